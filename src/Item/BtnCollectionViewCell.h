@@ -21,7 +21,6 @@ public:
     void setBtnCollectionViewCellWithDict(const Tag& tag);
     void setBtnCollectionViewCellWithStr(const std::string& text);
 
-    const std::shared_ptr<ui::Label>& tagLabel() const { return tagLabel_; }
 
     void layoutSubviews() override;
 

@@ -28,9 +28,12 @@ std::shared_ptr<ClassifyViewCell> ClassifyViewCell::create() {
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
     cell->fatherView_ = std::make_shared<ui::View>(ui::Rect{15, kClassifyViewCellGridTop, W - 30, 110});
+    cell->fatherView_->setAccessibilityIdentifier("fatherView");
     content->addSubview(cell->fatherView_);
     cell->moreView_ = std::make_shared<ui::View>(ui::Rect{0, 153 - kMoreHeight, W, kMoreHeight});
+    cell->moreView_->setAccessibilityIdentifier("moreView");
     cell->allBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 120) / 2, 5, 100, 30});
+    cell->allBtn_->setAccessibilityIdentifier("allBtn");
     cell->allBtn_->setTitle("全部分类");
     cell->allBtn_->setTitleColor(ui::Color::rgba(0.4, 0.4, 0.4));
     cell->allBtn_->titleLabel()->setFont(ui::Font::systemFont(12));
@@ -39,6 +42,7 @@ std::shared_ptr<ClassifyViewCell> ClassifyViewCell::create() {
                              }));
     cell->moreView_->addSubview(cell->allBtn_);
     cell->xiaLaImage_ = std::make_shared<ui::ImageView>(ui::Rect{(W - 120) / 2 + 100, 15, 10, 6});
+    cell->xiaLaImage_->setAccessibilityIdentifier("xiaLaImage");
     cell->xiaLaImage_->setImage(ui::Image::named("弹窗三角"));
     cell->moreView_->addSubview(cell->xiaLaImage_);
     content->addSubview(cell->moreView_);

@@ -48,11 +48,7 @@ public:
     void allBtnClick();
 
     const std::vector<std::shared_ptr<MyClassView1>>& subViews() const { return subViewsM_; }
-    const std::shared_ptr<ui::View>& fatherView() const { return fatherView_; }
     double fatherViewBottom() const { return fatherViewBottom_; }
-    const std::shared_ptr<ui::View>& moreView() const { return moreView_; }
-    const std::shared_ptr<ui::Button>& allBtn() const { return allBtn_; }
-    const std::shared_ptr<ui::ImageView>& xiaLaImage() const { return xiaLaImage_; }
 
     void layoutSubviews() override;
 

@@ -24,6 +24,7 @@ std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell() {
     const double buyWidth = 130;
     const double side = (W - buyWidth) / 2;
     bar->fenXiangView_ = std::make_shared<ui::View>(ui::Rect{0, 0.5, side, kHeight - 0.5});
+    bar->fenXiangView_->setAccessibilityIdentifier("fenXiangView");
     auto shareLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, side, kHeight - 0.5});
     shareLabel->setText("分享");
     shareLabel->setFont(ui::Font::systemFont(15));
@@ -48,6 +49,7 @@ std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell() {
     bar->addSubview(bar->shouCangBtn_);
 
     bar->buyBtn_ = std::make_shared<ui::Button>(ui::Rect{W - buyWidth, 0, buyWidth, kHeight});
+    bar->buyBtn_->setAccessibilityIdentifier("buyBtn");
     bar->buyBtn_->setBackgroundImage(ui::Image::named("购买"));
     bar->buyBtn_->setBackgroundImage(ui::Image::named("购买高亮"), ui::Highlighted);
     bar->buyBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(bar.get(), [](FenxiangCell& self, ui::Control&) {

@@ -28,9 +28,7 @@ public:
     static std::shared_ptr<FenxiangCell> fenXiangCell();
 
     void setDelegate(const std::weak_ptr<FenxiangCelldelegate>& d) { delegate_ = d; }
-    const std::shared_ptr<ui::View>& fenXiangView() const { return fenXiangView_; }
     const std::shared_ptr<ui::Button>& shouCangBtn() const { return shouCangBtn_; }
-    const std::shared_ptr<ui::Button>& buyBtn() const { return buyBtn_; }
 
 private:
     std::shared_ptr<ui::View> fenXiangView_;

@@ -47,18 +47,22 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     cell->buildStoreStrip(W);
 
     cell->nameLabel_ = std::make_shared<ui::Label>(ui::Rect{15, headViewCellPictureHeight() + 20, W - 30, 24});
+    cell->nameLabel_->setAccessibilityIdentifier("nameLabel");
     cell->nameLabel_->setFont(headViewCellTitleFont());
     cell->nameLabel_->setNumberOfLines(0);
     cell->nameLabel_->setTextColor(rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->nameLabel_);
 
     cell->priceLabel_ = std::make_shared<ui::Label>();
+    cell->priceLabel_->setAccessibilityIdentifier("priceLabel");
     cell->priceLabel_->setFont(priceFont());
     cell->contentView()->addSubview(cell->priceLabel_);
     cell->yuanjiaLabel_ = std::make_shared<ui::Label>();
+    cell->yuanjiaLabel_->setAccessibilityIdentifier("yuanjiaLabel");
     cell->yuanjiaLabel_->setFont(ui::Font::systemFont(13));
     cell->contentView()->addSubview(cell->yuanjiaLabel_);
     cell->baoyouLabel_ = std::make_shared<ui::Label>();
+    cell->baoyouLabel_->setAccessibilityIdentifier("baoyouLabel");
     cell->baoyouLabel_->setFont(ui::Font::systemFont(13));
     cell->baoyouLabel_->setTextColor(rgb(153, 153, 153));
     cell->contentView()->addSubview(cell->baoyouLabel_);
@@ -69,6 +73,7 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
 // The store strip over the picture's bottom: logo, name and the certified mark.
 void HeadViewCell::buildStoreStrip(double W) {
     shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, headViewCellPictureHeight() - 50, W, 50});
+    shangjiaView_->setAccessibilityIdentifier("shangjiaView");
     shangjiaView_->setBackgroundColor(rgb(0, 0, 0, 0.35));
     shangjiaImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
     shangjiaImage_->setImage(ui::Image::solid(ui::Color::white(), {30, 30}));
@@ -78,10 +83,12 @@ void HeadViewCell::buildStoreStrip(double W) {
     shangjiaImage_->setClipsToBounds(true);
     shangjiaView_->addSubview(shangjiaImage_);
     shangjiaName_ = kitLabel(*shangjiaView_, {.frame = {55, 15, W - 150, 20}, .size = 15, .color = ui::Color::white()});
+    shangjiaName_->setAccessibilityIdentifier("shangjiaName");
     isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {W - 85, 14, 70, 22},
                                            .size = 12,
                                            .color = ui::Color::white(),
                                            .alignment = ui::TextAlignment::Center});
+    isrzLabel_->setAccessibilityIdentifier("isrzLabel");
     isrzLabel_->setBorderWidth(1);
     isrzLabel_->setBorderColor(rgb(200, 200, 200));
     contentView()->addSubview(shangjiaView_);
@@ -125,6 +132,7 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
     } else if (!jianbianView_) {
         shangjiaView_->setHidden(true);
         jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, headViewCellPictureHeight() - 100, screenWidth(), 100});
+        jianbianView_->setAccessibilityIdentifier("jianbianView");
         jianbianView_->setImage(ui::Image::named("渐变"));
         contentView()->addSubview(jianbianView_);
     }

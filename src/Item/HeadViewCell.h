@@ -31,15 +31,6 @@ public:
     static std::string priceText(const Goods& goods);
 
     const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
-    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
-    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLabel_; }
-    const std::shared_ptr<ui::Label>& baoyouLabel() const { return baoyouLabel_; }
-    const std::shared_ptr<ui::Label>& yuanjiaLabel() const { return yuanjiaLabel_; }
-    const std::shared_ptr<ui::View>& shangjiaView() const { return shangjiaView_; }
-    const std::shared_ptr<ui::Label>& shangjiaName() const { return shangjiaName_; }
-    const std::shared_ptr<ui::Label>& isrzLabel() const { return isrzLabel_; }
-    // Null until a goods without a store was shown.
-    const std::shared_ptr<ui::ImageView>& jianbianView() const { return jianbianView_; }
 
 private:
     void buildStoreStrip(double W);

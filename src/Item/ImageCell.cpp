@@ -14,6 +14,7 @@ std::shared_ptr<ImageCell> ImageCell::create() {
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->imageCell_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 0});
+    cell->imageCell_->setAccessibilityIdentifier("imageCell");
     cell->contentView()->addSubview(cell->imageCell_);
     return cell;
 }

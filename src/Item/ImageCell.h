@@ -26,7 +26,6 @@ public:
     // else 20; 0 for a picture without its width or height.
     static int32_t setImageCellHeightDict(const Picture& pic, const PostBlock& nextTopic);
 
-    const std::shared_ptr<ui::ImageView>& imageCell() const { return imageCell_; }
     double imageHeight() const { return imageHeight_; }
     const QAVImageModel& model() const { return model_; }
 

@@ -16,6 +16,7 @@ std::shared_ptr<JieguoCell> JieguoCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setFrame(cell->bounds());
     cell->jieguoLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 0, W - 20, kHeight});
+    cell->jieguoLabel_->setAccessibilityIdentifier("jieguoLabel");
     cell->jieguoLabel_->setFont(ui::Font::systemFont(13));
     cell->jieguoLabel_->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
     cell->contentView()->addSubview(cell->jieguoLabel_);

@@ -19,7 +19,6 @@ public:
 
     void setJieguoLabelWithNum(int64_t count);
 
-    const std::shared_ptr<ui::Label>& jieguoLabel() const { return jieguoLabel_; }
 
 private:
     std::shared_ptr<ui::Label> jieguoLabel_;

@@ -61,6 +61,7 @@ void LeibieController::buildViews() {
                            fnd::bindWeak(this, [](LeibieController& self, ui::Control&) { self.backBtnClick(); }));
     topBar_->addSubview(backButton_);
     searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, W - 54, 44});
+    searchBar_->setAccessibilityIdentifier("searchBar");
     searchBar_->setBarTintColor(kLeibieBarColor);
     searchBar_->searchField()->setBackgroundColor(ui::Color::white());
     searchBar_->setPlaceholder("搜索晒物、商品");
@@ -69,6 +70,7 @@ void LeibieController::buildViews() {
 
     // The ranking entry sits under the bar; the heading follows it, 10 below it in the shopping mode.
     paiHangView_ = std::make_shared<ui::View>(ui::Rect{10, kLeibieBarHeight + 5, W - 20, kRankEntryHeight - 10});
+    paiHangView_->setAccessibilityIdentifier("paiHangView");
     paiHangView_->setCornerRadius(4);
     paiHangView_->setClipsToBounds(true);
     paihangImage_ = std::make_shared<ui::ImageView>(paiHangView_->bounds());
@@ -126,6 +128,7 @@ void LeibieController::setFlowLayout() {
     // Each reply lays the grid out anew.
     if (collectionView_) collectionView_->removeFromSuperview();
     collectionView_ = std::make_shared<ui::CollectionView>(ui::Rect{0, top, screen.width(), screen.height() - top}, layout);
+    collectionView_->setAccessibilityIdentifier("collectionView");
     collectionView_->setBackgroundColor(ui::Color::white());
     collectionView_->registerCell<BtnCollectionViewCell>();
     collectionView_->setDataSource(fnd::weakSelfAs<ui::CollectionViewDataSource>(this));

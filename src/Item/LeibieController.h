@@ -51,11 +51,6 @@ public:
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
 
     const fnd::Value& btnArray() const { return btnArray_; }
-    const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
-    const std::shared_ptr<ui::CollectionView>& collectionView() const { return collectionView_; }
-    const std::shared_ptr<ui::View>& paiHangView() const { return paiHangView_; }
-    const std::shared_ptr<ui::ImageView>& paihangImage() const { return paihangImage_; }
-    const std::shared_ptr<ui::Label>& fenLeiLabel() const { return fenLeiLabel_; }
     double bViewConstrint() const { return bViewConstrint_; }
 
 private:

@@ -46,6 +46,7 @@ void MainScreeningResultViewController::viewDidLoad() {
 
     const ui::Rect screen = ui::Screen::main().bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
     myTableView_->setRefreshDelegate(this);
     myTableView_->removeHeaderView();
@@ -63,8 +64,10 @@ void MainScreeningResultViewController::viewDidLoad() {
 void MainScreeningResultViewController::setupHeadView() {
     const double W = ui::Screen::main().bounds().width();
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kCountHeight + kTabHeight});
+    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     resultLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, kCountHeight});
+    resultLab_->setAccessibilityIdentifier("resultLab");
     resultLab_->setFont(ui::Font::systemFont(13));
     resultLab_->setTextColor(greyLevel(153));
     tableViewHeadView_->addSubview(resultLab_);
@@ -85,7 +88,9 @@ void MainScreeningResultViewController::setupHeadView() {
         return btn;
     };
     btn1_ = makeTab(kPostsTag, 0, "晒物");
+    btn1_->setAccessibilityIdentifier("btn1");
     btn2_ = makeTab(kGoodsTag, W / 2, "商品");
+    btn2_->setAccessibilityIdentifier("btn2");
     tableViewHeadView_->addSubview(selectBtnView_);
     myTableView_->setTableHeaderView(tableViewHeadView_);
 }
@@ -157,6 +162,7 @@ void MainScreeningResultViewController::updateSelectLine(bool posts) {
     const double half = ui::Screen::main().bounds().width() / 2;
     if (!selectLine_) {
         selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 44, half, 5});
+        selectLine_->setAccessibilityIdentifier("selectLine");
         auto line = std::make_shared<ui::View>(ui::Rect{0, 0, half, 1});
         line->setBackgroundColor(ui::Color::black());
         selectLine_->addSubview(line);

@@ -57,12 +57,6 @@ public:
     const fnd::Value& pdatasArray() const { return goods_.rows(); }
     int64_t ttotal() const { return posts_.total(); }
     int64_t ptotal() const { return goods_.total(); }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
-    const std::shared_ptr<ui::Label>& resultLab() const { return resultLab_; }
-    const std::shared_ptr<ui::Button>& btn1() const { return btn1_; }
-    const std::shared_ptr<ui::Button>& btn2() const { return btn2_; }
-    const std::shared_ptr<ui::View>& selectLine() const { return selectLine_; }
 
 private:
     void setupHeadView();

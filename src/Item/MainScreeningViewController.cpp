@@ -74,6 +74,7 @@ void MainScreeningViewController::buildViews() {
                            }));
     topBar_->addSubview(backButton_);
     searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, W - 54, 44});
+    searchBar_->setAccessibilityIdentifier("searchBar");
     searchBar_->setBarTintColor(kMainScreeningBarColor);
     searchBar_->searchField()->setBackgroundColor(ui::Color::white());
     searchBar_->setPlaceholder("搜索晒物、商品");
@@ -85,12 +86,15 @@ void MainScreeningViewController::buildViews() {
     view()->addSubview(topBar_);
 
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kMainScreeningBarHeight, W, screen.height() - kMainScreeningBarHeight});
+    myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setAlwaysBounceVertical(true);
     view()->addSubview(myScrollView_);
 
     paihangView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBannerHeight});
+    paihangView_->setAccessibilityIdentifier("paihangView");
     paihangView_->setClipsToBounds(true);
     paihangImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, W - 20, kBannerHeight - 10});
+    paihangImageView_->setAccessibilityIdentifier("paihangImageView");
     paihangImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     paihangImageView_->setClipsToBounds(true);
     paihangImageView_->setCornerRadius(4);
@@ -104,10 +108,12 @@ void MainScreeningViewController::buildViews() {
     myScrollView_->addSubview(paihangView_);
 
     tagLab_ = std::make_shared<ui::Label>(ui::Rect{20, 0, W - 40, kTagLabHeight});
+    tagLab_->setAccessibilityIdentifier("tagLab");
     tagLab_->setText("热门标签");
     tagLab_->setTextColor(greyShade(0.2));
     myScrollView_->addSubview(tagLab_);
     tagView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTagHeight});
+    tagView_->setAccessibilityIdentifier("tagView");
     myScrollView_->addSubview(tagView_);
 }
 

@@ -48,13 +48,6 @@ public:
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
 
     const fnd::Value& tagsArray() const { return tagsArray_; }
-    const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
-    const std::shared_ptr<ui::View>& paihangView() const { return paihangView_; }
-    const std::shared_ptr<ui::ImageView>& paihangImageView() const { return paihangImageView_; }
-    const std::shared_ptr<ui::Label>& paihangLab() const { return paihangLab_; }
-    const std::shared_ptr<ui::Label>& tagLab() const { return tagLab_; }
-    const std::shared_ptr<ui::View>& tagView() const { return tagView_; }
     double paihangViewHeight() const { return paihangViewHeight_; }
     double tagViewHeight() const { return tagViewHeight_; }
 

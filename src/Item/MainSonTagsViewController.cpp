@@ -44,6 +44,7 @@ void MainSonTagsViewController::viewDidLoad() {
     }
     const ui::Rect screen = ui::Screen::main().bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
     myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<SonTagsTitleCell>();
@@ -126,6 +127,7 @@ void MainSonTagsViewController::setupTableHeadView() {
 // The header's views: the circle's name between two lines, and the row of its members under it.
 void MainSonTagsViewController::buildTableHeadView(double W) {
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     for (double y : {30.0, 32.0}) {
         auto line = std::make_shared<ui::View>(ui::Rect{(W - 145) / 2, y, 145, 0.5});
@@ -137,7 +139,9 @@ void MainSonTagsViewController::buildTableHeadView(double W) {
                                                        .color = ui::Color::black(),
                                                        .alignment = ui::TextAlignment::Center,
                                                        .background = ui::Color::white()});
+    tableViewHeadLab_->setAccessibilityIdentifier("tableViewHeadLab");
     usersView_ = std::make_shared<ui::View>(ui::Rect{0, 53, 100, 30});
+    usersView_->setAccessibilityIdentifier("usersView");
     tableViewHeadView_->addSubview(usersView_);
     tableViewHeadView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainSonTagsViewController& self, ui::GestureRecognizer&) { self.gotoZoomMainViewController(); })));

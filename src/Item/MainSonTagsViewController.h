@@ -46,10 +46,6 @@ public:
     const fnd::Value& allMessageArray() const { return allMessageArray_; }
     const fnd::Value& spDic() const { return spDic_; }
     const fnd::Value& usersArray() const { return usersArray_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
-    const std::shared_ptr<ui::Label>& tableViewHeadLab() const { return tableViewHeadLab_; }
-    const std::shared_ptr<ui::View>& usersView() const { return usersView_; }
 
 private:
     void replyArrived(const fnd::Value& data);

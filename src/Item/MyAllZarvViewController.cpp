@@ -19,6 +19,7 @@ void MyAllZarvViewController::viewDidLoad() {
     myZarvArray_ = fnd::Value::array();
 
     tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setRefreshDelegate(this);
     tableView_->registerCell<MyZarvChoseCell>();
     tableView_->registerCell<MyZarvViewCell>();

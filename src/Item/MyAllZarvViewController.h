@@ -34,7 +34,6 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
     const fnd::Value& myZarvArray() const { return myZarvArray_; }
-    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
 
 private:
     fnd::Value myZarvArray_;

@@ -16,6 +16,7 @@ std::shared_ptr<MyZarvChoseCell> MyZarvChoseCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->mySrollView_ = addSidewaysStrip(*cell->contentView(), {0, 30, W, 40});
+    cell->mySrollView_->setAccessibilityIdentifier("mySrollView");
     return cell;
 }
 

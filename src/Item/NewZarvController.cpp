@@ -62,6 +62,7 @@ void NewZarvController::viewDidLoad() {
     for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chipArray_.append(fnd::Value::dict({{"name", name}}));
 
     tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setRefreshDelegate(this);
     registerCells<ZarvHeadCell, MyZarvChoseCell, NoZarvViewCell, MyZarvViewCell, OpenAllViewCell, RankingViewCell,
                   ZarvTitleCell, ZarvGoodsCell>(*tableView_);

@@ -47,7 +47,6 @@ public:
     const fnd::Value& zarvArray() const { return zarvArray_; }
     int32_t total() const { return total_; }
     void setTotal(int32_t total) { total_ = total; }
-    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
 
 private:
     void openAll();

@@ -18,7 +18,6 @@ public:
     // 0.741333 (single precision, 278/375) of the screen width, plus 10.
     static double setNoZarvViewCellHeight();
 
-    const std::shared_ptr<ui::ImageView>& noZarvImage() const { return noZarvImage_; }
 
 private:
     std::shared_ptr<ui::ImageView> noZarvImage_;

@@ -16,6 +16,7 @@ std::shared_ptr<OpenAllViewCell> OpenAllViewCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->openAllBtn_ = std::make_shared<ui::Button>(ui::Rect{W / 2 - 80, 10, 160, 30});
+    cell->openAllBtn_->setAccessibilityIdentifier("openAllBtn");
     cell->openAllBtn_->setTitle("查看全部中Zarv物品", ui::Normal);
     cell->openAllBtn_->setTitleColor(ui::Color::rgba(74 / 255.0, 69 / 255.0, 89 / 255.0), ui::Normal);
     cell->openAllBtn_->titleLabel()->setFont(ui::Font::systemFont(13));

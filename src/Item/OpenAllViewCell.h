@@ -17,7 +17,6 @@ public:
     OpenAllViewCell();
 
     void setAllBtnClick(std::function<void()> f) { allBtnClick_ = std::move(f); }
-    const std::shared_ptr<ui::Button>& openAllBtn() const { return openAllBtn_; }
 
 private:
     std::shared_ptr<ui::Button> openAllBtn_;

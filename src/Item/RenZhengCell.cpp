@@ -35,6 +35,7 @@ std::shared_ptr<RenZhengCell> RenZhengCell::create() {
     cell->contentView()->addSubview(cell->taoLunView_);
 
     cell->renZhengLabel_ = std::make_shared<ui::Label>(ui::Rect{7, 8, W - 14, kCaptionBottom - 8});
+    cell->renZhengLabel_->setAccessibilityIdentifier("renZhengLabel");
     cell->renZhengLabel_->setFont(ui::Font::systemFont(14));
     cell->renZhengLabel_->setTextColor(ui::Color::rgba(102 / 255.0, 102 / 255.0, 102 / 255.0));
     cell->taoLunView_->addSubview(cell->renZhengLabel_);
@@ -49,6 +50,7 @@ std::shared_ptr<RenZhengCell> RenZhengCell::create() {
         cell->taoLunView_->addSubview(head);
     }
     cell->padView_ = std::make_shared<ui::ImageView>(ui::Image::named("更多icon"));
+    cell->padView_->setAccessibilityIdentifier("padView");
     const ui::Size icon = cell->padView_->frame().size;
     cell->padView_->setFrame({W - 10 - icon.width, kCaptionBottom + 8 + (s - icon.height) / 2, icon.width, icon.height});
     cell->taoLunView_->addSubview(cell->padView_);

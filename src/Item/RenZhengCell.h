@@ -34,10 +34,7 @@ public:
     static double renZhengCellHeight();
 
     void setDelegate(const std::weak_ptr<RenZhengCellDelegate>& d) { delegate_ = d; }
-    const std::shared_ptr<ui::Label>& renZhengLabel() const { return renZhengLabel_; }
-    const std::shared_ptr<ui::View>& taoLunView() const { return taoLunView_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& userHeadArr() const { return userHeadArr_; }
-    const std::shared_ptr<ui::ImageView>& padView() const { return padView_; }
 
 private:
     std::shared_ptr<ui::Label> renZhengLabel_;

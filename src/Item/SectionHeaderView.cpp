@@ -20,6 +20,7 @@ std::shared_ptr<SectionHeaderView> SectionHeaderView::sectionHeaderView() {
     auto bar = std::make_shared<SectionHeaderView>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 45});
     bar->setBackgroundColor(ui::Color::white());
     bar->xuanzeBar_ = addSidewaysStrip(*bar, bar->bounds());
+    bar->xuanzeBar_->setAccessibilityIdentifier("xuanzeBar");
     auto line = std::make_shared<ui::View>(ui::Rect{0, 44.5, ui::Screen::main().bounds().width(), 0.5});
     line->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
     bar->addSubview(line);

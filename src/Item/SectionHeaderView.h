@@ -34,10 +34,7 @@ public:
 
     std::shared_ptr<SectionHeaderViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<SectionHeaderViewDelegate>& d) { delegate_ = d; }
-    const std::shared_ptr<ui::ScrollView>& xuanzeBar() const { return xuanzeBar_; }
     bool isHaveBtn() const { return isHaveBtn_; }
-    // The last chip built.
-    const std::shared_ptr<XuanzeButton>& btn() const { return btn_; }
 
     void layoutSubviews() override;
 

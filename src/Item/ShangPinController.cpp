@@ -78,6 +78,7 @@ void ShangPinController::viewDidLoad() {
     view()->setBackgroundColor(rgb(242, 242, 242));
 
     tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setFrame({0, 0, W, H - FenxiangCell::kHeight});
     tableView_->setBackgroundColor(rgb(242, 242, 242));
     tableView_->setRefreshDelegate(this);
@@ -96,11 +97,13 @@ void ShangPinController::viewDidLoad() {
     headNavigationView()->setAlpha(0);
 
     fenxiangCell_ = FenxiangCell::fenXiangCell();
+    fenxiangCell_->setAccessibilityIdentifier("fenxiangCell");
     fenxiangCell_->setDelegate(fnd::weakSelfAs<FenxiangCelldelegate>(this));
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
     view()->addSubview(fenxiangCell_);
 
     backButton_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backButton_->setAccessibilityIdentifier("backButton");
     backButton_->setImage(ui::Image::named("返回"));
     backButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShangPinController& self, ui::Control&) {
                                if (auto nav = self.navigationController()) nav->popViewController(true);

@@ -79,9 +79,6 @@ public:
     const fnd::Value& push() const { return push_; }
     const std::string& share() const { return share_; }
     bool iscoll() const { return iscoll_; }
-    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<FenxiangCell>& fenxiangCell() const { return fenxiangCell_; }
-    const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
     // Null until a video was played.
     const std::shared_ptr<ui::MoviePlayerViewController>& moviePlayer() const { return moviePlayer_; }
 

@@ -49,12 +49,14 @@ void ShangpinLiebiaoController::viewDidLoad() {
                            fnd::bindWeak(this, [](ShangpinLiebiaoController& self, ui::Control&) { self.leftBtnClick(); }));
     topBar_->addSubview(backButton_);
     mySearchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, screen.width() - 54, 44});
+    mySearchBar_->setAccessibilityIdentifier("mySearchBar");
     mySearchBar_->setBarTintColor(kShangpinLiebiaoBarColor);
     mySearchBar_->searchField()->setBackgroundColor(ui::Color::white());
     mySearchBar_->setPlaceholder("搜索商品");
     topBar_->addSubview(mySearchBar_);
 
     sectionHeader_ = SectionHeaderView::sectionHeaderView();
+    sectionHeader_->setAccessibilityIdentifier("sectionHeader");
     sectionHeader_->addButtonWithArray(tags_);
     sectionHeader_->setFrame({0, kBarHeight, screen.width(), kFilterBarHeight});
 

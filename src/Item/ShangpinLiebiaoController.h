@@ -44,8 +44,6 @@ public:
     // The goods row's left constant for a row: 0 on the first, 10 below.
     static double leftContForRow(int64_t row) { return row == 0 ? 0 : 10; }
 
-    const std::shared_ptr<ui::SearchBar>& mySearchBar() const { return mySearchBar_; }
-    const std::shared_ptr<SectionHeaderView>& sectionHeader() const { return sectionHeader_; }
 
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;

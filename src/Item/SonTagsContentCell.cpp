@@ -1,5 +1,7 @@
 #include "Item/SonTagsContentCell.h"
 
+#include <string>
+
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
 #include "Widgets/ScreenWideCell.h"
@@ -37,6 +39,7 @@ std::shared_ptr<SonTagsContentCell> SonTagsContentCell::create() {
         cell->contentView()->addSubview(box);
         cell->containers_[static_cast<size_t>(i)] = box;
         cell->labels_[static_cast<size_t>(i)] = label;
+        label->setAccessibilityIdentifier("sonTagLab" + std::to_string(i + 1));
     }
     return cell;
 }

@@ -28,9 +28,6 @@ public:
     const fnd::Value& tagDic1() const { return tagDics_[0]; }
     const fnd::Value& tagDic2() const { return tagDics_[1]; }
     const fnd::Value& tagDic3() const { return tagDics_[2]; }
-    const std::shared_ptr<ui::Label>& sonTagLab1() const { return labels_[0]; }
-    const std::shared_ptr<ui::Label>& sonTagLab2() const { return labels_[1]; }
-    const std::shared_ptr<ui::Label>& sonTagLab3() const { return labels_[2]; }
     // The box around the label (1 to 3).
     const std::shared_ptr<ui::View>& container(int index) const { return containers_.at(static_cast<size_t>(index - 1)); }
 

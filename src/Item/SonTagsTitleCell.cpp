@@ -12,6 +12,7 @@ std::shared_ptr<SonTagsTitleCell> SonTagsTitleCell::create() {
     auto cell = makeScreenWideCell<SonTagsTitleCell>(sonTagsTitleCellHeight());
     const double W = cell->bounds().width();
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{20, 40, W - 40, 24});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setFont(ui::Font::systemFont(15));
     cell->titleLab_->setTextColor(ui::Color::rgba(0.2, 0.2, 0.2));
     cell->contentView()->addSubview(cell->titleLab_);

@@ -19,7 +19,6 @@ public:
     void setupSonTagsTitleCell(const std::string& title);
     static double sonTagsTitleCellHeight() { return 79; }
 
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
 private:
     std::shared_ptr<ui::Label> titleLab_;

@@ -26,6 +26,7 @@ std::shared_ptr<TextCell> TextCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->textCellLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 10, W - 30, 24});
+    cell->textCellLabel_->setAccessibilityIdentifier("textCellLabel");
     cell->textCellLabel_->setNumberOfLines(0);
     cell->contentView()->addSubview(cell->textCellLabel_);
     return cell;

@@ -22,7 +22,6 @@ public:
     // The measured height of `c` (9 less under 30 pt) plus 20.
     static double setTextLabelHeightWithDict(const PostBlock& block);
 
-    const std::shared_ptr<ui::Label>& textCellLabel() const { return textCellLabel_; }
 
 private:
     std::shared_ptr<ui::Label> textCellLabel_;

@@ -20,7 +20,6 @@ public:
     void setupTextSplitCell(const std::string& text);
     static int32_t textSplitCellHeight() { return 60; }
 
-    const std::shared_ptr<ui::Label>& textLabelView() const { return label_; }
 
     void layoutSubviews() override;
 

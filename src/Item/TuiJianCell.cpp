@@ -38,6 +38,7 @@ std::shared_ptr<TuiJianCell> TuiJianCell::create() {
     cell->fartherView_ = std::make_shared<ui::View>(ui::Rect{10, 0, tile, H});
     cell->contentView()->addSubview(cell->fartherView_);
     cell->secondView_ = std::make_shared<ui::View>(ui::Rect{20 + tile, 0, tile, H});
+    cell->secondView_->setAccessibilityIdentifier("secondView");
     cell->contentView()->addSubview(cell->secondView_);
     auto build = [&](ui::View& parent, std::shared_ptr<ui::ImageView>& picture, std::shared_ptr<ui::Label>& label,
                      bool second) {
@@ -54,6 +55,9 @@ std::shared_ptr<TuiJianCell> TuiJianCell::create() {
     };
     build(*cell->fartherView_, cell->imageView1_, cell->myLabel1_, false);
     build(*cell->secondView_, cell->imageView2_, cell->myLabel2_, true);
+    cell->imageView1_->setAccessibilityIdentifier("imageView1");
+    cell->myLabel1_->setAccessibilityIdentifier("myLabel1");
+    cell->myLabel2_->setAccessibilityIdentifier("myLabel2");
     return cell;
 }
 

@@ -34,11 +34,6 @@ public:
     void setDelegate(const std::weak_ptr<TuiJianCellDelegate>& d) { delegate_ = d; }
     const fnd::Value& dict1() const { return dict1_; }
     const fnd::Value& dict2() const { return dict2_; }
-    const std::shared_ptr<ui::ImageView>& imageView1() const { return imageView1_; }
-    const std::shared_ptr<ui::ImageView>& imageView2() const { return imageView2_; }
-    const std::shared_ptr<ui::Label>& myLabel1() const { return myLabel1_; }
-    const std::shared_ptr<ui::Label>& myLabel2() const { return myLabel2_; }
-    const std::shared_ptr<ui::View>& secondView() const { return secondView_; }
 
 private:
     void pictureTapped(bool second);

@@ -53,6 +53,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::white());
 
     tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setQAVContentInsetForTop(65, 0);
     tableView_->setContentOffset(tableView_->minimumContentOffset());
     tableView_->setRefreshDelegate(this);
@@ -68,9 +69,11 @@ void ZarVTuiJianViewController::viewDidLoad() {
     const double W = screenWidth();
     const double card = (W - 24) * 0.5;
     headMainView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0});
+    headMainView_->setAccessibilityIdentifier("headMainView");
     headMainView_->setClipsToBounds(true);
     headView1_ = makeHeadCard({8, 0, card, card + 30}, false);
     headView2_ = makeHeadCard({16 + card, 0, card, card + 30}, true);
+    headView2_.view->setAccessibilityIdentifier("headView2");
 
     QAVNetworkUtil::sharedInstance()->articlePushStart(
         0, kFirstPageSize,

@@ -55,10 +55,8 @@ public:
     int64_t total() const { return total_; }
     const fnd::Value& headLeftDic() const { return headLeftDic_; }
     const fnd::Value& headRightDic() const { return headRightDic_; }
-    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
+    // The table's head; off the table, and 0 high, without items.
     const std::shared_ptr<ui::View>& headMainView() const { return headMainView_; }
-    const std::shared_ptr<ui::View>& headView1() const { return headView1_.view; }
-    const std::shared_ptr<ui::View>& headView2() const { return headView2_.view; }
     // Null without force touch.
     const std::shared_ptr<ui::PreviewingContext>& previewingContext() const { return previewingContext_; }
 

@@ -31,6 +31,7 @@ std::shared_ptr<ZarvGoodsCell> ZarvGoodsCell::create() {
     cell->zarvPeople_->setTextColor(ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0));
     cell->contentView()->addSubview(cell->zarvPeople_);
     cell->userView_ = std::make_shared<ui::View>(ui::Rect{124, 78, 230, 30});
+    cell->userView_->setAccessibilityIdentifier("userView");
     cell->contentView()->addSubview(cell->userView_);
     return cell;
 }

@@ -28,10 +28,6 @@ public:
     void iViewClick(UserImageView& avatar);
 
     void setExpertBlock(ExpertBlock f) { expertBlock_ = std::move(f); }
-    const std::shared_ptr<ui::ImageView>& goodsImage() const { return goodsImage_; }
-    const std::shared_ptr<ui::Label>& goodsTitle() const { return goodsTitle_; }
-    const std::shared_ptr<ui::Label>& zarvPeople() const { return zarvPeople_; }
-    const std::shared_ptr<ui::View>& userView() const { return userView_; }
     // The strip's width: 190 on screens up to 320 wide, 230 on wider ones.
     double userViewWidth() const { return userView_->frame().width(); }
 

@@ -12,6 +12,7 @@ ZarvHeadCell::ZarvHeadCell() : ui::TableViewCell(Style::Default, kReuseIdentifie
 std::shared_ptr<ZarvHeadCell> ZarvHeadCell::create() {
     auto cell = makeScreenWideCell<ZarvHeadCell>(setZarvHeadCellHeight());
     cell->headImage_ = std::make_shared<ui::ImageView>(cell->bounds());
+    cell->headImage_->setAccessibilityIdentifier("headImage");
     cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->headImage_->setClipsToBounds(true);
     cell->headImage_->setImage(ui::Image::named("默认图500.png"));

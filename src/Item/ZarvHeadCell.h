@@ -22,7 +22,6 @@ public:
     // 0.64 (single precision) of the screen width.
     static double setZarvHeadCellHeight();
 
-    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
 
 private:
     std::shared_ptr<ui::ImageView> headImage_;

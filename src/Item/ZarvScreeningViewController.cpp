@@ -24,12 +24,14 @@ void ZarvScreeningViewController::viewDidLoad() {
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
     topBar_->setBackgroundColor(kZarvScreeningBarColor);
     if (!mySearch_) mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W, 44});
+    mySearch_->setAccessibilityIdentifier("mySearch");
     mySearch_->setBarTintColor(kZarvScreeningBarColor);
     mySearch_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     topBar_->addSubview(mySearch_);
     view()->addSubview(topBar_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, kBarHeight, W, bounds.height() - kBarHeight});
     myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<ScreeningCell>();

@@ -32,9 +32,7 @@ public:
     const fnd::Value& setMessageArray() const { return setMessageArray_; }
     void setSetMessageArray(const fnd::Value& entries);
 
-    const std::shared_ptr<ui::SearchBar>& mySearch() const { return mySearch_; }
     void setMySearch(const std::shared_ptr<ui::SearchBar>& bar) { mySearch_ = bar; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     void setMyTableView(const std::shared_ptr<QAVTableView>& table) { myTableView_ = table; }
 
     // The page's own copy of the entries and the ones the current text lets through.

@@ -65,6 +65,7 @@ void ZarvSelfViewController::viewDidLoad() {
 
     const ui::Rect screen = ui::Screen::main().bounds();
     tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
     tableView_->setRefreshDelegate(this);
     tableView_->setBackgroundColor(rgb(237, 237, 237));
@@ -83,19 +84,24 @@ void ZarvSelfViewController::viewDidLoad() {
 void ZarvSelfViewController::buildHead() {
     const double W = view()->bounds().width();
     headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    headView_->setAccessibilityIdentifier("headView");
     headView_->setBackgroundColor(ui::Color::white());
     headView_->setClipsToBounds(true);
 
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 12, 110, 110});
+    headImageView_->setAccessibilityIdentifier("headImageView");
     headImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     headImageView_->setClipsToBounds(true);
     headImageView_->setCornerRadius(4);
     headImageView_->setImage(ui::Image::named("默认图500.png"));
     headView_->addSubview(headImageView_);
     zarvCountLabel_ = kitLabel(*headView_, {.frame = {137, 26, W - 149, 20}, .size = 15, .color = Palette::ink});
+    zarvCountLabel_->setAccessibilityIdentifier("zarvCountLabel");
     rzCountLabel_ = kitLabel(*headView_, {.frame = {137, 52, W - 149, 18}, .size = 13, .color = Palette::secondary});
+    rzCountLabel_->setAccessibilityIdentifier("rzCountLabel");
 
     attentionBtn_ = std::make_shared<ui::Button>(ui::Rect{137, 86, 90, 30});
+    attentionBtn_->setAccessibilityIdentifier("attentionBtn");
     attentionBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
     attentionBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
                                  self.attentionAction(static_cast<ui::Button&>(c));
@@ -122,8 +128,10 @@ void ZarvSelfViewController::buildHeadTabBar() {
     auto tabBar = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop, W, kZarvSelfTabBarHeight});
     tabBar->setBackgroundColor(ui::Color::white());
     btn1_ = std::make_shared<ui::Button>(ui::Rect{0, 0, W / 2, 44});
+    btn1_->setAccessibilityIdentifier("btn1");
     btn1_->setTag(1);
     btn2_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 0, W / 2, 44});
+    btn2_->setAccessibilityIdentifier("btn2");
     btn2_->setTag(2);
     for (auto& btn : {btn1_, btn2_}) {
         btn->titleLabel()->setFont(ui::Font::systemFont(15));
@@ -142,6 +150,7 @@ void ZarvSelfViewController::buildHeadTabBar() {
 void ZarvSelfViewController::buildCommunityRow() {
     const double W = headView_->bounds().width();
     communityView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, kCommunityRowHeight});
+    communityView_->setAccessibilityIdentifier("communityView");
     communityView_->setBackgroundColor(ui::Color::white());
     auto line = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
     line->setBackgroundColor(rgb(221, 221, 221));
@@ -150,6 +159,7 @@ void ZarvSelfViewController::buildCommunityRow() {
     communityImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     communityView_->addSubview(communityImageView_);
     communityLabel_ = kitLabel(*communityView_, {.frame = {52, 18, W - 100, 21}, .size = 14, .color = Palette::ink});
+    communityLabel_->setAccessibilityIdentifier("communityLabel");
     auto arrowView = std::make_shared<ui::ImageView>(ui::Rect{W - 22, 21.5, 8, 14});
     arrowView->setImage(ui::Image::named("右箭头进入"));
     arrowView->setContentMode(ui::ContentMode::ScaleAspectFit);
@@ -338,6 +348,7 @@ void ZarvSelfViewController::updateSelectLine(bool left) {
     const double W = screenWidth();
     if (!selectLine_) {
         selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 44, W / 2, 5});
+        selectLine_->setAccessibilityIdentifier("selectLine");
         auto top = std::make_shared<ui::View>(ui::Rect{0, 0, W / 2, 1});
         top->setBackgroundColor(ui::Color::black());
         selectLine_->addSubview(top);

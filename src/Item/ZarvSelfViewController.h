@@ -81,18 +81,6 @@ public:
     const WordGroup& goodsGroup(size_t i) const { return otherP_.at(i); }
     bool attentionInFlight() const { return attention_.busy(); }
 
-    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
-    const std::shared_ptr<ui::View>& headView() const { return headView_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& zarvCountLabel() const { return zarvCountLabel_; }
-    const std::shared_ptr<ui::Label>& rzCountLabel() const { return rzCountLabel_; }
-    const std::shared_ptr<ui::Button>& attentionBtn() const { return attentionBtn_; }
-    const std::shared_ptr<ui::View>& communityView() const { return communityView_; }
-    const std::shared_ptr<ui::ImageView>& communityImageView() const { return communityImageView_; }
-    const std::shared_ptr<ui::Label>& communityLabel() const { return communityLabel_; }
-    const std::shared_ptr<ui::Button>& btn1() const { return btn1_; }
-    const std::shared_ptr<ui::Button>& btn2() const { return btn2_; }
-    const std::shared_ptr<ui::View>& selectLine() const { return selectLine_; }
 
 private:
     void buildHead();

@@ -16,6 +16,7 @@ std::shared_ptr<ZhongZarvCell> ZhongZarvCell::create() {
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 10, W - 20, 18});
+    cell->titleLabel_->setAccessibilityIdentifier("titleLabel");
     cell->titleLabel_->setFont(ui::Font::systemFont(14));
     cell->titleLabel_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
     cell->contentView()->addSubview(cell->titleLabel_);
@@ -26,6 +27,7 @@ std::shared_ptr<ZhongZarvCell> ZhongZarvCell::create() {
 void ZhongZarvCell::addZhongZarvImage() {
     auto arrow = ui::Image::named("右箭头进入");
     padView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, arrow ? arrow->size().width : 0, arrow ? arrow->size().height : 0});
+    padView_->setAccessibilityIdentifier("padView");
     padView_->setImage(arrow);
     contentView()->addSubview(padView_);
     setNeedsLayout();

@@ -27,8 +27,6 @@ public:
 
     const fnd::Value& zhongZarvArr() const { return zhongZarvArr_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& imageViews() const { return imageViews_; }
-    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<ui::ImageView>& padView() const { return padView_; }
 
     void layoutSubviews() override;
 

@@ -24,12 +24,6 @@ public:
     void setupZoomRankCell(const Item& item, int64_t rank);
     static int32_t zoomRankCellHeight() { return 76; }
 
-    const std::shared_ptr<ui::Label>& numberLab() const { return numberLab_; }
-    const std::shared_ptr<ui::ImageView>& headView() const { return headView_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::Label>& attentionLab() const { return attentionLab_; }
-    const std::shared_ptr<ui::ImageView>& upDownImageView() const { return upDownImageView_; }
-    const std::shared_ptr<ui::ImageView>& topImageView() const { return topImageView_; }
 
 private:
     std::shared_ptr<ui::Label> numberLab_, contentLab_, attentionLab_;

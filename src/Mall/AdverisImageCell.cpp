@@ -24,6 +24,7 @@ std::shared_ptr<AdverisImageCell> AdverisImageCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->adverisImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 0, W - 30, h - 5});
+    cell->adverisImage_->setAccessibilityIdentifier("adverisImage");
     cell->adverisImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->adverisImage_->setClipsToBounds(true);
     cell->adverisImage_->setUserInteractionEnabled(true);

@@ -24,7 +24,6 @@ public:
     void setAdverisImageClick(AdAction action) { adverisImageClick_ = std::move(action); }
     void imageTapped();
 
-    const std::shared_ptr<ui::ImageView>& adverisImage() const { return adverisImage_; }
     const fnd::Value& imgDict() const { return imgDict_; }
 
 private:

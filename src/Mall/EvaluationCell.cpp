@@ -26,6 +26,7 @@ std::shared_ptr<EvaluationCell> EvaluationCell::create() {
 
     const ui::Color orange = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
     cell->allEvalutionBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 120) / 2, 0, 120, 28});
+    cell->allEvalutionBtn_->setAccessibilityIdentifier("allEvalutionBtn");
     cell->allEvalutionBtn_->setTitle("查看全部评价", ui::Normal);
     cell->allEvalutionBtn_->setTitleColor(orange, ui::Normal);
     cell->allEvalutionBtn_->titleLabel()->setFont(ui::Font::systemFont(13));

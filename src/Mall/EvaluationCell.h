@@ -28,7 +28,6 @@ public:
     // Runs the all-reviews block with the goods id when it is set.
     void allEvaluationBtnClick();
 
-    const std::shared_ptr<ui::Button>& allEvalutionBtn() const { return allEvalutionBtn_; }
     int64_t productId() const { return productId_; }
 
 protected:

@@ -20,6 +20,7 @@ std::shared_ptr<FirstEvaluationCell> FirstEvaluationCell::create() {
     band->setBackgroundColor(ui::Color::rgba(242 / 255.0, 242 / 255.0, 242 / 255.0));
     cell->contentView()->addSubview(band);
     cell->evaluationNum_ = std::make_shared<ui::Label>(ui::Rect{15, 10, W - 30, kHeaderHeight - 10});
+    cell->evaluationNum_->setAccessibilityIdentifier("evaluationNum");
     cell->evaluationNum_->setFont(ui::Font::systemFont(15));
     cell->evaluationNum_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
     cell->contentView()->addSubview(cell->evaluationNum_);

@@ -22,7 +22,6 @@ public:
     // The text as the rows count it, the chips (at least 15) and 114.
     static double setFirstEvaluationCellHeightWithDict(const Review& review);
 
-    const std::shared_ptr<ui::Label>& evaluationNum() const { return evaluationNum_; }
     // The level picture, under the name this row gives it.
     const std::shared_ptr<ui::ImageView>& honorImage() const { return honroImage(); }
 

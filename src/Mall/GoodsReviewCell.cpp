@@ -102,6 +102,7 @@ void GoodsReviewCell::buildReview(double top) {
     reviewTop_ = top;
     const double W = screenWidth();
     userHeader_ = std::make_shared<ui::ImageView>(ui::Rect{15, top + 12, 36, 36});
+    userHeader_->setAccessibilityIdentifier("userHeader");
     userHeader_->setCornerRadius(18);
     userHeader_->setClipsToBounds(true);
     userHeader_->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -111,6 +112,7 @@ void GoodsReviewCell::buildReview(double top) {
     contentView()->addSubview(userHeader_);
 
     userName_ = std::make_shared<ui::Label>(ui::Rect{61, top + 20, W - 140, 20});
+    userName_->setAccessibilityIdentifier("userName");
     userName_->setFont(ui::Font::systemFont(14));
     userName_->setTextColor(rgb(102, 102, 102));
     contentView()->addSubview(userName_);
@@ -120,6 +122,7 @@ void GoodsReviewCell::buildReview(double top) {
     contentView()->addSubview(honroImage_);
 
     evalutionLabel_ = std::make_shared<ui::Label>(ui::Rect{15, top + kReviewTextTop, W - 30, 0});
+    evalutionLabel_->setAccessibilityIdentifier("evalutionLabel");
     evalutionLabel_->setFont(ui::Font::systemFont(13));
     evalutionLabel_->setTextColor(kTextColor);
     evalutionLabel_->setNumberOfLines(0);

@@ -40,10 +40,7 @@ public:
     // Fills the review part from a review record.
     void fillReview(const Review& review);
 
-    const std::shared_ptr<ui::ImageView>& userHeader() const { return userHeader_; }
-    const std::shared_ptr<ui::Label>& userName() const { return userName_; }
     const std::shared_ptr<ui::ImageView>& honroImage() const { return honroImage_; }
-    const std::shared_ptr<ui::Label>& evalutionLabel() const { return evalutionLabel_; }
     const std::shared_ptr<ui::View>& productView() const { return productView_; }
     double honorImageHeight() const { return honorImageHeight_; }
     double honorImageWidth() const { return honorImageWidth_; }

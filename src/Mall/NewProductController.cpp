@@ -32,6 +32,7 @@ void NewProductController::viewDidLoad() {
     const double W = screenWidth(), H = screenHeight();
 
     headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 64});
+    headView_->setAccessibilityIdentifier("headView");
     headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
     auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 50, 44});
     back->setImage(ui::Image::named("返回"), ui::Normal);
@@ -46,6 +47,7 @@ void NewProductController::viewDidLoad() {
     view()->addSubview(botomView_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("tableView");
     myTableView_->setRefreshDelegate(this);
     myTableView_->setFrame({0, 0, W, H - 49});
     myTableView_->setTag(kFirstPageTag);
@@ -93,6 +95,7 @@ const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
     if (!secScrollView_) {
         const double W = screenWidth(), H = screenHeight();
         secScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, H - 49, W, H - 158});
+        secScrollView_->setAccessibilityIdentifier("secScrollView");
         secScrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
         secScrollView_->setPagingEnabled(true);
         secScrollView_->setShowsVerticalScrollIndicator(false);
@@ -107,6 +110,7 @@ const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
 const std::shared_ptr<ui::Label>& NewProductController::hintLabel() {
     if (!secPageHeaderLabel_) {
         secPageHeaderLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 117, screenWidth(), 21});
+        secPageHeaderLabel_->setAccessibilityIdentifier("secPageHeaderLabel");
         secPageHeaderLabel_->setTextColor(ui::Color::black());
         secPageHeaderLabel_->setFont(ui::Font::systemFont(12));
         secPageHeaderLabel_->setTextAlignment(ui::TextAlignment::Center);
@@ -147,6 +151,7 @@ void NewProductController::showSecondPage() {
     auto second = secondPage();
     if (!topBar_) {
         topBar_ = SecondPageTbar::initWithArray({"商品详情", "相关Zarv文", "热卖推荐"});
+        topBar_->setAccessibilityIdentifier("topBar");
         topBar_->setFrame({0, 65, W, 44});
         topBar_->setDelegate(fnd::weakSelfAs<SecondPageTBarDelegate>(this));
         view()->addSubview(topBar_);
@@ -155,6 +160,7 @@ void NewProductController::showSecondPage() {
     view()->bringSubviewToFront(botomView_);
     if (!backToTopBtn_) {
         backToTopBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 55, H - 109, 40, 40});
+        backToTopBtn_->setAccessibilityIdentifier("backToTopBtn");
         backToTopBtn_->setImage(ui::Image::named("srp_scroll_2_top_btn@2x"), ui::Normal);
         backToTopBtn_->addAction(ui::TouchUpInside,
                                  fnd::bindWeak(this, [](NewProductController& self, ui::Control&) { self.backToTopView(); }));

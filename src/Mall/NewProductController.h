@@ -45,13 +45,6 @@ public:
     // The top bar's alpha for a vertical offset of the first page.
     static double barAlphaForOffset(double y);
 
-    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
-    const std::shared_ptr<ui::ScrollView>& secScrollView() const { return secScrollView_; }
-    const std::shared_ptr<ui::Label>& secPageHeaderLabel() const { return secPageHeaderLabel_; }
-    const std::shared_ptr<ui::Button>& backToTopBtn() const { return backToTopBtn_; }
-    const std::shared_ptr<SecondPageTbar>& topBar() const { return topBar_; }
-    const std::shared_ptr<ui::View>& headView() const { return headView_; }
-    const std::shared_ptr<ui::View>& botomView() const { return botomView_; }
     bool onSecondPage() const { return onSecondPage_; }
 
 private:

@@ -35,6 +35,7 @@ std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->bigImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, pictureHeight});
+    cell->bigImage_->setAccessibilityIdentifier("bigImage");
     cell->bigImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->bigImage_->setClipsToBounds(true);
     cell->bigImage_->setUserInteractionEnabled(true);
@@ -43,6 +44,7 @@ std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
     cell->contentView()->addSubview(cell->bigImage_);
     // The strip under the picture; a grey band of 10 closes the row.
     cell->showScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, pictureHeight, W, tileSide() + 80});
+    cell->showScrollView_->setAccessibilityIdentifier("showScrollView");
     cell->showScrollView_->setScrollsToTop(false);
     cell->showScrollView_->setBounces(false);
     cell->showScrollView_->setShowsHorizontalScrollIndicator(false);

@@ -42,8 +42,6 @@ public:
     const fnd::Value& productDict() const { return productDict_; }
     const fnd::Value& arrayM() const { return arrayM_; }
     const std::vector<std::shared_ptr<ui::View>>& viewArrayM() const { return viewArrayM_; }
-    const std::shared_ptr<ui::ImageView>& bigImage() const { return bigImage_; }
-    const std::shared_ptr<ui::ScrollView>& showScrollView() const { return showScrollView_; }
 
 private:
     fnd::Value productDict_;

@@ -18,6 +18,7 @@ void NewShoppingController::viewDidLoad() {
         bar->setupHintView();
     }
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("tableView");
     myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, 49);
     myTableView_->setContentOffset({0, -65});

@@ -47,8 +47,6 @@ public:
     double estimatedHeightForRow(ui::TableView& t, ui::IndexPath p) override { return heightForRow(t, p); }
     void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
 
-    // The page's list; nothing before the view is loaded.
-    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
     const fnd::Value& shujuArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
 

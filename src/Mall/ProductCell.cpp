@@ -51,7 +51,12 @@ std::shared_ptr<ProductCell> ProductCell::create() {
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->card1_ = cell->makeCard(10, 1);
+    cell->card1_.father->setAccessibilityIdentifier("fatherView1");
+    cell->card1_.title->setAccessibilityIdentifier("titleLab1");
+    cell->card1_.channel->setAccessibilityIdentifier("lab1");
     cell->card2_ = cell->makeCard(20 + (W - 30) * 0.5, 2);
+    cell->card2_.father->setAccessibilityIdentifier("fatherView2");
+    cell->card2_.channel->setAccessibilityIdentifier("lab2");
     return cell;
 }
 

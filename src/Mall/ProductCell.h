@@ -35,14 +35,6 @@ public:
     void setDelegate(const std::weak_ptr<ProductCellDelegate>& d) { delegate_ = d; }
     void cardTapped(int card);
 
-    const std::shared_ptr<ui::View>& fatherView1() const { return card1_.father; }
-    const std::shared_ptr<ui::View>& fatherView2() const { return card2_.father; }
-    const std::shared_ptr<ui::Label>& titleLab1() const { return card1_.title; }
-    const std::shared_ptr<ui::Label>& lab1() const { return card1_.channel; }
-    const std::shared_ptr<ui::Label>& lab2() const { return card2_.channel; }
-    const std::shared_ptr<ui::Label>& priceLab1() const { return card1_.price; }
-    const std::shared_ptr<ui::Label>& yPiceLab1() const { return card1_.yprice; }
-    const std::shared_ptr<ui::Label>& byLab1() const { return card1_.by; }
     const fnd::Value& dict1() const { return dict1_; }
     const fnd::Value& dict2() const { return dict2_; }
 

@@ -93,6 +93,7 @@ void ProductDetailController::setupBars() {
 void ProductDetailController::buildTopBar() {
     const double W = view()->bounds().width();
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kProductDetailTopBarHeight});
+    topBar_->setAccessibilityIdentifier("topBar");
     topBar_->setBackgroundColor(ui::Color::white());
     auto& bar = *topBar_;
     backBtn_ = kitButton(bar, {.frame = {0, 20, 50, 44}, .image = ui::Image::named("设置返回"),
@@ -101,8 +102,10 @@ void ProductDetailController::buildTopBar() {
                    .text = "商品详情"});
     shareBtn_ = kitButton(bar, {.frame = {W - 94, 20, 44, 44}, .image = ui::Image::named("商品详情_分享"),
                                 .action = fnd::bindWeak(this, &ProductDetailController::shareBtn)});
+    shareBtn_->setAccessibilityIdentifier("shareButton");
     moreBtn_ = kitButton(bar, {.frame = {W - 50, 20, 44, 44}, .image = ui::Image::named("商品详情_更多"),
                                .action = fnd::bindWeak(this, &ProductDetailController::moreBtnClick)});
+    moreBtn_->setAccessibilityIdentifier("moreBtn");
     auto topRule = std::make_shared<ui::View>(ui::Rect{0, kProductDetailTopBarHeight - 0.5, W, 0.5});
     topRule->setBackgroundColor(Palette::rule);
     bar.addSubview(topRule);
@@ -122,6 +125,7 @@ void ProductDetailController::buildFootBar() {
                                   .action = fnd::bindWeak(this, &ProductDetailController::shopCarBtnClick)});
     attanBtn_ = kitButton(bar, {.frame = {54, 8, 44, 44}, .image = ui::Image::named("商城中Zarv"),
                                 .action = fnd::bindWeak(this, &ProductDetailController::zhongZarvBtn)});
+    attanBtn_->setAccessibilityIdentifier("attanBtn");
 
     // The buttons' gap to the toggle is the constraint: 30 on wider screens, none at 320.
     const double buttonsLeft = 98 + addBtnConstraint_;
@@ -133,15 +137,19 @@ void ProductDetailController::buildFootBar() {
         return button;
     };
     addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0), &ProductDetailController::addShopCar);
+    addShopCarBtn_->setAccessibilityIdentifier("addShopCarBtn");
     rightNowBuyBtn_ = buying(buttonsLeft + buttonWidth + 8, "立即购买", Palette::brand, &ProductDetailController::rightBuyBtn);
+    rightNowBuyBtn_->setAccessibilityIdentifier("rightNowBuyBtn");
     offshelfLab_ = kitLabel(bar, {.frame = {buttonsLeft, 10, W - buttonsLeft - 10, 40}, .size = 15, .color = ui::Color::white(),
                                   .alignment = ui::TextAlignment::Center, .text = "商品已下架", .background = rgb(180, 180, 180)});
+    offshelfLab_->setAccessibilityIdentifier("OffshelfLab");
     offshelfLab_->setHidden(true);
     view()->addSubview(footBar_);
 }
 
 void ProductDetailController::setCells() {
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("tableView");
     myTableView_->setRefreshDelegate(this);
     registerCells<ProductMgeCell, NoEvaluationCell, FirstEvaluationCell, EvaluationCell, StoreViewCell,
                   TieZiOtherTopicCell>(*myTableView_);
@@ -350,6 +358,7 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     carouselHeader_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, W});
     carouselHeader_->setBackgroundColor(ui::Color::black());
     loopSlideView_ = LoopSlideView::initWithFrame({0, 0, W, W});
+    loopSlideView_->setAccessibilityIdentifier("loopSlideView");
     loopSlideView_->setBackgroundColor(ui::Color::black());
     auto self = shared_from_this();
     loopSlideView_->setDatasource(std::dynamic_pointer_cast<LoopSlideViewDataource>(self));
@@ -366,6 +375,7 @@ std::shared_ptr<ui::View> ProductDetailController::viewForHeader(ui::TableView&,
     if (section != kSectionTab) return nullptr;
     if (!taBar_) {
         taBar_ = ProductPageTaBar::productPageTaBar();
+        taBar_->setAccessibilityIdentifier("tabBar");
         taBar_->setDelegate(fnd::weakSelfAs<ProductPageTaBarDelegate>(this));
     }
     // The bar follows the tab shown a moment after each reload of the section.

@@ -96,7 +96,6 @@ public:
     int32_t detailRowHeight(size_t row) const;
 
     // State, for openers and tests.
-    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
     const fnd::Value& productMessage() const { return productMessage_; }
     const fnd::Value& imageArray() const { return imageArray_; }
     const fnd::Value& detailArray() const { return detailArray_; }
@@ -112,20 +111,9 @@ public:
     int64_t articleId() const { return articleId_; }
     int64_t typeNum() const { return typeNum_; }
     int64_t leftNum() const { return leftNum_; }
-    const std::shared_ptr<ProductPageTaBar>& tabBar() const { return taBar_; }
-    const std::shared_ptr<LoopSlideView>& loopSlideView() const { return loopSlideView_; }
-    const std::shared_ptr<ui::ImageView>& shareImageView() const { return shareImageView_; }
 
-    const std::shared_ptr<ui::View>& topBar() const { return topBar_; }
-    const std::shared_ptr<ui::View>& footBar() const { return footBar_; }
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
-    const std::shared_ptr<ui::Button>& shareButton() const { return shareBtn_; }
-    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
     const std::shared_ptr<ui::Button>& shopCarBtn() const { return shopCarBtn_; }
-    const std::shared_ptr<ui::Button>& attanBtn() const { return attanBtn_; }
-    const std::shared_ptr<ui::Button>& addShopCarBtn() const { return addShopCarBtn_; }
-    const std::shared_ptr<ui::Button>& rightNowBuyBtn() const { return rightNowBuyBtn_; }
-    const std::shared_ptr<ui::Label>& OffshelfLab() const { return offshelfLab_; }
     double addBtnConstraint() const { return addBtnConstraint_; }
 
 private:

@@ -31,11 +31,16 @@ std::shared_ptr<ProductMgeCell> ProductMgeCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->productTitle_ = plainLabel({15, kTitleTop, W - 30, 0}, 15, rgb(23, 23, 23));
+    cell->productTitle_->setAccessibilityIdentifier("productTitle");
     cell->productTitle_->setNumberOfLines(2);
     cell->priceLabel_ = plainLabel({15, 0, 120, 22}, 18, rgb(237, 78, 23));
+    cell->priceLabel_->setAccessibilityIdentifier("priceLabel");
     cell->yPriceLabel_ = plainLabel({140, 0, 120, 22}, 12, rgb(153, 153, 153));
+    cell->yPriceLabel_->setAccessibilityIdentifier("yPriceLabel");
     cell->expressLabel_ = plainLabel({15, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
+    cell->expressLabel_->setAccessibilityIdentifier("expressLabel");
     cell->stockLabel_ = plainLabel({W / 2, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
+    cell->stockLabel_->setAccessibilityIdentifier("stockLabel");
     cell->stockLabel_->setTextAlignment(ui::TextAlignment::Right);
     for (const auto& lab : {cell->productTitle_, cell->priceLabel_, cell->yPriceLabel_, cell->expressLabel_, cell->stockLabel_})
         cell->contentView()->addSubview(lab);

@@ -28,11 +28,6 @@ public:
     // 4 higher. Without text the label is 0 high.
     static void setContentWithStr(const fnd::Value& text, ui::Label& lab);
 
-    const std::shared_ptr<ui::Label>& productTitle() const { return productTitle_; }
-    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLabel_; }
-    const std::shared_ptr<ui::Label>& yPriceLabel() const { return yPriceLabel_; }
-    const std::shared_ptr<ui::Label>& expressLabel() const { return expressLabel_; }
-    const std::shared_ptr<ui::Label>& stockLabel() const { return stockLabel_; }
 
 private:
     std::shared_ptr<ui::Label> productTitle_, priceLabel_, yPriceLabel_, expressLabel_, stockLabel_;

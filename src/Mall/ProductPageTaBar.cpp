@@ -34,8 +34,11 @@ std::shared_ptr<ProductPageTaBar> ProductPageTaBar::productPageTaBar() {
         return button;
     };
     bar->productDetailBtn_ = make(0, "商品详情");
+    bar->productDetailBtn_->setAccessibilityIdentifier("productDetailBtn");
     bar->aboutZarvwenBtn_ = make(1, "相关Zarv文");
+    bar->aboutZarvwenBtn_->setAccessibilityIdentifier("aboutZarvwenBtn");
     bar->reMaiProductBtn_ = make(2, "热卖推荐");
+    bar->reMaiProductBtn_->setAccessibilityIdentifier("reMaiProductBtn");
     auto rule = std::make_shared<ui::View>(ui::Rect{0, kHeight - 0.5, W, 0.5});
     rule->setBackgroundColor(ui::Color::rgba(220 / 255.0, 220 / 255.0, 220 / 255.0));
     bar->addSubview(rule);

@@ -33,9 +33,6 @@ public:
     std::shared_ptr<ProductPageTaBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ProductPageTaBarDelegate>& d) { delegate_ = d; }
 
-    const std::shared_ptr<ui::Button>& productDetailBtn() const { return productDetailBtn_; }
-    const std::shared_ptr<ui::Button>& aboutZarvwenBtn() const { return aboutZarvwenBtn_; }
-    const std::shared_ptr<ui::Button>& reMaiProductBtn() const { return reMaiProductBtn_; }
     // Made on first use.
     const std::shared_ptr<ui::View>& selectLine();
 

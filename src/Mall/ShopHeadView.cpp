@@ -33,6 +33,7 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView() {
     head->shopHeadImg_->setBorderWidth(1);
     head->addSubview(head->shopHeadImg_);
     head->shopName_ = std::make_shared<ui::Label>(ui::Rect{75, H - 55, W - 180, 20});
+    head->shopName_->setAccessibilityIdentifier("shopName");
     head->shopName_->setFont(ui::Font::boldSystemFont(16));
     head->shopName_->setTextColor(ui::Color::white());
     head->addSubview(head->shopName_);
@@ -46,8 +47,10 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView() {
     mark->setClipsToBounds(true);
     mark->setHidden(true);
     head->isRZView_ = mark;
+    head->isRZView_->setAccessibilityIdentifier("isRZView");
     head->addSubview(mark);
     head->closeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 90, H - 48, 75, 28});
+    head->closeBtn_->setAccessibilityIdentifier("closeBtn");
     head->closeBtn_->addAction(ui::TouchUpInside,
                                fnd::bindWeak(head.get(), [](ShopHeadView& self, ui::Control&) { self.closeBtnClick(); }));
     head->addSubview(head->closeBtn_);

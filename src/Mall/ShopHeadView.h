@@ -29,11 +29,6 @@ public:
     // "商家已关注" for non-zero, else "商家关注".
     void setupClose(int32_t state);
 
-    const std::shared_ptr<ui::ImageView>& shopBigImage() const { return shopBigImage_; }
-    const std::shared_ptr<ui::ImageView>& shopHeadImg() const { return shopHeadImg_; }
-    const std::shared_ptr<ui::Label>& shopName() const { return shopName_; }
-    const std::shared_ptr<ui::View>& isRZView() const { return isRZView_; }
-    const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
     int64_t storeId() const { return care_->storeId(); }
     int32_t isClose() const { return care_->isCare(); }
 

@@ -27,8 +27,11 @@ std::shared_ptr<ShopHeaderView> ShopHeaderView::shopHeaderView() {
     head->shopBigImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, B});
     head->shopHeadImg_ = std::make_shared<ui::ImageView>(ui::Rect{15, B - 60, 50, 50});
     head->shopName_ = std::make_shared<ui::Label>(ui::Rect{75, B - 55, W - 180, 20});
+    head->shopName_->setAccessibilityIdentifier("shopName");
     head->isRZView_ = std::make_shared<ui::View>(ui::Rect{75, B - 30, 58, 16});
+    head->isRZView_->setAccessibilityIdentifier("isRZView");
     head->closeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 90, B - 48, 75, 28});
+    head->closeBtn_->setAccessibilityIdentifier("closeBtn");
     head->closeBtn_->addAction(ui::TouchUpInside,
                                fnd::bindWeak(head.get(), [](ShopHeaderView& self, ui::Control&) { self.closeBtnClick(); }));
     auto tab = [&](double x, const char* title, void (ShopHeaderView::*action)()) {
@@ -40,7 +43,9 @@ std::shared_ptr<ShopHeaderView> ShopHeaderView::shopHeaderView() {
         return button;
     };
     head->allBtn_ = tab(0, "全部商品", &ShopHeaderView::allBtnClick);
+    head->allBtn_->setAccessibilityIdentifier("allBtn");
     head->fenleiBtn_ = tab(W / 2, "分类", &ShopHeaderView::fenLeiBtnClick);
+    head->fenleiBtn_->setAccessibilityIdentifier("fenleiBtn");
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{head->shopBigImage_, head->shopHeadImg_, head->shopName_,
                                                                           head->isRZView_, head->closeBtn_, head->allBtn_,
                                                                           head->fenleiBtn_})

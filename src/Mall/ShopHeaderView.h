@@ -28,13 +28,6 @@ public:
 
     std::shared_ptr<ShopHeaderViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ShopHeaderViewDelegate>& d) { delegate_ = d; }
-    const std::shared_ptr<ui::ImageView>& shopBigImage() const { return shopBigImage_; }
-    const std::shared_ptr<ui::ImageView>& shopHeadImg() const { return shopHeadImg_; }
-    const std::shared_ptr<ui::Label>& shopName() const { return shopName_; }
-    const std::shared_ptr<ui::View>& isRZView() const { return isRZView_; }
-    const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
-    const std::shared_ptr<ui::Button>& allBtn() const { return allBtn_; }
-    const std::shared_ptr<ui::Button>& fenleiBtn() const { return fenleiBtn_; }
     // Made on first use.
     const std::shared_ptr<ui::View>& selectLine();
 

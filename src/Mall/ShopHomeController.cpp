@@ -52,17 +52,21 @@ void ShopHomeController::viewDidLoad() {
 
     // The top bar: clear over the banner, darker as the list scrolls.
     headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kShopHomeTopBarHeight});
+    headView_->setAccessibilityIdentifier("headView");
     headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0));
     backBtn_ = shopHomeBarButton({0, 20, 50, 44}, "返回");
+    backBtn_->setAccessibilityIdentifier("backButton");
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.backBtn(); }));
     shopCarBtn_ = shopHomeBarButton({W - 94, 20, 44, 44}, "店铺_购物车");
     shopCarBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.shopCarBtn(); }));
     shareBtn_ = shopHomeBarButton({W - 50, 20, 44, 44}, "店铺_更多");
+    shareBtn_->setAccessibilityIdentifier("optionsButton");
     shareBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.shareBtn(); }));
     for (const auto& b : {backBtn_, shopCarBtn_, shareBtn_}) headView_->addSubview(b);
     view()->addSubview(headView_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("tableView");
     myTableView_->setRefreshDelegate(this);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     shopHeadView_ = ShopHeadView::shopHeadView();

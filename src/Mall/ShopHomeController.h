@@ -62,12 +62,7 @@ public:
     double estimatedHeightForRow(ui::TableView& t, ui::IndexPath p) override { return heightForRow(t, p); }
     void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
 
-    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
     const std::shared_ptr<ShopHeadView>& shopHeadView() const { return shopHeadView_; }
-    const std::shared_ptr<ui::View>& headView() const { return headView_; }
-    const std::shared_ptr<ui::Button>& backButton() const { return backBtn_; }
-    const std::shared_ptr<ui::Button>& shopCarButton() const { return shopCarBtn_; }
-    const std::shared_ptr<ui::Button>& optionsButton() const { return shareBtn_; }
     const fnd::Value& storeDict() const { return storeDict_; }
     const fnd::Value& adverisArray() const { return adverisArray_; }
     const fnd::Value& productArray() const { return pager_.rows(); }

@@ -56,11 +56,16 @@ std::shared_ptr<ShopProductCell> ShopProductCell::create() {
     const Card left = cell->makeCard(15, 1);
     const Card right = cell->makeCard(25 + (W - 40) * 0.5, 2);
     cell->fatherView1_ = left.father;
+    cell->fatherView1_->setAccessibilityIdentifier("fatherView1");
     cell->imageView1_ = left.image;
+    cell->imageView1_->setAccessibilityIdentifier("imageView1");
     cell->titleLab1_ = left.title;
+    cell->titleLab1_->setAccessibilityIdentifier("titleLab1");
     cell->priceLab1_ = left.price;
     cell->reseverNum1_ = left.reserve;
+    cell->reseverNum1_->setAccessibilityIdentifier("reseverNum1");
     cell->fatherView2_ = right.father;
+    cell->fatherView2_->setAccessibilityIdentifier("fatherView2");
     cell->imageView2_ = right.image;
     cell->titleLab2_ = right.title;
     cell->priceLab2_ = right.price;

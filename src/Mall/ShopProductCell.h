@@ -32,16 +32,6 @@ public:
     // A tap on card 1 (left) or 2 (right).
     void cardTapped(int card);
 
-    const std::shared_ptr<ui::View>& fatherView1() const { return fatherView1_; }
-    const std::shared_ptr<ui::View>& fatherView2() const { return fatherView2_; }
-    const std::shared_ptr<ui::ImageView>& imageView1() const { return imageView1_; }
-    const std::shared_ptr<ui::ImageView>& imageView2() const { return imageView2_; }
-    const std::shared_ptr<ui::Label>& titleLab1() const { return titleLab1_; }
-    const std::shared_ptr<ui::Label>& titleLab2() const { return titleLab2_; }
-    const std::shared_ptr<ui::Label>& priceLab1() const { return priceLab1_; }
-    const std::shared_ptr<ui::Label>& priceLab2() const { return priceLab2_; }
-    const std::shared_ptr<ui::Label>& reseverNum1() const { return reseverNum1_; }
-    const std::shared_ptr<ui::Label>& reseverNum2() const { return reseverNum2_; }
     const fnd::Value& dict1() const { return dict1_; }
     const fnd::Value& dict2() const { return dict2_; }
 

@@ -52,7 +52,9 @@ std::shared_ptr<ShoppingCartGoodsCell> ShoppingCartGoodsCell::create() {
     cell->buildPriceRow();
     cell->invalidContent_ = kitLabel(*cell->contentView(), {.frame = {kTextLeft, kDetailTop + 22, cell->bounds().width() - kTextLeft - 15, 20},
                                                             .size = 13, .color = Palette::secondary});
+    cell->invalidContent_->setAccessibilityIdentifier("invalidContent");
     cell->lineView_ = std::make_shared<ui::View>();
+    cell->lineView_->setAccessibilityIdentifier("lineView");
     cell->contentView()->addSubview(cell->lineView_);
     cell->changeLineView(false);
     cell->changeSelectImage();
@@ -64,7 +66,9 @@ void ShoppingCartGoodsCell::buildGoodsViews() {
     const double W = bounds().width();
     auto& content = *contentView();
     selectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 40, 117});
+    selectActionView_->setAccessibilityIdentifier("selectActionView");
     selectImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 40, 20, 20});
+    selectImageView_->setAccessibilityIdentifier("selectImageView");
     selectActionView_->addSubview(selectImageView_);
     selectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionSelectView(); })));
@@ -91,10 +95,12 @@ void ShoppingCartGoodsCell::buildGoodsViews() {
 void ShoppingCartGoodsCell::buildPriceRow() {
     const double W = bounds().width();
     priceNumberView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 30});
+    priceNumberView_->setAccessibilityIdentifier("priceNumberView");
     // Taps on the price and the quantity must not open the goods.
     priceNumberView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer&) {}));
     contentView()->addSubview(priceNumberView_);
     priceLab_ = kitLabel(*priceNumberView_, {.frame = {0, 5, 110, 20}, .size = 15, .color = Palette::brand});
+    priceLab_->setAccessibilityIdentifier("priceLab");
 
     const double numberWidth = std::min(W / 4, 150.0);
     const double stepWidth = numberWidth / 3.5;
@@ -103,10 +109,13 @@ void ShoppingCartGoodsCell::buildPriceRow() {
     numberView_->setBorderColor(Palette::secondary);
     priceNumberView_->addSubview(numberView_);
     numberSUBLab_ = shoppingCartStepLabel(*numberView_, {0, 0, stepWidth, 30}, "-", 16);
+    numberSUBLab_->setAccessibilityIdentifier("numberSUBLab");
     numberSUBLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberSUB(); })));
     numberLab_ = shoppingCartStepLabel(*numberView_, {stepWidth, 0, numberWidth - 2 * stepWidth, 30}, "1", 14);
+    numberLab_->setAccessibilityIdentifier("numberLab");
     numberADDLab_ = shoppingCartStepLabel(*numberView_, {numberWidth - stepWidth, 0, stepWidth, 30}, "+", 16);
+    numberADDLab_->setAccessibilityIdentifier("numberADDLab");
     numberADDLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberADD(); })));
 }

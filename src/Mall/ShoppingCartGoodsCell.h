@@ -38,19 +38,6 @@ public:
     int select() const { return select_; }
     int number() const { return number_; }
     const fnd::Value& goodsMessage() const { return goodsMessage_; }
-    const std::shared_ptr<ui::ImageView>& selectImageView() const { return selectImageView_; }
-    const std::shared_ptr<ui::View>& selectActionView() const { return selectActionView_; }
-    const std::shared_ptr<ui::ImageView>& goodsImageView() const { return goodsImageView_; }
-    const std::shared_ptr<ui::Label>& goodsNameLab() const { return goodsNameLab_; }
-    const std::shared_ptr<ui::Label>& priceLab() const { return priceLab_; }
-    const std::shared_ptr<ui::View>& detailView() const { return detailView_; }
-    const std::shared_ptr<ui::View>& priceNumberView() const { return priceNumberView_; }
-    const std::shared_ptr<ui::Label>& numberSUBLab() const { return numberSUBLab_; }
-    const std::shared_ptr<ui::Label>& numberLab() const { return numberLab_; }
-    const std::shared_ptr<ui::Label>& numberADDLab() const { return numberADDLab_; }
-    const std::shared_ptr<ui::View>& invalidView() const { return invalidView_; }
-    const std::shared_ptr<ui::Label>& invalidContent() const { return invalidContent_; }
-    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
     void buildGoodsViews();

@@ -21,7 +21,9 @@ std::shared_ptr<ShoppingCartStoreCell> ShoppingCartStoreCell::create() {
     cell->contentView()->setBackgroundColor(ui::Color::white());
 
     cell->selectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 40, kHeight});
+    cell->selectActionView_->setAccessibilityIdentifier("selectActionView");
     cell->selectImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 16, 20, 20});
+    cell->selectImageView_->setAccessibilityIdentifier("selectImageView");
     cell->selectActionView_->addSubview(cell->selectImageView_);
     cell->selectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](ShoppingCartStoreCell& self, ui::GestureRecognizer&) { self.actionSelectView(); })));

@@ -28,9 +28,6 @@ public:
 
     int allSelect() const { return allSelect_; }
     const fnd::Value& storeMessage() const { return storeMessage_; }
-    const std::shared_ptr<ui::ImageView>& selectImageView() const { return selectImageView_; }
-    const std::shared_ptr<ui::View>& selectActionView() const { return selectActionView_; }
-    const std::shared_ptr<ui::Label>& storeNameLab() const { return storeNameLab_; }
 
 private:
     void changeSelectImage();

@@ -87,6 +87,7 @@ void ShoppingCartViewController::viewDidLoad() {
     setupFootView();
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("tableView");
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->registerCell<ShoppingCartStoreCell>();
     myTableView_->registerCell<ShoppingCartGoodsCell>();
@@ -124,15 +125,18 @@ void ShoppingCartViewController::setupFootView() {
     allText->setTextColor(ui::Color::white());
     footMessageView_->addSubview(allText);
     allSelectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 80, kShoppingCartFootHeight});
+    allSelectActionView_->setAccessibilityIdentifier("allSelectActionView");
     allSelectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartViewController& self, ui::GestureRecognizer&) { self.checkAllSelectAction(); })));
     footMessageView_->addSubview(allSelectActionView_);
 
     allPriceLab_ = std::make_shared<ui::Label>(ui::Rect{90, 10, W - 210, 30});
+    allPriceLab_->setAccessibilityIdentifier("allPriceLab");
     allPriceLab_->setTextColor(ui::Color::white());
     footMessageView_->addSubview(allPriceLab_);
 
     gotoPayBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    gotoPayBtn_->setAccessibilityIdentifier("gotoPayBtn");
     gotoPayBtn_->setFrame({W - 110, 0, 110, kShoppingCartFootHeight});
     gotoPayBtn_->setTitle("去结算");
     gotoPayBtn_->setTitleColor(ui::Color::white());

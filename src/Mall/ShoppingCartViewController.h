@@ -69,12 +69,6 @@ public:
     int64_t exTotal() const { return exTotal_; }
     bool checkAll() const { return checkAll_; }
     int64_t allPrice() const { return oldAllPrice_; }
-    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
-    const std::shared_ptr<ui::View>& footMessageView() const { return footMessageView_; }
-    const std::shared_ptr<ui::View>& allSelectView() const { return allSelectView_; }
-    const std::shared_ptr<ui::View>& allSelectActionView() const { return allSelectActionView_; }
-    const std::shared_ptr<ui::Label>& allPriceLab() const { return allPriceLab_; }
-    const std::shared_ptr<ui::Button>& gotoPayBtn() const { return gotoPayBtn_; }
 
 private:
     void setupFootView();

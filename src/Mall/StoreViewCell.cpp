@@ -43,9 +43,11 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
     cell->storeHeader_->setBorderWidth(0.66);
     cell->contentView()->addSubview(cell->storeHeader_);
     cell->storeName_ = alignedLabel({75, 25, W - 180, 20}, 15, rgb(23, 23, 23), ui::TextAlignment::Left);
+    cell->storeName_->setAccessibilityIdentifier("storeName");
     cell->contentView()->addSubview(cell->storeName_);
 
     cell->enterBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 95, 35, 80, 30});
+    cell->enterBtn_->setAccessibilityIdentifier("enterBtn");
     cell->enterBtn_->setTitle("进店逛逛", ui::Normal);
     cell->enterBtn_->setTitleColor(rgb(237, 78, 23), ui::Normal);
     cell->enterBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
@@ -59,7 +61,9 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
     cell->zarvNumView_ = std::make_shared<ui::View>(ui::Rect{0, 90, W, 50});
     cell->contentView()->addSubview(cell->zarvNumView_);
     cell->zarvNum_ = alignedLabel({0, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
+    cell->zarvNum_->setAccessibilityIdentifier("zarvNum");
     cell->attNum_ = alignedLabel({W / 2, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
+    cell->attNum_->setAccessibilityIdentifier("attNum");
     cell->zarvNumView_->addSubview(cell->zarvNum_);
     cell->zarvNumView_->addSubview(cell->attNum_);
     auto goodsTitle = alignedLabel({0, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);

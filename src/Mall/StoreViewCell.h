@@ -31,12 +31,6 @@ public:
     // Runs the block with the store shown (nil before any record).
     void getInShop();
 
-    const std::shared_ptr<ui::ImageView>& storeHeader() const { return storeHeader_; }
-    const std::shared_ptr<ui::Label>& storeName() const { return storeName_; }
-    const std::shared_ptr<ui::Label>& zarvNum() const { return zarvNum_; }
-    const std::shared_ptr<ui::Label>& attNum() const { return attNum_; }
-    const std::shared_ptr<ui::Button>& enterBtn() const { return enterBtn_; }
-    const std::shared_ptr<ui::View>& zarvNumView() const { return zarvNumView_; }
     const fnd::Value& messageDict() const { return messageDict_; }
 
 private:

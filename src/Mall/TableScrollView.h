@@ -25,7 +25,6 @@ public:
 
     std::shared_ptr<TableScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<TableScrollViewDelegate>& d) { delegate_ = d; }
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
     const std::shared_ptr<TitleButton>& titleBtn() const { return titleBtn_; }
 
 private:

@@ -47,8 +47,10 @@ void ZarvBuySelectView::build() {
     setAlpha(1);
 
     dimView_ = addDimBackdrop(*this, bounds(), fnd::bindWeak(this, &ZarvBuySelectView::hiddenSelf));
+    dimView_->setAccessibilityIdentifier("dimView");
 
     panel_ = std::make_shared<ui::View>(ui::Rect{0, H, W, kPanelHeight});
+    panel_->setAccessibilityIdentifier("panel");
     panel_->setBackgroundColor(ui::Color::white());
     addSubview(panel_);
 
@@ -66,6 +68,7 @@ void ZarvBuySelectView::build() {
     panel_->addSubview(titleLab_);
 
     priceLab_ = std::make_shared<ui::Label>(ui::Rect{100, 67, W - 110, 18});
+    priceLab_->setAccessibilityIdentifier("priceLabel");
     priceLab_->setBackgroundColor(ui::Color::clear());
     panel_->addSubview(priceLab_);
 }
@@ -167,6 +170,7 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectMessageView(const fnd::V
 std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectNumber(double top) {
     const double W = screenWidth();
     numberRow_ = std::make_shared<ui::View>(ui::Rect{0, top, W, 40});
+    numberRow_->setAccessibilityIdentifier("numberRow");
     numberRow_->setBackgroundColor(ui::Color::clear());
     panel_->addSubview(numberRow_);
     auto title = std::make_shared<ui::Label>(ui::Rect{15, 13, 30, 15});
@@ -180,12 +184,14 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectNumber(double top) {
     box->setBorderColor(kLine);
     numberRow_->addSubview(box);
     subBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    subBtn_->setAccessibilityIdentifier("subButton");
     subBtn_->setFrame({0, 0, 40, 40});
     subBtn_->setTitle("-");
     subBtn_->setTitleColor(kLine);
     subBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvBuySelectView& self, ui::Control&) { self.numberSub(); }));
     box->addSubview(subBtn_);
     addBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    addBtn_->setAccessibilityIdentifier("addButton");
     addBtn_->setFrame({104, 0, 40, 40});
     addBtn_->setTitle("+");
     addBtn_->setTitleColor(kDarkText);
@@ -197,6 +203,7 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectNumber(double top) {
         box->addSubview(line);
     }
     numberLab_ = std::make_shared<ui::Label>(ui::Rect{41, 0, 62, 40});
+    numberLab_->setAccessibilityIdentifier("numberLabel");
     numberLab_->setFont(ui::Font::systemFont(15));
     numberLab_->setTextAlignment(ui::TextAlignment::Center);
     numberLab_->setTextColor(kDarkText);

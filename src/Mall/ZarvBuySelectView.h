@@ -62,15 +62,7 @@ public:
     const Chips& colorViewArr() const { return colorViewArr_; }
     const Chips& styleViewArr() const { return styleViewArr_; }
 
-    const std::shared_ptr<ui::View>& dimView() const { return dimView_; }
-    const std::shared_ptr<ui::View>& panel() const { return panel_; }
-    const std::shared_ptr<ui::ImageView>& pictureView() const { return pictureView_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLab_; }
-    const std::shared_ptr<ui::Label>& numberLabel() const { return numberLab_; }
-    const std::shared_ptr<ui::Button>& subButton() const { return subBtn_; }
-    const std::shared_ptr<ui::Button>& addButton() const { return addBtn_; }
-    const std::shared_ptr<ui::View>& numberRow() const { return numberRow_; }
 
 protected:
     void build();

@@ -21,7 +21,9 @@ AddressCell::AddressCell() : ui::TableViewCell(ui::TableViewCell::Style::Default
     };
     const ui::Color dark = ui::Color::hex(0x333333);
     receiptName_ = make({15, 12, W / 2 - 15, 18}, 15, dark);
+    receiptName_->setAccessibilityIdentifier("receiptName");
     receiptMobile_ = make({W / 2, 12, W / 2 - 15, 18}, 15, dark);
+    receiptMobile_->setAccessibilityIdentifier("receiptMobile");
     receiptMobile_->setTextAlignment(ui::TextAlignment::Right);
     receiptAddress_ = make({15, 36, W - 30, 30}, 13, ui::Color::hex(0x666666));
     receiptAddress_->setNumberOfLines(2);

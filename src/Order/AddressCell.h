@@ -21,9 +21,6 @@ public:
     void setupAddressCell(const Address& address);
     static double addressCellHeight(const fnd::Value&) { return kHeight; }
 
-    const std::shared_ptr<ui::Label>& receiptName() const { return receiptName_; }
-    const std::shared_ptr<ui::Label>& receiptMobile() const { return receiptMobile_; }
-    const std::shared_ptr<ui::Label>& receiptAddress() const { return receiptAddress_; }
 
 private:
     std::shared_ptr<ui::Label> receiptName_, receiptMobile_, receiptAddress_;

@@ -54,9 +54,11 @@ void CashierViewController::viewDidLoad() {
 
     payLab_ = kitLabel(*view(), {.frame = {15, H - 50, W - 140, 50}, .size = 16, .color = Palette::brand,
                                  .text = totalText(commodityModel()->price())});
+    payLab_->setAccessibilityIdentifier("payLab");
     payBtn_ = kitButton(*view(), {.frame = {W - 120, H - 50, 120, 50}, .title = "立即支付", .titleColor = ui::Color::white(),
                                   .size = 16, .background = Palette::brand,
                                   .action = fnd::bindWeak(this, &CashierViewController::goPay)});
+    payBtn_->setAccessibilityIdentifier("payBtn");
     auto line = std::make_shared<ui::View>(ui::Rect{0, H - 50.5, W, 0.5});
     line->setBackgroundColor(Palette::divider);
     view()->addSubview(line);

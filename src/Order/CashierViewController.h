@@ -41,8 +41,6 @@ public:
     const std::shared_ptr<ui::ImageView>& selectIV(int64_t channel) const {
         return selectIVs_.at(static_cast<size_t>(channel - 1));
     }
-    const std::shared_ptr<ui::Label>& payLab() const { return payLab_; }
-    const std::shared_ptr<ui::Button>& payBtn() const { return payBtn_; }
 
     // "总计: 99.90 元" for 9990 fen.
     static std::string totalText(int64_t fen);

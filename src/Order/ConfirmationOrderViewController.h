@@ -51,14 +51,6 @@ public:
     bool isKeyboardShow() const { return isKeyboardShow_; }
 
     // Views.
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<ui::View>& addressView() const { return addressView_; }
-    const std::shared_ptr<ui::View>& yunfeiView() const { return yunfeiView_; }
-    const std::shared_ptr<ui::View>& yunshuView() const { return yunshuView_; }
-    const std::shared_ptr<ui::Label>& messageLab1() const { return messageLab1_; }
-    const std::shared_ptr<ui::Label>& messageLab2() const { return messageLab2_; }
-    const std::shared_ptr<ui::Label>& messageLab3() const { return messageLab3_; }
-    const std::shared_ptr<ui::TextView>& otherTextView() const { return otherTextView_; }
 
 protected:
     void addressChanged() override { updateAddressMessage(); }

@@ -18,8 +18,10 @@ DanhaoCell::DanhaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, 
         return l;
     };
     dingdanNum_ = make(18);
+    dingdanNum_->setAccessibilityIdentifier("dingdanNum");
     creatTime_ = make(42);
     payTime_ = make(66);
+    payTime_->setAccessibilityIdentifier("payTime");
     fahuoTime_ = make(90);
 }
 

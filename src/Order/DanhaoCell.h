@@ -22,10 +22,6 @@ public:
     static double setDanhaoCellHeight() { return kHeight; }
     void setDanhaoCellWithDict(const OrderedItem& record);
 
-    const std::shared_ptr<ui::Label>& dingdanNum() const { return dingdanNum_; }
-    const std::shared_ptr<ui::Label>& creatTime() const { return creatTime_; }
-    const std::shared_ptr<ui::Label>& payTime() const { return payTime_; }
-    const std::shared_ptr<ui::Label>& fahuoTime() const { return fahuoTime_; }
 
 private:
     std::shared_ptr<ui::Label> dingdanNum_, creatTime_, payTime_, fahuoTime_;

@@ -19,6 +19,7 @@ void DingdanXiangqingController::viewDidLoad() {
         bar->setTitle("订单详情");
     }
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     registerCells<LogisticsCell, TuikuanViewCell, DanhaoCell>(*myTableView_);

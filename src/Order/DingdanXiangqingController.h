@@ -19,7 +19,6 @@ public:
 
     const fnd::Value& dict() const { return dict_; }
     void setDict(const fnd::Value& record) { dict_ = record; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
 
     // Table.
     int64_t numberOfSections(ui::TableView&) override { return 3; }

@@ -70,11 +70,13 @@ GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
     goodsNameLab_->setNumberOfLines(2);
     contentView()->addSubview(goodsNameLab_);
     goodsDescLab_ = std::make_shared<ui::Label>(ui::Rect{kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, 14});
+    goodsDescLab_->setAccessibilityIdentifier("goodsDescLab");
     goodsDescLab_->setFont(ui::Font::systemFont(12));
     goodsDescLab_->setTextColor(secondaryGrey());
     goodsDescLab_->setNumberOfLines(0);
     contentView()->addSubview(goodsDescLab_);
     controlBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kGoodsListCellButtonHeight});
+    controlBtn_->setAccessibilityIdentifier("controlBtn");
     controlBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
     controlBtn_->setBorderWidth(0.5);
     controlBtn_->setBorderColor(goodsListCellOrange());

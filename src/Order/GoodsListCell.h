@@ -40,10 +40,6 @@ public:
     void controlAction();
 
     const fnd::Value& messageDic() const { return messageDic_; }
-    const std::shared_ptr<ui::ImageView>& goodsImageView() const { return goodsImageView_; }
-    const std::shared_ptr<ui::Label>& goodsNameLab() const { return goodsNameLab_; }
-    const std::shared_ptr<ui::Label>& goodsDescLab() const { return goodsDescLab_; }
-    const std::shared_ptr<ui::Button>& controlBtn() const { return controlBtn_; }
     double controlBtnWidth() const { return controlBtn_->frame().width(); }
 
 private:

@@ -20,6 +20,7 @@ void GoodsListViewController::viewDidLoad() {
     }
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 0, W, H});
     myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<GoodsListCell>();

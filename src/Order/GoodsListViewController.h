@@ -25,7 +25,6 @@ public:
     const fnd::Value& storeDic() const { return storeDic_; }
     void setStoreDic(const fnd::Value& order) { storeDic_ = order; }
     const fnd::Value& products() const { return products_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
 
     // A line's button: what the line's state allows.
     void lineAction(const fnd::Value& goods);

@@ -33,9 +33,11 @@ LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui
     state->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
     content->addSubview(state);
     fahuozhuangtai_ = plainLabelIn(state, {15, 18, W - 30, 22}, 17, ui::Color::white());
+    fahuozhuangtai_->setAccessibilityIdentifier("fahuozhuangtai");
     daojishi_ = plainLabelIn(state, {15, 44, W - 30, 18}, 13, ui::Color::white());
 
     wuliuView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 70});
+    wuliuView_->setAccessibilityIdentifier("wuliuView");
     wuliuView_->setBackgroundColor(ui::Color::white());
     content->addSubview(wuliuView_);
     wuliuxinxi_ = plainLabelIn(wuliuView_, {15, 14, W - 45, 20}, 14, dark);

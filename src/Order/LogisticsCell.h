@@ -31,13 +31,6 @@ public:
     virtual void wuliuViewTapped();
 
     const std::shared_ptr<ui::View>& wuliuView() const { return wuliuView_; }
-    const std::shared_ptr<ui::Label>& fahuozhuangtai() const { return fahuozhuangtai_; }
-    const std::shared_ptr<ui::Label>& daojishi() const { return daojishi_; }
-    const std::shared_ptr<ui::Label>& wuliuxinxi() const { return wuliuxinxi_; }
-    const std::shared_ptr<ui::Label>& timexinxi() const { return timexinxi_; }
-    const std::shared_ptr<ui::Label>& shouhuoren() const { return shouhuoren_; }
-    const std::shared_ptr<ui::Label>& adress() const { return adress_; }
-    const std::shared_ptr<ui::Label>& lianxiNum() const { return lianxiNum_; }
 
 protected:
     // The tap recogniser of the logistics area, reaching the cell weakly.

@@ -58,10 +58,13 @@ void LogisticsController::buildReturnAddressRows() {
     };
     logisticsCaption(*content_, 15, "退货地址");
     addressText_ = value(15, 40);
+    addressText_->setAccessibilityIdentifier("addressText");
     logisticsCaption(*content_, 60, "收货人");
     consigneeText_ = value(60, 20);
+    consigneeText_->setAccessibilityIdentifier("consigneeText");
     logisticsCaption(*content_, 90, "联系电话");
     phoneText_ = value(90, 20);
+    phoneText_->setAccessibilityIdentifier("phoneText");
     auto line = std::make_shared<ui::View>(ui::Rect{0, 122, W, 10});
     line->setBackgroundColor(Palette::pageBackground);
     content_->addSubview(line);
@@ -74,8 +77,10 @@ void LogisticsController::buildExpressRows() {
     expressBtn_ = kitButton(*content_, {.frame = {90, 144, W - 105, 32}, .title = "请选择快递公司", .titleColor = Palette::body,
                                         .size = 14, .borderWidth = 1, .borderColor = Palette::ink,
                                         .action = fnd::bindWeak(this, &LogisticsController::choseEx)});
+    expressBtn_->setAccessibilityIdentifier("expressBtn");
     logisticsCaption(*content_, 196, "快递单号");
     expressnoTextField_ = std::make_shared<ui::TextField>(ui::Rect{90, 190, W - 105, 32});
+    expressnoTextField_->setAccessibilityIdentifier("expressnoTextField");
     expressnoTextField_->setFont(ui::Font::systemFont(14));
     expressnoTextField_->setPlaceholder("请输入快递单号");
     expressnoTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
@@ -85,6 +90,7 @@ void LogisticsController::buildExpressRows() {
     submitBtn_ = kitButton(*content_, {.frame = {15, 240, W - 30, 40}, .title = "提交", .titleColor = ui::Color::white(),
                                        .background = Palette::alert, .cornerRadius = 2,
                                        .action = fnd::bindWeak(this, &LogisticsController::submitBtnClick)});
+    submitBtn_->setAccessibilityIdentifier("submitBtn");
 }
 
 void LogisticsController::infoArrived(const fnd::Value& data) {

@@ -52,12 +52,6 @@ public:
     void submitBtnClick();
     void tap();
 
-    const std::shared_ptr<ui::Label>& addressText() const { return addressText_; }
-    const std::shared_ptr<ui::Label>& consigneeText() const { return consigneeText_; }
-    const std::shared_ptr<ui::Label>& phoneText() const { return phoneText_; }
-    const std::shared_ptr<ui::Button>& expressBtn() const { return expressBtn_; }
-    const std::shared_ptr<ui::TextField>& expressnoTextField() const { return expressnoTextField_; }
-    const std::shared_ptr<ui::Button>& submitBtn() const { return submitBtn_; }
     double viewTop() const;
     bool isSending() const { return sending_; }
 

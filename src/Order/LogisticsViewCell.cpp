@@ -31,9 +31,12 @@ LogisticsViewCell::LogisticsViewCell() : ui::TableViewCell(ui::TableViewCell::St
         return l;
     };
     logistName_ = label({15, 8, 100, 20}, 14, ui::Color::hex(0x333333));
+    logistName_->setAccessibilityIdentifier("logistName");
     logistNum_ = label({115, 8, W - 220, 20}, 13, ui::Color::hex(0x666666));
+    logistNum_->setAccessibilityIdentifier("logistNum");
     logistTime_ = label({15, 30, W - 120, 18}, 12, ui::Color::hex(0x999999));
     lookLogistBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    lookLogistBtn_->setAccessibilityIdentifier("lookLogistBtn");
     lookLogistBtn_->setFrame({W - 95, 14, 80, 30});
     lookLogistBtn_->setTitle("查看物流");
     lookLogistBtn_->setTitleColor(ui::Color::hex(0x333333));

@@ -26,10 +26,6 @@ public:
     void lookLogistBtnClick();
 
     const std::string& logisMessage() const { return logisMessage_; }
-    const std::shared_ptr<ui::Button>& lookLogistBtn() const { return lookLogistBtn_; }
-    const std::shared_ptr<ui::Label>& logistName() const { return logistName_; }
-    const std::shared_ptr<ui::Label>& logistNum() const { return logistNum_; }
-    const std::shared_ptr<ui::Label>& logistTime() const { return logistTime_; }
 
 private:
     std::string logisMessage_;

@@ -41,8 +41,10 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
     businessImageView_->setClipsToBounds(true);
     head->addSubview(businessImageView_);
     businessNameLab_ = kitLabel(*head, {.frame = {50, 0, W - 65, kHeadHeight}, .size = 15, .color = dark});
+    businessNameLab_->setAccessibilityIdentifier("businessNameLab");
 
     commodityMainView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, 0});
+    commodityMainView_->setAccessibilityIdentifier("commodityMainView");
     commodityMainView_->setBackgroundColor(rgb(248, 248, 248));
     commodityMainView_->setClipsToBounds(true);
     content->addSubview(commodityMainView_);
@@ -67,6 +69,7 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
     content->addSubview(totalView_);
     heJiLab_ = kitLabel(*totalView_, {.frame = {15, 0, W - 30, kTotalHeight - 5}, .size = 14, .color = Palette::brand,
                                       .alignment = ui::TextAlignment::Right});
+    heJiLab_->setAccessibilityIdentifier("heJiLab");
 }
 
 std::string MultipleOrderCell::standardsText(const RecordList<OrderLine::Standard>& standards) {

@@ -41,11 +41,6 @@ public:
 
     int64_t position() const { return position_; }
     const std::shared_ptr<ui::TextView>& userTextView() const { return userTextView_; }
-    const std::shared_ptr<ui::View>& commodityMainView() const { return commodityMainView_; }
-    const std::shared_ptr<ui::Label>& businessNameLab() const { return businessNameLab_; }
-    const std::shared_ptr<ui::Label>& yunFeiLab() const { return yunFeiLab_; }
-    const std::shared_ptr<ui::Label>& yunShuLab() const { return yunShuLab_; }
-    const std::shared_ptr<ui::Label>& heJiLab() const { return heJiLab_; }
 
     // TextViewDelegate.
     void textViewDidBeginEditing(ui::TextView&) override;

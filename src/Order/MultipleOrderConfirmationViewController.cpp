@@ -56,6 +56,7 @@ void MultipleOrderConfirmationViewController::viewDidLoad() {
     buildAddressLabels(tableHeadView_, kEmptyHeaderHeight, kMultipleOrderConfirmationAddressBottom);
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 0, W, H - kBottomBarHeight});
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);

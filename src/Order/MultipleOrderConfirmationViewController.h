@@ -50,8 +50,6 @@ public:
     void setupPostscriptIndex(int64_t index, const std::string& content);
 
     const fnd::Value& storeArray() const { return storeArray_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::View>& tableHeadView() const { return tableHeadView_; }
 
     // Table.
     int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(storeArray_.size()); }

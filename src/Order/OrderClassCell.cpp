@@ -37,11 +37,13 @@ OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::D
     const double W = ui::Screen::main().bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     moneyLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 200, kHeight});
+    moneyLabel_->setAccessibilityIdentifier("moneyLabel");
     moneyLabel_->setFont(ui::Font::systemFont(14));
     moneyLabel_->setTextColor(rgb(51, 51, 51));
     contentView()->addSubview(moneyLabel_);
 
     payClassBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    payClassBtn_->setAccessibilityIdentifier("payClassBtn");
     payClassBtn_->setFrame({W - kRightMargin - 90, kButtonY, 90, kOrderClassCellButtonHeight});
     payClassBtn_->setCornerRadius(1);
     payClassBtn_->setClipsToBounds(true);
@@ -51,6 +53,7 @@ OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::D
     contentView()->addSubview(payClassBtn_);
 
     afterSalesBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    afterSalesBtn_->setAccessibilityIdentifier("afterSalesBtn");
     afterSalesBtn_->setFrame({W - 95 - 70, kButtonY, 70, kOrderClassCellButtonHeight});
     afterSalesBtn_->setBorderWidth(1);
     afterSalesBtn_->setBorderColor(rgb(237, 78, 23));

@@ -36,9 +36,6 @@ public:
     const fnd::Value& messageDic() const { return messageDic_.value(); }
     const std::string& orderId() const { return orderId_; }
     const std::string& orderNo() const { return orderNo_; }
-    const std::shared_ptr<ui::Label>& moneyLabel() const { return moneyLabel_; }
-    const std::shared_ptr<ui::Button>& payClassBtn() const { return payClassBtn_; }
-    const std::shared_ptr<ui::Button>& afterSalesBtn() const { return afterSalesBtn_; }
     double payClassBtnWidth() const { return payClassBtn_->frame().width(); }
     double afterBtnWidth() const { return afterSalesBtn_->frame().width(); }
     // The after-sales button's distance from the row's right edge.

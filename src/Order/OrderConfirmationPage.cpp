@@ -47,9 +47,12 @@ void OrderConfirmationPage::buildAddressLabels(const std::shared_ptr<ui::View>& 
         fnd::bindWeak(this, [](OrderConfirmationPage& self, ui::GestureRecognizer&) { self.gotoSelectAddressVC(); })));
     notAddressLab_ = kitLabel(*box, {.frame = {15, 0, W - 45, emptyHeight}, .size = 15, .color = Palette::secondary,
                                      .text = "请添加收货地址"});
+    notAddressLab_->setAccessibilityIdentifier("notAddressLab");
     receiptName_ = kitLabel(*box, {.frame = {15, 12, W / 2 - 15, 18}, .size = 15, .color = dark});
+    receiptName_->setAccessibilityIdentifier("receiptName");
     receiptMobile_ = kitLabel(*box, {.frame = {W / 2, 12, W / 2 - 30, 18}, .size = 15, .color = dark,
                                      .alignment = ui::TextAlignment::Right});
+    receiptMobile_->setAccessibilityIdentifier("receiptMobile");
     receiptAddress_ = kitLabel(*box, {.frame = {15, kAddressTop, W - 45, 0}, .size = 13, .color = Palette::muted, .lines = 0});
 }
 
@@ -112,7 +115,9 @@ void OrderConfirmationPage::buildBottomBar() {
     bottom->setBackgroundColor(ui::Color::white());
     view()->addSubview(bottom);
     totalPriceLab_ = kitLabel(*bottom, {.frame = {15, 0, W - 140, kBottomBarHeight}, .size = 16, .color = Palette::brand});
+    totalPriceLab_->setAccessibilityIdentifier("totalPriceLab");
     nextBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    nextBtn_->setAccessibilityIdentifier("nextBtn");
     nextBtn_->setFrame({W - 115, 0, 115, kBottomBarHeight});
     nextBtn_->setBackgroundColor(rgb(237, 78, 23));
     nextBtn_->setTitle("提交订单");

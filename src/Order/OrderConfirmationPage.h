@@ -30,12 +30,6 @@ public:
     const fnd::Value& addressMessageDic() const { return addressMessageDic_; }
     int64_t addressCount() const { return addressCount_; }
     int64_t totalfee() const { return totalfee_; }
-    const std::shared_ptr<ui::Label>& notAddressLab() const { return notAddressLab_; }
-    const std::shared_ptr<ui::Label>& receiptName() const { return receiptName_; }
-    const std::shared_ptr<ui::Label>& receiptMobile() const { return receiptMobile_; }
-    const std::shared_ptr<ui::Label>& receiptAddress() const { return receiptAddress_; }
-    const std::shared_ptr<ui::Label>& totalPriceLab() const { return totalPriceLab_; }
-    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
 
     // "收货人: 林晓" / "收货地址: …" for an address.
     static std::string receiverText(const Address& address);

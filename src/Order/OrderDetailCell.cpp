@@ -67,16 +67,19 @@ OrderDetailCell::OrderDetailCell() : ui::TableViewCell(ui::TableViewCell::Style:
     productImage_->setClipsToBounds(true);
     contentView()->addSubview(productImage_);
     productName_ = std::make_shared<ui::Label>(ui::Rect{kTagsX, 10, W - kTagsX - 60, 36});
+    productName_->setAccessibilityIdentifier("productName");
     productName_->setFont(ui::Font::systemFont(14));
     productName_->setTextColor(ui::Color::hex(0x333333));
     productName_->setNumberOfLines(2);
     contentView()->addSubview(productName_);
     productNum_ = std::make_shared<ui::Label>(ui::Rect{W - 60, 10, 45, 16});
+    productNum_->setAccessibilityIdentifier("productNum");
     productNum_->setFont(ui::Font::systemFont(13));
     productNum_->setTextColor(ui::Color::hex(0x666666));
     productNum_->setTextAlignment(ui::TextAlignment::Right);
     contentView()->addSubview(productNum_);
     productView_ = std::make_shared<ui::View>(ui::Rect{kTagsX, 56, W - 115, kTagHeight});
+    productView_->setAccessibilityIdentifier("productView");
     contentView()->addSubview(productView_);
 }
 

@@ -41,10 +41,6 @@ public:
     void tap();
 
     const std::string& productId() const { return productId_; }
-    const std::shared_ptr<ui::ImageView>& productImage() const { return productImage_; }
-    const std::shared_ptr<ui::Label>& productName() const { return productName_; }
-    const std::shared_ptr<ui::Label>& productNum() const { return productNum_; }
-    const std::shared_ptr<ui::View>& productView() const { return productView_; }
     double productViewHeight() const { return productView_->frame().height(); }
 
 private:

@@ -42,6 +42,7 @@ void OrderListPage::viewDidLoad() {
     noMessageView()->setFrame({0, (screen.height() - 350) / 2, screen.width(), 150});
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setQAVContentInsetForTop(0, 115);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     registerCells<StoreHeaderCell, OrderDetailCell, OrderClassCell, LogisticsViewCell>(*myTableView_);

@@ -56,12 +56,10 @@ public:
 
     // The confirm-receipt dialogue.
     void clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) override;
-    const std::shared_ptr<ui::AlertView>& emptyMessage() const { return emptyMessage_; }
 
     const fnd::Value& messageArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& orderId() const { return orderId_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const Kind& kind() const { return kind_; }
     // Whether an order of that status has a logistics row on this page.
     bool hasLogisticsRow(OrderStatus status) const;

@@ -32,11 +32,13 @@ ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::
     productImage_->setBorderColor(grey60());
     contentView()->addSubview(productImage_);
     productName_ = std::make_shared<ui::Label>(ui::Rect{kProductEvationCellTextX, 15, W - kProductEvationCellTextX - 15, 36});
+    productName_->setAccessibilityIdentifier("productName");
     productName_->setFont(ui::Font::systemFont(14));
     productName_->setTextColor(ui::Color::hex(0x333333));
     productName_->setNumberOfLines(2);
     contentView()->addSubview(productName_);
     productView_ = std::make_shared<ui::View>(ui::Rect{kProductEvationCellTextX, 59, W - kProductEvationCellTextX - 15, kTagHeight});
+    productView_->setAccessibilityIdentifier("productView");
     contentView()->addSubview(productView_);
 
     auto line = std::make_shared<ui::View>(ui::Rect{0, 102, W, 0.5});
@@ -51,6 +53,7 @@ ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::
     contentView()->addSubview(starView_);
 
     placeHolder_ = std::make_shared<ui::Label>(ui::Rect{15, 156, W - 30, 18});
+    placeHolder_->setAccessibilityIdentifier("placeHolder");
     placeHolder_->setFont(ui::Font::systemFont(13));
     placeHolder_->setTextColor(ui::Color::white(0.6));
     placeHolder_->setText("说说你的使用感受吧");

@@ -27,13 +27,9 @@ public:
 
     int64_t productId() const { return productId_; }
     int64_t skuId() const { return skuId_; }
-    const std::shared_ptr<ui::ImageView>& productImage() const { return productImage_; }
-    const std::shared_ptr<ui::Label>& productName() const { return productName_; }
-    const std::shared_ptr<ui::View>& productView() const { return productView_; }
     double productViewHeight() const { return productView_->frame().height(); }
     const std::shared_ptr<BtnView>& starView() const { return starView_; }
     const std::shared_ptr<ui::TextView>& evationInputView() const { return evationInputView_; }
-    const std::shared_ptr<ui::Label>& placeHolder() const { return placeHolder_; }
 
 private:
     int64_t productId_ = 0, skuId_ = 0;

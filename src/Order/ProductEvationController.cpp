@@ -55,6 +55,7 @@ void ProductEvationController::viewDidLoad() {
 
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
     submitButton_ = std::make_shared<ui::Button>(ui::Rect{0, H - 50, W, 50});
+    submitButton_->setAccessibilityIdentifier("submitButton");
     submitButton_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
     submitButton_->setTitle("提交评价");
     submitButton_->setTitleColor(ui::Color::white());
@@ -64,6 +65,7 @@ void ProductEvationController::viewDidLoad() {
     view()->addSubview(submitButton_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 0, W, H});
     myTableView_->setQAVContentInsetForTop(65, 60);
     myTableView_->setRefreshDelegate(this);

@@ -77,8 +77,6 @@ public:
     void clickedButtonAtIndex(ui::AlertView& alertView, int64_t buttonIndex) override;
 
     const std::vector<Review>& reviews() const { return reviews_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::Button>& submitButton() const { return submitButton_; }
     bool isSending() const { return sending_; }
 
 private:

@@ -21,9 +21,6 @@ public:
 
     void setupComplete(Complete complete) { receivingAddressComplete_ = std::move(complete); }
 
-    const std::shared_ptr<ui::TextField>& nameTextField() const { return nameTextField_; }
-    const std::shared_ptr<ui::TextField>& mobileTextField() const { return mobileTextField_; }
-    const std::shared_ptr<ui::TextView>& addressTextView() const { return addressTextView_; }
     bool isSaving() const { return saving_; }
 
 private:

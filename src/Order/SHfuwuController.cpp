@@ -69,6 +69,7 @@ void SHfuwuController::buildGoodsRows() {
     shangpinIcon_->setClipsToBounds(true);
     zhuView_->addSubview(shangpinIcon_);
     shangpinTitle_ = kitLabel(*zhuView_, {.frame = {85, 15, W - 100, 36}, .size = 14, .color = Palette::body, .lines = 2});
+    shangpinTitle_->setAccessibilityIdentifier("shangpinTitle");
     descLabel_ = kitLabel(*zhuView_, {.frame = {85, 57, W - 100, 14}, .size = 12, .color = Palette::secondary});
     auto bar = std::make_shared<ui::View>(ui::Rect{0, 90, W, 10});
     bar->setBackgroundColor(Palette::pageBackground);
@@ -84,7 +85,9 @@ void SHfuwuController::buildKindRows() {
                                      .action = fnd::bindWeak(this, action)});
     };
     tuihuoBtn_ = kindButton(15, "退货", &SHfuwuController::tuihuoBtnClick);
+    tuihuoBtn_->setAccessibilityIdentifier("tuihuoBtn");
     huanhuoBtn_ = kindButton(105, "换货", &SHfuwuController::huanhuoBtnClick);
+    huanhuoBtn_->setAccessibilityIdentifier("huanhuoBtn");
 
     shfuwuCaption(*zhuView_, 185, "检测报告");
     auto reportButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
@@ -100,7 +103,9 @@ void SHfuwuController::buildKindRows() {
         return button;
     };
     haveBtn_ = reportButton(0, " 已有检测报告", &SHfuwuController::haveBtnClick);
+    haveBtn_->setAccessibilityIdentifier("haveBtn");
     havenoBtn_ = reportButton(W / 2, " 没有检测报告", &SHfuwuController::havenoBtnClick);
+    havenoBtn_->setAccessibilityIdentifier("havenoBtn");
     chooseReport(0);
 }
 
@@ -108,6 +113,7 @@ void SHfuwuController::buildDescriptionRows() {
     const double W = zhuView_->bounds().width();
     shfuwuCaption(*zhuView_, 255, "问题描述");
     miaoshuText_ = std::make_shared<ui::TextView>(ui::Rect{15, 282, W - 30, 90});
+    miaoshuText_->setAccessibilityIdentifier("miaoshuText");
     miaoshuText_->setFont(ui::Font::systemFont(14));
     miaoshuText_->setBorderWidth(0.5);
     miaoshuText_->setBorderColor(Palette::hairline);
@@ -115,13 +121,16 @@ void SHfuwuController::buildDescriptionRows() {
     zhuView_->addSubview(miaoshuText_);
     placeHolder_ = kitLabel(*miaoshuText_, {.frame = {5, 5, miaoshuText_->frame().width(), 20}, .size = 14,
                                             .color = Palette::secondary, .text = kPlaceholder, .background = ui::Color::clear()});
+    placeHolder_->setAccessibilityIdentifier("placeHolder");
 
     shfuwuCaption(*zhuView_, 385, "上传图片");
     imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kSHfuwuGridTop, W, 0});
+    imgScrollView_->setAccessibilityIdentifier("imgScrollView");
     zhuView_->addSubview(imgScrollView_);
     nextBtn_ = kitButton(*zhuView_, {.frame = {15, 0, W - 30, 40}, .title = "下一步", .titleColor = ui::Color::white(),
                                      .background = Palette::alert, .cornerRadius = 1, .plain = true,
                                      .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick)});
+    nextBtn_->setAccessibilityIdentifier("nextBtn");
     nextBtn_->setClipsToBounds(true);
 }
 
@@ -191,6 +200,7 @@ void SHfuwuController::updataPhotoScrollView() {
     }
     addButton_ = std::make_shared<ui::Button>(
         ui::Rect{kGridLeft + pitch * static_cast<double>(n % 3), pitch * static_cast<double>(n / 3), t, t});
+    addButton_->setAccessibilityIdentifier("addButton");
     addButton_->setBackgroundColor(ui::Color::clear());
     addButton_->setBackgroundImage(ui::Image::named("售后服务添加"), ui::Normal);
     addButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SHfuwuController& self, ui::Control&) { self.shangchuanImage(); }));

@@ -58,20 +58,7 @@ public:
     // The photo grid, rebuilt from the photo list.
     void updataPhotoScrollView();
 
-    const std::shared_ptr<ui::ScrollView>& zhuView() const { return zhuView_; }
-    const std::shared_ptr<ui::ImageView>& shangpinIcon() const { return shangpinIcon_; }
-    const std::shared_ptr<ui::Label>& shangpinTitle() const { return shangpinTitle_; }
-    const std::shared_ptr<ui::Label>& descLabel() const { return descLabel_; }
-    const std::shared_ptr<ui::Button>& tuihuoBtn() const { return tuihuoBtn_; }
-    const std::shared_ptr<ui::Button>& huanhuoBtn() const { return huanhuoBtn_; }
-    const std::shared_ptr<ui::Button>& haveBtn() const { return haveBtn_; }
-    const std::shared_ptr<ui::Button>& havenoBtn() const { return havenoBtn_; }
-    const std::shared_ptr<ui::TextView>& miaoshuText() const { return miaoshuText_; }
-    const std::shared_ptr<ui::Label>& placeHolder() const { return placeHolder_; }
-    const std::shared_ptr<ui::ScrollView>& imgScrollView() const { return imgScrollView_; }
-    const std::shared_ptr<ui::Button>& addButton() const { return addButton_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& photoTiles() const { return photoTiles_; }
-    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
 
 private:
     void buildGoodsRows();

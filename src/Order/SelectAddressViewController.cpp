@@ -24,6 +24,7 @@ void SelectAddressViewController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
     }
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->registerCell<AddressCell>();
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));

@@ -35,7 +35,6 @@ public:
     void setupAddress(const fnd::Value& addresses, Selected selected);
 
     const fnd::Value& messageArray() const { return messageArray_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     // Opens the new-address form.
     void gotoAddAddress();
     // Asks the server to delete the address of that row.

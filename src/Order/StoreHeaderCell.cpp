@@ -30,10 +30,12 @@ StoreHeaderCell::StoreHeaderCell() : ui::TableViewCell(ui::TableViewCell::Style:
     storeHeadImage_->setClipsToBounds(true);
     contentView()->addSubview(storeHeadImage_);
     storeName_ = std::make_shared<ui::Label>(ui::Rect{57, 22, W - 150, 32});
+    storeName_->setAccessibilityIdentifier("storeName");
     storeName_->setFont(ui::Font::systemFont(15));
     storeName_->setTextColor(ui::Color::hex(0x333333));
     contentView()->addSubview(storeName_);
     payClassLab_ = std::make_shared<ui::Label>(ui::Rect{W - 95, 22, 80, 32});
+    payClassLab_->setAccessibilityIdentifier("payClassLab");
     payClassLab_->setFont(ui::Font::systemFont(14));
     payClassLab_->setTextColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
     payClassLab_->setTextAlignment(ui::TextAlignment::Right);

@@ -30,9 +30,6 @@ public:
     void tap();
 
     const std::string& storeId() const { return storeId_; }
-    const std::shared_ptr<ui::ImageView>& storeHeadImage() const { return storeHeadImage_; }
-    const std::shared_ptr<ui::Label>& storeName() const { return storeName_; }
-    const std::shared_ptr<ui::Label>& payClassLab() const { return payClassLab_; }
 
 private:
     std::string storeId_;

@@ -54,6 +54,7 @@ void TuihuanController::buildFormRows() {
     };
     caption(12, "退货地址");
     dizhiLabel_ = kitLabel(*content_, {.frame = {90, 12, W - 105, 40}, .size = 14, .color = Palette::body, .lines = 2});
+    dizhiLabel_->setAccessibilityIdentifier("dizhiLabel");
     caption(66, "寄回方式");
     fangshiBtn_ = kitButton(*content_, {.frame = {90, 61, 90, 30}, .title = "快递寄回", .titleColor = Palette::body, .size = 14,
                                         .borderWidth = 1, .borderColor = Palette::ink, .plain = true});
@@ -68,11 +69,14 @@ void TuihuanController::buildFormRows() {
         return f;
     };
     nameText_ = field(104, "联系人", "请输入姓名");
+    nameText_->setAccessibilityIdentifier("nameText");
     phoneText_ = field(146, "联系电话", "请输入手机号码");
+    phoneText_->setAccessibilityIdentifier("phoneText");
     phoneText_->setKeyboardType(ui::KeyboardType::PhonePad);
     submitBtn_ = kitButton(*content_, {.frame = {15, 190, W - 30, 40}, .title = "提交申请", .titleColor = ui::Color::white(),
                                        .background = Palette::alert, .cornerRadius = 1,
                                        .action = fnd::bindWeak(this, &TuihuanController::SubmitAction)});
+    submitBtn_->setAccessibilityIdentifier("submitBtn");
 }
 
 void TuihuanController::textFieldDidEndEditing(ui::TextField&) {

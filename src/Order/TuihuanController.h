@@ -60,11 +60,6 @@ public:
 
     void textFieldDidEndEditing(ui::TextField& textField) override;
 
-    const std::shared_ptr<ui::Label>& dizhiLabel() const { return dizhiLabel_; }
-    const std::shared_ptr<ui::TextField>& nameText() const { return nameText_; }
-    const std::shared_ptr<ui::TextField>& phoneText() const { return phoneText_; }
-    const std::shared_ptr<ui::Button>& fangshiBtn() const { return fangshiBtn_; }
-    const std::shared_ptr<ui::Button>& submitBtn() const { return submitBtn_; }
     double viewTop() const;
     bool isSending() const { return sending_; }
 

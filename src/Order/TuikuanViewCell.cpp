@@ -45,6 +45,7 @@ TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
     const ui::Color dark = rgb(51, 51, 51), grey = rgb(153, 153, 153);
 
     shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, 10, W, 45});
+    shangjiaView_->setAccessibilityIdentifier("shangjiaView");
     shangjiaView_->setBackgroundColor(ui::Color::white());
     content->addSubview(shangjiaView_);
     headIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 8, 29, 29});
@@ -52,6 +53,7 @@ TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
     headIcon_->setClipsToBounds(true);
     shangjiaView_->addSubview(headIcon_);
     shangjia_ = plainLabelIn(shangjiaView_, {54, 0, W - 70, 45}, 15, dark);
+    shangjia_->setAccessibilityIdentifier("shangjia");
 
     dianjiView_ = std::make_shared<ui::View>(ui::Rect{0, 55, W, 100});
     dianjiView_->setBackgroundColor(rgb(248, 248, 248));
@@ -61,16 +63,21 @@ TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
     shangpinIcon_->setClipsToBounds(true);
     dianjiView_->addSubview(shangpinIcon_);
     shangpinTitle_ = plainLabelIn(dianjiView_, {105, 10, W - 120, 36}, 14, dark);
+    shangpinTitle_->setAccessibilityIdentifier("shangpinTitle");
     shangpinTitle_->setNumberOfLines(2);
     colorLabel_ = plainLabelIn(dianjiView_, {105, 50, W - 180, 14}, 12, grey);
+    colorLabel_->setAccessibilityIdentifier("colorLabel");
     guigeLabel_ = plainLabelIn(dianjiView_, {105, 68, W - 180, 14}, 12, grey);
+    guigeLabel_->setAccessibilityIdentifier("guigeLabel");
     shuliangLabel_ = plainLabelIn(dianjiView_, {W - 75, 68, 60, 14}, 12, dark);
+    shuliangLabel_->setAccessibilityIdentifier("shuliangLabel");
     shuliangLabel_->setTextAlignment(ui::TextAlignment::Right);
 
     auto money = std::make_shared<ui::View>(ui::Rect{0, 155, W, 40});
     money->setBackgroundColor(ui::Color::white());
     content->addSubview(money);
     jineLabel_ = plainLabelIn(money, {15, 0, W - 30, 40}, 14, rgb(237, 78, 23));
+    jineLabel_->setAccessibilityIdentifier("jineLabel");
     jineLabel_->setTextAlignment(ui::TextAlignment::Right);
 
     auto actions = std::make_shared<ui::View>(ui::Rect{0, 195, W, 50});

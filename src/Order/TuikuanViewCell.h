@@ -37,19 +37,6 @@ public:
     const std::string& orderIdText() const { return orderIdText_; }
     const std::string& orderNo() const { return orderNo_; }
 
-    const std::shared_ptr<ui::ImageView>& headIcon() const { return headIcon_; }
-    const std::shared_ptr<ui::Label>& shangjia() const { return shangjia_; }
-    const std::shared_ptr<ui::View>& shangjiaView() const { return shangjiaView_; }
-    const std::shared_ptr<ui::ImageView>& shangpinIcon() const { return shangpinIcon_; }
-    const std::shared_ptr<ui::Label>& shangpinTitle() const { return shangpinTitle_; }
-    const std::shared_ptr<ui::Label>& colorLabel() const { return colorLabel_; }
-    const std::shared_ptr<ui::Label>& guigeLabel() const { return guigeLabel_; }
-    const std::shared_ptr<ui::Label>& shuliangLabel() const { return shuliangLabel_; }
-    const std::shared_ptr<ui::Label>& jineLabel() const { return jineLabel_; }
-    const std::shared_ptr<ui::View>& dianjiView() const { return dianjiView_; }
-    const std::shared_ptr<ui::Button>& tuikuanBtn() const { return tuikuanBtn_; }
-    const std::shared_ptr<ui::Button>& lianxiMaijia() const { return lianxiMaijia_; }
-    const std::shared_ptr<ui::Button>& callMaijia() const { return callMaijia_; }
 
 private:
     fnd::Value record_;

@@ -24,12 +24,6 @@ public:
     static double setExceedViewCellHeight() { return 90; }
     void setHighlighted(bool highlighted, bool animated = false) override;
 
-    const std::shared_ptr<ui::View>& backgroundV() const { return backgroundV_; }
-    const std::shared_ptr<ui::ImageView>& myImageView() const { return myImageView_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& priceLab() const { return priceLab_; }
-    const std::shared_ptr<ui::Label>& buyLab() const { return buyLab_; }
-    const std::shared_ptr<ui::ImageView>& isCertifyImg() const { return isCertifyImg_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:

@@ -18,6 +18,7 @@ PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string&
     bar.view->addSubview(rule);
 
     bar.replyBox = std::make_shared<ui::View>(ui::Rect{10, 7, barWidth - 120, 35});
+    bar.replyBox->setAccessibilityIdentifier("footTextView");
     bar.replyBox->setBackgroundColor(ui::Color::white());
     bar.replyBox->setCornerRadius(2);
     bar.replyBox->setClipsToBounds(true);
@@ -28,6 +29,7 @@ PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string&
         }));
     bar.view->addSubview(bar.replyBox);
     bar.promptLabel = std::make_shared<ui::Label>(ui::Rect{10, 10, width(*bar.replyBox) - 10, 15});
+    bar.promptLabel->setAccessibilityIdentifier("footTextLab");
     bar.promptLabel->setFont(ui::Font::systemFont(15));
     bar.promptLabel->setTextColor(rgb(146, 146, 146));
     bar.promptLabel->setBackgroundColor(ui::Color::clear());
@@ -36,8 +38,10 @@ PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string&
     bar.replyBox->addSubview(bar.promptLabel);
 
     bar.likeHolder = std::make_shared<ui::View>(ui::Rect{barWidth - 50, 7, 40, 35});
+    bar.likeHolder->setAccessibilityIdentifier("zanMainView");
     bar.view->addSubview(bar.likeHolder);
     bar.likeButton = std::make_shared<ui::Button>(bar.likeHolder->bounds());
+    bar.likeButton->setAccessibilityIdentifier("zanBtn");
     bar.likeButton->setImage(ui::Image::named("帖子_赞"), ui::Normal);
     bar.likeButton->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
     bar.likeButton->setCornerRadius(2);
@@ -45,6 +49,7 @@ PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string&
     bar.likeHolder->addSubview(bar.likeButton);
 
     bar.commentButton = std::make_shared<ui::Button>(ui::Rect{left(*bar.likeHolder) - 50, top(*bar.likeHolder), 40, 35});
+    bar.commentButton->setAccessibilityIdentifier("showPLBtn");
     bar.commentButton->setImage(ui::Image::named("帖子_评论"), ui::Normal);
     bar.commentButton->setImage(ui::Image::named("帖子_评论"), ui::Highlighted);
     bar.commentButton->setCornerRadius(2);
@@ -55,6 +60,7 @@ PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string&
     bar.view->addSubview(bar.commentButton);
     bar.commentHint =
         QAVReadHintView::readHintViewWithCenterPoint({right(*bar.commentButton) - 7, top(*bar.commentButton) + 2});
+    bar.commentHint->setAccessibilityIdentifier("showPLHint");
     bar.commentHint->setIsCanPoint(false);
     bar.view->addSubview(bar.commentHint);
     return bar;

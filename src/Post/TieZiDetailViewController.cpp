@@ -196,6 +196,7 @@ void TieZiDetailViewController::setupParams() {
 // The table of the post's rows, with its cells registered.
 void TieZiDetailViewController::setupTableView(double W, double H) {
     if (!myTableView_) myTableView_ = std::make_shared<ui::TableView>();
+    myTableView_->setAccessibilityIdentifier("tableView");
     myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -215,10 +216,12 @@ void TieZiDetailViewController::setupTableView(double W, double H) {
 // The header: a spacer under the bar (and the layer), then the head picture's area.
 void TieZiDetailViewController::setupTableHead(double W) {
     tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 45});
+    tableMainHeadView_->setAccessibilityIdentifier("tableMainHeadView");
     tableMainHeadView_->setClipsToBounds(true);
     tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 45, W, W * kHeadRatio});
     tableMainHeadView_->addSubview(tableHeadView_);
     firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
+    firstImageView_->setAccessibilityIdentifier("firstImageView");
     auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
     save->setMinimumPressDuration(2);
     firstImageView_->addGestureRecognizer(save);
@@ -235,6 +238,7 @@ void TieZiDetailViewController::setupFootView() {
 
 void TieZiDetailViewController::setupFootBackView() {
     footBackView_ = std::make_shared<ui::View>(ui::Rect{0, screenHeight(), 50, 50});
+    footBackView_->setAccessibilityIdentifier("footBackView");
     footBackView_->setBackgroundColor(ui::Color::clear());
     footBackView_->setAlpha(0);
     footBackView_->setUserInteractionEnabled(true);

@@ -122,8 +122,6 @@ public:
     int32_t bodyRowHeight(size_t index) const;
 
     // State, for openers and tests.
-    const std::shared_ptr<ui::TableView>& tableView() const { return myTableView_; }
-    const std::shared_ptr<ui::TableView>& myTableView() const { return myTableView_; }
     // The data of the post reply last applied (nil before).
     const fnd::Value& topicMessage() const { return topicMessage_; }
     bool isLoadIng() const { return isLoadIng_; }
@@ -147,19 +145,9 @@ public:
     int64_t seeStartTime() const { return seeStartTime_; }
     float nowScrollY() const { return nowScrollY_; }
 
-    const std::shared_ptr<ui::View>& tableMainHeadView() const { return tableMainHeadView_; }
-    const std::shared_ptr<ui::View>& tableHeadView() const { return tableHeadView_; }
     double tableMainHeadViewZarvViewHeight() const { return tableMainHeadViewZarvViewHeight_; }
-    const std::shared_ptr<TagImageView>& firstImageView() const { return firstImageView_; }
     const std::shared_ptr<TopicZarvView>& zarvView() const { return zarvView_; }
     const std::shared_ptr<ui::View>& footView() const { return foot_.view; }
-    const std::shared_ptr<ui::View>& footTextView() const { return foot_.replyBox; }
-    const std::shared_ptr<ui::Label>& footTextLab() const { return foot_.promptLabel; }
-    const std::shared_ptr<ui::View>& zanMainView() const { return foot_.likeHolder; }
-    const std::shared_ptr<ui::Button>& zanBtn() const { return foot_.likeButton; }
-    const std::shared_ptr<ui::Button>& showPLBtn() const { return foot_.commentButton; }
-    const std::shared_ptr<QAVReadHintView>& showPLHint() const { return foot_.commentHint; }
-    const std::shared_ptr<ui::View>& footBackView() const { return footBackView_; }
 
 private:
     void setupNavHeadView();

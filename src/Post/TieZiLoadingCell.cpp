@@ -15,6 +15,7 @@ std::shared_ptr<TieZiLoadingCell> TieZiLoadingCell::create() {
     cell->contentV_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 22});
     cell->contentView()->addSubview(cell->contentV_);
     cell->loadingImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2 - 11, 0, 22, 22});
+    cell->loadingImageView_->setAccessibilityIdentifier("loadingImageView");
     std::vector<ui::ImagePtr> frames;
     for (const char* name : {"缓冲1", "缓冲1", "缓冲2", "缓冲3", "缓冲4", "缓冲5", "缓冲6", "缓冲6"})
         frames.push_back(ui::Image::named(name));

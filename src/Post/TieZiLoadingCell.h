@@ -18,8 +18,6 @@ public:
     void setupTieZiLoadingCell(bool loading);
     static int32_t tieZiLoadingCellHeight(bool loading) { return loading ? 22 : 0; }
 
-    const std::shared_ptr<ui::ImageView>& loadingImageView() const { return loadingImageView_; }
-    const std::shared_ptr<ui::View>& contentV() const { return contentV_; }
 
 private:
     std::shared_ptr<ui::ImageView> loadingImageView_;

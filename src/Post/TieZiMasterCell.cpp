@@ -39,10 +39,13 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     c.userView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 30});
     content->addSubview(c.userView_);
     c.headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 5, 20, 20});
+    c.headImageView_->setAccessibilityIdentifier("headImageView");
     c.userView_->addSubview(c.headImageView_);
     c.nameLab_ = std::make_shared<ui::Label>(ui::Rect{28, 8, 200, 14});
+    c.nameLab_->setAccessibilityIdentifier("nameLab");
     c.userView_->addSubview(c.nameLab_);
     c.timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 130, 8, 100, 14});
+    c.timeLab_->setAccessibilityIdentifier("timeLab");
     c.timeLab_->setTextAlignment(ui::TextAlignment::Right);
     c.timeLab_->setTextColor(rgb(153, 153, 153));
     c.userView_->addSubview(c.timeLab_);
@@ -64,13 +67,16 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
 // The verification line, with its icon and the pictures under it.
 void TieZiMasterCell::buildRenZhengRow(double W) {
     renZhengView_ = std::make_shared<ui::View>(ui::Rect{0, 40, W, 23});
+    renZhengView_->setAccessibilityIdentifier("renZhengView");
     contentView()->addSubview(renZhengView_);
     renZhengLab_ = std::make_shared<ui::Label>(ui::Rect{10, 0, 200, 16});
+    renZhengLab_->setAccessibilityIdentifier("renZhengLab");
     renZhengLab_->setFont(ui::Font::systemFont(12));
     renZhengView_->addSubview(renZhengLab_);
     renZhengIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 12, 12});
     renZhengView_->addSubview(renZhengIcon_);
     renZhengIamgeView_ = std::make_shared<ui::View>(ui::Rect{10, 26, W - 20, 60});
+    renZhengIamgeView_->setAccessibilityIdentifier("renZhengIamgeView");
     renZhengView_->addSubview(renZhengIamgeView_);
 }
 
@@ -83,6 +89,7 @@ void TieZiMasterCell::buildCommunityRow(double W) {
     comHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 13, 30, 30});
     comView_->addSubview(comHeadView_);
     comNameLab_ = std::make_shared<ui::Label>(ui::Rect{50, 20, W - 100, 16});
+    comNameLab_->setAccessibilityIdentifier("comNameLab");
     comView_->addSubview(comNameLab_);
     comArrow_ = std::make_shared<ui::ImageView>(ui::Rect{W - 18, 22, 8, 13});
     comView_->addSubview(comArrow_);

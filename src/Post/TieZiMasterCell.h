@@ -35,18 +35,6 @@ public:
     void setZarvHeadAction(DictAction f) { zarvHeadAction_ = std::move(f); }
     void setActionComZoom(DictAction f) { actionComZoom_ = std::move(f); }
 
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::View>& renZhengView() const { return renZhengView_; }
-    const std::shared_ptr<ui::Label>& renZhengLab() const { return renZhengLab_; }
-    const std::shared_ptr<ui::View>& renZhengIamgeView() const { return renZhengIamgeView_; }
-    const std::shared_ptr<ui::View>& comView() const { return comView_; }
-    const std::shared_ptr<ui::Label>& comNameLab() const { return comNameLab_; }
-    const std::shared_ptr<ui::View>& splitLineView() const { return band_.view; }
-    const std::shared_ptr<ui::View>& gouZarvView() const { return strip_.view; }
-    const std::shared_ptr<ui::Label>& gouZarvLab() const { return strip_.count; }
-    const std::shared_ptr<ui::View>& gouZarvImageView() const { return strip_.users; }
     uint64_t oldPraiseTotal() const { return oldPraiseTotal_; }
 
 private:

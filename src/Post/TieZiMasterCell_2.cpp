@@ -30,10 +30,13 @@ std::shared_ptr<TieZiMasterCell_2> TieZiMasterCell_2::create() {
     c.userView_ = std::make_shared<ui::View>(ui::Rect{0, 10, W, 31});
     content->addSubview(c.userView_);
     c.headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 30, 30});
+    c.headImageView_->setAccessibilityIdentifier("headImageView");
     c.userView_->addSubview(c.headImageView_);
     c.nameLab_ = std::make_shared<ui::Label>(ui::Rect{48, 7, 200, 16});
+    c.nameLab_->setAccessibilityIdentifier("nameLab");
     c.userView_->addSubview(c.nameLab_);
     c.timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 8, 100, 14});
+    c.timeLab_->setAccessibilityIdentifier("timeLab");
     c.timeLab_->setTextAlignment(ui::TextAlignment::Right);
     c.timeLab_->setTextColor(rgb(153, 153, 153));
     c.userView_->addSubview(c.timeLab_);

@@ -28,12 +28,6 @@ public:
     void actionUserHeadView();
     void setUserHeadAction(DictAction f) { userHeadAction_ = std::move(f); }
 
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::View>& gouZarvView() const { return strip_.view; }
-    const std::shared_ptr<ui::Label>& gouZarvLab() const { return strip_.count; }
-    const std::shared_ptr<ui::View>& gouZarvImageView() const { return strip_.users; }
     int64_t oldPraiseTotal() const { return oldPraiseTotal_; }
 
 private:

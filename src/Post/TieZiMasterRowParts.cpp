@@ -29,10 +29,13 @@ TieZiMasterRowParts::Band TieZiMasterRowParts::makeBand(double y, double W) {
 TieZiMasterRowParts::HookedStrip TieZiMasterRowParts::makeHookedStrip(double y, double W) {
     HookedStrip strip;
     strip.view = std::make_shared<ui::View>(ui::Rect{0, y, W, 58});
+    strip.view->setAccessibilityIdentifier("gouZarvView");
     strip.count = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
+    strip.count->setAccessibilityIdentifier("gouZarvLab");
     strip.count->setTextAlignment(ui::TextAlignment::Center);
     strip.view->addSubview(strip.count);
     strip.users = std::make_shared<ui::View>(ui::Rect{55, 14, W - 60, 30});
+    strip.users->setAccessibilityIdentifier("gouZarvImageView");
     strip.view->addSubview(strip.users);
     return strip;
 }

@@ -26,10 +26,12 @@ std::shared_ptr<TieZiOriginalMessageCell> TieZiOriginalMessageCell::create() {
     content->setFrame(cell->bounds());
     c.writer_ = TieZiOriginalMessageRowParts::makeWriter(*content, W, 50, 20, 80);
     c.nameLab2_ = std::make_shared<ui::Label>(ui::Rect{105, 2, 100, 18});
+    c.nameLab2_->setAccessibilityIdentifier("nameLab2");
     c.nameLab2_->setTextColor(rgb(153, 153, 153));
     c.nameLab2_->setFont(ui::Font::systemFont(15));
     c.writer_.userView->addSubview(c.nameLab2_);
     c.contentLab_ = std::make_shared<ui::Label>(ui::Rect{60, 110, W - 120, 18});
+    c.contentLab_->setAccessibilityIdentifier("contentLab");
     c.contentLab_->setNumberOfLines(2);
     c.contentLab_->setFont(ui::Font::systemFont(15));
     content->addSubview(c.contentLab_);

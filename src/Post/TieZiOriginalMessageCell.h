@@ -31,13 +31,6 @@ public:
     void setActionFollowBtn(DictAction f) { actionFollowBtn_ = std::move(f); }
 
     const fnd::Value& userDic() const { return userDic_.value(); }
-    const std::shared_ptr<ui::View>& userView() const { return writer_.userView; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return writer_.head; }
-    const std::shared_ptr<ui::Label>& nameLab1() const { return writer_.name; }
-    const std::shared_ptr<ui::Label>& nameLab2() const { return nameLab2_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::Button>& followBtn() const { return foot_.followBtn; }
-    const std::shared_ptr<ui::View>& footLineView() const { return foot_.footLine; }
 
 private:
     TieZiOriginalMessageRowParts::Writer writer_;

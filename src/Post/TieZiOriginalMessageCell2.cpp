@@ -27,6 +27,7 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
     content->setFrame(cell->bounds());
     c.writer_ = TieZiOriginalMessageRowParts::makeWriter(*content, W, 60, 25, 95);
     c.leveImageView_ = std::make_shared<ui::ImageView>(ui::Rect{110, 3, 30, 16});
+    c.leveImageView_->setAccessibilityIdentifier("leveImageView");
     c.writer_.userView->addSubview(c.leveImageView_);
     c.foot_ = TieZiOriginalMessageRowParts::makeFoot(
         *content, W, 137, 204,

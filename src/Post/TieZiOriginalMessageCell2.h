@@ -37,12 +37,6 @@ public:
     int32_t isCare() const { return follow_.on() ? 1 : 0; }
     bool followInFlight() const { return follow_.busy(); }
     const fnd::Value& userDic() const { return userDic_.value(); }
-    const std::shared_ptr<ui::View>& userView() const { return writer_.userView; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return writer_.head; }
-    const std::shared_ptr<ui::Label>& nameLab1() const { return writer_.name; }
-    const std::shared_ptr<ui::ImageView>& leveImageView() const { return leveImageView_; }
-    const std::shared_ptr<ui::Button>& followBtn() const { return foot_.followBtn; }
-    const std::shared_ptr<ui::View>& footLineView() const { return foot_.footLine; }
 
 private:
     void levelLoaded(const ui::ImagePtr& image, double height);

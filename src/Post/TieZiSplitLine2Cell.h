@@ -18,7 +18,6 @@ public:
 
     void setupTieZiSplitLine2Cell(const std::string& title) { titleLab_->setText(title); }
     static double tieZiSplitLine2CellHeight() { return 60; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
 private:
     std::shared_ptr<ui::Label> titleLab_;

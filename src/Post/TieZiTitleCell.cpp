@@ -26,6 +26,7 @@ std::shared_ptr<TieZiTitleCell> TieZiTitleCell::create() {
     auto cell = makeScreenWideCell<TieZiTitleCell>(80);
     const double W = cell->bounds().width();
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 25, W - 30, 30});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setNumberOfLines(0);
     cell->titleLab_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
     cell->titleLab_->setFont(ui::Font::boldSystemFont(21));

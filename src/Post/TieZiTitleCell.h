@@ -19,7 +19,6 @@ public:
     void setupTieZiTitleCell(const std::string& title);
     static int32_t tieZiTitleCellHeight(const std::string& title);
 
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
 private:
     std::shared_ptr<ui::Label> titleLab_;

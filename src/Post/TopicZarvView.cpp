@@ -90,8 +90,10 @@ void TopicZarvView::build(int32_t top) {
         kAttentionArticleidNotification, fnd::bindWeak(this, &TopicZarvView::attentionChangeNotification));
 
     selfBackgroundView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, bounds());
+    selfBackgroundView_->setAccessibilityIdentifier("selfBackgroundView");
     addSubview(selfBackgroundView_);
     mainView_ = std::make_shared<ui::View>(bounds());
+    mainView_->setAccessibilityIdentifier("mainView");
     mainView_->setBackgroundColor(ui::Color::clear());
     mainView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TopicZarvView& self, ui::GestureRecognizer&) { self.selectMainView(); })));
@@ -99,11 +101,13 @@ void TopicZarvView::build(int32_t top) {
 
     // The overlay under a hooked button.
     zhongZarvView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 225, 96});
+    zhongZarvView_->setAccessibilityIdentifier("zhongZarvView");
     // Stretched by its caps as the overlay grows to the left with its pictures.
     if (auto bubble = ui::Image::named("中Zarv浮层")) zhongZarvView_->setImage(bubble->resizableImage({30, 10, 10, 15}));
     zhongZarvView_->setBackgroundColor(ui::Color::clear());
     zhongZarvView_->setAlpha(0);
     zhongzarvViewLab1_ = std::make_shared<ui::Label>(ui::Rect{15, 25, 205, 12});
+    zhongzarvViewLab1_->setAccessibilityIdentifier("zhongzarvViewLab1");
     zhongzarvViewLab1_->setFont(ui::Font::systemFont(12));
     zhongzarvViewLab1_->setTextColor(rgb(23, 23, 23));
     zhongzarvViewLab1_->setText("你已中Zarv100个Zarv");
@@ -112,8 +116,10 @@ void TopicZarvView::build(int32_t top) {
     zhongzarvViewLine_->setBackgroundColor(rgb(226, 226, 226));
     zhongZarvView_->addSubview(zhongzarvViewLine_);
     zhongzarvViewImgs_ = std::make_shared<ui::View>(ui::Rect{15, bottom(*zhongzarvViewLab1_) + 17, 25, 25});
+    zhongzarvViewImgs_->setAccessibilityIdentifier("zhongzarvViewImgs");
     zhongZarvView_->addSubview(zhongzarvViewImgs_);
     zhongzarvViewLab2_ = std::make_shared<ui::Label>(ui::Rect{right(*zhongzarvViewImgs_) + 10, 0, 205, 12});
+    zhongzarvViewLab2_->setAccessibilityIdentifier("zhongzarvViewLab2");
     zhongzarvViewLab2_->setFont(ui::Font::systemFont(10));
     zhongzarvViewLab2_->setTextColor(rgb(102, 102, 102));
     setCenterY(*zhongzarvViewLab2_, centerY(*zhongzarvViewImgs_));
@@ -157,6 +163,7 @@ void TopicZarvView::setupCommunity(const fnd::Value& community, const fnd::Value
     const size_t n = zarv.isArray() ? zarv.size() : 0;
     if (n == 1) {
         onlyOneView_ = addNewZarvView(zarv.at(0));
+        onlyOneView_->setAccessibilityIdentifier("onlyOneView");
         addSubview(onlyOneView_);
         mainView_->setAlpha(0);
         onlyOneView_->setAlpha(1);
@@ -185,6 +192,7 @@ void TopicZarvView::showGuide() {
     defaults->setBool(true, kGuideShownKey);
     const double W = screenWidth();
     guideView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 40 - 150, 40, 150, 50});
+    guideView_->setAccessibilityIdentifier("guideView");
     guideView_->setImage(ui::Image::named("点这里关注喜欢的东西"));
     guideView_->setAlpha(0);
     guideView_->setUserInteractionEnabled(false);

@@ -52,17 +52,8 @@ public:
     const std::vector<std::shared_ptr<ui::View>>& sonViews() const { return sonViews_; }
     const fnd::Value& sonMessage() const { return sonMessage_; }
     std::shared_ptr<ui::Button> sonBtn(int64_t itemId) const;
-    const std::shared_ptr<ui::View>& selfBackgroundView() const { return selfBackgroundView_; }
-    const std::shared_ptr<ui::View>& mainView() const { return mainView_; }
-    const std::shared_ptr<ui::ImageView>& zhongZarvView() const { return zhongZarvView_; }
-    const std::shared_ptr<ui::Label>& zhongzarvViewLab1() const { return zhongzarvViewLab1_; }
-    const std::shared_ptr<ui::Label>& zhongzarvViewLab2() const { return zhongzarvViewLab2_; }
-    const std::shared_ptr<ui::View>& zhongzarvViewImgs() const { return zhongzarvViewImgs_; }
-    const std::shared_ptr<ui::View>& zhongzarvViewLine() const { return zhongzarvViewLine_; }
     bool showZhongZarvView() const { return showZhongZarvView_; }
     int64_t topicid() const { return topicid_; }
-    const std::shared_ptr<ui::View>& onlyOneView() const { return onlyOneView_; }
-    const std::shared_ptr<ui::ImageView>& guideView() const { return guideView_; }
 
 private:
     void build(int32_t top);

@@ -27,12 +27,15 @@ std::shared_ptr<VideoDesCell> VideoDesCell::create() {
     content->setFrame(cell->bounds());
     // Nothing names the user this row could show: picture and name stay hidden.
     cell->userIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
+    cell->userIcon_->setAccessibilityIdentifier("userIcon");
     cell->userIcon_->setHidden(true);
     content->addSubview(cell->userIcon_);
     cell->userName_ = std::make_shared<ui::Label>(ui::Rect{55, 15, W - 70, 20});
+    cell->userName_->setAccessibilityIdentifier("userName");
     cell->userName_->setHidden(true);
     content->addSubview(cell->userName_);
     cell->desLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 13, W - 30, 20});
+    cell->desLabel_->setAccessibilityIdentifier("desLabel");
     cell->desLabel_->setNumberOfLines(2);
     cell->desLabel_->setFont(ui::Font::systemFont(14));
     cell->desLabel_->setTextColor(kDesColor);

@@ -30,9 +30,6 @@ public:
     static double setVideoDesCellHeightWithDict(const fnd::Value& post);
     void headImageClick();
 
-    const std::shared_ptr<ui::ImageView>& userIcon() const { return userIcon_; }
-    const std::shared_ptr<ui::Label>& userName() const { return userName_; }
-    const std::shared_ptr<ui::Label>& desLabel() const { return desLabel_; }
     int64_t uidNum() const { return uidNum_; }
     void setUidNum(int64_t uid) { uidNum_ = uid; }
     void setDelegate(const std::weak_ptr<VideoDesCellDelegate>& d) { delegate_ = d; }

@@ -80,6 +80,7 @@ void VideoShowController::viewDidLoad() {
     updatePlayerView();
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     auto self = fnd::weakSelfAs<QAVBaseViewController>(this);
     replies_ = std::make_shared<PostReplies>(self, myTableView_, kSectionReply, "评论");
     replies_->setTopicId(topicNumbel_);
@@ -140,6 +141,7 @@ void VideoShowController::showPingLun() { replies_->showPingLun(screenW() / 2); 
 void VideoShowController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
     playerView_ = XYPlayerView::setupXYPlayer();
+    playerView_->setAccessibilityIdentifier("playerView");
     const double W = screenW();
     playerView_->setFrame({0, kVideoShowBarBottom, W, W});
     if (!videoURL_.empty()) updatePlayerURL();

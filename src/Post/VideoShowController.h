@@ -92,11 +92,6 @@ public:
     void actionShare();
     // The foot bar (reply box, comment button, like button), made on first use.
     std::shared_ptr<ui::View> footView();
-    const std::shared_ptr<ui::Label>& footTextLab() const { return foot_.promptLabel; }
-    const std::shared_ptr<ui::View>& zanMainView() const { return foot_.likeHolder; }
-    const std::shared_ptr<ui::Button>& zanBtn() const { return foot_.likeButton; }
-    const std::shared_ptr<ui::Button>& showPLBtn() const { return foot_.commentButton; }
-    const std::shared_ptr<QAVReadHintView>& showPLHint() const { return foot_.commentHint; }
     const std::shared_ptr<PostActions>& actions() const { return actions_; }
     const std::shared_ptr<PostReplies>& replies() const { return replies_; }
 
@@ -111,11 +106,8 @@ public:
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // State, for tests.
-    const std::shared_ptr<XYPlayerView>& playerView() const { return playerView_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     // The cellular data alert of the last appearance, if any.
     std::shared_ptr<ui::AlertView> trafficAlert() const { return playGuard_ ? playGuard_->trafficAlert() : nullptr; }
-    const std::shared_ptr<ui::ImageView>& shareImage() const { return shareImage_; }
     const fnd::Value& messageDict() const { return messageDict_; }
     const fnd::Value& gotoWebArray() const { return gotoWebArray_; }
     const fnd::Value& productArray() const { return productArray_; }

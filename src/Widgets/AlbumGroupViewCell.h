@@ -22,9 +22,6 @@ public:
 
     void setAlbumGroupViewCellMessage(const AlbumGroup& group);
 
-    const std::shared_ptr<ui::ImageView>& showImageView() const { return showImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
-    const std::shared_ptr<ui::Label>& numberLab() const { return numberLab_; }
 
 private:
     void awakeFromNib();

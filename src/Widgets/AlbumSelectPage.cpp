@@ -29,6 +29,7 @@ AlbumSelectPage::~AlbumSelectPage() = default;
 void AlbumSelectPage::buildGridTableView() {
     const ui::Rect screen = screenBounds();
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setBackgroundColor(ui::Color::white());
@@ -37,6 +38,7 @@ void AlbumSelectPage::buildGridTableView() {
 void AlbumSelectPage::buildHead(double titleY, double arrowY) {
     const double W = screenBounds().width();
     headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    headView_->setAccessibilityIdentifier("headView");
     headView_->setBackgroundColor(ui::Color::white());
     auto line = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight - 0.5, W, 0.5});
     line->setBackgroundColor(ui::Color::hex(0xdddddd));
@@ -44,23 +46,28 @@ void AlbumSelectPage::buildHead(double titleY, double arrowY) {
     view()->addSubview(headView_);
 
     headLeftBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
+    headLeftBtn_->setAccessibilityIdentifier("headLeftBtn");
     headLeftBtn_->setImage(backArrowImage(kHeadNavigationStyleLight));
     headLeftBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](AlbumSelectPage& self, ui::Control&) { self.btnLeft(); }));
     headView_->addSubview(headLeftBtn_);
 
     headTitleLab_ = std::make_shared<ui::Label>(ui::Rect{70, titleY, W - 140, 20});
+    headTitleLab_->setAccessibilityIdentifier("headTitleLab");
     headTitleLab_->setTextAlignment(ui::TextAlignment::Center);
     headTitleLab_->setFont(ui::Font::boldSystemFont(16));
     headTitleLab_->setTextColor(ui::Color::hex(0x333333));
     headView_->addSubview(headTitleLab_);
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2, arrowY, 12, 7});
+    headImageView_->setAccessibilityIdentifier("headImageView");
     headImageView_->setImage(ui::Image::named(kArrowImageName));
     headView_->addSubview(headImageView_);
     headBtn_ = std::make_shared<ui::Button>(ui::Rect{70, 20, W - 140, 45});
+    headBtn_->setAccessibilityIdentifier("headBtn");
     headBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](AlbumSelectPage& self, ui::Control&) { self.btnHeadAction(); }));
     headView_->addSubview(headBtn_);
 
     headRightBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 27, 50, 25});
+    headRightBtn_->setAccessibilityIdentifier("headRightBtn");
     headRightBtn_->setCornerRadius(2);
     headRightBtn_->setClipsToBounds(true);
     headView_->addSubview(headRightBtn_);
@@ -88,6 +95,7 @@ void AlbumSelectPage::buildAlbumList() {
     groupShown_ = false;
     const ui::Rect screen = screenBounds();
     groupSelectView_ = std::make_shared<ui::View>(screen);
+    groupSelectView_->setAccessibilityIdentifier("groupSelectView");
     groupSelectView_->setBackgroundColor(ui::Color::black());
     groupSelectView_->setAlpha(0.3);
     groupSelectView_->setHidden(true);
@@ -99,6 +107,7 @@ void AlbumSelectPage::buildAlbumList() {
     const double L = std::floor(std::min(screen.height() - kHeadHeight,
                                          static_cast<double>(allGroupArray_.size()) * kAlbumRowHeight + kHeadHeight));
     groupSelectTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, -L, screen.width(), L});
+    groupSelectTableView_->setAccessibilityIdentifier("groupSelectTableView");
     groupSelectTableView_->setBackgroundColor(ui::Color::white());
     groupSelectTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kHeadHeight}));
     groupSelectTableView_->setTableFooterView(std::make_shared<ui::View>());

@@ -33,15 +33,6 @@ public:
 
     const std::vector<AlbumGroup>& allGroupArray() const { return allGroupArray_; }
     bool isGroupSelectViewShown() const { return groupShown_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::View>& groupSelectView() const { return groupSelectView_; }
-    const std::shared_ptr<ui::TableView>& groupSelectTableView() const { return groupSelectTableView_; }
-    const std::shared_ptr<ui::View>& headView() const { return headView_; }
-    const std::shared_ptr<ui::Label>& headTitleLab() const { return headTitleLab_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Button>& headRightBtn() const { return headRightBtn_; }
-    const std::shared_ptr<ui::Button>& headLeftBtn() const { return headLeftBtn_; }
-    const std::shared_ptr<ui::Button>& headBtn() const { return headBtn_; }
 
     // The album list's rows here, the grid's from the page.
     int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;

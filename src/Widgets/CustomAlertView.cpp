@@ -41,8 +41,10 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithBtnMessage(const std::
 void CustomAlertView::buildMenu(const std::vector<std::string>& titles) {
     const ui::Rect screen = ui::Screen::main().bounds();
     bjView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &CustomAlertView::bjViewClick));
+    bjView_->setAccessibilityIdentifier("bjView");
 
     btnView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelWidth, 100});
+    btnView_->setAccessibilityIdentifier("btnView");
     btnView_->setBackgroundColor(ui::Color::white());
     btnView_->setAlpha(0);
     btnView_->setCenter({bounds().midX(), bounds().midY()});
@@ -149,8 +151,11 @@ void CustomAlertView::buildCard(const std::string& first, const std::string& sec
         return button;
     };
     firstBtn_ = make(firstY, first, &CustomAlertView::firstBtnClicked);
+    firstBtn_->setAccessibilityIdentifier("firstBtn");
     secondBtn_ = make(secondY, second, &CustomAlertView::secondBtnClicked);
+    secondBtn_->setAccessibilityIdentifier("secondBtn");
     thirdBtn_ = make(thirdY, third, &CustomAlertView::thirdBtnClicked);
+    thirdBtn_->setAccessibilityIdentifier("thirdBtn");
     firstBtn_->setHidden(!isShowFirst_);
     thirdBtn_->setHidden(!isMyPage_);
 }
@@ -188,6 +193,7 @@ void CustomAlertView::willMoveToSuperview(ui::View* newSuperview) {
     auto pageView = page->view();
     if (!backImageView_) {
         backImageView_ = std::make_shared<ui::View>(pageView->bounds());
+        backImageView_->setAccessibilityIdentifier("backImageView");
         backImageView_->setBackgroundColor(ui::Color::black());
         backImageView_->setAlpha(0.66);
         backImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

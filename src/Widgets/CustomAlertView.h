@@ -59,16 +59,9 @@ public:
 
     explicit CustomAlertView(ui::Rect frame = {});
 
-    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
-    const std::shared_ptr<ui::View>& btnView() const { return btnView_; }
     const std::vector<std::shared_ptr<ui::Button>>& menuButtons() const { return menuButtons_; }
     bool isMyPage() const { return isMyPage_; }
     bool isShowFirst() const { return isShowFirst_; }
-    const std::shared_ptr<ui::ImageView>& headImgView() const { return headImgView_; }
-    const std::shared_ptr<ui::Button>& firstBtn() const { return firstBtn_; }
-    const std::shared_ptr<ui::Button>& secondBtn() const { return secondBtn_; }
-    const std::shared_ptr<ui::Button>& thirdBtn() const { return thirdBtn_; }
-    const std::shared_ptr<ui::View>& backImageView() const { return backImageView_; }
     bool hasDismissBlock() const { return static_cast<bool>(dismissBlock_); }
 
 private:

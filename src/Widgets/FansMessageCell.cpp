@@ -22,6 +22,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 45, 45});
+    cell->headImage_->setAccessibilityIdentifier("headImage");
     cell->headImage_->setCornerRadius(22.5);
     cell->headImage_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->headImage_);
@@ -39,6 +40,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     cell->contentView()->addSubview(cell->topicLab_);
 
     cell->followBtn_ = FollowButton::make({W - 80, 18});
+    cell->followBtn_->setAccessibilityIdentifier("followBtn");
     cell->followBtn_->addAction(ui::TouchUpInside,
                                 fnd::bindWeak(cell.get(), [](FansMessageCell& self, ui::Control&) { self.followAction(); }));
     cell->contentView()->addSubview(cell->followBtn_);

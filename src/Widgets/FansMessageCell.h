@@ -34,11 +34,6 @@ public:
     const fnd::Value& userDic() const { return userDic_; }
     int32_t isCare() const { return follow_.on() ? 1 : 0; }
     bool isRequesting() const { return follow_.busy(); }
-    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
-    const std::shared_ptr<ui::Label>& nickLabel() const { return nickLabel_; }
-    const std::shared_ptr<ui::Label>& attenLab() const { return attenLab_; }
-    const std::shared_ptr<ui::Label>& topicLab() const { return topicLab_; }
-    const std::shared_ptr<ui::Button>& followBtn() const { return followBtn_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:

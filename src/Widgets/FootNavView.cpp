@@ -22,10 +22,12 @@ FootNavView::FootNavView(ui::Rect frame, ui::ImagePtr image, const std::string& 
     const double w = frame.width(), h = frame.height();
     footNavAnimateEnum_ = 0;
     showImageView_ = std::make_shared<ui::ImageView>(ui::Rect{w / 2 - 14, 5, 28, 29});
+    showImageView_->setAccessibilityIdentifier("showImageView");
     showImageView_->setBackgroundColor(ui::Color::clear());
     showImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     showImageView_->setImage(std::move(image));
     showLabel_ = std::make_shared<ui::Label>(ui::Rect{0, h - 13, w, 10});
+    showLabel_->setAccessibilityIdentifier("showLabel");
     showLabel_->setTextAlignment(ui::TextAlignment::Center);
     showLabel_->setFont(ui::Font::systemFont(10));
     showLabel_->setBackgroundColor(ui::Color::clear());
@@ -37,6 +39,7 @@ FootNavView::FootNavView(ui::Rect frame, ui::ImagePtr image, ui::ImagePtr highli
     normalImage_ = std::move(image);
     highlightedImage_ = std::move(highlightedImage);
     showImageView_ = std::make_shared<ui::ImageView>(ui::Rect{frame.width() / 2 - 16.5, 0, 33, 49});
+    showImageView_->setAccessibilityIdentifier("showImageView");
     showImageView_->setBackgroundColor(ui::Color::clear());
     showImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     showImageView_->setImage(normalImage_);

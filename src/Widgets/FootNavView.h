@@ -44,8 +44,6 @@ public:
 
     bool isSelect() const { return isSelect_; }
     uint64_t footNavAnimateEnum() const { return footNavAnimateEnum_; }
-    const std::shared_ptr<ui::ImageView>& showImageView() const { return showImageView_; }
-    const std::shared_ptr<ui::Label>& showLabel() const { return showLabel_; }
     const ui::ImagePtr& normalImage() const { return normalImage_; }
     const ui::ImagePtr& highlightedImage() const { return highlightedImage_; }
 

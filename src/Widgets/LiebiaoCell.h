@@ -38,20 +38,7 @@ public:
     double leftCont() const { return leftCont_; }
     void setLeftCont(double constant);
 
-    const std::shared_ptr<ui::ImageView>& titleImageView() const { return titleImageView_; }
-    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
-    const std::shared_ptr<ui::Label>& chandiLabel() const { return chandiLabel_; }
-    const std::shared_ptr<ui::Label>& numLabel() const { return numLabel_; }
-    const std::shared_ptr<ui::Label>& baoyouLabel() const { return baoyouLabel_; }
-    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLabel_; }
-    const std::shared_ptr<ui::Label>& yuanjiaLabel() const { return yuanjiaLabel_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
-    // The names the row's first users know its views by.
-    const std::shared_ptr<ui::ImageView>& picView() const { return titleImageView_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return nameLabel_; }
-    const std::shared_ptr<ui::Label>& channelLab() const { return chandiLabel_; }
-    const std::shared_ptr<ui::Label>& priceLab() const { return priceLabel_; }
 
 private:
     std::shared_ptr<ui::ImageView> titleImageView_;

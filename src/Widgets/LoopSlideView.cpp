@@ -75,6 +75,7 @@ size_t LoopSlideView::pendingAutoSwitchRuns() const {
 
 void LoopSlideView::initializeScrollView() {
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, bounds().width(), bounds().height()});
+    scrollView_->setAccessibilityIdentifier("scrollView");
     scrollView_->setScrollsToTop(false);
     scrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
     scrollView_->setPagingEnabled(true);
@@ -86,6 +87,7 @@ void LoopSlideView::initializeScrollView() {
 void LoopSlideView::initializePageControl() {
     const double w = scrollView_->bounds().width(), h = scrollView_->bounds().height();
     pageControl_ = std::make_shared<QAVPageControl>(ui::Rect{0, 0, w, 10});
+    pageControl_->setAccessibilityIdentifier("pageControl");
     pageControl_->setIndicatorDiameter_w(6);
     pageControl_->setIndicatorDiameter_h(9);
     pageControl_->setIndicatorDistance(7);
@@ -99,6 +101,7 @@ void LoopSlideView::initializePageControl() {
     pageControl_->setCurrentPageIndicatorTintStyle([](ui::ImageView& dot) { dot.setImage(ui::Image::named("滚动条_50")); });
 
     gradientView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 100});
+    gradientView_->setAccessibilityIdentifier("gradientView");
     gradientView_->setImage(ui::Image::named("渐变"));
     addSubview(gradientView_);
     // The carousel's own bottom in its owner's coordinates: it lines up with the lower edge

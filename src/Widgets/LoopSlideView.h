@@ -40,7 +40,6 @@ public:
     // Seconds; 0 switches auto-play off.
     uint64_t autoPlayTimeInterval() const { return autoPlayTimeInterval_; }
     void setAutoPlayTimeInterval(uint64_t seconds) { autoPlayTimeInterval_ = seconds; }
-    const std::shared_ptr<QAVPageControl>& pageControl() const { return pageControl_; }
 
     // Stores the callback (run after every rebuild) and asks for a layout pass, which rebuilds.
     void reloadDataWithCompleteBlock(std::function<void()> completeBlock);
@@ -56,8 +55,6 @@ public:
     void setSwitchPage(int64_t page, bool animated, bool userInterface);
     void singleTapGestureRecognizer(ui::GestureRecognizer& recognizer);
 
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<ui::ImageView>& gradientView() const { return gradientView_; }
     size_t slotCount() const { return datasourceImages_.size(); }
     uint64_t currentSelectedPage() const { return currentSelectedPage_; }
     // Auto-switch runs waiting on the clock.

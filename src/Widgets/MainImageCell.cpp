@@ -15,6 +15,7 @@ std::shared_ptr<MainImageCell> MainImageCell::create() {
     cell->setBackgroundColor(ui::Color::black());
     cell->contentView()->setBackgroundColor(ui::Color::black());
     cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * kPictureRatio});
+    cell->myImageView_->setAccessibilityIdentifier("myImageView");
     cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->myImageView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->myImageView_);

@@ -24,7 +24,6 @@ public:
     // 5 points more when a post card follows (the next row's `f` is 1); nil for the last row.
     static int32_t mainImageCellHeightNextDic(const fnd::Value& nextDic);
 
-    const std::shared_ptr<ui::ImageView>& myImageView() const { return myImageView_; }
 
 private:
     std::shared_ptr<ui::ImageView> myImageView_;

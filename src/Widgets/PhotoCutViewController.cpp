@@ -52,6 +52,7 @@ void PhotoCutViewController::viewDidLoad() {
     // The window, in the middle of the space under the bar.
     const double windowTop = std::floor(top + std::max(0.0, (screen.height() - top - 60 - Hc) / 2));
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, windowTop, W, Hc});
+    myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setBackgroundColor(ui::Color::black());
     myScrollView_->setClipsToBounds(true);
     myScrollView_->setShowsHorizontalScrollIndicator(false);
@@ -73,12 +74,14 @@ void PhotoCutViewController::viewDidLoad() {
                                        .borderWidth = 1,
                                        .borderColor = ui::Color::white(0.6),
                                        .action = fnd::bindWeak(this, &PhotoCutViewController::rotation)});
+    rotationBtn_->setAccessibilityIdentifier("rotationBtn");
 }
 
 // Fit to the screen's width; a picture too flat for the window fills its height instead.
 void PhotoCutViewController::showPicture(double W, double Hc) {
     const ui::Size size = shownSize();
     picShowImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * size.height / size.width});
+    picShowImageView_->setAccessibilityIdentifier("picShowImageView");
     picShowImageView_->setContentMode(ui::ContentMode::ScaleToFill);
     picShowImageView_->setImage(sourceImage_);
     if (picShowImageView_->frame().height() <= Hc) picShowImageView_->setFrame({0, 0, Hc * size.width / size.height, Hc});

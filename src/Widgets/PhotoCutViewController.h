@@ -55,10 +55,7 @@ public:
     // The rectangle (points of the source as shown) cut out upright at full resolution, scale 1.
     ui::ImagePtr cutRect(const ui::Rect& rect) const;
 
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
-    const std::shared_ptr<ui::ImageView>& picShowImageView() const { return picShowImageView_; }
     std::shared_ptr<ui::Button> headRightBtn() const;
-    const std::shared_ptr<ui::Button>& rotationBtn() const { return rotationBtn_; }
     // Window width and height.
     double windowWidth() const;
     double windowHeight() const;

@@ -47,9 +47,11 @@ void PhotoOneShowViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::black());
 
     myScrollView_ = std::make_shared<ui::ScrollView>(screen);
+    myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setBackgroundColor(ui::Color::black());
     view()->addSubview(myScrollView_);
     showImageV_ = std::make_shared<ui::ImageView>(screen);
+    showImageV_->setAccessibilityIdentifier("showImageV");
     showImageV_->setBackgroundColor(ui::Color::black());
     showImageV_->setContentMode(ui::ContentMode::ScaleAspectFit);
     showImageV_->setClipsToBounds(true);
@@ -65,12 +67,14 @@ void PhotoOneShowViewController::viewDidLoad() {
     showPicture();
 
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backBtn_->setAccessibilityIdentifier("backBtn");
     backBtn_->setImage(ui::Image::named("返回"));
     backBtn_->setBackgroundColor(ui::Color::clear());
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.back(); }));
     view()->addSubview(backBtn_);
     if (!onlyShow_) {
         selectBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width() - 45, 25, 35, 35});
+        selectBtn_->setAccessibilityIdentifier("selectBtn");
         selectBtn_->setBackgroundImage(ui::Image::named(isSelect_ ? "选择照片选中" : "选择照片未选中"));
         selectBtn_->setBackgroundColor(ui::Color::clear());
         selectBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.select(); }));

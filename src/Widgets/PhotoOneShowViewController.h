@@ -50,11 +50,6 @@ public:
     void setImage(ui::ImagePtr image);
     void setPhotoSelectRightBtn(SelectBlock block) { photoSelectRightBtn_ = std::move(block); }
 
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
-    const std::shared_ptr<ui::ImageView>& showImageV() const { return showImageV_; }
-    const std::shared_ptr<ui::ImageView>& imageView() const { return showImageV_; }
-    const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
-    const std::shared_ptr<ui::Button>& selectBtn() const { return selectBtn_; }
 
     void back();
     void select();

@@ -32,6 +32,7 @@ void PhotoSelectView::build() {
     addSubview(showImageView_);
 
     selectImageView_ = std::make_shared<ui::ImageView>(ui::Rect{b.width() - kMarkSide, 0, kMarkSide, kMarkSide});
+    selectImageView_->setAccessibilityIdentifier("selectImageView");
     selectImageView_->setContentMode(ui::ContentMode::Center);
     selectImageView_->setBackgroundColor(ui::Color::clear());
     selectImageView_->setUserInteractionEnabled(true);

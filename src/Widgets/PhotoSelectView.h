@@ -37,7 +37,6 @@ public:
     void setNeedAnimate(bool needAnimate) { needAnimate_ = needAnimate; }
 
     const std::shared_ptr<ui::ImageView>& showImageView() const { return showImageView_; }
-    const std::shared_ptr<ui::ImageView>& selectImageView() const { return selectImageView_; }
 
     void actionSelect();
     void actionShowSelf();

@@ -75,6 +75,7 @@ void PhotoSelectViewController::buildHead() {
     headTitleLab_->setText(titleString_.empty() ? "选择照片" : titleString_);
     // The album's name under the title: with the title and the arrow it opens the album list.
     albumNameLab_ = std::make_shared<ui::Label>(ui::Rect{70, 43, W - 140, 16});
+    albumNameLab_->setAccessibilityIdentifier("albumNameLab");
     albumNameLab_->setTextAlignment(ui::TextAlignment::Center);
     albumNameLab_->setFont(ui::Font::systemFont(12));
     albumNameLab_->setTextColor(ui::Color::hex(0x666666));
@@ -88,6 +89,7 @@ void PhotoSelectViewController::buildHead() {
     headRightBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnRight(); }));
 
     selectHint_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 30});
+    selectHint_->setAccessibilityIdentifier("selectHint");
     selectHint_->setIsCanPoint(false);
     selectHint_->setNumberInt(static_cast<int64_t>(selectPhoto_.size()));
     headView_->addSubview(selectHint_);
@@ -100,6 +102,7 @@ void PhotoSelectViewController::buildHeaderRow() {
     headerRow_->setBackgroundColor(ui::Color::white());
 
     showCameraView_ = std::make_shared<ui::View>(ui::Rect{10, 10, S, S});
+    showCameraView_->setAccessibilityIdentifier("showCameraView");
     showCameraView_->setBackgroundColor(ui::Color::black());
     showCameraView_->setClipsToBounds(true);
     auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, 0, S, S});
@@ -113,7 +116,9 @@ void PhotoSelectViewController::buildHeaderRow() {
 
     const bool animate = !isSingleMode();
     firstImageView_ = PhotoSelectView::initWithLiftTopPoint({20 + S, 10}, animate);
+    firstImageView_->setAccessibilityIdentifier("firstImageView");
     secondImageView_ = PhotoSelectView::initWithLiftTopPoint({30 + 2 * S, 10}, animate);
+    secondImageView_->setAccessibilityIdentifier("secondImageView");
     firstImageView_->setActionPhotoSelectView(
         fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state) {
             if (auto photo = self.firstPhoto_) self.selectPhoto(state, photo);
@@ -340,6 +345,7 @@ void PhotoSelectViewController::startCapture() {
         output->setPixelFormat(media::CaptureVideoDataOutput::PixelFormat::BGRA32);
         session_->addOutput(output);
         previewLayer_ = std::make_shared<ui::CaptureVideoPreviewLayer>(session_, showCameraView_->bounds());
+        previewLayer_->setAccessibilityIdentifier("previewLayer");
         previewLayer_->setVideoGravity(ui::ContentMode::ScaleAspectFill);
         showCameraView_->insertSubview(previewLayer_, 0);  // under the icon
     }

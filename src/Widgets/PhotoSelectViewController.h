@@ -85,14 +85,6 @@ public:
     void selectAlbumGroup(const AlbumGroup& group) override;
     void loadPhotot();
 
-    // Views.
-    const std::shared_ptr<ui::Label>& albumNameLab() const { return albumNameLab_; }
-    const std::shared_ptr<QAVReadHintView>& selectHint() const { return selectHint_; }
-    const std::shared_ptr<ui::View>& showCameraView() const { return showCameraView_; }
-    const std::shared_ptr<PhotoSelectView>& firstImageView() const { return firstImageView_; }
-    const std::shared_ptr<PhotoSelectView>& secondImageView() const { return secondImageView_; }
-    const std::shared_ptr<ui::CaptureVideoPreviewLayer>& previewLayer() const { return previewLayer_; }
-
 protected:
     int64_t numberOfGridRows() override;
     std::shared_ptr<ui::TableViewCell> gridCellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;

@@ -65,6 +65,7 @@ void PhotoTagView::build(int32_t labIsLeft, bool isShow) {
     addGestures();
 
     ringView_ = std::make_shared<ui::View>(ui::Rect{pointIsLeft_ ? 0 : frame().width() - kRing, 0, kRing, kRing});
+    ringView_->setAccessibilityIdentifier("ringView");
     ringView_->setBackgroundColor(ui::Color::black());
     ringView_->setCornerRadius(12);
     ringView_->setClipsToBounds(true);
@@ -102,6 +103,7 @@ void PhotoTagView::buildBubble() {
     const ui::Rect ring = ringView_->frame();
     const double bubbleX = pointIsLeft_ ? ring.maxX() + 5 : ring.minX() - 5 - w - 10;
     backgroundView_ = std::make_shared<ui::View>(ui::Rect{bubbleX, ring.midY() - (h + 8) / 2, w + 20, h + 10});
+    backgroundView_->setAccessibilityIdentifier("backgroundView");
     backgroundView_->setBackgroundColor(ui::Color::clear());
     backgroundCenterPoint_ = backgroundView_->center();
 

@@ -57,10 +57,7 @@ public:
 
     void tapActionSelf();
 
-    const std::shared_ptr<ui::View>& ringView() const { return ringView_; }
-    const std::shared_ptr<ui::View>& backgroundView() const { return backgroundView_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::View>& innerDot() const { return innerDot_; }
 
     explicit PhotoTagView(ui::Rect frame = {}) : ui::View(frame) {}
 

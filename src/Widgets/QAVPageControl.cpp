@@ -59,6 +59,7 @@ void QAVPageControl::resetContainerView() {
     containerView_.reset();
     if (numberOfPages_ <= 0) return;
     containerView_ = std::make_shared<ui::View>();
+    containerView_->setAccessibilityIdentifier("containerView");
     containerView_->setClipsToBounds(false);
     containerView_->setBackgroundColor(containerBackgroundColor_.value_or(defaultContainerBackgroundColor()));
     const double w = orDefault(indicatorDiameter_w_, 4), h = orDefault(indicatorDiameter_h_, 4),

@@ -48,7 +48,6 @@ public:
     static ui::Color defaultCurrentPageIndicatorTintColor();
     static ui::Color defaultContainerBackgroundColor();
 
-    const std::shared_ptr<ui::View>& containerView() const { return containerView_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& indicatorViews() const { return indicatorViews_; }
 
 private:

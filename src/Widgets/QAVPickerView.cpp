@@ -91,6 +91,7 @@ void QAVPickerView::build() {
     setUserInteractionEnabled(true);
 
     backgroundView_ = std::make_shared<ui::View>(bounds());
+    backgroundView_->setAccessibilityIdentifier("backgroundView");
     backgroundView_->setBackgroundColor(ui::Color::clear());
     backgroundView_->setAlpha(0);
     auto blur = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, backgroundView_->bounds());
@@ -99,6 +100,7 @@ void QAVPickerView::build() {
     addSubview(backgroundView_);
 
     mainView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height(), screen.width(), kBarHeight});
+    mainView_->setAccessibilityIdentifier("mainView");
     mainView_->setBackgroundColor(ui::Color::white());
     addSubview(mainView_);
     buildBar(selfEnum_ == kPickerList || selfEnum_ == kPickerArea ? buildListPicker() : buildDatePicker());
@@ -122,6 +124,7 @@ std::string QAVPickerView::buildListPicker() {
     auto self = fnd::weakSelfAs<QAVPickerView>(this);
     areaPickerView_ = std::make_shared<ui::PickerView>(
         ui::Rect{0, kBarHeight, mainView_->bounds().width(), selfEnum_ == kPickerList ? 200.0 : 150.0});
+    areaPickerView_->setAccessibilityIdentifier("areaPickerView");
     areaPickerView_->setBackgroundColor(ui::Color::white());
     areaPickerView_->setShowsSelectionIndicator(true);
     areaPickerView_->setDelegate(std::weak_ptr<ui::PickerViewDelegate>(self));
@@ -133,6 +136,7 @@ std::string QAVPickerView::buildListPicker() {
 
 std::string QAVPickerView::buildDatePicker() {
     datePicker_ = std::make_shared<ui::DatePicker>(ui::Rect{0, kBarHeight, mainView_->bounds().width(), 150});
+    datePicker_->setAccessibilityIdentifier("datePicker");
     datePicker_->setBackgroundColor(ui::Color::white());
     datePicker_->setMode(ui::DatePickerMode::Date);
     datePicker_->setMaximumDate(now());
@@ -150,6 +154,7 @@ void QAVPickerView::buildBar(const std::string& title) {
     mainView_->addSubview(bar);
     titleLabel_ = kitLabel(*bar, {.frame = {50, 12, W - 100, 20}, .size = 17, .color = ui::Color::white(),
                                   .alignment = ui::TextAlignment::Center, .text = title, .background = ui::Color::clear()});
+    titleLabel_->setAccessibilityIdentifier("titleLabel");
     auto button = [&](double x, const char* text, void (QAVPickerView::*action)()) {
         kitButton(*bar, {.frame = {x, 0, 50, kBarHeight}, .title = text, .titleColor = ui::Color::white(), .size = 14,
                          .action = fnd::bindWeak(this, action)});

@@ -84,11 +84,6 @@ public:
     int32_t pickerHeight() const { return pickerHeight_; }
     const std::string& cityStrA() const { return cityStrA_; }
     const std::string& cityStrB() const { return cityStrB_; }
-    const std::shared_ptr<ui::View>& backgroundView() const { return backgroundView_; }
-    const std::shared_ptr<ui::View>& mainView() const { return mainView_; }
-    const std::shared_ptr<ui::DatePicker>& datePicker() const { return datePicker_; }
-    const std::shared_ptr<ui::PickerView>& areaPickerView() const { return areaPickerView_; }
-    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
 
 private:
     // The wheel of a list or of areas, or the date picker, under the bar; each returns the bar's title.

@@ -27,14 +27,17 @@ void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
     const ui::Rect screen = ui::Screen::main().bounds();
     setHidden(true);
     bgView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &QAVSheetAlertView::dismissSelf));
+    bgView_->setAccessibilityIdentifier("bgView");
 
     mainView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelWidth, 100});
+    mainView_->setAccessibilityIdentifier("mainView");
     mainView_->setBackgroundColor(ui::Color::white());
     mainView_->setAlpha(0);
     setCenterX(*mainView_, screen.width() / 2);
     addSubview(mainView_);
 
     closeBtn_ = std::make_shared<ui::Button>(ui::Rect{200, 0, 30, 30});
+    closeBtn_->setAccessibilityIdentifier("closeButton");
     closeBtn_->setBackgroundColor(ui::Color::white());
     closeBtn_->setImage(ui::Image::named("弹窗关闭"), ui::Normal);
     closeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVSheetAlertView& self, ui::Control&) { self.dismissSelf(); }));

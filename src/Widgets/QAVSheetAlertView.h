@@ -34,9 +34,6 @@ public:
     void btnAction(ui::Button& button);
     void dismissSelf();
 
-    const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
-    const std::shared_ptr<ui::View>& mainView() const { return mainView_; }
-    const std::shared_ptr<ui::Button>& closeButton() const { return closeBtn_; }
     const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
     bool isDismissing() const { return dismissing_; }
 

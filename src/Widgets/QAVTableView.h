@@ -95,9 +95,6 @@ public:
     void insertMessageArray(fnd::Value& messageArray, const fnd::Value& newMessageArray, int64_t section,
                             ui::TableViewRowAnimation animation);
 
-    // The header and footer slots.
-    std::shared_ptr<RefreshHeader> header() const { return header_; }
-    std::shared_ptr<RefreshBackFooter> footer() const { return footer_; }
     bool isaddObserverForContentOffset() const { return isaddObserverForContentOffset_; }
     std::shared_ptr<ui::View> maskViewTop() const { return maskViewTop_; }
     std::shared_ptr<ui::View> maskViewBottom() const { return maskViewBottom_; }

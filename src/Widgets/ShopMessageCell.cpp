@@ -26,6 +26,7 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
     cell->shopHead_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->shopHead_);
     cell->shopName_ = std::make_shared<ui::Label>(ui::Rect{71, 14, W - 170, 20});
+    cell->shopName_->setAccessibilityIdentifier("shopName");
     cell->shopName_->setFont(ui::Font::systemFont(15));
     cell->shopName_->setTextColor(rgb(23, 23, 23));
     cell->contentView()->addSubview(cell->shopName_);
@@ -35,10 +36,12 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
     goods->setText("商品数");
     cell->contentView()->addSubview(goods);
     cell->productNum_ = std::make_shared<ui::Label>(ui::Rect{111, 38, 80, 16});
+    cell->productNum_->setAccessibilityIdentifier("productNum");
     cell->productNum_->setFont(ui::Font::systemFont(12));
     cell->productNum_->setTextColor(rgb(237, 78, 23));
     cell->contentView()->addSubview(cell->productNum_);
     cell->isCloseBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 85, 21, 70, 28});
+    cell->isCloseBtn_->setAccessibilityIdentifier("isCloseBtn");
     cell->isCloseBtn_->setCornerRadius(1);
     cell->isCloseBtn_->setClipsToBounds(true);
     cell->isCloseBtn_->setBorderColor(rgb(23, 23, 23));

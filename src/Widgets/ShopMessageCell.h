@@ -29,10 +29,6 @@ public:
     // Shows the follow state: "已关注" for non-zero, else "未关注".
     void setupClose(int32_t state);
 
-    const std::shared_ptr<ui::ImageView>& shopHead() const { return shopHead_; }
-    const std::shared_ptr<ui::Label>& shopName() const { return shopName_; }
-    const std::shared_ptr<ui::Label>& productNum() const { return productNum_; }
-    const std::shared_ptr<ui::Button>& isCloseBtn() const { return isCloseBtn_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
     const fnd::Value& messageDict() const { return messageDict_; }
     int64_t storeidNum() const { return care_->storeId(); }

@@ -9,9 +9,11 @@ void TagView::setDict(const fnd::Value& dict) {
     dict_ = dict;
     const ui::Rect whole{0, 0, bounds().width(), bounds().height()};
     titleLab_ = std::make_shared<ui::Label>(whole);
+    titleLab_->setAccessibilityIdentifier("titleLab");
     titleLab_->setText(Tag(dict).name());
     addSubview(titleLab_);
     clickBtn_ = std::make_shared<ui::Button>(whole);
+    clickBtn_->setAccessibilityIdentifier("clickBtn");
     addSubview(clickBtn_);
 }
 

@@ -18,7 +18,6 @@ public:
     void setDict(const fnd::Value& dict);
     const fnd::Value& dict() const { return dict_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Button>& clickBtn() const { return clickBtn_; }
 
 private:
     fnd::Value dict_;

@@ -15,6 +15,7 @@ std::shared_ptr<TieZiBuyNowCell> TieZiBuyNowCell::create() {
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->buyBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 160) / 2, 15, 160, 35});
+    cell->buyBtn_->setAccessibilityIdentifier("buyBtn");
     cell->buyBtn_->setTitle("立即购买");
     cell->buyBtn_->setTitleColor(ui::Color::white());
     cell->buyBtn_->titleLabel()->setFont(ui::Font::systemFont(15));

@@ -22,7 +22,6 @@ public:
     static int32_t tieZiBuyNowCellHeight() { return 65; }
     void action();
 
-    const std::shared_ptr<ui::Button>& buyBtn() const { return buyBtn_; }
     const fnd::Value& buyMessage() const { return buyMessage_; }
 
 private:

@@ -26,6 +26,7 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
     const double W = cell->bounds().width();
 
     cell->borderView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, kBoxHeight});
+    cell->borderView_->setAccessibilityIdentifier("borderView");
     cell->borderView_->setBorderWidth(0.5);
     cell->borderView_->setBorderColor(rgb(155, 155, 155));
     cell->borderView_->setBackgroundColor(ui::Color::white(1));
@@ -46,8 +47,10 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
                                                     .size = 17,
                                                     .color = Palette::dark,
                                                     .lines = 2});
+    cell->titleLabel_->setAccessibilityIdentifier("titleLabel");
 
     cell->priceLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 10 + kPicture - 25, boxWidth - textLeft - 80, 25});
+    cell->priceLabel_->setAccessibilityIdentifier("priceLabel");
     cell->backView_->addSubview(cell->priceLabel_);
 
     cell->buttonLabel_ = kitLabel(*cell->backView_, {.frame = {boxWidth - 10 - 60, 10 + kPicture - 24, 60, 24},
@@ -55,6 +58,7 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
                                                      .color = ui::Color::white(1),
                                                      .alignment = ui::TextAlignment::Center,
                                                      .background = Palette::brand});
+    cell->buttonLabel_->setAccessibilityIdentifier("buttonLabel");
     cell->buttonLabel_->setCornerRadius(1);
     cell->buttonLabel_->setClipsToBounds(true);
 
@@ -65,6 +69,7 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
 // The marker row: a hairline with an icon and a label centred on it, above the box.
 void TieZiCommodityCell::buildMarker() {
     markerView_ = std::make_shared<ui::View>(ui::Rect{20, 20, 85, 0.5});
+    markerView_->setAccessibilityIdentifier("markerView");
     markerView_->setBackgroundColor(rgb(155, 155, 155));
     auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, -8, 16, 16});
     icon->setImage(ui::Image::solid(rgb(237, 78, 23), {16, 16})->withRoundedCorners(8));

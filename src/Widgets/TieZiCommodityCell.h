@@ -29,12 +29,6 @@ public:
 
     void setHighlighted(bool highlighted, bool animated = false) override;
 
-    const std::shared_ptr<ui::View>& borderView() const { return borderView_; }
-    const std::shared_ptr<ui::View>& markerView() const { return markerView_; }
-    const std::shared_ptr<ui::ImageView>& pictureView() const { return pictureView_; }
-    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLabel_; }
-    const std::shared_ptr<ui::Label>& buttonLabel() const { return buttonLabel_; }
 
 private:
     void buildMarker();

@@ -17,6 +17,7 @@ std::shared_ptr<TieZiGoToWebCell> TieZiGoToWebCell::create() {
     auto cell = makeScreenWideCell<TieZiGoToWebCell>(68);
     const double W = cell->bounds().width();
     cell->gotoWebLab_ = std::make_shared<ui::Label>(ui::Rect{(W - 40) / 2, 0, 40, 28});
+    cell->gotoWebLab_->setAccessibilityIdentifier("gotoWebLab");
     cell->gotoWebLab_->setTextAlignment(ui::TextAlignment::Center);
     cell->gotoWebLab_->setUserInteractionEnabled(true);
     cell->gotoWebLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

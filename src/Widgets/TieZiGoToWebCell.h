@@ -25,7 +25,6 @@ public:
     void setOpenWEBAction(OpenWebAction action) { openWEBAction_ = std::move(action); }
     void labAction();
 
-    const std::shared_ptr<ui::Label>& gotoWebLab() const { return gotoWebLab_; }
     const fnd::Value& messageDic() const { return messageDic_.value(); }
 
 private:

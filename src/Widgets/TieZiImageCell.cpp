@@ -19,10 +19,12 @@ std::shared_ptr<TieZiImageCell> TieZiImageCell::create() {
     auto cell = makeScreenWideCell<TieZiImageCell>(270);
     const double W = cell->bounds().width();
     cell->tieZiImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
+    cell->tieZiImageView_->setAccessibilityIdentifier("tieZiImageView");
     cell->tieZiImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->tieZiImageView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->tieZiImageView_);
     cell->loadingView_ = std::make_shared<ui::View>(ui::Rect{-1, 248, 0, 2});
+    cell->loadingView_->setAccessibilityIdentifier("loadingView");
     cell->loadingView_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
     cell->contentView()->addSubview(cell->loadingView_);
 

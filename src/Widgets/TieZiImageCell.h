@@ -32,8 +32,6 @@ public:
     // The album saves go to: the app's CFBundleName, or "Zarv".
     static std::string albumName();
 
-    const std::shared_ptr<ui::ImageView>& tieZiImageView() const { return tieZiImageView_; }
-    const std::shared_ptr<ui::View>& loadingView() const { return loadingView_; }
     // The picture's address, the loaded picture and the bytes kept for a save.
     const std::string& imgStr() const { return imgStr_; }
     const ui::ImagePtr& modelImage() const { return modelImage_; }

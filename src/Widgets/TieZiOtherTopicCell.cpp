@@ -51,11 +51,16 @@ std::shared_ptr<TieZiOtherTopicCell> TieZiOtherTopicCell::create() {
     cell->contentView()->addSubview(left.card);
     cell->contentView()->addSubview(right.card);
     cell->topicImageView1_ = left.picture;
+    cell->topicImageView1_->setAccessibilityIdentifier("topicImageView1");
     cell->videoIconView1_ = left.badge;
+    cell->videoIconView1_->setAccessibilityIdentifier("videoIconView1");
     cell->topicLab1_ = left.title;
     cell->topicView2_ = right.card;
+    cell->topicView2_->setAccessibilityIdentifier("topicView2");
     cell->topicImageView2_ = right.picture;
+    cell->topicImageView2_->setAccessibilityIdentifier("topicImageView2");
     cell->videoIconView2_ = right.badge;
+    cell->videoIconView2_->setAccessibilityIdentifier("videoIconView2");
     cell->topicLab2_ = right.title;
     left.button->addAction(ui::TouchUpInside,
                            fnd::bindWeak(cell.get(), [](TieZiOtherTopicCell& self, ui::Control&) { self.actionTopic1(); }));

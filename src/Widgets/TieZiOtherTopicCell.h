@@ -29,13 +29,6 @@ public:
     void actionTopic1();
     void actionTopic2();
 
-    const std::shared_ptr<ui::ImageView>& topicImageView1() const { return topicImageView1_; }
-    const std::shared_ptr<ui::ImageView>& videoIconView1() const { return videoIconView1_; }
-    const std::shared_ptr<ui::Label>& topicLab1() const { return topicLab1_; }
-    const std::shared_ptr<ui::View>& topicView2() const { return topicView2_; }
-    const std::shared_ptr<ui::ImageView>& topicImageView2() const { return topicImageView2_; }
-    const std::shared_ptr<ui::ImageView>& videoIconView2() const { return videoIconView2_; }
-    const std::shared_ptr<ui::Label>& topicLab2() const { return topicLab2_; }
 
 private:
     static void setupMessage(const Post& record, const std::shared_ptr<ui::View>& card,

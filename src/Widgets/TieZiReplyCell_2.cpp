@@ -68,29 +68,39 @@ void TieZiReplyCell_2::buildReplyRow() {
     const double W = bounds().width();
     auto& content = *contentView();
     titleLab_ = kitLabel(content, {.frame = {10, 12, 200, 16}, .size = 12, .color = Palette::secondary, .text = "全部回复"});
+    titleLab_->setAccessibilityIdentifier("titleLab");
     mainView_ = std::make_shared<ui::View>(ui::Rect{0, 20, W, 60});
+    mainView_->setAccessibilityIdentifier("mainView");
     content.addSubview(mainView_);
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 30, 30});
+    headImageView_->setAccessibilityIdentifier("headImageView");
     mainView_->addSubview(headImageView_);
     nameLab_ = kitLabel(*mainView_, {.frame = {50, 0, 160, 16}, .size = 13, .color = Palette::dark});
+    nameLab_->setAccessibilityIdentifier("nameLab");
     timeLab_ = kitLabel(*mainView_, {.frame = {W - 110, 2, 100, 12}, .size = 9, .color = Palette::secondary,
                                      .alignment = ui::TextAlignment::Right});
+    timeLab_->setAccessibilityIdentifier("timeLab");
     contentLab_ = kitLabel(*mainView_, {.frame = {50, 21, W - 105, 18}, .size = 15, .color = Palette::ink, .lines = 0});
+    contentLab_->setAccessibilityIdentifier("contentLab");
     replyBtn_ = kitButton(content, {.frame = {W - 50, 0, 40, 20}, .title = "回复", .titleColor = Palette::muted, .size = 12,
                                     .borderWidth = 0.5, .borderColor = rgb(204, 204, 204),
                                     .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction)});
+    replyBtn_->setAccessibilityIdentifier("replyBtn");
 }
 
 // The box under a reply: whom it answers, and the post it answers.
 void TieZiReplyCell_2::buildAnswerBox() {
     const double W = bounds().width();
     replyView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 40});
+    replyView_->setAccessibilityIdentifier("replyView");
     contentView()->addSubview(replyView_);
     replyLine_ = std::make_shared<ui::View>(ui::Rect{50, 8, W - 63, 0.5});
     replyLine_->setBackgroundColor(Palette::hairline);
     replyView_->addSubview(replyLine_);
     replyLab_ = kitLabel(*replyView_, {.frame = {50, 17.5, W - 90, 16}, .size = 13, .color = Palette::muted, .lines = 0});
+    replyLab_->setAccessibilityIdentifier("replyLab");
     topicMessageView_ = std::make_shared<ui::View>(ui::Rect{50, 38, W - 63, 40});
+    topicMessageView_->setAccessibilityIdentifier("topicMessageView");
     topicMessageView_->setBackgroundColor(Palette::lightBackground);
     replyView_->addSubview(topicMessageView_);
     topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 40, 40});
@@ -98,17 +108,21 @@ void TieZiReplyCell_2::buildAnswerBox() {
     topicImageView_->setClipsToBounds(true);
     topicMessageView_->addSubview(topicImageView_);
     topicTitleLab_ = kitLabel(*topicMessageView_, {.frame = {50, 4, W - 127, 32}, .size = 12, .color = Palette::dark, .lines = 2});
+    topicTitleLab_->setAccessibilityIdentifier("topicTitleLab");
 }
 
 // The bottom line, or in its place the button that opens more replies.
 void TieZiReplyCell_2::buildFooter() {
     const double W = bounds().width();
     lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, 119, W, 0.5});
+    lastLineView_->setAccessibilityIdentifier("lastLineView");
     lastLineView_->setBackgroundColor(Palette::hairline);
     contentView()->addSubview(lastLineView_);
     moreBtn_ = kitButton(*contentView(), {.frame = {10, 0, W - 20, 43}, .titleColor = Palette::muted, .size = 13,
                                           .action = fnd::bindWeak(this, &TieZiReplyCell_2::actionMore)});
+    moreBtn_->setAccessibilityIdentifier("moreBtn");
     activityView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    activityView_->setAccessibilityIdentifier("activityView");
     activityView_->setFrame({0, 0, 20, 20});
     contentView()->addSubview(activityView_);
 }

@@ -58,22 +58,6 @@ public:
     void setToUserLabAction(DictAction f) { toUserLabAction_ = std::move(f); }
     void setReplyAction(DictAction f) { replyAction_ = std::move(f); }
 
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::View>& mainView() const { return mainView_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::Button>& replyBtn() const { return replyBtn_; }
-    const std::shared_ptr<ui::View>& replyView() const { return replyView_; }
-    const std::shared_ptr<ui::View>& replyLine() const { return replyLine_; }
-    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
-    const std::shared_ptr<ui::View>& topicMessageView() const { return topicMessageView_; }
-    const std::shared_ptr<ui::ImageView>& topicImageView() const { return topicImageView_; }
-    const std::shared_ptr<ui::Label>& topicTitleLab() const { return topicTitleLab_; }
-    const std::shared_ptr<ui::View>& lastLineView() const { return lastLineView_; }
-    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
-    const std::shared_ptr<ui::ActivityIndicator>& activityView() const { return activityView_; }
 
 private:
     void buildReplyRow();

@@ -14,8 +14,10 @@ std::shared_ptr<TieZiSplitLineCell> TieZiSplitLineCell::create() {
     const double W = cell->bounds().width();
     auto content = cell->contentView();
     cell->titleImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 16, 16});
+    cell->titleImageView_->setAccessibilityIdentifier("titleImageView");
     content->addSubview(cell->titleImageView_);
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{31, 8, W - 41, 20});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setFont(ui::Font::systemFont(14));
     cell->titleLab_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
     content->addSubview(cell->titleLab_);

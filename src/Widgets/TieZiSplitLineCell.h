@@ -22,10 +22,8 @@ public:
     void setupTieZiSplitLineCell(const std::string& title, const ui::ImagePtr& image);
     static double tieZiSplitLineCellHeight() { return 36; }
 
-    const std::shared_ptr<ui::ImageView>& titleImageView() const { return titleImageView_; }
     // The picture's left constraint: 10 with a picture, −8 without (the title then moves left).
     double titleImageViewLeft() const { return titleImageViewLeft_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
 private:
     std::shared_ptr<ui::ImageView> titleImageView_;

@@ -23,6 +23,7 @@ std::shared_ptr<TieZiTextCell> TieZiTextCell::create() {
     auto cell = makeScreenWideCell<TieZiTextCell>(44);
     const double W = cell->bounds().width();
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, 20});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setNumberOfLines(0);
     cell->contentView()->addSubview(cell->titleLab_);
     return cell;

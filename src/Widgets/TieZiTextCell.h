@@ -24,7 +24,6 @@ public:
     // The block shown for a kind (or goods type) this version cannot show.
     static fnd::Value unsupportedBlock();
 
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
 private:
     std::shared_ptr<ui::Label> titleLab_;

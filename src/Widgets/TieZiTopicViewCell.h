@@ -23,13 +23,6 @@ public:
     static int32_t tieZiTopicViewCell() { return 100; }
     void setHighlighted(bool highlighted, bool animated = false) override;
 
-    const std::shared_ptr<ui::View>& backgroundV() const { return backgroundV_; }
-    const std::shared_ptr<ui::ImageView>& myImageView() const { return myImageView_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::ImageView>& userImgView() const { return userImgView_; }
-    const std::shared_ptr<ui::Label>& userName() const { return userName_; }
-    const std::shared_ptr<ui::Label>& detalLab() const { return detalLab_; }
 
 private:
     std::shared_ptr<ui::View> backgroundV_;

@@ -22,11 +22,13 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
     const double W = cell->bounds().width();
     auto content = cell->contentView();
     cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
+    cell->myImageView_->setAccessibilityIdentifier("myImageView");
     cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->myImageView_->setClipsToBounds(true);
     cell->myImageView_->setUserInteractionEnabled(true);
     content->addSubview(cell->myImageView_);
     cell->playImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
+    cell->playImageView_->setAccessibilityIdentifier("playImageView");
     cell->playImageView_->setImage(ui::Image::named("视频播放icon"));
     content->addSubview(cell->playImageView_);
 

@@ -31,9 +31,7 @@ public:
     void videoWillPlay();
     void videoStopPlay();
 
-    const std::shared_ptr<ui::ImageView>& myImageView() const { return myImageView_; }
     double myImageViewHeight() const { return myImageViewHeight_; }
-    const std::shared_ptr<ui::ImageView>& playImageView() const { return playImageView_; }
     const std::shared_ptr<media::MoviePlayer>& moviePlayer() const { return moviePlayer_; }
     const fnd::Value& messageDic() const { return messageDic_; }
 

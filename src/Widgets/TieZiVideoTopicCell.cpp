@@ -20,6 +20,7 @@ std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
     auto cell = makeScreenWideCell<TieZiVideoTopicCell>(270);
     const double W = cell->bounds().width();
     cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
+    cell->myImageView_->setAccessibilityIdentifier("myImageView");
     cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->myImageView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->myImageView_);

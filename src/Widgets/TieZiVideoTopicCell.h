@@ -20,7 +20,6 @@ public:
     void setupTieZiVideoTopicCell(const PostBlock& block);
     static int32_t tieZiVideoTopicCellHeight(const PostBlock& block);
 
-    const std::shared_ptr<ui::ImageView>& myImageView() const { return myImageView_; }
     double myImageViewHeight() const { return myImageViewHeight_; }
 
 private:

@@ -36,15 +36,7 @@ public:
     int32_t type() const { return type_; }
     const std::string& url() const { return url_; }
 
-    const std::shared_ptr<ui::ImageView>& picView() const { return picView_; }
-    const std::shared_ptr<ui::ImageView>& videoMark() const { return videoMark_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::ImageView>& headView() const { return headView_; }
-    const std::shared_ptr<ui::Label>& nickLab() const { return nickLab_; }
-    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
-    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
     const std::shared_ptr<ui::Button>& selectBtn() const { return selectBtn_; }
-    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
     std::shared_ptr<ui::ImageView> picView_, videoMark_, headView_;

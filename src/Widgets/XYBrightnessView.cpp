@@ -57,6 +57,7 @@ void XYBrightnessView::setup() {
     backImage_->setImage(ui::Image::named("playgesture_BrightnessSun6"));
     addSubview(backImage_);
     title_ = std::make_shared<ui::Label>(ui::Rect{0, 5, kSide, 30});
+    title_->setAccessibilityIdentifier("title");
     title_->setFont(ui::Font::systemFont(16));
     title_->setTextColor(kInk);
     title_->setTextAlignment(ui::TextAlignment::Center);

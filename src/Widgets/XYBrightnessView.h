@@ -31,9 +31,6 @@ public:
     void layoutSubviews() override;
     void willMoveToSuperview(ui::View* newSuperview) override;
 
-    const std::shared_ptr<ui::ImageView>& backImage() const { return backImage_; }
-    const std::shared_ptr<ui::Label>& title() const { return title_; }
-    const std::shared_ptr<ui::View>& longView() const { return longView_; }
     const std::vector<std::shared_ptr<ui::View>>& tipArray() const { return tipArray_; }
     // The squares shown.
     int visibleSquares() const;

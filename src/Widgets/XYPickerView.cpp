@@ -20,6 +20,7 @@ void XYPickerView::build() {
     const ui::Rect screen = ui::Screen::main().bounds();
     const double W = screen.width(), H = screen.height();
     baseView_ = std::make_shared<ui::View>(ui::Rect{0, H - 200, W, 200});
+    baseView_->setAccessibilityIdentifier("baseView");
     baseView_->setBackgroundColor(ui::Color::gray());
     addSubview(baseView_);
 

@@ -34,7 +34,6 @@ public:
     // The wheel, so that a page can preselect a row (which is not recorded as the user's choice).
     const std::shared_ptr<ui::PickerView>& pickerView() const { return pickerView_; }
     int64_t selectRow() const { return selectRow_; }
-    const std::shared_ptr<ui::View>& baseView() const { return baseView_; }
 
     void popPickerView();
     void dismissPickerView();

@@ -30,6 +30,7 @@ std::shared_ptr<XYPlayerMaskView> XYPlayerMaskView::setupPlayerMaskView() {
     mask->setBackgroundColor(ui::Color::clear());
     // The bars: a shade under the controls so white marks read on any picture.
     mask->topImageView_ = std::make_shared<ui::ImageView>();
+    mask->topImageView_->setAccessibilityIdentifier("topImageView");
     mask->topImageView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.25));
     mask->addSubview(mask->topImageView_);
     mask->bottomImageView_ = std::make_shared<ui::ImageView>();

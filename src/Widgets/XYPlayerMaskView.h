@@ -28,8 +28,6 @@ public:
     const std::shared_ptr<ui::Slider>& videoSlider() const { return videoSlider_; }
     const std::shared_ptr<ui::Button>& fullScreenBtn() const { return fullScreenBtn_; }
     const std::shared_ptr<ui::Button>& lockBtn() const { return lockBtn_; }
-    const std::shared_ptr<ui::ImageView>& bottomImageView() const { return bottomImageView_; }
-    const std::shared_ptr<ui::ImageView>& topImageView() const { return topImageView_; }
 
 private:
     std::shared_ptr<ui::Button> startBtn_, fullScreenBtn_, lockBtn_;

@@ -39,6 +39,7 @@ std::shared_ptr<XYPlayerView> XYPlayerView::setupXYPlayer() {
     auto view = std::make_shared<XYPlayerView>();
     view->setBackgroundColor(ui::Color::black());
     view->horizontalLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 150, 33});
+    view->horizontalLabel_->setAccessibilityIdentifier("horizontalLabel");
     view->horizontalLabel_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.35));
     view->horizontalLabel_->setTextColor(ui::Color::white());
     view->horizontalLabel_->setFont(ui::Font::systemFont(15));
@@ -46,6 +47,7 @@ std::shared_ptr<XYPlayerView> XYPlayerView::setupXYPlayer() {
     view->horizontalLabel_->setHidden(true);
     view->addSubview(view->horizontalLabel_);
     view->activity_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
+    view->activity_->setAccessibilityIdentifier("activity");
     view->activity_->setFrame({0, 0, 37, 37});
     view->activity_->setHidesWhenStopped(true);
     view->addSubview(view->activity_);
@@ -77,6 +79,7 @@ void XYPlayerView::setVideoURL(const std::string& url) {
 
     // 2. The overlay, over the whole view.
     maskView_ = XYPlayerMaskView::setupPlayerMaskView();
+    maskView_->setAccessibilityIdentifier("maskView");
     maskView_->setFrame(bounds());
     insertSubviewAbove(maskView_, playerLayer_);
 

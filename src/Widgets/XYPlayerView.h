@@ -42,9 +42,6 @@ public:
     const std::shared_ptr<media::AVPlayerItem>& playerItem() const { return playerItem_; }
     const std::shared_ptr<media::PlayerLayer>& playerLayer() const { return playerLayer_; }
     const std::shared_ptr<XYPlayerMaskView>& maskView() const { return maskView_; }
-    const std::shared_ptr<ui::Label>& horizontalLabel() const { return horizontalLabel_; }
-    const std::shared_ptr<ui::ActivityIndicator>& activity() const { return activity_; }
-    const std::shared_ptr<ui::Slider>& volumeViewSlider() const { return volumeViewSlider_; }
     const std::shared_ptr<ui::PanGestureRecognizer>& panRecognizer() const { return pan_; }
     const std::shared_ptr<ui::TapGestureRecognizer>& tapRecognizer() const { return tap_; }
     bool hasTimer() const { return timer_.isRunning(); }

@@ -16,6 +16,7 @@ XYTextView::XYTextView(ui::Rect frame) : TextView(frame) {}
 void XYTextView::awakeFromNib() {
     if (placeHolder_) return;
     placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, bounds().width(), 20});
+    placeHolder_->setAccessibilityIdentifier("placeHolder");
     placeHolder_->setBackgroundColor(ui::Color::clear());
     placeHolder_->setTextColor(ui::Color::gray());
     placeHolder_->setFont(font());

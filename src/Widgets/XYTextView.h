@@ -15,7 +15,6 @@ public:
     static std::shared_ptr<XYTextView> create(ui::Rect frame);
     explicit XYTextView(ui::Rect frame = {});
 
-    const std::shared_ptr<ui::Label>& placeHolder() const { return placeHolder_; }
     // What loading from a layout does: the label, and the watch on the view's text changes.
     void awakeFromNib();
 

@@ -71,6 +71,7 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
                                           .titleColor = Palette::muted,
                                           .size = 14,
                                           .action = fnd::bindWeak(cell.get(), &ZoomTopicCell::actionMore)});
+    cell->moreBtn_->setAccessibilityIdentifier("moreBtn");
     return cell;
 }
 
@@ -78,6 +79,7 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
 void ZoomTopicCell::buildPictures(double W) {
     const double D = pictureSide();
     picsView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop, W - 20, D});
+    picsView_->setAccessibilityIdentifier("picsView");
     const double gap = (W - 20 - 3 * D) / 2;
     for (int i = 0; i < 3; ++i) {
         auto v = std::make_shared<ui::ImageView>(ui::Rect{i * (D + gap), 0, D, D});
@@ -90,6 +92,7 @@ void ZoomTopicCell::buildPictures(double W) {
     imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
     picsView_->addSubview(imageCountLab_);
     videoView_ = std::make_shared<ui::ImageView>(ui::Rect{D / 2 - 15, D / 2 - 15, 30, 30});
+    videoView_->setAccessibilityIdentifier("videoView");
     videoView_->setImage(ui::Image::named("播放"));  // the app's play mark
     picsView_->addSubview(videoView_);
     contentView()->addSubview(picsView_);

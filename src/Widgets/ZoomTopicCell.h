@@ -53,8 +53,6 @@ public:
     const std::shared_ptr<ui::View>& hotView() const { return hotView_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
     const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::ImageView>& videoView() const { return videoView_; }
-    const std::shared_ptr<ui::View>& picsView() const { return picsView_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& imgViews() const { return imgViews_; }
     const std::shared_ptr<ui::Label>& imageCountLab() const { return imageCountLab_; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return author_.head; }
@@ -62,7 +60,6 @@ public:
     const std::shared_ptr<ui::Label>& replyLab() const { return author_.reply; }
     const std::shared_ptr<ui::Label>& praiseLab() const { return author_.praise; }
     const std::shared_ptr<ui::View>& bottomLineView() const { return bottomLineView_; }
-    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
 
 private:
     void buildPictures(double W);

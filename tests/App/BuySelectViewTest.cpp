@@ -28,19 +28,19 @@ TEST_F(BuySelectViewTest, FillsShowsInThePageAndHidesOnATapOutsideThePanel) {
     EXPECT_FALSE(sheet->superview());
     sheet->setupBuyMessage(fnd::Value::dict({{"title", "旅行箱"}, {"price", 1999}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/a.jpg"}})}}));
     EXPECT_EQ(sheet->titleLabel()->text(), "旅行箱");
-    EXPECT_EQ(sheet->priceLabel()->attributedText().string(), "19.99元");
+    EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), "19.99元");
     EXPECT_EQ(sheet->buyNumber(), 1);
-    EXPECT_EQ(sheet->numberLabel()->text(), "1");
+    EXPECT_EQ(findById<ui::Label>(sheet, "numberLabel")->text(), "1");
 
     sheet->showSelfInView(page->view(), 20);
     finishAnimations();
     EXPECT_EQ(sheet->superview(), page->view());
     EXPECT_EQ(sheet->fromType(), 20u);
-    EXPECT_DOUBLE_EQ(sheet->dimView()->alpha(), 0.5);
-    EXPECT_DOUBLE_EQ(sheet->panel()->frame().maxY(), 667 + 50);
+    EXPECT_DOUBLE_EQ(findById(sheet, "dimView")->alpha(), 0.5);
+    EXPECT_DOUBLE_EQ(findById(sheet, "panel")->frame().maxY(), 667 + 50);
 
     // The dim view above the panel takes the tap.
-    EXPECT_TRUE(tap(sheet->dimView()));
+    EXPECT_TRUE(tap(findById(sheet, "dimView")));
     advance(std::chrono::milliseconds(400));
     finishAnimations();
     EXPECT_FALSE(sheet->superview());

@@ -390,7 +390,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
     nav->pushViewController(editorial, true);
     finishAnimations();
     EXPECT_DOUBLE_EQ(editorial->headNavigationView()->alpha(), 0);
-    ASSERT_TRUE(tap(editorial->backButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(editorial->view(), "backButton")));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     editorial.reset();

@@ -463,7 +463,7 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     EXPECT_EQ(page->replies()->replyTotal(), 6);
     auto last = std::dynamic_pointer_cast<TieZiReplyCell_2>(table.cellForRow({0, 2}));
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->moreBtn()->currentTitle(), "打开更多回复 (3篇)");
+    EXPECT_EQ(findById<ui::Button>(last, "moreBtn")->currentTitle(), "打开更多回复 (3篇)");
 
     // More: from the loaded count, ten a page; an empty page only takes the more button away.
     server.reply(kEntry, Reply::envelope(200, "", {{"reply", json::array()}}));
@@ -472,7 +472,7 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     EXPECT_EQ(lastSent(kEntry)->param("start"), "3");
     EXPECT_EQ(lastSent(kEntry)->param("size"), "10");
     EXPECT_EQ(table.numberOfRows(0), 3);
-    EXPECT_FALSE(isVisible(*last->moreBtn()));
+    EXPECT_FALSE(isVisible(*findById<ui::Button>(last, "moreBtn")));
     server.reply(kEntry, Reply::envelope(200, "", {{"reply", json::array({replyJson(9901, "a"), replyJson(9902, "b"), replyJson(9903, "c")})}}));
     last->actionMore();
     runUntil([&] { return table.numberOfRows(0) == 6; });

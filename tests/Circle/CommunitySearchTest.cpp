@@ -146,12 +146,12 @@ TEST_F(CommunitySearchTest, PeopleResultsPageByTwentyAndSayWhenNoneMatch) {
     EXPECT_EQ(first->param("c"), "耳机");
     EXPECT_EQ(first->param("size"), "20");
     EXPECT_EQ(page->messageArray().size(), 20u);
-    EXPECT_TRUE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    EXPECT_TRUE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
     pullUp(*page->tableView());
     settle();
     EXPECT_EQ(lastSent("user/seach.json")->param("start"), "20");
     EXPECT_EQ(page->messageArray().size(), 25u);
-    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
 
     server.clearReplies("user/seach.json");
     server.reply("user/seach.json", Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
@@ -177,7 +177,7 @@ TEST_F(CommunitySearchTest, ThePostResultsAskTenAndAVideoWithAPictureShowsThePic
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("size"), "10");
     EXPECT_EQ(sent->param("c"), "耳机");
-    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
     page->tableView()->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<NewZoomCell>(page->tableView()->cellForRow({0, 0}));
     ASSERT_TRUE(cell);

@@ -206,7 +206,7 @@ TEST_F(CommunityTabTest, RefreshKeepsTheLoadedDepthAndTheNextPageStartsAtTheRows
         settle();
     }
     ASSERT_EQ(page->messageArray().size(), 35u);
-    EXPECT_FALSE(list().footer() && list().footer()->superview());
+    EXPECT_FALSE(findById(list().shared_from_this(), "footer") && findById<RefreshBackFooter>(list().shared_from_this(), "footer"));
 
     total = 45;
     pullToRefresh(list());
@@ -439,7 +439,7 @@ TEST_F(ThemeListTest, TwentyThreeThemesLoadAsTenTenAndThreeThenTheFooterGoes) {
     }
     for (const auto& r : sent().requestsFor(kThemes)) starts.push_back(r.param("start") + "/" + r.param("size"));
     EXPECT_EQ(starts, (std::vector<std::string>{"0/10", "10/10", "20/10"}));
-    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
     EXPECT_TRUE(findViewByText(page->view(), "全部活动"));
     // A row opens its theme.
     page->tableView()->userSelectRow({0, 2});

@@ -75,7 +75,7 @@ protected:
         table.layoutIfNeeded();
         return std::dynamic_pointer_cast<Cell>(table.cellForRow({0, row}));
     }
-    static bool footerShown(QAVTableView& table) { return table.footer() && table.footer()->superview(); }
+    static bool footerShown(QAVTableView& table) { return findById(table.shared_from_this(), "footer") != nullptr; }
 
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -126,8 +126,8 @@ TEST_F(PeoplePagesTest, FortyFiveFansLoadInThreePagesAndOnesOwnRowHasNoButton) {
     page->tableView()->reloadData();
     auto own = cellAt<FansMessageCell>(*page->tableView(), 0), other = cellAt<FansMessageCell>(*page->tableView(), 1);
     ASSERT_TRUE(own && other);
-    EXPECT_TRUE(own->followBtn()->isHidden());
-    EXPECT_FALSE(other->followBtn()->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(own, "followBtn")->isHidden());
+    EXPECT_FALSE(findById<ui::Button>(other, "followBtn")->isHidden());
     page->tableView()->userSelectRow({0, 1});
     auto user = std::dynamic_pointer_cast<TadeViewController>(top());
     ASSERT_TRUE(user);
@@ -167,7 +167,7 @@ TEST_F(PeoplePagesTest, AFollowToggleShowsAtOnceIgnoresTapsWhileOutAndUndoesAFai
     ASSERT_TRUE(cell);
 
     // Signed out: the login sheet, nothing sent.
-    ASSERT_TRUE(tap(cell->followBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
     finishAnimations();
     auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
     ASSERT_EQ(sheets.size(), 1u);
@@ -177,9 +177,9 @@ TEST_F(PeoplePagesTest, AFollowToggleShowsAtOnceIgnoresTapsWhileOutAndUndoesAFai
 
     QAVLoginUtil::setLoginState(true);
     server.hold("care/edit.json");
-    ASSERT_TRUE(tap(cell->followBtn()));
-    EXPECT_EQ(cell->followBtn()->titleForState(ui::Normal), "已关注");
-    ASSERT_TRUE(tap(cell->followBtn()));  // ignored while the request is out
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
+    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->titleForState(ui::Normal), "已关注");
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));  // ignored while the request is out
     runUntil([&] { return server.heldCount("care/edit.json") == 1; });
     EXPECT_EQ(sentCount("care/edit.json"), 1u);
     EXPECT_EQ(lastSent("care/edit.json")->param("touid"), "31");
@@ -190,11 +190,11 @@ TEST_F(PeoplePagesTest, AFollowToggleShowsAtOnceIgnoresTapsWhileOutAndUndoesAFai
 
     // A refused unfollow puts the follow back.
     server.reply("care/edit.json", Reply::httpError(500));
-    ASSERT_TRUE(tap(cell->followBtn()));
-    EXPECT_EQ(cell->followBtn()->titleForState(ui::Normal), "关注");
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
+    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->titleForState(ui::Normal), "关注");
     settle();
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "0");
-    EXPECT_EQ(cell->followBtn()->titleForState(ui::Normal), "已关注");
+    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->titleForState(ui::Normal), "已关注");
     EXPECT_EQ(page->messageArray().at(0).get("isCare").intValue(), 1);
 }
 

@@ -86,7 +86,7 @@ protected:
         finishAnimations();
         return nav->topViewController();
     }
-    bool footerShown() { return list().footer() && list().footer()->superview(); }
+    bool footerShown() { return findById(list().shared_from_this(), "footer") != nullptr; }
 
     std::shared_ptr<TadeViewController> user;
     std::shared_ptr<ui::NavigationController> nav;

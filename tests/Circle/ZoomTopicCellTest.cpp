@@ -47,12 +47,12 @@ TEST_F(ZoomTopicCellTest, HeightsAndPictureRowFollowThePicturesAndTheFlags) {
         size_t shown = 0;
         for (const auto& v : cell->imgViews()) shown += v->isHidden() ? 0 : 1;
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(cell->picsView()->isHidden(), c.shown == 0);
+        EXPECT_EQ(findById(cell, "picsView")->isHidden(), c.shown == 0);
         EXPECT_EQ(cell->imageCountLab()->isHidden() ? "" : cell->imageCountLab()->text(), c.count);
-        EXPECT_EQ(cell->moreBtn()->isHidden(), c.more == 0);
+        EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->isHidden(), c.more == 0);
         EXPECT_EQ(cell->bottomLineView()->isHidden(), c.more != 0 || !c.bottomLine);
         // Everything the row shows lies inside its height.
-        EXPECT_LE(cell->moreBtn()->isHidden() ? cell->bottomLineView()->frame().maxY() : cell->moreBtn()->frame().maxY(),
+        EXPECT_LE(findById<ui::Button>(cell, "moreBtn")->isHidden() ? cell->bottomLineView()->frame().maxY() : findById<ui::Button>(cell, "moreBtn")->frame().maxY(),
                   c.height);
     }
 }
@@ -66,7 +66,7 @@ TEST_F(ZoomTopicCellTest, SourceBadgesCountsAndTapsOfOneRow) {
                                         {"community", fnd::Value::dict({{"id", 3}, {"nick", "摄影器材圈"}})},
                                         {"append", fnd::Value::array({"http://127.0.0.1/a.png", "http://127.0.0.1/b.png"})}});
     cell->setupZoomTopicCell(post);
-    EXPECT_FALSE(cell->videoView()->isHidden());  // a null video still counts
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "videoView")->isHidden());  // a null video still counts
     EXPECT_EQ(cell->fromContentLab()->text(), "摄影器材圈");
     EXPECT_TRUE(cell->hotView()->isHidden());
     EXPECT_EQ(cell->replyLab()->frame().width(), 32);

@@ -60,7 +60,7 @@ protected:
         return showInNavigation(topic, true);
     }
     QAVTableView& table() { return *topic->tableView(); }
-    bool footerShown() { return table().footer() && table().footer()->superview(); }
+    bool footerShown() { return findById(table().shared_from_this(), "footer") != nullptr; }
     size_t events() { return svc::Analytics::shared().eventsNamed("commoditySubject").size(); }
 
     std::shared_ptr<ZhuantiController> topic;

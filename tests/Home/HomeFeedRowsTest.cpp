@@ -246,8 +246,8 @@ TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
     for (const auto& c : cases) {
         auto cell = MainImageCell::create();
         cell->setupMainImageCell(c.item);
-        EXPECT_EQ(cell->myImageView()->imageURL(), c.url);
-        EXPECT_DOUBLE_EQ(cell->myImageView()->frame().height(), 375 * MainImageCell::kPictureRatio);
+        EXPECT_EQ(findById<ui::ImageView>(cell, "myImageView")->imageURL(), c.url);
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "myImageView")->frame().height(), 375 * MainImageCell::kPictureRatio);
     }
 }
 

@@ -92,8 +92,8 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
     ASSERT_EQ(rowHeights(list()).size(), 20u);
     EXPECT_EQ(rowHeights(list())[2], 288);  // the ad right before a post
     EXPECT_EQ(rowHeights(list())[12], 283);  // the ad before goods
-    ASSERT_TRUE(findById<QAVTableView>(home()->view(), "myTableView")->footer());
-    EXPECT_TRUE(findById<QAVTableView>(home()->view(), "myTableView")->footer()->superview());
+    ASSERT_TRUE(findById<RefreshBackFooter>(findById<QAVTableView>(home()->view(), "myTableView"), "footer"));
+    EXPECT_TRUE(findById<RefreshBackFooter>(findById<QAVTableView>(home()->view(), "myTableView"), "footer")->superview());
 
     // The next page: start at the rows held, ten more; the footer goes at the first page's total.
     pullUp(list());
@@ -101,7 +101,7 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
     EXPECT_EQ(lastSent(kFeed)->param("start"), "20");
     EXPECT_EQ(lastSent(kFeed)->param("size"), "10");
     runUntilIdle();
-    EXPECT_FALSE(findById<QAVTableView>(home()->view(), "myTableView")->footer() && findById<QAVTableView>(home()->view(), "myTableView")->footer()->superview());
+    EXPECT_FALSE(findById<RefreshBackFooter>(findById<QAVTableView>(home()->view(), "myTableView"), "footer"));
 
     // Back on the tab: the first page at the loaded depth.
     home()->mainTabBarFirstSelect();
@@ -123,7 +123,7 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
     ASSERT_GE(rowHeights(list()).size(), 2u);
     EXPECT_EQ(rowHeights(list())[1], 288);
     // The next page's total is not read: three rows reach the first page's total.
-    EXPECT_FALSE(findById<QAVTableView>(home()->view(), "myTableView")->footer() && findById<QAVTableView>(home()->view(), "myTableView")->footer()->superview());
+    EXPECT_FALSE(findById<RefreshBackFooter>(findById<QAVTableView>(home()->view(), "myTableView"), "footer"));
 
     // Three rows loaded: a refresh asks for twenty.
     home()->headerRereshing();
@@ -184,7 +184,7 @@ TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
     start();
     auto shownBanner = [&]() -> std::string {
         auto slot = std::dynamic_pointer_cast<ui::ImageView>(
-            findById<LoopSlideView>(home()->view(), "carousel")->scrollView()->viewWithTag(LoopSlideView::kSlotTagBase + 1));
+            findById<ui::ScrollView>(findById<LoopSlideView>(home()->view(), "carousel"), "scrollView")->viewWithTag(LoopSlideView::kSlotTagBase + 1));
         return slot && slot->image() ? slot->image()->name() : "";
     };
     const std::string first = stringValueForKey(safeObjectForKey(home()->banners().at(0), "pic"), "img");
@@ -294,7 +294,7 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     EXPECT_FALSE(card->tagImageView()->touchEnabled());
     auto tag = card->tagImageView()->tagArray()[0];
     svc::Analytics::shared().clear();
-    ASSERT_TRUE(tap(tag->ringView()));
+    ASSERT_TRUE(tap(findById(tag, "ringView")));
     finishAnimations();
     auto events = svc::Analytics::shared().eventsNamed("tapAction");
     ASSERT_EQ(events.size(), 1u);

@@ -129,7 +129,7 @@ TEST_F(PostListsTest, ACategoryWaitsUnderItsProgressThenShowsItsRowsAndReportsIt
     EXPECT_EQ(page->tableView()->numberOfRows(0), 4);
     EXPECT_FALSE(page->tableView()->tableHeaderView());  // neither a theme nor levels
     // All rows are in: no load-more footer.
-    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
 
     // The missed posts: their own request and cache, and no category event.
     back();
@@ -279,7 +279,7 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     EXPECT_EQ(table.rectForRow({0, 9}).height(), lone + 5);  // a post follows it now
     EXPECT_EQ(table.numberOfRows(0), 12);
     // The first page's total stands: 12 of 12, no footer.
-    EXPECT_FALSE(table.footer() && table.footer()->superview());
+    EXPECT_FALSE(findById(table.shared_from_this(), "footer") && findById<RefreshBackFooter>(table.shared_from_this(), "footer"));
 
     // A second visit: the cached page, then the server's, measured afresh.
     waitForCacheWrites();
@@ -431,7 +431,7 @@ TEST_F(PostListsTest, EachKindSendsItsRequestAndReadsItsKeys) {
         if (c.kind == 4) {
             EXPECT_EQ(lastSent(c.path)->param("type"), "1");
         }
-        EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+        EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
         nav->setViewControllers({}, false);
         nav.reset();
     }
@@ -517,7 +517,7 @@ TEST_F(PostListsTest, EmptyTextsChangeAfterAnEmptyAnswerAndAnUnknownKindAsksForN
     page = show(std::make_shared<TopicListViewController>(8, 201, fnd::Value()));
     runUntilIdle();
     EXPECT_EQ(sent().count(), before);
-    EXPECT_FALSE(page->tableView()->header()->isRefreshing());
+    EXPECT_FALSE(findById<RefreshHeader>(page->tableView(), "header")->isRefreshing());
     EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "相关帖子");
     EXPECT_TRUE(isVisible(*page->noMessageView()));
     EXPECT_EQ(page->noMessageTitleLabel()->text(), "没有相关信息");
@@ -574,7 +574,7 @@ TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer
         EXPECT_EQ(cell->textLabel()->text(), c.title);
         EXPECT_EQ(cell->detailTextLabel()->text(), c.detail);
         EXPECT_EQ(cell->imageView()->image() != nullptr, c.picture);
-        EXPECT_FALSE(drafts->tableView()->footer() && drafts->tableView()->footer()->superview());
+        EXPECT_FALSE(findById(drafts->tableView(), "footer") && findById<RefreshBackFooter>(drafts->tableView(), "footer"));
         ASSERT_TRUE(tap(cell));
         auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());
         ASSERT_TRUE(composer);

@@ -119,7 +119,7 @@ TEST_F(PostSpecialTest, NextPagesStartAtTheThemePostsAndKeepTheFirstTotal) {
     EXPECT_EQ(table().numberOfRows(0), 1);
     EXPECT_EQ(table().numberOfRows(1), 20);
     advance(1s);
-    EXPECT_FALSE(table().footer() && table().footer()->superview());
+    EXPECT_FALSE(findById(table().shared_from_this(), "footer") && findById<RefreshBackFooter>(table().shared_from_this(), "footer"));
     EXPECT_FALSE(topic->themeDic().isNilOrNull());
 }
 

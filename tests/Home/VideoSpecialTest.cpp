@@ -75,7 +75,7 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "20");
     runUntil([&] { return topic->rows().size() == 3; });
-    EXPECT_FALSE(table().footer() && table().footer()->superview());
+    EXPECT_FALSE(findById(table().shared_from_this(), "footer") && findById<RefreshBackFooter>(table().shared_from_this(), "footer"));
     EXPECT_TRUE(topic->noMessageView()->isHidden());
     EXPECT_EQ(table().numberOfSections(), 3);
     EXPECT_EQ(table().numberOfRows(0), 3);  // text, a pair, one card

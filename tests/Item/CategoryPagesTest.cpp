@@ -65,17 +65,17 @@ TEST_F(CategoryPageTest, ModesPlaceTheGridAndOpenTheirTab) {
         open(c.shopping);
         runUntil([&] { return server.heldCount("tag/seachTag.json") == 1; });
         runUntilIdle();
-        EXPECT_FALSE(page->collectionView());  // no grid before a reply
+        EXPECT_FALSE(findById<ui::CollectionView>(page->view(), "collectionView"));  // no grid before a reply
         server.release("tag/seachTag.json");
-        runUntil([&] { return page->collectionView() != nullptr; });
+        runUntil([&] { return findById<ui::CollectionView>(page->view(), "collectionView") != nullptr; });
         EXPECT_EQ(lastSent("tag/seachTag.json")->param("page"), c.page);
-        EXPECT_EQ(page->collectionView()->frame().minY(), c.top);
-        EXPECT_EQ(page->collectionView()->frame().height(), 667 - c.top);
-        EXPECT_EQ(isVisible(*page->paiHangView()), c.rankShown);
+        EXPECT_EQ(findById<ui::CollectionView>(page->view(), "collectionView")->frame().minY(), c.top);
+        EXPECT_EQ(findById<ui::CollectionView>(page->view(), "collectionView")->frame().height(), 667 - c.top);
+        EXPECT_EQ(isVisible(*findById(page->view(), "paiHangView")), c.rankShown);
         EXPECT_EQ(page->bViewConstrint(), c.shopping ? 10 : 96);
 
-        page->collectionView()->layoutIfNeeded();
-        auto cell = page->collectionView()->cellForItem({0, 1});
+        findById<ui::CollectionView>(page->view(), "collectionView")->layoutIfNeeded();
+        auto cell = findById<ui::CollectionView>(page->view(), "collectionView")->cellForItem({0, 1});
         ASSERT_TRUE(cell);
         ASSERT_TRUE(tap(cell));
         finishAnimations();
@@ -85,7 +85,7 @@ TEST_F(CategoryPageTest, ModesPlaceTheGridAndOpenTheirTab) {
         EXPECT_EQ(results->showLeft(), !c.shopping);
         nav->popViewController(false);
 
-        page->searchBar()->pressSearch();
+        findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
         finishAnimations();
         results = topAs<MainScreeningResultViewController>(nav);
         ASSERT_TRUE(results);
@@ -101,8 +101,8 @@ TEST_F(CategoryPageTest, TagsAreAtLeast70WideAnd30High) {
     const std::string longName = "一个非常非常非常非常非常非常非常非常非常非常非常非常长的标签";
     server.reply("tag/seachTag.json", Reply::envelope(200, "", {{"tags", tagsJson({"香", "手冲咖啡", longName})}}));
     open(false);
-    runUntil([&] { return page->collectionView() != nullptr; });
-    auto& cv = *page->collectionView();
+    runUntil([&] { return findById<ui::CollectionView>(page->view(), "collectionView") != nullptr; });
+    auto& cv = *findById<ui::CollectionView>(page->view(), "collectionView");
     auto& layout = static_cast<const ui::CollectionViewFlowLayout&>(*cv.collectionViewLayout());
     EXPECT_EQ(page->sizeForItem(cv, layout, {0, 0}), (ui::Size{70, 30}));
     const double four = sizeWithFont("手冲咖啡", ui::Font::systemFont(15), {355, 30}).width;
@@ -115,8 +115,8 @@ TEST_F(CategoryPageTest, TagsAreAtLeast70WideAnd30High) {
 
 TEST_F(CategoryPageTest, TheRankingEntryOpensTheRanking) {
     open(false);
-    runUntil([&] { return page->collectionView() != nullptr; });
-    ASSERT_TRUE(tap(page->paiHangView()));
+    runUntil([&] { return findById<ui::CollectionView>(page->view(), "collectionView") != nullptr; });
+    ASSERT_TRUE(tap(findById(page->view(), "paiHangView")));
     finishAnimations();
     auto top = std::dynamic_pointer_cast<ZoomRankViewController>(nav->topViewController());
     ASSERT_TRUE(top);
@@ -153,7 +153,7 @@ protected:
         page->setTagName("手冲咖啡");
         nav = showInNavigation(page, true);
     }
-    QAVTableView& table() { return *page->myTableView(); }
+    QAVTableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
     std::shared_ptr<MainSonTagsViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -170,22 +170,22 @@ TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     table().layoutIfNeeded();
     auto title = std::dynamic_pointer_cast<SonTagsTitleCell>(table().cellForRow({0, 0}));
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->titleLab()->text(), "分组0");
+    EXPECT_EQ(findById<ui::Label>(title, "titleLab")->text(), "分组0");
     auto last = std::dynamic_pointer_cast<SonTagsContentCell>(table().cellForRow({0, 3}));
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->sonTagLab1()->text(), "标签606");
+    EXPECT_EQ(findById<ui::Label>(last, "sonTagLab1")->text(), "标签606");
     EXPECT_FALSE(last->container(1)->isHidden());
     EXPECT_TRUE(last->container(2)->isHidden());
     EXPECT_TRUE(last->container(3)->isHidden());
 
     // A label without a tag does nothing, even when its recogniser fires.
-    auto& hidden = *last->sonTagLab3()->gestureRecognizers().front();
+    auto& hidden = *findById<ui::Label>(last, "sonTagLab3")->gestureRecognizers().front();
     static_cast<ui::TapGestureRecognizer&>(hidden).simulateTap({5, 5});
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
     auto row = std::dynamic_pointer_cast<SonTagsContentCell>(table().cellForRow({0, 1}));
-    ASSERT_TRUE(tap(row->sonTagLab2()));
+    ASSERT_TRUE(tap(findById<ui::Label>(row, "sonTagLab2")));
     finishAnimations();
     auto results = topAs<MainScreeningResultViewController>(nav);
     ASSERT_TRUE(results);
@@ -199,24 +199,24 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     server.hold("tag/son.json");
     open();
     runUntil([&] { return server.heldCount("tag/son.json") == 1; });
-    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 58);
+    EXPECT_EQ(findById(page->view(), "tableViewHeadView")->frame().height(), 58);
     EXPECT_FALSE(page->noMessageView()->isHidden());
-    ASSERT_TRUE(tap(page->tableViewHeadView()));
+    ASSERT_TRUE(tap(findById(page->view(), "tableViewHeadView")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);  // no circle yet
 
     server.release("tag/son.json");
     runUntil([&] { return page->allMessageArray().size() == 1; });
-    auto head = page->tableViewHeadView();
+    auto head = findById(page->view(), "tableViewHeadView");
     EXPECT_EQ(head->frame().height(), 88);
     EXPECT_EQ(table().tableHeaderView(), head);
-    EXPECT_EQ(page->tableViewHeadLab()->text(), "咖啡研究所");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "tableViewHeadLab")->text(), "咖啡研究所");
     std::vector<double> xs;
-    for (auto& v : page->usersView()->subviews()) xs.push_back(v->frame().minX());
+    for (auto& v : findById(page->view(), "usersView")->subviews()) xs.push_back(v->frame().minX());
     ASSERT_EQ(xs.size(), 5u);  // three pictures, the count, the arrow
     EXPECT_EQ(std::vector<double>(xs.begin(), xs.begin() + 4), (std::vector<double>{0, 38, 76, 114}));
-    EXPECT_TRUE(findViewByText(page->usersView(), "1286人"));
-    EXPECT_NEAR(page->usersView()->frame().midX(), 375 / 2.0, 0.5);
+    EXPECT_TRUE(findViewByText(findById(page->view(), "usersView"), "1286人"));
+    EXPECT_NEAR(findById(page->view(), "usersView")->frame().midX(), 375 / 2.0, 0.5);
 
     ASSERT_TRUE(tap(head));
     finishAnimations();
@@ -231,9 +231,9 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     advance(1s);
     pullToRefresh(table());
     runUntil([&] { return page->usersArray().size() == 0; });
-    EXPECT_EQ(page->tableViewHeadView(), head);
+    EXPECT_EQ(findById(page->view(), "tableViewHeadView"), head);
     EXPECT_EQ(head->frame().height(), 58);
-    EXPECT_TRUE(page->usersView()->subviews().empty());
+    EXPECT_TRUE(findById(page->view(), "usersView")->subviews().empty());
 }
 
 // ---- The category cell.
@@ -273,11 +273,11 @@ TEST(ClassifyViewCellTest, HeightsEntriesAndTheMoreRowFollowTheCountAndTheFlag) 
         cell->setFrame({0, 0, 375, c.height});
         cell->layoutIfNeeded();
         EXPECT_EQ(cell->subViews().size(), c.entries);
-        EXPECT_EQ(cell->fatherView()->subviews().size(), c.entries);  // the old entries went
-        EXPECT_EQ(cell->moreView()->isHidden(), c.more.empty());
+        EXPECT_EQ(findById(cell, "fatherView")->subviews().size(), c.entries);  // the old entries went
+        EXPECT_EQ(findById(cell, "moreView")->isHidden(), c.more.empty());
         if (!c.more.empty()) {
-            EXPECT_EQ(cell->allBtn()->titleForState(ui::Normal), c.more);
-            EXPECT_EQ(cell->xiaLaImage()->transform().scaleY, c.expanded ? -1 : 1);
+            EXPECT_EQ(findById<ui::Button>(cell, "allBtn")->titleForState(ui::Normal), c.more);
+            EXPECT_EQ(findById<ui::ImageView>(cell, "xiaLaImage")->transform().scaleY, c.expanded ? -1 : 1);
         }
         for (size_t i = 0; i < cell->subViews().size(); ++i) {
             const auto& e = cell->subViews()[i];
@@ -300,7 +300,7 @@ TEST(ClassifyViewCellTest, TapsReachTheDelegateWhenThereIsOne) {
     auto probe = std::make_shared<ClassifyProbe>();
     cell->setDelegate(probe);
     tapEntry(5);
-    ASSERT_TRUE(tap(cell->allBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "allBtn")));
     EXPECT_EQ(probe->tapped, (std::vector<std::string>{"类5"}));
     EXPECT_EQ(probe->more, 1);
 }

@@ -37,13 +37,13 @@ TEST_F(GoodsEditorialRowsTest, PriceTextsAreExactYuanForFenAndTheServersTextOthe
 
     auto head = HeadViewCell::create();
     head->setupHeadViewCell(Value::dict({{"type", 1}, {"price", 12950}, {"yprice", 15900}, {"title", "耳机"}}));
-    EXPECT_EQ(head->priceLabel()->text(), "129.50元");
-    EXPECT_EQ(head->yuanjiaLabel()->text(), "159元");
-    EXPECT_TRUE(head->baoyouLabel()->isHidden());
+    EXPECT_EQ(findById<ui::Label>(head, "priceLabel")->text(), "129.50元");
+    EXPECT_EQ(findById<ui::Label>(head, "yuanjiaLabel")->text(), "159元");
+    EXPECT_TRUE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
     head->setupHeadViewCell(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "顺丰包邮"}}));
-    EXPECT_TRUE(head->yuanjiaLabel()->isHidden());
-    EXPECT_EQ(head->baoyouLabel()->text(), "(顺丰包邮)");
-    EXPECT_FALSE(head->baoyouLabel()->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(head, "yuanjiaLabel")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(head, "baoyouLabel")->text(), "(顺丰包邮)");
+    EXPECT_FALSE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
 }
 
 TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
@@ -73,34 +73,34 @@ TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
     // One line is set without the spacing, two with 6.
     auto head = HeadViewCell::create();
     head->setupHeadViewCell(Value::dict({{"title", oneLine}}));
-    EXPECT_DOUBLE_EQ(head->nameLabel()->attributedText().lineSpacing(), 0);
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(head, "nameLabel")->attributedText().lineSpacing(), 0);
     head->setupHeadViewCell(Value::dict({{"title", twoLines}}));
-    EXPECT_DOUBLE_EQ(head->nameLabel()->attributedText().lineSpacing(), 6);
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(head, "nameLabel")->attributedText().lineSpacing(), 6);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     auto head = HeadViewCell::create();
     head->setupHeadViewCell(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}}));
-    EXPECT_FALSE(head->shangjiaView()->isHidden());
-    EXPECT_EQ(head->shangjiaName()->text(), "声学工坊旗舰店");
-    EXPECT_EQ(head->isrzLabel()->text(), "认证商家");
-    EXPECT_FALSE(head->jianbianView());
+    EXPECT_FALSE(findById(head, "shangjiaView")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(head, "shangjiaName")->text(), "声学工坊旗舰店");
+    EXPECT_EQ(findById<ui::Label>(head, "isrzLabel")->text(), "认证商家");
+    EXPECT_FALSE(findById<ui::ImageView>(head, "jianbianView"));
     head->setupHeadViewCell(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}}));
-    EXPECT_EQ(head->isrzLabel()->text(), "");
+    EXPECT_EQ(findById<ui::Label>(head, "isrzLabel")->text(), "");
 
     auto bare = HeadViewCell::create();
     for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Value::dict({{"title", "无店铺"}}));
-    EXPECT_TRUE(bare->shangjiaView()->isHidden());
-    ASSERT_TRUE(bare->jianbianView());
+    EXPECT_TRUE(findById(bare, "shangjiaView")->isHidden());
+    ASSERT_TRUE(findById<ui::ImageView>(bare, "jianbianView"));
     EXPECT_EQ(findAll<ui::ImageView>(bare).size() - findAll<ui::ImageView>(head).size(), 1u);
-    EXPECT_DOUBLE_EQ(bare->jianbianView()->frame().y(), 375 * 0.853125 - 100);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(bare, "jianbianView")->frame().y(), 375 * 0.853125 - 100);
 }
 
 TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPicture) {
     auto row = ImageCell::create();
     row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 750}, {"h", 640}})}}));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
-    EXPECT_EQ(row->imageCell()->imageURL(), "http://127.0.0.1:9/a.png");
+    EXPECT_EQ(findById<ui::ImageView>(row, "imageCell")->imageURL(), "http://127.0.0.1:9/a.png");
     // Same address, other sizes: nothing changes.
     row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 100}, {"h", 300}})}}));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
@@ -108,7 +108,7 @@ TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPict
     // Another address takes its own height.
     row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/b.png"}, {"w", 100}, {"h", 300}})}}));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 1125);
-    EXPECT_EQ(row->imageCell()->imageURL(), "http://127.0.0.1:9/b.png");
+    EXPECT_EQ(findById<ui::ImageView>(row, "imageCell")->imageURL(), "http://127.0.0.1:9/b.png");
 
     // Heights: the gap follows the next block; a side of 0 gives no row.
     const Value pic = Value::dict({{"w", 750}, {"h", 640}});
@@ -134,22 +134,22 @@ TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
         for (auto& head : row->userHeadArr()) visible += head->isHidden() ? 0 : 1;
         EXPECT_EQ(visible, shown);
     }
-    EXPECT_EQ(row->renZhengLabel()->text(), "36位认证用户参与讨论");
+    EXPECT_EQ(findById<ui::Label>(row, "renZhengLabel")->text(), "36位认证用户参与讨论");
     // Heads of (W − 78) / 5 in a row, 7 apart, 8 under the caption; the more icon 10 from the edge.
     const double s = (375.0 - 78) / 5;
     EXPECT_DOUBLE_EQ(row->userHeadArr()[4]->frame().x(), 7 + 4 * (s + 7));
     EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().width(), s);
-    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), row->renZhengLabel()->frame().maxY() + 8);
-    EXPECT_DOUBLE_EQ(row->padView()->frame().maxX(), 365);
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), findById<ui::Label>(row, "renZhengLabel")->frame().maxY() + 8);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "padView")->frame().maxX(), 365);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheBarsShareAreaFollowsTheOnlineFlag) {
     for (bool online : {true, false}) {
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
         auto bar = FenxiangCell::fenXiangCell();
-        EXPECT_EQ(bar->fenXiangView()->isHidden(), !online);
+        EXPECT_EQ(findById(bar, "fenXiangView")->isHidden(), !online);
         EXPECT_FALSE(bar->shouCangBtn()->isHidden());
-        EXPECT_FALSE(bar->buyBtn()->isHidden());
+        EXPECT_FALSE(findById<ui::Button>(bar, "buyBtn")->isHidden());
     }
 }
 

@@ -86,7 +86,7 @@ protected:
         server.reply(kInfo, Reply::envelope(200, "", {{"pinfo", goods}, {"push", push.is_null() ? json::array() : push},
                                                       {"share", "http://127.0.0.1:9/share/5001"}}));
     }
-    QAVTableView& table() { return *page->tableView(); }
+    QAVTableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
     // The row, scrolled into view as a person would see it.
     std::shared_ptr<ui::TableViewCell> rowAt(int64_t section, int64_t row) {
         table().scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
@@ -122,7 +122,7 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     EXPECT_TRUE(findViewByText(page->view(), "2499元"));
     EXPECT_TRUE(findViewByText(page->view(), "声学工坊旗舰店"));
     EXPECT_TRUE(findViewByText(page->view(), "(顺丰包邮)"));
-    EXPECT_EQ(page->fenxiangCell()->shouCangBtn()->currentTitle(), "收藏");
+    EXPECT_EQ(findById<FenxiangCell>(page->view(), "fenxiangCell")->shouCangBtn()->currentTitle(), "收藏");
 
     // Opened again: the cached goods at once, then the server's newer answer replaces them.
     bool written = false;
@@ -136,10 +136,10 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     finishAnimations();
     runUntil([&] { return again->pinfo().isDictionary(); });
     EXPECT_TRUE(findViewByText(again->view(), "头戴式降噪耳机"));
-    EXPECT_EQ(again->fenxiangCell()->shouCangBtn()->currentTitle(), "收藏");
+    EXPECT_EQ(findById<FenxiangCell>(again->view(), "fenxiangCell")->shouCangBtn()->currentTitle(), "收藏");
     server.release(kInfo);
     runUntil([&] { return findViewByText(again->view(), "头戴式降噪耳机 二代") != nullptr; });
-    EXPECT_EQ(again->fenxiangCell()->shouCangBtn()->currentTitle(), "已收藏");
+    EXPECT_EQ(findById<FenxiangCell>(again->view(), "fenxiangCell")->shouCangBtn()->currentTitle(), "已收藏");
 }
 
 TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
@@ -174,13 +174,13 @@ TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
     auto first = std::dynamic_pointer_cast<TuiJianCell>(rowAt(3, 1));
     auto last = std::dynamic_pointer_cast<TuiJianCell>(rowAt(3, 2));
     ASSERT_TRUE(first && last);
-    EXPECT_FALSE(first->secondView()->isHidden());
-    EXPECT_EQ(first->myLabel2()->text(), "二");
-    EXPECT_EQ(last->myLabel1()->text(), "三");
-    EXPECT_TRUE(last->secondView()->isHidden());
+    EXPECT_FALSE(findById(first, "secondView")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(first, "myLabel2")->text(), "二");
+    EXPECT_EQ(findById<ui::Label>(last, "myLabel1")->text(), "三");
+    EXPECT_TRUE(findById(last, "secondView")->isHidden());
 
     // A tile leads through the goods router: target 0 opens that goods' page.
-    ASSERT_TRUE(tap(last->imageView1()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(last, "imageView1")));
     finishAnimations();
     auto next = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(next);
@@ -305,13 +305,13 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     }
     // A one-line paragraph is set without line spacing, a longer one with 9.
     auto shortRow = std::dynamic_pointer_cast<TextCell>(rowAt(1, 0));
-    EXPECT_DOUBLE_EQ(shortRow->textCellLabel()->attributedText().lineSpacing(), 0);
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(shortRow, "textCellLabel")->attributedText().lineSpacing(), 0);
     auto longRow = std::dynamic_pointer_cast<TextCell>(rowAt(1, 1));
-    EXPECT_DOUBLE_EQ(longRow->textCellLabel()->attributedText().lineSpacing(), 9);
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(longRow, "textCellLabel")->attributedText().lineSpacing(), 9);
     // Goods this version cannot show, and unknown blocks, say so in bold.
     for (int64_t row : {9, 11, 12}) {
         auto cell = std::dynamic_pointer_cast<TextCell>(rowAt(1, row));
-        EXPECT_EQ(cell->textCellLabel()->text(), ShangPinController::kUnknownBlockText);
+        EXPECT_EQ(findById<ui::Label>(cell, "textCellLabel")->text(), ShangPinController::kUnknownBlockText);
     }
 
     // Taps.
@@ -395,7 +395,7 @@ TEST_F(GoodsEditorialTest, BuyNowRowSellsAfterTheLoginGate) {
 
 TEST_F(GoodsEditorialTest, FavouriteTogglesOnSuccessAndTakesOneTapAtATime) {
     open();
-    auto button = page->fenxiangCell()->shouCangBtn();
+    auto button = findById<FenxiangCell>(page->view(), "fenxiangCell")->shouCangBtn();
     ASSERT_TRUE(tapText(page->view(), "收藏"));
     waitForAnswer(kCollect);
     EXPECT_EQ(lastSent(kCollect)->method, "POST");
@@ -444,7 +444,7 @@ TEST_F(GoodsEditorialTest, ShareOffersTheInstalledServicesAndReportsTheChannel) 
     app().installApp("weixin");
     app().installApp("mqqapi");
     open();
-    ASSERT_FALSE(page->fenxiangCell()->fenXiangView()->isHidden());
+    ASSERT_FALSE(findById(findById<FenxiangCell>(page->view(), "fenxiangCell"), "fenXiangView")->isHidden());
     struct Case {
         const char* entry;
         const char* channel;
@@ -479,10 +479,10 @@ TEST_F(GoodsEditorialTest, ShareOffersTheInstalledServicesAndReportsTheChannel) 
 TEST_F(GoodsEditorialTest, WithTheGoodsOfflineTheBarHasNoShareArea) {
     fnd::UserDefaults::standard()->setBool(false, "Products_Online");
     open();
-    EXPECT_TRUE(page->fenxiangCell()->fenXiangView()->isHidden());
+    EXPECT_TRUE(findById(findById<FenxiangCell>(page->view(), "fenxiangCell"), "fenXiangView")->isHidden());
     EXPECT_FALSE(findViewByText(page->view(), "分享"));
     EXPECT_TRUE(findViewByText(page->view(), "收藏"));
-    EXPECT_TRUE(isVisible(*page->fenxiangCell()->buyBtn()));
+    EXPECT_TRUE(isVisible(*findById<ui::Button>(findById<FenxiangCell>(page->view(), "fenxiangCell"), "buyBtn")));
 }
 
 TEST_F(GoodsEditorialTest, BuyGoesThroughTheTypeRouterAndHandsTheSignUpItsPost) {
@@ -491,7 +491,7 @@ TEST_F(GoodsEditorialTest, BuyGoesThroughTheTypeRouterAndHandsTheSignUpItsPost) 
         SCOPED_TRACE(topicID);
         serve({{"type", 2}, {"target", 0}});
         open(5001, topicID);
-        ASSERT_TRUE(tap(page->fenxiangCell()->buyBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(findById<FenxiangCell>(page->view(), "fenxiangCell"), "buyBtn")));
         finishAnimations();
         auto signUp = std::dynamic_pointer_cast<TestPhoneController>(top());
         ASSERT_TRUE(signUp);
@@ -501,7 +501,7 @@ TEST_F(GoodsEditorialTest, BuyGoesThroughTheTypeRouterAndHandsTheSignUpItsPost) 
     // Type 1: the buy sheet over the page; target is not consulted.
     serve({{"type", 1}, {"target", 0}});
     open();
-    ASSERT_TRUE(tap(page->fenxiangCell()->buyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(findById<FenxiangCell>(page->view(), "fenxiangCell"), "buyBtn")));
     finishAnimations();
     EXPECT_EQ(findAll<ZarvBuySelectView>(page->view()).size(), 1u);
     EXPECT_EQ(top(), page);
@@ -539,7 +539,7 @@ TEST_F(GoodsEditorialTest, BeforeTheAnswerOnlyTheHeadShowsAndThePopLaysTheHeadPi
     EXPECT_FALSE(head->superview());
 
     // The back button pops the page.
-    ASSERT_TRUE(tap(page->backButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "backButton")));
     finishAnimations();
     EXPECT_NE(top(), page);
 }

@@ -32,10 +32,10 @@ TEST(LiebiaoCellTest, PricesAreExactAndTheListPriceShowsOnlyWhenSent) {
     auto cell = LiebiaoCell::create();
     for (const auto& c : cases) {
         cell->setUpLiebiaoCellWithDict(c.goods);
-        EXPECT_EQ(cell->priceLabel()->attributedText().string(), c.price) << c.price;
-        EXPECT_EQ(cell->yuanjiaLabel()->isHidden(), c.listPrice == nullptr) << c.price;
+        EXPECT_EQ(findById<ui::Label>(cell, "priceLabel")->attributedText().string(), c.price) << c.price;
+        EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->isHidden(), c.listPrice == nullptr) << c.price;
         if (c.listPrice) {
-            EXPECT_EQ(cell->yuanjiaLabel()->attributedText().string(), c.listPrice) << c.price;
+            EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->attributedText().string(), c.listPrice) << c.price;
         }
     }
 }
@@ -50,19 +50,19 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     const auto goods = fnd::Value::dict({{"type", 1}, {"price", 459900}, {"title", "复古旁轴相机"}, {"channel", "Zarv自营"},
                                          {"identify", "已有120人中Zarv"}, {"c", "包邮"}});
     cell->setUpLiebiaoCellWithDict(goods, 7);
-    EXPECT_EQ(cell->nameLabel()->text(), "复古旁轴相机");
-    EXPECT_EQ(cell->chandiLabel()->text(), "Zarv自营");
-    EXPECT_EQ(cell->numLabel()->text(), "已有120人中Zarv");
-    EXPECT_EQ(cell->baoyouLabel()->text(), "包邮");
+    EXPECT_EQ(findById<ui::Label>(cell, "nameLabel")->text(), "复古旁轴相机");
+    EXPECT_EQ(findById<ui::Label>(cell, "chandiLabel")->text(), "Zarv自营");
+    EXPECT_EQ(findById<ui::Label>(cell, "numLabel")->text(), "已有120人中Zarv");
+    EXPECT_EQ(findById<ui::Label>(cell, "baoyouLabel")->text(), "包邮");
     // No picture: the placeholder.
-    ASSERT_TRUE(cell->titleImageView()->image());
-    EXPECT_EQ(cell->titleImageView()->image()->name(), "默认图500.png");
-    ASSERT_FALSE(cell->moreBtn()->isHidden());
-    ASSERT_TRUE(tap(cell->moreBtn()));
+    ASSERT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->image());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "titleImageView")->image()->name(), "默认图500.png");
+    ASSERT_FALSE(findById<ui::Button>(cell, "moreBtn")->isHidden());
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "moreBtn")));
     EXPECT_EQ(taps, 1);
     // The one-argument form leaves the button out even with a block set.
     cell->setUpLiebiaoCellWithDict(goods);
-    EXPECT_TRUE(cell->moreBtn()->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(cell, "moreBtn")->isHidden());
 }
 
 class TeJieViewControllerTest : public AppTest {
@@ -122,7 +122,7 @@ TEST_F(TeJieViewControllerTest, EachModeSendsItsKeysAndReadsItsOwnReply) {
                                 findViewByText(page->view(), "没有搜索到相关商品");
         EXPECT_EQ(emptyShown, c.rows == 0) << c.name;
         // Everything is loaded: no paging footer.
-        EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview()) << c.name;
+        EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer")) << c.name;
         nav->popViewController(false);
         finishAnimations();
     }
@@ -133,14 +133,14 @@ TEST_F(TeJieViewControllerTest, PagesOnAndOpensGoodsThroughTheRouter) {
                      Reply::envelope(200, "", {{"phm", goodsList(100, 10)}, {"totalp", 12}}));
     open(true, "product/getByArticleWord.json");
     EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "镜头的相关商品");
-    ASSERT_TRUE(page->tableView()->footer()->superview());
+    ASSERT_TRUE(findById(page->tableView(), "footer"));
     server.replyOnce("product/getByArticleWord.json",
                      Reply::envelope(200, "", {{"phm", goodsList(110, 2)}, {"totalp", 12}}));
     pullUp(*page->tableView());
     runUntil([&] { return page->rows().size() == 12; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(lastSent("product/getByArticleWord.json")->param("start"), "10");
-    EXPECT_FALSE(page->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(page->tableView(), "footer"));
     EXPECT_DOUBLE_EQ(page->tableView()->rectForRow(ui::IndexPath::forRow(11, 0)).height(), 127);
 
     ASSERT_TRUE(tap(rowCell(*page->tableView(), 0, 11)));

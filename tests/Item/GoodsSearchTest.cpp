@@ -54,7 +54,7 @@ protected:
     std::string countText() {
         page->tableView()->layoutIfNeeded();
         auto cell = std::dynamic_pointer_cast<JieguoCell>(page->tableView()->cellForRow({0, 0}));
-        return cell ? cell->jieguoLabel()->text() : "(no count row)";
+        return cell ? findById<ui::Label>(cell, "jieguoLabel")->text() : "(no count row)";
     }
     std::shared_ptr<JieguoController> page;
     std::shared_ptr<ui::NavigationController> nav;
@@ -127,13 +127,13 @@ protected:
         nav = showInNavigation(page, true);
     }
     void search(const std::string& text) {
-        ASSERT_TRUE(tap(page->mySearchBar()->searchField()));
+        ASSERT_TRUE(tap(findById<ui::SearchBar>(page->view(), "mySearchBar")->searchField()));
         if (!text.empty()) {
             ASSERT_TRUE(typeText(text));
         }
-        page->mySearchBar()->pressSearch();
+        findById<ui::SearchBar>(page->view(), "mySearchBar")->pressSearch();
     }
-    std::vector<std::shared_ptr<XuanzeButton>> chips() { return findAll<XuanzeButton>(page->sectionHeader()); }
+    std::vector<std::shared_ptr<XuanzeButton>> chips() { return findAll<XuanzeButton>(findById<SectionHeaderView>(page->view(), "sectionHeader")); }
     std::shared_ptr<ShangpinLiebiaoController> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -148,7 +148,7 @@ TEST_F(TagGoodsTest, AnEmptySearchWithoutATagReloadsTheTagListWithoutTagid) {
     runUntil([&] { return sentCount(kByTag) == 2; });
     EXPECT_FALSE(lastSent(kByTag)->hasParam("tagid"));
     EXPECT_EQ(sentCount(kGoodsSearch), 0u);
-    EXPECT_FALSE(page->mySearchBar()->isEditing());
+    EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "mySearchBar")->isEditing());
 }
 
 TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
@@ -173,7 +173,7 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     EXPECT_EQ(lastSent(kGoodsSearch)->param("c"), "滤杯");
 
     const size_t byTag = sentCount(kByTag);
-    ASSERT_TRUE(tapText(page->sectionHeader(), "手冲壶"));
+    ASSERT_TRUE(tapText(findById<SectionHeaderView>(page->view(), "sectionHeader"), "手冲壶"));
     runUntil([&] { return sentCount(kByTag) == byTag + 1; });
     EXPECT_EQ(page->searchText(), std::optional<std::string>("滤杯"));
     EXPECT_EQ(page->tagidNum(), 402);
@@ -201,14 +201,14 @@ TEST_F(TagGoodsTest, ChipsAreSizedByTheirNamesAndTheTableStartsBelowTheBars) {
         EXPECT_EQ(page->top(), c.top);
         EXPECT_EQ(page->tableView()->frame().minY(), c.top);
         EXPECT_EQ(page->tableView()->frame().height(), 667 - c.top);
-        EXPECT_EQ(isVisible(*page->sectionHeader()), c.barShown);
+        EXPECT_EQ(isVisible(*findById<SectionHeaderView>(page->view(), "sectionHeader")), c.barShown);
         if (c.barShown) {
             auto all = chips();
             ASSERT_EQ(all.size(), 2u);
             std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a->frame().minX() < b->frame().minX(); });
             EXPECT_EQ(all[0]->frame(), (ui::Rect{32, 12.5, 40, 20}));
             EXPECT_EQ(all[1]->frame(), (ui::Rect{80, 12.5, 70, 20}));
-            EXPECT_EQ(page->sectionHeader()->xuanzeBar()->contentSize().width, 165);
+            EXPECT_EQ(findById<ui::ScrollView>(findById<SectionHeaderView>(page->view(), "sectionHeader"), "xuanzeBar")->contentSize().width, 165);
         }
         page.reset();
         nav.reset();
@@ -253,7 +253,7 @@ TEST_F(TagGoodsTest, TheFirstRowHasNoLeftShiftTheOthersTen) {
         }(*cell);
         // The shift moves the separator; every row's picture keeps its place.
         EXPECT_EQ(cell->lineView()->frame().minX(), row == 0 ? 0 : 10) << row;
-        EXPECT_EQ(cell->titleImageView()->frame().minX(), 10) << row;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "titleImageView")->frame().minX(), 10) << row;
     }
 }
 

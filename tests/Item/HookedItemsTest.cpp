@@ -33,7 +33,7 @@ protected:
         page = std::make_shared<NewZarvController>();
         nav = showInNavigation(page, true);
     }
-    ui::TableView& table() { return *page->tableView(); }
+    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
     double rowHeight(int64_t section, int64_t row) { return table().rectForRow(ui::IndexPath::forRow(row, section)).height(); }
 
     std::shared_ptr<NewZarvController> page;
@@ -66,13 +66,13 @@ TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList)
     EXPECT_DOUBLE_EQ(rowHeight(5, 3), 122);
 
     auto openAll = std::dynamic_pointer_cast<OpenAllViewCell>(rowCell(table(), 3, 0));
-    ASSERT_TRUE(tap(openAll->openAllBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(openAll, "openAllBtn")));
     finishAnimations();
     auto all = std::dynamic_pointer_cast<MyAllZarvViewController>(nav->topViewController());
     ASSERT_TRUE(all);
     EXPECT_EQ(all->headNavigationView()->titleLab()->text(), "我中Zarv的");
-    EXPECT_EQ(all->tableView()->numberOfSections(), 0);
-    EXPECT_TRUE(all->tableView()->header() && all->tableView()->footer());
+    EXPECT_EQ(findById<QAVTableView>(all->view(), "tableView")->numberOfSections(), 0);
+    EXPECT_TRUE(findById<RefreshHeader>(findById<QAVTableView>(all->view(), "tableView"), "header") && findById<RefreshBackFooter>(findById<QAVTableView>(all->view(), "tableView"), "footer"));
     nav->popViewController(false);
     finishAnimations();
 
@@ -146,10 +146,10 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(chips[i]->frame().minX(), xs[i]);
         EXPECT_DOUBLE_EQ(chips[i]->frame().width(), widths[i]);
-        EXPECT_DOUBLE_EQ(chips[i]->frame().height(), cell->mySrollView()->frame().height());
+        EXPECT_DOUBLE_EQ(chips[i]->frame().height(), findById<ui::ScrollView>(cell, "mySrollView")->frame().height());
     }
-    EXPECT_DOUBLE_EQ(cell->mySrollView()->contentSize().width, 185 + 52 + 15);
-    EXPECT_FALSE(cell->mySrollView()->scrollsToTop());
+    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "mySrollView")->contentSize().width, 185 + 52 + 15);
+    EXPECT_FALSE(findById<ui::ScrollView>(cell, "mySrollView")->scrollsToTop());
     EXPECT_EQ(chips[0]->titleColorForState(ui::Normal), rgb(23, 23, 23));
 
     ASSERT_TRUE(tap(chips[2]));
@@ -174,14 +174,14 @@ TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
     };
     cell->setupZarvGoodsCellWithdict(users(2));
     EXPECT_DOUBLE_EQ(cell->userViewWidth(), 230);
-    auto avatars = findAll<UserImageView>(cell->userView());
+    auto avatars = findAll<UserImageView>(findById(cell, "userView"));
     ASSERT_EQ(avatars.size(), 2u);
-    EXPECT_DOUBLE_EQ(cell->userView()->subviews()[1]->frame().minX(), 35);
-    ASSERT_TRUE(tap(cell->userView()->subviews()[1]));
+    EXPECT_DOUBLE_EQ(findById(cell, "userView")->subviews()[1]->frame().minX(), 35);
+    ASSERT_TRUE(tap(findById(cell, "userView")->subviews()[1]));
     ASSERT_EQ(tapped.size(), 1u);
     EXPECT_EQ(tapped[0].get("uid").intValue(), 101);
     cell->setupZarvGoodsCellWithdict(users(8));
-    EXPECT_EQ(cell->userView()->subviews().size(), 6u);
+    EXPECT_EQ(findById(cell, "userView")->subviews().size(), 6u);
 }
 
 TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFillsThem) {
@@ -189,19 +189,19 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
     auto items = fnd::Value::array();
     for (int i = 0; i < 3; ++i) items.append(fnd::Value::dict({{"id", i}, {"head", ""}}));
     cell->setUpZhongZarvCellWithArray(items, "他们也中Zarv了");
-    EXPECT_EQ(cell->titleLabel()->text(), "他们也中Zarv了");
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLabel")->text(), "他们也中Zarv了");
     ASSERT_EQ(cell->imageViews().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(cell->imageViews()[i]->frame(),
-                  (ui::Rect{50.0 * static_cast<double>(i) + 10, cell->titleLabel()->frame().maxY() + 8, 40, 40}));
+                  (ui::Rect{50.0 * static_cast<double>(i) + 10, findById<ui::Label>(cell, "titleLabel")->frame().maxY() + 8, 40, 40}));
     }
-    EXPECT_DOUBLE_EQ(cell->padView()->frame().maxX(), 375 - 10);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "padView")->frame().maxX(), 375 - 10);
     cell->setUpZhongZarvCellWithArray(fnd::Value::array({items.at(0)}), "x");
     EXPECT_EQ(findAll<ui::ImageView>(cell->contentView()).size(), 2u);  // one item and the arrow
 
     cell->setUpZhongZarvCellWithDict(fnd::Value::dict({{"head", ""}}), "单品");
     EXPECT_EQ(cell->imageViews()[0]->backgroundColor(), ui::Color::black());
-    EXPECT_EQ(cell->titleLabel()->text(), "单品");
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLabel")->text(), "单品");
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ protected:
         runUntil([&] { return lastSent(path) && lastSent(path)->answered; });
     }
     std::string title() const { return page->headNavigationView()->titleLab()->text(); }
-    ui::TableView& table() { return *page->tableView(); }
+    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
     void showTab(const char* title) {
         table().setContentOffset(table().minimumContentOffset());
-        ASSERT_TRUE(tapText(page->headView(), title));
+        ASSERT_TRUE(tapText(findById(page->view(), "headView"), title));
         finishAnimations();
     }
 
@@ -74,21 +74,21 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     runUntil([&] { return server.heldCount(kPage) == 1; });
     EXPECT_EQ(title(), "物品");
     // Nothing to toggle before the reply tells the state.
-    tap(page->attentionBtn());
+    tap(findById<ui::Button>(page->view(), "attentionBtn"));
     EXPECT_EQ(sentCount(kHook), 0u);
     server.release(kPage);
     answered(kPage);
 
     EXPECT_EQ(title(), "复古旁轴相机");
-    EXPECT_EQ(page->zarvCountLabel()->text(), "中Zarv 1288");
-    EXPECT_EQ(page->rzCountLabel()->text(), "认证 36");
-    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
-    EXPECT_EQ(page->btn1()->currentTitle(), "帖子 · 23");
-    EXPECT_EQ(page->btn2()->currentTitle(), "商品 · 12");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "zarvCountLabel")->text(), "中Zarv 1288");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "rzCountLabel")->text(), "认证 36");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "btn1")->currentTitle(), "帖子 · 23");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "btn2")->currentTitle(), "商品 · 12");
     const auto sent = *lastSent(kPage);
     for (auto [key, value] : {std::pair{"articleid", "1001"}, {"type", "0"}, {"start", "0"}, {"size", "10"}})
         EXPECT_EQ(sent.param(key), value) << key;
-    EXPECT_EQ(page->communityLabel()->text(), "摄影器材圈");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "communityLabel")->text(), "摄影器材圈");
     EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 248);
     EXPECT_EQ(table().numberOfRows(0), 10);
 
@@ -100,7 +100,7 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     showTab("帖子 · 23");
 
     // The circle row opens the circle home.
-    ASSERT_TRUE(tap(page->communityView()));
+    ASSERT_TRUE(tap(findById(page->view(), "communityView")));
     finishAnimations();
     auto circle = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
     ASSERT_TRUE(circle);
@@ -121,16 +121,16 @@ TEST_F(ItemPageTest, WithoutCircleOrHeadTheHeadStaysShortAndTheHookSendsNoCircle
     server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}}));
     open(7);
     EXPECT_EQ(title(), "物品");
-    EXPECT_EQ(page->zarvCountLabel()->text(), "");
-    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "zarvCountLabel")->text(), "");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");
     EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 191);
     // Where the circle row would be, a tap opens nothing.
-    const ui::Point row = page->communityView()->convertPointTo({100, 28}, window().get());
+    const ui::Point row = findById(page->view(), "communityView")->convertPointTo({100, 28}, window().get());
     ui::GestureDispatcher::tapAt(*window(), row);
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
-    ASSERT_TRUE(tap(page->attentionBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
     answered(kHook);
     EXPECT_EQ(lastSent(kHook)->param("type"), "1");
     EXPECT_FALSE(lastSent(kHook)->hasParam("commid"));
@@ -159,10 +159,10 @@ TEST_F(ItemPageTest, ACachedFirstPageAndTheServersLeaveEachRecordOnce) {
 TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
     open(7);
     server.hold(kHook);
-    ASSERT_TRUE(tap(page->attentionBtn()));
-    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");  // restyled once the button has shrunk
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");  // restyled once the button has shrunk
     advance(std::chrono::milliseconds(100));
-    EXPECT_EQ(page->attentionBtn()->currentTitle(), "已中Zarv");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "已中Zarv");
     auto springs = ui::Animation::running();
     ASSERT_FALSE(springs.empty());
     EXPECT_EQ(springs.back().kind, "spring");
@@ -170,7 +170,7 @@ TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
     EXPECT_DOUBLE_EQ(springs.back().damping, 0.8);
     EXPECT_DOUBLE_EQ(springs.back().velocity, 0.8);
     // A tap while the toggle is out is ignored.
-    tap(page->attentionBtn());
+    tap(findById<ui::Button>(page->view(), "attentionBtn"));
     runUntil([&] { return server.heldCount(kHook) == 1; });
     EXPECT_EQ(sentCount(kHook), 1u);
     auto first = *lastSent(kHook);
@@ -184,46 +184,46 @@ TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0], fnd::Value::dict({{"articleid", 7}, {"state", 1}}));
 
-    ASSERT_TRUE(tap(page->attentionBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
     finishAnimations();
     answered(kHook);
     EXPECT_EQ(sentCount(kHook), 2u);
     EXPECT_EQ(lastSent(kHook)->param("type"), "2");
     EXPECT_FALSE(lastSent(kHook)->hasParam("commid"));
-    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1], fnd::Value::dict({{"articleid", 7}, {"state", 2}}));
     // The counts stay as the page was opened.
-    EXPECT_EQ(page->zarvCountLabel()->text(), "中Zarv 1288");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "zarvCountLabel")->text(), "中Zarv 1288");
 }
 
 TEST_F(ItemPageTest, AFailedToggleRestoresTheButtonAndSignedOutAsksToSignIn) {
     open(7);
     server.replyOnce(kHook, Reply::envelope(500, "服务器开小差了"));
     server.hold(kHook);
-    ASSERT_TRUE(tap(page->attentionBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
     finishAnimations();
-    EXPECT_EQ(page->attentionBtn()->currentTitle(), "已中Zarv");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "已中Zarv");
     server.release(kHook);
     answered(kHook);
-    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");
     EXPECT_EQ(page->flag(), 1);
     EXPECT_TRUE(changes.empty());
     // The next tap hooks again.
-    ASSERT_TRUE(tap(page->attentionBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
     answered(kHook);
     finishAnimations();
     EXPECT_EQ(lastSent(kHook)->param("type"), "1");
 
     QAVLoginUtil::setLoginState(false);
     const size_t before = sentCount(kHook);
-    const std::string shown = page->attentionBtn()->currentTitle();
-    ASSERT_TRUE(tap(page->attentionBtn()));
+    const std::string shown = findById<ui::Button>(page->view(), "attentionBtn")->currentTitle();
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
     finishAnimations();
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
     runUntilIdle();
     EXPECT_EQ(sentCount(kHook), before);
-    EXPECT_EQ(page->attentionBtn()->currentTitle(), shown);
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), shown);
 }
 
 TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
@@ -244,7 +244,7 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     EXPECT_EQ(table().numberOfSections(), 2);
 
     showTab("商品 · 12");
-    EXPECT_TRUE(page->tableView()->footer()->superview());
+    EXPECT_TRUE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
     server.replyOnce(kPage, Reply::envelope(200, "", later));
     pullUp(table());
     runUntil([&] { return sentCount(kPage) == 3 && lastSent(kPage)->answered; });
@@ -256,9 +256,9 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     EXPECT_EQ(page->pdatasArray().at(11).get("id").intValue(), 30112);
     EXPECT_EQ(page->tdatasArray().size(), 20u);
     // All twelve goods are there: no more paging on this tab; the posts tab pages on.
-    EXPECT_FALSE(page->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
     showTab("帖子 · 23");
-    EXPECT_TRUE(page->tableView()->footer()->superview());
+    EXPECT_TRUE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
 
     // A failed page only ends the footer's refreshing.
     server.replyOnce(kPage, Reply::httpError(500));
@@ -266,7 +266,7 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     runUntil([&] { return sentCount(kPage) == 4 && lastSent(kPage)->answered; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(page->tdatasArray().size(), 20u);
-    EXPECT_EQ(page->tableView()->footer()->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshBackFooter>(findById<QAVTableView>(page->view(), "tableView"), "footer")->state(), RefreshState::Idle);
 }
 
 TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
@@ -307,7 +307,7 @@ TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
             EXPECT_TRUE(findViewByText(title, "镜头的相关商品")) << c.name;
             auto last = std::dynamic_pointer_cast<LiebiaoCell>(rowCell(table(), 1, 3));
             ASSERT_TRUE(last);
-            EXPECT_EQ(last->moreBtn()->isHidden(), c.groupRows.back() == 127) << c.name;
+            EXPECT_EQ(findById<ui::Button>(last, "moreBtn")->isHidden(), c.groupRows.back() == 127) << c.name;
         }
         nav->popViewController(false);
         finishAnimations();
@@ -321,8 +321,8 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     EXPECT_TRUE(findViewByText(rowCell(table(), 1, 0), "胶片的相关帖子"));
     auto lastPost = std::dynamic_pointer_cast<ZoomTopicCell>(rowCell(table(), 1, 2));
     ASSERT_TRUE(lastPost);
-    ASSERT_FALSE(lastPost->moreBtn()->isHidden());
-    ASSERT_TRUE(tap(lastPost->moreBtn()));
+    ASSERT_FALSE(findById<ui::Button>(lastPost, "moreBtn")->isHidden());
+    ASSERT_TRUE(tap(findById<ui::Button>(lastPost, "moreBtn")));
     finishAnimations();
     auto posts = std::dynamic_pointer_cast<TopicListViewController>(nav->topViewController());
     ASSERT_TRUE(posts);
@@ -342,7 +342,7 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     showTab("商品 · 12");
     auto lastGoods = std::dynamic_pointer_cast<LiebiaoCell>(rowCell(table(), 1, 3));
     ASSERT_TRUE(lastGoods);
-    ASSERT_TRUE(tap(lastGoods->moreBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(lastGoods, "moreBtn")));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<TeJieViewController>(nav->topViewController());
     ASSERT_TRUE(goods);

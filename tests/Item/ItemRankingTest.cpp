@@ -40,7 +40,7 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return page->tableView()->footer() && page->tableView()->footer()->superview(); }
+    bool footerShown() { return findById(page->tableView(), "footer") != nullptr; }
     std::shared_ptr<ZoomRankCell> rowAt(int64_t row) {
         page->tableView()->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
         page->tableView()->layoutIfNeeded();
@@ -81,22 +81,22 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         SCOPED_TRACE(c.row);
         auto cell = rowAt(c.row);
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->numberLab()->text(), c.number);
-        EXPECT_EQ(cell->numberLab()->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
-        EXPECT_EQ(cell->topImageView()->isHidden(), !c.topMark);
-        EXPECT_EQ(cell->upDownImageView()->isHidden(), !c.arrow);
-        EXPECT_EQ(cell->contentLab()->text(), stringValueForKey(page->row(c.row), "name"));
-        EXPECT_EQ(cell->attentionLab()->text(), std::to_string(longlongForKey(page->row(c.row), "n")));
+        EXPECT_EQ(findById<ui::Label>(cell, "numberLab")->text(), c.number);
+        EXPECT_EQ(findById<ui::Label>(cell, "numberLab")->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
+        EXPECT_EQ(findById<ui::ImageView>(cell, "topImageView")->isHidden(), !c.topMark);
+        EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow);
+        EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->text(), stringValueForKey(page->row(c.row), "name"));
+        EXPECT_EQ(findById<ui::Label>(cell, "attentionLab")->text(), std::to_string(longlongForKey(page->row(c.row), "n")));
     }
 
     // One row filled again and again, as a reused row is.
     auto cell = ZoomRankCell::create();
     for (auto [ud, arrow] : {std::pair{1, true}, {0, false}, {2, true}, {3, false}, {1, true}, {-1, false}}) {
         cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}, {"ud", ud}}), 9);
-        EXPECT_EQ(cell->upDownImageView()->isHidden(), !arrow) << ud;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !arrow) << ud;
     }
     cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}}), 9);
-    EXPECT_TRUE(cell->upDownImageView()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "upDownImageView")->isHidden());
 
     // The move and the score as the server may send them: numbers as texts or as whole doubles.
     const struct {
@@ -109,8 +109,8 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
                 {R"({"ud": [1], "n": "x"})", false, "0"}};
     for (const auto& c : sent) {
         cell->setupZoomRankCell(fnd::Value::fromJSON(c.json), 9);
-        EXPECT_EQ(cell->upDownImageView()->isHidden(), !c.arrow) << c.json;
-        EXPECT_EQ(cell->attentionLab()->text(), c.score) << c.json;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow) << c.json;
+        EXPECT_EQ(findById<ui::Label>(cell, "attentionLab")->text(), c.score) << c.json;
     }
 }
 

@@ -58,11 +58,11 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return page->tableView()->footer() && page->tableView()->footer()->superview(); }
+    bool footerShown() { return findById(findById<QAVTableView>(page->view(), "tableView"), "footer") != nullptr; }
     std::shared_ptr<ZarVThreeCell> rowAt(int64_t row) {
-        page->tableView()->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
-        page->tableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<ZarVThreeCell>(page->tableView()->cellForRow({0, row}));
+        findById<QAVTableView>(page->view(), "tableView")->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
+        findById<QAVTableView>(page->view(), "tableView")->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ZarVThreeCell>(findById<QAVTableView>(page->view(), "tableView")->cellForRow({0, row}));
     }
     std::shared_ptr<ZarvSelfViewController> topItemPage() {
         return std::dynamic_pointer_cast<ZarvSelfViewController>(nav->topViewController());
@@ -79,20 +79,20 @@ TEST_F(RecommendedItemsTest, TwoHeadCardsThenRowsOfThreePagedBySevenRows) {
     EXPECT_EQ(lastSent(kRecommendedPath)->param("size"), "20");
     EXPECT_EQ(stringValueForKey(page->headLeftDic(), "name"), "推荐1");
     EXPECT_EQ(stringValueForKey(page->headRightDic(), "name"), "推荐2");
-    ASSERT_EQ(page->tableView()->tableHeaderView(), page->headMainView());
-    EXPECT_DOUBLE_EQ(page->headMainView()->frame().height(), (W - 24) * 0.5 + 30);
+    ASSERT_EQ(findById<QAVTableView>(page->view(), "tableView")->tableHeaderView(), findById(page->view(), "headMainView"));
+    EXPECT_DOUBLE_EQ(findById(page->view(), "headMainView")->frame().height(), (W - 24) * 0.5 + 30);
     EXPECT_TRUE(findViewByText(page->view(), "10人中Zarv"));
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 6);
-    EXPECT_DOUBLE_EQ(page->tableView()->rectForRow({0, 0}).height(), 119);  // int((375 − 24) / 3 + 2)
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), 6);
+    EXPECT_DOUBLE_EQ(findById<QAVTableView>(page->view(), "tableView")->rectForRow({0, 0}).height(), 119);  // int((375 − 24) / 3 + 2)
 
     // The first page filled the cards and six rows: the next asks from 20 for seven rows.
     total = 26;
-    pullUp(*page->tableView());
+    pullUp(*findById<QAVTableView>(page->view(), "tableView"));
     settle();
     EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "20");
     EXPECT_EQ(lastSent(kRecommendedPath)->param("size"), "21");
     EXPECT_EQ(page->messageArray().size(), 24u);
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 8);
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), 8);
     // 24 rows' items and the two cards make the total: nothing more to load.
     EXPECT_FALSE(footerShown());
 }
@@ -108,14 +108,14 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.items);
         open(c.items);
-        EXPECT_EQ(page->tableView()->numberOfRows(0), c.rows);
+        EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), c.rows);
         if (c.items == 0) {
-            EXPECT_FALSE(page->tableView()->tableHeaderView());
+            EXPECT_FALSE(findById<QAVTableView>(page->view(), "tableView")->tableHeaderView());
             EXPECT_DOUBLE_EQ(page->headMainView()->frame().height(), 0);
             continue;
         }
         EXPECT_EQ(page->headRightDic().isNilOrNull(), !c.rightCard);
-        EXPECT_EQ(page->headView2()->isHidden(), !c.rightCard);
+        EXPECT_EQ(findById(page->view(), "headView2")->isHidden(), !c.rightCard);
         if (c.rows == 0) continue;
         auto row = rowAt(c.rows - 1);
         ASSERT_TRUE(row);
@@ -135,7 +135,7 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
 
 TEST_F(RecommendedItemsTest, CardsAndPlacesOpenTheirItems) {
     open(7);  // two cards, then rows of three and two
-    ASSERT_TRUE(tap(page->headView2()));
+    ASSERT_TRUE(tap(findById(page->view(), "headView2")));
     finishAnimations();
     ASSERT_TRUE(topItemPage());
     EXPECT_EQ(topItemPage()->articleId(), 102);
@@ -164,7 +164,7 @@ TEST_F(RecommendedItemsTest, AFirmPressPeeksTheItemUnderItAndPressingOnOpensIt) 
     ui::Previewing::setForceTouchAvailable(true);
     open(9);  // two cards, seven items in three rows (the last holds one)
     ASSERT_TRUE(page->previewingContext());
-    auto contexts = ui::Previewing::contextsFor(*page->tableView());
+    auto contexts = ui::Previewing::contextsFor(*findById<QAVTableView>(page->view(), "tableView"));
     ASSERT_EQ(contexts.size(), 1u);
     auto& context = *contexts[0];
 
@@ -214,7 +214,7 @@ TEST_F(RecommendedItemsTest, AFirmPressPeeksTheItemUnderItAndPressingOnOpensIt) 
 TEST_F(RecommendedItemsTest, WithoutForceTouchNothingRegisters) {
     open(9);
     EXPECT_FALSE(page->previewingContext());
-    EXPECT_TRUE(ui::Previewing::contextsFor(*page->tableView()).empty());
+    EXPECT_TRUE(ui::Previewing::contextsFor(*findById<QAVTableView>(page->view(), "tableView")).empty());
     // Taps work as usual.
     ASSERT_TRUE(tap(rowAt(0)->placeView(0)));
     finishAnimations();

@@ -55,7 +55,7 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return page->tableView()->footer() && page->tableView()->footer()->superview(); }
+    bool footerShown() { return findById(page->tableView(), "footer") != nullptr; }
 
     std::atomic<int> total{12};
     std::shared_ptr<RenzhengController> page;

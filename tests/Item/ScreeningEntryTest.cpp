@@ -43,7 +43,7 @@ protected:
     void replyTags(const json& tags) {
         server.reply(kTags, Reply::envelope(200, "", {{"tags", tags}, {"rankpic", "http://127.0.0.1:1/rank.png"}}));
     }
-    std::vector<std::shared_ptr<ui::Button>> tagButtons() { return findAll<ui::Button>(page->tagView()); }
+    std::vector<std::shared_ptr<ui::Button>> tagButtons() { return findAll<ui::Button>(findById(page->view(), "tagView")); }
     std::shared_ptr<MainScreeningResultViewController> results() { return topAs<MainScreeningResultViewController>(nav); }
     std::string eventSource() {
         auto events = svc::Analytics::shared().eventsNamed("mainSearchSelect");
@@ -59,18 +59,18 @@ TEST_F(ScreeningEntryTest, TopicOnlyModeIsTheSearchBarAloneWithTheKeyboardAndAsk
     advance(1s);
     runUntilIdle();
     EXPECT_EQ(sentCount(kTags), 0u);
-    EXPECT_TRUE(page->myScrollView()->isHidden());
-    EXPECT_TRUE(page->searchBar()->isEditing());
+    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "myScrollView")->isHidden());
+    EXPECT_TRUE(findById<ui::SearchBar>(page->view(), "searchBar")->isEditing());
     EXPECT_EQ(eventSource(), "社区页面点击");
 
     // The search still opens the results, on the posts tab.
     ASSERT_TRUE(typeText("手冲"));
-    page->searchBar()->pressSearch();
+    findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
     finishAnimations();
     ASSERT_TRUE(results());
     EXPECT_EQ(results()->screeningStr(), std::optional<std::string>("手冲"));
     EXPECT_TRUE(results()->showLeft());
-    EXPECT_FALSE(page->searchBar()->isEditing());
+    EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "searchBar")->isEditing());
 }
 
 TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
@@ -87,12 +87,12 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
         runUntil([&] { return tagButtons().size() == 2; });
         EXPECT_EQ(lastSent(kTags)->param("page"), c.page);
         EXPECT_EQ(page->paihangViewHeight(), c.banner);
-        EXPECT_EQ(page->paihangView()->frame().height(), c.banner);
+        EXPECT_EQ(findById(page->view(), "paihangView")->frame().height(), c.banner);
         // The banner picture (its placeholder first) only where the banner shows.
-        EXPECT_EQ(page->paihangImageView()->image() != nullptr, !c.shopping);
+        EXPECT_EQ(findById<ui::ImageView>(page->view(), "paihangImageView")->image() != nullptr, !c.shopping);
         EXPECT_EQ(eventSource(), "首页页面点击");
 
-        ASSERT_TRUE(tapText(page->tagView(), "钢笔"));
+        ASSERT_TRUE(tapText(findById(page->view(), "tagView"), "钢笔"));
         finishAnimations();
         ASSERT_TRUE(results());
         EXPECT_EQ(results()->tagId(), 301);
@@ -101,7 +101,7 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
         nav->popViewController(false);
 
         // An empty search opens the results with an empty text.
-        page->searchBar()->pressSearch();
+        findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
         finishAnimations();
         ASSERT_TRUE(results());
         EXPECT_EQ(results()->screeningStr(), std::optional<std::string>(""));
@@ -129,7 +129,7 @@ TEST_F(ScreeningEntryTest, TagsFlowInRowsThatFitTheScreen) {
     EXPECT_EQ(xs, (std::vector<double>{20, 105, 190, 20, 105, 190, 20, 105, 190, 20}));
     EXPECT_EQ(ys, (std::vector<double>{0, 0, 0, 47, 47, 47, 94, 94, 94, 141}));
     EXPECT_EQ(page->tagViewHeight(), 168);
-    EXPECT_EQ(page->tagView()->frame().height(), 168);
+    EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 168);
 
     // A very long name is measured within the screen less 70: it takes a row of its own and fits.
     replyTags(tagsJson({"香水", std::string(60, 'W') + "超长的标签名字"}));
@@ -161,8 +161,8 @@ TEST_F(ScreeningEntryTest, ACachedListThenTheServersIsLaidOutOnceFromScratch) {
     server.release(kTags);
     runUntil([&] { return page->tagsArray().size() == 2; });
     EXPECT_EQ(tagButtons().size(), 2u);
-    EXPECT_TRUE(findViewByText(page->tagView(), "露营"));
-    EXPECT_FALSE(findViewByText(page->tagView(), "香水"));
+    EXPECT_TRUE(findViewByText(findById(page->view(), "tagView"), "露营"));
+    EXPECT_FALSE(findViewByText(findById(page->view(), "tagView"), "香水"));
     EXPECT_EQ(page->tagViewHeight(), 27);
 }
 
@@ -173,7 +173,7 @@ TEST_F(ScreeningEntryTest, TheBannerOpensTheRankingAndAReplyWithoutTagsEmptiesTh
     runUntilIdle();
     EXPECT_TRUE(tagButtons().empty());
     EXPECT_EQ(page->tagViewHeight(), 27);
-    ASSERT_TRUE(tap(page->paihangView()));
+    ASSERT_TRUE(tap(findById(page->view(), "paihangView")));
     finishAnimations();
     auto top = std::dynamic_pointer_cast<ZoomRankViewController>(nav->topViewController());
     ASSERT_TRUE(top);

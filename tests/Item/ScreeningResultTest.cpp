@@ -56,8 +56,8 @@ protected:
         results->setShowLeft(showLeft);
         nav = showInNavigation(results, true);
     }
-    QAVTableView& table() { return *results->myTableView(); }
-    bool footerShown() { return table().footer() && table().footer()->superview(); }
+    QAVTableView& table() { return *findById<QAVTableView>(results->view(), "myTableView"); }
+    bool footerShown() { return findById(table().shared_from_this(), "footer") != nullptr; }
     void tapRow(int64_t row) {
         table().layoutIfNeeded();
         table().scrollToRow({0, row}, ui::TableViewScrollPosition::None, false);
@@ -70,7 +70,7 @@ protected:
     void switchTo(bool posts) {
         table().setContentOffset(table().minimumContentOffset());
         table().layoutIfNeeded();
-        ASSERT_TRUE(tap(posts ? results->btn1() : results->btn2()));
+        ASSERT_TRUE(tap(posts ? findById<ui::Button>(results->view(), "btn1") : findById<ui::Button>(results->view(), "btn2")));
         finishAnimations();
     }
 
@@ -117,19 +117,19 @@ TEST_F(ScreeningResultTest, EachTabPagesOnItsOwnAndANextPageKeepsAKnownTotal) {
     });
     open("咖啡", 0, false);
     runUntil([&] { return results->pdatasArray().size() == 3; });
-    EXPECT_EQ(results->resultLab()->text(), "共搜索出30篇晒物,3个商品");
-    EXPECT_EQ(results->btn1()->titleForState(ui::Normal), "晒物 · 30");
-    EXPECT_EQ(results->btn2()->titleForState(ui::Normal), "商品 · 3");
+    EXPECT_EQ(findById<ui::Label>(results->view(), "resultLab")->text(), "共搜索出30篇晒物,3个商品");
+    EXPECT_EQ(findById<ui::Button>(results->view(), "btn1")->titleForState(ui::Normal), "晒物 · 30");
+    EXPECT_EQ(findById<ui::Button>(results->view(), "btn2")->titleForState(ui::Normal), "商品 · 3");
     EXPECT_FALSE(results->progress() && results->progress()->superview());
     EXPECT_EQ(table().numberOfRows(0), 3);
     EXPECT_FALSE(footerShown());
-    EXPECT_EQ(results->selectLine()->frame().minX(), 375 / 2.0);
+    EXPECT_EQ(findById(results->view(), "selectLine")->frame().minX(), 375 / 2.0);
 
     const size_t sentBefore = sentCount(kSearch);
     switchTo(true);
     EXPECT_EQ(sentCount(kSearch), sentBefore);  // a switch asks nothing
     EXPECT_EQ(table().numberOfRows(0), 10);
-    EXPECT_EQ(results->selectLine()->frame().minX(), 0);
+    EXPECT_EQ(findById(results->view(), "selectLine")->frame().minX(), 0);
     ASSERT_TRUE(footerShown());
     pullUp(table());
     runUntil([&] { return results->tdatasArray().size() == 20; });
@@ -182,7 +182,7 @@ TEST_F(ScreeningResultTest, ACachedFirstPageThenTheServersLeavesOnlyTheServersRo
     EXPECT_EQ(results->tdatasArray().at(0).get("id").intValue(), 2050);
     EXPECT_EQ(results->pdatasArray().size(), 1u);
     EXPECT_EQ(table().numberOfRows(0), 3);
-    EXPECT_EQ(results->btn1()->titleForState(ui::Normal), "晒物 · 3");
+    EXPECT_EQ(findById<ui::Button>(results->view(), "btn1")->titleForState(ui::Normal), "晒物 · 3");
 }
 
 TEST_F(ScreeningResultTest, AnotherTextOrNoTextNeverShowsTheCachedPageOfAText) {

@@ -25,7 +25,7 @@ protected:
     }
     std::vector<std::string> rowTexts() {
         std::vector<std::string> out;
-        auto table = page->myTableView();
+        auto table = findById<QAVTableView>(page->view(), "myTableView");
         table->layoutIfNeeded();
         for (int64_t r = 0; r < table->numberOfRows(0); ++r) {
             auto cell = std::dynamic_pointer_cast<ScreeningCell>(table->cellForRow({0, r}));
@@ -54,9 +54,9 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     EXPECT_EQ(sent().count(), before);
 
     EXPECT_FALSE(isVisible(*page->headNavigationView()));
-    EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
     EXPECT_EQ(rowTexts().size(), 3u);
-    ASSERT_TRUE(tap(page->mySearch()->searchField()));
+    ASSERT_TRUE(tap(findById<ui::SearchBar>(page->view(), "mySearch")->searchField()));
     ASSERT_TRUE(typeText("相机"));
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"复古旁轴相机", "拾光 M6 胶片相机"}));
     EXPECT_EQ(page->total(), 2);

@@ -52,13 +52,13 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     auto events = svc::Analytics::shared().eventsNamed("mainTabBarSelect");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].attributes.get("页面选择").stringValue(), "商城");
-    for (int i : {0, 1, 3}) EXPECT_EQ(bar->btnArray()[i]->showImageView()->image(), bar->btnArray()[i]->normalImage());
+    for (int i : {0, 1, 3}) EXPECT_EQ(findById<ui::ImageView>(bar->btnArray()[i], "showImageView")->image(), bar->btnArray()[i]->normalImage());
 
     // Tapped again: back to the top of its list, no event, no reload.
-    mall->tableView()->setContentOffset({0, 300});
+    findById<QAVTableView>(mall->view(), "tableView")->setContentOffset({0, 300});
     ASSERT_TRUE(tap(bar->btnArray()[2]));
     finishAnimations();
-    EXPECT_EQ(mall->tableView()->contentOffset().y, -65);
+    EXPECT_EQ(findById<QAVTableView>(mall->view(), "tableView")->contentOffset().y, -65);
     runUntilIdle();
     EXPECT_EQ(sentCount("shop/home.json"), 1u);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(TabBarTest, TagMoveFliesTheTaggedPictureAndPopsBackTheSameWay) {
     EXPECT_EQ(target->alpha(), 0);
     auto copies = findAll<TagImageView>(nav->view());
     std::erase_if(copies, [&](const auto& v) { return std::find(before.begin(), before.end(), v) != before.end(); });
-    std::erase(copies, post->firstImageView());  // the page's own head picture
+    std::erase(copies, findById<TagImageView>(post->view(), "firstImageView"));  // the page's own head picture
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0]->showImg(), card->showImg());
     EXPECT_EQ(copies[0]->tagArray().size(), 1u);
@@ -241,9 +241,9 @@ TEST_F(FootNavViewTest, SelectAndUnselectInBothForms) {
     pair->setBtnSelect(true);
     EXPECT_EQ(calls, 2);  // as a tap does, every time
     advance(std::chrono::milliseconds(300));
-    EXPECT_EQ(pair->showImageView()->image(), selected);
+    EXPECT_EQ(findById<ui::ImageView>(pair, "showImageView")->image(), selected);
     pair->setBtnSelect(false);
-    EXPECT_EQ(pair->showImageView()->image(), normal);
+    EXPECT_EQ(findById<ui::ImageView>(pair, "showImageView")->image(), normal);
 
     auto titled = FootNavView::initWithFrame({0, 0, 80, 49}, normal, "首页");
     titled->setBtnSelect(true);
@@ -251,9 +251,9 @@ TEST_F(FootNavViewTest, SelectAndUnselectInBothForms) {
     EXPECT_TRUE(titled->isSelect());
     titled->setBtnSelect(false);
     advance(std::chrono::seconds(2));
-    EXPECT_EQ(titled->showLabel()->alpha(), 1);
-    EXPECT_DOUBLE_EQ(titled->showImageView()->frame().y(), 3);
-    EXPECT_TRUE(titled->showImageView()->transform().isIdentity());
+    EXPECT_EQ(findById<ui::Label>(titled, "showLabel")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(titled, "showImageView")->frame().y(), 3);
+    EXPECT_TRUE(findById<ui::ImageView>(titled, "showImageView")->transform().isIdentity());
 }
 
 }  // namespace zarv::test

@@ -139,7 +139,7 @@ protected:
         });
         runUntilIdle();
     }
-    QAVTableView& table() { return *page->tableView(); }
+    QAVTableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
     std::shared_ptr<ui::TableViewCell> rowAt(int64_t section, int64_t row) {
         table().scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
         table().layoutIfNeeded();
@@ -153,11 +153,11 @@ protected:
         return texts;
     }
     void switchTab(int64_t n) {
-        auto bar = page->tabBar();
+        auto bar = findById<ProductPageTaBar>(page->view(), "tabBar");
         ASSERT_TRUE(bar);
         // The store row at the top of the list: the tab bar right below it.
         rowAt(3, 0);
-        ASSERT_TRUE(tap(n == 0 ? bar->productDetailBtn() : n == 1 ? bar->aboutZarvwenBtn() : bar->reMaiProductBtn()));
+        ASSERT_TRUE(tap(n == 0 ? findById<ui::Button>(bar, "productDetailBtn") : n == 1 ? findById<ui::Button>(bar, "aboutZarvwenBtn") : findById<ui::Button>(bar, "reMaiProductBtn")));
     }
 
     std::shared_ptr<ProductDetailController> page;
@@ -173,9 +173,9 @@ TEST_F(GoodsDetailTest, ShowsTheCachedGoodsAndThenTheServersWithoutMixingTheRevi
     EXPECT_EQ(table().numberOfRows(2), 2);
     EXPECT_EQ(table().numberOfRows(4), 3);  // the spacer and two blocks
     EXPECT_EQ(page->evaluationTotal(), 25);
-    EXPECT_TRUE(page->OffshelfLab()->isHidden());
-    page->loopSlideView()->layoutIfNeeded();
-    EXPECT_EQ(page->loopSlideView()->slotCount(), 4u);  // two pictures with the wrap-around copies
+    EXPECT_TRUE(findById<ui::Label>(page->view(), "OffshelfLab")->isHidden());
+    findById<LoopSlideView>(page->view(), "loopSlideView")->layoutIfNeeded();
+    EXPECT_EQ(findById<LoopSlideView>(page->view(), "loopSlideView")->slotCount(), 4u);  // two pictures with the wrap-around copies
     waitForCacheWrites();
     nav->popViewController(false);
     finishAnimations();
@@ -227,7 +227,7 @@ TEST_F(GoodsDetailTest, DescriptionRowsFollowTheBlockKinds) {
         EXPECT_EQ(page->detailRowHeight(static_cast<size_t>(row)), fallback);
         auto cell = std::dynamic_pointer_cast<TieZiTextCell>(rowAt(4, row));
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->titleLab()->text(), ProductDetailController::kUnsupportedText);
+        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), ProductDetailController::kUnsupportedText);
     }
     // Unknown kinds take no tap; a goods of an unknown type still goes through the router.
     for (int64_t row : {4, 5, 6}) {
@@ -267,14 +267,14 @@ TEST_F(GoodsDetailTest, ReviewRowsFollowTheNumberOfReviews) {
             auto first = std::dynamic_pointer_cast<FirstEvaluationCell>(rowAt(2, 0));
             ASSERT_TRUE(first);
             // The header counts the server's total, not the reviews the reply carries.
-            EXPECT_EQ(first->evaluationNum()->text(), "商品评价 (40)");
+            EXPECT_EQ(findById<ui::Label>(first, "evaluationNum")->text(), "商品评价 (40)");
         }
         if (c.rows == 2) {
             auto second = std::dynamic_pointer_cast<EvaluationCell>(rowAt(2, 1));
             ASSERT_TRUE(second);
-            EXPECT_EQ(isVisible(*second->allEvalutionBtn()), c.button);
+            EXPECT_EQ(isVisible(*findById<ui::Button>(second, "allEvalutionBtn")), c.button);
             if (c.button) {
-                tap(second->allEvalutionBtn());
+                tap(findById<ui::Button>(second, "allEvalutionBtn"));
                 finishAnimations();
                 auto list = std::dynamic_pointer_cast<ProductPingjiaController>(top());
                 ASSERT_TRUE(list);
@@ -292,12 +292,12 @@ TEST_F(GoodsDetailTest, AnAvatarOpensAnotherUsersPageButNotOnesOwn) {
     open();
     auto first = std::dynamic_pointer_cast<FirstEvaluationCell>(rowAt(2, 0));
     ASSERT_TRUE(first);
-    tap(first->userHeader());
+    tap(findById<ui::ImageView>(first, "userHeader"));
     finishAnimations();
     EXPECT_EQ(top(), page);
     auto second = std::dynamic_pointer_cast<EvaluationCell>(rowAt(2, 1));
     ASSERT_TRUE(second);
-    tap(second->userHeader());
+    tap(findById<ui::ImageView>(second, "userHeader"));
     finishAnimations();
     auto user = std::dynamic_pointer_cast<TadeViewController>(top());
     ASSERT_TRUE(user);
@@ -311,7 +311,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     open();
     const double W = ui::Screen::main().bounds().width();
     rowAt(4, 0);
-    auto bar = page->tabBar();
+    auto bar = findById<ProductPageTaBar>(page->view(), "tabBar");
     ASSERT_TRUE(bar);
     advance(std::chrono::milliseconds(300));
     ui::Animation::finishAll();
@@ -324,15 +324,15 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     EXPECT_EQ(page->typeNum(), 2);
     EXPECT_EQ(table().numberOfRows(4), 2);
     // Only the tab's section was reloaded: the store row was not filled again.
-    EXPECT_EQ(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0}))->storeName()->text(), "Zarv自营旗舰店");
+    EXPECT_EQ(findById<ui::Label>(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0})), "storeName")->text(), "Zarv自营旗舰店");
     table().reloadData();
     table().layoutIfNeeded();
-    EXPECT_EQ(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0}))->storeName()->text(), "改过的店名");
+    EXPECT_EQ(findById<ui::Label>(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0})), "storeName")->text(), "改过的店名");
     // Odd counts leave the last row's right half empty.
     auto pair = std::dynamic_pointer_cast<ShopProductCell>(rowAt(4, 1));
     ASSERT_TRUE(pair);
-    EXPECT_TRUE(pair->fatherView2()->isHidden());
-    EXPECT_EQ(pair->titleLab1()->text(), "冲锋衣");
+    EXPECT_TRUE(findById(pair, "fatherView2")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(pair, "titleLab1")->text(), "冲锋衣");
 
     const double target = (W / 3 - 51) / 2 + 2 * W / 3;
     advance(std::chrono::milliseconds(290));
@@ -343,7 +343,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     EXPECT_DOUBLE_EQ(bar->selectLine()->frame().x(), target);
 
     // A hot goods card goes through the goods router.
-    tap(pair->fatherView1());
+    tap(findById(pair, "fatherView1"));
     finishAnimations();
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(editorial);
@@ -366,7 +366,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     finishAnimations();
     auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(rowAt(4, 1));
     ASSERT_TRUE(last);
-    EXPECT_TRUE(last->topicView2()->isHidden());
+    EXPECT_TRUE(findById(last, "topicView2")->isHidden());
     last->actionTopic1();
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
@@ -386,9 +386,9 @@ TEST_F(GoodsDetailTest, TheStoreRowReturnsToTheStoreItCameFrom) {
     waitForAnswer(kInfo);
     auto row = std::dynamic_pointer_cast<StoreViewCell>(rowAt(3, 0));
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->zarvNum()->text(), "14");
+    EXPECT_EQ(findById<ui::Label>(row, "zarvNum")->text(), "14");
     const size_t depth = nav->viewControllers().size();
-    tap(row->enterBtn());
+    tap(findById<ui::Button>(row, "enterBtn"));
     finishAnimations();
     EXPECT_EQ(top(), store);
     EXPECT_EQ(nav->viewControllers().size(), depth - 1);
@@ -401,7 +401,7 @@ TEST_F(GoodsDetailTest, TheStoreRowReturnsToTheStoreItCameFrom) {
     finishAnimations();
     waitForAnswer(kInfo);
     row = std::dynamic_pointer_cast<StoreViewCell>(rowAt(3, 0));
-    tap(row->enterBtn());
+    tap(findById<ui::Button>(row, "enterBtn"));
     finishAnimations();
     auto opened = std::dynamic_pointer_cast<ShopHomeController>(top());
     ASSERT_TRUE(opened);
@@ -414,7 +414,7 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
     QAVLoginUtil::setLoginState(false);
     open();
     // A visitor: every buying button asks to sign in and opens nothing.
-    for (auto button : {page->shopCarBtn(), page->addShopCarBtn(), page->rightNowBuyBtn(), page->attanBtn()}) {
+    for (auto button : {page->shopCarBtn(), findById<ui::Button>(page->view(), "addShopCarBtn"), findById<ui::Button>(page->view(), "rightNowBuyBtn"), findById<ui::Button>(page->view(), "attanBtn")}) {
         tap(button);
         finishAnimations();
         EXPECT_TRUE(loginSheetShown());
@@ -431,7 +431,7 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
         const char* shown;
         const char* hidden;
     };
-    for (const Case& c : {Case{page->addShopCarBtn(), "加入购物车", "立刻购买"}, Case{page->rightNowBuyBtn(), "立刻购买", "加入购物车"}}) {
+    for (const Case& c : {Case{findById<ui::Button>(page->view(), "addShopCarBtn"), "加入购物车", "立刻购买"}, Case{findById<ui::Button>(page->view(), "rightNowBuyBtn"), "立刻购买", "加入购物车"}}) {
         tap(c.button);
         finishAnimations();
         auto sheets = findAll<BusinessGoodsSelectView>(page->view());
@@ -452,9 +452,9 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
     // Off the shelf: the label shows and the buying buttons do nothing.
     serve(goodsReply({{"online", 0}}));
     open();
-    EXPECT_TRUE(isVisible(*page->OffshelfLab()));
-    tap(page->addShopCarBtn());
-    tap(page->rightNowBuyBtn());
+    EXPECT_TRUE(isVisible(*findById<ui::Label>(page->view(), "OffshelfLab")));
+    tap(findById<ui::Button>(page->view(), "addShopCarBtn"));
+    tap(findById<ui::Button>(page->view(), "rightNowBuyBtn"));
     finishAnimations();
     EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
     nav->popViewController(false);
@@ -463,7 +463,7 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
     // A tour goods: the sign-up page learns the goods.
     serve(goodsReply({{"type", 2}, {"id", 77}}));
     open(77);
-    tap(page->rightNowBuyBtn());
+    tap(findById<ui::Button>(page->view(), "rightNowBuyBtn"));
     finishAnimations();
     auto signUp = std::dynamic_pointer_cast<TestPhoneController>(top());
     ASSERT_TRUE(signUp);
@@ -474,14 +474,14 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
 TEST_F(GoodsDetailTest, TheHookedToggleFlipsAtOnceAndReturnsWhenTheRequestFails) {
     serve(goodsReply({{"isattention", 2}}));
     open();
-    EXPECT_EQ(page->attanBtn()->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
     // 2 counts as not hooked for the request: hooking sends 1 and keeps the picture.
     server.hold(kAttention);
-    tap(page->attanBtn());
+    tap(findById<ui::Button>(page->view(), "attanBtn"));
     EXPECT_EQ(page->isAtten(), 1);
-    EXPECT_EQ(page->attanBtn()->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
     // A tap while the request runs is ignored.
-    tap(page->attanBtn());
+    tap(findById<ui::Button>(page->view(), "attanBtn"));
     EXPECT_EQ(sentCount(kAttention), 1u);
     EXPECT_EQ(lastSent(kAttention)->param("type"), "1");
     EXPECT_EQ(lastSent(kAttention)->param("articleid"), "4401");
@@ -492,15 +492,15 @@ TEST_F(GoodsDetailTest, TheHookedToggleFlipsAtOnceAndReturnsWhenTheRequestFails)
     // Unhooking fails: the picture returns to hooked.
     advance(std::chrono::seconds(2));
     server.reply(kAttention, Reply::envelope(500, "服务器忙", nullptr));
-    tap(page->attanBtn());
-    EXPECT_EQ(page->attanBtn()->imageForState(ui::Normal), ui::Image::named("商城中Zarv"));
+    tap(findById<ui::Button>(page->view(), "attanBtn"));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城中Zarv"));
     EXPECT_EQ(lastSent(kAttention)->param("type"), "2");
     waitForAnswer(kAttention);
     EXPECT_EQ(page->isAtten(), 1);
-    EXPECT_EQ(page->attanBtn()->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
     // And the toggle takes taps again.
     advance(std::chrono::seconds(2));
-    tap(page->attanBtn());
+    tap(findById<ui::Button>(page->view(), "attanBtn"));
     EXPECT_EQ(sentCount(kAttention), 3u);
 }
 
@@ -518,7 +518,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
                           Case{"新浪微博", "wb_product_1"}}) {
         SCOPED_TRACE(c.entry);
         const size_t sent = sentCount(kShare);
-        tap(page->shareButton());
+        tap(findById<ui::Button>(page->view(), "shareButton"));
         finishAnimations();
         ASSERT_TRUE(tapText(window(), c.entry));
         finishAnimations();
@@ -535,7 +535,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
     for (bool online : {true, false}) {
         SCOPED_TRACE(online);
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
-        tap(page->moreBtn());
+        tap(findById<ui::Button>(page->view(), "moreBtn"));
         auto sheets = ui::ActionSheet::visibleSheets();
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0]->title(), "选项");
@@ -550,7 +550,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
 TEST_F(GoodsDetailTest, AReportIsReceivedWithoutClaimingItWasSent) {
     serve();
     open();
-    tap(page->moreBtn());
+    tap(findById<ui::Button>(page->view(), "moreBtn"));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
@@ -583,7 +583,7 @@ TEST_F(GoodsDetailTest, TheReviewListLoadsTwentyAtATimeUntilTheTotal) {
     EXPECT_EQ(lastSent(kReviews)->param("productid"), "5");
     std::vector<size_t> counts{list->rows().size()};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(list->tableView()->footer() && list->tableView()->footer()->superview());
+        ASSERT_TRUE(findById(list->tableView(), "footer") && findById<RefreshBackFooter>(list->tableView(), "footer"));
         pullUp(*list->tableView());
         runUntil([&] { return list->rows().size() > counts.back(); });
         counts.push_back(list->rows().size());
@@ -591,7 +591,7 @@ TEST_F(GoodsDetailTest, TheReviewListLoadsTwentyAtATimeUntilTheTotal) {
     }
     EXPECT_EQ(counts, (std::vector<size_t>{20, 40, 45}));
     EXPECT_EQ(lastSent(kReviews)->param("start"), "40");
-    EXPECT_FALSE(list->tableView()->footer() && list->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(list->tableView(), "footer") && findById<RefreshBackFooter>(list->tableView(), "footer"));
     EXPECT_EQ(list->headNavigationView()->titleLab()->text(), "评价");
 }
 

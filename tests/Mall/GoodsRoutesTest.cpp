@@ -122,11 +122,11 @@ TEST(TieZiCommodityCellTest, MarkerRowHeightAndButtonTextFollowTheGoods) {
         const auto block = fnd::Value::dict({{"t", 4}, {"product", c.product}});
         EXPECT_EQ(TieZiCommodityCell::tieZiCommodityCell(block), c.height);
         cell->setupTieZiCommodityCell(block);
-        EXPECT_EQ(cell->markerView()->isHidden(), !c.marker);
-        EXPECT_EQ(cell->buttonLabel()->text(), c.button);
+        EXPECT_EQ(findById(cell, "markerView")->isHidden(), !c.marker);
+        EXPECT_EQ(findById<ui::Label>(cell, "buttonLabel")->text(), c.button);
         // The box moves down under the marker and stays inside the row.
-        EXPECT_EQ(cell->borderView()->frame().y(), c.marker ? 20 : 10);
-        EXPECT_LE(cell->borderView()->frame().maxY(), c.height);
+        EXPECT_EQ(findById(cell, "borderView")->frame().y(), c.marker ? 20 : 10);
+        EXPECT_LE(findById(cell, "borderView")->frame().maxY(), c.height);
     }
 }
 

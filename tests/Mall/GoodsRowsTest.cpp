@@ -79,7 +79,7 @@ TEST_F(GoodsRowsTest, ReviewHeightsCountTheTextTheChipsAndTheButton) {
     row->setEvaluationCellWithDict(reviewWith(Value(oneLine)), false, 1);
     EXPECT_DOUBLE_EQ(row->productViewHeight(), 12);
     EXPECT_TRUE(row->productView()->subviews().empty());
-    EXPECT_TRUE(row->allEvalutionBtn()->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(row, "allEvalutionBtn")->isHidden());
 }
 
 TEST_F(GoodsRowsTest, ReviewTextGetsLineSpacingOnlyOverOneLine) {
@@ -90,12 +90,12 @@ TEST_F(GoodsRowsTest, ReviewTextGetsLineSpacingOnlyOverOneLine) {
     };
     for (const Case& c : {Case{"好用", 0}, Case{std::string(300, 'a'), 3}}) {
         row->setProductPingjiaCellWithDict(reviewWith(Value(c.text)));
-        const auto& label = *row->evalutionLabel();
+        const auto& label = *findById<ui::Label>(row, "evalutionLabel");
         EXPECT_EQ(label.attributedText().lineSpacing(), c.spacing) << c.text.size();
         EXPECT_DOUBLE_EQ(label.frame().height(), label.sizeThatFits({W() - 30, 99999}).height + 3);
     }
     row->setProductPingjiaCellWithDict(reviewWith(Value()));
-    EXPECT_EQ(row->evalutionLabel()->frame().height(), 0);
+    EXPECT_EQ(findById<ui::Label>(row, "evalutionLabel")->frame().height(), 0);
 }
 
 TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
@@ -116,7 +116,7 @@ TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
         EXPECT_DOUBLE_EQ(row->honorImageC(), c.c);
         // The pictures are twice as wide as high: the badge keeps its proportions.
         EXPECT_DOUBLE_EQ(row->honorImageWidth(), 2 * c.height);
-        EXPECT_EQ(row->evaluationNum()->text(), "商品评价 (3)");
+        EXPECT_EQ(findById<ui::Label>(row, "evaluationNum")->text(), "商品评价 (3)");
     }
     // A badge that does not load is hidden.
     auto row = ProductPingjiaCell::create();
@@ -143,14 +143,14 @@ TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
 
     auto row = ProductMgeCell::create();
     row->setProductMgeCellWithDict(Value::dict({{"title", one}, {"price", "￥1299"}, {"yprice", "￥1599"}, {"c", "包邮"}, {"reserve", 86}}));
-    EXPECT_EQ(row->productTitle()->attributedText().lineSpacing(), 0);
-    EXPECT_EQ(row->priceLabel()->text(), "￥1299");
-    EXPECT_EQ(row->expressLabel()->text(), "快递：包邮");
-    EXPECT_EQ(row->stockLabel()->text(), "库存：86");
-    EXPECT_FALSE(row->yPriceLabel()->isHidden());
+    EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 0);
+    EXPECT_EQ(findById<ui::Label>(row, "priceLabel")->text(), "￥1299");
+    EXPECT_EQ(findById<ui::Label>(row, "expressLabel")->text(), "快递：包邮");
+    EXPECT_EQ(findById<ui::Label>(row, "stockLabel")->text(), "库存：86");
+    EXPECT_FALSE(findById<ui::Label>(row, "yPriceLabel")->isHidden());
     row->setProductMgeCellWithDict(Value::dict({{"title", two}}));
-    EXPECT_EQ(row->productTitle()->attributedText().lineSpacing(), 4);
-    EXPECT_TRUE(row->yPriceLabel()->isHidden());
+    EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 4);
+    EXPECT_TRUE(findById<ui::Label>(row, "yPriceLabel")->isHidden());
 }
 
 struct CardTaps : ShopProductCellDelegate {
@@ -169,15 +169,15 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     row->setDelegate(taps);
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"price", "￥59"}, {"reserve", 3}});
     row->setShopProductCellWithDict1(left, Value());
-    EXPECT_TRUE(row->fatherView2()->isHidden());
-    EXPECT_EQ(row->reseverNum1()->text(), "库存：3");
-    tap(row->fatherView1());
+    EXPECT_TRUE(findById(row, "fatherView2")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(row, "reseverNum1")->text(), "库存：3");
+    tap(findById(row, "fatherView1"));
     ASSERT_EQ(taps->taps.size(), 1u);
     EXPECT_EQ(taps->taps[0], left);
     // Without a delegate a tap does nothing.
     taps.reset();
     EXPECT_FALSE(row->delegate());
-    tap(row->fatherView1());
+    tap(findById(row, "fatherView1"));
 
     auto store = StoreViewCell::create();
     std::vector<Value> handed;
@@ -186,8 +186,8 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_TRUE(handed[0].isNil());
     store->setStoreViewCellWithDict(Value::dict({{"store", Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}})}}));
-    EXPECT_EQ(store->zarvNum()->text(), "0");
-    EXPECT_EQ(store->attNum()->text(), "0");
+    EXPECT_EQ(findById<ui::Label>(store, "zarvNum")->text(), "0");
+    EXPECT_EQ(findById<ui::Label>(store, "attNum")->text(), "0");
     store->getInShop();
     EXPECT_EQ(longlongForKey(handed.back(), "id"), 21);
 }

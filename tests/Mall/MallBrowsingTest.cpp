@@ -85,7 +85,7 @@ protected:
         runUntilIdle();
     }
     std::shared_ptr<NewShopViewCell> rowAt(int64_t row) {
-        auto& table = *mall->tableView();
+        auto& table = *findById<QAVTableView>(mall->view(), "tableView");
         table.scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
         table.layoutIfNeeded();
         return std::dynamic_pointer_cast<NewShopViewCell>(table.cellForRow({0, row}));
@@ -125,7 +125,7 @@ TEST_F(MallTabTest, LoadsTenRowsUnderItsProgressThenTheNextPageFromTheRowsLoaded
     // At 375 points: tiles 100 wide at 10, 123 and 236; rows 430 high.
     ASSERT_EQ(ui::Screen::main().bounds().width(), 375);
     EXPECT_NEAR(NewShopViewCell::setNewShopViewCellHeight(), 430, 1e-4);
-    EXPECT_NEAR(mall->tableView()->rectForRow({0, 0}).height(), 430, 1e-4);
+    EXPECT_NEAR(findById<QAVTableView>(mall->view(), "tableView")->rectForRow({0, 0}).height(), 430, 1e-4);
     auto row = rowAt(0);
     ASSERT_TRUE(row);
     ASSERT_EQ(row->viewArrayM().size(), 3u);
@@ -138,40 +138,40 @@ TEST_F(MallTabTest, LoadsTenRowsUnderItsProgressThenTheNextPageFromTheRowsLoaded
     // A row without tiles: a strip 10 wide.
     auto empty = rowAt(3);
     EXPECT_TRUE(empty->viewArrayM().empty());
-    EXPECT_EQ(empty->showScrollView()->contentSize().width, 10);
+    EXPECT_EQ(findById<ui::ScrollView>(empty, "showScrollView")->contentSize().width, 10);
 
-    ASSERT_TRUE(mall->tableView()->footer() && mall->tableView()->footer()->superview());
-    pullUp(*mall->tableView());
+    ASSERT_TRUE(findById(findById<QAVTableView>(mall->view(), "tableView"), "footer") && findById<RefreshBackFooter>(findById<QAVTableView>(mall->view(), "tableView"), "footer"));
+    pullUp(*findById<QAVTableView>(mall->view(), "tableView"));
     runUntil([&] { return mall->shujuArray().size() == 12; });
     EXPECT_EQ(lastSent(kShop)->param("start"), "10");
-    EXPECT_EQ(mall->tableView()->numberOfRows(0), 12);
-    EXPECT_FALSE(mall->tableView()->footer() && mall->tableView()->footer()->superview());
+    EXPECT_EQ(findById<QAVTableView>(mall->view(), "tableView")->numberOfRows(0), 12);
+    EXPECT_FALSE(findById(findById<QAVTableView>(mall->view(), "tableView"), "footer") && findById<RefreshBackFooter>(findById<QAVTableView>(mall->view(), "tableView"), "footer"));
 }
 
 TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
     serve(json::array({shopRow(1, 20101, 2), shopRow(2, 7001, 2), shopRow(3, 20001, 2), shopRow(9, 5, 2)}), 4);
     openTab();
-    tap(rowAt(0)->bigImage());
+    tap(findById<ui::ImageView>(rowAt(0), "bigImage"));
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(post);
     EXPECT_EQ(post->topicNumbel(), 20101);
     EXPECT_TRUE(post->needHidden());
     back();
-    tap(rowAt(1)->bigImage());
+    tap(findById<ui::ImageView>(rowAt(1), "bigImage"));
     finishAnimations();
     auto topic = std::dynamic_pointer_cast<TopicSpecialViewController>(top());
     ASSERT_TRUE(topic);
     EXPECT_EQ(topic->themeId(), 7001);
     back();
-    tap(rowAt(2)->bigImage());
+    tap(findById<ui::ImageView>(rowAt(2), "bigImage"));
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->topicNumbel(), 20001);
     back();
     const auto before = top();
-    tap(rowAt(3)->bigImage());
+    tap(findById<ui::ImageView>(rowAt(3), "bigImage"));
     finishAnimations();
     EXPECT_EQ(top(), before);
 
@@ -278,9 +278,9 @@ protected:
         runUntilIdle();
     }
     std::shared_ptr<ui::TableViewCell> rowAt(int64_t section, int64_t row) {
-        page->tableView()->scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
-        page->tableView()->layoutIfNeeded();
-        return page->tableView()->cellForRow({section, row});
+        findById<QAVTableView>(page->view(), "tableView")->scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
+        findById<QAVTableView>(page->view(), "tableView")->layoutIfNeeded();
+        return findById<QAVTableView>(page->view(), "tableView")->cellForRow({section, row});
     }
     std::vector<std::string> hudTexts() {
         std::vector<std::string> texts;
@@ -305,17 +305,17 @@ TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
         open();
         EXPECT_EQ(lastSent(kStore)->param("storeid"), "21");
         EXPECT_EQ(lastSent(kStore)->param("size"), "10");
-        EXPECT_EQ(page->tableView()->numberOfRows(0), c.adRows);
-        EXPECT_EQ(page->tableView()->numberOfRows(1), c.goodsRows);
+        EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), c.adRows);
+        EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(1), c.goodsRows);
         if (c.ads > 0) {
-            EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), 15);
-            EXPECT_DOUBLE_EQ(page->tableView()->rectForRow({0, 1}).height(), (W - 30) * 290 / 690 + 5);
-            EXPECT_EQ(page->tableView()->rectForRow({0, c.adRows - 1}).height(), 10);
+            EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->rectForRow({0, 0}).height(), 15);
+            EXPECT_DOUBLE_EQ(findById<QAVTableView>(page->view(), "tableView")->rectForRow({0, 1}).height(), (W - 30) * 290 / 690 + 5);
+            EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->rectForRow({0, c.adRows - 1}).height(), 10);
         }
         if (c.goods % 2 == 1) {
             auto last = std::dynamic_pointer_cast<ShopProductCell>(rowAt(1, c.goodsRows - 1));
             ASSERT_TRUE(last);
-            EXPECT_TRUE(last->fatherView2()->isHidden());
+            EXPECT_TRUE(findById(last, "fatherView2")->isHidden());
         }
         nav->popViewController(false);
         finishAnimations();
@@ -328,17 +328,17 @@ TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
         return Reply::envelope(200, "", storeReply(json::array(), goodsOf(start, start == 0 ? 10 : 10), 20));
     });
     open();
-    ASSERT_TRUE(page->tableView()->footer() && page->tableView()->footer()->superview());
-    pullUp(*page->tableView());
+    ASSERT_TRUE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer") && findById<RefreshBackFooter>(findById<QAVTableView>(page->view(), "tableView"), "footer"));
+    pullUp(*findById<QAVTableView>(page->view(), "tableView"));
     runUntil([&] { return page->productArray().size() == 20; });
     EXPECT_EQ(lastSent(kStore)->param("start"), "10");
-    EXPECT_EQ(page->tableView()->numberOfRows(1), 11);
-    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(1), 11);
+    EXPECT_FALSE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer") && findById<RefreshBackFooter>(findById<QAVTableView>(page->view(), "tableView"), "footer"));
 
     // A goods card opens the goods page.
     auto pair = std::dynamic_pointer_cast<ShopProductCell>(rowAt(1, 10));
     ASSERT_TRUE(pair);
-    tap(pair->fatherView2());
+    tap(findById(pair, "fatherView2"));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(goods);
@@ -349,20 +349,20 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
     serve(storeReply(json::array(), goodsOf(0, 1), 1, {{"id", 88}, {"isrz", 0}}));
     open(21);
     auto head = page->shopHeadView();
-    EXPECT_FALSE(isVisible(*head->isRZView()));
-    EXPECT_EQ(head->shopName()->text(), "Zarv自营旗舰店");
+    EXPECT_FALSE(isVisible(*findById(head, "isRZView")));
+    EXPECT_EQ(findById<ui::Label>(head, "shopName")->text(), "Zarv自营旗舰店");
 
     QAVLoginUtil::setLoginState(false);
-    tap(head->closeBtn());
+    tap(findById<ui::Button>(head, "closeBtn"));
     EXPECT_EQ(head->isClose(), 0);
     EXPECT_EQ(sentCount(kFollow), 0u);
     for (auto& sheet : findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()))) sheet->removeFromSuperview();
 
     QAVLoginUtil::setLoginState(true);
     server.hold(kFollow);
-    tap(head->closeBtn());
-    EXPECT_EQ(head->closeBtn()->imageForState(ui::Normal), ui::Image::named("商家已关注"));
-    tap(head->closeBtn());  // ignored while the request runs
+    tap(findById<ui::Button>(head, "closeBtn"));
+    EXPECT_EQ(findById<ui::Button>(head, "closeBtn")->imageForState(ui::Normal), ui::Image::named("商家已关注"));
+    tap(findById<ui::Button>(head, "closeBtn"));  // ignored while the request runs
     runUntil([&] { return server.heldCount(kFollow) == 1; });
     EXPECT_EQ(sentCount(kFollow), 1u);
     // The header's store id, not the page's.
@@ -374,17 +374,17 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
 
     // Unfollowing fails: the button shows followed again.
     server.reply(kFollow, Reply::envelope(500, "忙", nullptr));
-    tap(head->closeBtn());
+    tap(findById<ui::Button>(head, "closeBtn"));
     EXPECT_EQ(head->isClose(), 0);
     EXPECT_EQ(lastSent(kFollow)->param("status"), "0");
     waitForAnswer(kFollow);
     EXPECT_EQ(head->isClose(), 1);
-    EXPECT_EQ(head->closeBtn()->imageForState(ui::Normal), ui::Image::named("商家已关注"));
+    EXPECT_EQ(findById<ui::Button>(head, "closeBtn")->imageForState(ui::Normal), ui::Image::named("商家已关注"));
 
     // A first page with the mark.
     serve(storeReply(json::array(), goodsOf(0, 1), 1, {{"isrz", 1}}));
     page->headerRereshing();
-    runUntil([&] { return !head->isRZView()->isHidden(); });
+    runUntil([&] { return !findById(head, "isRZView")->isHidden(); });
 }
 
 TEST_F(StorePageTest, AdsGoThroughTheBannerRouter) {
@@ -392,7 +392,7 @@ TEST_F(StorePageTest, AdsGoThroughTheBannerRouter) {
     open();
     auto unknown = std::dynamic_pointer_cast<AdverisImageCell>(rowAt(0, 2));
     ASSERT_TRUE(unknown);
-    tap(unknown->adverisImage());
+    tap(findById<ui::ImageView>(unknown, "adverisImage"));
     EXPECT_EQ(hudTexts().back(), "当前版本不支持此功能");
     EXPECT_EQ(nav->topViewController(), page);
 }
@@ -405,7 +405,7 @@ TEST_F(StorePageTest, OptionsReportAndShareTheStore) {
     open();
     for (bool online : {false, true}) {
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
-        tap(page->optionsButton());
+        tap(findById<ui::Button>(page->view(), "optionsButton"));
         auto sheets = ui::ActionSheet::visibleSheets();
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0]->numberOfButtons(), online ? 3 : 2);
@@ -419,7 +419,7 @@ TEST_F(StorePageTest, OptionsReportAndShareTheStore) {
     for (const Case& c : {Case{"微信", "wx_store_21"}, Case{"QQ", "qq_store_21"}, Case{"新浪微博", "wb_store_21"}}) {
         SCOPED_TRACE(c.entry);
         const size_t sent = sentCount("share/info.json");
-        tap(page->optionsButton());
+        tap(findById<ui::Button>(page->view(), "optionsButton"));
         ASSERT_TRUE(pressAlertButton("分享"));
         finishAnimations();
         ASSERT_TRUE(tapText(window(), c.entry));
@@ -431,7 +431,7 @@ TEST_F(StorePageTest, OptionsReportAndShareTheStore) {
     }
     EXPECT_EQ(ShopHomeController::shareURLForStore(21), server.baseUrl() + "web/store.html?storeid=21");
 
-    tap(page->optionsButton());
+    tap(findById<ui::Button>(page->view(), "optionsButton"));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(nav->topViewController());
@@ -451,9 +451,9 @@ TEST_F(StorePageTest, TheTopBarDarkensWithTheScroll) {
         EXPECT_DOUBLE_EQ(ShopHomeController::barAlphaForOffset(c.y), c.alpha) << c.y;
     serve(storeReply(json::array(), goodsOf(0, 10), 10));
     open();
-    EXPECT_EQ(page->headView()->backgroundColor().a, 0);
-    scrollTo(*page->tableView(), {0, 300});
-    EXPECT_DOUBLE_EQ(page->headView()->backgroundColor().a, 0.8);
+    EXPECT_EQ(findById(page->view(), "headView")->backgroundColor().a, 0);
+    scrollTo(*findById<QAVTableView>(page->view(), "tableView"), {0, 300});
+    EXPECT_DOUBLE_EQ(findById(page->view(), "headView")->backgroundColor().a, 0.8);
 }
 
 }  // namespace

@@ -40,12 +40,12 @@ TEST_F(MallRowsTest, TheTitleStripSelectsOneTitleAndTellsEveryTap) {
     strip->setDelegate(taps);
     auto titles = Value::array({Value::dict({{"name", "全部"}}), Value::dict({{"name", "耳机"}}), Value::dict({{"name", "音箱"}})});
     strip->addButtonViewWithArray(titles);
-    const auto& buttons = strip->myScrollView()->subviews();
+    const auto& buttons = findById<ui::ScrollView>(strip, "myScrollView")->subviews();
     ASSERT_EQ(buttons.size(), 3u);
     std::vector<double> xs;
     for (auto& b : buttons) xs.push_back(b->frame().x());
     EXPECT_EQ(xs, (std::vector<double>{13, 79, 145}));
-    EXPECT_EQ(strip->myScrollView()->contentSize().width, 212);
+    EXPECT_EQ(findById<ui::ScrollView>(strip, "myScrollView")->contentSize().width, 212);
     EXPECT_EQ(strip->titleBtn()->tag(), 0);
 
     auto second = std::static_pointer_cast<TitleButton>(buttons[1]);
@@ -60,7 +60,7 @@ TEST_F(MallRowsTest, TheTitleStripSelectsOneTitleAndTellsEveryTap) {
     strip->addButtonViewWithArray(titles);
     EXPECT_EQ(strip->titleBtn()->tag(), 0);
     strip->addButtonViewWithArray(Value::array());
-    EXPECT_EQ(strip->myScrollView()->contentSize().width, 15);
+    EXPECT_EQ(findById<ui::ScrollView>(strip, "myScrollView")->contentSize().width, 15);
     strip->removeFromSuperview();
 }
 
@@ -71,13 +71,13 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     EXPECT_EQ(ShopMessageCell::setShopMessageCellHeight(), 70);
     const Value store = Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"isCare", 1}});
     row->setShopMessageCellWithDict(store);
-    EXPECT_EQ(row->productNum()->text(), "14");
-    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("已关注"));
+    EXPECT_EQ(findById<ui::Label>(row, "productNum")->text(), "14");
+    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("已关注"));
 
     server.hold("store/edit.json");
-    tap(row->isCloseBtn());
-    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("未关注"));
-    tap(row->isCloseBtn());  // ignored while the request runs
+    tap(findById<ui::Button>(row, "isCloseBtn"));
+    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("未关注"));
+    tap(findById<ui::Button>(row, "isCloseBtn"));  // ignored while the request runs
     runUntil([&] { return server.heldCount("store/edit.json") == 1; });
     EXPECT_EQ(sentCount("store/edit.json"), 1u);
     EXPECT_EQ(lastSent("store/edit.json")->param("status"), "0");
@@ -92,21 +92,21 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
 
     // A failure puts the old state back.
     server.reply("store/edit.json", demo::Reply::envelope(500, "忙", nullptr));
-    tap(row->isCloseBtn());
+    tap(findById<ui::Button>(row, "isCloseBtn"));
     EXPECT_EQ(row->isClose(), 0);
     runUntil([&] { return sentCount("store/edit.json") == 2 && lastSent("store/edit.json")->answered; });
     runUntilIdle();
     EXPECT_EQ(row->isClose(), 1);
     row->setShopMessageCellWithDict(Value::dict({{"id", 22}}));
-    EXPECT_EQ(row->productNum()->text(), "0");
-    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("未关注"));
+    EXPECT_EQ(findById<ui::Label>(row, "productNum")->text(), "0");
+    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("未关注"));
     row->removeFromSuperview();
 }
 
 TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     auto page = std::make_shared<NewProductController>();
     auto nav = showInNavigation(page, true);
-    auto& table = *page->tableView();
+    auto& table = *findById<QAVTableView>(page->view(), "tableView");
     table.layoutIfNeeded();
     const double H = ui::Screen::main().bounds().height();
     const double end = table.contentSize().height - H + 49;
@@ -117,34 +117,34 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     };
     release(table, end + 80);
     EXPECT_FALSE(page->onSecondPage());
-    EXPECT_FALSE(page->topBar());
+    EXPECT_FALSE(findById<SecondPageTbar>(page->view(), "topBar"));
     release(table, end + 81);
     ASSERT_TRUE(page->onSecondPage());
-    ASSERT_TRUE(page->topBar());
-    EXPECT_EQ(page->topBar()->frame(), (ui::Rect{0, 65, ui::Screen::main().bounds().width(), 44}));
-    EXPECT_FALSE(page->backToTopBtn()->isHidden());
+    ASSERT_TRUE(findById<SecondPageTbar>(page->view(), "topBar"));
+    EXPECT_EQ(findById<SecondPageTbar>(page->view(), "topBar")->frame(), (ui::Rect{0, 65, ui::Screen::main().bounds().width(), 44}));
+    EXPECT_FALSE(findById<ui::Button>(page->view(), "backToTopBtn")->isHidden());
 
-    auto& second = *page->secScrollView();
+    auto& second = *findById<ui::ScrollView>(page->view(), "secScrollView");
     second.setContentOffset({0, -40});
     page->scrollViewDidScroll(second);
-    EXPECT_EQ(page->secPageHeaderLabel()->text(), "下拉，回到宝贝详情");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "secPageHeaderLabel")->text(), "下拉，回到宝贝详情");
     second.setContentOffset({0, -80});
     page->scrollViewDidScroll(second);
-    EXPECT_EQ(page->secPageHeaderLabel()->text(), "下拉，回到宝贝详情");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "secPageHeaderLabel")->text(), "下拉，回到宝贝详情");
     release(second, -80);
     EXPECT_TRUE(page->onSecondPage());
     second.setContentOffset({0, -81});
     page->scrollViewDidScroll(second);
-    EXPECT_EQ(page->secPageHeaderLabel()->text(), "释放，回到宝贝详情");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "secPageHeaderLabel")->text(), "释放，回到宝贝详情");
     release(second, -81);
     EXPECT_FALSE(page->onSecondPage());
-    EXPECT_TRUE(page->topBar()->isHidden());
+    EXPECT_TRUE(findById<SecondPageTbar>(page->view(), "topBar")->isHidden());
     EXPECT_EQ(table.frame().y(), 0);
 
     // The back-to-top button returns too, to the top of the first page.
     release(table, end + 100);
     ASSERT_TRUE(page->onSecondPage());
-    tap(page->backToTopBtn());
+    tap(findById<ui::Button>(page->view(), "backToTopBtn"));
     ui::Animation::finishAll();
     EXPECT_FALSE(page->onSecondPage());
     EXPECT_EQ(table.contentOffset().y, 0);
@@ -173,10 +173,10 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     row->setDelegate(taps);
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"channel", "天猫"}, {"c", "包邮"}});
     row->setProductCellWithDict1(left, Value());
-    EXPECT_TRUE(row->fatherView2()->isHidden());
-    EXPECT_TRUE(row->lab2()->isHidden());
-    EXPECT_EQ(row->lab1()->text(), "  天猫     ");
-    tap(row->fatherView1());
+    EXPECT_TRUE(findById(row, "fatherView2")->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(row, "lab2")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(row, "lab1")->text(), "  天猫     ");
+    tap(findById(row, "fatherView1"));
     ASSERT_EQ(taps->taps.size(), 1u);
     EXPECT_EQ(taps->taps[0], left);
     row->removeFromSuperview();
@@ -188,10 +188,10 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     ui::Animation::finishAll();
     EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2);
     EXPECT_DOUBLE_EQ(header->selectLine()->frame().y(), W * static_cast<double>(ShopHeadView::kHeightFactor) + 38);
-    tap(header->fenleiBtn());
+    tap(findById<ui::Button>(header, "fenleiBtn"));
     ui::Animation::finishAll();
     EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2 + W / 2);
-    tap(header->allBtn());
+    tap(findById<ui::Button>(header, "allBtn"));
     EXPECT_EQ(choices->choices, (std::vector<int64_t>{1, 0}));
     header->removeFromSuperview();
 }

@@ -71,12 +71,12 @@ protected:
     }
     fnd::Value stored() { return fnd::UserDefaults::standard()->dictionaryForKey(ShoppingCartViewController::selectionKey()); }
     std::shared_ptr<ShoppingCartGoodsCell> goodsRow(int64_t section, int64_t row) {
-        page->tableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<ShoppingCartGoodsCell>(page->tableView()->cellForRow(ui::IndexPath::forRow(row, section)));
+        findById<QAVTableView>(page->view(), "tableView")->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ShoppingCartGoodsCell>(findById<QAVTableView>(page->view(), "tableView")->cellForRow(ui::IndexPath::forRow(row, section)));
     }
     std::shared_ptr<ShoppingCartStoreCell> storeRow(int64_t section) {
-        page->tableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<ShoppingCartStoreCell>(page->tableView()->cellForRow(ui::IndexPath::forRow(0, section)));
+        findById<QAVTableView>(page->view(), "tableView")->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ShoppingCartStoreCell>(findById<QAVTableView>(page->view(), "tableView")->cellForRow(ui::IndexPath::forRow(0, section)));
     }
     fnd::Value goods(size_t store, size_t index) {
         return safeObjectForKey(page->shoppingCartMessageArray().at(store), "products").at(index);
@@ -93,9 +93,9 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
     EXPECT_EQ(intValueForKey(goods(0, 0), "pnum"), 2);
     EXPECT_EQ(stored(), fnd::Value::fromJSON(R"({"11":{"select":1,"pnum":2},"12":{"select":0,"pnum":1}})"));
     // The user selects line 12 and raises it to 3.
-    tap(goodsRow(0, 2)->selectActionView());
-    tap(goodsRow(0, 2)->numberADDLab());
-    tap(goodsRow(0, 2)->numberADDLab());
+    tap(findById(goodsRow(0, 2), "selectActionView"));
+    tap(findById<ui::Label>(goodsRow(0, 2), "numberADDLab"));
+    tap(findById<ui::Label>(goodsRow(0, 2), "numberADDLab"));
     EXPECT_EQ(safeObjectForKey(stored(), "12"), fnd::Value::fromJSON(R"({"select":1,"pnum":3})"));
     leave();
 
@@ -105,7 +105,7 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
     EXPECT_EQ(intValueForKey(goods(0, 0), "pnum"), 2);
     EXPECT_EQ(intValueForKey(goods(0, 1), "select"), 1);
     EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 3);
-    EXPECT_EQ(goodsRow(0, 2)->numberLab()->text(), "3");
+    EXPECT_EQ(findById<ui::Label>(goodsRow(0, 2), "numberLab")->text(), "3");
     leave();
 
     // Another user on the device starts from the server's values and keeps their own store.
@@ -134,30 +134,30 @@ TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
                                    storeOf(22, "山野户外装备店", json::array({line(21, 16777217, 1, 0)}))}),
                       2));
     open();
-    EXPECT_EQ(page->allPriceLab()->text(), "￥39.80");
-    const auto styled = page->allPriceLab()->attributedText();
+    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥39.80");
+    const auto styled = findById<ui::Label>(page->view(), "allPriceLab")->attributedText();
     EXPECT_EQ(styled.runs().front().attributes.font->pointSize(), 11);
     EXPECT_FALSE(page->checkAll());
 
     // "-" at 1 is ignored; "+" on an unselected line selects it in the same change.
     auto row = goodsRow(0, 2);
-    EXPECT_FALSE(tap(row->numberSUBLab()) && intValueForKey(goods(0, 1), "pnum") != 1);
+    EXPECT_FALSE(tap(findById<ui::Label>(row, "numberSUBLab")) && intValueForKey(goods(0, 1), "pnum") != 1);
     EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 1);
-    tap(row->numberADDLab());
+    tap(findById<ui::Label>(row, "numberADDLab"));
     EXPECT_EQ(safeObjectForKey(stored(), "12"), fnd::Value::fromJSON(R"({"select":1,"pnum":2})"));
-    EXPECT_EQ(page->allPriceLab()->text(), "￥2037.80");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥2037.80");
     EXPECT_EQ(storeRow(0)->allSelect(), 1);
 
     // Select all, then all off; the sum stays exact in fen.
-    tap(page->allSelectActionView());
+    tap(findById(page->view(), "allSelectActionView"));
     EXPECT_TRUE(page->checkAll());
     EXPECT_EQ(page->allPrice(), 1990 * 2 + 99900 * 2 + 16777217);
-    EXPECT_EQ(page->allPriceLab()->text(), "￥169809.97");
-    tap(page->allSelectActionView());
+    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥169809.97");
+    tap(findById(page->view(), "allSelectActionView"));
     EXPECT_FALSE(page->checkAll());
-    EXPECT_EQ(page->allPriceLab()->text(), "￥0.00");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥0.00");
     // A store's toggle selects its lines only.
-    tap(storeRow(1)->selectActionView());
+    tap(findById(storeRow(1), "selectActionView"));
     EXPECT_EQ(page->allPrice(), 16777217);
     EXPECT_EQ(intValueForKey(goods(0, 0), "select"), 0);
 }
@@ -168,7 +168,7 @@ TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
                                    storeOf(22, "山野户外装备店", json::array({line(21, 45900, 1, 0)}))}),
                       2));
     open();
-    tap(page->gotoPayBtn());
+    tap(findById<ui::Button>(page->view(), "gotoPayBtn"));
     finishAnimations();
     auto checkout = std::dynamic_pointer_cast<MultipleOrderConfirmationViewController>(nav->topViewController());
     ASSERT_TRUE(checkout);
@@ -177,9 +177,9 @@ TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
     runUntil([&] { return server.requestsFor("buycar/myBuyCar.json").size() == 2; });
     runUntilIdle();
 
-    tap(page->allSelectActionView());
-    tap(page->allSelectActionView());
-    tap(page->gotoPayBtn());
+    tap(findById(page->view(), "allSelectActionView"));
+    tap(findById(page->view(), "allSelectActionView"));
+    tap(findById<ui::Button>(page->view(), "gotoPayBtn"));
     EXPECT_FALSE(findAllByTextContaining(page->view(), "未选择购买商品").empty());
     EXPECT_EQ(nav->topViewController(), page);
 }
@@ -191,7 +191,7 @@ TEST_F(ShoppingCartTest, DeletingSendsTheLineIdsAndRecomputesAtOnce) {
                       2));
     open();
     EXPECT_EQ(page->allPrice(), 1990 + 500 + 45900);
-    auto table = page->tableView();
+    auto table = findById<QAVTableView>(page->view(), "tableView");
 
     // One line of a store of several: its id alone; the unselected line left makes the store whole.
     ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(3, 0)));
@@ -219,7 +219,7 @@ TEST_F(ShoppingCartTest, DeletingSendsTheLineIdsAndRecomputesAtOnce) {
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("buycar/del.json") == 3; });
     EXPECT_EQ(lastSent("buycar/del.json")->param("ids"), "11_ZARVTC_12");
-    EXPECT_EQ(page->allPriceLab()->text(), "￥0.00");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥0.00");
     EXPECT_FALSE(page->noMessageView()->isHidden());
 
     const fnd::Value three = fnd::Value::fromJSON(
@@ -235,17 +235,17 @@ TEST_F(ShoppingCartTest, OnlyInvalidGoodsShowTheEmptyViewAndTheirSection) {
     open();
     EXPECT_FALSE(page->noMessageView()->isHidden());
     EXPECT_TRUE(findViewByText(page->view(), "暂无商品"));
-    EXPECT_EQ(page->numberOfSections(*page->tableView()), 1);
+    EXPECT_EQ(page->numberOfSections(*findById<QAVTableView>(page->view(), "tableView")), 1);
     auto row = goodsRow(0, 0);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->invalidContent()->text(), "商品已下架");
-    EXPECT_TRUE(row->selectActionView()->isHidden());
-    EXPECT_TRUE(row->priceNumberView()->isHidden());
-    EXPECT_EQ(page->allPriceLab()->text(), "￥0.00");
+    EXPECT_EQ(findById<ui::Label>(row, "invalidContent")->text(), "商品已下架");
+    EXPECT_TRUE(findById(row, "selectActionView")->isHidden());
+    EXPECT_TRUE(findById(row, "priceNumberView")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥0.00");
     // Invalid lines never enter the selection store.
     EXPECT_EQ(stored().size(), 0u);
     // A tap on it opens its goods page.
-    page->tableView()->userSelectRow(ui::IndexPath::forRow(0, 0));
+    findById<QAVTableView>(page->view(), "tableView")->userSelectRow(ui::IndexPath::forRow(0, 0));
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(detail);

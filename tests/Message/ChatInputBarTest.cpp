@@ -426,19 +426,19 @@ TEST_F(ChatInputBarTest, TheAlbumHandsOverTenPicturesInOrderAtMost900Wide) {
     EXPECT_EQ(picker->maxSelectCount(), 10);
     runUntilIdle();
     // Newest first: the wide one, then the others.
-    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
-    ASSERT_TRUE(tap(picker->secondImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
     for (int r = 0; picker->selectPhoto().size() < 10 && r < 3; ++r) {
-        picker->myTableView()->layoutIfNeeded();
-        auto cell = std::dynamic_pointer_cast<PhotoSelectCell>(picker->myTableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+        findById<QAVTableView>(picker->view(), "myTableView")->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<PhotoSelectCell>(findById<QAVTableView>(picker->view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
         ASSERT_TRUE(cell);
         for (const auto& tile : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
             if (picker->selectPhoto().size() < 10 && tile && !tile->isHidden()) {
-                ASSERT_TRUE(tap(tile->selectImageView()));
+                ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
             }
     }
     ASSERT_EQ(picker->selectPhoto().size(), 10u);
-    ASSERT_TRUE(tap(picker->headRightBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
     finishAnimations();
     runUntilIdle();
     EXPECT_EQ(nav->topViewController(), page);

@@ -372,7 +372,7 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
         runUntil([&] { return page->rows().size() == expected; });
         advance(std::chrono::milliseconds(500));
     }
-    EXPECT_FALSE(table.footer() && table.footer()->superview()) << "all loaded: the footer goes";
+    EXPECT_FALSE(findById(table.shared_from_this(), "footer") && findById<RefreshBackFooter>(table.shared_from_this(), "footer")) << "all loaded: the footer goes";
     table.setContentOffset({0, 0});
     pullToRefresh(table);
     runUntil([&] { return page->rows().size() == 20; });

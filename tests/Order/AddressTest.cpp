@@ -43,7 +43,7 @@ protected:
     }
 
     std::shared_ptr<SelectAddressViewController> openChoice() {
-        tap(checkout->addressView());
+        tap(findById(checkout->view(), "addressView"));
         finishAnimations();
         auto choice = std::dynamic_pointer_cast<SelectAddressViewController>(nav->topViewController());
         EXPECT_TRUE(choice);
@@ -69,10 +69,10 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     auto choice = openChoice();
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->selectCount(), 0);
-    auto table = choice->myTableView();
+    auto table = findById<QAVTableView>(choice->view(), "myTableView");
     auto second = std::dynamic_pointer_cast<AddressCell>(table->cellForRow(ui::IndexPath::forRow(1, 1)));
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->receiptMobile()->text(), "02160881234") << "the list shows the number as it comes";
+    EXPECT_EQ(findById<ui::Label>(second, "receiptMobile")->text(), "02160881234") << "the list shows the number as it comes";
 
     ASSERT_TRUE(tapText(choice->view(), "增加新的地址"));
     finishAnimations();
@@ -80,8 +80,8 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     ASSERT_TRUE(form);
 
     // A missing field: nothing is sent.
-    form->nameTextField()->setText("陈佳");
-    form->mobileTextField()->setText("13812345678");
+    findById<ui::TextField>(form->view(), "nameTextField")->setText("陈佳");
+    findById<ui::TextField>(form->view(), "mobileTextField")->setText("13812345678");
     ASSERT_TRUE(tapText(form->view(), "完成"));
     EXPECT_THAT(overlays(form->view()), ::testing::ElementsAre("信息不完全"));
     advance(2s);
@@ -89,13 +89,13 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     EXPECT_EQ(sentCount("takeover/edit.json"), 0u);
 
     // A failed save keeps the form as it was and adds nothing.
-    form->addressTextView()->setText("北京市 朝阳区 建国路93号");
+    findById<ui::TextView>(form->view(), "addressTextView")->setText("北京市 朝阳区 建国路93号");
     server.replyOnce("takeover/edit.json", Reply::envelope(500, "保存失败"));
     ASSERT_TRUE(tapText(form->view(), "完成"));
     runUntil([&] { return sentCount("takeover/edit.json") == 1 && !form->isSaving(); });
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
-    EXPECT_EQ(form->nameTextField()->text(), "陈佳");
+    EXPECT_EQ(findById<ui::TextField>(form->view(), "nameTextField")->text(), "陈佳");
     EXPECT_EQ(checkout->addressArray().size(), 2u);
 
     ASSERT_TRUE(tapText(form->view(), "完成"));
@@ -111,14 +111,14 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     EXPECT_EQ(table->numberOfRows(1), 3);
     EXPECT_EQ(longlongForKey(checkout->addressMessageDic(), "id"), 73);
     EXPECT_EQ(checkout->addressCount(), 2);
-    EXPECT_EQ(checkout->receiptName()->text(), "收货人: 陈佳");
+    EXPECT_EQ(findById<ui::Label>(checkout->view(), "receiptName")->text(), "收货人: 陈佳");
 
     // Touching an address chooses it and goes back.
     ASSERT_TRUE(tap(table->cellForRow(ui::IndexPath::forRow(1, 1))));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), checkout);
     EXPECT_EQ(checkout->addressCount(), 1);
-    EXPECT_EQ(checkout->receiptMobile()->text(), "02160881234");
+    EXPECT_EQ(findById<ui::Label>(checkout->view(), "receiptMobile")->text(), "02160881234");
 }
 
 TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
@@ -148,13 +148,13 @@ TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
         runUntil([&] { return checkout->addressArray().size() == 2; });
         if (c.chosen != 0) {
             auto choice = openChoice();
-            tap(choice->myTableView()->cellForRow(ui::IndexPath::forRow(c.chosen, 1)));
+            tap(findById<QAVTableView>(choice->view(), "myTableView")->cellForRow(ui::IndexPath::forRow(c.chosen, 1)));
             finishAnimations();
         }
         ASSERT_EQ(checkout->addressCount(), c.chosen);
 
         auto choice = openChoice();
-        auto table = choice->myTableView();
+        auto table = findById<QAVTableView>(choice->view(), "myTableView");
         if (!c.serverDeletes) server.reply("takeover/del.json", Reply::envelope(500, "删除失败"));
         for (int64_t row : c.deletedRows) {
             const size_t before = choice->messageArray().size();
@@ -182,7 +182,7 @@ TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
         finishAnimations();
         if (c.chosenId == 0) {
             const size_t affirms = sentCount("order/affirm.json");
-            tap(checkout->nextBtn());
+            tap(findById<ui::Button>(checkout->view(), "nextBtn"));
             EXPECT_THAT(overlays(checkout->view()), ::testing::ElementsAre("未填写收货地址"));
             EXPECT_EQ(sentCount("order/affirm.json"), affirms);
         }

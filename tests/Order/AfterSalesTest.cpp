@@ -80,8 +80,8 @@ protected:
         return page;
     }
     std::shared_ptr<GoodsListCell> line(GoodsListViewController& page, int64_t r) {
-        page.myTableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<GoodsListCell>(page.myTableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+        findById<QAVTableView>(page.view(), "myTableView")->layoutIfNeeded();
+        return std::dynamic_pointer_cast<GoodsListCell>(findById<QAVTableView>(page.view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
     }
     template <class T>
     std::shared_ptr<T> top() {
@@ -90,7 +90,7 @@ protected:
     // The request form of a line in state 0, opened from the list.
     std::shared_ptr<SHfuwuController> openForm(const json& l = goods(3002, 0)) {
         auto list = openList(order({l}));
-        EXPECT_TRUE(tap(line(*list, 0)->controlBtn()));
+        EXPECT_TRUE(tap(findById<ui::Button>(line(*list, 0), "controlBtn")));
         finishAnimations();
         return top<SHfuwuController>();
     }
@@ -107,23 +107,23 @@ protected:
     }
     // Through the add button and the picker: the newest photos marked, "完成".
     void pickPhotos(SHfuwuController& form, int n) {
-        ASSERT_TRUE(tap(form.addButton()));
+        ASSERT_TRUE(tap(findById<ui::Button>(form.view(), "addButton")));
         finishAnimations();
         runUntilIdle();
         auto picker = top<PhotoSelectViewController>();
         ASSERT_TRUE(picker);
         EXPECT_EQ(picker->maxSelectCount(), 6);
-        for (const auto& tile : {picker->firstImageView(), picker->secondImageView()})
+        for (const auto& tile : {findById<PhotoSelectView>(picker->view(), "firstImageView"), findById<PhotoSelectView>(picker->view(), "secondImageView")})
             if (static_cast<int>(picker->selectPhoto().size()) < n) {
-                ASSERT_TRUE(tap(tile->selectImageView()));
+                ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
             }
         ASSERT_EQ(static_cast<int>(picker->selectPhoto().size()), n);
-        ASSERT_TRUE(tap(picker->headRightBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
         finishAnimations();
         runUntilIdle();
     }
     void describe(SHfuwuController& form, const std::string& text) {
-        ASSERT_TRUE(form.miaoshuText()->becomeFirstResponder());
+        ASSERT_TRUE(findById<ui::TextView>(form.view(), "miaoshuText")->becomeFirstResponder());
         ASSERT_TRUE(typeText(text));
         form.tap();
         finishAnimations();
@@ -167,12 +167,12 @@ TEST_F(AfterSalesTest, EachStateHasItsButton) {
     for (const auto& c : cases) lines.push_back(goods(3000 + c.state, c.state));
     auto page = openList(order(lines));
     EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "售后服务");
-    EXPECT_EQ(page->myTableView()->numberOfRows(0), 7);
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 7);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         auto cell = line(*page, static_cast<int64_t>(i));
         ASSERT_TRUE(cell) << c.state;
-        auto button = cell->controlBtn();
+        auto button = findById<ui::Button>(cell, "controlBtn");
         EXPECT_EQ(button->titleForState(ui::Normal), c.title) << c.state;
         EXPECT_EQ(button->isEnabled(), c.enabled) << c.state;
         const ui::Color colour = c.enabled ? rgb(255, 51, 0) : rgb(153, 153, 153);
@@ -181,7 +181,7 @@ TEST_F(AfterSalesTest, EachStateHasItsButton) {
         EXPECT_EQ(button->borderWidth(), 0.5);
         const double measured = sizeWithFontByWidth(c.title, button->titleLabel()->font(), 100).width + 20;
         EXPECT_DOUBLE_EQ(cell->controlBtnWidth(), std::max(71.0, measured)) << c.state;
-        EXPECT_EQ(cell->goodsDescLab()->text(), "颜色:曜石黑    尺码:L    ");
+        EXPECT_EQ(findById<ui::Label>(cell, "goodsDescLab")->text(), "颜色:曜石黑    尺码:L    ");
     }
     EXPECT_DOUBLE_EQ(line(*page, 1)->controlBtnWidth(), 71);  // "申请中" is short
     EXPECT_EQ(GoodsListCell::goodsListCellHeight(fnd::Value::fromJSON(goods(1, 0, 0).dump())), 86);
@@ -191,20 +191,20 @@ TEST_F(AfterSalesTest, EachStateHasItsButton) {
 TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
     auto page = openList(order({goods(3001, 0), goods(3002, 10), goods(3003, 5), goods(3004, 20)}));
     // State 5: enabled, and nothing happens.
-    ASSERT_TRUE(tap(line(*page, 2)->controlBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(line(*page, 2), "controlBtn")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
-    ASSERT_TRUE(tap(line(*page, 0)->controlBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(line(*page, 0), "controlBtn")));
     finishAnimations();
     auto form = top<SHfuwuController>();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->orderid(), 9807);
     EXPECT_EQ(form->messageDic().get("id").intValue(), 3001);
-    EXPECT_EQ(form->shangpinTitle()->text(), "商品3001");
+    EXPECT_EQ(findById<ui::Label>(form->view(), "shangpinTitle")->text(), "商品3001");
     nav->popViewController(false);
 
-    ASSERT_TRUE(tap(line(*page, 1)->controlBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(line(*page, 1), "controlBtn")));
     finishAnimations();
     auto shipping = top<LogisticsController>();
     ASSERT_TRUE(shipping);
@@ -225,10 +225,10 @@ TEST_F(AfterSalesTest, TheFormWantsAKindAndADescription) {
         auto form = openForm();
         ASSERT_TRUE(form);
         if (c.chooseKind) {
-            ASSERT_TRUE(tap(form->tuihuoBtn()));
+            ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "tuihuoBtn")));
         }
         if (*c.text) describe(*form, c.text);
-        ASSERT_TRUE(tap(form->nextBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "nextBtn")));
         finishAnimations();
         EXPECT_THAT(overlays(form->view()), ::testing::Contains(std::string(SHfuwuController::kIncomplete))) << c.name;
         EXPECT_EQ(nav->topViewController(), form) << c.name;
@@ -240,15 +240,15 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     auto form = openForm();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->reportNum(), 0);
-    ASSERT_TRUE(tap(form->tuihuoBtn()));
-    ASSERT_TRUE(tap(form->huanhuoBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "tuihuoBtn")));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "huanhuoBtn")));
     EXPECT_EQ(form->typeNum(), 2);
-    EXPECT_EQ(form->huanhuoBtn()->borderColor(), rgb(23, 23, 23));
-    EXPECT_EQ(form->tuihuoBtn()->borderColor(), rgb(226, 226, 226));
-    ASSERT_TRUE(tap(form->haveBtn()));
+    EXPECT_EQ(findById<ui::Button>(form->view(), "huanhuoBtn")->borderColor(), rgb(23, 23, 23));
+    EXPECT_EQ(findById<ui::Button>(form->view(), "tuihuoBtn")->borderColor(), rgb(226, 226, 226));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "haveBtn")));
     EXPECT_EQ(form->reportNum(), 1);
     // Both report choices show their whole mark on the screen, the text after it.
-    for (const auto& choice : {form->haveBtn(), form->havenoBtn()}) {
+    for (const auto& choice : {findById<ui::Button>(form->view(), "haveBtn"), findById<ui::Button>(form->view(), "havenoBtn")}) {
         choice->layoutIfNeeded();
         const ui::Rect mark = choice->convertRectTo(choice->imageRect(), nullptr);
         EXPECT_GE(mark.minX(), 0);
@@ -257,29 +257,29 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
         EXPECT_LE(choice->convertRectTo(choice->titleRect(), nullptr).maxX(), 375);
     }
     describe(*form, "屏幕有坏点");
-    EXPECT_EQ(form->placeHolder()->text(), "");
+    EXPECT_EQ(findById<ui::Label>(form->view(), "placeHolder")->text(), "");
     pickPhotos(*form, 2);
     ASSERT_EQ(form->selectPhotoArray().size(), 2u);
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(form->photoTiles().size(), 2u);
 
-    ASSERT_TRUE(tap(form->nextBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "nextBtn")));
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
     // The request is counted as it arrives: the reply is in once the page shows it.
-    runUntil([&] { return !submit->dizhiLabel()->text().empty(); });
+    runUntil([&] { return !findById<ui::Label>(submit->view(), "dizhiLabel")->text().empty(); });
     EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
-    EXPECT_THAT(submit->dizhiLabel()->text(), ::testing::HasSubstr("上海"));
-    type(submit->nameText(), "林晓");
-    type(submit->phoneText(), "13900139000");
+    EXPECT_THAT(findById<ui::Label>(submit->view(), "dizhiLabel")->text(), ::testing::HasSubstr("上海"));
+    type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
+    type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
 
     server.hold("exchange/apply.json");
-    ASSERT_TRUE(tap(submit->submitBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(submit->view(), "submitBtn")));
     ASSERT_TRUE(submit->progress());
     EXPECT_EQ(submit->progress()->labelText(), "正在传送发送图片1/2");
-    EXPECT_FALSE(submit->submitBtn()->isEnabled());
+    EXPECT_FALSE(findById<ui::Button>(submit->view(), "submitBtn")->isEnabled());
     settle([&] { return server.heldCount("exchange/apply.json") == 1; });
     EXPECT_EQ(submit->progress()->labelText(), "正在传送发送图片2/2");
 
@@ -322,19 +322,19 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
 TEST_F(AfterSalesTest, WithoutPhotosThereIsNoOverlayAndNoMids) {
     auto form = openForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(tap(form->tuihuoBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "tuihuoBtn")));
     describe(*form, "尺码偏小");
-    ASSERT_TRUE(tap(form->nextBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "nextBtn")));
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
     // Name and phone both needed.
-    type(submit->nameText(), "林晓");
-    ASSERT_TRUE(tap(submit->submitBtn()));
+    type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
+    ASSERT_TRUE(tap(findById<ui::Button>(submit->view(), "submitBtn")));
     EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kIncomplete)));
     advance(2s);
-    type(submit->phoneText(), "13900139000");
-    ASSERT_TRUE(tap(submit->submitBtn()));
+    type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
+    ASSERT_TRUE(tap(findById<ui::Button>(submit->view(), "submitBtn")));
     EXPECT_FALSE(submit->progress());
     runUntil([&] { return server.requestCount("exchange/apply.json") == 1; });
     runUntil([&] { return sent().requests().back().answered; });
@@ -354,17 +354,17 @@ TEST_F(AfterSalesTest, AFailedUploadSendsNothingAndKeepsTheInputs) {
     photos(2);
     auto form = openForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(tap(form->huanhuoBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "huanhuoBtn")));
     describe(*form, "颜色不对");
     pickPhotos(*form, 2);
-    ASSERT_TRUE(tap(form->nextBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "nextBtn")));
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
-    type(submit->nameText(), "林晓");
-    type(submit->phoneText(), "13900139000");
+    type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
+    type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
     uploads->faultAlways(demo::UploadService::Fault::answer(500));
-    ASSERT_TRUE(tap(submit->submitBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(submit->view(), "submitBtn")));
     settle([&] { return !submit->isSending(); });
     EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kUploadFailed)));
     EXPECT_FALSE(submit->progress());
@@ -372,9 +372,9 @@ TEST_F(AfterSalesTest, AFailedUploadSendsNothingAndKeepsTheInputs) {
     runUntilIdle();
     EXPECT_EQ(sentCount("exchange/apply.json"), 0u);
     EXPECT_GE(uploads->requestCount(demo::UploadService::kUploadPath), 1u);
-    EXPECT_EQ(submit->nameText()->text(), "林晓");
+    EXPECT_EQ(findById<ui::TextField>(submit->view(), "nameText")->text(), "林晓");
     EXPECT_EQ(nav->topViewController(), submit);
-    EXPECT_TRUE(submit->submitBtn()->isEnabled());
+    EXPECT_TRUE(findById<ui::Button>(submit->view(), "submitBtn")->isEnabled());
 }
 
 TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
@@ -384,8 +384,8 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
         ASSERT_TRUE(form);
         EXPECT_EQ(SHfuwuController::tileSize(320), 76);
         // Without photos: the add button first, with its hint beside it.
-        EXPECT_EQ(form->addButton()->frame(), ui::Rect(35, 0, 76, 76));
-        EXPECT_TRUE(findViewByText(form->imgScrollView(), "请上传说明图片"));
+        EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame(), ui::Rect(35, 0, 76, 76));
+        EXPECT_TRUE(findViewByText(findById<ui::ScrollView>(form->view(), "imgScrollView"), "请上传说明图片"));
         nav->setViewControllers({std::make_shared<ui::ViewController>()});
         finishAnimations();
         ui::Screen::main().setSize({375, 667});
@@ -393,28 +393,28 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     photos(4);
     auto form = openForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(tap(form->addButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
     finishAnimations();
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
-    ASSERT_TRUE(tap(picker->secondImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
     // A third from the grid's rows.
     for (const auto& asset : picker->assets())
         if (picker->selectPhoto().size() < 3) picker->selectPhoto(true, asset);
     ASSERT_EQ(picker->selectPhoto().size(), 3u);
-    ASSERT_TRUE(tap(picker->headRightBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
     finishAnimations();
     // Tiles of (375 - 90) / 3 = 95 with 10 between; the add button starts the second row.
     ASSERT_EQ(form->photoTiles().size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(form->photoTiles()[i]->frame(), ui::Rect(35 + 105.0 * i, 0, 95, 95)) << i;
-    EXPECT_EQ(form->addButton()->frame(), ui::Rect(35, 105, 95, 95));
-    EXPECT_FALSE(findViewByText(form->imgScrollView(), "请上传说明图片"));
-    EXPECT_EQ(form->imgScrollView()->contentSize().height, 105 * 2 + 30);
+    EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame(), ui::Rect(35, 105, 95, 95));
+    EXPECT_FALSE(findViewByText(findById<ui::ScrollView>(form->view(), "imgScrollView"), "请上传说明图片"));
+    EXPECT_EQ(findById<ui::ScrollView>(form->view(), "imgScrollView")->contentSize().height, 105 * 2 + 30);
 
     // The picker opens again with the three marked; its back button keeps them.
-    ASSERT_TRUE(tap(form->addButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
     finishAnimations();
     picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
@@ -430,12 +430,12 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     auto form = openForm();
     ASSERT_TRUE(form);
     // A camera shot from the picker joins the photos; the form stays open.
-    ASSERT_TRUE(tap(form->addButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
     finishAnimations();
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    ASSERT_TRUE(tap(picker->showCameraView()));
+    ASSERT_TRUE(tap(findById(picker->view(), "showCameraView")));
     finishAnimations();
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(36, 24, 0)));
@@ -447,7 +447,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     EXPECT_EQ(form->selectPhotoArray().size(), 1u);
 
     // Seven marked in the picker: the first six are kept.
-    ASSERT_TRUE(tap(form->addButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
     finishAnimations();
     runUntilIdle();
     picker = top<PhotoSelectViewController>();
@@ -458,17 +458,17 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
             picker->selectPhoto(true, asset);
     ASSERT_EQ(picker->selectPhoto().size(), 7u);
     const std::vector<PHAsset> chosen = picker->selectPhoto();
-    ASSERT_TRUE(tap(picker->headRightBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(form->selectPhotoArray(), std::vector<PHAsset>(chosen.begin(), chosen.begin() + 6));
     EXPECT_EQ(form->photoTiles().size(), 6u);
-    EXPECT_EQ(form->addButton()->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
+    EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
 }
 
 TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     auto list = openList(order({goods(3002, 10)}));
-    ASSERT_TRUE(tap(line(*list, 0)->controlBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(line(*list, 0), "controlBtn")));
     finishAnimations();
     auto page = top<LogisticsController>();
     ASSERT_TRUE(page);
@@ -476,45 +476,45 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
-    EXPECT_THAT(page->addressText()->text(), ::testing::HasSubstr("上海"));
-    EXPECT_FALSE(page->consigneeText()->text().empty());
-    EXPECT_FALSE(page->phoneText()->text().empty());
+    EXPECT_THAT(findById<ui::Label>(page->view(), "addressText")->text(), ::testing::HasSubstr("上海"));
+    EXPECT_FALSE(findById<ui::Label>(page->view(), "consigneeText")->text().empty());
+    EXPECT_FALSE(findById<ui::Label>(page->view(), "phoneText")->text().empty());
     ASSERT_EQ(page->nameArray().size(), 6u);
 
     // No courier: whatever the number.
     for (const char* number : {"", "1234", "012345"}) {
-        page->expressnoTextField()->setText(number);
-        ASSERT_TRUE(tap(page->submitBtn()));
+        findById<ui::TextField>(page->view(), "expressnoTextField")->setText(number);
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitBtn")));
         EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kNoCourier))) << number;
         advance(2s);
     }
-    ASSERT_TRUE(tap(page->expressBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "expressBtn")));
     finishAnimations();
     auto sheets = findAll<QAVPickerView>(page->view());
     ASSERT_EQ(sheets.size(), 1u);
-    auto wheel = sheets[0]->areaPickerView();
+    auto wheel = findById<ui::PickerView>(sheets[0], "areaPickerView");
     ASSERT_EQ(wheel->numberOfRowsInComponent(0), 6);
     EXPECT_EQ(wheel->titleForRow(1, 0), "中通快递");
     wheel->pickRow(1, 0);
     ASSERT_TRUE(tapText(page->view(), "确定"));
     finishAnimations();
-    EXPECT_EQ(page->expressBtn()->titleForState(ui::Normal), "中通快递");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "expressBtn")->titleForState(ui::Normal), "中通快递");
     EXPECT_EQ(page->expressid(), 2);
 
     for (const char* number : {"1234", "12a45", "12 345", "１２３４５"}) {
-        page->expressnoTextField()->setText(number);
-        ASSERT_TRUE(tap(page->submitBtn()));
+        findById<ui::TextField>(page->view(), "expressnoTextField")->setText(number);
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitBtn")));
         EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kBadNumber))) << number;
         advance(2s);
     }
     EXPECT_EQ(sentCount("exchange/send.json"), 0u);
 
-    page->expressnoTextField()->setText("");
-    type(page->expressnoTextField(), "012345");
+    findById<ui::TextField>(page->view(), "expressnoTextField")->setText("");
+    type(findById<ui::TextField>(page->view(), "expressnoTextField"), "012345");
     server.hold("exchange/send.json");
-    ASSERT_TRUE(tap(page->submitBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitBtn")));
     runUntil([&] { return server.heldCount("exchange/send.json") == 1; });
-    EXPECT_FALSE(page->submitBtn()->isEnabled());
+    EXPECT_FALSE(findById<ui::Button>(page->view(), "submitBtn")->isEnabled());
     page->submitBtnClick();
     EXPECT_EQ(sentCount("exchange/send.json"), 1u);
     const auto sentNote = server.lastRequest("exchange/send.json");
@@ -536,8 +536,8 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     EXPECT_EQ(nav->topViewController(), list);
     // The line is on its way back, without a reload of the list.
     auto cell = line(*list, 0);
-    EXPECT_EQ(cell->controlBtn()->titleForState(ui::Normal), "寄回中");
-    EXPECT_FALSE(cell->controlBtn()->isEnabled());
+    EXPECT_EQ(findById<ui::Button>(cell, "controlBtn")->titleForState(ui::Normal), "寄回中");
+    EXPECT_FALSE(findById<ui::Button>(cell, "controlBtn")->isEnabled());
     EXPECT_EQ(server.requestCount("sorder/my.json"), 0u);
 }
 

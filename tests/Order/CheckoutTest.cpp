@@ -75,7 +75,7 @@ protected:
         page->setStyleDic(style);
         page->setFromType(25);
         nav = showInNavigation(page, true);
-        runUntil([&] { return !page->totalPriceLab()->text().empty(); });  // priced
+        runUntil([&] { return !findById<ui::Label>(page->view(), "totalPriceLab")->text().empty(); });  // priced
         return page;
     }
     std::shared_ptr<MultipleOrderConfirmationViewController> multiple(std::vector<StoreBuyMessage> goods) {
@@ -96,27 +96,27 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     auto page = single();
     EXPECT_EQ(lastSent("order/coInfo.json")->param("productid"), "3001");
     EXPECT_EQ(lastSent("order/coInfo.json")->param("num"), "2");
-    EXPECT_EQ(page->messageLab3()->text(), "19.99 元");
-    EXPECT_EQ(page->totalPriceLab()->text(), "总计: 19.99 元");
-    EXPECT_EQ(page->yunfeiView()->frame().height(), 40);
-    EXPECT_EQ(page->messageLab1()->text(), "包邮");
-    EXPECT_EQ(page->yunshuView()->frame().height(), 0) << "no `ex`";
-    EXPECT_FALSE(isVisible(*page->notAddressLab()));
-    EXPECT_EQ(page->receiptName()->text(), "收货人: 林晓");
-    EXPECT_EQ(page->receiptMobile()->text(), "013900139000") << "as sent";
-    EXPECT_GT(page->addressView()->frame().height(), ConfirmationOrderViewController::kEmptyAddressHeight);
+    EXPECT_EQ(findById<ui::Label>(page->view(), "messageLab3")->text(), "19.99 元");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "totalPriceLab")->text(), "总计: 19.99 元");
+    EXPECT_EQ(findById(page->view(), "yunfeiView")->frame().height(), 40);
+    EXPECT_EQ(findById<ui::Label>(page->view(), "messageLab1")->text(), "包邮");
+    EXPECT_EQ(findById(page->view(), "yunshuView")->frame().height(), 0) << "no `ex`";
+    EXPECT_FALSE(isVisible(*findById<ui::Label>(page->view(), "notAddressLab")));
+    EXPECT_EQ(findById<ui::Label>(page->view(), "receiptName")->text(), "收货人: 林晓");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "receiptMobile")->text(), "013900139000") << "as sent";
+    EXPECT_GT(findById(page->view(), "addressView")->frame().height(), ConfirmationOrderViewController::kEmptyAddressHeight);
     EXPECT_EQ(findAllByTextContaining(page->view(), "颜色").size(), 0u);
     EXPECT_NE(findViewByText(page->view(), "x 2"), nullptr);
 
     // A note being typed goes with the order; the button waits for the answer.
-    ASSERT_TRUE(page->otherTextView()->becomeFirstResponder());
+    ASSERT_TRUE(findById<ui::TextView>(page->view(), "otherTextView")->becomeFirstResponder());
     ASSERT_TRUE(typeText("周末 送达"));
     server.hold("order/affirm.json");
     server.reply("order/affirm.json", Reply::envelope(200, "", {{"orderid", 9905}, {"orderno", "ZV9905"}, {"totalfee", 2599}}));
-    tap(page->nextBtn());
+    tap(findById<ui::Button>(page->view(), "nextBtn"));
     runUntil([&] { return server.heldCount("order/affirm.json") == 1; });
-    EXPECT_FALSE(page->nextBtn()->isEnabled());
-    tap(page->nextBtn());
+    EXPECT_FALSE(findById<ui::Button>(page->view(), "nextBtn")->isEnabled());
+    tap(findById<ui::Button>(page->view(), "nextBtn"));
     runUntilIdle();
     EXPECT_EQ(sentCount("order/affirm.json"), 1u);
     const auto affirm = *lastSent("order/affirm.json");
@@ -135,18 +135,18 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     EXPECT_EQ(request.productName(), "头戴式主动降噪蓝牙耳机");
     EXPECT_EQ(request.payProcessType(), 0);
     EXPECT_EQ(request.fromType(), 25u);
-    EXPECT_EQ(cashier->payLab()->text(), "总计: 25.99 元");
+    EXPECT_EQ(findById<ui::Label>(cashier->view(), "payLab")->text(), "总计: 25.99 元");
 }
 
 TEST_F(CheckoutTest, SingleGoodsWithoutAddressAsksForOneAndSendsNothing) {
     server.reply("order/coInfo.json", Reply::envelope(200, "", {{"to", json::array()}, {"freight", ""}, {"totalfee", 100}}));
     auto page = single(fnd::Value::dict({{"id", 6}, {"c", "冰川白"}}), fnd::Value::dict({{"id", 8}, {"c", "大号"}}));
-    EXPECT_TRUE(isVisible(*page->notAddressLab()));
-    EXPECT_EQ(page->addressView()->frame().height(), 60);
-    EXPECT_EQ(page->yunfeiView()->frame().height(), 0);
+    EXPECT_TRUE(isVisible(*findById<ui::Label>(page->view(), "notAddressLab")));
+    EXPECT_EQ(findById(page->view(), "addressView")->frame().height(), 60);
+    EXPECT_EQ(findById(page->view(), "yunfeiView")->frame().height(), 0);
     EXPECT_NE(findViewByText(page->view(), "颜色: 冰川白"), nullptr);
     EXPECT_NE(findViewByText(page->view(), "规格: 大号"), nullptr);
-    tap(page->nextBtn());
+    tap(findById<ui::Button>(page->view(), "nextBtn"));
     EXPECT_THAT(overlays(page->view()), ::testing::ElementsAre("未填写收货地址"));
     advance(3s);
     runUntilIdle();
@@ -164,23 +164,23 @@ TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
     EXPECT_EQ(fnd::Value::fromJSON("[" + first + "]"),
               fnd::Value::fromJSON(R"([{"storeId":21,"products":[{"skuId":511,"pnum":2}]},
                                        {"storeId":22,"products":[{"skuId":521,"pnum":1},{"skuId":522,"pnum":3}]}])"));
-    EXPECT_EQ(page->totalPriceLab()->text(), "总计: 1597.00");
-    EXPECT_EQ(page->receiptMobile()->text(), "13900139000");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "totalPriceLab")->text(), "总计: 1597.00");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "receiptMobile")->text(), "13900139000");
 
-    auto table = page->myTableView();
+    auto table = findById<QAVTableView>(page->view(), "myTableView");
     auto cell = std::dynamic_pointer_cast<MultipleOrderCell>(table->cellForRow(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->businessNameLab()->text(), "声学实验室旗舰店");
-    EXPECT_EQ(cell->heJiLab()->text(), "合计: 1419.00 元");
-    EXPECT_NE(findViewByText(cell->commodityMainView(), "颜色:曜石黑    尺码:标准版    "), nullptr);
-    EXPECT_EQ(cell->commodityMainView()->frame().height(), 2 * 95);
+    EXPECT_EQ(findById<ui::Label>(cell, "businessNameLab")->text(), "声学实验室旗舰店");
+    EXPECT_EQ(findById<ui::Label>(cell, "heJiLab")->text(), "合计: 1419.00 元");
+    EXPECT_NE(findViewByText(findById(cell, "commodityMainView"), "颜色:曜石黑    尺码:标准版    "), nullptr);
+    EXPECT_EQ(findById(cell, "commodityMainView")->frame().height(), 2 * 95);
 
     // The person starts typing in the first store's note (taps do not focus text views here).
     ASSERT_TRUE(cell->userTextView()->becomeFirstResponder());
     ASSERT_TRUE(typeText("周末 送达"));
     server.reply("sorder/affirm.json",
                  Reply::envelope(200, "", {{"orderid", 9906}, {"orderno", "ZV9906"}, {"totalfee", 159800}, {"pdes", "耳机等3件"}}));
-    tap(page->nextBtn());
+    tap(findById<ui::Button>(page->view(), "nextBtn"));
     runUntil([&] { return sentCount("sorder/affirm.json") == 1; });
     const auto affirm = *lastSent("sorder/affirm.json");
     EXPECT_EQ(affirm.param("takeoverid"), "71");
@@ -235,13 +235,13 @@ TEST_F(CheckoutTest, CashierPaysWithTheChosenChannelThenOpensTheOrders) {
     request.setPrice(9990);
     request.setFromType(25);
     nav = showInNavigation(cashier, true);
-    EXPECT_EQ(cashier->payLab()->text(), "总计: 99.90 元");
+    EXPECT_EQ(findById<ui::Label>(cashier->view(), "payLab")->text(), "总计: 99.90 元");
     EXPECT_EQ(cashier->selectPayment(), 1);
     for (int64_t channel : {1, 2, 3}) EXPECT_EQ(cashier->payView(channel)->tag(), channel);
 
     ASSERT_TRUE(tap(cashier->payView(2)));
     EXPECT_EQ(cashier->selectPayment(), 2);
-    tap(cashier->payBtn());
+    tap(findById<ui::Button>(cashier->view(), "payBtn"));
     EXPECT_EQ(request.channel(), 2);
     auto& wechat = svc::WeChatPay::shared();
     runUntil([&] { return !wechat.requests().empty(); });

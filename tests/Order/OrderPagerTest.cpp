@@ -308,21 +308,21 @@ TEST_F(OrderListTest, RowsOfAnOrderFollowThePageAndTheStatus) {
     auto pager = openPager();
     settleLists(4);
     auto all = list(pager, 0);
-    auto table = all->myTableView();
+    auto table = findById<QAVTableView>(all->view(), "myTableView");
     ASSERT_EQ(table->numberOfSections(), 4);
     EXPECT_EQ(table->numberOfRows(0), 6) << "header, three goods, logistics, actions";
     EXPECT_EQ(table->numberOfRows(1), 5) << "no logistics before shipping";
     EXPECT_EQ(table->numberOfRows(2), 0) << "no goods, no rows";
-    auto sign = list(pager, 2)->myTableView();
+    auto sign = findById<QAVTableView>(list(pager, 2)->view(), "myTableView");
     EXPECT_EQ(sign->numberOfRows(1), 6) << "every order awaiting receipt has a logistics row";
-    EXPECT_EQ(list(pager, 1)->myTableView()->numberOfRows(0), 5);
+    EXPECT_EQ(findById<QAVTableView>(list(pager, 1)->view(), "myTableView")->numberOfRows(0), 5);
     EXPECT_TRUE(all->noMessageView()->isHidden());
 
     // Receipt is confirmed only after the person agrees.
     auto actions = std::dynamic_pointer_cast<OrderClassCell>(table->cellForRow(ui::IndexPath::forRow(5, 0)));
     ASSERT_TRUE(actions);
-    EXPECT_EQ(actions->payClassBtn()->titleForState(ui::Normal), "确认收货");
-    tap(actions->payClassBtn());
+    EXPECT_EQ(findById<ui::Button>(actions, "payClassBtn")->titleForState(ui::Normal), "确认收货");
+    tap(findById<ui::Button>(actions, "payClassBtn"));
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "请确认是否已收到商品");
     ASSERT_TRUE(pressAlertButton("取消"));
@@ -330,7 +330,7 @@ TEST_F(OrderListTest, RowsOfAnOrderFollowThePageAndTheStatus) {
     runUntilIdle();
     EXPECT_EQ(sentCount("sorder/sign.json"), 0u);
     EXPECT_EQ(server.requestCount("sorder/my.json"), 4u);
-    tap(actions->payClassBtn());
+    tap(findById<ui::Button>(actions, "payClassBtn"));
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("sorder/sign.json") == 1; });
     EXPECT_EQ(lastSent("sorder/sign.json")->param("orderid"), "1");
@@ -397,7 +397,7 @@ TEST_F(OrderListTest, AnEmptyListSaysSo) {
     auto pager = openPager();
     settleLists(4);
     auto page = list(pager, 3);
-    page->myTableView()->numberOfSections();
+    findById<QAVTableView>(page->view(), "myTableView")->numberOfSections();
     EXPECT_FALSE(page->noMessageView()->isHidden());
     EXPECT_EQ(page->noMessageTitleLabel()->text(), "您还没有相关订单");
     EXPECT_EQ(page->noMessageContentLabel()->text(), "可以去看看有哪些想买的");

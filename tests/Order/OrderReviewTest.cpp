@@ -62,7 +62,7 @@ protected:
     }
     // The row of a goods line, scrolled into view.
     std::shared_ptr<ProductEvationCell> row(int64_t r) {
-        auto& table = *page->myTableView();
+        auto& table = *findById<QAVTableView>(page->view(), "myTableView");
         scrollTo(table, {0, std::max(-65.0, r * ProductEvationController::kRowHeight - 65)});
         endDeceleration(table);
         table.layoutIfNeeded();
@@ -109,10 +109,10 @@ TEST_F(OrderReviewTest, TwoRatedLinesAreSentInOneCallAndThePageGoes) {
     EXPECT_THAT(lit, ::testing::ElementsAre(true, true, true, false, false));
 
     server.hold("pa/add.json");
-    ASSERT_TRUE(tap(page->submitButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
     runUntil([&] { return server.heldCount("pa/add.json") == 1; });
     // A second tap while the request is out sends nothing more.
-    EXPECT_FALSE(page->submitButton()->isEnabled());
+    EXPECT_FALSE(findById<ui::Button>(page->view(), "submitButton")->isEnabled());
     page->getEvationBtn();
     EXPECT_EQ(sentCount("pa/add.json"), 1u);
     server.release("pa/add.json");
@@ -147,7 +147,7 @@ TEST_F(OrderReviewTest, APillTappedAfterAHigherOneLowersTheRating) {
 TEST_F(OrderReviewTest, TextsAreEscapedInsideTheirQuotes) {
     open(lines(1));
     review(0, {4}, "说\"好\"\\赞\n第二行\t");
-    ASSERT_TRUE(tap(page->submitButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
     runUntil([&] { return server.requestCount("pa/add.json") == 1; });
     EXPECT_EQ(sentPropertis(), "{star:4,c:\"说\\\"好\\\"\\\\赞\\n第二行\\t\",productid:3001,skuId:30011}");
     EXPECT_EQ(ProductEvationController::propertisText({{1, 2, 5, std::string("a\x01z", 3)}}), "{star:5,c:\"a\\u0001z\",productid:1,skuId:2}");
@@ -164,7 +164,7 @@ TEST_F(OrderReviewTest, TwelveLinesThroughReusedRowsKeepTheirOwnEntries) {
     auto eleventh = row(10);
     EXPECT_EQ(eleventh->evationInputView()->text(), "评价10");
 
-    ASSERT_TRUE(tap(page->submitButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
     runUntil([&] { return server.requestCount("pa/add.json") == 1; });
     std::string expected;
     for (int r = 0; r < 12; ++r) {
@@ -194,10 +194,10 @@ TEST_F(OrderReviewTest, AnIncompleteLineStopsTheSubmission) {
         if (*c.text0) review(0, {}, c.text0);
         for (int p : c.pills1) review(1, {p}, "");
         if (*c.text1) review(1, {}, c.text1);
-        ASSERT_TRUE(tap(page->submitButton()));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
         runUntilIdle();
         EXPECT_THAT(overlays(), ::testing::Contains(std::string(ProductEvationController::kIncomplete))) << c.name;
-        EXPECT_TRUE(page->submitButton()->isEnabled()) << c.name;
+        EXPECT_TRUE(findById<ui::Button>(page->view(), "submitButton")->isEnabled()) << c.name;
         advance(3s);
         EXPECT_EQ(sentCount("pa/add.json"), 0u) << c.name;
         nav->setViewControllers({std::make_shared<ui::ViewController>()});
@@ -207,7 +207,7 @@ TEST_F(OrderReviewTest, AnIncompleteLineStopsTheSubmission) {
 
 TEST_F(OrderReviewTest, AnOrderWithoutGoodsLinesSendsAnEmptyText) {
     open(fnd::Value::array());
-    ASSERT_TRUE(tap(page->submitButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
     runUntil([&] { return server.requestCount("pa/add.json") == 1; });
     EXPECT_EQ(server.lastRequest("pa/add.json")->param("orderid"), "9806");
     EXPECT_EQ(sentPropertis(), "");
@@ -246,7 +246,7 @@ TEST_F(OrderReviewTest, TheRowLaysOutItsTagsAndHeight) {
     goods.set("standards", standards);
     auto cell = ProductEvationCell::create();
     cell->setupProductEvationCellWithDict(goods);
-    const auto tags = cell->productView()->subviews();
+    const auto tags = findById(cell->contentView(), "productView")->subviews();
     ASSERT_EQ(tags.size(), 4u);
     // Each tag starts 20 pt (cut to a whole point) after the one before, or a new line 20 pt down.
     double lastY = 0;

@@ -98,7 +98,7 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
         auto cell = OrderDetailCell::create();
         cell->setupOrderDetailCellWithDict(goods);
         EXPECT_EQ(cell->productViewHeight(), c.height - 93 + 12);
-        const auto& boxes = cell->productView()->subviews();
+        const auto& boxes = findById(cell, "productView")->subviews();
         ASSERT_EQ(boxes.size(), static_cast<size_t>(c.tags));
         EXPECT_EQ(boxes[0]->frame().x(), 0);
         if (c.tags > 1) {
@@ -108,7 +108,7 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
             EXPECT_EQ(boxes[static_cast<size_t>(perLine)]->frame().x(), 0);
             EXPECT_EQ(boxes[static_cast<size_t>(perLine)]->frame().y(), 20);
         }
-        EXPECT_EQ(cell->productNum()->text(), "×2");
+        EXPECT_EQ(findById<ui::Label>(cell, "productNum")->text(), "×2");
         EXPECT_NE(findViewByText(boxes[0], "颜色:"), nullptr);
         EXPECT_NE(findViewByText(boxes[0], "曜石黑"), nullptr);
     }
@@ -139,18 +139,18 @@ TEST_F(OrderRowsTest, ActionRowFollowsTheStatus) {
         SCOPED_TRACE(c.status * 10 + c.appraise);
         row->setupOrderClassCellWithDict(order(c.status, c.appraise), OrderStatus(c.status));
         header->setupStoreHeaderCellWithDict(fnd::Value::dict({{"id", 11}, {"name", "店"}}), OrderStatus(c.status));
-        EXPECT_EQ(row->moneyLabel()->text(), c.amount);
-        EXPECT_EQ(header->payClassLab()->text(), c.header);
-        EXPECT_EQ(row->payClassBtn()->isHidden(), c.title == nullptr);
+        EXPECT_EQ(findById<ui::Label>(row->contentView(), "moneyLabel")->text(), c.amount);
+        EXPECT_EQ(findById<ui::Label>(header->contentView(), "payClassLab")->text(), c.header);
+        EXPECT_EQ(findById<ui::Button>(row->contentView(), "payClassBtn")->isHidden(), c.title == nullptr);
         if (c.title) {
-            EXPECT_EQ(row->payClassBtn()->titleForState(ui::Normal), c.title);
+            EXPECT_EQ(findById<ui::Button>(row->contentView(), "payClassBtn")->titleForState(ui::Normal), c.title);
             EXPECT_EQ(row->payClassBtnWidth(), c.width);
-            auto bg = row->payClassBtn()->backgroundImageForState(ui::Normal);
+            auto bg = findById<ui::Button>(row->contentView(), "payClassBtn")->backgroundImageForState(ui::Normal);
             ASSERT_TRUE(bg);
             const auto pixel = bg->pixel(0, 0);
             EXPECT_EQ(pixel.r, c.status == 100 ? 218 : 237);
         }
-        EXPECT_EQ(row->afterSalesBtn()->isHidden(), !c.after);
+        EXPECT_EQ(findById<ui::Button>(row->contentView(), "afterSalesBtn")->isHidden(), !c.after);
         if (c.after) {
             EXPECT_EQ(row->afterBtnWidth(), c.afterWidth);
             EXPECT_EQ(row->afterBtnRight(), c.afterRight);
@@ -180,7 +180,7 @@ TEST_F(OrderRowsTest, AnOrdersStateAndLinesReadTheSameHoweverTheyArrive) {
         record.set("products", c.products);
         const Order typed(record);
         header->setupStoreHeaderCellWithDict(typed.store(), typed.status());
-        EXPECT_EQ(header->payClassLab()->text(), c.header);
+        EXPECT_EQ(findById<ui::Label>(header, "payClassLab")->text(), c.header);
         EXPECT_EQ(typed.products().size(), c.lines);
     }
     // A line's after-sales state written through its view is the order's own.
@@ -197,12 +197,12 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
 
     // Not yet shipped: the grey button does nothing.
     row->setupOrderClassCellWithDict(order(100), OrderStatus::Paid);
-    ASSERT_TRUE(tap(row->payClassBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
     runUntilIdle();
     EXPECT_TRUE(posted.empty());
 
     row->setupOrderClassCellWithDict(order(0), OrderStatus::NotPaid);
-    ASSERT_TRUE(tap(row->payClassBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
     EXPECT_TRUE(posted.empty()) << "delivered on a later turn";
     runUntilIdle();
     ASSERT_EQ(posted.size(), 1u);
@@ -214,14 +214,14 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     EXPECT_EQ(message.get("pdes"), fnd::Value("冲锋衣等3件商品"));
 
     row->setupOrderClassCellWithDict(order(200), OrderStatus::Shipped);
-    ASSERT_TRUE(tap(row->payClassBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
     runUntilIdle();
     EXPECT_EQ(confirmed, std::vector<std::string>{"9804"});
     EXPECT_EQ(posted.size(), 1u) << "receipt goes through the list's question";
 
     row->setupOrderClassCellWithDict(order(300), OrderStatus::Completed);
-    ASSERT_TRUE(tap(row->payClassBtn()));
-    ASSERT_TRUE(tap(row->afterSalesBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
+    ASSERT_TRUE(tap(findById<ui::Button>(row, "afterSalesBtn")));
     runUntilIdle();
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(stringValueForKey(posted[1], "name"), "ProductEvationController");
@@ -241,14 +241,14 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     logistics->setupLogisticsViewCellWithDict(order(200));
     ASSERT_TRUE(tap(header->contentView()));
     ASSERT_TRUE(tap(goods->contentView()));
-    ASSERT_TRUE(tap(logistics->lookLogistBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(logistics, "lookLogistBtn")));
     runUntilIdle();
     ASSERT_EQ(posted.size(), 6u);
     EXPECT_EQ(posted[3], fnd::Value::dict({{"name", "ShopHomeController"}, {"storeId", "9007199254740993"}}));
     EXPECT_EQ(posted[4], fnd::Value::dict({{"name", "ProductDetailController"}, {"productId", "3001"}}));
     EXPECT_EQ(posted[5], fnd::Value::dict({{"name", "chakanwuliu"}, {"logisMessage", "https://example.com/t/1"}}));
-    EXPECT_EQ(logistics->logistName()->text(), "顺丰速运");
-    EXPECT_EQ(logistics->logistNum()->text(), "SF1409823309802");
+    EXPECT_EQ(findById<ui::Label>(logistics, "logistName")->text(), "顺丰速运");
+    EXPECT_EQ(findById<ui::Label>(logistics, "logistNum")->text(), "SF1409823309802");
     for (auto& v : std::vector<std::shared_ptr<ui::View>>{row, header, goods, logistics}) v->removeFromSuperview();
 }
 
@@ -264,7 +264,7 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
                                     {"orderid", 9901},
                                     {"orderno", "ZV9901"}}));
     auto nav = showInNavigation(page, true);
-    auto table = page->myTableView();
+    auto table = findById<QAVTableView>(page->view(), "myTableView");
     ASSERT_EQ(table->numberOfSections(), 3);
     const double heights[] = {240, 245, 120};
     for (int64_t s = 0; s < 3; ++s) {
@@ -273,20 +273,20 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     }
     auto goods = std::dynamic_pointer_cast<TuikuanViewCell>(table->cellForRow(ui::IndexPath::forRow(0, 1)));
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->jineLabel()->text(), "实付款：12.34元");
+    EXPECT_EQ(findById<ui::Label>(goods, "jineLabel")->text(), "实付款：12.34元");
     EXPECT_EQ(goods->refundFee(), 1234);
-    EXPECT_EQ(goods->colorLabel()->text(), "颜色：曜石黑");
-    EXPECT_EQ(goods->guigeLabel()->text(), "规格：标准版");
-    EXPECT_EQ(goods->shuliangLabel()->text(), "X2");
-    EXPECT_EQ(goods->shangjia()->text(), "声学实验室旗舰店");
+    EXPECT_EQ(findById<ui::Label>(goods, "colorLabel")->text(), "颜色：曜石黑");
+    EXPECT_EQ(findById<ui::Label>(goods, "guigeLabel")->text(), "规格：标准版");
+    EXPECT_EQ(findById<ui::Label>(goods, "shuliangLabel")->text(), "X2");
+    EXPECT_EQ(findById<ui::Label>(goods, "shangjia")->text(), "声学实验室旗舰店");
     auto number = std::dynamic_pointer_cast<DanhaoCell>(table->cellForRow(ui::IndexPath::forRow(0, 2)));
     ASSERT_TRUE(number);
-    EXPECT_EQ(number->dingdanNum()->text(), "订单编号：9901");
-    EXPECT_EQ(number->payTime()->text(), "") << "the record carries no payment time";
+    EXPECT_EQ(findById<ui::Label>(number, "dingdanNum")->text(), "订单编号：9901");
+    EXPECT_EQ(findById<ui::Label>(number, "payTime")->text(), "") << "the record carries no payment time";
 
     auto shipping = std::dynamic_pointer_cast<LogisticsCell>(table->cellForRow(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(shipping);
-    ASSERT_TRUE(tap(shipping->wuliuView()));
+    ASSERT_TRUE(tap(findById(shipping, "wuliuView")));
     finishAnimations();
     ASSERT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_NE(findViewByText(nav->topViewController()->view(), "我是物流信息"), nullptr);
@@ -302,13 +302,13 @@ TEST_F(OrderRowsTest, TheDelegateFormOfTheShippingSectionTellsItsDelegate) {
     auto listener = std::make_shared<Listener>();
     auto cell = WuliuViewCell::create();
     cell->setWuliuViewCellWithDict(fnd::Value::dict({{"ostatus", 200}}));
-    EXPECT_EQ(cell->fahuozhuangtai()->text(), "卖家已发货");
+    EXPECT_EQ(findById<ui::Label>(cell->contentView(), "fahuozhuangtai")->text(), "卖家已发货");
     EXPECT_EQ(WuliuViewCell::setWuliuViewCellHeight(), 240);
     int callbacks = 0;
     cell->setWuLiuView([&](LogisticsCell&) { ++callbacks; });
     cell->setDelegate(listener);
     show(cell, 240);
-    ASSERT_TRUE(tap(cell->wuliuView()));
+    ASSERT_TRUE(tap(findById(cell->contentView(), "wuliuView")));
     EXPECT_EQ(listener->taps, 1);
     EXPECT_EQ(callbacks, 0);
     cell->removeFromSuperview();

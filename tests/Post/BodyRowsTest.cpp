@@ -79,15 +79,15 @@ TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
         EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(c.block), c.height);
         auto cell = TieZiTextCell::create();
         cell->setupTieZiTextCell(c.block);
-        EXPECT_EQ(cell->titleLab()->frame().y(), c.top);
-        EXPECT_LE(cell->titleLab()->frame().maxY(), c.height);
+        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->frame().y(), c.top);
+        EXPECT_LE(findById<ui::Label>(cell, "titleLab")->frame().maxY(), c.height);
     }
     EXPECT_GT(measure(heading, ui::Font::boldSystemFont(18)), 35);
     auto cell = TieZiTextCell::create();
     cell->setupTieZiTextCell(cases[1].block);
-    EXPECT_EQ(cell->titleLab()->attributedText().lineSpacing(), 9);
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->attributedText().lineSpacing(), 9);
     cell->setupTieZiTextCell(cases[0].block);
-    EXPECT_EQ(cell->titleLab()->attributedText().lineSpacing(), 0);
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->attributedText().lineSpacing(), 0);
 }
 
 TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPress) {
@@ -96,23 +96,23 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     auto cell = TieZiImageCell::create();
     show(cell);
     cell->setupTieZiImageCell(block(pic));
-    EXPECT_EQ(cell->tieZiImageView()->frame().height(), 250);
-    EXPECT_FALSE(cell->loadingView()->isHidden());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "tieZiImageView")->frame().height(), 250);
+    EXPECT_FALSE(findById(cell, "loadingView")->isHidden());
     runUntil([&] { return cell->modelImage() != nullptr; });
-    EXPECT_TRUE(cell->loadingView()->isHidden());
+    EXPECT_TRUE(findById(cell, "loadingView")->isHidden());
     // The load reported its bytes: the bar was full before it went.
-    EXPECT_EQ(cell->loadingView()->frame().width(), kBodyRowsWidth);
+    EXPECT_EQ(findById(cell, "loadingView")->frame().width(), kBodyRowsWidth);
 
     // A press shorter than two seconds saves nothing.
     const std::string albumName = TieZiImageCell::albumName();
     ASSERT_FALSE(albumName.empty());
-    longPress(cell->tieZiImageView(), 1.5);
+    longPress(findById<ui::ImageView>(cell, "tieZiImageView"), 1.5);
     runUntilIdle();
     EXPECT_TRUE(album(albumName).empty());
     EXPECT_EQ(notice(), "");
 
-    ASSERT_TRUE(longPress(cell->tieZiImageView(), 2.0));
-    EXPECT_FALSE(cell->tieZiImageView()->isUserInteractionEnabled());
+    ASSERT_TRUE(longPress(findById<ui::ImageView>(cell, "tieZiImageView"), 2.0));
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "tieZiImageView")->isUserInteractionEnabled());
     runUntil([&] { return !album(albumName).empty(); });
     runUntilIdle();
     const auto saved = album(albumName);
@@ -122,14 +122,14 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     runUntil([&] { return bytes.has_value(); });
     EXPECT_EQ(*bytes, *fnd::Files::readFile(server.dataDir() / "pic" / "topic" / "t8.png"));
     EXPECT_EQ(notice(), "图片已保存至相册");
-    EXPECT_TRUE(cell->tieZiImageView()->isUserInteractionEnabled());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "tieZiImageView")->isUserInteractionEnabled());
 
     // Refused by the library: the failure is told and the picture takes touches again.
     ui::StatusBarNotice::dismissCurrent();
     svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::PhotoLibrary, svc::MediaAuthorization::Denied);
-    ASSERT_TRUE(longPress(cell->tieZiImageView(), 2.0));
+    ASSERT_TRUE(longPress(findById<ui::ImageView>(cell, "tieZiImageView"), 2.0));
     runUntil([&] { return notice() == "图片保存失败"; });
-    EXPECT_TRUE(cell->tieZiImageView()->isUserInteractionEnabled());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "tieZiImageView")->isUserInteractionEnabled());
     EXPECT_EQ(album(albumName).size(), 0u);  // a denied library lists nothing
     svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::PhotoLibrary, svc::MediaAuthorization::Authorized);
     EXPECT_EQ(album(albumName).size(), 1u);
@@ -140,9 +140,9 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     auto loading = TieZiImageCell::create();
     show(loading);
     loading->setupTieZiImageCell(block("{\"t\": 2, \"pic\": {\"img\": \"" + server.urlFor("pic/topic/t9.png") + "\", \"w\": 750, \"h\": 500}}"));
-    ASSERT_TRUE(longPress(loading->tieZiImageView(), 2.0));
+    ASSERT_TRUE(longPress(findById<ui::ImageView>(loading, "tieZiImageView"), 2.0));
     EXPECT_EQ(notice(), "图片保存失败");
-    EXPECT_TRUE(loading->tieZiImageView()->isUserInteractionEnabled());
+    EXPECT_TRUE(findById<ui::ImageView>(loading, "tieZiImageView")->isUserInteractionEnabled());
     EXPECT_EQ(album(albumName).size(), 1u);
     server.release("pic/topic/t9.png");
     runUntil([&] { return loading->modelImage() != nullptr; });
@@ -158,10 +158,10 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     cell->setupTieZiVideoCell(block(json));
     EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(json)), 291);
     EXPECT_EQ(cell->myImageViewHeight(), 281);
-    ASSERT_TRUE(tap(cell->myImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
     using State = media::MoviePlayer::PlaybackState;
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Playing);
-    EXPECT_TRUE(cell->myImageView()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "myImageView")->isHidden());
     runUntil([&] { return cell->moviePlayer()->currentFrame() != nullptr; });
     advance(500ms);
     // The page reloads: the same block (an equal copy) keeps the playback going.
@@ -174,16 +174,16 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     other->setContentURL((tempDir() / "none.mov").string());
     other->play();
     runUntil([&] { return cell->moviePlayer()->playbackState() == State::Stopped; });
-    EXPECT_FALSE(cell->myImageView()->isHidden());
-    EXPECT_FALSE(cell->playImageView()->isHidden());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "myImageView")->isHidden());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "playImageView")->isHidden());
 
     // Its own end does too; a different block stops a playback.
-    ASSERT_TRUE(tap(cell->myImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
     runUntil([&] { return cell->moviePlayer()->currentFrame() != nullptr; });
     advance(4s);
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
-    EXPECT_FALSE(cell->myImageView()->isHidden());
-    ASSERT_TRUE(tap(cell->myImageView()));
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "myImageView")->isHidden());
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
     cell->setupTieZiVideoCell(block(R"({"t": 3, "video": {"url": "file:///nowhere.mov", "pic": {"w": 640, "h": 480}}})"));
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
 
@@ -198,12 +198,12 @@ TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
     std::vector<std::string> opened;
     cell->setOpenWEBAction([&](const std::string& url) { opened.push_back(url); });
     cell->setupTieZiGoToWebCell(block(R"({"t": 6, "b": "", "c": "http://127.0.0.1:1/a"})"));
-    EXPECT_EQ(cell->gotoWebLab()->frame().width(), 40);
-    EXPECT_EQ(cell->gotoWebLab()->frame().height(), 28);
-    EXPECT_EQ(cell->gotoWebLab()->frame().midX(), kBodyRowsWidth / 2);
+    EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().width(), 40);
+    EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().height(), 28);
+    EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().midX(), kBodyRowsWidth / 2);
     cell->setupTieZiGoToWebCell(block(R"({"t": 6, "b": "春季上新", "c": "http://127.0.0.1:1/b"})"));
-    EXPECT_GT(cell->gotoWebLab()->frame().width(), 40);
-    ASSERT_TRUE(tap(cell->gotoWebLab()));
+    EXPECT_GT(findById<ui::Label>(cell, "gotoWebLab")->frame().width(), 40);
+    ASSERT_TRUE(tap(findById<ui::Label>(cell, "gotoWebLab")));
     EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:1/b"});
     // A tap beside the label does nothing.
     EXPECT_FALSE(ui::GestureDispatcher::tapAt(*window(), {20, 100 + 50}, 1) && opened.size() > 1);

@@ -133,15 +133,15 @@ TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
     auto page = openDetail(actionsPost(3, 3));
 
     server.hold("topic/praise.json");
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     EXPECT_EQ(page->praiseTotal(), 4);
-    EXPECT_EQ(page->zanBtn()->imageForState(ui::Normal), ui::Image::named("赞已点击"));
-    auto labels = findAll<ui::Label>(page->zanMainView());
+    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
+    auto labels = findAll<ui::Label>(findById(page->view(), "zanMainView"));
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]->text(), "+1");
     EXPECT_EQ(labels[0]->textColor(), ui::Color::rgba(1, 50 / 255.0, 0));
     // A second tap while the request is out does nothing.
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     EXPECT_EQ(page->praiseTotal(), 4);
     runUntil([&] { return server.heldCount("topic/praise.json") == 1; });
     server.release("topic/praise.json");
@@ -158,29 +158,29 @@ TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
     // The mark rises and fades, then goes.
     advance(std::chrono::seconds(2));
     finishAnimations();
-    EXPECT_TRUE(marks(*page->zanMainView()).empty());
+    EXPECT_TRUE(marks(*findById(page->view(), "zanMainView")).empty());
 
     // Signed out: the login sheet, no request, no mark.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     EXPECT_EQ(sentCount("topic/praise.json"), 1u);
-    EXPECT_TRUE(marks(*page->zanMainView()).empty());
+    EXPECT_TRUE(marks(*findById(page->view(), "zanMainView")).empty());
     EXPECT_EQ(findAll<QAVSheetView>(window()).size(), 1u);
 }
 
 TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) {
     auto page = openDetail(actionsPost(3, 0, 0, json::array({{{"uid", 7}, {"nick", "我"}}})));
     // Make the post a liked one: the like succeeds first.
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     answerSent("topic/praise.json");
     finishAnimations();
     ASSERT_EQ(page->praise().get("ispraise").intValue(), 1);
     EXPECT_EQ(page->praise().get("users").size(), 2u);
     // Counts below zero are not shown: at 0 an unlike stays 0, sends 2 and shows "-1" in grey.
     page->actions()->setPost(page->praise(), 0, 0, page->masterDic(), {});
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     EXPECT_EQ(page->praiseTotal(), 0);
-    auto labels = findAll<ui::Label>(page->zanMainView());
+    auto labels = findAll<ui::Label>(findById(page->view(), "zanMainView"));
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front()->text(), "-1");
     EXPECT_EQ(labels.front()->textColor(), ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0));
@@ -192,13 +192,13 @@ TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) 
     // A failed like: the button and the count come back, no second mark.
     page->actions()->setPost(page->praise(), 5, 0, page->masterDic(), {});
     server.reply("topic/praise.json", Reply::httpError(500));
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     EXPECT_EQ(page->praiseTotal(), 6);
     answerSent("topic/praise.json");
     EXPECT_EQ(page->praiseTotal(), 5);
-    EXPECT_EQ(page->zanBtn()->imageForState(ui::Normal), ui::Image::named("帖子_赞"));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("帖子_赞"));
     EXPECT_EQ(page->praise().get("ispraise").intValue(), 0);
-    EXPECT_EQ(marks(*page->zanMainView()).size(), 1u);
+    EXPECT_EQ(marks(*findById(page->view(), "zanMainView")).size(), 1u);
 }
 
 // --- Options
@@ -327,7 +327,7 @@ TEST_F(PostActionsTest, LeavingThePageWhileItsRequestsAreOutFreesItAndTheServerS
     for (const char* path : paths) server.hold(path);
 
     // A like, a reply and the deletion go out; the user leaves before any answer.
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     page->replies()->sendReplyDic(fnd::Value(), "路过");
     page->btnRight();
     ASSERT_TRUE(pressAlertButton("删除"));
@@ -404,7 +404,7 @@ TEST_F(PostActionsTest, APressOnTheHeadPictureSavesItWithTheMark) {
     json withHead = actionsPost();
     withHead["topic"]["imageText"] = json::array({{{"t", 2}, {"pic", {{"img", "http://127.0.0.1:1/p.png"}, {"w", 750}, {"h", 640}}}}});
     auto page = openDetail(withHead);
-    auto head = page->firstImageView();
+    auto head = findById<TagImageView>(page->view(), "firstImageView");
     // No picture yet: nothing.
     ASSERT_TRUE(longPress(head, 2.1));
     runUntilIdle();
@@ -481,14 +481,14 @@ TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     auto page = openVideo(actionsPost(7, 2, 0, json::array(), "https://www.zarv.cn/v/5", 2, 2));
     EXPECT_EQ(page->footView()->frame(), (ui::Rect{0, ui::Screen::main().bounds().height() - 49, W, 49}));
-    EXPECT_EQ(page->footTextLab()->text(), "评论:");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "footTextLab")->text(), "评论:");
     // Author: delete but never edit; indices 0 favourite, 1 report, 2 cancel.
     page->btnRight();
     EXPECT_EQ(sheetTitles(*page->actions()), (std::vector<std::string>{"收藏", "举报", "取消", "分享", "删除"}));
     page->actions()->sheet()->removeFromSuperview();
 
     // The reply box reads "评论" and the reply is echoed as the last row.
-    ASSERT_TRUE(tap(page->footTextLab()->superview()));
+    ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "footTextLab")->superview()));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
@@ -498,14 +498,14 @@ TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
     finishAnimations();
     runUntil([&] { return page->replyArray().size() == 3; });
     EXPECT_EQ(page->replyArray().at(2).get("c").stringValue(), "拍得好");
-    EXPECT_EQ(page->myTableView()->numberOfRows(Video::kSectionReply), 3);
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(Video::kSectionReply), 3);
     EXPECT_EQ(lastSent("reply/add.json")->param("tid"), std::to_string(page->topicNumbel()));
 
     // The comment button puts the first reply half a width below the list's top.
     advance(std::chrono::seconds(2));  // the "回复成功" message has gone
-    ASSERT_TRUE(tap(page->showPLBtn()));
-    const auto first = page->myTableView()->rectForRow({Video::kSectionReply, 0});
-    EXPECT_EQ(page->myTableView()->contentOffset().y, first.y() - W / 2);
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
+    const auto first = findById<QAVTableView>(page->view(), "myTableView")->rectForRow({Video::kSectionReply, 0});
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->contentOffset().y, first.y() - W / 2);
 
     // Shares report under "vtopic_".
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
@@ -514,7 +514,7 @@ TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
     EXPECT_EQ(lastSent("share/info.json")->param("c"), "wb_vtopic_" + std::to_string(page->topicNumbel()));
 
     // Like from the video foot bar.
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     answerSent("topic/praise.json");
     EXPECT_EQ(page->praiseTotal(), 3);
     EXPECT_EQ(page->praise().get("ispraise").intValue(), 1);

@@ -101,10 +101,10 @@ protected:
         return page;
     }
     std::shared_ptr<ui::ViewController> top() { return nav_->topViewController(); }
-    static int64_t rows(Page& page, int64_t section) { return page.tableView()->numberOfRows(section); }
+    static int64_t rows(Page& page, int64_t section) { return findById<ui::TableView>(page.view(), "tableView")->numberOfRows(section); }
     std::shared_ptr<TieZiReplyCell_2> replyCell(Page& page, int64_t row) {
-        page.tableView()->scrollToRow({Page::kSectionReply, row}, ui::TableViewScrollPosition::Middle, false);
-        return std::dynamic_pointer_cast<TieZiReplyCell_2>(page.tableView()->cellForRow({Page::kSectionReply, row}));
+        findById<ui::TableView>(page.view(), "tableView")->scrollToRow({Page::kSectionReply, row}, ui::TableViewScrollPosition::Middle, false);
+        return std::dynamic_pointer_cast<TieZiReplyCell_2>(findById<ui::TableView>(page.view(), "tableView")->cellForRow({Page::kSectionReply, row}));
     }
     // Types the text into the reply input on top and sends it.
     void typeAndSend(const std::string& text) {
@@ -134,17 +134,17 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
         "pics": [{"img": "http://127.0.0.1:1/p.png", "w": 750, "h": 640}], "zarv": {"id": 201, "name": "帐篷"}})"));
     showInNavigation(summary, true);
     EXPECT_EQ(summary->titleStr(), "晒晒新买的帐篷");
-    EXPECT_EQ(summary->tableMainHeadView()->frame().height(), 102 + kPicture);
+    EXPECT_EQ(findById(summary->view(), "tableMainHeadView")->frame().height(), 102 + kPicture);
     EXPECT_FALSE(summary->zarvView()->isHidden());
     EXPECT_FALSE(summary->zarvView()->isUserInteractionEnabled());
     EXPECT_EQ(rows(*summary, Page::kSectionLoading), 1);
-    EXPECT_EQ(summary->tableView()->rectForRow({Page::kSectionLoading, 0}).height(), 22);
+    EXPECT_EQ(findById<ui::TableView>(summary->view(), "tableView")->rectForRow({Page::kSectionLoading, 0}).height(), 22);
 
     // A summary without pictures or item reserves no picture area and hides the layer.
     auto plain = std::make_shared<Page>();
     plain->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 6, "title": "只有标题"})"));
     showInNavigation(plain, true);
-    EXPECT_EQ(plain->tableMainHeadView()->frame().height(), 45);
+    EXPECT_EQ(findById(plain->view(), "tableMainHeadView")->frame().height(), 45);
     EXPECT_TRUE(plain->zarvView()->isHidden());
 
     auto byId = Page::initWithNibName("TieZiDetailViewController");
@@ -152,7 +152,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
     showInNavigation(byId, true);
     EXPECT_EQ(byId->titleStr(), " ");
     EXPECT_EQ(rows(*byId, Page::kSectionTitle), 1);
-    EXPECT_EQ(byId->tableMainHeadView()->frame().height(), 45);
+    EXPECT_EQ(findById(byId->view(), "tableMainHeadView")->frame().height(), 45);
     EXPECT_TRUE(byId->zarvView()->isHidden());
     server.release("topic/info.json");
 }
@@ -173,10 +173,10 @@ TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto page = open(post(c.blocks, c.items));
-        EXPECT_EQ(page->tableMainHeadView()->frame().height(), c.header);
+        EXPECT_EQ(findById(page->view(), "tableMainHeadView")->frame().height(), c.header);
         EXPECT_EQ(rows(*page, Page::kSectionBody), c.bodyRows);
         EXPECT_EQ(rows(*page, Page::kSectionLoading), 1);
-        EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionLoading, 0}).height(), 0);
+        EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionLoading, 0}).height(), 0);
         EXPECT_EQ(rows(*page, Page::kSectionHooked), 1);
         EXPECT_EQ(page->zarvView()->isHidden(), !c.items);
     }
@@ -188,7 +188,7 @@ TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) 
     for (int i = 0; i < 7; ++i) attachment["ptopic"].push_back({{"id", 70 + i}, {"title", "相关"}});
     auto page = open(attachment);
     EXPECT_EQ(rows(*page, Page::kSectionGoods), 4);
-    EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionGoods, 2}).height(), 120);
+    EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionGoods, 2}).height(), 120);
     EXPECT_EQ(rows(*page, Page::kSectionRelated), 5);
 }
 
@@ -196,26 +196,26 @@ TEST_F(PostDetailPageTest, TagsAndSpotlightComeOnlyWithAFreshReply) {
     svc::SpotlightIndex::defaultIndex().deleteAllSearchableItems({});
     auto first = open(post(json::array({{{"t", 2}, {"pic", picture()}}, {{"t", 1}, {"c", "正文"}}})), false, 201);
     // A success with another code applies the post but neither the tags nor the index entry.
-    EXPECT_EQ(first->tableView()->numberOfRows(Page::kSectionBody), 1);
-    EXPECT_EQ(first->firstImageView()->tagModels().size(), 0u);
+    EXPECT_EQ(findById<ui::TableView>(first->view(), "tableView")->numberOfRows(Page::kSectionBody), 1);
+    EXPECT_EQ(findById<TagImageView>(first->view(), "firstImageView")->tagModels().size(), 0u);
     runUntilIdle();
     EXPECT_TRUE(svc::SpotlightIndex::defaultIndex().items().empty());
 
     auto fresh = open(post(json::array({{{"t", 2}, {"pic", picture()}}})), false, 200);
-    EXPECT_EQ(fresh->firstImageView()->tagModels().size(), 1u);
+    EXPECT_EQ(findById<TagImageView>(fresh->view(), "firstImageView")->tagModels().size(), 1u);
     runUntil([] { return !svc::SpotlightIndex::defaultIndex().items().empty(); });
 }
 
 TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     auto page = open(post(longBody()), true);
-    auto& table = *page->tableView();
+    auto& table = *findById<ui::TableView>(page->view(), "tableView");
     auto bar = page->headNavigationView();
     auto hidden = [&] {
-        return page->footView()->frame().y() == H && bar->frame().maxY() == 20 && page->footBackView()->alpha() == 0.5 &&
-               page->footBackView()->frame().maxY() == H && page->zarvView()->frame().y() == 20;
+        return page->footView()->frame().y() == H && bar->frame().maxY() == 20 && findById(page->view(), "footBackView")->alpha() == 0.5 &&
+               findById(page->view(), "footBackView")->frame().maxY() == H && page->zarvView()->frame().y() == 20;
     };
     auto shown = [&] {
-        return page->footView()->frame().y() == H - 49 && bar->frame().maxY() == 65 && page->footBackView()->alpha() == 0 &&
+        return page->footView()->frame().y() == H - 49 && bar->frame().maxY() == 65 && findById(page->view(), "footBackView")->alpha() == 0 &&
                page->zarvView()->frame().y() == 65;
     };
     struct Step {
@@ -241,11 +241,11 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     // Without hiding, or without items, the bars stay; the layer follows a pull beyond the top.
     for (auto [needHidden, items] : {std::pair{false, true}, {true, false}}) {
         auto still = open(post(longBody(), items), needHidden);
-        scrollTo(*still->tableView(), {0, 600});
+        scrollTo(*findById<ui::TableView>(still->view(), "tableView"), {0, 600});
         finishAnimations();
         EXPECT_EQ(still->footView()->frame().y(), H - 49);
         EXPECT_EQ(still->headNavigationView()->frame().maxY(), 65);
-        scrollTo(*still->tableView(), {0, -30});
+        scrollTo(*findById<ui::TableView>(still->view(), "tableView"), {0, -30});
         EXPECT_EQ(still->zarvView()->frame().y(), 95);
     }
 
@@ -255,7 +255,7 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     auto sharingBar = sharing->headNavigationView();
     const size_t plain = bar->subviews().size();
     ASSERT_EQ(sharingBar->subviews().size(), plain + 1);
-    sharing->tableView()->setContentOffset({0, 300});
+    findById<ui::TableView>(sharing->view(), "tableView")->setContentOffset({0, 300});
     finishAnimations();
     ASSERT_EQ(sharingBar->frame().maxY(), 20);
     EXPECT_EQ(sharingBar->subviews().back(), sharingBar->makeView());
@@ -284,14 +284,14 @@ TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
                             TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[3].dump())), 0, 0, 65,
                             unsupported, unsupported, unsupported, unsupported, 68};
     ASSERT_EQ(rows(*page, Page::kSectionBody), 12);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;
     auto textOf = [&](int row) {
-        page->tableView()->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
-        auto cell = std::dynamic_pointer_cast<TieZiTextCell>(page->tableView()->cellForRow({Page::kSectionBody, row}));
-        return cell ? cell->titleLab()->text() : std::string("(no text row)");
+        findById<ui::TableView>(page->view(), "tableView")->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
+        auto cell = std::dynamic_pointer_cast<TieZiTextCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, row}));
+        return cell ? findById<ui::Label>(cell, "titleLab")->text() : std::string("(no text row)");
     };
     for (int row : {7, 8, 9, 10}) EXPECT_EQ(textOf(row), "未知功能,点击跳转AppStore升级最新版本") << row;
-    EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(page->tableView()->cellForRow({Page::kSectionBody, 6})));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, 6})));
 }
 
 TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
@@ -307,7 +307,7 @@ TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
     auto page = open(post(blocks));
     const size_t urls = ui::Application::shared().openedURLs().size();
     auto select = [&](int row) {
-        page->tableView()->userSelectRow({Page::kSectionBody, row});
+        findById<ui::TableView>(page->view(), "tableView")->userSelectRow({Page::kSectionBody, row});
         advance(std::chrono::seconds(1));
         finishAnimations();
     };
@@ -354,20 +354,20 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
     auto page = open(post(blocks));
     auto cellAt = [&](int row) {
         window()->layoutIfNeeded();
-        return page->tableView()->cellForRow({Page::kSectionBody, row});
+        return findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, row});
     };
     auto buy = std::dynamic_pointer_cast<TieZiBuyNowCell>(cellAt(0));
     ASSERT_TRUE(buy);
     // Signed out: the login sheet, no buy sheet.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(buy->buyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(buy, "buyBtn")));
     EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
     auto loginSheets = findAll<QAVSheetView>(window());
     ASSERT_EQ(loginSheets.size(), 1u);
     loginSheets[0]->removeFromSuperview();
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(buy->buyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(buy, "buyBtn")));
     auto sheets = findAll<ZarvBuySelectView>(page->view());
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0]->fromType(), 20u);
@@ -375,12 +375,12 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
 
     auto web = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(1));
     ASSERT_TRUE(web);
-    ASSERT_TRUE(tap(web->gotoWebLab()));
+    ASSERT_TRUE(tap(findById<ui::Label>(web, "gotoWebLab")));
     finishAnimations();
     ASSERT_TRUE(std::dynamic_pointer_cast<SomeWebViewController>(top()));
     nav_->popViewController(false);
     auto other = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(2));
-    ASSERT_TRUE(tap(other->gotoWebLab()));
+    ASSERT_TRUE(tap(findById<ui::Label>(other, "gotoWebLab")));
     finishAnimations();
     EXPECT_EQ(top(), page);
 }
@@ -395,16 +395,16 @@ TEST_F(PostDetailPageTest, MoreRepliesAppendTheNextPage) {
     ASSERT_EQ(page->replyArray().size(), 20u);
     auto last = replyCell(*page, 19);
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->moreBtn()->currentTitle(), "打开更多回复 (5篇)");
-    ASSERT_TRUE(tap(last->moreBtn()));
+    EXPECT_EQ(findById<ui::Button>(last, "moreBtn")->currentTitle(), "打开更多回复 (5篇)");
+    ASSERT_TRUE(tap(findById<ui::Button>(last, "moreBtn")));
     runUntil([&] { return page->replyArray().size() == 25; });
     auto sent = lastSent("reply/list.json");
     EXPECT_EQ(sent->param("tid"), "20001");
     EXPECT_EQ(sent->param("start"), "20");
     EXPECT_EQ(sent->param("size"), "20");
     EXPECT_EQ(rows(*page, Page::kSectionReply), 25);
-    EXPECT_TRUE(replyCell(*page, 19)->moreBtn()->isHidden());
-    EXPECT_TRUE(replyCell(*page, 24)->moreBtn()->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(replyCell(*page, 19), "moreBtn")->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(replyCell(*page, 24), "moreBtn")->isHidden());
 }
 
 TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
@@ -413,27 +413,27 @@ TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
         auto page = open(post(json::array(), false, 12, 4));
         server.replyOnce("reply/list.json", fail ? Reply::httpError(500, "") : Reply::envelope(200, "", {{"reply", json::array()}}));
         auto last = replyCell(*page, 3);
-        ASSERT_TRUE(tap(last->moreBtn()));
-        EXPECT_TRUE(last->activityView()->isAnimating());
+        ASSERT_TRUE(tap(findById<ui::Button>(last, "moreBtn")));
+        EXPECT_TRUE(findById<ui::ActivityIndicator>(last, "activityView")->isAnimating());
         const size_t before = sentCount("reply/list.json");
-        runUntil([&] { return !replyCell(*page, 3)->activityView()->isAnimating(); });
+        runUntil([&] { return !findById<ui::ActivityIndicator>(replyCell(*page, 3), "activityView")->isAnimating(); });
         auto again = replyCell(*page, 3);
-        EXPECT_FALSE(again->moreBtn()->isHidden());
-        EXPECT_EQ(again->moreBtn()->currentTitle(), "打开更多回复 (8篇)");
+        EXPECT_FALSE(findById<ui::Button>(again, "moreBtn")->isHidden());
+        EXPECT_EQ(findById<ui::Button>(again, "moreBtn")->currentTitle(), "打开更多回复 (8篇)");
         EXPECT_EQ(page->replyArray().size(), 4u);
-        ASSERT_TRUE(tap(again->moreBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(again, "moreBtn")));
         EXPECT_EQ(sentCount("reply/list.json"), before + 1);
         EXPECT_EQ(lastSent("reply/list.json")->param("start"), "4");
         runUntil([&] { return server.requestCount("reply/list.json") == before + 1; });
-        runUntil([&] { return !replyCell(*page, 3)->activityView()->isAnimating(); });
+        runUntil([&] { return !findById<ui::ActivityIndicator>(replyCell(*page, 3), "activityView")->isAnimating(); });
     }
 }
 
 TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     // Every reply loaded: the reply is echoed as the new last row.
     auto page = open(post(json::array(), false, 2, 2));
-    EXPECT_EQ(page->showPLHint()->numberInt(), 2);
-    ASSERT_TRUE(tap(page->footTextView()));
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "showPLHint")->numberInt(), 2);
+    ASSERT_TRUE(tap(findById(page->view(), "footTextView")));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
@@ -451,24 +451,24 @@ TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     EXPECT_FALSE(echo.contains("id"));
     EXPECT_EQ(page->replyTotal(), 3);
     // The comment badge counts the reply just sent.
-    EXPECT_EQ(page->showPLHint()->numberInt(), 3);
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "showPLHint")->numberInt(), 3);
 
     // 5 replies still on the server: no echo, the last row counts 6.
     auto more = open(post(json::array(), false, 9, 4));
-    ASSERT_TRUE(tap(more->footTextView()));
+    ASSERT_TRUE(tap(findById(more->view(), "footTextView")));
     finishAnimations();
     typeAndSend("路过");
     runUntil([&] { return more->replyTotal() == 10; });
     EXPECT_EQ(more->replyArray().size(), 4u);
-    EXPECT_EQ(replyCell(*more, 3)->moreBtn()->currentTitle(), "打开更多回复 (6篇)");
-    EXPECT_EQ(more->showPLHint()->numberInt(), 10);
+    EXPECT_EQ(findById<ui::Button>(replyCell(*more, 3), "moreBtn")->currentTitle(), "打开更多回复 (6篇)");
+    EXPECT_EQ(findById<QAVReadHintView>(more->view(), "showPLHint")->numberInt(), 10);
 }
 
 TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     auto page = open(post(json::array(), false, 1, 1));
     server.replyOnce("reply/add.json", Reply::httpError(500, ""));
     // An answer to a reply: the row's reply button.
-    ASSERT_TRUE(tap(replyCell(*page, 0)->replyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(replyCell(*page, 0), "replyBtn")));
     finishAnimations();
     typeAndSend("请问多少钱");
     runUntil([&] { return !page->progress() || !page->progress()->isShowing(); });
@@ -476,11 +476,11 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     EXPECT_EQ(lastSent("reply/add.json")->param("pid"), "900");
 
     // Another target opens empty; the same one opens with the text.
-    ASSERT_TRUE(tap(page->footTextView()));
+    ASSERT_TRUE(tap(findById(page->view(), "footTextView")));
     finishAnimations();
     EXPECT_EQ(std::dynamic_pointer_cast<TextInputViewController>(top())->myTextView()->text(), "");
     nav_->popViewController(false);
-    ASSERT_TRUE(tap(replyCell(*page, 0)->replyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(replyCell(*page, 0), "replyBtn")));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "回复");
@@ -495,7 +495,7 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     advance(std::chrono::seconds(2));
     finishAnimations();
     QAVLoginUtil::setLoginState(false);
-    for (auto target : {std::shared_ptr<ui::View>(page->footTextView()), std::shared_ptr<ui::View>(replyCell(*page, 0)->replyBtn())}) {
+    for (auto target : {std::shared_ptr<ui::View>(findById(page->view(), "footTextView")), std::shared_ptr<ui::View>(findById<ui::Button>(replyCell(*page, 0), "replyBtn"))}) {
         ASSERT_TRUE(tap(target));
         finishAnimations();
         EXPECT_EQ(top(), page);
@@ -513,8 +513,8 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     for (auto c : {Case{false, true, 95}, Case{true, false, -5}}) {
         auto page = open(post(longBody(), c.items, 30, 25), c.needHidden);
         const size_t before = sentCount("reply/list.json");
-        ASSERT_TRUE(tap(page->showPLBtn()));
-        auto& table = *page->tableView();
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
+        auto& table = *findById<ui::TableView>(page->view(), "tableView");
         EXPECT_EQ(table.rectForRow({Page::kSectionReply, 0}).y() - table.contentOffset().y, c.below);
         // 25 loaded: no next page.
         runUntilIdle();
@@ -523,12 +523,12 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     // Four of twelve loaded, the last row on screen: the next page comes.
     auto page = open(post(json::array(), false, 12, 4));
     const size_t before = sentCount("reply/list.json");
-    ASSERT_TRUE(tap(page->showPLBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
     EXPECT_EQ(sentCount("reply/list.json"), before + 1);
     runUntilIdle();
     // No reply yet: the button opens the reply input.
     auto empty = open(post(json::array(), false, 0, 0));
-    ASSERT_TRUE(tap(empty->showPLBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(empty->view(), "showPLBtn")));
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
     // The pages' own requests are answered before the test ends: none holds a page past it.
@@ -541,12 +541,12 @@ TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {
                                         {{"id", 72}, {"type", 1}}});
     attachment["product"] = json::array({{{"id", 55}, {"target", 0}}});
     auto page = open(attachment);
-    page->tableView()->userSelectRow({Page::kSectionGoods, 1});
+    findById<ui::TableView>(page->view(), "tableView")->userSelectRow({Page::kSectionGoods, 1});
     finishAnimations();
     EXPECT_EQ(top()->className(), "ShangPinController");
     nav_->popViewController(false);
-    page->tableView()->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
-    auto pair = std::dynamic_pointer_cast<TieZiOtherTopicCell>(page->tableView()->cellForRow({Page::kSectionRelated, 1}));
+    findById<ui::TableView>(page->view(), "tableView")->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
+    auto pair = std::dynamic_pointer_cast<TieZiOtherTopicCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionRelated, 1}));
     ASSERT_TRUE(pair);
     pair->actionTopic1();
     finishAnimations();

@@ -155,13 +155,13 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     selected.set("pics", fnd::Value::array({fnd::Value::dict({{"img", "http://127.0.0.1:1/first.png"}})}));
     cell->setTieziShowCellWithDict(selected, 0);
     EXPECT_TRUE(cell->selectBtn()->isSelected());
-    EXPECT_FALSE(cell->videoMark()->isHidden());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "videoMark")->isHidden());
     EXPECT_EQ(cell->url(), "http://127.0.0.1:1/clip.mp4");
     EXPECT_EQ(cell->idNum(), 5);
-    EXPECT_EQ(cell->picView()->imageURL(), "http://127.0.0.1:1/first.png");
-    EXPECT_EQ(cell->replyLab()->text(), "7");
-    EXPECT_EQ(cell->praiseLab()->text(), "300");
-    EXPECT_EQ(cell->titleLab()->text(), "出租屋改造：一百块搞定书桌角落");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->imageURL(), "http://127.0.0.1:1/first.png");
+    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->text(), "7");
+    EXPECT_EQ(findById<ui::Label>(cell, "praiseLab")->text(), "300");
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "出租屋改造：一百块搞定书桌角落");
 
     // Reused for a picture post without pictures: unselected, no video mark, the placeholder
     // itself (not the last row's picture); the video address is only read for videos and stays.
@@ -169,20 +169,20 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     plain.set("pics", fnd::Value::array());
     cell->setTieziShowCellWithDict(plain, 0);
     EXPECT_FALSE(cell->selectBtn()->isSelected());
-    EXPECT_TRUE(cell->videoMark()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "videoMark")->isHidden());
     EXPECT_EQ(cell->type(), 2);
     EXPECT_EQ(cell->url(), "http://127.0.0.1:1/clip.mp4");
-    EXPECT_EQ(cell->picView()->imageURL(), "");
-    EXPECT_EQ(cell->picView()->image(), ui::Image::named("默认图500.png"));
+    EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->imageURL(), "");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->image(), ui::Image::named("默认图500.png"));
 
     // Style 4 takes `pic`.
     cell->setTieziShowCellWithDict(post(7, 2), 4);
-    EXPECT_EQ(cell->picView()->imageURL(), "http://127.0.0.1:1/pic.png");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->imageURL(), "http://127.0.0.1:1/pic.png");
 }
 
 TEST_F(PostListRowsTest, SummaryTitleIsSpacedAndClearedWithoutText) {
     auto cell = TieziShowCell::create();
-    auto& lab = *cell->titleLab();
+    auto& lab = *findById<ui::Label>(cell, "titleLab");
     const std::string title = "这是一个很长很长的标题，写了周末在家做的几件小事：手冲咖啡、整理书桌、给阳台的花浇水，还有晚上看的一部老电影。";
     cell->setContentWithStr(fnd::Value(title), lab);
     EXPECT_EQ(lab.attributedText().lineSpacing(), 5);

@@ -136,9 +136,9 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     table->setTableDelegate(rows);
     page->view()->addSubview(table);
     table->reloadData();
-    runUntil([&] { return follow->leveImageView()->image() != nullptr; });
+    runUntil([&] { return findById<ui::ImageView>(follow, "leveImageView")->image() != nullptr; });
     runUntilIdle();
-    runUntil([&] { return pair->topicImageView2()->image() && pair->topicImageView2()->image()->name() != "默认图500.png"; });
+    runUntil([&] { return findById<ui::ImageView>(pair, "topicImageView2")->image() && findById<ui::ImageView>(pair, "topicImageView2")->image()->name() != "默认图500.png"; });
 
     auto top = shoot("rows-top");
     ASSERT_TRUE(top);
@@ -146,7 +146,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     auto bottom = shoot("rows-bottom");
     ASSERT_TRUE(bottom);
     // The follow button's dark rim and the more button's title sit where the rows put them.
-    const double followTop = rows->heights[0] + follow->followBtn()->frame().minY();
+    const double followTop = rows->heights[0] + findById<ui::Button>(follow, "followBtn")->frame().minY();
     EXPECT_TRUE(near(*top, 375.0 / 2 - 55 + 0.2, followTop + 12, 23, 23, 23) ||
                 near(*top, 375.0 / 2 - 55 + 0.5, followTop + 12, 23, 23, 23));
 }
@@ -163,14 +163,14 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
              {"isattention", i == 3 ? 1 : 0}}));
     layer->setupCommunity({}, list, 31, [](const fnd::Value&) {});
     runUntil([&] {
-        for (auto& v : findAll<ui::ImageView>(layer->mainView()))
+        for (auto& v : findAll<ui::ImageView>(findById(layer, "mainView")))
             if (!v->image() || v->image()->name() == "默认图100.png") return false;
         return true;
     });
     auto folded = shoot("layer-folded");
     ASSERT_TRUE(folded);
 
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     auto unfolded = shoot("layer-unfolded");
     ASSERT_TRUE(unfolded);
@@ -178,14 +178,14 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
     EXPECT_TRUE(near(*unfolded, 375 - 60 + 3, 65 + 57 * 3 + 19, 32, 32, 32));
 
     tap(layer->sonBtn(101));
-    runUntil([&] { return layer->zhongZarvView()->alpha() == 1; });
-    runUntil([&] { return layer->zhongzarvViewImgs()->subviews().size() == 3; });
+    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
+    runUntil([&] { return findById(layer, "zhongzarvViewImgs")->subviews().size() == 3; });
     advance(std::chrono::milliseconds(500));  // the button's bounce ends
     runUntilIdle();
     auto overlay = shoot("layer-overlay");
     ASSERT_TRUE(overlay);
     // The overlay's white box covers the row under the hooked one.
-    const auto frame = layer->zhongZarvView()->convertRectTo(layer->zhongZarvView()->bounds(), nullptr);
+    const auto frame = findById<ui::ImageView>(layer, "zhongZarvView")->convertRectTo(findById<ui::ImageView>(layer, "zhongZarvView")->bounds(), nullptr);
     EXPECT_TRUE(near(*overlay, frame.minX() + 8, frame.minY() + 60, 255, 255, 255));
 }
 

@@ -75,18 +75,18 @@ TEST_F(SectionRowsTest, HookedRowWithoutUsersAndRefills) {
 TEST_F(SectionRowsTest, TitleRows) {
     auto cell = TieZiSplitLineCell::create();
     cell->setupTieZiSplitLineCell("Zarv超值购");
-    EXPECT_TRUE(cell->titleImageView()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->isHidden());
     EXPECT_DOUBLE_EQ(cell->titleImageViewLeft(), -8);
-    EXPECT_EQ(cell->titleLab()->text(), "Zarv超值购");
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "Zarv超值购");
     cell->setupTieZiSplitLineCell("他中Zarv的", ui::Image::solid(ui::Color::red(), {16, 16}));
-    EXPECT_FALSE(cell->titleImageView()->isHidden());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "titleImageView")->isHidden());
     EXPECT_DOUBLE_EQ(cell->titleImageViewLeft(), 10);
     EXPECT_DOUBLE_EQ(TieZiSplitLineCell::tieZiSplitLineCellHeight(), 36);
 
     auto large = TieZiSplitLine2Cell::create();
     large->setupTieZiSplitLine2Cell("相关推荐");
-    EXPECT_EQ(large->titleLab()->text(), "相关推荐");
-    EXPECT_DOUBLE_EQ(large->titleLab()->font().pointSize(), 16);
+    EXPECT_EQ(findById<ui::Label>(large, "titleLab")->text(), "相关推荐");
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(large, "titleLab")->font().pointSize(), 16);
     EXPECT_DOUBLE_EQ(TieZiSplitLine2Cell::tieZiSplitLine2CellHeight(), 60);
 }
 
@@ -107,18 +107,18 @@ TEST_F(SectionRowsTest, RelatedPairRow) {
     const auto post = fnd::Value::dict(
         {{"id", 6}, {"title", "桌面改造"}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/desk.png"}})}});
     cell->setupTieZiOtherTopicCellDic1(video, post);
-    EXPECT_FALSE(cell->videoIconView1()->isHidden());
-    EXPECT_EQ(cell->topicImageView1()->imageURL(), "http://127.0.0.1:1/cover.png");
-    EXPECT_TRUE(cell->videoIconView2()->isHidden());
-    EXPECT_EQ(cell->topicImageView2()->imageURL(), "http://127.0.0.1:1/desk.png");
-    EXPECT_FALSE(cell->topicView2()->isHidden());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "videoIconView1")->isHidden());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "topicImageView1")->imageURL(), "http://127.0.0.1:1/cover.png");
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "videoIconView2")->isHidden());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "topicImageView2")->imageURL(), "http://127.0.0.1:1/desk.png");
+    EXPECT_FALSE(findById(cell, "topicView2")->isHidden());
     tapText(cell, "开箱视频");
     tapText(cell, "桌面改造");
     EXPECT_EQ(opened, (std::vector<int64_t>{5, 6}));
 
     // No right record: the right card hides and its tap does nothing.
     cell->setupTieZiOtherTopicCellDic1(post, fnd::Value());
-    EXPECT_TRUE(cell->topicView2()->isHidden());
+    EXPECT_TRUE(findById(cell, "topicView2")->isHidden());
     cell->actionTopic2();
     EXPECT_EQ(opened.size(), 2u);
     cell->removeFromSuperview();

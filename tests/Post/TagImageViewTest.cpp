@@ -31,8 +31,8 @@ fnd::Value tag(const fnd::Value& name, const fnd::Value& left, const fnd::Value&
 }
 
 // The dot's centre in the tagged view.
-ui::Point dotCentre(const PhotoTagView& view) {
-    return {view.frame().x() + view.ringView()->center().x, view.frame().y() + view.ringView()->center().y};
+ui::Point dotCentre(PhotoTagView& view) {
+    return {view.frame().x() + findById(view.shared_from_this(), "ringView")->center().x, view.frame().y() + findById(view.shared_from_this(), "ringView")->center().y};
 }
 
 class TagImageViewTest : public AppTest {
@@ -78,13 +78,13 @@ TEST_F(TagImageViewTest, RecordsPlaceTheDotAndTurnTheBubbleAtTheScreensEdges) {
         auto view = onScreen({0, 0, 320, 273});
         view->setTagModels(fnd::Value::array({c.record}));
         ASSERT_EQ(view->tagArray().size(), 1u);
-        const auto& t = *view->tagArray()[0];
+        auto& t = *view->tagArray()[0];
         EXPECT_EQ(t.pointIsLeft(), c.pointIsLeft);
         EXPECT_NEAR(dotCentre(t).x, c.dot.x, 1e-9);
         EXPECT_NEAR(dotCentre(t).y, c.dot.y, 1e-9);
         // The bubble lies on the chosen side of the dot.
-        if (c.pointIsLeft) EXPECT_GT(t.backgroundView()->frame().minX(), t.ringView()->frame().maxX());
-        else EXPECT_LT(t.backgroundView()->frame().maxX(), t.ringView()->frame().minX());
+        if (c.pointIsLeft) EXPECT_GT(findById(t.shared_from_this(), "backgroundView")->frame().minX(), findById(t.shared_from_this(), "ringView")->frame().maxX());
+        else EXPECT_LT(findById(t.shared_from_this(), "backgroundView")->frame().maxX(), findById(t.shared_from_this(), "ringView")->frame().minX());
         view->removeFromSuperview();
     }
 
@@ -158,7 +158,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
     std::vector<std::string> tapped;
     view->setTagModels(fnd::Value::array({tag("耳机", 80, 80, 1, 9)}),
                        [&](PhotoTagView& t) { tapped.push_back(t.titleStr()); });
-    auto bubble = view->tagArray()[0]->backgroundView();
+    auto bubble = findById(view->tagArray()[0], "backgroundView");
     EXPECT_EQ(bubble->alpha(), 1);
 
     // The picture's centre is clear of the tag: the first tap shows what is shown, the second
@@ -171,7 +171,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
     finishAnimations();
     EXPECT_FALSE(view->tagIsShow());
     EXPECT_EQ(bubble->alpha(), 0);
-    EXPECT_EQ(bubble->center(), view->tagArray()[0]->ringView()->center());
+    EXPECT_EQ(bubble->center(), findById(view->tagArray()[0], "ringView")->center());
     ASSERT_TRUE(ui::GestureDispatcher::tapAt(*view->window(), {160, 236}));
     bool sprang = false;
     for (const auto& r : ui::Animation::running()) sprang = sprang || (r.kind == "spring" && r.duration == 0.4);
@@ -186,7 +186,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
 
     // A tap on the tag itself reports "tapAction" with its title and reaches the host.
     svc::Analytics::shared().clear();
-    ASSERT_TRUE(tap(view->tagArray()[0]->ringView()));
+    ASSERT_TRUE(tap(findById(view->tagArray()[0], "ringView")));
     EXPECT_EQ(tapped, std::vector<std::string>{"耳机"});
     auto events = svc::Analytics::shared().eventsNamed("tapAction");
     ASSERT_EQ(events.size(), 1u);
@@ -217,7 +217,9 @@ TEST_F(TagImageViewTest, ThePulseRunsOnAWindowAndEndsWhenTheTagLeavesItOrIsDelet
     auto view = onScreen({0, 0, 320, 273});
     view->setTagModels(fnd::Value::array({tag("耳机", 50, 50, 1)}));
     auto t = view->tagArray()[0];
-    auto ringScale = [&] { return t->ringView()->transform().scaleX; };
+    const auto ring = findById(t, "ringView");
+    ASSERT_TRUE(ring);
+    auto ringScale = [&] { return ring->transform().scaleX; };
 
     // Pulsing: the ring shrinks, grows, and starts again 0.2 s later.
     advance(600ms);
@@ -232,7 +234,7 @@ TEST_F(TagImageViewTest, ThePulseRunsOnAWindowAndEndsWhenTheTagLeavesItOrIsDelet
     const size_t before = ui::Animation::runningCount();
     advance(3s);
     EXPECT_LE(ui::Animation::runningCount(), before);
-    t->ringView()->setTransform(ui::AffineTransform::identity());
+    ring->setTransform(ui::AffineTransform::identity());
     advance(3s);
     EXPECT_DOUBLE_EQ(ringScale(), 1);
 
@@ -243,7 +245,7 @@ TEST_F(TagImageViewTest, ThePulseRunsOnAWindowAndEndsWhenTheTagLeavesItOrIsDelet
     EXPECT_DOUBLE_EQ(ringScale(), 0.3);
     view->removeTagViews();
     EXPECT_FALSE(t->isPulsing());
-    t->ringView()->setTransform(ui::AffineTransform::identity());
+    ring->setTransform(ui::AffineTransform::identity());
     advance(3s);
     EXPECT_DOUBLE_EQ(ringScale(), 1);
 }

@@ -54,11 +54,11 @@ TEST_F(TieZiDetailViewControllerTest, LoadsItsPostWithThePushMarkerOnlyFromAPush
 TEST_F(TieZiDetailViewControllerTest, HoldsTheNormalPopOnlyWhileScrolledPastThePicture) {
     auto page = std::make_shared<TieZiDetailViewController>();
     showInNavigation(page, true);
-    ASSERT_TRUE(page->tableView());
+    ASSERT_TRUE(findById<ui::TableView>(page->view(), "tableView"));
     EXPECT_FALSE(page->normalPOP());
     // 0.853125 × 375 = 319.92 points.
     for (auto [y, held] : {std::pair{319.0, false}, {320.0, true}, {600.0, true}, {0.0, false}}) {
-        scrollTo(*page->tableView(), {0, y});
+        scrollTo(*findById<ui::TableView>(page->view(), "tableView"), {0, y});
         EXPECT_EQ(page->normalPOP(), held) << y;
     }
 }

@@ -49,35 +49,35 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     cell->setActionComZoom([&](const fnd::Value& c) { others.push_back(c.get("nick").stringValue()); });
     cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 7, list(7), masterCellPraise(0), 0,
                                    fnd::Value::dict({{"nick", "家居控"}}), 0, true);
-    EXPECT_EQ(cell->renZhengLab()->text(), "Ta的认证Zarv(7)");
-    auto strip = findAll<ui::ImageView>(cell->renZhengIamgeView());
+    EXPECT_EQ(findById<ui::Label>(cell, "renZhengLab")->text(), "Ta的认证Zarv(7)");
+    auto strip = findAll<ui::ImageView>(findById(cell, "renZhengIamgeView"));
     ASSERT_EQ(strip.size(), 5u);
     std::vector<double> xs;
     for (auto& v : strip) xs.push_back(v->frame().minX());
     std::sort(xs.begin(), xs.end());
     EXPECT_EQ(xs, (std::vector<double>{0, 71, 142, 213, 284}));  // S 56, gap 15
-    EXPECT_DOUBLE_EQ(cell->renZhengView()->frame().height(), 102);
-    EXPECT_TRUE(cell->gouZarvView()->isHidden());
-    EXPECT_EQ(cell->gouZarvLab()->text(), "0");
+    EXPECT_DOUBLE_EQ(findById(cell, "renZhengView")->frame().height(), 102);
+    EXPECT_TRUE(findById(cell, "gouZarvView")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(cell, "gouZarvLab")->text(), "0");
     tap(strip[2]);
-    tap(cell->comNameLab());
+    tap(findById<ui::Label>(cell, "comNameLab"));
     EXPECT_EQ(items.size(), 1u);
     EXPECT_EQ(others, std::vector<std::string>{"家居控"});
 
     cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 0, fnd::Value::array(), masterCellPraise(3), 3, {}, 0,
                                    false);
-    EXPECT_EQ(cell->renZhengLab()->text(), "Ta暂无认证Zarv");
-    EXPECT_TRUE(findAll<ui::ImageView>(cell->renZhengIamgeView()).empty());
-    EXPECT_DOUBLE_EQ(cell->renZhengView()->frame().height(), 23);
-    EXPECT_FALSE(cell->gouZarvView()->isHidden());
-    EXPECT_EQ(findAll<ui::ImageView>(cell->gouZarvImageView()).size(), 3u);
+    EXPECT_EQ(findById<ui::Label>(cell, "renZhengLab")->text(), "Ta暂无认证Zarv");
+    EXPECT_TRUE(findAll<ui::ImageView>(findById(cell, "renZhengIamgeView")).empty());
+    EXPECT_DOUBLE_EQ(findById(cell, "renZhengView")->frame().height(), 23);
+    EXPECT_FALSE(findById(cell, "gouZarvView")->isHidden());
+    EXPECT_EQ(findAll<ui::ImageView>(findById(cell, "gouZarvImageView")).size(), 3u);
     cell->removeFromSuperview();
 
     auto shortRow = TieZiMasterCell_2::create();
     shortRow->setupTieZiMasterCell_2User(fnd::Value::dict({{"nick", "小白"}}), masterCellPraise(0), -3, 0, true);
-    EXPECT_EQ(shortRow->gouZarvLab()->text(), "0");
-    EXPECT_TRUE(shortRow->gouZarvView()->isHidden());
-    EXPECT_TRUE(shortRow->gouZarvImageView()->subviews().empty());
+    EXPECT_EQ(findById<ui::Label>(shortRow, "gouZarvLab")->text(), "0");
+    EXPECT_TRUE(findById(shortRow, "gouZarvView")->isHidden());
+    EXPECT_TRUE(findById(shortRow, "gouZarvImageView")->subviews().empty());
 }
 
 }  // namespace

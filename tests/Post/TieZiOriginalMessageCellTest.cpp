@@ -29,11 +29,11 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     auto cell = TieZiOriginalMessageCell::create();
     cell->setupTieZiOriginalMessageCell(
         fnd::Value::dict({{"nick", "小白"}, {"append", "资深玩家"}, {"des", des}}));
-    EXPECT_EQ(cell->nameLab2()->text(), "·  资深玩家");
-    EXPECT_DOUBLE_EQ(cell->nameLab2()->frame().minX(), cell->nameLab1()->frame().maxX() + 5);
-    EXPECT_DOUBLE_EQ(cell->userView()->center().x, 375.0 / 2);
-    EXPECT_EQ(cell->contentLab()->attributedText().string(), des);
-    EXPECT_LE(cell->footLineView()->frame().maxY(),
+    EXPECT_EQ(findById<ui::Label>(cell, "nameLab2")->text(), "·  资深玩家");
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab2")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 5);
+    EXPECT_DOUBLE_EQ(findById(cell, "userView")->center().x, 375.0 / 2);
+    EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->attributedText().string(), des);
+    EXPECT_LE(findById(cell, "footLineView")->frame().maxY(),
               TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}})));
 }
 
@@ -63,68 +63,68 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
     // A long name is narrowed to W − 100 and the badge follows it.
     cell->setupTieZiOriginalMessageCell2(fnd::Value::dict(
         {{"uid", 9}, {"nick", "一个名字非常非常非常非常非常非常非常非常长的Zarv友"}, {"levelpic", levelURL("lv_18.png")}}));
-    EXPECT_DOUBLE_EQ(cell->nameLab1()->frame().width(), 275);
-    EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().minX(), cell->nameLab1()->frame().maxX() + 10);
-    runUntil([&] { return cell->leveImageView()->image() != nullptr; });
-    EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().height(), 18);
-    EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().width(), 36);
-    EXPECT_FALSE(cell->leveImageView()->isHidden());
-    EXPECT_DOUBLE_EQ(cell->userView()->frame().width(), cell->leveImageView()->frame().maxX());
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab1")->frame().width(), 275);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 10);
+    runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->image() != nullptr; });
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().height(), 18);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 36);
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "leveImageView")->isHidden());
+    EXPECT_DOUBLE_EQ(findById(cell, "userView")->frame().width(), findById<ui::ImageView>(cell, "leveImageView")->frame().maxX());
 
     // Texts of five characters or fewer, and other kinds, show no badge.
     for (const auto& levelpic : {fnd::Value("a.png"), fnd::Value(12345678)}) {
         cell->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelpic}}));
-        EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().width(), 0);
-        EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().minX(), cell->nameLab1()->frame().maxX());
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 0);
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX());
     }
 
     // A badge whose picture does not load is hidden.
     cell->setupTieZiOriginalMessageCell2(
         fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelURL("lv_99.png")}}));
-    EXPECT_FALSE(cell->leveImageView()->isHidden());
-    runUntil([&] { return cell->leveImageView()->isHidden(); });
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "leveImageView")->isHidden());
+    runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->isHidden(); });
 }
 
 TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {
     cell->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"isCare", 0}}));
-    EXPECT_EQ(cell->followBtn()->currentTitle(), "关注");
+    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "关注");
 
     server.hold("care/edit.json");
-    ASSERT_TRUE(tap(cell->followBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
     ASSERT_EQ(sentCount("care/edit.json"), 1u);
     EXPECT_EQ(lastSent("care/edit.json")->param("touid"), "9");
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "1");
     EXPECT_EQ(cell->isCare(), 1);
-    EXPECT_EQ(cell->followBtn()->currentTitle(), "关注");  // the look waits for the reply
+    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "关注");  // the look waits for the reply
     // A second tap while the first is out sends nothing.
-    tap(cell->followBtn());
+    tap(findById<ui::Button>(cell, "followBtn"));
     EXPECT_EQ(sentCount("care/edit.json"), 1u);
     server.release("care/edit.json");
     runUntil([&] { return !cell->followInFlight(); });
-    EXPECT_EQ(cell->followBtn()->currentTitle(), "已关注");
+    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "已关注");
 
     // Unfollowing fails: state and look come back.
     server.reply("care/edit.json", Reply::httpError(500));
-    ASSERT_TRUE(tap(cell->followBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "0");
     EXPECT_EQ(cell->isCare(), 0);
     runUntil([&] { return !cell->followInFlight(); });
     EXPECT_EQ(cell->isCare(), 1);
-    EXPECT_EQ(cell->followBtn()->currentTitle(), "已关注");
+    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "已关注");
 }
 
 TEST_F(FollowCardTest, SignedOutFollowSendsNothingAndNameOpensTheUser) {
     cell->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}}));
     std::vector<int64_t> opened;
     cell->setUserAction([&](const fnd::Value& u) { opened.push_back(u.get("uid").intValue()); });
-    tap(cell->userView());
+    tap(findById(cell, "userView"));
     EXPECT_EQ(opened, std::vector<int64_t>{9});
     QAVLoginUtil::setLoginState(false);
-    tap(cell->followBtn());
+    tap(findById<ui::Button>(cell, "followBtn"));
     runUntilIdle();
     EXPECT_EQ(sentCount("care/edit.json"), 0u);
     EXPECT_EQ(cell->isCare(), 0);
-    EXPECT_EQ(cell->followBtn()->currentTitle(), "关注");
+    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "关注");
 }
 
 }  // namespace

@@ -69,11 +69,11 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
         // The filled row's content ends where the height says (within the hairline).
         auto cell = TieZiReplyCell_2::create();
         cell->setupTieZiReplyCell_2(c.record, c.first, c.last, c.more);
-        const double end = c.last && c.more > 0 ? cell->moreBtn()->frame().maxY() : cell->lastLineView()->frame().maxY();
+        const double end = c.last && c.more > 0 ? findById<ui::Button>(cell, "moreBtn")->frame().maxY() : findById(cell, "lastLineView")->frame().maxY();
         EXPECT_LT(end, c.height + 1);
-        EXPECT_EQ(cell->titleLab()->isHidden(), !c.first);
-        EXPECT_EQ(cell->moreBtn()->isHidden(), !(c.last && c.more > 0));
-        EXPECT_EQ(cell->lastLineView()->isHidden(), c.last && c.more > 0);
+        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->isHidden(), !c.first);
+        EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->isHidden(), !(c.last && c.more > 0));
+        EXPECT_EQ(findById(cell, "lastLineView")->isHidden(), c.last && c.more > 0);
     }
 }
 
@@ -82,28 +82,28 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
     cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "好"}, {"pid", 3}, {"tc", "在哪买"},
                                                   {"touser", user(7, "我自己")}, {"user", user(3, "小白")}}),
                                 false, false, 0);
-    ASSERT_TRUE(cell->replyLab()->hasAttributedText());
-    const auto line = cell->replyLab()->attributedText();
+    ASSERT_TRUE(findById<ui::Label>(cell, "replyLab")->hasAttributedText());
+    const auto line = findById<ui::Label>(cell, "replyLab")->attributedText();
     EXPECT_EQ(line.string(), "回复了 你:在哪买");
     const auto grey = ui::Color::rgba(157 / 255.0, 157 / 255.0, 157 / 255.0);
     const auto red = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
     EXPECT_EQ(line.attributesAt(0).color, grey);
     EXPECT_EQ(line.attributesAt(4).color, red);
     EXPECT_NE(line.attributesAt(6).color, red);
-    EXPECT_FALSE(cell->replyView()->isHidden());
-    EXPECT_TRUE(cell->topicMessageView()->isHidden());
-    EXPECT_FALSE(cell->topicTitleLab()->isUserInteractionEnabled());
+    EXPECT_FALSE(findById(cell, "replyView")->isHidden());
+    EXPECT_TRUE(findById(cell, "topicMessageView")->isHidden());
+    EXPECT_FALSE(findById<ui::Label>(cell, "topicTitleLab")->isUserInteractionEnabled());
 
     // An answer to someone else's post shows the post and the name.
     cell->setupTieZiReplyCell_2(
         fnd::Value::dict({{"c", "好"}, {"type", 2}, {"touser", user(9, "阿狸")},
                           {"topicBeReplyModel", fnd::Value::dict({{"title", "我的新包"}})}}),
         false, false, 0);
-    EXPECT_EQ(cell->replyLab()->attributedText().string(), "回复了 阿狸 的晒物");
-    EXPECT_EQ(cell->replyLab()->attributedText().attributesAt(4).color, red);
-    EXPECT_FALSE(cell->topicMessageView()->isHidden());
-    EXPECT_EQ(cell->topicTitleLab()->text(), "我的新包");
-    EXPECT_TRUE(cell->topicTitleLab()->isUserInteractionEnabled());
+    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().string(), "回复了 阿狸 的晒物");
+    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().attributesAt(4).color, red);
+    EXPECT_FALSE(findById(cell, "topicMessageView")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(cell, "topicTitleLab")->text(), "我的新包");
+    EXPECT_TRUE(findById<ui::Label>(cell, "topicTitleLab")->isUserInteractionEnabled());
 
     // Signed out, an author without uid is nobody's own: the name stays and the avatar works.
     storeUser(0);
@@ -111,8 +111,8 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
                                                   {"touser", fnd::Value::dict({{"nick", "无名"}})},
                                                   {"user", fnd::Value::dict({{"nick", "无名"}})}}),
                                 false, false, 0);
-    EXPECT_EQ(cell->replyLab()->attributedText().string(), "回复了 无名:x");
-    EXPECT_TRUE(cell->headImageView()->isUserInteractionEnabled());
+    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().string(), "回复了 无名:x");
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "headImageView")->isUserInteractionEnabled());
 }
 
 TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
@@ -125,14 +125,14 @@ TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
     cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "好看"}, {"pid", 3}, {"tc", "x"}, {"touser", user(9, "阿狸")},
                                                   {"user", user(3, "小白")}}),
                                 false, false, 0);
-    tap(cell->headImageView());
-    tap(cell->replyLab());
-    tap(cell->replyBtn());
+    tap(findById<ui::ImageView>(cell, "headImageView"));
+    tap(findById<ui::Label>(cell, "replyLab"));
+    tap(findById<ui::Button>(cell, "replyBtn"));
     EXPECT_EQ(calls, (std::vector<std::string>{"head 小白", "to 阿狸", "reply 好看"}));
 
     calls.clear();
     cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "我的"}, {"user", user(7, "我")}}), false, false, 0);
-    tap(cell->headImageView());
+    tap(findById<ui::ImageView>(cell, "headImageView"));
     EXPECT_TRUE(calls.empty());
     cell->removeFromSuperview();
 }
@@ -141,11 +141,11 @@ TEST_F(TieZiReplyCell_2Test, LongPressCopiesTheTextAfterTwoSeconds) {
     auto cell = TieZiReplyCell_2::create();
     cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "复制这句话"}, {"user", user(3, "小白")}}), false, false, 0);
     ui::Pasteboard::general().setString("原来的");
-    EXPECT_FALSE(longPress(cell->contentLab(), 1.9));
+    EXPECT_FALSE(longPress(findById<ui::Label>(cell, "contentLab"), 1.9));
     EXPECT_EQ(ui::Pasteboard::general().string(), "原来的");
     EXPECT_FALSE(ui::StatusBarNotice::current());
 
-    EXPECT_TRUE(longPress(cell->contentLab(), 2));
+    EXPECT_TRUE(longPress(findById<ui::Label>(cell, "contentLab"), 2));
     EXPECT_EQ(ui::Pasteboard::general().string(), "复制这句话");
     auto notice = ui::StatusBarNotice::current();
     ASSERT_TRUE(notice);
@@ -157,7 +157,7 @@ TEST_F(TieZiReplyCell_2Test, LongPressCopiesTheTextAfterTwoSeconds) {
     // A row without text copies nothing.
     cell->setupTieZiReplyCell_2(fnd::Value::dict({{"user", user(3, "小白")}}), false, false, 0);
     const int before = ui::Pasteboard::general().changeCount();
-    longPress(cell->contentLab(), 2);
+    longPress(findById<ui::Label>(cell, "contentLab"), 2);
     EXPECT_EQ(ui::Pasteboard::general().changeCount(), before);
 }
 
@@ -171,21 +171,21 @@ TEST_F(TieZiReplyCell_2Test, MoreButtonStartsTheSpinnerAndAsksTheHost) {
     auto host = std::make_shared<MoreHost>();
     cell->setDelegate(host);
     cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}}), false, true, 7);
-    EXPECT_EQ(cell->moreBtn()->currentTitle(), "打开更多回复 (7篇)");
-    EXPECT_TRUE(cell->activityView()->isHidden());
+    EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->currentTitle(), "打开更多回复 (7篇)");
+    EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
     // The spinner sits just left of the centred title.
     const int w = static_cast<int>(
         VOZedor::labSizeWithStr(fnd::Value("打开更多回复 (7篇)"), ui::Font::systemFont(13), kReplyCellWidth).width);
-    EXPECT_DOUBLE_EQ(cell->activityView()->center().x, kReplyCellWidth / 2 - (w / 2 + 15));
+    EXPECT_DOUBLE_EQ(findById<ui::ActivityIndicator>(cell, "activityView")->center().x, kReplyCellWidth / 2 - (w / 2 + 15));
 
-    ASSERT_TRUE(tap(cell->moreBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "moreBtn")));
     EXPECT_EQ(host->asked, 1);
-    EXPECT_FALSE(cell->activityView()->isHidden());
-    EXPECT_TRUE(cell->activityView()->isAnimating());
+    EXPECT_FALSE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
+    EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isAnimating());
     // The host's refill stops it.
     cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}}), false, true, 2);
-    EXPECT_FALSE(cell->activityView()->isAnimating());
-    EXPECT_TRUE(cell->activityView()->isHidden());
+    EXPECT_FALSE(findById<ui::ActivityIndicator>(cell, "activityView")->isAnimating());
+    EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
 }
 
 }  // namespace

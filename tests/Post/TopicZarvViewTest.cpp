@@ -64,53 +64,53 @@ protected:
 TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
     auto layer = addLayer(records(5));
     EXPECT_EQ(layer->frame(), (ui::Rect{0, 65, 375, 57}));
-    EXPECT_EQ(findAll<ui::ImageView>(layer->mainView()).size(), 3u);
-    ASSERT_TRUE(findViewByText(layer->mainView(), "相关的5件Zarv"));
-    EXPECT_DOUBLE_EQ(findViewByText(layer->mainView(), "相关的5件Zarv")->frame().minX(), 130);
+    EXPECT_EQ(findAll<ui::ImageView>(findById(layer, "mainView")).size(), 3u);
+    ASSERT_TRUE(findViewByText(findById(layer, "mainView"), "相关的5件Zarv"));
+    EXPECT_DOUBLE_EQ(findViewByText(findById(layer, "mainView"), "相关的5件Zarv")->frame().minX(), 130);
 
     // A tap on the bar unfolds the rows 57 apart.
-    ASSERT_TRUE(tap(layer->mainView()));
+    ASSERT_TRUE(tap(findById(layer, "mainView")));
     finishAnimations();
     ASSERT_EQ(layer->sonViews().size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_DOUBLE_EQ(layer->sonViews()[i]->frame().minY(), 57.0 * static_cast<double>(i));
         EXPECT_DOUBLE_EQ(layer->sonViews()[i]->alpha(), 1);
     }
-    EXPECT_DOUBLE_EQ(layer->selfBackgroundView()->frame().height(), 285);
+    EXPECT_DOUBLE_EQ(findById(layer, "selfBackgroundView")->frame().height(), 285);
     EXPECT_DOUBLE_EQ(layer->frame().height(), 667);
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 0);
 
     // A tap below the rows folds.
     ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {200, 65 + 400}));
     finishAnimations();
     EXPECT_DOUBLE_EQ(layer->frame().height(), 57);
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
     EXPECT_DOUBLE_EQ(layer->sonViews()[4]->frame().minY(), 0);
 
     // A drag folds too; a row tap calls back with the jump record and folds.
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     EXPECT_TRUE(pan(layer, {0, -40}));
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
-    tap(layer->mainView());
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
+    tap(findById(layer, "mainView"));
     ASSERT_TRUE(tapText(layer, "机械键盘"));
     ASSERT_EQ(jumps.size(), 1u);
     EXPECT_EQ(jumps[0].get("id").intValue(), 1010);
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
 
     // No records: the summary alone at x 10.
     layer->setupCommunity({}, fnd::Value::array(), 31, {});
     EXPECT_TRUE(layer->sonViews().empty());
-    ASSERT_TRUE(findViewByText(layer->mainView(), "相关的0件Zarv"));
-    EXPECT_DOUBLE_EQ(findViewByText(layer->mainView(), "相关的0件Zarv")->frame().minX(), 10);
+    ASSERT_TRUE(findViewByText(findById(layer, "mainView"), "相关的0件Zarv"));
+    EXPECT_DOUBLE_EQ(findViewByText(findById(layer, "mainView"), "相关的0件Zarv")->frame().minX(), 10);
     // The rows of the earlier fill are gone from the layer.
     EXPECT_FALSE(findViewByText(layer, "机械键盘"));
 }
 
 TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
     auto layer = addLayer(fnd::Value::array({record(100, "手冲咖啡壶")}));
-    ASSERT_TRUE(layer->onlyOneView());
-    EXPECT_DOUBLE_EQ(layer->onlyOneView()->alpha(), 1);
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 0);
+    ASSERT_TRUE(findById(layer, "onlyOneView"));
+    EXPECT_DOUBLE_EQ(findById(layer, "onlyOneView")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 0);
     ASSERT_TRUE(tapText(layer, "手冲咖啡壶"));
     finishAnimations();
     ASSERT_EQ(jumps.size(), 1u);
@@ -118,7 +118,7 @@ TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
     layer->showSonViews();
     layer->hiddenSonViews();
     finishAnimations();
-    EXPECT_DOUBLE_EQ(layer->onlyOneView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById(layer, "onlyOneView")->alpha(), 1);
 
     // Its button hooks.
     ASSERT_TRUE(tapText(layer, "+中Zarv"));
@@ -127,7 +127,7 @@ TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
 
 TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     auto layer = addLayer(records(3), 12);
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     auto button = layer->sonBtn(101);
     ASSERT_TRUE(button);
@@ -150,10 +150,10 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     advance(std::chrono::milliseconds(500));
     EXPECT_DOUBLE_EQ(button->transform().scaleX, 1);
     server.release("article/attention.json");
-    runUntil([&] { return layer->zhongZarvView()->alpha() == 1; });
+    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
 
     // The overlay sits under the button, grown left to 120 + 30 × 3.
-    const auto overlay = layer->zhongZarvView();
+    const auto overlay = findById<ui::ImageView>(layer, "zhongZarvView");
     EXPECT_EQ(overlay->superview(), layer->sonViews()[1]);
     EXPECT_DOUBLE_EQ(overlay->frame().width(), 210);
     EXPECT_DOUBLE_EQ(overlay->frame().maxX(), button->frame().minX() + 25);
@@ -174,9 +174,9 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
                                  ui::RecordingPainter::describe(target);
         EXPECT_EQ(std::count(painter.calls().begin(), painter.calls().end(), call), 1) << call;
     }
-    EXPECT_EQ(layer->zhongzarvViewLab1()->attributedText().string(), "你已中Zarv37个Zarv");
-    EXPECT_EQ(layer->zhongzarvViewLab2()->text(), "超过了82%的Zarv友");
-    EXPECT_EQ(layer->zhongzarvViewImgs()->subviews().size(), 3u);
+    EXPECT_EQ(findById<ui::Label>(layer, "zhongzarvViewLab1")->attributedText().string(), "你已中Zarv37个Zarv");
+    EXPECT_EQ(findById<ui::Label>(layer, "zhongzarvViewLab2")->text(), "超过了82%的Zarv友");
+    EXPECT_EQ(findById(layer, "zhongzarvViewImgs")->subviews().size(), 3u);
 
     advance(std::chrono::milliseconds(1900));
     EXPECT_DOUBLE_EQ(overlay->alpha(), 1);
@@ -197,46 +197,46 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
 
 TEST_F(TopicZarvViewTest, EachOverlayIsHiddenOnlyByItsOwnTimer) {
     auto layer = addLayer(records(3));
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     tap(layer->sonBtn(100));
-    runUntil([&] { return layer->zhongZarvView()->alpha() == 1; });
+    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
     advance(std::chrono::milliseconds(1500));
     tap(layer->sonBtn(102));
-    runUntil([&] { return layer->zhongZarvView()->superview() == layer->sonViews()[2]; });
+    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->superview() == layer->sonViews()[2]; });
     // The first hook's two seconds end here; the second overlay stays.
     advance(std::chrono::milliseconds(1000));
-    EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 1);
     advance(std::chrono::milliseconds(1100));
-    EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 0);
 }
 
 TEST_F(TopicZarvViewTest, FoldingWhileTheOverlayFadesInLeavesItToItsTimer) {
     auto layer = addLayer(records(3));
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     tap(layer->sonBtn(100));
-    runUntil([&] { return layer->zhongZarvView()->alpha() == 1; });
+    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
     ASSERT_FALSE(layer->showZhongZarvView());  // still fading in
     layer->hiddenSonViews();
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
-    EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 1);
     advance(std::chrono::milliseconds(2000));
-    EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 0);
 
     // Once shown, folding hides it at once.
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     tap(layer->sonBtn(101));
-    runUntil([&] { return layer->zhongZarvView()->superview() == layer->sonViews()[1]; });
+    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->superview() == layer->sonViews()[1]; });
     advance(std::chrono::milliseconds(400));
     ASSERT_TRUE(layer->showZhongZarvView());
     layer->hiddenSonViews();
-    EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 0);
 }
 
 TEST_F(TopicZarvViewTest, FailedHookRestoresTheRecordAndTheLook) {
     auto layer = addLayer(records(2));
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     server.reply("article/attention.json", Reply::httpError(500));
     ASSERT_TRUE(tap(layer->sonBtn(100)));
@@ -288,7 +288,7 @@ TEST_F(TopicZarvViewTest, GuideShowsOncePerInstallation) {
     fnd::UserDefaults::standard()->removeObjectForKey("firstTieZiDetailViewController");
     auto layer = addLayer(records(2));
     layer->setHidden(true);
-    auto guide = layer->guideView();
+    auto guide = findById<ui::ImageView>(layer, "guideView");
     ASSERT_TRUE(guide);
     EXPECT_EQ(guide->frame(), (ui::Rect{375 - 40 - 150, 40, 150, 50}));
     EXPECT_DOUBLE_EQ(guide->alpha(), 1);  // animations set their end at once
@@ -296,7 +296,7 @@ TEST_F(TopicZarvViewTest, GuideShowsOncePerInstallation) {
     EXPECT_FALSE(guide->superview());
 
     auto again = addLayer(records(2));
-    EXPECT_FALSE(again->guideView());
+    EXPECT_FALSE(findById<ui::ImageView>(again, "guideView"));
 }
 
 }  // namespace

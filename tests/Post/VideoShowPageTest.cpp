@@ -61,7 +61,7 @@ protected:
         finishAnimations();
         return page;
     }
-    static int64_t rows(VideoPage& page, int64_t section) { return page.myTableView()->numberOfRows(section); }
+    static int64_t rows(VideoPage& page, int64_t section) { return findById<QAVTableView>(page.view(), "myTableView")->numberOfRows(section); }
 
     std::shared_ptr<ui::NavigationController> nav_;
 };
@@ -85,11 +85,11 @@ TEST_F(VideoShowPageTest, SectionsFollowThePost) {
     EXPECT_EQ(rows(*page, VideoPage::kSectionLikers), 1);
     EXPECT_EQ(rows(*page, VideoPage::kSectionReply), 4);
     EXPECT_EQ(rows(*page, VideoPage::kSectionRelated), 4);  // five posts: the title row and three rows
-    auto table = page->myTableView();
+    auto table = findById<QAVTableView>(page->view(), "myTableView");
     table->scrollToRow({VideoPage::kSectionRelated, 3}, ui::TableViewScrollPosition::Middle, false);
     auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 3}));
     ASSERT_TRUE(last);
-    EXPECT_TRUE(last->topicView2()->isHidden());
+    EXPECT_TRUE(findById(last, "topicView2")->isHidden());
     // The last goods row has no bottom line.
     table->scrollToRow({VideoPage::kSectionGoods, 3}, ui::TableViewScrollPosition::Middle, false);
     auto goods = std::dynamic_pointer_cast<ExceedViewCell>(table->cellForRow({VideoPage::kSectionGoods, 3}));
@@ -119,18 +119,18 @@ TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScr
     for (const auto& c : cases) {
         ui::Screen::main().setSize({c.width, c.height});
         auto page = open(c.tid);
-        auto player = page->playerView();
+        auto player = findById<XYPlayerView>(page->view(), "playerView");
         EXPECT_EQ(player->frame(), (ui::Rect{0, c.top, c.width, c.side})) << c.tid << " " << c.height;
-        EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
-        EXPECT_EQ(page->myTableView()->tableHeaderView()->frame().height(), c.side);
+        EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
+        EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->tableHeaderView()->frame().height(), c.side);
         ASSERT_TRUE(page->zarvView());
         EXPECT_EQ(page->zarvView()->isHidden(), c.tid == kWithoutItems);
 
-        scrollTo(*page->myTableView(), {0, 40});
+        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, 40});
         EXPECT_EQ(player->frame().height(), std::max(c.side - 40, c.width / 2));
-        scrollTo(*page->myTableView(), {0, 900});
+        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, 900});
         EXPECT_EQ(player->frame().height(), c.width / 2);
-        scrollTo(*page->myTableView(), {0, -120});
+        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, -120});
         EXPECT_EQ(player->frame().height(), c.side);
         EXPECT_EQ(player->frame().origin.y, c.top);
     }
@@ -140,15 +140,15 @@ TEST_F(VideoShowPageTest, OnWifiOnlyTheOpenersAddressStartsByItself) {
     const std::string clip = localClip(tempDir());
     auto opened = open(kWithItems, clip);
     EXPECT_EQ(opened->videoURL(), clip);  // never replaced by the post's address
-    EXPECT_EQ(opened->playerView()->player()->rate(), 1);
-    EXPECT_TRUE(opened->playerView()->maskView()->startBtn()->isSelected());
-    EXPECT_FALSE(opened->playerView()->isPauseByUser());
+    EXPECT_EQ(findById<XYPlayerView>(opened->view(), "playerView")->player()->rate(), 1);
+    EXPECT_TRUE(findById<XYPlayerMaskView>(findById<XYPlayerView>(opened->view(), "playerView"), "maskView")->startBtn()->isSelected());
+    EXPECT_FALSE(findById<XYPlayerView>(opened->view(), "playerView")->isPauseByUser());
 
     auto fromPost = open(kWithoutItems);
     EXPECT_EQ(fromPost->videoURL(), server.urlFor("video/v3.mov"));
-    ASSERT_TRUE(fromPost->playerView()->player());
-    EXPECT_EQ(fromPost->playerView()->player()->rate(), 0);
-    EXPECT_FALSE(fromPost->playerView()->maskView()->startBtn()->isSelected());
+    ASSERT_TRUE(findById<XYPlayerView>(fromPost->view(), "playerView")->player());
+    EXPECT_EQ(findById<XYPlayerView>(fromPost->view(), "playerView")->player()->rate(), 0);
+    EXPECT_FALSE(findById<XYPlayerMaskView>(findById<XYPlayerView>(fromPost->view(), "playerView"), "maskView")->startBtn()->isSelected());
 }
 
 TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
@@ -158,29 +158,29 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
     ASSERT_TRUE(page->trafficAlert());
     EXPECT_EQ(page->trafficAlert()->title(), "流量使用提示");
     EXPECT_EQ(page->trafficAlert()->message(), "继续播放，运营商将收取流量费用");
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("继续播放"));
-    EXPECT_EQ(page->playerView()->player()->rate(), 1);
-    EXPECT_TRUE(page->playerView()->maskView()->startBtn()->isSelected());
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 1);
+    EXPECT_TRUE(findById<XYPlayerMaskView>(findById<XYPlayerView>(page->view(), "playerView"), "maskView")->startBtn()->isSelected());
 
     // Away and back: paused on leaving, asked again on returning.
     auto first = page->trafficAlert();
     nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
     finishAnimations();
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     nav_->popViewController(false);
     finishAnimations();
     runUntilIdle();
     ASSERT_TRUE(page->trafficAlert());
     EXPECT_NE(page->trafficAlert(), first);
     ASSERT_TRUE(pressAlertButton("停止播放"));
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
-    EXPECT_FALSE(page->playerView()->maskView()->startBtn()->isSelected());
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
+    EXPECT_FALSE(findById<XYPlayerMaskView>(findById<XYPlayerView>(page->view(), "playerView"), "maskView")->startBtn()->isSelected());
 }
 
 TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
     auto page = open(kWithItems);
-    auto table = page->myTableView();
+    auto table = findById<QAVTableView>(page->view(), "myTableView");
     table->scrollToRow({VideoPage::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
     auto cell = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 1}));
     ASSERT_TRUE(cell);
@@ -220,7 +220,7 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     const auto one = fnd::Value::dict({{"des", "短短一行"}});
     const auto two = fnd::Value::dict({{"des", std::string(40, 'x') + "十分钟学会手冲，第一杯就成功了。磨豆、闷蒸、分三段注水，跟着视频做一遍就会。"}});
     cell->setVideoDesCellWithDict(one);
-    const double h1 = cell->desLabel()->frame().height();
+    const double h1 = findById<ui::Label>(cell, "desLabel")->frame().height();
     EXPECT_LT(h1, 30);
     EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one), h1 + 26);
     const double h2 = VOZedorLabel::labSizeWithStr(safeObjectForKey(two, "des"), ui::Font::systemFont(14), 345, 9).height;
@@ -228,8 +228,8 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two), h2 + 35);
 
     auto page = open(kWithItems);
-    page->myTableView()->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
-    auto des = std::dynamic_pointer_cast<VideoDesCell>(page->myTableView()->cellForRow({VideoPage::kSectionDes, 0}));
+    findById<QAVTableView>(page->view(), "myTableView")->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
+    auto des = std::dynamic_pointer_cast<VideoDesCell>(findById<QAVTableView>(page->view(), "myTableView")->cellForRow({VideoPage::kSectionDes, 0}));
     ASSERT_TRUE(des);
     des->headImageClick();
     finishAnimations();
@@ -252,13 +252,13 @@ TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {
     auto cell = ExceedViewCell::create();
     for (const auto& c : cases) {
         cell->setExceedViewCellWithDict(fnd::Value::fromJSON(c.goods.dump()));
-        EXPECT_EQ(cell->isCertifyImg()->isHidden(), !c.certified) << c.goods.dump();
-        EXPECT_EQ(cell->buyLab()->text(), c.button) << c.goods.dump();
+        EXPECT_EQ(findById<ui::ImageView>(cell, "isCertifyImg")->isHidden(), !c.certified) << c.goods.dump();
+        EXPECT_EQ(findById<ui::Label>(cell, "buyLab")->text(), c.button) << c.goods.dump();
     }
     cell->setHighlighted(true);
-    EXPECT_EQ(cell->backgroundV()->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
+    EXPECT_EQ(findById(cell, "backgroundV")->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
     cell->setHighlighted(false);
-    EXPECT_EQ(cell->backgroundV()->backgroundColor(), ui::Color::white());
+    EXPECT_EQ(findById(cell, "backgroundV")->backgroundColor(), ui::Color::white());
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ protected:
         ASSERT_TRUE(picker);
         EXPECT_EQ(picker->titleString(), "选择头像");
         runUntilIdle();
-        ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
+        ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
         finishAnimations();
         runUntilIdle();
         EXPECT_EQ(nav->topViewController(), page);

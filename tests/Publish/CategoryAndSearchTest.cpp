@@ -260,14 +260,14 @@ TEST_F(SearchPageTest, PagesOfTwentyFollowTheCountUntilTheTotal) {
     EXPECT_EQ(page->message().size(), 20u);
     EXPECT_EQ(lastSent(kTags)->param("size"), "20");
     for (size_t expected : {40u, 45u}) {
-        ASSERT_TRUE(page->tableView()->footer() && page->tableView()->footer()->superview());
+        ASSERT_TRUE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
         pullUp(*page->tableView());
         runUntil([&] { return page->message().size() == expected; });
         advance(1s);  // the footer returns to rest
         EXPECT_EQ(lastSent(kTags)->param("start"), std::to_string(expected == 40u ? 20 : 40));
     }
     runUntilIdle();
-    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
     EXPECT_EQ(sentCount(kTags), 3u);
 }
 

@@ -482,7 +482,7 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
     EXPECT_EQ(picker->maxSelectCount(), 1);
     EXPECT_EQ(picker->titleString(), "");
     runUntilIdle();
-    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     runUntilIdle();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
@@ -503,7 +503,7 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->titleString(), "修改封面图");
     runUntilIdle();
-    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     runUntilIdle();
     finishAnimations();
     auto crop = top<PhotoCutViewController>();
@@ -678,9 +678,9 @@ TEST_F(ComposerTest, AComposedPostArrivesAsOnePublishWithEveryMediaId) {
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
     runUntilIdle();
-    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
-    ASSERT_TRUE(tap(picker->secondImageView()->selectImageView()));
-    ASSERT_TRUE(tap(picker->headRightBtn()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_THAT(types(), ElementsAre(1, 2, 2));

@@ -64,11 +64,11 @@ TEST_F(PhotoCutViewControllerTest, LandscapeFillsTheWindowsHeightAndPortraitTheS
         SCOPED_TRACE(c.picture.width);
         auto page = open(ui::Image::solid(ui::Color::white(), c.picture));
         EXPECT_DOUBLE_EQ(page->windowHeight(), Hc);
-        EXPECT_EQ(page->myScrollView()->frame().size, (ui::Size{375, Hc}));
-        EXPECT_NEAR(page->picShowImageView()->frame().width(), c.shown.width, 1e-9);
-        EXPECT_NEAR(page->picShowImageView()->frame().height(), c.shown.height, 1e-9);
-        EXPECT_EQ(page->myScrollView()->contentOffset().x, 0);
-        EXPECT_NEAR(page->myScrollView()->contentOffset().y, c.offsetY, 1e-9);
+        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->frame().size, (ui::Size{375, Hc}));
+        EXPECT_NEAR(findById<ui::ImageView>(page->view(), "picShowImageView")->frame().width(), c.shown.width, 1e-9);
+        EXPECT_NEAR(findById<ui::ImageView>(page->view(), "picShowImageView")->frame().height(), c.shown.height, 1e-9);
+        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->contentOffset().x, 0);
+        EXPECT_NEAR(findById<ui::ScrollView>(page->view(), "myScrollView")->contentOffset().y, c.offsetY, 1e-9);
         EXPECT_EQ(page->headRightBtn()->currentTitle(), "确定");
         nav.reset();
         page.reset();
@@ -97,16 +97,16 @@ TEST_F(PhotoCutViewControllerTest, AnUntouchedConfirmCutsTheCentredBandAtFullRes
 
 TEST_F(PhotoCutViewControllerTest, QuarterTurnsSwapTheShownSizeAndComeBackAfterFour) {
     auto page = open(positions(400, 300));
-    const ui::Size start = page->picShowImageView()->frame().size;
+    const ui::Size start = findById<ui::ImageView>(page->view(), "picShowImageView")->frame().size;
     const std::vector<ui::ImageOrientation> expected = {ui::ImageOrientation::Right, ui::ImageOrientation::Down,
                                                         ui::ImageOrientation::Left, ui::ImageOrientation::Up};
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(tap(page->rotationBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "rotationBtn")));
         EXPECT_EQ(page->sourceImage()->orientation(), expected[i]);
-        const ui::Size shown = page->picShowImageView()->frame().size;
+        const ui::Size shown = findById<ui::ImageView>(page->view(), "picShowImageView")->frame().size;
         EXPECT_EQ(shown, i % 2 == 0 ? (ui::Size{start.height, start.width}) : start);
-        EXPECT_EQ(page->myScrollView()->contentSize(), shown);
+        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->contentSize(), shown);
     }
     // Turned once, the cut is upright: the picture's bottom-left corner is now the top left.
     page->rotation();
@@ -130,8 +130,8 @@ TEST_F(PhotoCutViewControllerTest, QuarterTurnsSwapTheShownSizeAndComeBackAfterF
 
 TEST_F(PhotoCutViewControllerTest, ZoomingNeverLeavesThePictureNarrowerThanTheScreen) {
     auto page = open(ui::Image::solid(ui::Color::white(), {3000, 4000}));
-    auto scroll = page->myScrollView();
-    auto picture = page->picShowImageView();
+    auto scroll = findById<ui::ScrollView>(page->view(), "myScrollView");
+    auto picture = findById<ui::ImageView>(page->view(), "picShowImageView");
     ASSERT_TRUE(pinch(scroll, 4.0));
     EXPECT_NEAR(picture->frame().width(), 1500, 1e-6);
     EXPECT_EQ(scroll->contentSize(), picture->frame().size);
@@ -178,8 +178,8 @@ TEST_F(PhotoCutViewControllerTest, AnInPlaceCutBecomesThePicture) {
     ASSERT_TRUE(page->sourceImage());
     EXPECT_EQ(page->sourceImage()->pixelWidth(), 3000);
     EXPECT_EQ(page->sourceImage()->pixelHeight(), 2559);
-    EXPECT_EQ(page->picShowImageView()->frame(), (ui::Rect{0, 0, 375, page->windowHeight()}));
-    EXPECT_EQ(page->myScrollView()->contentSize(), (ui::Size{375, page->windowHeight()}));
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "picShowImageView")->frame(), (ui::Rect{0, 0, 375, page->windowHeight()}));
+    EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->contentSize(), (ui::Size{375, page->windowHeight()}));
     // Without a cancel block, back pops the page.
     page->setPhotoCutViewControllerSuccess({}, {});
     page->btnLeft();

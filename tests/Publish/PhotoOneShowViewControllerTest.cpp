@@ -49,7 +49,7 @@ TEST_F(PhotoOneShowViewControllerTest, HoldingTwoSecondsSavesThePictureBadgedOnl
     ASSERT_FALSE(fnd::Bundle::main().bundleName().empty());
     // 50 × 40 points at scale 2: saved at three times its points, 150 × 120.
     auto page = open([](PhotoOneShowViewController& p) { p.setImage(ui::Image::solid(ui::Color::red(), {50, 40}, 2)); });
-    auto picture = page->showImageV();
+    auto picture = findById<ui::ImageView>(page->view(), "showImageV");
     EXPECT_FALSE(longPress(picture, 1.9));
     runUntilIdle();
     EXPECT_TRUE(savedPictures().empty());
@@ -99,8 +99,8 @@ TEST_F(PhotoOneShowViewControllerTest, HoldingTwoSecondsSavesThePictureBadgedOnl
 
 TEST_F(PhotoOneShowViewControllerTest, PinchingZoomsInWithoutLimitAndSnapsBackToTheScreen) {
     auto page = open([](PhotoOneShowViewController& p) { p.setImage(ui::Image::solid(ui::Color::black(), {300, 200})); });
-    auto picture = page->showImageV();
-    auto scroll = page->myScrollView();
+    auto picture = findById<ui::ImageView>(page->view(), "showImageV");
+    auto scroll = findById<ui::ScrollView>(page->view(), "myScrollView");
     EXPECT_EQ(picture->frame(), (ui::Rect{0, 0, 375, 667}));
     // Fingers on the middle of the screen, where the picture is.
     ASSERT_TRUE(pinch(scroll, 2.0, 1));
@@ -131,12 +131,12 @@ TEST_F(PhotoOneShowViewControllerTest, SelectPopsFirstThenReportsTheOppositeStat
         });
     });
     // The placeholder first, then the full picture, upright.
-    ASSERT_TRUE(page->showImageV()->image());
-    EXPECT_EQ(page->showImageV()->image()->pixelWidth(), 80);
-    EXPECT_EQ(page->showImageV()->image()->orientation(), ui::ImageOrientation::Up);
-    EXPECT_EQ(page->selectBtn()->frame(), (ui::Rect{330, 25, 35, 35}));
-    EXPECT_EQ(page->backBtn()->frame(), (ui::Rect{10, 22, 40, 40}));
-    ASSERT_TRUE(tap(page->selectBtn()));
+    ASSERT_TRUE(findById<ui::ImageView>(page->view(), "showImageV")->image());
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showImageV")->image()->pixelWidth(), 80);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showImageV")->image()->orientation(), ui::ImageOrientation::Up);
+    EXPECT_EQ(findById<ui::Button>(page->view(), "selectBtn")->frame(), (ui::Rect{330, 25, 35, 35}));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "backBtn")->frame(), (ui::Rect{10, 22, 40, 40}));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "selectBtn")));
     finishAnimations();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(poppedFirst);
@@ -167,25 +167,25 @@ TEST_F(PhotoOneShowViewControllerTest, EachKindOfPictureLoadsBehindThePlaceholde
             p.setOnlyShow(true);
             c.setup(p);
         });
-        runUntil([&] { return c.width <= 0 || page->showImageV()->image() != placeholder; });
+        runUntil([&] { return c.width <= 0 || findById<ui::ImageView>(page->view(), "showImageV")->image() != placeholder; });
         if (c.width > 0) {
-            ASSERT_TRUE(page->showImageV()->image());
+            ASSERT_TRUE(findById<ui::ImageView>(page->view(), "showImageV")->image());
             if (c.width > 1) {
-                EXPECT_EQ(page->showImageV()->image()->pixelWidth(), c.width);
+                EXPECT_EQ(findById<ui::ImageView>(page->view(), "showImageV")->image()->pixelWidth(), c.width);
             }
         } else if (c.width == 0) {
             runUntilIdle();
-            EXPECT_EQ(page->showImageV()->image(), placeholder);
+            EXPECT_EQ(findById<ui::ImageView>(page->view(), "showImageV")->image(), placeholder);
         } else {
-            EXPECT_FALSE(page->showImageV()->image());
-            EXPECT_FALSE(longPress(page->showImageV()) && ui::StatusBarNotice::current());
+            EXPECT_FALSE(findById<ui::ImageView>(page->view(), "showImageV")->image());
+            EXPECT_FALSE(longPress(findById<ui::ImageView>(page->view(), "showImageV")) && ui::StatusBarNotice::current());
         }
         // Only the back button.
-        EXPECT_FALSE(page->selectBtn());
+        EXPECT_FALSE(findById<ui::Button>(page->view(), "selectBtn"));
         auto buttons = findAll<ui::Button>(page->view());
         std::erase_if(buttons, [](const auto& b) { return !isVisible(*b); });
         EXPECT_EQ(buttons.size(), 1u);
-        ASSERT_TRUE(tap(page->backBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "backBtn")));
         finishAnimations();
         EXPECT_EQ(nav->viewControllers().size(), 1u);
         page.reset();

@@ -58,14 +58,14 @@ protected:
         return page;
     }
     static std::shared_ptr<PhotoSelectCell> row(PhotoSelectViewController& page, int64_t r) {
-        page.myTableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<PhotoSelectCell>(page.myTableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+        findById<QAVTableView>(page.view(), "myTableView")->layoutIfNeeded();
+        return std::dynamic_pointer_cast<PhotoSelectCell>(findById<QAVTableView>(page.view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
     }
     // The album row titled title in the list (opened first).
     void chooseAlbum(PhotoSelectViewController& page, const std::string& title) {
-        tap(page.headBtn());
+        tap(findById<ui::Button>(page.view(), "headBtn"));
         finishAnimations();
-        ASSERT_TRUE(tapText(page.groupSelectTableView(), title)) << title;
+        ASSERT_TRUE(tapText(findById<ui::TableView>(page.view(), "groupSelectTableView"), title)) << title;
         finishAnimations();
     }
     void TearDown() override {
@@ -97,31 +97,31 @@ TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile)
     auto page = openPicker(1);
     EXPECT_EQ(PhotoSelectView::tileSide(), 111);
     EXPECT_EQ(PhotoSelectCell::phtotSelectCellHeight(), 121);
-    EXPECT_EQ(page->showCameraView()->frame(), (ui::Rect{10, 10, 111, 111}));
-    EXPECT_EQ(page->firstImageView()->frame(), (ui::Rect{131, 10, 111, 111}));
-    EXPECT_EQ(page->secondImageView()->frame(), (ui::Rect{252, 10, 111, 111}));
-    EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, 65, 375, 602}));
-    EXPECT_EQ(page->selectHint()->frame().origin, (ui::Point{350, 23}));  // around the point (360, 30)
-    EXPECT_EQ(page->albumNameLab()->text(), "相机胶卷");  // the default album
-    EXPECT_EQ(page->headTitleLab()->text(), "选择封面图");
-    EXPECT_TRUE(page->headRightBtn()->isHidden());  // single mode
+    EXPECT_EQ(findById(page->view(), "showCameraView")->frame(), (ui::Rect{10, 10, 111, 111}));
+    EXPECT_EQ(findById<PhotoSelectView>(page->view(), "firstImageView")->frame(), (ui::Rect{131, 10, 111, 111}));
+    EXPECT_EQ(findById<PhotoSelectView>(page->view(), "secondImageView")->frame(), (ui::Rect{252, 10, 111, 111}));
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, 65, 375, 602}));
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->frame().origin, (ui::Point{350, 23}));  // around the point (360, 30)
+    EXPECT_EQ(findById<ui::Label>(page->view(), "albumNameLab")->text(), "相机胶卷");  // the default album
+    EXPECT_EQ(findById<ui::Label>(page->view(), "headTitleLab")->text(), "选择封面图");
+    EXPECT_TRUE(findById<ui::Button>(page->view(), "headRightBtn")->isHidden());  // single mode
     EXPECT_EQ(page->assets().size(), 17u);
-    EXPECT_EQ(page->myTableView()->numberOfRows(0), 5);  // ceil(15 / 3)
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 5);  // ceil(15 / 3)
 
     // The album list: five albums, min(667 − 65, 5 × 60 + 65) tall, out of sight above.
-    auto list = page->groupSelectTableView();
+    auto list = findById<ui::TableView>(page->view(), "groupSelectTableView");
     EXPECT_EQ(list->frame(), (ui::Rect{0, -365, 375, 365}));
-    EXPECT_TRUE(page->groupSelectView()->isHidden());
+    EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.album);
         chooseAlbum(*page, c.album);
-        EXPECT_EQ(page->albumNameLab()->text(), c.album);
-        EXPECT_EQ(page->firstImageView()->isHidden(), !c.first);
-        EXPECT_EQ(page->secondImageView()->isHidden(), !c.second);
+        EXPECT_EQ(findById<ui::Label>(page->view(), "albumNameLab")->text(), c.album);
+        EXPECT_EQ(findById<PhotoSelectView>(page->view(), "firstImageView")->isHidden(), !c.first);
+        EXPECT_EQ(findById<PhotoSelectView>(page->view(), "secondImageView")->isHidden(), !c.second);
         // Newest first: the last photo added leads.
         auto album = made[c.album];
         EXPECT_EQ(page->firstPhoto()->localIdentifier, album.back());
-        ASSERT_EQ(page->myTableView()->numberOfRows(0), c.rows);
+        ASSERT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), c.rows);
         if (c.rows == 0) continue;
         auto last = row(*page, c.rows - 1);
         ASSERT_TRUE(last);
@@ -136,7 +136,7 @@ TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile)
 TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFromTheOverlay) {
     addPhotos(3, makeAlbum("旅行"));
     auto page = openPicker(1);
-    auto list = page->groupSelectTableView();
+    auto list = findById<ui::TableView>(page->view(), "groupSelectTableView");
     const double L = 2 * 60 + 65;
     EXPECT_EQ(list->frame().height(), L);
 
@@ -148,9 +148,9 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
     EXPECT_EQ(running[0].duration, 0.5);
     EXPECT_EQ(running[0].damping, 0.6);
     EXPECT_EQ(list->frame().y(), 0);
-    EXPECT_NEAR(page->headImageView()->transform().rotation, M_PI, 1e-9);
-    EXPECT_FALSE(page->groupSelectView()->isHidden());
-    EXPECT_TRUE(page->groupSelectView()->isUserInteractionEnabled());
+    EXPECT_NEAR(findById<ui::ImageView>(page->view(), "headImageView")->transform().rotation, M_PI, 1e-9);
+    EXPECT_FALSE(findById(page->view(), "groupSelectView")->isHidden());
+    EXPECT_TRUE(findById(page->view(), "groupSelectView")->isUserInteractionEnabled());
     page->btnHeadAction();  // already open: nothing new
     EXPECT_EQ(ui::Animation::running().size(), 1u);
     finishAnimations();
@@ -158,15 +158,15 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
     // A tap on the dimmed grid below the list closes it.
     ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {187, 600}));
     EXPECT_EQ(list->frame().y(), -L);
-    EXPECT_EQ(page->headImageView()->transform().rotation, 0);
-    EXPECT_TRUE(page->groupSelectView()->isHidden());
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "headImageView")->transform().rotation, 0);
+    EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
     finishAnimations();
 
     // Single mode's right button opens the list too; an album row closes it and switches.
     page->btnRight();
     ASSERT_TRUE(tapText(list, "旅行"));
-    EXPECT_TRUE(page->groupSelectView()->isHidden());
-    EXPECT_EQ(page->albumNameLab()->text(), "旅行");
+    EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(page->view(), "albumNameLab")->text(), "旅行");
     finishAnimations();
 }
 
@@ -176,11 +176,11 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     auto page = openPicker(1);
 
     // The mark of the newest photo: handed back at once, the mark stays as drawn.
-    ASSERT_TRUE(tap(page->firstImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")));
     runUntilIdle();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].asset, plain.back());
-    EXPECT_EQ(page->firstImageView()->selectImageView()->image(), ui::Image::named("选择照片未选中"));
+    EXPECT_EQ(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")->image(), ui::Image::named("选择照片未选中"));
     EXPECT_TRUE(page->selectPhoto().empty());
 
     // The oldest photo, in the grid, opened full screen and selected there: upright, full size.
@@ -192,7 +192,7 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
     ASSERT_TRUE(viewer);
     EXPECT_FALSE(viewer->isSelect());
-    ASSERT_TRUE(tap(viewer->selectBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(viewer->view(), "selectBtn")));
     viewer.reset();
     finishAnimations();
     runUntilIdle();
@@ -206,7 +206,7 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     EXPECT_TRUE(near(delivered[1].image->pixel(10, 10), {255, 0, 0, 255}));
 
     // The camera: the shot is saved into the app's album and handed back.
-    ASSERT_TRUE(tap(page->showCameraView()));
+    ASSERT_TRUE(tap(findById(page->view(), "showCameraView")));
     auto camera = PhotokitController::sharedInstance()->ipc();
     ASSERT_TRUE(camera);
     EXPECT_EQ(page->presentedViewController(), camera);
@@ -228,60 +228,60 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
 TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACopy) {
     const auto photos = addPhotos(9);  // newest last
     auto page = openPicker(6);
-    EXPECT_FALSE(page->headRightBtn()->isHidden());
-    EXPECT_EQ(page->headRightBtn()->currentTitle(), "完成");
-    EXPECT_TRUE(page->selectHint()->numberLab()->isHidden());
+    EXPECT_FALSE(findById<ui::Button>(page->view(), "headRightBtn")->isHidden());
+    EXPECT_EQ(findById<ui::Button>(page->view(), "headRightBtn")->currentTitle(), "完成");
+    EXPECT_TRUE(findById<QAVReadHintView>(page->view(), "selectHint")->numberLab()->isHidden());
 
     // "完成" with nothing marked says so and hands nothing on.
-    ASSERT_TRUE(tap(page->headRightBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headRightBtn")));
     EXPECT_TRUE(findViewByText(page->view(), "未选择图片"));
     EXPECT_TRUE(nexts.empty());
     advance(2s);
     EXPECT_FALSE(findViewByText(page->view(), "未选择图片"));
 
     // Seven marks against a maximum of six: all kept, the badge says 7.
-    ASSERT_TRUE(tap(page->firstImageView()->selectImageView()));
-    ASSERT_TRUE(tap(page->secondImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "secondImageView"), "selectImageView")));
     for (int r = 0; r < 2; ++r) {
         auto cell = row(*page, r);
         for (const auto& tile : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
             if (page->selectPhoto().size() < 7) {
-                ASSERT_TRUE(tap(tile->selectImageView()));
+                ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
             }
     }
     finishAnimations();
     EXPECT_EQ(page->selectPhoto().size(), 7u);
-    EXPECT_EQ(page->selectHint()->numberInt(), 7);
-    EXPECT_EQ(page->firstImageView()->selectImageView()->image(), ui::Image::named("选择照片选中"));
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->numberInt(), 7);
+    EXPECT_EQ(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")->image(), ui::Image::named("选择照片选中"));
 
     // Unmarking removes it; the badge follows.
-    ASSERT_TRUE(tap(page->secondImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "secondImageView"), "selectImageView")));
     finishAnimations();
-    EXPECT_EQ(page->selectHint()->numberInt(), 6);
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->numberInt(), 6);
 
-    ASSERT_TRUE(tap(page->headRightBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headRightBtn")));
     ASSERT_EQ(nexts.size(), 1u);
     EXPECT_EQ(nexts[0].size(), 6u);
     EXPECT_EQ(nexts[0].front(), photos.back());
     // Later marks do not reach what was handed on.
-    ASSERT_TRUE(tap(page->secondImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "secondImageView"), "selectImageView")));
     EXPECT_EQ(nexts[0].size(), 6u);
 
     // The viewer's select unmarks a marked photo and the grid redraws.
-    ASSERT_TRUE(tap(page->firstImageView()));
+    ASSERT_TRUE(tap(findById<PhotoSelectView>(page->view(), "firstImageView")));
     finishAnimations();
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->isSelect());
-    EXPECT_EQ(viewer->selectBtn()->backgroundImageForState(ui::Normal), ui::Image::named("选择照片选中"));
-    ASSERT_TRUE(tap(viewer->selectBtn()));
+    EXPECT_EQ(findById<ui::Button>(viewer->view(), "selectBtn")->backgroundImageForState(ui::Normal), ui::Image::named("选择照片选中"));
+    ASSERT_TRUE(tap(findById<ui::Button>(viewer->view(), "selectBtn")));
     viewer.reset();
     finishAnimations();
-    EXPECT_EQ(page->selectHint()->numberInt(), 6);
-    EXPECT_FALSE(page->firstImageView()->isSelect());
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->numberInt(), 6);
+    EXPECT_FALSE(findById<PhotoSelectView>(page->view(), "firstImageView")->isSelect());
 
     // A camera shot is handed back but does not join the selection.
-    ASSERT_TRUE(tap(page->showCameraView()));
+    ASSERT_TRUE(tap(findById(page->view(), "showCameraView")));
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(32, 24, 0)));
     ASSERT_TRUE(PhotokitController::sharedInstance()->ipc()->takePicture(shot));
@@ -296,7 +296,7 @@ TEST_F(PhotoSelectViewControllerTest, PreselectedPhotosShowMarkedInEveryAlbum) {
     const auto shared = addPhoto(jpegPhoto(40, 30, 0), trip);
     addPhotos(4);
     auto page = openPicker(6, {PhotokitController::getAssetFromlocalIdentifier(shared)});
-    EXPECT_EQ(page->selectHint()->numberInt(), 1);
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->numberInt(), 1);
     // In the camera roll it is the oldest of five: the grid's third place.
     auto cell = row(*page, 0);
     EXPECT_EQ(cell->albumAsset3()->localIdentifier, shared);
@@ -304,12 +304,12 @@ TEST_F(PhotoSelectViewControllerTest, PreselectedPhotosShowMarkedInEveryAlbum) {
     EXPECT_FALSE(cell->photoView1()->isSelect());
     chooseAlbum(*page, "旅行");
     EXPECT_EQ(page->firstPhoto()->localIdentifier, shared);
-    EXPECT_TRUE(page->firstImageView()->isSelect());
+    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "firstImageView")->isSelect());
     // Unmarking it here drops it, whichever album it was found in.
-    ASSERT_TRUE(tap(page->firstImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")));
     finishAnimations();
     EXPECT_TRUE(page->selectPhoto().empty());
-    EXPECT_TRUE(page->selectHint()->numberLab()->isHidden());
+    EXPECT_TRUE(findById<QAVReadHintView>(page->view(), "selectHint")->numberLab()->isHidden());
 }
 
 TEST_F(PhotoSelectViewControllerTest, AMarkWithoutAnimationReportsEachStateAndKeepsItsPicture) {
@@ -319,21 +319,21 @@ TEST_F(PhotoSelectViewControllerTest, AMarkWithoutAnimationReportsEachStateAndKe
     std::vector<bool> states;
     int shows = 0;
     tile->setActionPhotoSelectView([&](bool s) { states.push_back(s); }, [&](bool) { ++shows; });
-    ASSERT_TRUE(tap(tile->selectImageView()));
-    ASSERT_TRUE(tap(tile->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
     EXPECT_EQ(states, (std::vector<bool>{true, false}));
     EXPECT_EQ(shows, 0);
-    EXPECT_EQ(tile->selectImageView()->image(), ui::Image::named("选择照片未选中"));
+    EXPECT_EQ(findById<ui::ImageView>(tile, "selectImageView")->image(), ui::Image::named("选择照片未选中"));
     EXPECT_EQ(ui::Animation::runningCount(), 0u);
     // With animation the mark shrinks, then redraws marked and springs back.
     tile->setNeedAnimate(true);
-    ASSERT_TRUE(tap(tile->selectImageView()));
-    EXPECT_EQ(tile->selectImageView()->transform(), ui::AffineTransform::scale(0.9, 0.8));
-    EXPECT_EQ(tile->selectImageView()->image(), ui::Image::named("选择照片未选中"));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
+    EXPECT_EQ(findById<ui::ImageView>(tile, "selectImageView")->transform(), ui::AffineTransform::scale(0.9, 0.8));
+    EXPECT_EQ(findById<ui::ImageView>(tile, "selectImageView")->image(), ui::Image::named("选择照片未选中"));
     advance(100ms);
-    EXPECT_EQ(tile->selectImageView()->image(), ui::Image::named("选择照片选中"));
+    EXPECT_EQ(findById<ui::ImageView>(tile, "selectImageView")->image(), ui::Image::named("选择照片选中"));
     advance(300ms);
-    EXPECT_TRUE(tile->selectImageView()->transform().isIdentity());
+    EXPECT_TRUE(findById<ui::ImageView>(tile, "selectImageView")->transform().isIdentity());
     ASSERT_TRUE(tap(tile));
     EXPECT_EQ(shows, 1);
 }
@@ -347,9 +347,9 @@ TEST_F(PhotoSelectViewControllerTest, RefusedAlbumAccessAlertsOnceAndFetchesNoth
     EXPECT_EQ(alert->title(), "没有权限");
     EXPECT_EQ(alert->message(), "请开启隐私中的相册权限");
     dismissAlert();
-    EXPECT_TRUE(page->firstImageView()->isHidden());
-    EXPECT_TRUE(page->secondImageView()->isHidden());
-    EXPECT_EQ(page->myTableView()->numberOfRows(0), 0);
+    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "firstImageView")->isHidden());
+    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "secondImageView")->isHidden());
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 0);
     EXPECT_TRUE(page->allGroupArray().empty());
     advance(5s);
     EXPECT_FALSE(alertShown());
@@ -365,11 +365,11 @@ TEST_F(PhotoSelectViewControllerTest, AnUndecidedLibraryIsAskedAgainEachSecondOn
     EXPECT_EQ(asked(), 1);
     EXPECT_TRUE(page->allGroupArray().empty());
     // No photo: only the camera tile and an empty grid; an empty album list.
-    EXPECT_TRUE(page->firstImageView()->isHidden());
-    EXPECT_TRUE(page->secondImageView()->isHidden());
-    EXPECT_FALSE(page->showCameraView()->isHidden());
-    EXPECT_EQ(page->myTableView()->numberOfRows(0), 0);
-    EXPECT_EQ(page->groupSelectTableView()->frame().height(), 65);
+    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "firstImageView")->isHidden());
+    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "secondImageView")->isHidden());
+    EXPECT_FALSE(findById(page->view(), "showCameraView")->isHidden());
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 0);
+    EXPECT_EQ(findById<ui::TableView>(page->view(), "groupSelectTableView")->frame().height(), 65);
     advance(2s);
     EXPECT_EQ(asked(), 3);
 
@@ -386,7 +386,7 @@ TEST_F(PhotoSelectViewControllerTest, AnUndecidedLibraryIsAskedAgainEachSecondOn
     EXPECT_TRUE(page->allGroupArray().empty());
     advance(1s);
     EXPECT_EQ(page->allGroupArray().size(), 1u);
-    EXPECT_FALSE(page->firstImageView()->isHidden());
+    EXPECT_FALSE(findById<PhotoSelectView>(page->view(), "firstImageView")->isHidden());
     const auto settled = asked();
     advance(3s);
     EXPECT_EQ(asked(), settled);
@@ -398,13 +398,13 @@ TEST_F(PhotoSelectViewControllerTest, TheLiveCameraRunsOnlyWhileThePageIsShown) 
     ASSERT_TRUE(page->session());
     EXPECT_TRUE(page->session()->isRunning());
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::Medium);
-    ASSERT_TRUE(page->previewLayer());
-    EXPECT_EQ(page->previewLayer()->frame(), (ui::Rect{0, 0, 111, 111}));
-    EXPECT_EQ(page->previewLayer()->videoGravity(), ui::ContentMode::ScaleAspectFill);
+    ASSERT_TRUE(findById<ui::CaptureVideoPreviewLayer>(page->view(), "previewLayer"));
+    EXPECT_EQ(findById<ui::CaptureVideoPreviewLayer>(page->view(), "previewLayer")->frame(), (ui::Rect{0, 0, 111, 111}));
+    EXPECT_EQ(findById<ui::CaptureVideoPreviewLayer>(page->view(), "previewLayer")->videoGravity(), ui::ContentMode::ScaleAspectFill);
     EXPECT_EQ(media::CaptureSession::runningCount(), 1);
 
     // The viewer covers it: the session stops and goes; the way back makes a new one.
-    ASSERT_TRUE(tap(page->firstImageView()));
+    ASSERT_TRUE(tap(findById<PhotoSelectView>(page->view(), "firstImageView")));
     finishAnimations();
     EXPECT_FALSE(page->session());
     EXPECT_EQ(media::CaptureSession::runningCount(), 0);
@@ -433,7 +433,7 @@ TEST_F(PhotoSelectViewControllerTest, RefusedOrMissingCameraLeavesTheTileDark) {
     finishAnimations();
     EXPECT_TRUE(alertShown());
     dismissAlert();
-    tap(page->showCameraView());
+    tap(findById(page->view(), "showCameraView"));
     finishAnimations();  // the alert is in before it is answered
     dismissAlert();
     EXPECT_FALSE(page->presentedViewController());
@@ -446,7 +446,7 @@ TEST_F(PhotoSelectViewControllerTest, RefusedOrMissingCameraLeavesTheTileDark) {
     finishAnimations();
     EXPECT_FALSE(alertShown());
     EXPECT_FALSE(page->session());
-    tap(page->showCameraView());
+    tap(findById(page->view(), "showCameraView"));
     EXPECT_FALSE(page->presentedViewController());
     EXPECT_EQ(media::CaptureSession::startCount(), 0);
 }

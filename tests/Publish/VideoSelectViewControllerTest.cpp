@@ -36,8 +36,8 @@ protected:
         runUntilIdle();
     }
     static std::shared_ptr<VideoSelectCell> row(VideoSelectViewController& page, int64_t r) {
-        page.myTableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<VideoSelectCell>(page.myTableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+        findById<QAVTableView>(page.view(), "myTableView")->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VideoSelectCell>(findById<QAVTableView>(page.view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
     }
     static std::string hud(VideoSelectViewController& page) {
         return page.progress() && page.progress()->superview() ? page.progress()->labelText() : std::string();
@@ -62,10 +62,10 @@ TEST_F(VideoSelectViewControllerTest, SevenVideosFillThreeRowsOfThreeWithTheirLe
     // The newest, shown first: stored turned, its thumbnail upright.
     saveVideo(clip("tall.mov", {.width = 64, .height = 36, .rotation = 90, .tone = false, .quadrants = true}));
     auto page = openPicker();
-    EXPECT_EQ(page->headTitleLab()->text(), "相机胶卷");
-    EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, 65, 375, 602}));
+    EXPECT_EQ(findById<ui::Label>(page->view(), "headTitleLab")->text(), "相机胶卷");
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, 65, 375, 602}));
     EXPECT_EQ(hud(*page), "视频时长上限为120秒,过长部分会被裁剪");
-    ASSERT_EQ(page->myTableView()->numberOfRows(0), 3);
+    ASSERT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 3);
     EXPECT_EQ(VideoSelectCell::videoSelectCellHeight(), 125);
 
     const double s = VideoSelectCell::thumbnailSide();
@@ -182,17 +182,17 @@ TEST_F(VideoSelectViewControllerTest, TheAlbumListIsAsHighAsItsAlbumsUpToTheScre
         auto page = openPicker();
         // The camera roll and the video album, then the user's albums.
         EXPECT_EQ(page->allGroupArray().size(), static_cast<size_t>(c.userAlbums + 2));
-        EXPECT_EQ(page->groupSelectTableView()->frame(), (ui::Rect{0, -c.height, 375, c.height}));
+        EXPECT_EQ(findById<ui::TableView>(page->view(), "groupSelectTableView")->frame(), (ui::Rect{0, -c.height, 375, c.height}));
         settle();
-        tap(page->headBtn());
+        tap(findById<ui::Button>(page->view(), "headBtn"));
         finishAnimations();
         EXPECT_TRUE(page->isGroupSelectViewShown());
-        EXPECT_EQ(page->groupSelectTableView()->frame().y(), 0);
-        EXPECT_FALSE(page->groupSelectView()->isHidden());
-        tap(page->groupSelectView());  // the shade closes the list
+        EXPECT_EQ(findById<ui::TableView>(page->view(), "groupSelectTableView")->frame().y(), 0);
+        EXPECT_FALSE(findById(page->view(), "groupSelectView")->isHidden());
+        tap(findById(page->view(), "groupSelectView"));  // the shade closes the list
         finishAnimations();
         EXPECT_FALSE(page->isGroupSelectViewShown());
-        EXPECT_EQ(page->groupSelectTableView()->frame().y(), -c.height);
+        EXPECT_EQ(findById<ui::TableView>(page->view(), "groupSelectTableView")->frame().y(), -c.height);
         nav.reset();
         page.reset();
         runUntilIdle();
@@ -202,17 +202,17 @@ TEST_F(VideoSelectViewControllerTest, TheAlbumListIsAsHighAsItsAlbumsUpToTheScre
     ASSERT_EQ(page->videoArray().size(), 18u);
     settle();
     saveVideo(file);  // a new video after the page loaded
-    tap(page->headBtn());
+    tap(findById<ui::Button>(page->view(), "headBtn"));
     finishAnimations();
-    ASSERT_TRUE(tapText(page->groupSelectTableView(), "专辑1"));
+    ASSERT_TRUE(tapText(findById<ui::TableView>(page->view(), "groupSelectTableView"), "专辑1"));
     finishAnimations();
-    EXPECT_EQ(page->headTitleLab()->text(), "专辑1");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "headTitleLab")->text(), "专辑1");
     EXPECT_EQ(page->videoArray().size(), 1u);
     EXPECT_EQ(hud(*page), "视频时长上限为120秒,过长部分会被裁剪");
     advance(std::chrono::seconds(3));
-    tap(page->headBtn());
+    tap(findById<ui::Button>(page->view(), "headBtn"));
     finishAnimations();
-    ASSERT_TRUE(tapText(page->groupSelectTableView(), "相机胶卷"));
+    ASSERT_TRUE(tapText(findById<ui::TableView>(page->view(), "groupSelectTableView"), "相机胶卷"));
     finishAnimations();
     EXPECT_EQ(page->videoArray().size(), 19u);
     EXPECT_EQ(hud(*page), "视频时长上限为120秒,过长部分会被裁剪");
@@ -226,7 +226,7 @@ TEST_F(VideoSelectViewControllerTest, TheBackButtonCallsTheCancelBlockAndWithout
         auto page = openPicker(withCancel);
         settle();
         const size_t depth = nav->viewControllers().size();
-        tap(page->headLeftBtn());
+        tap(findById<ui::Button>(page->view(), "headLeftBtn"));
         finishAnimations();
         EXPECT_EQ(cancels, withCancel ? 1 : 0);
         EXPECT_EQ(nav->viewControllers().size(), depth);  // the page never leaves by itself

@@ -337,7 +337,7 @@ TEST_F(VideoShotMainViewControllerTest, TheAlbumEntryStopsTheCameraAndACancelled
     auto picker = std::dynamic_pointer_cast<VideoSelectViewController>(page->presentedViewController());
     ASSERT_TRUE(picker);
     advance(2s);
-    tap(picker->headLeftBtn());
+    tap(findById<ui::Button>(picker->view(), "headLeftBtn"));
     finishAnimations();
     EXPECT_EQ(page->presentedViewController(), nullptr);
     EXPECT_TRUE(page->session()->isRunning());

@@ -16,6 +16,7 @@
 namespace zarv {
 namespace {
 
+using test::findById;
 using test::ZarvTest;
 using namespace std::chrono_literals;
 
@@ -60,7 +61,7 @@ protected:
         window->addSubview(carousel);
         window->layoutIfNeeded();
     }
-    ui::ScrollView& strip() { return *carousel->scrollView(); }
+    ui::ScrollView& strip() { return *findById<ui::ScrollView>(carousel, "scrollView"); }
     double offset() { return strip().contentOffset().x; }
     void swipeTo(double x) {
         test::scrollTo(strip(), {x, 0});
@@ -86,12 +87,12 @@ TEST_F(CarouselTest, ContinuousStripWrapsBothWaysAndReportsEachChangeOnce) {
     // Scroll view, gradient, indicator; dots styled with the bar pictures.
     const auto& subs = carousel->subviews();
     ASSERT_EQ(subs.size(), 3u);
-    EXPECT_EQ(subs[0], carousel->scrollView());
-    EXPECT_EQ(subs[1], carousel->gradientView());
-    EXPECT_EQ(subs[2], carousel->pageControl());
-    EXPECT_EQ(carousel->gradientView()->frame(), ui::Rect(0, 100, 375, 100));
-    EXPECT_EQ(carousel->gradientView()->image()->name(), "渐变");
-    auto indicator = carousel->pageControl();
+    EXPECT_EQ(subs[0], findById<ui::ScrollView>(carousel, "scrollView"));
+    EXPECT_EQ(subs[1], findById<ui::ImageView>(carousel, "gradientView"));
+    EXPECT_EQ(subs[2], findById<QAVPageControl>(carousel, "pageControl"));
+    EXPECT_EQ(findById<ui::ImageView>(carousel, "gradientView")->frame(), ui::Rect(0, 100, 375, 100));
+    EXPECT_EQ(findById<ui::ImageView>(carousel, "gradientView")->image()->name(), "渐变");
+    auto indicator = findById<QAVPageControl>(carousel, "pageControl");
     EXPECT_EQ(indicator->center(), (ui::Point{187.5, 180}));
     ASSERT_EQ(indicator->indicatorViews().size(), 3u);
     EXPECT_EQ(indicator->indicatorViews()[0]->image()->name(), "滚动条_50");
@@ -110,7 +111,7 @@ TEST_F(CarouselTest, ContinuousStripWrapsBothWaysAndReportsEachChangeOnce) {
 
     carousel->setCurrentPage(-4, false);  // clamped: the first item
     EXPECT_EQ(offset(), 375);
-    ASSERT_TRUE(test::tap(carousel->scrollView()));
+    ASSERT_TRUE(test::tap(findById<ui::ScrollView>(carousel, "scrollView")));
     carousel->setCurrentPage(99, true);  // the last slot, the copy of the first: the first item
     EXPECT_EQ(offset(), 375);
     EXPECT_EQ(banners->taps, (std::vector<size_t>{0}));
@@ -126,7 +127,7 @@ TEST_F(CarouselTest, OneItemStaysOnPageZeroWithoutAutoPlay) {
     EXPECT_EQ(offset(), 375);
     swipeTo(0);
     EXPECT_EQ(offset(), 375);
-    EXPECT_EQ(carousel->pageControl()->currentPage(), 0);
+    EXPECT_EQ(findById<QAVPageControl>(carousel, "pageControl")->currentPage(), 0);
     EXPECT_EQ(carousel->pendingAutoSwitchRuns(), 0u);
     advance(30s);
     EXPECT_EQ(offset(), 375);
@@ -176,8 +177,8 @@ TEST_F(CarouselTest, EmptyListShowsOnlyItsPlaceholder) {
     ASSERT_TRUE(only);
     EXPECT_EQ(only->frame(), ui::Rect(0, 0, 375, 200));
     EXPECT_EQ(only->image(), *banners->zeroPlaceholder);
-    EXPECT_TRUE(carousel->pageControl()->indicatorViews().empty());
-    EXPECT_FALSE(test::tap(carousel->scrollView()));
+    EXPECT_TRUE(findById<QAVPageControl>(carousel, "pageControl")->indicatorViews().empty());
+    EXPECT_FALSE(test::tap(findById<ui::ScrollView>(carousel, "scrollView")));
     EXPECT_EQ(carousel->pendingAutoSwitchRuns(), 0u);
 
     // A reload rebuilds at the next layout pass, not at once, and runs the block again.
@@ -219,7 +220,7 @@ TEST(PageControlTest, RebuildsDotsAndColoursThemOnlyForTheCurrentPage) {
     control->setPageIndicatorTintStyle([&](ui::ImageView&) { ++styled; });
     control->setNumberOfPages(3);
     EXPECT_EQ(styled, 2);  // the two other dots; page 0 has no style
-    auto container = control->containerView();
+    auto container = findById(control, "containerView");
     ASSERT_TRUE(container);
     EXPECT_EQ(container->frame(), ui::Rect(100 - 22, 10, 44, 10));
     EXPECT_EQ(container->backgroundColor(), rgb(255, 67, 98, 0.6));
@@ -233,12 +234,12 @@ TEST(PageControlTest, RebuildsDotsAndColoursThemOnlyForTheCurrentPage) {
     EXPECT_EQ(styled, 4);
 
     control->setContainerBackgroundColor(ui::Color::black());
-    EXPECT_EQ(control->containerView(), container);
+    EXPECT_EQ(findById(control, "containerView"), container);
     EXPECT_EQ(container->backgroundColor(), ui::Color::black());
     control->setIndicatorDistance(2);
-    EXPECT_NE(control->containerView(), container);
-    EXPECT_EQ(control->containerView()->frame().width(), 6 * 3 + 20 - 2);
-    EXPECT_EQ(control->containerView()->backgroundColor(), ui::Color::black());
+    EXPECT_NE(findById(control, "containerView"), container);
+    EXPECT_EQ(findById(control, "containerView")->frame().width(), 6 * 3 + 20 - 2);
+    EXPECT_EQ(findById(control, "containerView")->backgroundColor(), ui::Color::black());
 
     control->setNumberOfPages(0);
     EXPECT_TRUE(control->subviews().empty());

@@ -25,6 +25,7 @@
 namespace zarv {
 namespace {
 
+using test::findById;
 using namespace std::chrono_literals;
 
 constexpr const char* kListPath = "sample/list.json";
@@ -145,7 +146,7 @@ protected:
         auto cell = page->tableView()->cellForRow(ui::IndexPath::forRow(row, 0));
         return cell ? cell->textLabel()->text() : "";
     }
-    bool footerShown() { return page->tableView()->footer() && page->tableView()->footer()->superview(); }
+    bool footerShown() { return findById(page->tableView(), "footer") != nullptr; }
     // Lets the first page go and its header come to rest.
     void loadFirstPage() {
         release();
@@ -176,7 +177,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     EXPECT_EQ(page->noMessageTitleLabel()->text(), "努力获取中");
     EXPECT_TRUE(page->loadingImageView()->isAnimating());
     EXPECT_EQ(svc::Analytics::shared().openPages(), std::vector<std::string>{"ObservedListPage"});
-    ASSERT_TRUE(table->header());
+    ASSERT_TRUE(findById<RefreshHeader>(table, "header"));
     EXPECT_EQ(table->contentInset().top, 65);
 
     release();
@@ -190,15 +191,15 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
 
     // Pulled up past the end, the footer loads the next page and its rows are inserted.
     test::pullUp(*table);
-    EXPECT_EQ(table->footer()->state(), RefreshState::Refreshing);
+    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->state(), RefreshState::Refreshing);
     runUntil([&] { return page->rows().size() == 20; });
     EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(table->numberOfRows(0), 20);
     EXPECT_EQ(rowTitle(19), "帖子20");
     advance(400ms);
-    EXPECT_EQ(table->footer()->state(), RefreshState::Refreshing);  // ends 0.5 s after the reply
+    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->state(), RefreshState::Refreshing);  // ends 0.5 s after the reply
     advance(100ms);
-    EXPECT_EQ(table->footer()->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->state(), RefreshState::Idle);
 
     // The last page: the footer goes once the list holds the total.
     test::pullUp(*table);
@@ -215,7 +216,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     setServer(30, "新帖");
     hold(0);
     test::pullToRefresh(*table);
-    EXPECT_EQ(table->header()->state(), RefreshState::Refreshing);
+    EXPECT_EQ(findById<RefreshHeader>(table, "header")->state(), RefreshState::Refreshing);
     EXPECT_EQ(page->rows().size(), 25u);
     runUntil([&] { return page->rows().size() == 10; });
     EXPECT_EQ(page->answers.back(), (std::pair<int64_t, int64_t>{0, 1000}));
@@ -227,7 +228,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     EXPECT_TRUE(footerShown());
     EXPECT_EQ(table->contentInset().top, 65 + RefreshHeader::kHeight);
     advance(500ms);
-    EXPECT_EQ(table->header()->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshHeader>(table, "header")->state(), RefreshState::Idle);
     EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 0, 0}));
 
     // The page's end is reported when it goes.
@@ -243,13 +244,13 @@ TEST_F(ListPageTest, EmptyListAndFailures) {
     test::pullUp(*page->tableView());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{10, -999}; });
     advance(500ms);
-    EXPECT_EQ(page->tableView()->footer()->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshBackFooter>(page->tableView(), "footer")->state(), RefreshState::Idle);
     EXPECT_EQ(rowTitles(), titles("帖子", 1, 10));
     server.replyOnce(kListPath, demo::Reply::envelope(500, "服务器开小差了"));
     test::pullToRefresh(*page->tableView());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 500}; });
     advance(500ms);
-    EXPECT_EQ(page->tableView()->header()->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshHeader>(page->tableView(), "header")->state(), RefreshState::Idle);
     EXPECT_EQ(rowTitles(), titles("帖子", 1, 10));
     EXPECT_TRUE(page->noMessageView()->isHidden());
 
@@ -283,7 +284,7 @@ TEST_F(ListPageTest, StaleAnswersAreDropped) {
     EXPECT_EQ(page->tableView()->numberOfRows(0), 10);
     // The superseded footer came to rest, so the next page of the refreshed list follows.
     advance(500ms);
-    EXPECT_EQ(page->tableView()->footer()->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshBackFooter>(page->tableView(), "footer")->state(), RefreshState::Idle);
     loadNextPage(20);
     EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(rowTitles(), titles("新帖", 1, 20));
@@ -348,7 +349,7 @@ TEST_F(ListPageTest, RendersBarRowsAndTheLoadingFooter) {
     ASSERT_TRUE(last);
     ui::Rect lastRect = last->convertRectTo(last->bounds(), nullptr);
     EXPECT_GT(lastRect.y(), bar->frame().maxY());
-    auto gif = std::static_pointer_cast<QAVRefreshFooter_Triangle>(table->footer())->gifView();
+    auto gif = std::static_pointer_cast<QAVRefreshFooter_Triangle>(findById<RefreshBackFooter>(table, "footer"))->gifView();
     ui::Rect gifRect = gif->convertRectTo(gif->bounds(), nullptr);
     EXPECT_GE(gifRect.y(), lastRect.maxY());
     EXPECT_LE(gifRect.maxY(), 667);

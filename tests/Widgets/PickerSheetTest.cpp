@@ -13,6 +13,7 @@
 namespace zarv {
 namespace {
 
+using test::findById;
 using test::ZarvTest;
 using namespace std::chrono_literals;
 
@@ -73,16 +74,16 @@ protected:
 TEST_F(PickerSheetTest, DateModeOpensOn1992AndStopsAtToday) {
     const double opened = fnd::secondsSince1970(loop().wallNow());
     auto picker = show(QAVPickerView::initWithFrame(window->bounds()));
-    EXPECT_EQ(picker->titleLabel()->text(), "选择日期");
-    EXPECT_EQ(picker->mainView()->frame(), ui::Rect(0, 667 - 150 - 45, 375, 195));
-    EXPECT_DOUBLE_EQ(picker->backgroundView()->alpha(), 1);
-    EXPECT_DOUBLE_EQ(picker->datePicker()->date(), localDay("1992-01-01"));
-    EXPECT_EQ(picker->datePicker()->displayedText(), "1992-01-01");
+    EXPECT_EQ(findById<ui::Label>(picker, "titleLabel")->text(), "选择日期");
+    EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 150 - 45, 375, 195));
+    EXPECT_DOUBLE_EQ(findById(picker, "backgroundView")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), localDay("1992-01-01"));
+    EXPECT_EQ(findById<ui::DatePicker>(picker, "datePicker")->displayedText(), "1992-01-01");
 
-    picker->datePicker()->pickDate(opened + 30 * 86400);
-    EXPECT_DOUBLE_EQ(picker->datePicker()->date(), opened);
+    findById<ui::DatePicker>(picker, "datePicker")->pickDate(opened + 30 * 86400);
+    EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), opened);
     picker->selectDate("2000/01/01");  // not the form: the wheel stays
-    EXPECT_DOUBLE_EQ(picker->datePicker()->date(), opened);
+    EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), opened);
     picker->selectDate("1992-01-01");
     done();
     EXPECT_EQ(receiver->dates, 1);
@@ -111,7 +112,7 @@ TEST_F(PickerSheetTest, BirthdaysGiveAgeConstellationAndDate) {
     };
     for (const auto& c : cases) {
         auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerDate));
-        picker->datePicker()->pickDate(localDay(c.day));
+        findById<ui::DatePicker>(picker, "datePicker")->pickDate(localDay(c.day));
         done();
         EXPECT_EQ(receiver->age, c.age) << c.day;
         EXPECT_EQ(receiver->constellation, c.constellation) << c.day;
@@ -125,8 +126,8 @@ TEST_F(PickerSheetTest, BirthdaysGiveAgeConstellationAndDate) {
 
 TEST_F(PickerSheetTest, AreaModeReadsTheBundleDatabase) {
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    auto wheel = picker->areaPickerView();
-    EXPECT_EQ(picker->titleLabel()->text(), "选择地点");
+    auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
+    EXPECT_EQ(findById<ui::Label>(picker, "titleLabel")->text(), "选择地点");
     EXPECT_EQ(wheel->frame(), ui::Rect(0, 45, 375, 150));
     ASSERT_EQ(wheel->numberOfComponents(), 2);
     // The last province row (海外) is left out.
@@ -145,7 +146,7 @@ TEST_F(PickerSheetTest, AreaModeReadsTheBundleDatabase) {
 
 TEST_F(PickerSheetTest, ProvinceChangeReportsItsFirstCityAndOtherStandsAlone) {
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    auto wheel = picker->areaPickerView();
+    auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
     wheel->pickRow(5, 1);  // 北京市 海淀区
     int64_t zhejiang = -1;
     for (int64_t r = 0; r < wheel->numberOfRowsInComponent(0); ++r)
@@ -160,7 +161,7 @@ TEST_F(PickerSheetTest, ProvinceChangeReportsItsFirstCityAndOtherStandsAlone) {
     EXPECT_EQ(receiver->cityNumber, 330100);
 
     auto other = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    auto w2 = other->areaPickerView();
+    auto w2 = findById<ui::PickerView>(other, "areaPickerView");
     w2->pickRow(zhejiang, 0);
     const int64_t last = w2->numberOfRowsInComponent(1) - 1;
     EXPECT_EQ(w2->titleForRow(last, 1), "其它");
@@ -172,7 +173,7 @@ TEST_F(PickerSheetTest, ProvinceChangeReportsItsFirstCityAndOtherStandsAlone) {
 
 TEST_F(PickerSheetTest, PresetAreaMovesBothColumnsAndNumbersTurnBackIntoNames) {
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    auto wheel = picker->areaPickerView();
+    auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
     picker->selectArea(0);
     EXPECT_EQ(wheel->displayedText(), "北京市 东城区");
     EXPECT_EQ(picker->cityNumber(), 110101);
@@ -195,8 +196,8 @@ TEST_F(PickerSheetTest, MissingDatabaseLeavesTheWheelEmptyAndIsNotCreated) {
     std::filesystem::create_directories(bundle);
     fnd::Bundle::setResourcePath(bundle);
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    EXPECT_EQ(picker->areaPickerView()->numberOfRowsInComponent(0), 0);
-    EXPECT_EQ(picker->areaPickerView()->numberOfRowsInComponent(1), 0);
+    EXPECT_EQ(findById<ui::PickerView>(picker, "areaPickerView")->numberOfRowsInComponent(0), 0);
+    EXPECT_EQ(findById<ui::PickerView>(picker, "areaPickerView")->numberOfRowsInComponent(1), 0);
     EXPECT_EQ(QAVPickerView::loadCityStrForCityNumber(110101), "");
     done();
     EXPECT_EQ(receiver->cityStr, "错误错误");
@@ -211,10 +212,10 @@ TEST_F(PickerSheetTest, ListModeReportsTheChosenRow) {
     std::vector<std::pair<std::string, fnd::Value>> results;
     auto record = [&](const std::string& message, const fnd::Value& row) { results.emplace_back(message, row); };
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), "选择快递", couriers, "name", record));
-    auto wheel = picker->areaPickerView();
-    EXPECT_EQ(picker->titleLabel()->text(), "选择快递");
+    auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
+    EXPECT_EQ(findById<ui::Label>(picker, "titleLabel")->text(), "选择快递");
     EXPECT_EQ(wheel->frame().height(), 200);
-    EXPECT_EQ(picker->mainView()->frame(), ui::Rect(0, 667 - 245, 375, 245));
+    EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 245, 375, 245));
     EXPECT_EQ(wheel->numberOfComponents(), 1);
     EXPECT_EQ(wheel->titleForRow(1, 0), "中通快递");
     wheel->pickRow(2, 0);
@@ -225,7 +226,7 @@ TEST_F(PickerSheetTest, ListModeReportsTheChosenRow) {
 
     // Text rows show themselves; no rows report nothing.
     auto texts = show(QAVPickerView::initWithFrame(window->bounds(), "原因", fnd::Value::array({"质量问题", "不想要了"}), "", record));
-    EXPECT_EQ(texts->areaPickerView()->titleForRow(1, 0), "不想要了");
+    EXPECT_EQ(findById<ui::PickerView>(texts, "areaPickerView")->titleForRow(1, 0), "不想要了");
     done();
     EXPECT_EQ(results.back().second.stringValue(), "质量问题");
     auto empty = show(QAVPickerView::initWithFrame(window->bounds(), "空", fnd::Value::array(), "name", record));

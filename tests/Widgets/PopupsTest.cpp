@@ -30,7 +30,7 @@ TEST_F(PopupsTest, MenuPanelGrowsWithItsTitlesFromAFixedTop) {
     for (size_t n : {0u, 1u, 3u}) {
         std::vector<std::string> titles(n, "分享");
         auto menu = CustomAlertView::initWithBtnMessage(titles, click(), nullptr);
-        EXPECT_EQ(menu->btnView()->frame(), (ui::Rect{72.5, 283.5, 230, 59 + 45.0 * static_cast<double>(n)})) << n;
+        EXPECT_EQ(findById(menu, "btnView")->frame(), (ui::Rect{72.5, 283.5, 230, 59 + 45.0 * static_cast<double>(n)})) << n;
         for (size_t i = 0; i < n; ++i)
             EXPECT_EQ(menu->menuButtons()[i]->frame(), (ui::Rect{32.5, 54 + 45.0 * static_cast<double>(i), 165, 35}));
     }
@@ -40,8 +40,8 @@ TEST_F(PopupsTest, MenuChoiceCallsBackLeavesAtOnceAndTellsTheDismissalAfterTheFa
     auto menu = CustomAlertView::initWithBtnMessage({"编辑", "删除"}, click(), note("dismissed"));
     menu->showViewInView(page->view());
     finishAnimations();
-    EXPECT_DOUBLE_EQ(menu->bjView()->alpha(), 0.66);
-    EXPECT_TRUE(menu->btnView()->transform().isIdentity());
+    EXPECT_DOUBLE_EQ(findById(menu, "bjView")->alpha(), 0.66);
+    EXPECT_TRUE(findById(menu, "btnView")->transform().isIdentity());
     ASSERT_TRUE(tapText(window, "删除"));
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 删除"}));
     EXPECT_FALSE(onScreen<CustomAlertView>());
@@ -55,7 +55,7 @@ TEST_F(PopupsTest, MenuChoiceCallsBackLeavesAtOnceAndTellsTheDismissalAfterTheFa
     auto other = CustomAlertView::initWithBtnMessage({"编辑"}, click(), note("dismissed"));
     other->showViewInView(page->view());
     finishAnimations();
-    ASSERT_TRUE(tapCorner(other->bjView()));
+    ASSERT_TRUE(tapCorner(findById(other, "bjView")));
     EXPECT_FALSE(onScreen<CustomAlertView>());
     advance(300ms);
     EXPECT_EQ(log, (std::vector<std::string>{"dismissed"}));
@@ -79,7 +79,7 @@ TEST_F(PopupsTest, CardShowsItsButtonsByTheTableCentredOnTheTopPage) {
         ASSERT_TRUE(card);
         EXPECT_EQ(card->superview(), nav->view());  // the window's root page
         EXPECT_EQ(card->frame(), (ui::Rect{72.5, (667 - c.height) / 2, 230, c.height}));
-        const std::shared_ptr<ui::Button> buttons[] = {card->firstBtn(), card->secondBtn(), card->thirdBtn()};
+        const std::shared_ptr<ui::Button> buttons[] = {findById<ui::Button>(card, "firstBtn"), findById<ui::Button>(card, "secondBtn"), findById<ui::Button>(card, "thirdBtn")};
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(buttons[i]->isHidden(), c.tops[i] < 0) << i;
             if (c.tops[i] >= 0) {
@@ -89,11 +89,11 @@ TEST_F(PopupsTest, CardShowsItsButtonsByTheTableCentredOnTheTopPage) {
         // The backdrop lies under the card on the page.
         auto& views = nav->view()->subviews();
         ASSERT_GE(views.size(), 2u);
-        EXPECT_EQ(views[views.size() - 2], card->backImageView());
-        EXPECT_EQ(card->backImageView()->frame(), nav->view()->bounds());
-        ASSERT_TRUE(tapCorner(card->backImageView()));
+        EXPECT_EQ(views[views.size() - 2], findById(nav->view(), "backImageView"));
+        EXPECT_EQ(findById(nav->view(), "backImageView")->frame(), nav->view()->bounds());
+        ASSERT_TRUE(tapCorner(findById(nav->view(), "backImageView")));
         EXPECT_FALSE(onScreen<CustomAlertView>());
-        EXPECT_EQ(card->backImageView(), nullptr);
+        EXPECT_EQ(findById(nav->view(), "backImageView"), nullptr);
     }
     EXPECT_TRUE(log.empty());  // backdrop taps call nothing
 }
@@ -108,7 +108,7 @@ TEST_F(PopupsTest, CardButtonCallsItsCallbackThenGoesAndOneWithoutACallbackKeeps
     ASSERT_TRUE(tapText(window, "删除"));
     EXPECT_EQ(log, (std::vector<std::string>{"third"}));
     EXPECT_FALSE(onScreen<CustomAlertView>());
-    EXPECT_FALSE(card->backImageView());
+    EXPECT_FALSE(findById(nav->view(), "backImageView"));
     for (auto& v : nav->view()->subviews()) EXPECT_FALSE(v->backgroundColor() == ui::Color::black()) << "a backdrop is left";
 }
 
@@ -120,7 +120,7 @@ TEST_F(PopupsTest, CardGoesOntoThePresentedPage) {
     auto card = onScreen<CustomAlertView>();
     ASSERT_TRUE(card);
     EXPECT_EQ(card->superview(), presented->view());
-    EXPECT_EQ(card->backImageView()->superview(), presented->view());
+    EXPECT_EQ(findById(presented->view(), "backImageView")->superview(), presented->view());
     ASSERT_TRUE(tapText(window, "知道了"));
     EXPECT_EQ(log, (std::vector<std::string>{"ok"}));
     presented->dismissViewController(false);
@@ -132,8 +132,8 @@ TEST_F(PopupsTest, SheetIsCentredAndGrowsWithItsTitles) {
         auto sheet = QAVSheetAlertView::initBtnMessage(std::vector<std::string>(n, "查看原文"), nullptr, nullptr);
         EXPECT_TRUE(sheet->isHidden());
         const double h = 59 + 45.0 * static_cast<double>(n);
-        EXPECT_EQ(sheet->mainView()->frame(), (ui::Rect{72.5, 333.5 - h / 2, 230, h})) << n;
-        EXPECT_EQ(sheet->closeButton()->frame(), (ui::Rect{200, 0, 30, 30}));
+        EXPECT_EQ(findById(sheet, "mainView")->frame(), (ui::Rect{72.5, 333.5 - h / 2, 230, h})) << n;
+        EXPECT_EQ(findById<ui::Button>(sheet, "closeButton")->frame(), (ui::Rect{200, 0, 30, 30}));
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(PopupsTest, SheetCloseAndBackdropDismissWithoutAChoice) {
             {"查看原文"}, [this](int64_t, const std::string&) { log.push_back("choice"); }, [this] { log.push_back("dismissed"); });
         sheet->showInView(page->view());
         finishAnimations();
-        ASSERT_TRUE(close ? tap(sheet->closeButton()) : tapCorner(sheet->bgView()));
+        ASSERT_TRUE(close ? tap(findById<ui::Button>(sheet, "closeButton")) : tapCorner(findById(sheet, "bgView")));
         advance(300ms);
         EXPECT_EQ(log, (std::vector<std::string>{"dismissed"}));
         EXPECT_FALSE(onScreen<QAVSheetAlertView>());

@@ -9,6 +9,7 @@
 namespace zarv {
 namespace {
 
+using test::findById;
 using test::ZarvTest;
 using namespace std::chrono_literals;
 
@@ -34,26 +35,26 @@ class QAVTableViewTest : public ZarvTest {
 protected:
     std::shared_ptr<QAVTableView> table = QAVTableView::allocQAVTableView();
     std::shared_ptr<Owner> owner = std::make_shared<Owner>(true, true);
-    bool footerShown() { return table->footer() && table->footer()->superview() == table; }
+    bool footerShown() { return findById<RefreshBackFooter>(table, "footer") && findById<RefreshBackFooter>(table, "footer")->superview() == table; }
 };
 
 TEST_F(QAVTableViewTest, InstallsControlsTheOwnerAnswers) {
     EXPECT_EQ(table->frame(), ui::Rect(0, 0, 375, 667));
-    EXPECT_FALSE(table->header());
+    EXPECT_FALSE(findById<RefreshHeader>(table, "header"));
     table->setRefreshDelegate(owner);
     EXPECT_EQ(table->dataSource(), owner);
     EXPECT_EQ(table->separatorColor(), ui::Color::clear());
     ASSERT_TRUE(table->tableFooterView());
-    EXPECT_EQ(table->header()->className(), "QAVRefreshHeader_Triangle");
-    EXPECT_EQ(table->footer()->className(), "QAVRefreshFooter_Triangle");
+    EXPECT_EQ(findById<RefreshHeader>(table, "header")->className(), "QAVRefreshHeader_Triangle");
+    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->className(), "QAVRefreshFooter_Triangle");
 
     auto headerOnly = std::make_shared<Owner>(true, false);
     auto other = QAVTableView::allocQAVTableView();
     other->setRefreshDelegate(headerOnly);
     other->changeTotal(25, 10);
     other->changeTableFooterRefresh<QAVRefreshFooter_Triangle2>();
-    EXPECT_TRUE(other->header());
-    EXPECT_FALSE(other->footer());
+    EXPECT_TRUE(findById<RefreshHeader>(other, "header"));
+    EXPECT_FALSE(findById<RefreshBackFooter>(other, "footer"));
 }
 
 TEST_F(QAVTableViewTest, PagingRuleShowsTheFooterWhileThereIsMore) {
@@ -70,14 +71,17 @@ TEST_F(QAVTableViewTest, PagingRuleShowsTheFooterWhileThereIsMore) {
     }
     // A footer that came back after a removal is the triangle footer, whatever was chosen before.
     table->changeTableFooterRefresh<QAVRefreshFooter_Triangle2>();
-    EXPECT_EQ(table->footer()->className(), "QAVRefreshFooter_Triangle2");
+    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->className(), "QAVRefreshFooter_Triangle2");
     table->changeTotal(25, 25);
     table->changeTotal(25, 10);
-    EXPECT_EQ(table->footer()->className(), "QAVRefreshFooter_Triangle");
+    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->className(), "QAVRefreshFooter_Triangle");
     // Taking a control out keeps it in its slot, and the owner's gone: no new footer.
-    auto footer = table->footer();
+    auto footer = findById<RefreshBackFooter>(table, "footer");
     table->removeFooterView();
-    EXPECT_EQ(table->footer(), footer);
+    // Still in its slot: the table's own calls reach it.
+    table->footerBeginRefreshing();
+    EXPECT_EQ(footer->state(), RefreshState::Refreshing);
+    table->footerEndRefreshing();
     EXPECT_FALSE(footerShown());
     owner.reset();
     table->changeTotal(25, 10);
@@ -139,7 +143,7 @@ TEST_F(QAVTableViewTest, AtRestTheInsetsAreTheStoredOnesAndTheFooterWaitsBelowTh
     table->changeTotal(60, 30);
     ASSERT_TRUE(footerShown());
     EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 49, 0}));
-    EXPECT_DOUBLE_EQ(table->footer()->frame().y(), 30 * 44);
+    EXPECT_DOUBLE_EQ(findById<RefreshBackFooter>(table, "footer")->frame().y(), 30 * 44);
 
     // Letting go at the end, or a little past it, loads nothing; pulling the footer into view does.
     test::reachBottom(*table);
@@ -174,7 +178,7 @@ TEST_F(QAVTableViewTest, EndOfRefreshingWaitsHalfASecondForTheCurrentHeader) {
     EXPECT_EQ(owner->headers, 1);
     table->headerEndRefreshing();
     table->changeTableHeaderRefresh<QAVRefreshHeader_Blank>();
-    auto replacement = table->header();
+    auto replacement = findById<RefreshHeader>(table, "header");
     replacement->beginRefreshing();
     advance(499ms);
     EXPECT_TRUE(replacement->isRefreshing());
@@ -186,7 +190,7 @@ TEST_F(QAVTableViewTest, EndOfRefreshingWaitsHalfASecondForTheCurrentHeader) {
     table->footerBeginRefreshing();
     EXPECT_EQ(owner->footers, 1);
     table->footerEndRefreshing();
-    auto footer = table->footer();
+    auto footer = findById<RefreshBackFooter>(table, "footer");
     advance(499ms);
     EXPECT_EQ(footer->state(), RefreshState::Refreshing);
     advance(1ms);

@@ -207,7 +207,7 @@ TEST_F(TextInputPageTest, TextFieldLiftsItsHostAboveTheKeyboard) {
 TEST_F(TextInputPageTest, PlaceholdersOfTheTextControls) {
     auto review = XYTextView::create({0, 0, 300, 120});
     window->addSubview(review);
-    auto label = review->placeHolder();
+    auto label = findById<ui::Label>(review, "placeHolder");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "输入10-200字的文字评价");
     EXPECT_EQ(label->frame(), ui::Rect(5, 5, 300, 20));

@@ -70,26 +70,26 @@ TEST_F(XYPlayerViewTest, ALocalClipPlaysAtOnceAndNeverSpinsOnSeeks) {
     EXPECT_TRUE(view->isLocalVideo());
     EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
     // Not started: the start button waits, and the user counts as having paused.
-    EXPECT_FALSE(view->maskView()->startBtn()->isSelected());
+    EXPECT_FALSE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
     EXPECT_TRUE(view->isPauseByUser());
     EXPECT_EQ(view->player()->rate(), 0);
     ready(*view);
-    EXPECT_FALSE(view->activity()->isAnimating());
+    EXPECT_FALSE(findById<ui::ActivityIndicator>(view, "activity")->isAnimating());
     ASSERT_TRUE(view->panRecognizer());
 
-    ASSERT_TRUE(tap(view->maskView()->startBtn()));
-    EXPECT_TRUE(view->maskView()->startBtn()->isSelected());
+    ASSERT_TRUE(tap(findById<XYPlayerMaskView>(view, "maskView")->startBtn()));
+    EXPECT_TRUE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
     EXPECT_FALSE(view->isPauseByUser());
     advance(2s);
-    EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "00:02");
-    EXPECT_EQ(view->maskView()->totalTimeLabel()->text(), "00:05");
-    EXPECT_NEAR(view->maskView()->videoSlider()->value(), 0.4, 0.05);
+    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "00:02");
+    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->totalTimeLabel()->text(), "00:05");
+    EXPECT_NEAR(findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->value(), 0.4, 0.05);
     // The layer draws the frame of the time, once the worker has made it.
     runUntil([&] { return view->player()->copyCurrentFrame() && std::abs(view->player()->frameTime() - 2) < 1e-6; });
 
-    ASSERT_TRUE(dragSlider(view->maskView()->videoSlider(), {0.1, 0.6}));
+    ASSERT_TRUE(dragSlider(findById<XYPlayerMaskView>(view, "maskView")->videoSlider(), {0.1, 0.6}));
     runUntilIdle();
-    EXPECT_FALSE(view->activity()->isAnimating());
+    EXPECT_FALSE(findById<ui::ActivityIndicator>(view, "activity")->isAnimating());
     EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
     EXPECT_EQ(view->player()->rate(), 1);
     EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 3);
@@ -99,20 +99,20 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
     auto remote = player(server.urlFor("video/v1.mov"));
     EXPECT_FALSE(remote->isLocalVideo());
     EXPECT_EQ(remote->state(), XYPlayerView::kBuffering);
-    EXPECT_TRUE(remote->activity()->isAnimating());
+    EXPECT_TRUE(findById<ui::ActivityIndicator>(remote, "activity")->isAnimating());
     ready(*remote);
     EXPECT_EQ(remote->player()->status(), media::AVPlayer::StatusReadyToPlay);
     EXPECT_EQ(remote->state(), XYPlayerView::kPlaying);
-    EXPECT_FALSE(remote->activity()->isAnimating());
-    runUntil([&] { return remote->maskView()->progressView()->progress() == 1.0; });
+    EXPECT_FALSE(findById<ui::ActivityIndicator>(remote, "activity")->isAnimating());
+    runUntil([&] { return findById<XYPlayerMaskView>(remote, "maskView")->progressView()->progress() == 1.0; });
 
     // Bytes that are no video: failed, and the spinner stops.
     auto broken = player(server.urlFor("topic/vInfo/tid=22000.json"));
-    EXPECT_TRUE(broken->activity()->isAnimating());
+    EXPECT_TRUE(findById<ui::ActivityIndicator>(broken, "activity")->isAnimating());
     ready(*broken);
     EXPECT_EQ(broken->player()->status(), media::AVPlayer::StatusFailed);
     EXPECT_EQ(broken->state(), XYPlayerView::kStopped);
-    EXPECT_FALSE(broken->activity()->isAnimating());
+    EXPECT_FALSE(findById<ui::ActivityIndicator>(broken, "activity")->isAnimating());
 }
 
 TEST_F(XYPlayerViewTest, ASlowRemoteClipShowsItsFirstFrameBeforeItsEndAndItsBufferGrows) {
@@ -132,16 +132,16 @@ TEST_F(XYPlayerViewTest, ASlowRemoteClipShowsItsFirstFrameBeforeItsEndAndItsBuff
     runUntil([&] { return view->player()->copyCurrentFrame() != nullptr; });
     runUntilIdle();
     // A third of it is here: the bar holds that much, and the clip plays up to there.
-    const double early = view->maskView()->progressView()->progress();
+    const double early = findById<XYPlayerMaskView>(view, "maskView")->progressView()->progress();
     EXPECT_GT(early, 0.2);
     EXPECT_LT(early, 0.4);
     advance(3500ms);
     runUntilIdle();
     EXPECT_EQ(view->state(), XYPlayerView::kBuffering);
-    EXPECT_TRUE(view->activity()->isAnimating());
+    EXPECT_TRUE(findById<ui::ActivityIndicator>(view, "activity")->isAnimating());
 
     server.release("video/slow.mov");
-    runUntil([&] { return view->maskView()->progressView()->progress() == 1.0; });
+    runUntil([&] { return findById<XYPlayerMaskView>(view, "maskView")->progressView()->progress() == 1.0; });
     advance(1s);
     runUntilIdle();
     EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
@@ -160,7 +160,7 @@ TEST_F(XYPlayerViewTest, AStallPausesAndResumesASecondLaterUnlessTheUserPaused) 
     advance(3100ms);
     runUntilIdle();
     EXPECT_EQ(view->state(), XYPlayerView::kBuffering);
-    EXPECT_TRUE(view->activity()->isAnimating());
+    EXPECT_TRUE(findById<ui::ActivityIndicator>(view, "activity")->isAnimating());
     EXPECT_EQ(view->player()->rate(), 0);
 
     // The rest arrives: a second after the stall it plays again.
@@ -192,21 +192,21 @@ TEST_F(XYPlayerViewTest, TheSliderHintsAndSeeksOnRelease) {
     auto view = player(clip(200, 1));
     ready(*view);
     ASSERT_EQ(view->playerItem()->duration().seconds(), 200);
-    auto slider = view->maskView()->videoSlider();
+    auto slider = findById<XYPlayerMaskView>(view, "maskView")->videoSlider();
     ASSERT_TRUE(slider->performDrag({0.25, 0.5}, ui::TouchCancel));
-    EXPECT_EQ(view->horizontalLabel()->text(), ">> 01:40 / 03:20");
-    EXPECT_FALSE(view->horizontalLabel()->isHidden());
-    EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "01:40");
+    EXPECT_EQ(findById<ui::Label>(view, "horizontalLabel")->text(), ">> 01:40 / 03:20");
+    EXPECT_FALSE(findById<ui::Label>(view, "horizontalLabel")->isHidden());
+    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "01:40");
     runUntilIdle();
     EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 100);
     // Releasing always resumes; the hint goes a second later.
     EXPECT_EQ(view->player()->rate(), 1);
     EXPECT_FALSE(view->isPauseByUser());
     advance(1s);
-    EXPECT_TRUE(view->horizontalLabel()->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(view, "horizontalLabel")->isHidden());
     // Dragging back marks the other way.
     ASSERT_TRUE(dragSlider(slider, {0.4}));
-    EXPECT_EQ(view->horizontalLabel()->text().substr(0, 3), "<< ");
+    EXPECT_EQ(findById<ui::Label>(view, "horizontalLabel")->text().substr(0, 3), "<< ");
 }
 
 TEST_F(XYPlayerViewTest, HorizontalPansSeekByVelocityWithinTheClip) {
@@ -279,7 +279,7 @@ TEST_F(XYPlayerViewTest, TheBrightnessPanelCountsSquaresAndFadesThreeSecondsAfte
 TEST_F(XYPlayerViewTest, FullScreenTurnsTheDeviceAndTheLockOnlyUnlocks) {
     auto view = player(clip(3));
     ready(*view);
-    auto mask = view->maskView();
+    auto mask = findById<XYPlayerMaskView>(view, "maskView");
     ASSERT_TRUE(tap(mask->fullScreenBtn()));
     EXPECT_EQ(fnd::Device::orientation(), 3);
     EXPECT_TRUE(view->isFullScreen());
@@ -308,12 +308,12 @@ TEST_F(XYPlayerViewTest, TheEndRewindsToPortraitAndTheAppsActivityPausesAndResum
     fnd::NotificationCenter::defaultCenter().post(ui::Application::kWillResignActiveNotification);
     EXPECT_EQ(view->player()->rate(), 0);
     EXPECT_EQ(view->state(), XYPlayerView::kPause);
-    EXPECT_FALSE(view->maskView()->startBtn()->isSelected());
+    EXPECT_FALSE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
     fnd::NotificationCenter::defaultCenter().post(ui::Application::kDidBecomeActiveNotification);
     EXPECT_EQ(view->player()->rate(), 1);
     EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
 
-    ASSERT_TRUE(tap(view->maskView()->fullScreenBtn()));
+    ASSERT_TRUE(tap(findById<XYPlayerMaskView>(view, "maskView")->fullScreenBtn()));
     EXPECT_EQ(fnd::Device::orientation(), 3);
     finishAnimations();
     view->hideMaskView();
@@ -325,26 +325,26 @@ TEST_F(XYPlayerViewTest, TheEndRewindsToPortraitAndTheAppsActivityPausesAndResum
     }
     EXPECT_EQ(view->state(), XYPlayerView::kStopped);
     // The controls show the rewind at once, as the picture does.
-    EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "00:00");
-    EXPECT_DOUBLE_EQ(view->maskView()->videoSlider()->value(), 0);
+    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "00:00");
+    EXPECT_DOUBLE_EQ(findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->value(), 0);
     EXPECT_EQ(fnd::Device::orientation(), 1);
     EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 0);
     EXPECT_EQ(view->player()->rate(), 0);
-    EXPECT_FALSE(view->maskView()->startBtn()->isSelected());
+    EXPECT_FALSE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
     finishAnimations();
     EXPECT_TRUE(view->isMaskShowing());
-    EXPECT_EQ(view->maskView()->alpha(), 1);
+    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->alpha(), 1);
 }
 
 TEST_F(XYPlayerViewTest, AClipShorterThanASecondLeavesTheProgressAlone) {
     auto view = player(clip(0.5));
     ready(*view);
-    view->maskView()->videoSlider()->setValue(0.3);
-    view->maskView()->currentTimeLabel()->setText("--");
+    findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->setValue(0.3);
+    findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->setText("--");
     view->playByHost();
     advance(1s);
-    EXPECT_DOUBLE_EQ(view->maskView()->videoSlider()->value(), 0.3);
-    EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "--");
+    EXPECT_DOUBLE_EQ(findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->value(), 0.3);
+    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "--");
 }
 
 }  // namespace

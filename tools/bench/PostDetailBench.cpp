@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BestOf.h"
+#include "FindView.h"
 #include "SampleText.h"
 #include "Category/VOZedor.h"
 #include "Post/TieZiDetailViewController.h"
@@ -76,7 +77,7 @@ double applyAndMeasure() {
     // A cached reply (code 1000): the page applies it whole.
     // The reload asks every row's height; the last row's place needs them all.
     p->topicLoaded(1000, data().reply);
-    auto& table = *p->tableView();
+    auto& table = *zarv::bench::findById<ui::TableView>(p->view(), "tableView");
     const int64_t last = p->numberOfRows(table, zarv::TieZiDetailViewController::kSectionReply) - 1;
     return table.rectForRow({zarv::TieZiDetailViewController::kSectionReply, last}).maxY();
 }

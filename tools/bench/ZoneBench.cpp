@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FindView.h"
 #include "Widgets/QAVPickerView.h"
 #include "foundation/Bundle.h"
 #include "foundation/RunLoop.h"
@@ -40,7 +41,7 @@ Fixture& fixture() {
 
 void BM_ProvinceChangeOnTheWheel(benchmark::State& state) {
     auto& f = fixture();
-    auto wheel = f.picker->areaPickerView();
+    auto wheel = zarv::bench::findById<ui::PickerView>(f.picker, "areaPickerView");
     const auto count = static_cast<int64_t>(f.provinces.size());
     int64_t row = 0;
     for (auto _ : state) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/View.h"
+
+namespace zarv::bench {
+
+// The first view under root (root included, depth first) whose accessibility identifier is
+// identifier, cast to T; nullptr when none. Benchmarks reach a page's views as the tests do.
+template <class T = ui::View>
+std::shared_ptr<T> findById(const std::shared_ptr<ui::View>& root, const std::string& identifier) {
+    if (!root) return nullptr;
+    if (root->accessibilityIdentifier() == identifier) return std::dynamic_pointer_cast<T>(root);
+    for (const auto& sub : root->subviews())
+        if (auto found = findById<T>(sub, identifier)) return found;
+    return nullptr;
+}
+
+}  // namespace zarv::bench

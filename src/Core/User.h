@@ -61,9 +61,6 @@ public:
     static User make(const fnd::Value& uid, const fnd::Value& nick, const fnd::Value& head) {
         return User(fnd::Value::dict({{"uid", uid}, {"nick", nick}, {"head", head}}));
     }
-
-    // The avatar's address as sent (a text, or whatever else the server put there).
-    fnd::Value headValue() const { return object("head"); }
 };
 
 }  // namespace zarv

@@ -1,25 +1,18 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "Core/CheckoutStore.h"
 #include "Core/RecordView.h"
 
 namespace zarv {
 
 // What the checkout pages ask for before an order: the buyer's addresses (as sent), and the
-// amount — for one goods its freight and transport texts, for the cart the stores bought from.
-class CheckoutReply : public RecordView {
+// amount — one goods' checkout answers it as one store's (freight and transport texts, the amount
+// in fen), the cart's lists the stores bought from.
+class CheckoutReply : public CheckoutStore {
 public:
-    using RecordView::RecordView;
+    using CheckoutStore::CheckoutStore;
 
     fnd::Value addresses() const { return object("to"); }
-    // The freight and the transport texts ("" when the row is not shown).
-    std::string freight() const { return text("freight"); }
-    std::string ex() const { return text("ex"); }
-    // The amount in fen.
-    int64_t totalFee() const { return integer("totalfee"); }
     // The stores as sent (the page keeps a copy it writes the buyer's notes into).
     fnd::Value stores() const { return object("datas"); }
 };

@@ -19,6 +19,9 @@ public:
     // The size in pixels (0 when unknown).
     int32_t width() const { return int32("w"); }
     int32_t height() const { return int32("h"); }
+    // The size with its fraction, as sent (the image model scales by it).
+    double exactWidth() const { return real("w"); }
+    double exactHeight() const { return real("h"); }
     // The media id on the upload service.
     int64_t mid() const { return integer("mid"); }
 };

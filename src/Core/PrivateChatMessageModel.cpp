@@ -1,26 +1,28 @@
 #include "Core/PrivateChatMessageModel.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/ChatMessageRow.h"
 #include "Core/ServerChatMessage.h"
 
 namespace zarv {
 
 std::shared_ptr<PrivateChatMessageModel> PrivateChatMessageModel::modelWithDic(const fnd::Value& dic) {
+    const ChatMessageRow row(dic);
     auto m = std::make_shared<PrivateChatMessageModel>();
-    m->setMessageId(longlongForKey(dic, "messageId"));
-    m->setFromUserId(longlongForKey(dic, "fromUserId"));
-    m->setToUserId(longlongForKey(dic, "toUserId"));
-    m->setCreateTime(longlongForKey(dic, "createTime"));
-    m->setMessageType(intValueForKey(dic, "messageType"));
-    m->setStatus(intValueForKey(dic, "status"));
-    m->setLocal(intValueForKey(dic, "local"));
-    m->setSoundPlay(intValueForKey(dic, "soundPlay"));
-    m->setContent(textForKey(dic, "content"));
-    m->setExcontent(safeObjectForKey(dic, "excontent"));
-    m->setNick(textForKey(dic, "nick"));
-    m->setHead(textForKey(dic, "head"));
-    m->setSendFailedStr(textForKey(dic, "sendFailedStr"));
-    m->readReserveFields(dic);
+    m->setMessageId(row.messageId());
+    m->setFromUserId(row.fromUserId());
+    m->setToUserId(row.toUserId());
+    m->setCreateTime(row.createTime());
+    m->setMessageType(row.messageType());
+    m->setStatus(row.status());
+    m->setLocal(row.local());
+    m->setSoundPlay(row.soundPlay());
+    m->setContent(row.content());
+    m->setExcontent(row.excontent());
+    m->setNick(row.nick());
+    m->setHead(row.head());
+    m->setSendFailedStr(row.sendFailedStr());
+    m->readReserveFields(row);
     return m;
 }
 

@@ -1,6 +1,7 @@
 #include "Core/QAVBaseModel.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/ModelRow.h"
 
 namespace zarv {
 
@@ -19,24 +20,17 @@ std::optional<std::string> QAVBaseModel::toJsonString(const fnd::Value& value) {
     return value.toJSON(true);
 }
 
-std::optional<std::string> QAVBaseModel::textForKey(const fnd::Value& dic, std::string_view key) {
-    fnd::Value v = safeObjectForKey(dic, key);
-    if (v.isString()) return v.stringValue();
-    if (v.isNumber()) return stringValueForKey(dic, key);
-    return std::nullopt;
-}
-
 fnd::Value QAVBaseModel::textValue(const std::optional<std::string>& text) {
     return text ? fnd::Value(*text) : fnd::Value();
 }
 
-void QAVBaseModel::readReserveFields(const fnd::Value& dic) {
-    setReserveText1(textForKey(dic, "reserveText1"));
-    setReserveText2(textForKey(dic, "reserveText2"));
-    setReserveInt1(intValueForKey(dic, "reserveInt1"));
-    setReserveInt2(intValueForKey(dic, "reserveInt2"));
-    setReserveLonglong1(longlongForKey(dic, "reserveLonglong1"));
-    setReserveLonglong2(longlongForKey(dic, "reserveLonglong2"));
+void QAVBaseModel::readReserveFields(const ModelRow& row) {
+    setReserveText1(row.reserveText1());
+    setReserveText2(row.reserveText2());
+    setReserveInt1(row.reserveInt1());
+    setReserveInt2(row.reserveInt2());
+    setReserveLonglong1(row.reserveLonglong1());
+    setReserveLonglong2(row.reserveLonglong2());
 }
 
 void QAVBaseModel::writeReserveFields(fnd::Value& dic) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Core/ModelRow.h"
 #include "foundation/Value.h"
 
 namespace zarv {
@@ -52,14 +53,11 @@ public:
     void setSendFailedStr(std::optional<std::string> v) { sendFailedStr_ = std::move(v); }
 
 protected:
-    // A dictionary entry read as an object and kept as text: a string as it is, a number as its
-    // decimal text, anything else (absent, null, containers) as nil.
-    static std::optional<std::string> textForKey(const fnd::Value& dic, std::string_view key);
     // A text as a dictionary value: nil when absent.
     static fnd::Value textValue(const std::optional<std::string>& text);
     // The reserve numbers and texts, read from (or written into) a dictionary of the tables'
     // column names; absent texts are left out when written.
-    void readReserveFields(const fnd::Value& dic);
+    void readReserveFields(const ModelRow& row);
     void writeReserveFields(fnd::Value& dic) const;
 
 private:

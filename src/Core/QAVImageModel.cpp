@@ -1,16 +1,17 @@
 #include "Core/QAVImageModel.h"
 
-#include "Category/SafeAccess.h"
+#include "Core/Picture.h"
 
 namespace zarv {
 
 QAVImageModel QAVImageModel::modelWithDic(const fnd::Value& dic) {
     QAVImageModel model;
-    const fnd::Value img = safeObjectForKey(dic, "img");
+    const Picture picture(dic);
+    const fnd::Value img = picture.imgValue();
     if (img.isString()) model.img_ = img.stringValue();
-    model.mid_ = longlongForKey(dic, "mid");
-    model.w_ = doubleValueForKey(dic, "w");
-    model.h_ = doubleValueForKey(dic, "h");
+    model.mid_ = picture.mid();
+    model.w_ = picture.exactWidth();
+    model.h_ = picture.exactHeight();
     return model;
 }
 

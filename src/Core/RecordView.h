@@ -35,6 +35,8 @@ public:
 protected:
     int64_t integer(std::string_view key) const { return longlongForKey(value_, key); }
     int32_t int32(std::string_view key) const { return intValueForKey(value_, key); }
+    // A number with its fraction (0 for none).
+    double real(std::string_view key) const { return doubleValueForKey(value_, key); }
     // "" for no text (a number reads as its decimal text).
     std::string text(std::string_view key) const { return stringValueForKey(value_, key); }
     // The value under key, nil when there is none.

@@ -1,16 +1,17 @@
 #include "Core/TagModel.h"
 
-#include "Category/SafeAccess.h"
+#include "Core/PhotoTag.h"
 
 namespace zarv {
 
 std::shared_ptr<TagModel> TagModel::modelWithDic(const fnd::Value& dic) {
     auto model = std::make_shared<TagModel>();
-    model->valueID_ = longlongForKey(dic, "id");
-    model->name_ = safeObjectForKey(dic, "name");
-    model->left_ = intValueForKey(dic, "left");
-    model->top_ = intValueForKey(dic, "top");
-    model->style_ = intValueForKey(dic, "type");
+    const PhotoTag tag(dic);
+    model->valueID_ = tag.id();
+    model->name_ = tag.nameValue();
+    model->left_ = tag.left();
+    model->top_ = tag.top();
+    model->style_ = tag.type();
     return model;
 }
 

@@ -7,6 +7,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
+#include "Core/ScreeningResultReply.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/TieziShowCell.h"
@@ -108,8 +109,9 @@ void MainScreeningResultViewController::loadServerMessage() {
 
 void MainScreeningResultViewController::firstPageArrived(const fnd::Value& data) {
     removeProgressView();
-    posts_.seed(arrayForKey(data, "tdatas"), intValueForKey(data, "ttotal"));
-    goods_.seed(arrayForKey(data, "pdatas"), intValueForKey(data, "ptotal"));
+    const ScreeningResultReply reply(data);
+    posts_.seed(reply.postRows(), reply.postTotal());
+    goods_.seed(reply.goodsRows(), reply.goodsTotal());
     updateHeadViewBtnStr();
     applyPaging();
     myTableView_->reloadData();
@@ -119,8 +121,9 @@ Pager MainScreeningResultViewController::makePager(bool posts) {
     Pager::Events events;
     // Either tab's next page carries both totals; one it leaves out (0) stays as it was.
     events.willAppend = fnd::bindWeak(this, [](MainScreeningResultViewController& self, const fnd::Value&, const fnd::Value& data) {
-        if (const int64_t t = intValueForKey(data, "ttotal"); t > 0) self.posts_.setTotal(t);
-        if (const int64_t p = intValueForKey(data, "ptotal"); p > 0) self.goods_.setTotal(p);
+        const ScreeningResultReply reply(data);
+        if (const int64_t t = reply.postTotal(); t > 0) self.posts_.setTotal(t);
+        if (const int64_t p = reply.goodsTotal(); p > 0) self.goods_.setTotal(p);
     });
     // The page belongs to the tab it was asked for; the other tab on screen keeps its rows.
     events.appended = fnd::bindWeak(this, [posts](MainScreeningResultViewController& self, int64_t first, int64_t count, const fnd::Value&) {

@@ -7,7 +7,9 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "Core/Routes.h"
+#include "Core/SubTagsReply.h"
 #include "Core/Tag.h"
+#include "Core/User.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/SonTagsContentCell.h"
 #include "Item/SonTagsTitleCell.h"
@@ -27,8 +29,8 @@ namespace {
 
 constexpr int64_t kTagsPerRow = 3;
 
-fnd::Value groupTags(const fnd::Value& group) {
-    fnd::Value tags = arrayForKey(group, "tags");
+fnd::Value groupTags(const SubTagGroup& group) {
+    fnd::Value tags = group.tags();
     return tags.isArray() ? tags : fnd::Value::array();
 }
 
@@ -70,9 +72,10 @@ void MainSonTagsViewController::headerRereshing() {
 }
 
 void MainSonTagsViewController::replyArrived(const fnd::Value& data) {
-    allMessageArray_ = arrayForKey(data, "son");
+    const SubTagsReply reply(data);
+    allMessageArray_ = reply.groups();
     if (!allMessageArray_.isArray()) allMessageArray_ = fnd::Value::array();
-    spDic_ = safeObjectForKey(data, "sq");
+    spDic_ = reply.circle().value();
     if (!spDic_.isDictionary()) spDic_ = {};
     setupTableHeadView();
     myTableView_->reloadData();
@@ -84,11 +87,12 @@ void MainSonTagsViewController::setupTableHeadView() {
     const double W = ui::Screen::main().bounds().width();
     if (!tableViewHeadView_) buildTableHeadView(W);
     if (spDic_.isDictionary()) {
-        const std::string nick = stringValueForKey(spDic_, "nick");
+        const ZoomSummary circle(spDic_);
+        const std::string nick = circle.nick();
         tableViewHeadLab_->setText(nick);
         const double width = VOZedorLabel::labSizeWithStr(fnd::Value(nick), ui::Font::systemFont(17), W).width + 10;
         tableViewHeadLab_->setFrame({(W - width) / 2, 23, width, 17});
-        usersArray_ = arrayForKey(spDic_, "users");
+        usersArray_ = circle.users().value();
         if (!usersArray_.isArray()) usersArray_ = fnd::Value::array();
     }
 
@@ -101,11 +105,11 @@ void MainSonTagsViewController::setupTableHeadView() {
             pic->setCornerRadius(15);
             pic->setClipsToBounds(true);
             pic->setContentMode(ui::ContentMode::ScaleAspectFill);
-            pic->setImageWithURL(stringValueForKey(usersArray_.at(k), "head"), ui::Image::named("默认图100.png"));
+            pic->setImageWithURL(User(usersArray_.at(k)).head(), ui::Image::named("默认图100.png"));
             usersView_->addSubview(pic);
         }
         char text[48];
-        std::snprintf(text, sizeof text, "%d人", intValueForKey(spDic_, "member"));
+        std::snprintf(text, sizeof text, "%lld人", static_cast<long long>(ZoomSummary(spDic_).member()));
         auto count = std::make_shared<ui::Label>(ui::Rect{kMemberStep * static_cast<double>(n), 11, 0, 9});
         count->setFont(ui::Font::systemFont(9));
         count->setTextColor(ui::Color::rgba(0.4, 0.4, 0.4));
@@ -162,10 +166,10 @@ int64_t MainSonTagsViewController::numberOfRows(ui::TableView&, int64_t section)
 }
 
 std::shared_ptr<ui::TableViewCell> MainSonTagsViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    const fnd::Value group = safeObjectAtIndex(allMessageArray_, static_cast<size_t>(path.section));
+    const SubTagGroup group(safeObjectAtIndex(allMessageArray_, static_cast<size_t>(path.section)));
     if (path.row == 0) {
         auto cell = table.dequeue<SonTagsTitleCell>(path);
-        cell->setupSonTagsTitleCell(Tag(safeObjectForKey(group, "second")).name());
+        cell->setupSonTagsTitleCell(group.second().name());
         return cell;
     }
     const fnd::Value tags = groupTags(group);

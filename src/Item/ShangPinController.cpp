@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Core/Goods.h"
+#include "Core/GoodsPageReply.h"
 #include "Core/Post.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -139,14 +140,15 @@ std::shared_ptr<TagImageView> ShangPinController::firstImageView() {
 }
 
 void ShangPinController::infoArrived(const fnd::Value& data) {
-    pinfo_ = safeObjectForKey(data, "pinfo");
+    const GoodsPageReply page(data);
+    pinfo_ = page.goods().value();
     const Goods goods(pinfo_);
-    push_ = arrayForKey(data, "push");
+    push_ = page.pushed();
     if (!push_.isArray()) push_ = fnd::Value::array();
     ti_ = goods.blocks().value();
     if (!ti_.isArray()) ti_ = fnd::Value::array();
     iscoll_ = goods.isCollected();
-    share_ = stringValueForKey(data, "share");
+    share_ = page.share();
     shareTitle_ = goods.title();
     updateShouCangTitle();
     tableView_->reloadData();

@@ -2,6 +2,7 @@
 
 #include "Core/Item.h"
 #include "Core/QAVNetworkUtil.h"
+#include "Core/RecommendedItemsReply.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Item/ZarVThreeCell.h"
@@ -109,9 +110,10 @@ ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::
 }
 
 void ZarVTuiJianViewController::firstPageArrived(const fnd::Value& data) {
-    messageArray_ = arrayForKey(data, "as").mutableCopy();
+    const RecommendedItemsReply page(data);
+    messageArray_ = page.items().mutableCopy();
     if (!messageArray_.isArray()) messageArray_ = fnd::Value::array();
-    total_ = intValueForKey(data, "total");
+    total_ = page.total();
     headLeftDic_ = fnd::Value();
     headRightDic_ = fnd::Value();
     if (messageArray_.size() > 0) {
@@ -159,8 +161,9 @@ void ZarVTuiJianViewController::footerRereshing() {
 }
 
 void ZarVTuiJianViewController::nextPageArrived(const fnd::Value& data) {
-    safeAddObjectsFromArray(messageArray_, arrayForKey(data, "as"));
-    total_ = intValueForKey(data, "total");
+    const RecommendedItemsReply page(data);
+    safeAddObjectsFromArray(messageArray_, page.items());
+    total_ = page.total();
     tableView_->footerEndRefreshing();
     tableView_->reloadData();
     // The server's total counts the head items too.

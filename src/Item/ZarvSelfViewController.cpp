@@ -111,7 +111,7 @@ void ZarvSelfViewController::buildHead() {
         {.show = fnd::bindWeak(this, &ZarvSelfViewController::showAttention),
          .send = fnd::bindWeak(this, [](ZarvSelfViewController& self, bool hook, NetworkResultBlock done, NetworkResultBlock failed) {
              QAVNetworkUtil::sharedInstance()->attentionArticleid(self.articleId_, hook ? 1 : 2,
-                                                                  longlongForKey(self.communityDic_, "id"), std::move(done),
+                                                                  ZoomSummary(self.communityDic_).id(), std::move(done),
                                                                   std::move(failed));
          })});
 
@@ -183,17 +183,18 @@ void ZarvSelfViewController::loadFirstPage() {
 void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     // The cached copy and then the server's page each replace everything; a load-more in flight
     // no longer fits.
-    flag_ = intValueForKey(data, "flag");
+    const ItemPageReply page(data);
+    flag_ = page.flag();
     attention_.reset(flag_ == 2);
-    articleDic_ = safeObjectForKey(data, "am");
+    articleDic_ = page.item().value();
     if (articleDic_.isDictionary()) headNavigationView()->setTitle(Item(articleDic_).name());
-    communityDic_ = safeObjectForKey(data, "community");
+    communityDic_ = page.community().value();
     if (!communityDic_.isDictionary()) communityDic_ = fnd::Value();
-    posts_.seed(arrayForKey(data, "thm"), intValueForKey(data, "totalt"));
-    goods_.seed(arrayForKey(data, "phm"), intValueForKey(data, "totalp"));
+    posts_.seed(page.postRows(), page.postTotal());
+    goods_.seed(page.goodsRows(), page.goodsTotal());
     tableView_->changeTotal(posts_.total(), posts_.rows().size());
-    readGroups(otherT_, arrayForKey(data, "othert"), "thm", "totalt", true);
-    readGroups(otherP_, arrayForKey(data, "otherp"), "phm", "totalp", true);
+    readGroups(otherT_, page.postGroups(), true, true);
+    readGroups(otherP_, page.goodsGroups(), false, true);
     updateHeadViewBtnStr();
     fillHead();
     fillCommunity();
@@ -220,26 +221,27 @@ void ZarvSelfViewController::footerRereshing() { (showLeft_ ? posts_ : goods_).l
 
 void ZarvSelfViewController::nextPageArrived(const fnd::Value& data) {
     // Either list's page carries both totals.
-    posts_.setTotal(intValueForKey(data, "totalt"));
-    goods_.setTotal(intValueForKey(data, "totalp"));
+    const ItemPageReply page(data);
+    posts_.setTotal(page.postTotal());
+    goods_.setTotal(page.goodsTotal());
     applyFooterRule();
-    readGroups(otherT_, arrayForKey(data, "othert"), "thm", "totalt", false);
-    readGroups(otherP_, arrayForKey(data, "otherp"), "phm", "totalp", false);
+    readGroups(otherT_, page.postGroups(), true, false);
+    readGroups(otherP_, page.goodsGroups(), false, false);
     updateHeadViewBtnStr();
     reloadTable();
 }
 
-void ZarvSelfViewController::readGroups(std::array<WordGroup, 2>& groups, const fnd::Value& list,
-                                        const char* recordsKey, const char* totalKey, bool firstLoad) {
-    const size_t count = list.isArray() ? list.size() : 0;
+void ZarvSelfViewController::readGroups(std::array<WordGroup, 2>& groups, const RecordList<ItemPageGroup>& list,
+                                        bool posts, bool firstLoad) {
+    const size_t count = list.size();
     if (count == 0 && !firstLoad) return;
     for (size_t i = 0; i < 2; ++i) {
         if (i < count) {
-            const fnd::Value& entry = list.at(i);
-            const fnd::Value records = arrayForKey(entry, recordsKey);
+            const ItemPageGroup entry = list.at(i);
+            const fnd::Value records = posts ? entry.postRows() : entry.goodsRows();
             groups[i].array = records.isArray() ? records.mutableCopy() : fnd::Value::array();
-            groups[i].word = safeObjectForKey(entry, "word");
-            groups[i].total = intValueForKey(entry, totalKey);
+            groups[i].word = entry.word();
+            groups[i].total = posts ? entry.postTotal() : entry.goodsTotal();
         } else if (firstLoad) {
             // The cached page may have had a group that the server's page no longer has.
             groups[i].array = fnd::Value::array();
@@ -265,10 +267,11 @@ void ZarvSelfViewController::fillHead() {
 
 void ZarvSelfViewController::fillCommunity() {
     if (!communityDic_.isDictionary()) return;
-    communityImageView_->setImageWithURL(stringValueForKey(communityDic_, "head"), ui::Image::named("默认图100.png"));
+    const ZoomSummary community(communityDic_);
+    communityImageView_->setImageWithURL(community.head(), ui::Image::named("默认图100.png"));
     communityImageView_->setCornerRadius(15);
     communityImageView_->setClipsToBounds(true);
-    communityLabel_->setText(stringValueForKey(communityDic_, "nick"));
+    communityLabel_->setText(community.nick());
     reloadTable();
 }
 

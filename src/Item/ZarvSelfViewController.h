@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/ItemPageReply.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/OptimisticToggle.h"
 #include "Widgets/Pager.h"
@@ -92,8 +93,8 @@ private:
     void nextPageArrived(const fnd::Value& data);
     // Fills a tab's groups from `othert` or `otherp`; on the first load a missing or short list
     // empties the groups it does not fill.
-    static void readGroups(std::array<WordGroup, 2>& groups, const fnd::Value& list, const char* recordsKey,
-                           const char* totalKey, bool firstLoad);
+    static void readGroups(std::array<WordGroup, 2>& groups, const RecordList<ItemPageGroup>& list, bool posts,
+                           bool firstLoad);
     void setupAttention();
     void showAttention(bool hooked, OptimisticToggle::Change why);
     void updateSelectLine(bool left);

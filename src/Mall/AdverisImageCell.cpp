@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/HomeBannerRecord.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -36,7 +37,7 @@ std::shared_ptr<AdverisImageCell> AdverisImageCell::create() {
 
 void AdverisImageCell::setAdverisImageCellWithDict(const fnd::Value& ad) {
     imgDict_ = ad;
-    adverisImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(ad, "pic"), "img")),
+    adverisImage_->setImageWithURL(VOZedor::checkURLStrWhit(HomeBannerRecord(ad).pic().imgValue()),
                                    ui::Image::named("默认图500.png"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/Goods.h"
+#include "Core/GoodsPageReply.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -173,16 +174,17 @@ void ProductDetailController::setupParams() {
 }
 
 void ProductDetailController::productLoaded(const fnd::Value& data) {
-    const Goods pinfo(safeObjectForKey(data, "pinfo"));
+    const GoodsPageReply page(data);
+    const Goods pinfo = page.goods();
     productMessage_ = pinfo.exists() ? pinfo.value() : fnd::Value::dict({});
     imageArray_ = productDetailArrayOrEmpty(pinfo.images().value());
     detailArray_ = productDetailArrayOrEmpty(pinfo.blocks().value());
-    topicArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "ptopic"));
-    productArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "pproduct"));
-    evaluationArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "appraises"));
-    evaluationTotal_ = longlongForKey(data, "appraisetotal");
+    topicArray_ = productDetailArrayOrEmpty(page.topics());
+    productArray_ = productDetailArrayOrEmpty(page.relatedGoods());
+    evaluationArray_ = productDetailArrayOrEmpty(page.reviews());
+    evaluationTotal_ = page.reviewTotal();
     isCanBuy_ = pinfo.online();
-    shareURL_ = stringValueForKey(data, "share");
+    shareURL_ = page.share();
     shareTitle_ = pinfo.title();
     articleId_ = pinfo.articleId();
     shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(pinfo.pic().imgValue()),

@@ -8,6 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
+#include "Core/HomeBannerRecord.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
@@ -169,8 +170,9 @@ void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&,
 }
 
 void ShopHomeController::adTapped(const fnd::Value& ad) {
+    const HomeBannerRecord banner(ad);
     VOZedorJump::bannerFunctionJumpType(
-        intValueForKey(ad, "type"), safeObjectForKey(ad, "item"), safeObjectForKey(ad, "share"),
+        banner.type(), banner.item(), banner.share(),
         fnd::bindWeak(this, [](ShopHomeController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
             if (!handled) {
                 self.showProgressViewWithText("当前版本不支持此功能", kProgressError);

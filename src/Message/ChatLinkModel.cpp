@@ -1,27 +1,28 @@
 #include "Message/ChatLinkModel.h"
 
 #include "Category/SafeAccess.h"
+#include "Message/ChatLinkRow.h"
 
 namespace zarv {
 
 std::shared_ptr<ChatLinkModel> ChatLinkModel::modelWithDic(const fnd::Value& dic) {
+    const ChatLinkRow row(dic);
     auto m = std::make_shared<ChatLinkModel>();
-    m->setMeUID(longlongForKey(dic, "meUID"));
-    m->setMessageId(longlongForKey(dic, "messageId"));
-    m->setLinkToId(longlongForKey(dic, "linkToId"));
-    m->setMessageCreateTime(longlongForKey(dic, "messageCreateTime"));
-    m->setTop(intValueForKey(dic, "top"));
-    m->setUnread(intValueForKey(dic, "unread"));
-    m->setShowPoint(intValueForKey(dic, "showPoint"));
-    m->setLocal(intValueForKey(dic, "local"));
-    m->setMessageType(intValueForKey(dic, "messageType"));
-    m->setLinkType(intValueForKey(dic, "linkType"));
-    m->setLinkNick(textForKey(dic, "linkNick"));
-    m->setContentNick(textForKey(dic, "contentNick"));
-    m->setContent(textForKey(dic, "content"));
-    if (dic.isDictionary() && dic.contains("linkHead")) m->setLinkHead(textForKey(dic, "linkHead"));
-    if (dic.isDictionary() && dic.contains("linkhead")) m->setLinkHead(textForKey(dic, "linkhead"));
-    m->readReserveFields(dic);
+    m->setMeUID(row.meUID());
+    m->setMessageId(row.messageId());
+    m->setLinkToId(row.linkToId());
+    m->setMessageCreateTime(row.messageCreateTime());
+    m->setTop(row.top());
+    m->setUnread(row.unread());
+    m->setShowPoint(row.showPoint());
+    m->setLocal(row.local());
+    m->setMessageType(row.messageType());
+    m->setLinkType(row.linkType());
+    m->setLinkNick(row.linkNick());
+    m->setContentNick(row.contentNick());
+    m->setContent(row.content());
+    if (auto head = row.linkHead()) m->setLinkHead(std::move(*head));
+    m->readReserveFields(row);
     return m;
 }
 

@@ -10,6 +10,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/ServerChatMessage.h"
+#include "Core/UploadAnswer.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Message/ChatLinkModel.h"
@@ -196,16 +197,17 @@ void PrivateChatSendOperation::checkFile() {
     QAVNetworkUtil::sharedInstance()->allinoneForFileSha1(
         sha1Str_, suffix, static_cast<int64_t>(dateContent_->size()), false,
         [me](int64_t, const std::string&, const fnd::Value& reply) {
-            me->MID_ = longlongForKey(reply, "mid");
-            if (intValueForKey(reply, "status") == 1) {
+            const UploadAnswer answer(reply);
+            me->MID_ = answer.mid();
+            if (answer.isStoredAlready()) {
                 me->pChatMessage_->setExcontent(fnd::Value(std::to_string(me->MID_)));
                 return me->send();
             }
-            me->upid_ = longlongForKey(reply, "upid");
-            me->uploadip_ = stringValueForKey(reply, "uploadip");
+            me->upid_ = answer.upid();
+            me->uploadip_ = answer.uploadIp();
             // Where the service's copy ends: the body goes on from there (a position outside the
             // file starts it over or sends nothing more).
-            me->uploadpos_ = std::clamp<int64_t>(longlongForKey(reply, "uploadpos"), 0,
+            me->uploadpos_ = std::clamp<int64_t>(answer.uploadPos(), 0,
                                                  static_cast<int64_t>(me->dateContent_->size()));
             me->startUpload();
         },

@@ -2,19 +2,21 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/User.h"
+#include "Message/PrivateUserRow.h"
 
 namespace zarv {
 
 std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithDic(const fnd::Value& dic) {
+    const PrivateUserRow row(dic);
     auto m = std::make_shared<PrivateUserMessageModel>();
-    m->setUID(longlongForKey(dic, "UID"));
-    m->setNick(textForKey(dic, "nick"));
-    m->setHead(textForKey(dic, "head"));
-    m->setLableIcon(textForKey(dic, "lableIcon"));
-    m->setVipType(intValueForKey(dic, "vipType"));
-    m->setGender(intValueForKey(dic, "gender"));
-    m->setIsProve(intValueForKey(dic, "isProve"));
-    m->readReserveFields(dic);
+    m->setUID(row.uid());
+    m->setNick(row.nick());
+    m->setHead(row.head());
+    m->setLableIcon(row.lableIcon());
+    m->setVipType(row.vipType());
+    m->setGender(row.gender());
+    m->setIsProve(row.isProve());
+    m->readReserveFields(row);
     return m;
 }
 

@@ -6,6 +6,7 @@
 #include "Category/AppSettings.h"
 #include "Core/AppEnvironment.h"
 #include "Core/ChatPushPayload.h"
+#include "Core/LaunchInfo.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/ServerAPIClient.h"
@@ -118,10 +119,11 @@ void XMPPActionController::startConnect() {
 }
 
 void XMPPActionController::launchInfoReceived(const fnd::Value& info) {
-    if (auto sig = safeObjectForKey(info, "tlsig"); !sig.isNil()) QAVLoginUtil::setImUserSig(stringValueForKey(info, "tlsig"));
+    const LaunchInfo launch(info);
+    if (launch.hasImUserSig()) QAVLoginUtil::setImUserSig(launch.imUserSig());
     haveChange_ = false;
-    const fnd::Value xmpp = safeObjectForKey(info, "xmpp");
-    const std::string ip = stringValueForKey(xmpp, "ip");
+    const ChatServerInfo xmpp = launch.chatServer();
+    const std::string ip = xmpp.ipText();
     if (ip != userDefaults_->stringForKey(kHostName)) {
         if (ip.empty())
             userDefaults_->removeObjectForKey(kHostName);
@@ -129,12 +131,12 @@ void XMPPActionController::launchInfoReceived(const fnd::Value& info) {
             userDefaults_->setObject(ip, kHostName);
         haveChange_ = true;
     }
-    const int64_t port = intValueForKey(xmpp, "port");
+    const int64_t port = xmpp.portNumber();
     if (port != userDefaults_->integerForKey(kHostPort)) {
         userDefaults_->setInteger(port, kHostPort);
         haveChange_ = true;
     }
-    const int64_t serverId = intValueForKey(xmpp, "serverid");
+    const int64_t serverId = xmpp.serverIdNumber();
     if (serverId != userDefaults_->integerForKey(kServerId)) {
         userDefaults_->setInteger(serverId, kServerId);
         haveChange_ = true;

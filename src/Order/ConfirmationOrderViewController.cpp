@@ -4,6 +4,7 @@
 
 #include "Core/Address.h"
 #include "Core/AppEnvironment.h"
+#include "Core/CheckoutReply.h"
 #include "Core/Goods.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -157,15 +158,16 @@ void ConfirmationOrderViewController::loadMessage() {
 void ConfirmationOrderViewController::coInfoArrived(const fnd::Value& data) {
     addressesArrived(data);
 
-    const std::string freight = stringValueForKey(data, "freight");
-    const std::string ex = stringValueForKey(data, "ex");
+    const CheckoutReply reply(data);
+    const std::string freight = reply.freight();
+    const std::string ex = reply.ex();
     messageLab1_->setText(freight);
     messageLab2_->setText(ex);
     const double W = ui::Screen::main().bounds().width();
     yunfeiView_->setFrame({0, 0, W, freight.empty() ? 0 : kOptionalRowHeight});
     yunshuView_->setFrame({0, 0, W, ex.empty() ? 0 : kOptionalRowHeight});
 
-    totalfee_ = longlongForKey(data, "totalfee");
+    totalfee_ = reply.totalFee();
     const std::string amount = QAVPayCommodityModel::yuanText(totalfee_) + " 元";
     messageLab3_->setText(amount);
     totalPriceLab_->setText("总计: " + amount);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Core/Address.h"
+#include "Core/CheckoutReply.h"
 #include "Core/CheckoutStore.h"
+#include "Core/Order.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Order/MultipleOrderCell.h"
@@ -115,9 +117,10 @@ void MultipleOrderConfirmationViewController::setupParams() {
 
 void MultipleOrderConfirmationViewController::coInfoArrived(const fnd::Value& data) {
     addressesArrived(data);
-    const fnd::Value datas = arrayForKey(data, "datas");
+    const CheckoutReply reply(data);
+    const fnd::Value datas = reply.stores();
     storeArray_ = datas.isArray() ? datas.mutableCopy() : fnd::Value::array();
-    totalfee_ = longlongForKey(data, "totalfee");
+    totalfee_ = reply.totalFee();
     totalPriceLab_->setText("总计: " + QAVPayCommodityModel::yuanText(totalfee_));
     myTableView_->reloadData();
     removeProgressView();
@@ -190,7 +193,7 @@ void MultipleOrderConfirmationViewController::gotoCashierVC() {
         fnd::Value(*propertis), Address(addressMessageDic_).id(),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
-            self.openCashier(data, stringValueForKey(data, "pdes"), QAVPayCommodityModel::kProcessStoreOrder, kStoreOrderFromType);
+            self.openCashier(data, Order(data).pdes(), QAVPayCommodityModel::kProcessStoreOrder, kStoreOrderFromType);
         }),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.orderAnswered();

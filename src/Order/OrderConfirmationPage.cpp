@@ -5,6 +5,7 @@
 #include "Category/TextSize.h"
 #include "Order/CashierViewController.h"
 #include "Order/OrderFormStyle.h"
+#include "Core/CheckoutReply.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -75,7 +76,7 @@ double OrderConfirmationPage::updateAddressLabels() {
 }
 
 void OrderConfirmationPage::addressesArrived(const fnd::Value& data) {
-    const fnd::Value to = arrayForKey(data, "to");
+    const fnd::Value to = CheckoutReply(data).addresses();
     addressArray_ = to.isArray() ? to.mutableCopy() : fnd::Value::array();
     addressMessageDic_ = safeObjectAtIndex(addressArray_, 0);
     addressCount_ = 0;

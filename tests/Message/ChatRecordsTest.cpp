@@ -58,6 +58,30 @@ TEST(ChatRecordsTest, MissingTextsAreAbsentNotEmptyWhileNewRecordsStartEmpty) {
     EXPECT_EQ(PrivateChatMessageModel::modelWithDic(V::dict({{"msgid", 42}}))->messageId(), 0);
 }
 
+TEST(ChatRecordsTest, StoredTextsKeepTextsAndNumbersAndDropEveryOtherKind) {
+    struct Case {
+        const char* name;
+        V value;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"a text", V("在吗"), "在吗"},
+        {"an empty text", V(""), ""},
+        {"a whole number", V(int64_t{9007199254740993LL}), "9007199254740993"},
+        {"a negative number", V(-7), "-7"},
+        {"null", V::null(), std::nullopt},
+        {"a record", V::dict({{"a", 1}}), std::nullopt},
+        {"a list", V::array({V("x")}), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const V row = V::dict({{"content", c.value}, {"reserveText2", c.value}, {"lableIcon", c.value}, {"linkNick", c.value}});
+        EXPECT_EQ(PrivateChatMessageModel::modelWithDic(row)->content(), c.text) << c.name;
+        EXPECT_EQ(PrivateChatMessageModel::modelWithDic(row)->reserveText2(), c.text) << c.name;
+        EXPECT_EQ(PrivateUserMessageModel::modelWithDic(row)->lableIcon(), c.text) << c.name;
+        EXPECT_EQ(ChatLinkModel::modelWithDic(row)->linkNick(), c.text) << c.name;
+    }
+}
+
 TEST(ChatRecordsTest, RowsTakeTheStoreSpellingOfTheHeadLast) {
     struct Case {
         const char* name;

@@ -27,7 +27,7 @@ public:
     std::string answeredText() const { return text("tc"); }
     User answeredAuthor() const { return User(object("touser")); }
     // A comment on a post in a user's comment lists: the commented post.
-    CommentedPost commentedPost() const { return CommentedPost(object("topicBeReplyModel")); }
+    CommentedPost commentedPost() const { return CommentedPost(replyModel()); }
 
     // The echo of a reply the signed-in user (author) just sent; an answer to `answered` when that
     // is a reply.
@@ -42,7 +42,11 @@ public:
 
     // A reply that answers a post rather than a reply (`type` 2), and the answered post's summary.
     bool answersPost() const { return integer("type") == 2; }
-    Post answeredPost() const { return Post(object("topicBeReplyModel")); }
+    Post answeredPost() const { return Post(replyModel()); }
+
+private:
+    // The commented or answered post, as the lists carry it.
+    fnd::Value replyModel() const { return object("topicBeReplyModel"); }
 };
 
 }  // namespace zarv

@@ -21,6 +21,7 @@ std::shared_ptr<ui::Button> makeKitButton(const ButtonOptions& o) {
     if (o.borderWidth > 0) button->setBorderWidth(o.borderWidth);
     if (o.borderColor) button->setBorderColor(*o.borderColor);
     if (o.plain) setRemoveHighlightEffect(*button, true);
+    if (!o.id.empty()) button->setAccessibilityIdentifier(o.id);
     if (o.action) button->addAction(ui::TouchUpInside, [action = o.action](ui::Control&) { action(); });
     return button;
 }

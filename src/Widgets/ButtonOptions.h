@@ -35,6 +35,8 @@ struct ButtonOptions {
     // Shows no highlight when pressed (the app's plain buttons).
     bool plain = false;
     std::function<void()> action{};
+    // The accessibility identifier tests and the tour find the button by.
+    std::string id{};
 };
 
 std::shared_ptr<ui::Button> makeKitButton(const ButtonOptions& options);

@@ -14,6 +14,7 @@ std::shared_ptr<ui::Label> makeKitLabel(const LabelOptions& o) {
     label->setTextAlignment(o.alignment);
     if (!o.text.empty()) label->setText(o.text);
     if (o.background) label->setBackgroundColor(*o.background);
+    if (!o.id.empty()) label->setAccessibilityIdentifier(o.id);
     return label;
 }
 

@@ -31,6 +31,8 @@ struct LabelOptions {
     std::optional<ui::Color> background{};
     // A named face ("PingFangSC-Medium") instead of the system font of the weight.
     std::string face{};
+    // The accessibility identifier tests and the tour find the label by.
+    std::string id{};
 };
 
 std::shared_ptr<ui::Label> makeKitLabel(const LabelOptions& options);

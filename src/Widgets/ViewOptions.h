@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/Color.h"
+#include "ui/Geometry.h"
+
+namespace ui {
+class View;
+}  // namespace ui
+
+namespace zarv {
+
+// Everything a plain view (a holder, a line, a card) is built with, in one value:
+//   kitView(*cell, {.frame = {0, h - 0.5, w, 0.5}, .background = Palette::hairline, .id = "lineView"});
+// A field left out leaves the view's own default.
+struct ViewOptions {
+    ui::Rect frame{};
+    std::optional<ui::Color> background{};
+    double cornerRadius = 0;
+    bool clips = false;
+    double borderWidth = 0;
+    std::optional<ui::Color> borderColor{};
+    // The accessibility identifier tests and the tour find the view by.
+    std::string id{};
+};
+
+std::shared_ptr<ui::View> makeKitView(const ViewOptions& options);
+// The same view, added to parent.
+std::shared_ptr<ui::View> kitView(ui::View& parent, const ViewOptions& options);
+
+}  // namespace zarv

@@ -1,15 +1,17 @@
 #include "Order/CashierViewController.h"
 
+#include "Category/ColorHex.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/Routes.h"
 #include "Order/MyOrderFatherController.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -23,8 +25,8 @@ struct ChannelRow {
 };
 
 const ChannelRow kRows[3] = {
-    {"支付宝", "推荐已安装支付宝客户端的用户使用", ui::Color::rgba(0 / 255.0, 160 / 255.0, 233 / 255.0)},
-    {"微信支付", "推荐已安装微信的用户使用", ui::Color::rgba(26 / 255.0, 173 / 255.0, 25 / 255.0)},
+    {"支付宝", "推荐已安装支付宝客户端的用户使用", rgb(0, 160, 233)},
+    {"微信支付", "推荐已安装微信的用户使用", rgb(26, 173, 25)},
     {"银行卡支付", "暂未开通", Palette::secondary},
 };
 
@@ -53,26 +55,20 @@ void CashierViewController::viewDidLoad() {
     selectPaymentNSInteger(1);
 
     payLab_ = kitLabel(*view(), {.frame = {15, H - 50, W - 140, 50}, .size = 16, .color = Palette::brand,
-                                 .text = totalText(commodityModel()->price())});
-    payLab_->setAccessibilityIdentifier("payLab");
+                                 .text = totalText(commodityModel()->price()), .id = "payLab"});
     payBtn_ = kitButton(*view(), {.frame = {W - 120, H - 50, 120, 50}, .title = "立即支付", .titleColor = ui::Color::white(),
                                   .size = 16, .background = Palette::brand,
-                                  .action = fnd::bindWeak(this, &CashierViewController::goPay)});
-    payBtn_->setAccessibilityIdentifier("payBtn");
-    auto line = std::make_shared<ui::View>(ui::Rect{0, H - 50.5, W, 0.5});
-    line->setBackgroundColor(Palette::divider);
-    view()->addSubview(line);
+                                  .action = fnd::bindWeak(this, &CashierViewController::goPay), .id = "payBtn"});
+    kitView(*view(), {.frame = {0, H - 50.5, W, 0.5}, .background = Palette::divider});
 }
 
 // The row of one payment channel (1…3) at y: its mark, name, note and check.
 void CashierViewController::addChannelRow(int64_t channel, double y) {
     const double W = view()->bounds().width();
     const ChannelRow& row = kRows[channel - 1];
-    auto box = std::make_shared<ui::View>(ui::Rect{-1, y, W + 2, kRowHeight});
+    auto box = kitView(*view(), {.frame = {-1, y, W + 2, kRowHeight}, .background = ui::Color::white(), .borderWidth = 0.5,
+                                 .borderColor = Palette::divider});
     box->setTag(channel);
-    box->setBackgroundColor(ui::Color::white());
-    box->setBorderWidth(0.5);
-    box->setBorderColor(Palette::divider);
     box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [channel](CashierViewController& self, ui::GestureRecognizer&) {
             self.selectPaymentUITapGestureRecognizer(channel);
@@ -84,9 +80,7 @@ void CashierViewController::addChannelRow(int64_t channel, double y) {
     icon->setClipsToBounds(true);
     kitLabel(*box, {.frame = {60, 12, W - 120, 18}, .size = 15, .color = Palette::body, .text = row.title});
     kitLabel(*box, {.frame = {60, 33, W - 120, 14}, .size = 12, .color = Palette::secondary, .text = row.detail});
-    auto check = std::make_shared<ui::ImageView>(ui::Rect{W - 40, 19, 22, 22});
-    box->addSubview(check);
-    view()->addSubview(box);
+    auto check = kitImageView(*box, {.frame = {W - 40, 19, 22, 22}});
     payViews_[static_cast<size_t>(channel - 1)] = box;
     selectIVs_[static_cast<size_t>(channel - 1)] = check;
 }

@@ -12,15 +12,16 @@
 #include "Core/Sku.h"
 #include "Order/OrderFormStyle.h"
 #include "Core/QAVPayCommodityModel.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/VerticalStack.h"
+#include "Widgets/ViewOptions.h"
 #include "Order/SelectAddressViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -77,27 +78,23 @@ void ConfirmationOrderViewController::buildBuyerAndAddress() {
     const double W = scrollView_->bounds().width();
     auto defaults = AppEnvironment::current().defaults();
     buyerView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
-    headImageView_->setCornerRadius(15);
-    headImageView_->setClipsToBounds(true);
+    headImageView_ = kitImageView(*buyerView_, {.frame = {15, 10, 30, 30}, .cornerRadius = 15, .clips = true});
     headImageView_->setImageWithURL(defaults->stringForKey("selfhead"), ui::Image::named("默认图100.png"));
-    buyerView_->addSubview(headImageView_);
     nickLab_ = kitLabel(*buyerView_, {.frame = {55, 15, W - 70, 20}, .size = 14, .color = Palette::body,
                                       .text = defaults->stringForKey("selfnick")});
 
     addressView_ = OrderFormStyle::whiteBox(scrollView_, W);
     addressView_->setAccessibilityIdentifier("addressView");
     buildAddressLabels(addressView_, kEmptyAddressHeight, kConfirmationOrderAddressBottom);
-    kitLabel(*addressView_, {.frame = {W - 25, 0, 15, kEmptyAddressHeight}, .size = 15, .color = Palette::secondary, .text = "›"});
+    kitLabel(*addressView_, {.frame = {W - 25, 0, 15, kEmptyAddressHeight}, .size = 15, .color = Palette::secondary,
+                             .text = "›"});
 }
 
 void ConfirmationOrderViewController::buildCommodityBox() {
     const double W = scrollView_->bounds().width();
     commodityView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    commodityHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 80, 80});
-    commodityHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    commodityHeadImageView_->setClipsToBounds(true);
-    commodityView_->addSubview(commodityHeadImageView_);
+    commodityHeadImageView_ = kitImageView(*commodityView_, {.frame = {15, 10, 80, 80},
+                                                             .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     commodityNameLab_ = kitLabel(*commodityView_, {.frame = {105, 10, W - 120, 36}, .size = 14, .color = Palette::body, .lines = 2});
     const std::shared_ptr<ui::Label> labs[3] = {
         commodityMessageLab1_ = kitLabel(*commodityView_, {.frame = {105, 48, W - 120, 14}, .size = 12, .color = Palette::secondary}),
@@ -119,9 +116,7 @@ void ConfirmationOrderViewController::buildFeeRows() {
     auto row = [&](std::shared_ptr<ui::View>& box, const char* caption) {
         box = OrderFormStyle::whiteBox(scrollView_, W);
         auto value = OrderFormStyle::valueRow(box, caption, kOptionalRowHeight);
-        auto line = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});
-        line->setBackgroundColor(rgb(230, 230, 230));
-        box->addSubview(line);
+        kitView(*box, {.frame = {15, 0, W - 15, 0.5}, .background = rgb(230, 230, 230)});
         return value;
     };
     messageLab1_ = row(yunfeiView_, "运费");
@@ -163,7 +158,7 @@ void ConfirmationOrderViewController::coInfoArrived(const fnd::Value& data) {
     const std::string ex = reply.ex();
     messageLab1_->setText(freight);
     messageLab2_->setText(ex);
-    const double W = ui::Screen::main().bounds().width();
+    const double W = scrollView_->bounds().width();
     yunfeiView_->setFrame({0, 0, W, freight.empty() ? 0 : kOptionalRowHeight});
     yunshuView_->setFrame({0, 0, W, ex.empty() ? 0 : kOptionalRowHeight});
 
@@ -175,9 +170,8 @@ void ConfirmationOrderViewController::coInfoArrived(const fnd::Value& data) {
 }
 
 void ConfirmationOrderViewController::updateAddressMessage() {
-    const double W = ui::Screen::main().bounds().width();
     const double height = updateAddressLabels();
-    addressView_->setFrame({0, addressView_->frame().y(), W, height});
+    addressView_->setFrame({0, addressView_->frame().y(), addressView_->bounds().width(), height});
     if (buyerView_) layoutContent();
 }
 

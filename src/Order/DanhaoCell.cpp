@@ -2,7 +2,8 @@
 
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
-#include "ui/Font.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -10,19 +11,13 @@ namespace zarv {
 DanhaoCell::DanhaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
     const double W = ui::Screen::main().bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    auto make = [&](double y) {
-        auto l = std::make_shared<ui::Label>(ui::Rect{15, y, W - 30, 18});
-        l->setFont(ui::Font::systemFont(13));
-        l->setTextColor(ui::Color::hex(0x666666));
-        contentView()->addSubview(l);
-        return l;
+    auto row = [&](double y, const char* id) {
+        return kitLabel(*contentView(), {.frame = {15, y, W - 30, 18}, .size = 13, .color = Palette::muted, .id = id});
     };
-    dingdanNum_ = make(18);
-    dingdanNum_->setAccessibilityIdentifier("dingdanNum");
-    creatTime_ = make(42);
-    payTime_ = make(66);
-    payTime_->setAccessibilityIdentifier("payTime");
-    fahuoTime_ = make(90);
+    dingdanNum_ = row(18, "dingdanNum");
+    creatTime_ = row(42, "");
+    payTime_ = row(66, "payTime");
+    fahuoTime_ = row(90, "");
 }
 
 void DanhaoCell::setDanhaoCellWithDict(const OrderedItem& record) {

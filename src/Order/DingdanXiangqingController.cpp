@@ -3,12 +3,11 @@
 #include "Order/DanhaoCell.h"
 #include "Order/LogisticsCell.h"
 #include "Order/TuikuanViewCell.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
-#include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -57,16 +56,12 @@ std::shared_ptr<ui::TableViewCell> DingdanXiangqingController::cellForRow(ui::Ta
 }
 
 void DingdanXiangqingController::showLogistics() {
-    const ui::Rect screen = ui::Screen::main().bounds();
     auto page = std::make_shared<ui::ViewController>();
+    const ui::Rect bounds = page->view()->bounds();
     page->view()->setBackgroundColor(ui::Color::rgba(1, 0, 0));
-    auto text = std::make_shared<ui::Label>(ui::Rect{0, 0, screen.width(), 40});
-    text->setFont(ui::Font::systemFont(30));
-    text->setTextColor(ui::Color::white());
-    text->setTextAlignment(ui::TextAlignment::Center);
-    text->setText("我是物流信息");
-    text->setCenter({screen.width() / 2, screen.height() / 2});
-    page->view()->addSubview(text);
+    kitLabel(*page->view(), {.frame = {0, 0, bounds.width(), 40}, .size = 30, .color = ui::Color::white(),
+                             .alignment = ui::TextAlignment::Center, .text = "我是物流信息"})
+        ->setCenter({bounds.width() / 2, bounds.height() / 2});
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 

@@ -6,6 +6,9 @@
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -19,8 +22,6 @@ constexpr double kGoodsListCellTextX = 85;
 constexpr double kButtonArea = 96;
 constexpr double kGoodsListCellButtonHeight = 28;
 
-ui::Color goodsListCellOrange() { return ui::Color::rgba(1, 51 / 255.0, 0); }
-ui::Color secondaryGrey() { return ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0); }
 int32_t descWidth() { return static_cast<int32_t>(ui::Screen::main().bounds().width() - kGoodsListCellTextX - kButtonArea); }
 
 }  // namespace
@@ -60,29 +61,16 @@ GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     setBackgroundColor(ui::Color::hex(0xf2f2f2));
     contentView()->setBackgroundColor(ui::Color::white());
-    goodsImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
-    goodsImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    goodsImageView_->setClipsToBounds(true);
-    contentView()->addSubview(goodsImageView_);
-    goodsNameLab_ = std::make_shared<ui::Label>(ui::Rect{kGoodsListCellTextX, 15, W - kGoodsListCellTextX - kButtonArea, 36});
-    goodsNameLab_->setFont(ui::Font::systemFont(14));
-    goodsNameLab_->setTextColor(ui::Color::hex(0x333333));
-    goodsNameLab_->setNumberOfLines(2);
-    contentView()->addSubview(goodsNameLab_);
-    goodsDescLab_ = std::make_shared<ui::Label>(ui::Rect{kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, 14});
-    goodsDescLab_->setAccessibilityIdentifier("goodsDescLab");
-    goodsDescLab_->setFont(ui::Font::systemFont(12));
-    goodsDescLab_->setTextColor(secondaryGrey());
-    goodsDescLab_->setNumberOfLines(0);
-    contentView()->addSubview(goodsDescLab_);
-    controlBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kGoodsListCellButtonHeight});
-    controlBtn_->setAccessibilityIdentifier("controlBtn");
-    controlBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
-    controlBtn_->setBorderWidth(0.5);
-    controlBtn_->setBorderColor(goodsListCellOrange());
-    controlBtn_->setCornerRadius(1);
+    goodsImageView_ = kitImageView(*contentView(), {.frame = {15, 15, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                    .clips = true});
+    goodsNameLab_ = kitLabel(*contentView(), {.frame = {kGoodsListCellTextX, 15, W - kGoodsListCellTextX - kButtonArea, 36},
+                                              .size = 14, .color = Palette::body, .lines = 2});
+    goodsDescLab_ = kitLabel(*contentView(), {.frame = {kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, 14},
+                                              .size = 12, .color = Palette::secondary, .lines = 0, .id = "goodsDescLab"});
+    controlBtn_ = kitButton(*contentView(), {.frame = {W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kGoodsListCellButtonHeight},
+                                             .size = 13, .cornerRadius = 1, .borderWidth = 0.5, .borderColor = Palette::alert,
+                                             .id = "controlBtn"});
     controlBtn_->setClipsToBounds(true);
-    contentView()->addSubview(controlBtn_);
 }
 
 void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock) {
@@ -103,7 +91,7 @@ void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBloc
 void GoodsListCell::setupControlBtnEnabled(bool enabled, const std::string& title) {
     const double W = ui::Screen::main().bounds().width();
     controlBtn_->setEnabled(enabled);
-    const ui::Color colour = enabled ? goodsListCellOrange() : secondaryGrey();
+    const ui::Color colour = enabled ? Palette::alert : Palette::secondary;
     controlBtn_->setTitleColor(colour, ui::Normal);
     controlBtn_->setTitleColor(colour, ui::Disabled);
     controlBtn_->setBorderColor(colour);

@@ -6,7 +6,6 @@
 #include "Order/LogisticsController.h"
 #include "Order/SHfuwuController.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -18,7 +17,7 @@ void GoodsListViewController::viewDidLoad() {
         bar->setTitle("售后服务");
         bar->changeStyle(kHeadNavigationStyleLight);
     }
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 0, W, H});

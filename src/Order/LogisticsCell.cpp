@@ -1,10 +1,11 @@
 #include "Order/LogisticsCell.h"
 
-#include "Category/PlainLabel.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -27,31 +28,22 @@ LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui
     const double W = ui::Screen::main().bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
-    const ui::Color dark = ui::Color::hex(0x333333), grey = ui::Color::hex(0x999999);
 
-    auto state = std::make_shared<ui::View>(ui::Rect{0, 0, W, 80});
-    state->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    content->addSubview(state);
-    fahuozhuangtai_ = plainLabelIn(state, {15, 18, W - 30, 22}, 17, ui::Color::white());
-    fahuozhuangtai_->setAccessibilityIdentifier("fahuozhuangtai");
-    daojishi_ = plainLabelIn(state, {15, 44, W - 30, 18}, 13, ui::Color::white());
+    auto state = kitView(*content, {.frame = {0, 0, W, 80}, .background = Palette::brand});
+    fahuozhuangtai_ = kitLabel(*state, {.frame = {15, 18, W - 30, 22}, .size = 17, .color = ui::Color::white(),
+                                        .id = "fahuozhuangtai"});
+    daojishi_ = kitLabel(*state, {.frame = {15, 44, W - 30, 18}, .size = 13, .color = ui::Color::white()});
 
-    wuliuView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 70});
-    wuliuView_->setAccessibilityIdentifier("wuliuView");
-    wuliuView_->setBackgroundColor(ui::Color::white());
-    content->addSubview(wuliuView_);
-    wuliuxinxi_ = plainLabelIn(wuliuView_, {15, 14, W - 45, 20}, 14, dark);
-    timexinxi_ = plainLabelIn(wuliuView_, {15, 40, W - 45, 16}, 12, grey);
-    plainLabelIn(wuliuView_, {W - 25, 0, 15, 70}, 16, grey)->setText("›");
+    wuliuView_ = kitView(*content, {.frame = {0, 80, W, 70}, .background = ui::Color::white(), .id = "wuliuView"});
+    wuliuxinxi_ = kitLabel(*wuliuView_, {.frame = {15, 14, W - 45, 20}, .size = 14, .color = Palette::body});
+    timexinxi_ = kitLabel(*wuliuView_, {.frame = {15, 40, W - 45, 16}, .size = 12, .color = Palette::secondary});
+    kitLabel(*wuliuView_, {.frame = {W - 25, 0, 15, 70}, .size = 16, .color = Palette::secondary, .text = "›"});
 
-    auto receiver = std::make_shared<ui::View>(ui::Rect{0, 160, W, 80});
-    receiver->setBackgroundColor(ui::Color::white());
-    content->addSubview(receiver);
-    shouhuoren_ = plainLabelIn(receiver, {15, 12, W / 2 - 15, 20}, 15, dark);
-    lianxiNum_ = plainLabelIn(receiver, {W / 2, 12, W / 2 - 15, 20}, 15, dark);
-    lianxiNum_->setTextAlignment(ui::TextAlignment::Right);
-    adress_ = plainLabelIn(receiver, {15, 38, W - 30, 34}, 13, ui::Color::hex(0x666666));
-    adress_->setNumberOfLines(2);
+    auto receiver = kitView(*content, {.frame = {0, 160, W, 80}, .background = ui::Color::white()});
+    shouhuoren_ = kitLabel(*receiver, {.frame = {15, 12, W / 2 - 15, 20}, .size = 15, .color = Palette::body});
+    lianxiNum_ = kitLabel(*receiver, {.frame = {W / 2, 12, W / 2 - 15, 20}, .size = 15, .color = Palette::body,
+                                      .alignment = ui::TextAlignment::Right});
+    adress_ = kitLabel(*receiver, {.frame = {15, 38, W - 30, 34}, .size = 13, .color = Palette::muted, .lines = 2});
 }
 
 void LogisticsCell::setLogisticsCellWithDict(const OrderedItem& record) {

@@ -10,6 +10,7 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/PassThroughTap.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -53,21 +54,16 @@ void LogisticsController::viewDidLoad() {
 // The address the goods go back to, its consignee and phone, filled by the server's answer.
 void LogisticsController::buildReturnAddressRows() {
     const double W = content_->bounds().width();
-    auto value = [&](double y, double height) {
-        return kitLabel(*content_, {.frame = {90, y, W - 105, height}, .size = 14, .color = Palette::body, .lines = 0});
+    auto value = [&](double y, double height, const char* id) {
+        return kitLabel(*content_, {.frame = {90, y, W - 105, height}, .size = 14, .color = Palette::body, .lines = 0, .id = id});
     };
     logisticsCaption(*content_, 15, "退货地址");
-    addressText_ = value(15, 40);
-    addressText_->setAccessibilityIdentifier("addressText");
+    addressText_ = value(15, 40, "addressText");
     logisticsCaption(*content_, 60, "收货人");
-    consigneeText_ = value(60, 20);
-    consigneeText_->setAccessibilityIdentifier("consigneeText");
+    consigneeText_ = value(60, 20, "consigneeText");
     logisticsCaption(*content_, 90, "联系电话");
-    phoneText_ = value(90, 20);
-    phoneText_->setAccessibilityIdentifier("phoneText");
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 122, W, 10});
-    line->setBackgroundColor(Palette::pageBackground);
-    content_->addSubview(line);
+    phoneText_ = value(90, 20, "phoneText");
+    kitView(*content_, {.frame = {0, 122, W, 10}, .background = Palette::pageBackground});
 }
 
 // The express company's picker, the tracking number and the submit button.
@@ -76,8 +72,7 @@ void LogisticsController::buildExpressRows() {
     logisticsCaption(*content_, 150, "快递公司");
     expressBtn_ = kitButton(*content_, {.frame = {90, 144, W - 105, 32}, .title = "请选择快递公司", .titleColor = Palette::body,
                                         .size = 14, .borderWidth = 1, .borderColor = Palette::ink,
-                                        .action = fnd::bindWeak(this, &LogisticsController::choseEx)});
-    expressBtn_->setAccessibilityIdentifier("expressBtn");
+                                        .action = fnd::bindWeak(this, &LogisticsController::choseEx), .id = "expressBtn"});
     logisticsCaption(*content_, 196, "快递单号");
     expressnoTextField_ = std::make_shared<ui::TextField>(ui::Rect{90, 190, W - 105, 32});
     expressnoTextField_->setAccessibilityIdentifier("expressnoTextField");
@@ -89,8 +84,7 @@ void LogisticsController::buildExpressRows() {
     content_->addSubview(expressnoTextField_);
     submitBtn_ = kitButton(*content_, {.frame = {15, 240, W - 30, 40}, .title = "提交", .titleColor = ui::Color::white(),
                                        .background = Palette::alert, .cornerRadius = 2,
-                                       .action = fnd::bindWeak(this, &LogisticsController::submitBtnClick)});
-    submitBtn_->setAccessibilityIdentifier("submitBtn");
+                                       .action = fnd::bindWeak(this, &LogisticsController::submitBtnClick), .id = "submitBtn"});
 }
 
 void LogisticsController::infoArrived(const fnd::Value& data) {

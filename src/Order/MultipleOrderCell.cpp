@@ -4,8 +4,10 @@
 #include "Category/SafeAccess.h"
 #include "Order/OrderFormStyle.h"
 #include "Core/QAVPayCommodityModel.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -28,35 +30,24 @@ std::shared_ptr<MultipleOrderCell> MultipleOrderCell::create() {
 
 MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
     const double W = ui::Screen::main().bounds().width();
-    const ui::Color dark = Palette::body;
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
     auto content = contentView();
 
-    auto head = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
-    head->setBackgroundColor(ui::Color::white());
-    content->addSubview(head);
-    businessImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 25, 25});
-    businessImageView_->setCornerRadius(12.5);
-    businessImageView_->setClipsToBounds(true);
-    head->addSubview(businessImageView_);
-    businessNameLab_ = kitLabel(*head, {.frame = {50, 0, W - 65, kHeadHeight}, .size = 15, .color = dark});
-    businessNameLab_->setAccessibilityIdentifier("businessNameLab");
+    auto head = kitView(*content, {.frame = {0, 0, W, kHeadHeight}, .background = ui::Color::white()});
+    businessImageView_ = kitImageView(*head, {.frame = {15, 10, 25, 25}, .cornerRadius = 12.5, .clips = true});
+    businessNameLab_ = kitLabel(*head, {.frame = {50, 0, W - 65, kHeadHeight}, .size = 15, .color = Palette::body,
+                                        .id = "businessNameLab"});
 
-    commodityMainView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, 0});
-    commodityMainView_->setAccessibilityIdentifier("commodityMainView");
-    commodityMainView_->setBackgroundColor(rgb(248, 248, 248));
-    commodityMainView_->setClipsToBounds(true);
-    content->addSubview(commodityMainView_);
+    commodityMainView_ = kitView(*content, {.frame = {0, kHeadHeight, W, 0}, .background = rgb(248, 248, 248), .clips = true,
+                                            .id = "commodityMainView"});
 
     yunFeiView_ = OrderFormStyle::whiteBox(content, W, kOptionalRowHeight);
     yunFeiLab_ = OrderFormStyle::valueRow(yunFeiView_, "运费", kOptionalRowHeight);
     yunShuView_ = OrderFormStyle::whiteBox(content, W, kOptionalRowHeight);
     yunShuLab_ = OrderFormStyle::valueRow(yunShuView_, "配送方式", kOptionalRowHeight);
 
-    noteView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kMultipleOrderCellNoteHeight});
-    noteView_->setBackgroundColor(ui::Color::white());
-    content->addSubview(noteView_);
+    noteView_ = kitView(*content, {.frame = {0, 0, W, kMultipleOrderCellNoteHeight}, .background = ui::Color::white()});
     userTextView_ = std::make_shared<ui::TextView>(ui::Rect{15, 10, W - 30, kMultipleOrderCellNoteHeight - 20});
     userTextView_->setFont(ui::Font::systemFont(14));
     userTextView_->setPlaceholder("给卖家留言(选填)");
@@ -64,12 +55,9 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
     userTextView_->setBorderColor(rgb(153, 153, 153));
     noteView_->addSubview(userTextView_);
 
-    totalView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTotalHeight});
-    totalView_->setBackgroundColor(ui::Color::white());
-    content->addSubview(totalView_);
+    totalView_ = kitView(*content, {.frame = {0, 0, W, kTotalHeight}, .background = ui::Color::white()});
     heJiLab_ = kitLabel(*totalView_, {.frame = {15, 0, W - 30, kTotalHeight - 5}, .size = 14, .color = Palette::brand,
-                                      .alignment = ui::TextAlignment::Right});
-    heJiLab_->setAccessibilityIdentifier("heJiLab");
+                                      .alignment = ui::TextAlignment::Right, .id = "heJiLab"});
 }
 
 std::string MultipleOrderCell::standardsText(const RecordList<OrderLine::Standard>& standards) {
@@ -116,22 +104,16 @@ void MultipleOrderCell::drawGoodsLines(const RecordList<CartLine>& products) {
     for (size_t i = 0; i < products.size(); ++i) {
         const CartLine line = products.at(i);
         y += 15;
-        auto picture = std::make_shared<ui::ImageView>(ui::Rect{15, y, 60, 60});
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
-        picture->setBackgroundColor(ui::Color::rgba(0, 1, 1));
-        picture->setImageWithURL(line.pic().img(), ui::Image::named("默认图100.png"));
-        commodityMainView_->addSubview(picture);
+        kitImageView(*commodityMainView_, {.frame = {15, y, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                           .background = ui::Color::rgba(0, 1, 1), .clips = true})
+            ->setImageWithURL(line.pic().img(), ui::Image::named("默认图100.png"));
         kitLabel(*commodityMainView_, {.frame = {85, y + 1, W - 100, 14}, .size = 14, .color = Palette::body, .lines = 2,
                                        .text = line.title()});
         kitLabel(*commodityMainView_, {.frame = {85, y + 46, W - 100, 12}, .size = 12, .color = Palette::secondary,
                                        .text = standardsText(line.standards())});
         kitLabel(*commodityMainView_, {.frame = {W - 65, y + 46, 50, 12}, .size = 12, .color = Palette::body,
-                                       .alignment = ui::TextAlignment::Right,
-                                       .text = "x" + std::to_string(line.count())});
-        auto bar = std::make_shared<ui::View>(ui::Rect{0, y + 75, W, 5});
-        bar->setBackgroundColor(ui::Color::white());
-        commodityMainView_->addSubview(bar);
+                                       .alignment = ui::TextAlignment::Right, .text = "x" + std::to_string(line.count())});
+        kitView(*commodityMainView_, {.frame = {0, y + 75, W, 5}, .background = ui::Color::white()});
         y += 80;
     }
     ui::Rect f = commodityMainView_->frame();

@@ -12,9 +12,9 @@
 #include "Core/QAVPayCommodityModel.h"
 #include "Order/SelectAddressViewController.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -51,10 +51,9 @@ fnd::Value MultipleOrderConfirmationViewController::getPayJsonStr() const {
 
 void MultipleOrderConfirmationViewController::viewDidLoad() {
     OrderConfirmationPage::viewDidLoad();
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
 
-    tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kEmptyHeaderHeight});
-    tableHeadView_->setBackgroundColor(ui::Color::white());
+    tableHeadView_ = makeKitView({.frame = {0, 0, W, kEmptyHeaderHeight}, .background = ui::Color::white()});
     buildAddressLabels(tableHeadView_, kEmptyHeaderHeight, kMultipleOrderConfirmationAddressBottom);
 
     myTableView_ = QAVTableView::allocQAVTableView();
@@ -127,9 +126,8 @@ void MultipleOrderConfirmationViewController::coInfoArrived(const fnd::Value& da
 }
 
 void MultipleOrderConfirmationViewController::updateTableHeadViewAddressMessage() {
-    const double W = ui::Screen::main().bounds().width();
     const double height = updateAddressLabels();
-    tableHeadView_->setFrame({0, 0, W, height});
+    tableHeadView_->setFrame({0, 0, tableHeadView_->bounds().width(), height});
     myTableView_->setTableHeaderView(tableHeadView_);  // laid out anew
 }
 

@@ -15,8 +15,8 @@
 #include "Order/WaitSignOrderController.h"
 #include "Widgets/ContainerViewController.h"
 #include "Widgets/Topbar.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -58,9 +58,8 @@ void MyOrderFatherController::viewDidLoad() {
 }
 
 void MyOrderFatherController::creatBottmView() {
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-    auto holder = std::make_shared<ui::View>(ui::Rect{0, 65, W, H - 65});
-    view()->addSubview(holder);
+    const double W = view()->bounds().width(), H = view()->bounds().height();
+    auto holder = kitView(*view(), {.frame = {0, 65, W, H - 65}});
 
     listPages_ = {std::make_shared<AllOrderViewController>(), std::make_shared<WaitPayOrderController>(),
                   std::make_shared<WaitSignOrderController>(), std::make_shared<WaitEvaluaOrderController>()};

@@ -1,15 +1,14 @@
 #include "Order/OrderClassCell.h"
 
-#include "Category/ButtonRemoveHighlightEffect.h"
-#include "Category/ColorHex.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Order/MyOrderFatherController.h"
 #include "Core/QAVPayCommodityModel.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
-#include "ui/Font.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -36,34 +35,19 @@ std::shared_ptr<OrderClassCell> OrderClassCell::create() {
 OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
     const double W = ui::Screen::main().bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    moneyLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 200, kHeight});
-    moneyLabel_->setAccessibilityIdentifier("moneyLabel");
-    moneyLabel_->setFont(ui::Font::systemFont(14));
-    moneyLabel_->setTextColor(rgb(51, 51, 51));
-    contentView()->addSubview(moneyLabel_);
+    moneyLabel_ = kitLabel(*contentView(), {.frame = {15, 0, W - 200, kHeight}, .size = 14, .color = Palette::body,
+                                            .id = "moneyLabel"});
 
-    payClassBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    payClassBtn_->setAccessibilityIdentifier("payClassBtn");
-    payClassBtn_->setFrame({W - kRightMargin - 90, kButtonY, 90, kOrderClassCellButtonHeight});
-    payClassBtn_->setCornerRadius(1);
+    payClassBtn_ = kitButton(*contentView(), {.frame = {W - kRightMargin - 90, kButtonY, 90, kOrderClassCellButtonHeight},
+                                              .titleColor = ui::Color::white(), .size = 14, .cornerRadius = 1, .plain = true,
+                                              .id = "payClassBtn"});
     payClassBtn_->setClipsToBounds(true);
-    payClassBtn_->setTitleColor(ui::Color::white());
-    payClassBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    setRemoveHighlightEffect(*payClassBtn_, true);
-    contentView()->addSubview(payClassBtn_);
 
-    afterSalesBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    afterSalesBtn_->setAccessibilityIdentifier("afterSalesBtn");
-    afterSalesBtn_->setFrame({W - 95 - 70, kButtonY, 70, kOrderClassCellButtonHeight});
-    afterSalesBtn_->setBorderWidth(1);
-    afterSalesBtn_->setBorderColor(rgb(237, 78, 23));
-    afterSalesBtn_->setCornerRadius(1);
+    afterSalesBtn_ = kitButton(*contentView(), {.frame = {W - 95 - 70, kButtonY, 70, kOrderClassCellButtonHeight},
+                                                .title = "申请售后", .titleColor = Palette::brand, .size = 14, .cornerRadius = 1,
+                                                .borderWidth = 1, .borderColor = Palette::brand, .id = "afterSalesBtn"});
     afterSalesBtn_->setClipsToBounds(true);
-    afterSalesBtn_->setTitle("申请售后");
-    afterSalesBtn_->setTitleColor(rgb(237, 78, 23));
-    afterSalesBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
     afterSalesBtn_->setHidden(true);
-    contentView()->addSubview(afterSalesBtn_);
 }
 
 double OrderClassCell::afterBtnRight() const {
@@ -90,23 +74,17 @@ void OrderClassCell::setupOrderClassCellWithDict(const Order& order, OrderStatus
     orderId_ = std::to_string(order.orderId());
     orderNo_ = order.orderNo();
     const std::string amount = QAVPayCommodityModel::yuanText(order.totalFee()) + "元";
-    const ui::Color red = rgb(237, 78, 23);
+    const ui::Color red = Palette::brand;
+    // An order before completion: its amount and one button, no after-sales.
+    auto payOnly = [&](const char* caption, const char* title, ui::Color color) {
+        moneyLabel_->setText(caption + amount);
+        setPayButton(title, color, 90);
+        afterSalesBtn_->setHidden(true);
+    };
     switch (classNum) {
-        case OrderStatus::NotPaid:
-            moneyLabel_->setText("应付款：" + amount);
-            setPayButton("去支付", red, 90);
-            afterSalesBtn_->setHidden(true);
-            break;
-        case OrderStatus::Paid:
-            moneyLabel_->setText("实付款：" + amount);
-            setPayButton("待发货", rgb(218, 218, 218), 90);
-            afterSalesBtn_->setHidden(true);
-            break;
-        case OrderStatus::Shipped:
-            moneyLabel_->setText("实付款：" + amount);
-            setPayButton("确认收货", red, 90);
-            afterSalesBtn_->setHidden(true);
-            break;
+        case OrderStatus::NotPaid: payOnly("应付款：", "去支付", red); break;
+        case OrderStatus::Paid: payOnly("实付款：", "待发货", Palette::divider); break;
+        case OrderStatus::Shipped: payOnly("实付款：", "确认收货", red); break;
         case OrderStatus::Completed:
             moneyLabel_->setText("实付款：" + amount);
             if (!order.appraised()) {

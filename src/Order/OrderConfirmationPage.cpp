@@ -1,18 +1,17 @@
 #include "Order/OrderConfirmationPage.h"
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Order/CashierViewController.h"
 #include "Order/OrderFormStyle.h"
 #include "Core/CheckoutReply.h"
 #include "Core/QAVPayCommodityModel.h"
-#include "Widgets/LabelOptions.h"
+#include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "Order/SelectAddressViewController.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -40,25 +39,20 @@ void OrderConfirmationPage::viewDidLoad() {
 // The address.
 
 void OrderConfirmationPage::buildAddressLabels(const std::shared_ptr<ui::View>& box, double emptyHeight, double bottomRoom) {
-    const double W = ui::Screen::main().bounds().width();
-    const ui::Color dark = Palette::body;
+    const double W = box->bounds().width();
     addressEmptyHeight_ = emptyHeight;
     addressBottomRoom_ = bottomRoom;
     box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](OrderConfirmationPage& self, ui::GestureRecognizer&) { self.gotoSelectAddressVC(); })));
     notAddressLab_ = kitLabel(*box, {.frame = {15, 0, W - 45, emptyHeight}, .size = 15, .color = Palette::secondary,
-                                     .text = "请添加收货地址"});
-    notAddressLab_->setAccessibilityIdentifier("notAddressLab");
-    receiptName_ = kitLabel(*box, {.frame = {15, 12, W / 2 - 15, 18}, .size = 15, .color = dark});
-    receiptName_->setAccessibilityIdentifier("receiptName");
-    receiptMobile_ = kitLabel(*box, {.frame = {W / 2, 12, W / 2 - 30, 18}, .size = 15, .color = dark,
-                                     .alignment = ui::TextAlignment::Right});
-    receiptMobile_->setAccessibilityIdentifier("receiptMobile");
+                                     .text = "请添加收货地址", .id = "notAddressLab"});
+    receiptName_ = kitLabel(*box, {.frame = {15, 12, W / 2 - 15, 18}, .size = 15, .color = Palette::body, .id = "receiptName"});
+    receiptMobile_ = kitLabel(*box, {.frame = {W / 2, 12, W / 2 - 30, 18}, .size = 15, .color = Palette::body,
+                                     .alignment = ui::TextAlignment::Right, .id = "receiptMobile"});
     receiptAddress_ = kitLabel(*box, {.frame = {15, kAddressTop, W - 45, 0}, .size = 13, .color = Palette::muted, .lines = 0});
 }
 
 double OrderConfirmationPage::updateAddressLabels() {
-    const double W = ui::Screen::main().bounds().width();
     const bool has = addressMessageDic_.isDictionary();
     notAddressLab_->setHidden(has);
     receiptName_->setHidden(!has);
@@ -69,8 +63,8 @@ double OrderConfirmationPage::updateAddressLabels() {
     receiptMobile_->setText(Address(addressMessageDic_).mobile());
     const std::string text = addressText(addressMessageDic_);
     receiptAddress_->setText(text);
-    const double textHeight = sizeWithFontByWidth(text, receiptAddress_->font(), W - 45).height;
     ui::Rect f = receiptAddress_->frame();
+    const double textHeight = sizeWithFontByWidth(text, receiptAddress_->font(), f.width()).height;
     receiptAddress_->setFrame({f.x(), kAddressTop, f.width(), textHeight});
     return textHeight + kAddressTop + addressBottomRoom_;
 }
@@ -111,21 +105,13 @@ void OrderConfirmationPage::receivingAddressNSNotification(const fnd::Notificati
 // The bottom bar and the order.
 
 void OrderConfirmationPage::buildBottomBar() {
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-    auto bottom = std::make_shared<ui::View>(ui::Rect{0, H - kBottomBarHeight, W, kBottomBarHeight});
-    bottom->setBackgroundColor(ui::Color::white());
-    view()->addSubview(bottom);
-    totalPriceLab_ = kitLabel(*bottom, {.frame = {15, 0, W - 140, kBottomBarHeight}, .size = 16, .color = Palette::brand});
-    totalPriceLab_->setAccessibilityIdentifier("totalPriceLab");
-    nextBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    nextBtn_->setAccessibilityIdentifier("nextBtn");
-    nextBtn_->setFrame({W - 115, 0, 115, kBottomBarHeight});
-    nextBtn_->setBackgroundColor(rgb(237, 78, 23));
-    nextBtn_->setTitle("提交订单");
-    nextBtn_->setTitleColor(ui::Color::white());
-    nextBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
-    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](OrderConfirmationPage& self, ui::Control&) { self.gotoCashierVC(); }));
-    bottom->addSubview(nextBtn_);
+    const double W = view()->bounds().width(), H = view()->bounds().height();
+    auto bottom = kitView(*view(), {.frame = {0, H - kBottomBarHeight, W, kBottomBarHeight}, .background = ui::Color::white()});
+    totalPriceLab_ = kitLabel(*bottom, {.frame = {15, 0, W - 140, kBottomBarHeight}, .size = 16, .color = Palette::brand,
+                                        .id = "totalPriceLab"});
+    nextBtn_ = kitButton(*bottom, {.frame = {W - 115, 0, 115, kBottomBarHeight}, .title = "提交订单",
+                                   .titleColor = ui::Color::white(), .size = 16, .background = Palette::brand,
+                                   .action = fnd::bindWeak(this, &OrderConfirmationPage::gotoCashierVC), .id = "nextBtn"});
 }
 
 bool OrderConfirmationPage::canOrder() {

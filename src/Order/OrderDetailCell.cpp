@@ -3,6 +3,10 @@
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Order/MyOrderFatherController.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Font.h"
@@ -16,8 +20,6 @@ namespace zarv {
 namespace {
 
 constexpr double kTagsX = 100;
-
-ui::Color tagGrey() { return ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0); }
 
 }  // namespace
 
@@ -62,25 +64,13 @@ OrderDetailCell::OrderDetailCell() : ui::TableViewCell(ui::TableViewCell::Style:
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     setBackgroundColor(ui::Color::hex(0xf8f8f8));
     contentView()->setBackgroundColor(ui::Color::hex(0xf8f8f8));
-    productImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 72, 72});
-    productImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    productImage_->setClipsToBounds(true);
-    contentView()->addSubview(productImage_);
-    productName_ = std::make_shared<ui::Label>(ui::Rect{kTagsX, 10, W - kTagsX - 60, 36});
-    productName_->setAccessibilityIdentifier("productName");
-    productName_->setFont(ui::Font::systemFont(14));
-    productName_->setTextColor(ui::Color::hex(0x333333));
-    productName_->setNumberOfLines(2);
-    contentView()->addSubview(productName_);
-    productNum_ = std::make_shared<ui::Label>(ui::Rect{W - 60, 10, 45, 16});
-    productNum_->setAccessibilityIdentifier("productNum");
-    productNum_->setFont(ui::Font::systemFont(13));
-    productNum_->setTextColor(ui::Color::hex(0x666666));
-    productNum_->setTextAlignment(ui::TextAlignment::Right);
-    contentView()->addSubview(productNum_);
-    productView_ = std::make_shared<ui::View>(ui::Rect{kTagsX, 56, W - 115, kTagHeight});
-    productView_->setAccessibilityIdentifier("productView");
-    contentView()->addSubview(productView_);
+    productImage_ = kitImageView(*contentView(), {.frame = {15, 10, 72, 72}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                  .clips = true});
+    productName_ = kitLabel(*contentView(), {.frame = {kTagsX, 10, W - kTagsX - 60, 36}, .size = 14, .color = Palette::body,
+                                             .lines = 2, .id = "productName"});
+    productNum_ = kitLabel(*contentView(), {.frame = {W - 60, 10, 45, 16}, .size = 13, .color = Palette::muted,
+                                            .alignment = ui::TextAlignment::Right, .id = "productNum"});
+    productView_ = kitView(*contentView(), {.frame = {kTagsX, 56, W - 115, kTagHeight}, .id = "productView"});
 }
 
 void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {
@@ -90,21 +80,12 @@ void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {
     productNum_->setText("×" + std::to_string(goods.pnum()));
 
     for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(productView_->subviews())) sub->removeFromSuperview();
-    const ui::Font font = ui::Font::systemFont(12);
     double lastY = 0;
     for (const auto& tag : layoutTags(goods.standards())) {
-        auto box = std::make_shared<ui::View>(tag.frame);
-        box->setBackgroundColor(ui::Color::clear());
-        auto name = std::make_shared<ui::Label>(ui::Rect{0, 0, tag.nameWidth, kTagHeight});
-        name->setFont(font);
-        name->setTextColor(tagGrey());
-        name->setText(tag.name);
-        box->addSubview(name);
-        auto value = std::make_shared<ui::Label>(ui::Rect{tag.nameWidth + 1, 0, tag.valueWidth, kTagHeight});
-        value->setFont(font);
-        value->setTextColor(tagGrey());
-        value->setText(tag.value);
-        box->addSubview(value);
+        auto box = makeKitView({.frame = tag.frame, .background = ui::Color::clear()});
+        kitLabel(*box, {.frame = {0, 0, tag.nameWidth, kTagHeight}, .size = 12, .color = Palette::secondary, .text = tag.name});
+        kitLabel(*box, {.frame = {tag.nameWidth + 1, 0, tag.valueWidth, kTagHeight}, .size = 12, .color = Palette::secondary,
+                        .text = tag.value});
         productView_->addSubview(box);
         lastY = tag.frame.y();
     }

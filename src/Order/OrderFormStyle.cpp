@@ -2,16 +2,13 @@
 
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Label.h"
 
 namespace zarv {
 
 std::shared_ptr<ui::View> OrderFormStyle::whiteBox(const std::shared_ptr<ui::View>& parent, double width, double height) {
-    auto box = std::make_shared<ui::View>(ui::Rect{0, 0, width, height});
-    box->setBackgroundColor(ui::Color::white());
-    box->setClipsToBounds(true);
-    parent->addSubview(box);
-    return box;
+    return kitView(*parent, {.frame = {0, 0, width, height}, .background = ui::Color::white(), .clips = true});
 }
 
 std::shared_ptr<ui::Label> OrderFormStyle::valueRow(const std::shared_ptr<ui::View>& box, const std::string& caption, double height) {

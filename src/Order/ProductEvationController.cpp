@@ -9,11 +9,11 @@
 #include "Category/StringExtension.h"
 #include "Order/MyOrderFatherController.h"
 #include "Order/ProductEvationCell.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "Widgets/PassThroughTap.h"
 
 namespace zarv {
@@ -53,16 +53,11 @@ void ProductEvationController::viewDidLoad() {
         reviews_.push_back({line.id(), line.skuId(), 0, {}});
     }
 
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-    submitButton_ = std::make_shared<ui::Button>(ui::Rect{0, H - 50, W, 50});
-    submitButton_->setAccessibilityIdentifier("submitButton");
-    submitButton_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    submitButton_->setTitle("提交评价");
-    submitButton_->setTitleColor(ui::Color::white());
-    submitButton_->titleLabel()->setFont(ui::Font::systemFont(16));
-    submitButton_->addAction(ui::TouchUpInside,
-                             fnd::bindWeak(this, [](ProductEvationController& self, ui::Control&) { self.getEvationBtn(); }));
-    view()->addSubview(submitButton_);
+    const double W = view()->bounds().width(), H = view()->bounds().height();
+    submitButton_ = kitButton(*view(), {.frame = {0, H - 50, W, 50}, .title = "提交评价", .titleColor = ui::Color::white(),
+                                        .size = 16, .background = Palette::brand,
+                                        .action = fnd::bindWeak(this, &ProductEvationController::getEvationBtn),
+                                        .id = "submitButton"});
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");

@@ -9,6 +9,7 @@
 #include "Core/QAVPayCommodityModel.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/ProgressOverlayIndicatorView.h"
+#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Crypto.h"
 #include "foundation/ProcessSingleton.h"
@@ -251,9 +252,8 @@ void QAVPayOderUtil::showOverlay(const std::string& text, int indicator) {
     if (indicator == kLoading) {
         progress_->setCustomView(ProgressOverlayIndicatorView::create());
     } else {
-        auto image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
-        image->setImage(ui::Image::named(indicator == kSuccess ? "HUDSuccess" : "HUDError"));
-        progress_->setCustomView(image);
+        const char* mark = indicator == kSuccess ? "HUDSuccess" : "HUDError";
+        progress_->setCustomView(makeKitImageView({.frame = {0, 0, 37, 37}, .image = ui::Image::named(mark)}));
     }
     progress_->setLabelText(text);
     if (window && (progress_->superview() != window || !progress_->isShowing())) {

@@ -2,10 +2,12 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -17,19 +19,11 @@ void ReceivingAddressViewController::viewDidLoad() {
         bar->setupRightStr("完成");
         bar->setupRightEnabled(true);
     }
-    const double W = ui::Screen::main().bounds().width();
-    auto box = std::make_shared<ui::View>(ui::Rect{0, 74, W, 190});
-    box->setBackgroundColor(ui::Color::white());
-    view()->addSubview(box);
+    const double W = view()->bounds().width();
+    auto box = kitView(*view(), {.frame = {0, 74, W, 190}, .background = ui::Color::white()});
     auto caption = [&](double y, const char* text) {
-        auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 70, 44});
-        label->setFont(ui::Font::systemFont(15));
-        label->setTextColor(ui::Color::hex(0x333333));
-        label->setText(text);
-        box->addSubview(label);
-        auto line = std::make_shared<ui::View>(ui::Rect{15, y + 44, W - 15, 0.5});
-        line->setBackgroundColor(ui::Color::hex(0xdadada));
-        box->addSubview(line);
+        kitLabel(*box, {.frame = {15, y, 70, 44}, .size = 15, .color = Palette::body, .text = text});
+        kitView(*box, {.frame = {15, y + 44, W - 15, 0.5}, .background = Palette::divider});
     };
     caption(0, "收货人");
     caption(45, "手机号码");

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Category/ButtonRemoveHighlightEffect.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/OrderLine.h"
 #include "Order/GoodsListCell.h"
 #include "Order/TuihuanController.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Widgets/PassThroughTap.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -64,35 +64,29 @@ void SHfuwuController::viewDidLoad() {
 
 void SHfuwuController::buildGoodsRows() {
     const double W = zhuView_->bounds().width();
-    shangpinIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
-    shangpinIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    shangpinIcon_->setClipsToBounds(true);
-    zhuView_->addSubview(shangpinIcon_);
-    shangpinTitle_ = kitLabel(*zhuView_, {.frame = {85, 15, W - 100, 36}, .size = 14, .color = Palette::body, .lines = 2});
-    shangpinTitle_->setAccessibilityIdentifier("shangpinTitle");
+    shangpinIcon_ = kitImageView(*zhuView_, {.frame = {15, 15, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                             .clips = true});
+    shangpinTitle_ = kitLabel(*zhuView_, {.frame = {85, 15, W - 100, 36}, .size = 14, .color = Palette::body, .lines = 2,
+                                          .id = "shangpinTitle"});
     descLabel_ = kitLabel(*zhuView_, {.frame = {85, 57, W - 100, 14}, .size = 12, .color = Palette::secondary});
-    auto bar = std::make_shared<ui::View>(ui::Rect{0, 90, W, 10});
-    bar->setBackgroundColor(Palette::pageBackground);
-    zhuView_->addSubview(bar);
+    kitView(*zhuView_, {.frame = {0, 90, W, 10}, .background = Palette::pageBackground});
 }
 
 void SHfuwuController::buildKindRows() {
     const double W = zhuView_->bounds().width();
     shfuwuCaption(*zhuView_, 112, "服务类型");
-    auto kindButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
+    auto kindButton = [&](double x, const char* title, void (SHfuwuController::*action)(), const char* id) {
         return kitButton(*zhuView_, {.frame = {x, 140, 80, 30}, .title = title, .titleColor = Palette::body, .size = 14,
                                      .borderWidth = 1, .borderColor = Palette::hairline, .plain = true,
-                                     .action = fnd::bindWeak(this, action)});
+                                     .action = fnd::bindWeak(this, action), .id = id});
     };
-    tuihuoBtn_ = kindButton(15, "退货", &SHfuwuController::tuihuoBtnClick);
-    tuihuoBtn_->setAccessibilityIdentifier("tuihuoBtn");
-    huanhuoBtn_ = kindButton(105, "换货", &SHfuwuController::huanhuoBtnClick);
-    huanhuoBtn_->setAccessibilityIdentifier("huanhuoBtn");
+    tuihuoBtn_ = kindButton(15, "退货", &SHfuwuController::tuihuoBtnClick, "tuihuoBtn");
+    huanhuoBtn_ = kindButton(105, "换货", &SHfuwuController::huanhuoBtnClick, "huanhuoBtn");
 
     shfuwuCaption(*zhuView_, 185, "检测报告");
-    auto reportButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
+    auto reportButton = [&](double x, const char* title, void (SHfuwuController::*action)(), const char* id) {
         auto button = makeKitButton({.frame = {x, 210, W / 2, 30}, .title = title, .titleColor = Palette::body, .size = 14,
-                                     .plain = true, .action = fnd::bindWeak(this, action)});
+                                     .plain = true, .action = fnd::bindWeak(this, action), .id = id});
         button->setTitle(title, ui::Selected);
         // The mark and its text from the left, in line with the captions: centred with the
         // insets of the phone's layout, the left mark would reach past the screen's edge.
@@ -102,10 +96,8 @@ void SHfuwuController::buildKindRows() {
         zhuView_->addSubview(button);
         return button;
     };
-    haveBtn_ = reportButton(0, " 已有检测报告", &SHfuwuController::haveBtnClick);
-    haveBtn_->setAccessibilityIdentifier("haveBtn");
-    havenoBtn_ = reportButton(W / 2, " 没有检测报告", &SHfuwuController::havenoBtnClick);
-    havenoBtn_->setAccessibilityIdentifier("havenoBtn");
+    haveBtn_ = reportButton(0, " 已有检测报告", &SHfuwuController::haveBtnClick, "haveBtn");
+    havenoBtn_ = reportButton(W / 2, " 没有检测报告", &SHfuwuController::havenoBtnClick, "havenoBtn");
     chooseReport(0);
 }
 
@@ -120,8 +112,8 @@ void SHfuwuController::buildDescriptionRows() {
     miaoshuText_->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
     zhuView_->addSubview(miaoshuText_);
     placeHolder_ = kitLabel(*miaoshuText_, {.frame = {5, 5, miaoshuText_->frame().width(), 20}, .size = 14,
-                                            .color = Palette::secondary, .text = kPlaceholder, .background = ui::Color::clear()});
-    placeHolder_->setAccessibilityIdentifier("placeHolder");
+                                            .color = Palette::secondary, .text = kPlaceholder, .background = ui::Color::clear(),
+                                            .id = "placeHolder"});
 
     shfuwuCaption(*zhuView_, 385, "上传图片");
     imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kSHfuwuGridTop, W, 0});
@@ -129,18 +121,17 @@ void SHfuwuController::buildDescriptionRows() {
     zhuView_->addSubview(imgScrollView_);
     nextBtn_ = kitButton(*zhuView_, {.frame = {15, 0, W - 30, 40}, .title = "下一步", .titleColor = ui::Color::white(),
                                      .background = Palette::alert, .cornerRadius = 1, .plain = true,
-                                     .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick)});
-    nextBtn_->setAccessibilityIdentifier("nextBtn");
+                                     .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick), .id = "nextBtn"});
     nextBtn_->setClipsToBounds(true);
 }
 
 void SHfuwuController::chooseKind(int32_t kind) {
     typeNum_ = kind;
     auto chosen = kind == 1 ? tuihuoBtn_ : huanhuoBtn_, other = kind == 1 ? huanhuoBtn_ : tuihuoBtn_;
-    chosen->setBackgroundImage(ui::Image::solid(rgb(242, 242, 242), {1, 1}), ui::Normal);
-    chosen->setBorderColor(rgb(23, 23, 23));
+    chosen->setBackgroundImage(ui::Image::solid(Palette::pageBackground, {1, 1}), ui::Normal);
+    chosen->setBorderColor(Palette::ink);
     other->setBackgroundImage(ui::Image::solid(ui::Color::white(), {1, 1}), ui::Normal);
-    other->setBorderColor(rgb(226, 226, 226));
+    other->setBorderColor(Palette::hairline);
 }
 
 void SHfuwuController::tuihuoBtnClick() { chooseKind(1); }
@@ -189,22 +180,19 @@ void SHfuwuController::updataPhotoScrollView() {
     photoTiles_.clear();
     const double t = tileSize(W), pitch = t + kGridGap;
     const size_t n = selectPhotoArray_.size();
+    auto cellFrame = [&](size_t i) {
+        return ui::Rect{kGridLeft + pitch * static_cast<double>(i % 3), pitch * static_cast<double>(i / 3), t, t};
+    };
     for (size_t i = 0; i < n; ++i) {
-        auto tile = std::make_shared<ui::ImageView>(
-            ui::Rect{kGridLeft + pitch * static_cast<double>(i % 3), pitch * static_cast<double>(i / 3), t, t});
-        tile->setContentMode(ui::ContentMode::ScaleAspectFill);
-        tile->setClipsToBounds(true);
+        auto tile = kitImageView(*imgScrollView_, {.frame = cellFrame(i), .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                   .clips = true});
         PhotokitController::imageView(tile, selectPhotoArray_[i], false);
-        imgScrollView_->addSubview(tile);
         photoTiles_.push_back(tile);
     }
-    addButton_ = std::make_shared<ui::Button>(
-        ui::Rect{kGridLeft + pitch * static_cast<double>(n % 3), pitch * static_cast<double>(n / 3), t, t});
-    addButton_->setAccessibilityIdentifier("addButton");
-    addButton_->setBackgroundColor(ui::Color::clear());
+    addButton_ = kitButton(*imgScrollView_, {.frame = cellFrame(n), .background = ui::Color::clear(),
+                                             .action = fnd::bindWeak(this, &SHfuwuController::shangchuanImage),
+                                             .id = "addButton"});
     addButton_->setBackgroundImage(ui::Image::named("售后服务添加"), ui::Normal);
-    addButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SHfuwuController& self, ui::Control&) { self.shangchuanImage(); }));
-    imgScrollView_->addSubview(addButton_);
 
     const double height = pitch * std::ceil(static_cast<double>(n + 1) / 3) + 30;
     imgScrollView_->setFrame({0, kSHfuwuGridTop, W, height});
@@ -212,11 +200,8 @@ void SHfuwuController::updataPhotoScrollView() {
         imgScrollView_->setContentSize({W, height});
     } else {
         const ui::Rect b = addButton_->frame();
-        photoHint_ = std::make_shared<ui::Label>(ui::Rect{b.maxX() + 10, b.midY() - 5, W - b.maxX() - 20, 14});
-        photoHint_->setFont(ui::Font::systemFont(14));
-        photoHint_->setTextColor(rgb(153, 153, 153));
-        photoHint_->setText("请上传说明图片");
-        imgScrollView_->addSubview(photoHint_);
+        photoHint_ = kitLabel(*imgScrollView_, {.frame = {b.maxX() + 10, b.midY() - 5, W - b.maxX() - 20, 14}, .size = 14,
+                                                .color = Palette::secondary, .text = "请上传说明图片"});
         imgScrollView_->setContentSize({W, imgScrollView_->frame().height()});
     }
     nextBtn_->setFrame({15, kSHfuwuGridTop + height + 10, W - 30, 40});

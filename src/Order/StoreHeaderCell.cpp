@@ -3,9 +3,12 @@
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Order/MyOrderFatherController.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -22,24 +25,12 @@ std::shared_ptr<StoreHeaderCell> StoreHeaderCell::create() {
 StoreHeaderCell::StoreHeaderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
     const double W = ui::Screen::main().bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    auto gap = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});
-    gap->setBackgroundColor(ui::Color::hex(0xefefef));
-    contentView()->addSubview(gap);
-    storeHeadImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 22, 32, 32});
-    storeHeadImage_->setCornerRadius(16);
-    storeHeadImage_->setClipsToBounds(true);
-    contentView()->addSubview(storeHeadImage_);
-    storeName_ = std::make_shared<ui::Label>(ui::Rect{57, 22, W - 150, 32});
-    storeName_->setAccessibilityIdentifier("storeName");
-    storeName_->setFont(ui::Font::systemFont(15));
-    storeName_->setTextColor(ui::Color::hex(0x333333));
-    contentView()->addSubview(storeName_);
-    payClassLab_ = std::make_shared<ui::Label>(ui::Rect{W - 95, 22, 80, 32});
-    payClassLab_->setAccessibilityIdentifier("payClassLab");
-    payClassLab_->setFont(ui::Font::systemFont(14));
-    payClassLab_->setTextColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    payClassLab_->setTextAlignment(ui::TextAlignment::Right);
-    contentView()->addSubview(payClassLab_);
+    kitView(*contentView(), {.frame = {0, 0, W, 10}, .background = ui::Color::hex(0xefefef)});
+    storeHeadImage_ = kitImageView(*contentView(), {.frame = {15, 22, 32, 32}, .cornerRadius = 16, .clips = true});
+    storeName_ = kitLabel(*contentView(), {.frame = {57, 22, W - 150, 32}, .size = 15, .color = Palette::body,
+                                           .id = "storeName"});
+    payClassLab_ = kitLabel(*contentView(), {.frame = {W - 95, 22, 80, 32}, .size = 14, .color = Palette::brand,
+                                             .alignment = ui::TextAlignment::Right, .id = "payClassLab"});
 }
 
 void StoreHeaderCell::setupStoreHeaderCellWithDict(const Store& store, OrderStatus classNum) {

@@ -53,8 +53,8 @@ void TuihuanController::buildFormRows() {
         kitLabel(*content_, {.frame = {15, y, 70, 20}, .size = 14, .color = Palette::secondary, .text = text});
     };
     caption(12, "退货地址");
-    dizhiLabel_ = kitLabel(*content_, {.frame = {90, 12, W - 105, 40}, .size = 14, .color = Palette::body, .lines = 2});
-    dizhiLabel_->setAccessibilityIdentifier("dizhiLabel");
+    dizhiLabel_ = kitLabel(*content_, {.frame = {90, 12, W - 105, 40}, .size = 14, .color = Palette::body, .lines = 2,
+                                       .id = "dizhiLabel"});
     caption(66, "寄回方式");
     fangshiBtn_ = kitButton(*content_, {.frame = {90, 61, 90, 30}, .title = "快递寄回", .titleColor = Palette::body, .size = 14,
                                         .borderWidth = 1, .borderColor = Palette::ink, .plain = true});
@@ -75,8 +75,7 @@ void TuihuanController::buildFormRows() {
     phoneText_->setKeyboardType(ui::KeyboardType::PhonePad);
     submitBtn_ = kitButton(*content_, {.frame = {15, 190, W - 30, 40}, .title = "提交申请", .titleColor = ui::Color::white(),
                                        .background = Palette::alert, .cornerRadius = 1,
-                                       .action = fnd::bindWeak(this, &TuihuanController::SubmitAction)});
-    submitBtn_->setAccessibilityIdentifier("submitBtn");
+                                       .action = fnd::bindWeak(this, &TuihuanController::SubmitAction), .id = "submitBtn"});
 }
 
 void TuihuanController::textFieldDidEndEditing(ui::TextField&) {

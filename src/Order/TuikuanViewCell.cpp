@@ -1,31 +1,18 @@
 #include "Order/TuikuanViewCell.h"
 
-#include "Category/ButtonRemoveHighlightEffect.h"
 #include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Core/QAVPayCommodityModel.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Button> button(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, const char* title) {
-    auto b = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    b->setFrame(frame);
-    b->setTitle(title);
-    b->setTitleColor(rgb(51, 51, 51));
-    b->titleLabel()->setFont(ui::Font::systemFont(14));
-    parent->addSubview(b);
-    return b;
-}
-
-}  // namespace
 
 std::shared_ptr<TuikuanViewCell> TuikuanViewCell::create() {
     auto cell = std::make_shared<TuikuanViewCell>();
@@ -42,56 +29,33 @@ TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
     const double W = ui::Screen::main().bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
-    const ui::Color dark = rgb(51, 51, 51), grey = rgb(153, 153, 153);
 
-    shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, 10, W, 45});
-    shangjiaView_->setAccessibilityIdentifier("shangjiaView");
-    shangjiaView_->setBackgroundColor(ui::Color::white());
-    content->addSubview(shangjiaView_);
-    headIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 8, 29, 29});
-    headIcon_->setCornerRadius(14.5);
-    headIcon_->setClipsToBounds(true);
-    shangjiaView_->addSubview(headIcon_);
-    shangjia_ = plainLabelIn(shangjiaView_, {54, 0, W - 70, 45}, 15, dark);
-    shangjia_->setAccessibilityIdentifier("shangjia");
+    shangjiaView_ = kitView(*content, {.frame = {0, 10, W, 45}, .background = ui::Color::white(), .id = "shangjiaView"});
+    headIcon_ = kitImageView(*shangjiaView_, {.frame = {15, 8, 29, 29}, .cornerRadius = 14.5, .clips = true});
+    shangjia_ = kitLabel(*shangjiaView_, {.frame = {54, 0, W - 70, 45}, .size = 15, .color = Palette::body, .id = "shangjia"});
 
-    dianjiView_ = std::make_shared<ui::View>(ui::Rect{0, 55, W, 100});
-    dianjiView_->setBackgroundColor(rgb(248, 248, 248));
-    content->addSubview(dianjiView_);
-    shangpinIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 80, 80});
-    shangpinIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    shangpinIcon_->setClipsToBounds(true);
-    dianjiView_->addSubview(shangpinIcon_);
-    shangpinTitle_ = plainLabelIn(dianjiView_, {105, 10, W - 120, 36}, 14, dark);
-    shangpinTitle_->setAccessibilityIdentifier("shangpinTitle");
-    shangpinTitle_->setNumberOfLines(2);
-    colorLabel_ = plainLabelIn(dianjiView_, {105, 50, W - 180, 14}, 12, grey);
-    colorLabel_->setAccessibilityIdentifier("colorLabel");
-    guigeLabel_ = plainLabelIn(dianjiView_, {105, 68, W - 180, 14}, 12, grey);
-    guigeLabel_->setAccessibilityIdentifier("guigeLabel");
-    shuliangLabel_ = plainLabelIn(dianjiView_, {W - 75, 68, 60, 14}, 12, dark);
-    shuliangLabel_->setAccessibilityIdentifier("shuliangLabel");
-    shuliangLabel_->setTextAlignment(ui::TextAlignment::Right);
+    dianjiView_ = kitView(*content, {.frame = {0, 55, W, 100}, .background = rgb(248, 248, 248)});
+    shangpinIcon_ = kitImageView(*dianjiView_, {.frame = {15, 10, 80, 80}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                .clips = true});
+    shangpinTitle_ = kitLabel(*dianjiView_, {.frame = {105, 10, W - 120, 36}, .size = 14, .color = Palette::body, .lines = 2,
+                                             .id = "shangpinTitle"});
+    colorLabel_ = kitLabel(*dianjiView_, {.frame = {105, 50, W - 180, 14}, .size = 12, .color = Palette::secondary,
+                                          .id = "colorLabel"});
+    guigeLabel_ = kitLabel(*dianjiView_, {.frame = {105, 68, W - 180, 14}, .size = 12, .color = Palette::secondary,
+                                          .id = "guigeLabel"});
+    shuliangLabel_ = kitLabel(*dianjiView_, {.frame = {W - 75, 68, 60, 14}, .size = 12, .color = Palette::body,
+                                             .alignment = ui::TextAlignment::Right, .id = "shuliangLabel"});
 
-    auto money = std::make_shared<ui::View>(ui::Rect{0, 155, W, 40});
-    money->setBackgroundColor(ui::Color::white());
-    content->addSubview(money);
-    jineLabel_ = plainLabelIn(money, {15, 0, W - 30, 40}, 14, rgb(237, 78, 23));
-    jineLabel_->setAccessibilityIdentifier("jineLabel");
-    jineLabel_->setTextAlignment(ui::TextAlignment::Right);
+    auto money = kitView(*content, {.frame = {0, 155, W, 40}, .background = ui::Color::white()});
+    jineLabel_ = kitLabel(*money, {.frame = {15, 0, W - 30, 40}, .size = 14, .color = Palette::brand,
+                                   .alignment = ui::TextAlignment::Right, .id = "jineLabel"});
 
-    auto actions = std::make_shared<ui::View>(ui::Rect{0, 195, W, 50});
-    actions->setBackgroundColor(ui::Color::white());
-    content->addSubview(actions);
-    tuikuanBtn_ = button(actions, {W - 85, 10, 70, 30}, "退款");
-    tuikuanBtn_->setBorderWidth(1);
-    tuikuanBtn_->setBorderColor(rgb(255, 73, 26));
-    tuikuanBtn_->setTitleColor(rgb(255, 73, 26));
-    tuikuanBtn_->setCornerRadius(1);
+    auto actions = kitView(*content, {.frame = {0, 195, W, 50}, .background = ui::Color::white()});
+    tuikuanBtn_ = kitButton(*actions, {.frame = {W - 85, 10, 70, 30}, .title = "退款", .titleColor = rgb(255, 73, 26), .size = 14,
+                                       .cornerRadius = 1, .borderWidth = 1, .borderColor = rgb(255, 73, 26), .plain = true});
     tuikuanBtn_->setClipsToBounds(true);
-    setRemoveHighlightEffect(*tuikuanBtn_, true);
-    lianxiMaijia_ = button(actions, {15, 10, 90, 30}, "联系卖家");
-    callMaijia_ = button(actions, {110, 10, 90, 30}, "拨打电话");
+    lianxiMaijia_ = kitButton(*actions, {.frame = {15, 10, 90, 30}, .title = "联系卖家", .titleColor = Palette::body, .size = 14});
+    callMaijia_ = kitButton(*actions, {.frame = {110, 10, 90, 30}, .title = "拨打电话", .titleColor = Palette::body, .size = 14});
 }
 
 void TuikuanViewCell::setTuikuanViewCellWithDict(const OrderedItem& record) {

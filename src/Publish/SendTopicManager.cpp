@@ -368,7 +368,7 @@ void SendTopicManager::reconcile() {
     auto failed = guarded([](SendTopicManager& self, int64_t, const std::string&, const fnd::Value&) {
         self.failedPass(Failure::Publish);
     });
-    armWait(guarded([](SendTopicManager& self) { self.failedPass(Failure::Publish); }));
+    armWait(Failure::Publish);
     if (row.isCampaignEntry()) {
         QAVNetworkUtil::sharedInstance()->actHomeActid(
             row.commId(), 0, 10,
@@ -522,7 +522,7 @@ void SendTopicManager::pictureBlockStep() {
                 me.upload(bytes, "png", false, me.midStorer(batchid, location, kEditMid, [&me] { me.nextBlock(); }));
             }));
     });
-    armWait(guarded([](SendTopicManager& self) { self.failedPass(Failure::Upload); }));
+    armWait(Failure::Upload);
     if (auto asset = PhotokitController::getAssetFromlocalIdentifier(content)) {
         PhotokitController::getPHAssetImage(asset, send);
     } else if (content.rfind("assets-library://", 0) == 0) {
@@ -559,7 +559,7 @@ void SendTopicManager::videoBlockStep() {
             self.upload(found, "mov", false, self.midStorer(batchid, location, kEditMid, [&self] { self.videoCoverStep(); }));
         };
         if (bytes || content.rfind("assets-library://", 0) != 0) return go(bytes);
-        self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Upload); }));
+        self.armWait(Failure::Upload);
         svc::AssetsLibrary::assetForURL(content, self.guarded([go](SendTopicManager& me,
                                                                    std::optional<svc::AssetsLibrary::Asset> asset) {
             me.runner_.stopWait();
@@ -620,7 +620,7 @@ void SendTopicManager::publishStep() {
                 if (sendTopicManagerIsTransportFailure(code)) return me.failedPass(Failure::Publish);
                 me.publishAnswered(false);
             });
-            self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Publish); }));
+            self.armWait(Failure::Publish);
             auto api = QAVNetworkUtil::sharedInstance();
             if (row.isCampaignEntry()) {
                 api->actJoinActid(row.commId(), self.coverResult_, 0, 0, row.title(), answered, refused);
@@ -681,8 +681,8 @@ void SendTopicManager::endPass(double restartSeconds) {
     runner_.end(restartSeconds, fnd::bindWeak(this, &SendTopicManager::loadWaitUpLoadFileModel));
 }
 
-void SendTopicManager::armWait(std::function<void()> onTimeout) {
-    runner_.armWait(std::move(onTimeout));
+void SendTopicManager::armWait(Failure failure) {
+    runner_.armWait(guarded([failure](SendTopicManager& self) { self.failedPass(failure); }));
 }
 
 void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const std::string& fileType, bool firstPic,
@@ -690,8 +690,7 @@ void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const st
     auto record = std::make_shared<QAVUpLoadFileModel>();
     record->setContentData(std::move(bytes));
     record->setFileType(fileType);
-    auto timeout = guarded([](SendTopicManager& self) { self.failedPass(Failure::Upload); });
-    armWait(timeout);
+    armWait(Failure::Upload);
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
         record,
         guarded([](SendTopicManager&, const QAVFileUpLoadOperation::Record&) {
@@ -707,9 +706,7 @@ void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const st
             self.failedPass(Failure::Upload);
         }),
         // Every report of progress starts the wait afresh: a long transfer that moves is no time-out.
-        guarded([timeout](SendTopicManager& self, const QAVFileUpLoadOperation::Record&, int32_t) {
-            self.armWait(timeout);
-        }));
+        guarded([](SendTopicManager& self, const QAVFileUpLoadOperation::Record&, int32_t) { self.armWait(Failure::Upload); }));
     op->setIsTopicFirstPIC(firstPic);
     fnd::OperationQueue::mainQueue()->addOperation(op);
 }

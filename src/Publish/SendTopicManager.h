@@ -126,7 +126,8 @@ private:
     void storeMid(std::function<bool()> write, std::function<void()> then);
     void readFiles(std::vector<std::filesystem::path> candidates,
                    std::function<void(std::shared_ptr<const std::string>)> then);
-    void armWait(std::function<void()> onTimeout);
+    // The step's bounded wait: no answer in time fails the pass with failure.
+    void armWait(Failure failure);
     // Wraps a callback so that it runs only while the pass that made it is the current one.
     template <class F>
     auto guarded(F f);

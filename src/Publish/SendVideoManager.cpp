@@ -15,6 +15,7 @@
 #include "Category/TimeStamp.h"
 #include "Publish/SendQueueDatabase.h"
 #include "Publish/SendTopicManager.h"
+#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -189,7 +190,7 @@ void SendVideoManager::gotBatch(std::optional<Batch> batch) {
     // Not in VideoTempFile: the path may name a library asset.
     const std::string path = queued.videoPath();
     if (path.rfind("assets-library://", 0) != 0) return dropBatch("本地文件和相册均未取到视频数据...");
-    armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
+    armWait();
     svc::AssetsLibrary::assetForURL(path, guarded([](SendVideoManager& self, std::optional<svc::AssetsLibrary::Asset> asset) {
         self.runner_.stopWait();
         auto raw = asset ? asset->rawBytes() : std::nullopt;
@@ -214,8 +215,7 @@ void SendVideoManager::videoStep() {
         record->setUploadip(row.temUploadIp());
         record->setUpid(row.temUpid());
     }
-    auto timeout = guarded([](SendVideoManager& self) { self.failedPass(); });
-    armWait(timeout);
+    armWait();
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
         record,
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
@@ -235,8 +235,8 @@ void SendVideoManager::videoStep() {
             QAVLogUtils::addLogContent("视频文件上传失败 ***** ... error:", error.toJSON(false));
             self.failedPass();
         }),
-        guarded([timeout](SendVideoManager& self, const QAVFileUpLoadOperation::Record&, int32_t percent) {
-            self.armWait(timeout);
+        guarded([](SendVideoManager& self, const QAVFileUpLoadOperation::Record&, int32_t percent) {
+            self.armWait();
             ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0)->setProgress(percent / 110.0);
         }));
     fnd::OperationQueue::mainQueue()->addOperation(op);
@@ -267,7 +267,7 @@ void SendVideoManager::coverStep() {
     auto record = std::make_shared<QAVUpLoadFileModel>();
     record->setContentData(batch_->cover);
     record->setFileType(std::string("png"));
-    armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
+    armWait();
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
         record, guarded([](SendVideoManager&, const QAVFileUpLoadOperation::Record&) { SendQueueDatabase::step("all-in-one"); }),
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
@@ -317,7 +317,7 @@ void SendVideoManager::reconcile() {
         if (exists) return self.finishBatch(true, nullptr);
         self.publish();
     };
-    armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
+    armWait();
     const int64_t actid = row.campaignId();
     if (actid >= 1) {
         QAVNetworkUtil::sharedInstance()->actHomeActid(
@@ -361,7 +361,7 @@ void SendVideoManager::publish() {
         if (sendVideoManagerIsTransportFailure(code)) return self.failedPass();
         self.finishBatch(false, campaign ? "晒Zarv贴发布失败 ***** " : "视频贴发布失败 ***** ");
     });
-    armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
+    armWait();
     auto api = QAVNetworkUtil::sharedInstance();
     const int64_t commId = row.commId();
     if (!campaign)
@@ -426,15 +426,13 @@ void SendVideoManager::uploadTopicSendOver(const std::string& text) {
     auto hud = ui::ProgressHUD::showHUDAddedTo(window, true);
     hud->setStyle(ui::ProgressHUD::Style::Light);
     hud->setMode(ui::ProgressHUD::Mode::CustomView);
-    auto cross = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
-    cross->setImage(ui::Image::named("HUDError"));
-    hud->setCustomView(cross);
+    hud->setCustomView(makeKitImageView({.frame = {0, 0, 37, 37}, .image = ui::Image::named("HUDError")}));
     hud->setLabelText(text);
     hud->hideAfterDelay(true, 1.5);
 }
 
-void SendVideoManager::armWait(std::function<void()> onTimeout) {
-    runner_.armWait(std::move(onTimeout));
+void SendVideoManager::armWait() {
+    runner_.armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
 }
 
 }  // namespace zarv

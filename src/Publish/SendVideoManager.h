@@ -91,7 +91,8 @@ private:
     void failedPass();
     void endPass(double restartSeconds);
     void uploadTopicSendOver(const std::string& text);
-    void armWait(std::function<void()> onTimeout);
+    // The step's bounded wait: no answer in time fails the pass.
+    void armWait();
     template <class F>
     auto guarded(F f);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Publish/VideoUtils.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SerialQueue.h"
@@ -41,25 +43,14 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
 
     const double W = bounds().width();
     cell_ = std::floor((W - 50) / 10);
-    selectedAreaView_ = std::make_shared<ui::View>(ui::Rect{25, 0, W - 50, cell_});
-    selectedAreaView_->setAccessibilityIdentifier("selectedAreaView");
-    selectedAreaView_->setClipsToBounds(true);
-    addSubview(selectedAreaView_);
-    for (int k = 0; k < kStripFrames; ++k) {
-        auto frame = std::make_shared<ui::ImageView>(ui::Rect{k * cell_, 0, cell_, cell_});
-        frame->setContentMode(ui::ContentMode::ScaleAspectFill);
-        frame->setClipsToBounds(true);
-        frame->setImage(imgShowArray_[static_cast<size_t>(k)]);
-        selectedAreaView_->addSubview(frame);
-    }
-    moveView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, cell_, cell_});
-    moveView_->setAccessibilityIdentifier("moveView");
-    moveView_->setBackgroundColor(ui::Color::clear());
-    moveView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    moveView_->setClipsToBounds(true);
+    selectedAreaView_ = kitView(*this, {.frame = {25, 0, W - 50, cell_}, .clips = true, .id = "selectedAreaView"});
+    for (int k = 0; k < kStripFrames; ++k)
+        kitImageView(*selectedAreaView_, {.frame = {k * cell_, 0, cell_, cell_}, .image = imgShowArray_[static_cast<size_t>(k)],
+                                          .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
+    moveView_ = kitImageView(*selectedAreaView_, {.frame = {0, 0, cell_, cell_}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                  .background = ui::Color::clear(), .clips = true, .id = "moveView"});
     moveView_->setBorderColor(ui::Color::red());
     moveView_->setBorderWidth(1);
-    selectedAreaView_->addSubview(moveView_);
 
     const ui::ImagePtr first = imgShowArray_.front();
     moveView_->setImage(first);

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "Publish/PosterElementSpec.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "render/PictureContext.h"
-#include "ui/Font.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -35,9 +36,9 @@ void PhosterMainViewController::viewDidLoad() {
 }
 
 void PhosterMainViewController::layoutPhoto() {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    const float W = static_cast<float>(screen.width());
-    const float A = static_cast<float>(screen.height()) - static_cast<float>(kPhotoTop) - static_cast<float>(kControlHeight);
+    const ui::Rect bounds = view()->bounds();
+    const float W = static_cast<float>(bounds.width());
+    const float A = static_cast<float>(bounds.height()) - static_cast<float>(kPhotoTop) - static_cast<float>(kControlHeight);
     picImageViewLeft_ = picImageViewRight_ = 0;
     if (pictureRatio_ * W <= A) {
         picImageViewHeight_ = pictureRatio_ * W;
@@ -45,12 +46,10 @@ void PhosterMainViewController::layoutPhoto() {
         picImageViewHeight_ = A;
         picImageViewLeft_ = picImageViewRight_ = pictureRatio_ > 0 ? (W - A / pictureRatio_) / 2 : 0;
     }
-    const ui::Rect photo{picImageViewLeft_, kPhotoTop, screen.width() - picImageViewLeft_ - picImageViewRight_, picImageViewHeight_};
-    picImageView_ = std::make_shared<ui::ImageView>(photo);
-    picImageView_->setAccessibilityIdentifier("picImageView");
-    picImageView_->setContentMode(ui::ContentMode::ScaleToFill);
-    if (showImage_) picImageView_->setImage(showImage_);
-    view()->addSubview(picImageView_);
+    const ui::Rect photo{picImageViewLeft_, kPhotoTop, bounds.width() - picImageViewLeft_ - picImageViewRight_,
+                         picImageViewHeight_};
+    picImageView_ = kitImageView(*view(), {.frame = photo, .image = showImage_, .contentMode = ui::ContentMode::ScaleToFill,
+                                           .id = "picImageView"});
     addScrollView_ = std::make_shared<ui::ScrollView>(photo);
     addScrollView_->setAccessibilityIdentifier("addScrollView");
     addScrollView_->setScrollEnabled(false);
@@ -59,25 +58,20 @@ void PhosterMainViewController::layoutPhoto() {
 }
 
 void PhosterMainViewController::buildControls() {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    controlView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height() - kControlHeight, screen.width(), kControlHeight});
-    controlView_->setAccessibilityIdentifier("controlView");
-    controlView_->setBackgroundColor(ui::Color::white());
-    view()->addSubview(controlView_);
-    auto tabButton = [this, &screen](const std::string& title, double x, void (PhosterMainViewController::*action)()) {
-        auto b = std::make_shared<ui::Button>(ui::Rect{x, 0, screen.width() / 2, 30});
-        b->setTitle(title);
-        b->setTitleColor(ui::Color::white(0.6));
+    const ui::Rect bounds = view()->bounds();
+    controlView_ = kitView(*view(), {.frame = {0, bounds.height() - kControlHeight, bounds.width(), kControlHeight},
+                                     .background = ui::Color::white(), .id = "controlView"});
+    auto tabButton = [this, &bounds](const std::string& title, double x, void (PhosterMainViewController::*action)()) {
+        auto b = kitButton(*controlView_, {.frame = {x, 0, bounds.width() / 2, 30}, .title = title,
+                                           .titleColor = ui::Color::white(0.6), .size = 14,
+                                           .action = fnd::bindWeak(this, action)});
         b->setTitleColor(ui::Color::black(), ui::Selected);
-        b->titleLabel()->setFont(ui::Font::systemFont(14));
-        b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](PhosterMainViewController& self, ui::Control&) { (self.*action)(); }));
-        controlView_->addSubview(b);
         return b;
     };
     templateBtn_ = tabButton("模板", 0, &PhosterMainViewController::templateBtnAction);
-    stickerBtn_ = tabButton("贴纸", screen.width() / 2, &PhosterMainViewController::stickerBtnAction);
+    stickerBtn_ = tabButton("贴纸", bounds.width() / 2, &PhosterMainViewController::stickerBtnAction);
 
-    const ui::Rect strip{0, 30, screen.width(), kControlHeight - 30};
+    const ui::Rect strip{0, 30, bounds.width(), kControlHeight - 30};
     templateScrollView_ = std::make_shared<ui::ScrollView>(strip);
     templateScrollView_->setAccessibilityIdentifier("templateScrollView");
     stickerScrollView_ = std::make_shared<ui::ScrollView>(strip);
@@ -88,22 +82,15 @@ void PhosterMainViewController::buildControls() {
     const std::vector<std::pair<std::string, fnd::Value (*)()>> choices = {{"phoster_2.png", &Template_02}, {"phoster_4.png", &Template_04}};
     double x = 10;
     for (const auto& [picture, make] : choices) {
-        auto b = std::make_shared<ui::Button>(ui::Rect{x, 5, 60, 60});
-        if (auto image = ui::Image::named(picture)) b->setImage(image->scaledTo({50, 50}));
-        b->setBorderWidth(0.5);
-        b->setBorderColor(ui::Color::white(0.8));
-        auto templ = make;
-        b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [templ](PhosterMainViewController& self, ui::Control&) { self.addGroup(templ()); }));
-        templateScrollView_->addSubview(b);
+        auto image = ui::Image::named(picture);
+        auto add = fnd::bindWeak(this, [templ = make](PhosterMainViewController& self) { self.addGroup(templ()); });
+        kitButton(*templateScrollView_, {.frame = {x, 5, 60, 60}, .image = image ? image->scaledTo({50, 50}) : nullptr,
+                                         .borderWidth = 0.5, .borderColor = ui::Color::white(0.8), .action = add});
         x += 70;
     }
     templateScrollView_->setContentSize({x, strip.height()});
-    auto none = std::make_shared<ui::Label>(ui::Rect{0, 0, screen.width(), strip.height()});
-    none->setText("暂无贴纸");
-    none->setFont(ui::Font::systemFont(13));
-    none->setTextColor(ui::Color::white(0.6));
-    none->setTextAlignment(ui::TextAlignment::Center);
-    stickerScrollView_->addSubview(none);
+    kitLabel(*stickerScrollView_, {.frame = {0, 0, bounds.width(), strip.height()}, .size = 13, .color = ui::Color::white(0.6),
+                                   .alignment = ui::TextAlignment::Center, .text = "暂无贴纸"});
 }
 
 void PhosterMainViewController::setSelectTemplate(bool select) {

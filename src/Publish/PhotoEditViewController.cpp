@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "Publish/TagScreeningViewController.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -51,11 +53,11 @@ void PhotoEditViewController::viewDidLoad() {
 }
 
 void PhotoEditViewController::setupViews() {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect bounds = view()->bounds();
     const double top = HeadNavigationView::barHeight();
-    const double room = std::max(1.0, screen.height() - top - kTipHeight - 20);
-    // The photo as wide as the screen, or as high as the room allows, centred.
-    double w = screen.width(), h = w;
+    const double room = std::max(1.0, bounds.height() - top - kTipHeight - 20);
+    // The photo as wide as the page, or as high as the room allows, centred.
+    double w = bounds.width(), h = w;
     if (sourceImage_ && !sourceImage_->empty()) {
         const ui::Size size = sourceImage_->size();
         h = w * size.height / size.width;
@@ -64,11 +66,9 @@ void PhotoEditViewController::setupViews() {
             w = h * size.width / size.height;
         }
     }
-    const ui::Rect photoFrame{(screen.width() - w) / 2, top + std::max(0.0, (room - h) / 2), w, h};
-    photoImageView_ = std::make_shared<ui::ImageView>(photoFrame);
-    photoImageView_->setContentMode(ui::ContentMode::ScaleToFill);
-    photoImageView_->setImage(sourceImage_);
-    view()->addSubview(photoImageView_);
+    const ui::Rect photoFrame{(bounds.width() - w) / 2, top + std::max(0.0, (room - h) / 2), w, h};
+    photoImageView_ = kitImageView(*view(), {.frame = photoFrame, .image = sourceImage_,
+                                             .contentMode = ui::ContentMode::ScaleToFill});
 
     tagScrollView_ = std::make_shared<ui::ScrollView>(photoFrame);
     tagScrollView_->setAccessibilityIdentifier("tagScrollView");
@@ -80,25 +80,13 @@ void PhotoEditViewController::setupViews() {
         })));
     view()->addSubview(tagScrollView_);
 
-    auto tip = std::make_shared<ui::Label>(ui::Rect{0, screen.height() - kTipHeight - 10, screen.width(), kTipHeight});
-    tip->setText("点击图片添加标签");
-    tip->setFont(ui::Font::systemFont(14));
-    tip->setTextColor(ui::Color::white(1, 0.8));
-    tip->setTextAlignment(ui::TextAlignment::Center);
-    tip->setUserInteractionEnabled(false);
-    tipView_ = tip;
-    tipView_->setAccessibilityIdentifier("tipView");
-    view()->addSubview(tipView_);
+    tipView_ = kitLabel(*view(), {.frame = {0, bounds.height() - kTipHeight - 10, bounds.width(), kTipHeight}, .size = 14,
+                                  .color = ui::Color::white(1, 0.8), .alignment = ui::TextAlignment::Center, .text = "点击图片添加标签",
+                                  .id = "tipView"});
 
-    touchPointView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 8, 8});
-    touchPointView_->setAccessibilityIdentifier("touchPointView");
-    touchPointView_->setBackgroundColor(ui::Color::black());
-    touchPointView_->setCornerRadius(4);
-    touchPointView_->setClipsToBounds(true);
-    auto dot = std::make_shared<ui::View>(ui::Rect{2, 2, 4, 4});
-    dot->setBackgroundColor(ui::Color::white());
-    dot->setCornerRadius(2);
-    touchPointView_->addSubview(dot);
+    touchPointView_ = makeKitView({.frame = {0, 0, 8, 8}, .background = ui::Color::black(), .cornerRadius = 4, .clips = true,
+                                   .id = "touchPointView"});
+    kitView(*touchPointView_, {.frame = {2, 2, 4, 4}, .background = ui::Color::white(), .cornerRadius = 2});
 }
 
 void PhotoEditViewController::setupParams() { tagArray_.clear(); }

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "Category/TextSize.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
 #include "ui/Animation.h"
@@ -17,14 +21,9 @@ namespace zarv {
 namespace {
 
 constexpr double kPointY = 20;
-const ui::Color kPointRed{237 / 255.0, 78 / 255.0, 23 / 255.0, 1};
 
-std::shared_ptr<ui::View> ring(double side, ui::Color color) {
-    auto v = std::make_shared<ui::View>(ui::Rect{0, 0, side, side});
-    v->setBackgroundColor(color);
-    v->setCornerRadius(side / 2);
-    v->setClipsToBounds(true);
-    return v;
+std::shared_ptr<ui::View> ring(double side, ui::Color color, const char* id) {
+    return makeKitView({.frame = {0, 0, side, side}, .background = color, .cornerRadius = side / 2, .clips = true, .id = id});
 }
 
 }  // namespace
@@ -53,10 +52,8 @@ void PhotoTagEditView::build() {
     setFrame(frameForPoint(showPoint_));
     setBackgroundColor(ui::Color::clear());
 
-    backgroundWhiteView_ = std::make_shared<ui::View>(ui::Rect{0, 0, tw + 50, th + 25});
-    backgroundWhiteView_->setBackgroundColor(ui::Color::white(1, 0.2));
+    backgroundWhiteView_ = kitView(*this, {.frame = {0, 0, tw + 50, th + 25}, .background = ui::Color::white(1, 0.2)});
     backgroundWhiteView_->setDashedBorder(ui::View::DashedBorder{0.5, {2, 2}, ui::Color::white(1, 0.6)});
-    addSubview(backgroundWhiteView_);
 
     auto press = std::make_shared<ui::LongPressGestureRecognizer>(
         fnd::bindWeak(this, [](PhotoTagEditView& self, ui::GestureRecognizer& g) { self.changeTitleLocation(g); }));
@@ -68,48 +65,34 @@ void PhotoTagEditView::build() {
     setPointView();
     flash();
 
-    changeDirectionBtn_ = std::make_shared<ui::Button>(ui::Rect{0, th + 20, 35, 25});
-    changeDirectionBtn_->setAccessibilityIdentifier("changeDirectionBtn");
+    changeDirectionBtn_ = kitButton(*this, {.frame = {0, th + 20, 35, 25}, .background = ui::Color::clear(),
+                                            .image = ui::Image::named("标签箭头切换"),
+                                            .action = fnd::bindWeak(this, &PhotoTagEditView::changeDirection),
+                                            .id = "changeDirectionBtn"});
     changeDirectionBtn_->setCenter({pointCenterX(), changeDirectionBtn_->center().y});
-    changeDirectionBtn_->setBackgroundColor(ui::Color::clear());
-    changeDirectionBtn_->setImage(ui::Image::named("标签箭头切换"));
-    changeDirectionBtn_->addAction(ui::TouchUpInside,
-                                   fnd::bindWeak(this, [](PhotoTagEditView& self, ui::Control&) { self.changeDirection(); }));
-    addSubview(changeDirectionBtn_);
 
     // Beside the outer ring at its own size (its pulse does not move the bubble).
     const double ringHalf = v1_->bounds().width() / 2;
     const double bubbleX = pointIsLeft_ ? pointCenterX() + ringHalf + 5 : pointCenterX() - ringHalf - 5 - tw - 15;
-    backgroundView_ = std::make_shared<ui::View>(ui::Rect{bubbleX, kPointY - (th + 8) / 2, tw + 15, th + 10});
-    backgroundView_->setAccessibilityIdentifier("backgroundView");
-    backgroundView_->setBackgroundColor(ui::Color::clear());
-    backgroundImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, tw + 15, th + 10});
-    backgroundImageView_->setAccessibilityIdentifier("backgroundImageView");
+    backgroundView_ = kitView(*this, {.frame = {bubbleX, kPointY - (th + 8) / 2, tw + 15, th + 10},
+                                      .background = ui::Color::clear(), .id = "backgroundView"});
+    backgroundImageView_ = kitImageView(*backgroundView_, {.frame = {0, 0, tw + 15, th + 10},
+                                                           .contentMode = ui::ContentMode::ScaleToFill,
+                                                           .id = "backgroundImageView"});
     if (auto bubble = ui::Image::named("图片标签背景")) backgroundImageView_->setImage(bubble->resizableImage({1, 2, 1, 12}));
-    backgroundImageView_->setContentMode(ui::ContentMode::ScaleToFill);
     backgroundImageView_->setAlpha(0.8);
-    backgroundView_->addSubview(backgroundImageView_);
     mirrorBubble();
-    titleLab_ = std::make_shared<ui::Label>(ui::Rect{pointIsLeft_ ? 10.0 : 5.0, 5, tw, th});
-    titleLab_->setAccessibilityIdentifier("titleLab");
-    titleLab_->setFont(ui::Font::systemFont(12));
-    titleLab_->setTextColor(ui::Color::white());
-    titleLab_->setBackgroundColor(ui::Color::clear());
-    titleLab_->setText(titleStr_);
-    backgroundView_->addSubview(titleLab_);
-    addSubview(backgroundView_);
+    titleLab_ = kitLabel(*backgroundView_, {.frame = {pointIsLeft_ ? 10.0 : 5.0, 5, tw, th}, .size = 12,
+                                            .color = ui::Color::white(), .text = titleStr_, .background = ui::Color::clear(),
+                                            .id = "titleLab"});
 }
 
 void PhotoTagEditView::setPointView() {
     const ui::Point c{pointCenterX(), kPointY};
-    v1_ = ring(24, ui::Color{0, 0, 0, 0.3});
-    v1_->setAccessibilityIdentifier("v1");
-    v2_ = ring(10, ui::Color{0, 0, 0, 0.6});
-    v2_->setAccessibilityIdentifier("v2");
-    v3_ = ring(6, ui::Color::white());
-    v3_->setAccessibilityIdentifier("v3");
-    v4_ = ring(3, kPointRed);
-    v4_->setAccessibilityIdentifier("v4");
+    v1_ = ring(24, ui::Color{0, 0, 0, 0.3}, "v1");
+    v2_ = ring(10, ui::Color{0, 0, 0, 0.6}, "v2");
+    v3_ = ring(6, ui::Color::white(), "v3");
+    v4_ = ring(3, Palette::brand, "v4");
     for (const auto& v : {v1_, v2_, v3_, v4_}) {
         v->setCenter(c);
         addSubview(v);

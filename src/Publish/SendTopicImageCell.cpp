@@ -1,8 +1,12 @@
 #include "Publish/SendTopicImageCell.h"
 
 #include "Category/ScreenSize.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/PhotokitController.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -21,14 +25,10 @@ std::shared_ptr<SendTopicImageCell> SendTopicImageCell::create() {
     auto cell = makeScreenWideCell<SendTopicImageCell>(100);
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
-    cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
-    cell->contentView()->addSubview(cell->lineView_);
-    cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, W - 20, 90});
-    cell->imgView_->setAccessibilityIdentifier("imgView");
-    cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->imgView_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->imgView_);
+    cell->lineView_ = kitView(*cell->contentView(), {.frame = {10, 0, W - 20, 0.5}, .background = Palette::hairline});
+    cell->imgView_ = kitImageView(*cell->contentView(), {.frame = {10, 10, W - 20, 90},
+                                                         .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
+                                                         .id = "imgView"});
     return cell;
 }
 
@@ -49,11 +49,9 @@ void SendTopicImageCell::setupSendTopicImageCell(const std::vector<ComposerImage
     imgViewTop_ = lastIsText ? 10 : 0;
     lineView_->setHidden(!lastIsText);
     if (!editBtn_) {
-        editBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40}, ui::ButtonType::Custom);
-        editBtn_->setBackgroundColor(ui::Color::clear());
-        editBtn_->setImage(ui::Image::named("发帖编辑"));
+        editBtn_ = kitButton(*contentView(), {.frame = {0, 0, 40, 40}, .background = ui::Color::clear(),
+                                              .image = ui::Image::named("发帖编辑")});
         editBtn_->setUserInteractionEnabled(false);
-        contentView()->addSubview(editBtn_);
     }
     imgViewHeight_ = 0;
     imgView_->setImage(nullptr);

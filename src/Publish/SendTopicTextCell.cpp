@@ -2,7 +2,10 @@
 
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -13,13 +16,8 @@ std::shared_ptr<SendTopicTextCell> SendTopicTextCell::create() {
     auto cell = makeScreenWideCell<SendTopicTextCell>(50);
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
-    cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
-    cell->contentView()->addSubview(cell->lineView_);
-    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{10, 15, W - 20, 20});
-    cell->contentLab_->setNumberOfLines(0);
-    cell->contentLab_->setFont(ui::Font::systemFont(17));
-    cell->contentView()->addSubview(cell->contentLab_);
+    cell->lineView_ = kitView(*cell->contentView(), {.frame = {10, 0, W - 20, 0.5}, .background = Palette::hairline});
+    cell->contentLab_ = kitLabel(*cell->contentView(), {.frame = {10, 15, W - 20, 20}, .size = 17, .lines = 0});
     return cell;
 }
 

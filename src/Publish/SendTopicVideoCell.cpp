@@ -5,7 +5,10 @@
 #include "Category/ScreenSize.h"
 #include "Core/Video.h"
 #include "Publish/DraftManager.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
@@ -21,24 +24,17 @@ std::shared_ptr<SendTopicVideoCell> SendTopicVideoCell::create() {
     const double W = screenWidth();
     auto cell = makeScreenWideCell<SendTopicVideoCell>(W);
     cell->setBackgroundColor(ui::Color::white());
-    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
-    cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
-    cell->contentView()->addSubview(cell->lineView_);
-    cell->showVideoView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, W - 20});
-    cell->showVideoView_->setBackgroundColor(ui::Color::black());
-    cell->showVideoView_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->showVideoView_);
-    cell->coverImageView_ = std::make_shared<ui::ImageView>(cell->showVideoView_->bounds());
-    cell->coverImageView_->setAccessibilityIdentifier("coverImageView");
-    cell->coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    cell->showVideoView_->addSubview(cell->coverImageView_);
-    cell->iconImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
-    cell->iconImageView_->setAccessibilityIdentifier("iconImageView");
-    cell->iconImageView_->setImage(ui::Image::named("视频播放icon"));
+    cell->lineView_ = kitView(*cell->contentView(), {.frame = {10, 0, W - 20, 0.5}, .background = Palette::hairline});
+    cell->showVideoView_ = kitView(*cell->contentView(), {.frame = {10, 10, W - 20, W - 20}, .background = ui::Color::black(),
+                                                          .clips = true});
+    cell->coverImageView_ = kitImageView(*cell->showVideoView_, {.frame = cell->showVideoView_->bounds(),
+                                                                 .contentMode = ui::ContentMode::ScaleAspectFit,
+                                                                 .id = "coverImageView"});
+    cell->iconImageView_ = kitImageView(*cell->showVideoView_, {.frame = {0, 0, 50, 50}, .image = ui::Image::named("视频播放icon"),
+                                                                .id = "iconImageView"});
     cell->iconImageView_->setUserInteractionEnabled(true);
     cell->iconImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](SendTopicVideoCell& self, ui::GestureRecognizer&) { self.willPlayVideo(); })));
-    cell->showVideoView_->addSubview(cell->iconImageView_);
     cell->startObserving();
     return cell;
 }

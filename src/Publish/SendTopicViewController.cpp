@@ -19,9 +19,12 @@
 #include "Core/Routes.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/TagImageView.h"
+#include "Widgets/ViewOptions.h"
 #include "Publish/DraftViewController.h"
+#include "Publish/RelatedItemRow.h"
 #include "Widgets/PhotoCutViewController.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicImageCell.h"
@@ -72,16 +75,6 @@ std::string blockText(const ComposerBlock& b) {
     return {};
 }
 
-std::shared_ptr<ui::Button> sendTopicFootButton(const std::string& title, const std::string& image, ui::Rect frame) {
-    auto b = std::make_shared<ui::Button>(frame, ui::ButtonType::Custom);
-    b->setBackgroundColor(ui::Color::white());
-    b->setTitle(title);
-    b->setTitleColor(greyLevel(54));
-    b->titleLabel()->setFont(ui::Font::systemFont(13));
-    if (!image.empty()) b->setImage(ui::Image::named(image));
-    return b;
-}
-
 }  // namespace
 
 SendTopicViewController::SendTopicViewController() = default;
@@ -122,8 +115,9 @@ void SendTopicViewController::viewWillDisappear(bool animated) {
 }
 
 void SendTopicViewController::buildViews() {
-    const double W = screenWidth();
-    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kSendTopicBarHeight, W, screenHeight() - kSendTopicBarHeight});
+    const ui::Rect bounds = view()->bounds();
+    myTableView_ =
+        std::make_shared<ui::TableView>(ui::Rect{0, kSendTopicBarHeight, bounds.width(), bounds.height() - kSendTopicBarHeight});
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -140,19 +134,14 @@ void SendTopicViewController::buildViews() {
 // The header: the title line, then the cover.
 void SendTopicViewController::buildHeadView() {
     const double W = myTableView_->bounds().width();
-    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 84});
-    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
-    tableViewHeadView_->setBackgroundColor(ui::Color::white());
-    tImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 30, 16, 16});
-    tImageView_->setAccessibilityIdentifier("tImageView");
-    tImageView_->setImage(ui::Image::named("发帖文字"));
-    tableViewHeadView_->addSubview(tImageView_);
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, 84}, .background = ui::Color::white(), .id = "tableViewHeadView"});
+    tImageView_ = kitImageView(*tableViewHeadView_, {.frame = {10, 30, 16, 16}, .image = ui::Image::named("发帖文字"),
+                                                     .id = "tImageView"});
     tLab_ = kitLabel(*tableViewHeadView_, {.frame = {10, 28, 30, 20}, .size = 14, .weight = FontWeight::Bold, .color = Palette::dark,
                                           .text = "标题"});
     tLab_->setHidden(true);
     titleLab_ = kitLabel(*tableViewHeadView_, {.frame = {26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20}, .size = 14,
-                                              .color = greyLevel(157), .text = kNoTitleText});
-    titleLab_->setAccessibilityIdentifier("titleLab");
+                                              .color = greyLevel(157), .text = kNoTitleText, .id = "titleLab"});
     titleLab_->setUserInteractionEnabled(true);
     titleLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](SendTopicViewController& self, ui::GestureRecognizer&) { self.actionTitleLab(); })));
@@ -162,40 +151,33 @@ void SendTopicViewController::buildHeadView() {
 // The footer: the three ways to add a block, the category, the related items.
 void SendTopicViewController::buildFootView() {
     const double W = myTableView_->bounds().width();
-    tableViewFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kFootBaseHeight});
-    tableViewFootView_->setAccessibilityIdentifier("tableViewFootView");
-    tableViewFootView_->setBackgroundColor(ui::Color::white());
+    tableViewFootView_ = makeKitView({.frame = {0, 0, W, kFootBaseHeight}, .background = ui::Color::white(),
+                                      .id = "tableViewFootView"});
     auto& foot = *tableViewFootView_;
+    // The white buttons of the footer: a grey title of 13 points, maybe a mark beside it.
+    auto footButton = [&](ui::Rect frame, const char* title, const char* image, void (SendTopicViewController::*action)(),
+                          const char* id) {
+        return kitButton(foot, {.frame = frame, .title = title, .titleColor = Palette::dark, .size = 13,
+                                .background = ui::Color::white(), .image = *image ? ui::Image::named(image) : nullptr,
+                                .action = fnd::bindWeak(this, action), .id = id});
+    };
     const double third = W / 3;
-    inputTextBtn_ = sendTopicFootButton("正文", "发帖文字", {0, 10, third, 50});
-    inputTextBtn_->setAccessibilityIdentifier("inputTextBtn");
-    inputImgBtn_ = sendTopicFootButton("图片", "发帖图片", {third, 10, third, 50});
-    inputImgBtn_->setAccessibilityIdentifier("inputImgBtn");
-    inputVideoBtn_ = sendTopicFootButton("视频", "发帖视频", {2 * third, 10, third, 50});
-    inputVideoBtn_->setAccessibilityIdentifier("inputVideoBtn");
-    inputTextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputText(); }));
-    inputImgBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputImg(); }));
-    inputVideoBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputVideo(); }));
-    for (auto& b : {inputTextBtn_, inputImgBtn_, inputVideoBtn_}) foot.addSubview(b);
+    inputTextBtn_ = footButton({0, 10, third, 50}, "正文", "发帖文字", &SendTopicViewController::actionInputText, "inputTextBtn");
+    inputImgBtn_ = footButton({third, 10, third, 50}, "图片", "发帖图片", &SendTopicViewController::actionInputImg, "inputImgBtn");
+    inputVideoBtn_ = footButton({2 * third, 10, third, 50}, "视频", "发帖视频", &SendTopicViewController::actionInputVideo,
+                                "inputVideoBtn");
     foot.addSubview(lineViewForColor(Palette::hairline, {0, 70, W, 0.5}));
 
     // The category row: its caption and the chosen name inside the button.
-    tagsBtn_ = kitButton(foot, {.frame = {0, 71, W, 49}, .action = fnd::bindWeak(this, &SendTopicViewController::actionTags)});
-    tagsBtn_->setAccessibilityIdentifier("tagsBtn");
+    tagsBtn_ = kitButton(foot, {.frame = {0, 71, W, 49}, .action = fnd::bindWeak(this, &SendTopicViewController::actionTags),
+                                .id = "tagsBtn"});
     kitLabel(*tagsBtn_, {.frame = {10, 14, 80, 20}, .size = 14, .color = Palette::dark, .text = "分类标签"});
     tagLab_ = kitLabel(*tagsBtn_, {.frame = {100, 14, W - 130, 20}, .size = 14, .color = greyLevel(157),
-                                   .alignment = ui::TextAlignment::Right, .text = kNoCategoryText});
-    tagLab_->setAccessibilityIdentifier("tagLab");
+                                   .alignment = ui::TextAlignment::Right, .text = kNoCategoryText, .id = "tagLab"});
     foot.addSubview(lineViewForColor(Palette::hairline, {0, 120, W, 0.5}));
 
-    zarvBtn_ = sendTopicFootButton("+ 关联相关物品", "", {0, 121, W, 49});
-    zarvBtn_->setAccessibilityIdentifier("zarvBtn");
-    zarvBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionZarv(); }));
-    foot.addSubview(zarvBtn_);
-    articleView_ = std::make_shared<ui::View>(ui::Rect{0, 170, W, 0});
-    articleView_->setAccessibilityIdentifier("articleView");
-    articleView_->setClipsToBounds(true);
-    foot.addSubview(articleView_);
+    zarvBtn_ = footButton({0, 121, W, 49}, "+ 关联相关物品", "", &SendTopicViewController::actionZarv, "zarvBtn");
+    articleView_ = kitView(foot, {.frame = {0, 170, W, 0}, .clips = true, .id = "articleView"});
 }
 
 void SendTopicViewController::setRightTitle(const std::string& title) {
@@ -216,54 +198,42 @@ const std::shared_ptr<TagImageView>& SendTopicViewController::topicHeadImageV() 
 }
 
 void SendTopicViewController::layoutHead() {
-    const double W = screenWidth();
+    const double W = tableViewHeadView_->bounds().width();
     titleLab_->setFrame({26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20});
     tableViewHeadView_->setFrame({0, 0, W, coverHeight_ + 84});
     myTableView_->setTableHeaderView(tableViewHeadView_);
 }
 
 void SendTopicViewController::layoutFoot() {
-    const double W = screenWidth();
+    const double W = tableViewFootView_->bounds().width();
     const double rows = static_cast<double>(articleView_->subviews().size());
     articleView_->setFrame({0, 170, W, kArticleRowHeight * rows});
     tableViewFootView_->setFrame({0, 0, W, kFootBaseHeight + kArticleRowHeight * rows});
     myTableView_->setTableFooterView(tableViewFootView_);
 }
 
-void SendTopicViewController::applyTitle(const std::string& title) {
-    titleSet_ = true;
-    titleLab_->setTextColor(greyLevel(96));
-    titleLabSpace_ = 30;
-    tImageView_->setHidden(true);
-    tLab_->setHidden(false);
-    titleLab_->setText(title);
-    layoutHead();
-}
-
-void SendTopicViewController::unsetTitle() {
-    titleSet_ = false;
-    titleLab_->setTextColor(greyLevel(157));
-    titleLabSpace_ = 10;
-    tImageView_->setHidden(false);
-    tLab_->setHidden(true);
-    titleLab_->setText(kNoTitleText);
+// A set title shows in dark grey after the "标题" mark; the hint shows in light grey after the
+// text mark.
+void SendTopicViewController::showTitle(bool set, const std::string& text) {
+    titleSet_ = set;
+    titleLab_->setTextColor(greyLevel(set ? 96 : 157));
+    titleLabSpace_ = set ? 30 : 10;
+    tImageView_->setHidden(set);
+    tLab_->setHidden(!set);
+    titleLab_->setText(text);
     layoutHead();
 }
 
 void SendTopicViewController::setupCover(bool shown) {
-    const double W = screenWidth();
+    const double W = tableViewHeadView_->bounds().width();
     coverHeight_ = shown ? (W - 20) * kCoverRatio : 0;
     auto cover = topicHeadImageV();
     cover->setFrame({10, kCoverTop, W - 20, coverHeight_});
     cover->setHidden(!shown);
     if (shown && !editHeadBtn_) {
-        editHeadBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40}, ui::ButtonType::Custom);
-        editHeadBtn_->setAccessibilityIdentifier("editHeadBtn");
-        editHeadBtn_->setBackgroundColor(ui::Color::clear());
-        editHeadBtn_->setImage(ui::Image::named("发帖编辑"));
-        editHeadBtn_->addAction(ui::TouchUpInside,
-                                fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.editTopicHeadImage(); }));
-        tableViewHeadView_->addSubview(editHeadBtn_);
+        auto edit = fnd::bindWeak(this, &SendTopicViewController::editTopicHeadImage);
+        editHeadBtn_ = kitButton(*tableViewHeadView_, {.frame = {0, 0, 40, 40}, .background = ui::Color::clear(),
+                                                       .image = ui::Image::named("发帖编辑"), .action = edit, .id = "editHeadBtn"});
     }
     if (editHeadBtn_) {
         editHeadBtn_->setFrame({W - 10 - 50, kCoverTop + coverHeight_ - 50, 40, 40});
@@ -280,7 +250,7 @@ void SendTopicViewController::setupCreateTopic() {
         topicHeadImageV()->setImage(headImage_);
         if (headTagMessage_.isArray()) topicHeadImageV()->setTagModels(headTagMessage_);
     }
-    if (!preTopicTitle_.empty()) applyTitle(preTopicTitle_);
+    if (!preTopicTitle_.empty()) showTitle(true, preTopicTitle_);
     layoutHead();
 }
 
@@ -296,7 +266,7 @@ void SendTopicViewController::setupEditTopic() {
     loadEditedBody(post.blocks());
     layoutHead();
     if (editHeadMID_ == 0) editHeadMID_ = -1;
-    if (const std::string title = post.title(); !title.empty()) applyTitle(title);
+    if (const std::string title = post.title(); !title.empty()) showTitle(true, title);
     QAVNetworkUtil::sharedInstance()->topicAllArticleTid(
         post.id(),
         fnd::bindWeak(this, [](SendTopicViewController& self, int64_t, const std::string&, const fnd::Value& data) {
@@ -370,7 +340,7 @@ void SendTopicViewController::setupDraftTopic() {
         }
     }
     layoutHead();
-    if (const std::string title = draft.title(); !title.empty()) applyTitle(title);
+    if (const std::string title = draft.title(); !title.empty()) showTitle(true, title);
 }
 
 // --- Rows ------------------------------------------------------------------------------------
@@ -603,11 +573,9 @@ void SendTopicViewController::actionTitleLab() {
                         t.height() + 9};
     willShowTextWithRect(rect, ui::Font::systemFont(14), initial, fnd::bindWeak(this, [](SendTopicViewController& self, const std::string& text) {
                              if (auto bar = self.headNavigationView()) bar->setTitle(kPageTitle);
-                             const std::string title = text.empty() ? std::string(kNoTitleText) : text;
-                             if (title == kNoTitleText)
-                                 self.unsetTitle();
-                             else
-                                 self.applyTitle(title);
+                             // An empty text, or the hint left as it was, sets no title.
+                             const bool set = !text.empty() && text != kNoTitleText;
+                             self.showTitle(set, set ? text : std::string(kNoTitleText));
                          }));
 }
 
@@ -615,9 +583,7 @@ void SendTopicViewController::willShowTextWithRect(ui::Rect rect, const ui::Font
                                                    std::function<void(const std::string&)> complete) {
     if (auto bar = headNavigationView()) bar->hideLeftBtn(true);
     if (!willShowView_) {
-        willShowView_ = std::make_shared<ui::View>();
-        willShowView_->setAccessibilityIdentifier("willShowView");
-        willShowView_->setBackgroundColor(ui::Color::white());
+        willShowView_ = makeKitView({.background = ui::Color::white(), .id = "willShowView"});
         willShowTextView_ = std::make_shared<ui::TextView>();
         willShowTextView_->setAccessibilityIdentifier("willShowTextView");
         willShowTextView_->setBackgroundColor(ui::Color::white());
@@ -639,8 +605,8 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillShow(const fnd:
     if (!willShowView_ || !willShowView_->superview() || !textInputComplete_) return;
     const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
     const double duration = notification.userInfo.get("animationDuration").doubleValue();
-    const double W = screenWidth();
-    const ui::Rect target{0, kSendTopicBarHeight, W, screenHeight() - kSendTopicBarHeight - keyboard};
+    const ui::Rect bounds = view()->bounds();
+    const ui::Rect target{0, kSendTopicBarHeight, bounds.width(), bounds.height() - kSendTopicBarHeight - keyboard};
     willShowView_->setAlpha(1);
     ui::Animation::animateWithDuration(
         duration,
@@ -734,42 +700,19 @@ void SendTopicViewController::actionZarv() {
     push(search);
 }
 
-std::shared_ptr<ui::View> SendTopicViewController::createNewArticleView(const ArticlePtr& entry) {
-    const double W = screenWidth();
-    auto row = std::make_shared<ui::View>(ui::Rect{0, 0, W, kArticleRowHeight});
-    row->setUserInteractionEnabled(true);
-    auto head = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 30, 30});
-    head->setCornerRadius(15);
-    head->setClipsToBounds(true);
-    head->setImageWithURL(entry->head, ui::Image::named("默认图100.png"));
-    row->addSubview(head);
-    auto name = std::make_shared<ui::Label>(ui::Rect{50, 15, W - 120, 20});
-    name->setBackgroundColor(ui::Color::clear());
-    name->setFont(ui::Font::systemFont(13));
-    name->setTextColor(greyLevel(54));
-    name->setNumberOfLines(1);
-    name->setText(entry->name);
-    row->addSubview(name);
-    auto remove = std::make_shared<ui::Button>(ui::Rect{W - 50, 0, 50, 50}, ui::ButtonType::Custom);
-    remove->setBackgroundColor(ui::Color::clear());
-    remove->setImage(ui::Image::named("分享关闭"));
-    std::weak_ptr<Article> weakEntry = entry;
-    remove->addAction(ui::TouchUpInside, fnd::bindWeak(this, [weakEntry](SendTopicViewController& self, ui::Control&) {
-                          if (auto e = weakEntry.lock()) self.removeArticleView(e);
-                      }));
-    row->addSubview(remove);
-    row->addSubview(lineViewForColor(greyLevel(226), {0, 49.5, W, 0.5}));
-    return row;
-}
-
 void SendTopicViewController::addNewArticleNuber(int64_t id, const std::string& name, const std::string& head) {
     auto entry = std::make_shared<Article>();
     entry->id = id;
     entry->name = name;
     entry->head = head;
-    entry->view = createNewArticleView(entry);
+    std::weak_ptr<Article> weakEntry = entry;
+    auto remove = fnd::bindWeak(this, [weakEntry](SendTopicViewController& self, const std::shared_ptr<ui::View>&) {
+        if (auto e = weakEntry.lock()) self.removeArticleView(e);
+    });
+    const double W = articleView_->bounds().width();
+    entry->view = RelatedItemRow::create(W, head, name, remove);
     const auto index = static_cast<int64_t>(articleView_->subviews().size());
-    entry->view->setFrame({0, kArticleRowHeight * static_cast<double>(index), screenWidth(), kArticleRowHeight});
+    entry->view->setFrame({0, kArticleRowHeight * static_cast<double>(index), W, kArticleRowHeight});
     entry->view->setTag(index);
     articleView_->addSubview(entry->view);
     selectArticle_.push_back(entry);
@@ -802,9 +745,10 @@ void SendTopicViewController::removeArticleView(const ArticlePtr& entry) {
 void SendTopicViewController::relayoutArticles(bool animated) {
     // Entries still listed keep their order; a row whose entry went is already gone or going.
     auto place = fnd::bindWeak(this, [](SendTopicViewController& self) {
+        const double W = self.articleView_->bounds().width();
         int64_t i = 0;
         for (const auto& e : self.selectArticle_) {
-            e->view->setFrame({0, kArticleRowHeight * static_cast<double>(i), screenWidth(), kArticleRowHeight});
+            e->view->setFrame({0, kArticleRowHeight * static_cast<double>(i), W, kArticleRowHeight});
             e->view->setTag(i);
             ++i;
         }

@@ -136,7 +136,6 @@ public:
     void actionTags();
     void actionZarv();
     void addNewArticleNuber(int64_t id, const std::string& name, const std::string& head);
-    std::shared_ptr<ui::View> createNewArticleView(const ArticlePtr& entry);
     void removeArticleView(const ArticlePtr& entry);
     void btnRight() override;
     void btnLeft() override;
@@ -175,8 +174,7 @@ private:
     void setRightTitle(const std::string& title);
     void layoutHead();
     void layoutFoot();
-    void applyTitle(const std::string& title);
-    void unsetTitle();
+    void showTitle(bool set, const std::string& text);
     void setupCover(bool shown);
     void paragraphClosed(const ComposerBlock* original, size_t index, const std::string& text);
     void replaceBlock(size_t index, ComposerBlock block);

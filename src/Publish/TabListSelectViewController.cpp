@@ -1,6 +1,7 @@
 #include "Publish/TabListSelectViewController.h"
 
 #include "Core/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/TopicCategory.h"
 #include "Widgets/QAVTableView.h"
@@ -43,7 +44,7 @@ void TabListSelectViewController::viewDidLoad() {
 
 void TabListSelectViewController::setupTableView(QAVTableView& table) {
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
-    table.setSeparatorColor(ui::Color::rgba(237 / 255.0, 237 / 255.0, 237 / 255.0));
+    table.setSeparatorColor(rgb(237, 237, 237));
 }
 
 void TabListSelectViewController::requestPage(int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {

@@ -4,12 +4,13 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/RelatedItem.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
-#include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -18,7 +19,7 @@ namespace {
 enum TagScreeningType : uint32_t { kScreeningTags = 0, kScreeningItems = 1, kScreeningItemsChooseOnly = 2 };
 
 constexpr const char* kNormalCellIdentifier = "screeningNormalCell";
-const ui::Color kHeadColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+constexpr ui::Color kHeadColor = Palette::lightBackground;
 constexpr double kCancelWidth = 55;
 
 QAVListPage::Options tagScreeningListOptions(uint32_t type) {
@@ -62,8 +63,8 @@ void TagScreeningViewController::viewDidLoad() {
 void TagScreeningViewController::setupTableView(QAVTableView& table) {
     // The head (with the search bar) exists before the first page is asked for.
     buildHead();
-    const ui::Rect screen = ui::Screen::main().bounds();
-    table.setFrame({0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
+    const ui::Rect bounds = view()->bounds();
+    table.setFrame({0, kHeadHeight, bounds.width(), bounds.height() - kHeadHeight});
     table.setBackgroundColor(ui::Color::white());
     table.registerCell<ScreeningCell>();
     table.registerCell<ui::TableViewCell>(kNormalCellIdentifier);
@@ -72,10 +73,8 @@ void TagScreeningViewController::setupTableView(QAVTableView& table) {
 }
 
 void TagScreeningViewController::buildHead() {
-    const double W = ui::Screen::main().bounds().width();
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
-    headView_->setAccessibilityIdentifier("headView");
-    headView_->setBackgroundColor(kHeadColor);
+    const double W = view()->bounds().width();
+    headView_ = kitView(*view(), {.frame = {0, 0, W, kHeadHeight}, .background = kHeadColor, .id = "headView"});
     mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W - kCancelWidth, 44});
     mySearch_->setAccessibilityIdentifier("mySearch");
     mySearch_->setBarTintColor(kHeadColor);
@@ -85,15 +84,10 @@ void TagScreeningViewController::buildHead() {
     if (!inputText_.empty()) mySearch_->setText(inputText_);
     mySearch_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     headView_->addSubview(mySearch_);
-    cancelButton_ = std::make_shared<ui::Button>(ui::Rect{W - kCancelWidth, 20, kCancelWidth, 44}, ui::ButtonType::Custom);
-    cancelButton_->setAccessibilityIdentifier("cancelButton");
-    cancelButton_->setTitle("取消");
-    cancelButton_->setTitleColor(greyLevel(54));
-    cancelButton_->titleLabel()->setFont(ui::Font::systemFont(15));
-    cancelButton_->addAction(ui::TouchUpInside,
-                             fnd::bindWeak(this, [](TagScreeningViewController& self, ui::Control&) { self.backActon(); }));
-    headView_->addSubview(cancelButton_);
-    view()->addSubview(headView_);
+    cancelButton_ = kitButton(*headView_, {.frame = {W - kCancelWidth, 20, kCancelWidth, 44}, .title = "取消",
+                                           .titleColor = Palette::dark, .size = 15,
+                                           .action = fnd::bindWeak(this, &TagScreeningViewController::backActon),
+                                           .id = "cancelButton"});
 }
 
 std::string TagScreeningViewController::searchText() const { return mySearch_ ? mySearch_->text() : inputText_; }

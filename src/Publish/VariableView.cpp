@@ -6,6 +6,9 @@
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Publish/PosterElementSpec.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "render/PictureContext.h"
 #include "ui/Animation.h"
@@ -42,14 +45,10 @@ VariableView::VariableView(ui::Rect frame) : ui::View(frame) {}
 void VariableView::buildHandles() {
     setClipsToBounds(false);
     setUserInteractionEnabled(false);
-    clearView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kHandle, kHandle});
-    clearView_->setBackgroundColor(ui::Color{1, 0, 0, 1});
+    clearView_ = kitImageView(*this, {.frame = {0, 0, kHandle, kHandle}, .background = ui::Color{1, 0, 0, 1}});
     clearView_->setUserInteractionEnabled(true);
-    rotateView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kHandle, kHandle});
-    rotateView_->setBackgroundColor(ui::Color{1, 1, 0, 1});
+    rotateView_ = kitImageView(*this, {.frame = {0, 0, kHandle, kHandle}, .background = ui::Color{1, 1, 0, 1}});
     rotateView_->setUserInteractionEnabled(true);
-    addSubview(clearView_);
-    addSubview(rotateView_);
 }
 
 std::shared_ptr<VariableView> VariableView::variableViewWithMessages(const fnd::Value& specs,
@@ -69,17 +68,12 @@ void VariableView::setupStickerMessageDic(const fnd::Value& record, const std::s
     const int64_t type = spec.type();
     std::shared_ptr<ui::View> element;
     if (type == PosterElementSpec::kText) {
-        auto label = std::make_shared<ui::Label>();
-        label->setBackgroundColor(ui::Color::clear());
-        label->setTextAlignment(alignmentFor(spec.textAlignment()));
-        label->setTextColor(PosterElementSpec::color(spec.textColor()));
-        label->setText(spec.label());
         textSize_ = spec.fontSize();
-        label->setFont(ui::Font::systemFont(static_cast<double>(textSize_)));
-        element = label;
+        element = makeKitLabel({.size = static_cast<double>(textSize_), .color = PosterElementSpec::color(spec.textColor()),
+                                .alignment = alignmentFor(spec.textAlignment()), .text = spec.label(),
+                                .background = ui::Color::clear()});
     } else if (type == PosterElementSpec::kPicture) {
-        auto picture = std::make_shared<ui::ImageView>();
-        picture->setContentMode(ui::ContentMode::ScaleToFill);
+        auto picture = makeKitImageView({.contentMode = ui::ContentMode::ScaleToFill});
         const std::string url = spec.url();
         if (auto named = ui::Image::named(url)) picture->setImage(named);
         else picture->setImageWithURL(url);
@@ -140,7 +134,7 @@ void VariableView::didChangeCenterDistance(float distance, float rotate) {
 void VariableView::setIsSelect(bool select) {
     isSelect_ = select;
     if (select) {
-        setBorderColor(ui::Color::white(226 / 255.0));
+        setBorderColor(Palette::hairline);
         clearView_->setAlpha(1);
         rotateView_->setAlpha(1);
         return;

@@ -1,8 +1,8 @@
 #include "Publish/VideoCoverChangeViewController.h"
 
+#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -21,13 +21,9 @@ void VideoCoverChangeViewController::viewDidLoad() {
         bar->setTitle(kTitle);
         bar->setupRightStr(kDoneTitle);
     }
-    const double W = ui::Screen::main().bounds().width();
-    showCameraView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 65, W, W});
-    showCameraView_->setAccessibilityIdentifier("showCameraView");
-    showCameraView_->setBackgroundColor(ui::Color::white());
-    showCameraView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    showCameraView_->setClipsToBounds(true);
-    view()->addSubview(showCameraView_);
+    const double W = view()->bounds().width();
+    showCameraView_ = kitImageView(*view(), {.frame = {0, 65, W, W}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                             .background = ui::Color::white(), .clips = true, .id = "showCameraView"});
     coverProgressBar_ = CoverProgressBar::initWithVideoURL(
         videoURL_, fnd::bindWeak(this, [](VideoCoverChangeViewController& self, ui::ImagePtr image) {
             self.showCameraView_->setImage(std::move(image));

@@ -1,5 +1,9 @@
 #include "Publish/VideoProgressBar.h"
 
+#include "Category/ColorHex.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "ui/Font.h"
@@ -9,7 +13,7 @@ namespace zarv {
 
 namespace {
 
-ui::Color videoProgressBarOrange() { return ui::Color::rgba(255 / 255.0, 52 / 255.0, 0); }
+ui::Color videoProgressBarOrange() { return rgb(255, 52, 0); }
 
 }  // namespace
 
@@ -26,32 +30,18 @@ std::shared_ptr<VideoProgressBar> VideoProgressBar::initWithMaxTime(uint32_t max
 
 void VideoProgressBar::build() {
     const double W = bounds().width();
-    setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
-    progressViewBackground_ = std::make_shared<ui::View>(ui::Rect{0, 0, 0, kHeight});
-    progressViewBackground_->setAccessibilityIdentifier("progressViewBackground");
-    progressViewBackground_->setBackgroundColor(videoProgressBarOrange());
-    addSubview(progressViewBackground_);
+    setBackgroundColor(Palette::hairline);
+    progressViewBackground_ = kitView(*this, {.frame = {0, 0, 0, kHeight}, .background = videoProgressBarOrange(),
+                                              .id = "progressViewBackground"});
     const double minX = maxTime_ ? W / maxTime_ * minTime_ : 0;
-    progressMinMark_ = std::make_shared<ui::View>(ui::Rect{minX, 0, 1, kHeight});
-    progressMinMark_->setAccessibilityIdentifier("progressMinMark");
-    progressMinMark_->setBackgroundColor(ui::Color::black());
-    addSubview(progressMinMark_);
-    makeView_ = std::make_shared<ui::View>(bounds());
-    makeView_->setAccessibilityIdentifier("makeView");
-    makeView_->setBackgroundColor(ui::Color::clear());
+    progressMinMark_ = kitView(*this, {.frame = {minX, 0, 1, kHeight}, .background = ui::Color::black(),
+                                       .id = "progressMinMark"});
+    makeView_ = kitView(*this, {.frame = bounds(), .background = ui::Color::clear(), .id = "makeView"});
     makeView_->setUserInteractionEnabled(false);
-    addSubview(makeView_);
-    progressView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 3, kHeight});
-    progressView_->setAccessibilityIdentifier("progressView");
-    progressView_->setBackgroundColor(ui::Color::white());
-    addSubview(progressView_);
-    timeLab_ = std::make_shared<ui::Label>(ui::Rect{0, 12, 50, 12});
-    timeLab_->setAccessibilityIdentifier("timeLab");
-    timeLab_->setTextAlignment(ui::TextAlignment::Center);
-    timeLab_->setFont(ui::Font::boldSystemFont(12));
-    timeLab_->setTextColor(videoProgressBarOrange());
+    progressView_ = kitView(*this, {.frame = {0, 0, 3, kHeight}, .background = ui::Color::white(), .id = "progressView"});
+    timeLab_ = kitLabel(*this, {.frame = {0, 12, 50, 12}, .size = 12, .weight = FontWeight::Bold,
+                                .color = videoProgressBarOrange(), .alignment = ui::TextAlignment::Center, .id = "timeLab"});
     timeLab_->setAlpha(0);
-    addSubview(timeLab_);
     timeNumber_ = 0;
 }
 
@@ -105,9 +95,7 @@ void VideoProgressBar::progressPlay() {
 
 void VideoProgressBar::progressStop() {
     playTimer_.stop();
-    auto mark = std::make_shared<ui::View>(ui::Rect{progressView_->frame().x(), 0, 1, kHeight});
-    mark->setBackgroundColor(ui::Color::rgba(1, 1, 0));
-    makeView_->addSubview(mark);
+    kitView(*makeView_, {.frame = {progressView_->frame().x(), 0, 1, kHeight}, .background = ui::Color::rgba(1, 1, 0)});
 }
 
 void VideoProgressBar::progressClean() {

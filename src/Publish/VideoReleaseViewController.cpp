@@ -4,8 +4,10 @@
 #include <cmath>
 #include <system_error>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Publish/RelatedItemRow.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/TabListSelectViewController.h"
 #include "Publish/TagScreeningViewController.h"
@@ -14,8 +16,10 @@
 #include "Core/HeadNavigationView.h"
 #include "Core/TopicCategory.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/VerticalStack.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"
@@ -76,11 +80,7 @@ void VideoReleaseViewController::setupViews() {
     stack.place(buildCoverRow(), 70, 10);
     stack.place(buildTagRow(), kRowHeight, 10);
     stack.place(buildArticleRow(), kRowHeight);
-    articleView_ = std::make_shared<ui::View>();
-    articleView_->setAccessibilityIdentifier("articleView");
-    articleView_->setBackgroundColor(ui::Color::white());
-    articleView_->setClipsToBounds(true);
-    myScrollView_->addSubview(articleView_);
+    articleView_ = kitView(*myScrollView_, {.background = ui::Color::white(), .clips = true, .id = "articleView"});
     stack.place(articleView_, 0);
     myScrollView_->setContentSize({stack.width(), stack.y() + 20});
 
@@ -91,22 +91,15 @@ void VideoReleaseViewController::setupViews() {
 std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
     const double W = myScrollView_->bounds().width();
     const double side = W - 174;
-    auto top = std::make_shared<ui::View>(ui::Rect{0, 0, W, side + 130});
-    top->setBackgroundColor(ui::Color::white());
-    myScrollView_->addSubview(top);
-    showCameraView_ = std::make_shared<ui::View>(ui::Rect{87, 15, side, side});
-    showCameraView_->setAccessibilityIdentifier("showCameraView");
-    showCameraView_->setBackgroundColor(ui::Color::black());
-    showCameraView_->setClipsToBounds(true);
-    top->addSubview(showCameraView_);
-    showPlayImageView_ = std::make_shared<ui::ImageView>(ui::Rect{87 + side / 2 - 25, 15 + side / 2 - 25, 50, 50});
-    showPlayImageView_->setAccessibilityIdentifier("showPlayImageView");
-    showPlayImageView_->setImage(ui::Image::named("视频拍摄_重播"));
+    auto top = kitView(*myScrollView_, {.frame = {0, 0, W, side + 130}, .background = ui::Color::white()});
+    showCameraView_ = kitView(*top, {.frame = {87, 15, side, side}, .background = ui::Color::black(), .clips = true,
+                                     .id = "showCameraView"});
+    showPlayImageView_ = kitImageView(*top, {.frame = {87 + side / 2 - 25, 15 + side / 2 - 25, 50, 50},
+                                             .image = ui::Image::named("视频拍摄_重播"), .id = "showPlayImageView"});
     showPlayImageView_->setUserInteractionEnabled(true);
     showPlayImageView_->setHidden(true);
     showPlayImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.playAgain(); })));
-    top->addSubview(showPlayImageView_);
 
     myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, side + 30, W - 20, 90});
     myTextView_->setAccessibilityIdentifier("myTextView");
@@ -119,52 +112,37 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
 
 std::shared_ptr<ui::View> VideoReleaseViewController::buildCoverRow() {
     const double W = myScrollView_->bounds().width();
-    myCoverView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 70});
-    myCoverView_->setAccessibilityIdentifier("myCoverView");
-    myCoverView_->setBackgroundColor(ui::Color::white());
+    myCoverView_ = kitView(*myScrollView_, {.frame = {0, 0, W, 70}, .background = ui::Color::white(), .id = "myCoverView"});
     videoReleaseRowTitle(*myCoverView_, "封面", 25);
-    myCoverImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 75, 10, 50, 50});
-    myCoverImageView_->setAccessibilityIdentifier("myCoverImageView");
-    myCoverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    myCoverImageView_->setClipsToBounds(true);
+    myCoverImageView_ = kitImageView(*myCoverView_, {.frame = {W - 75, 10, 50, 50}, .image = coverImage_,
+                                                     .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
+                                                     .id = "myCoverImageView"});
     myCoverImageView_->setBorderWidth(0.5);
     myCoverImageView_->setBorderColor(Palette::ink);
-    myCoverImageView_->setImage(coverImage_);
-    myCoverView_->addSubview(myCoverImageView_);
     myCoverView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionCoverView(); })));
-    myScrollView_->addSubview(myCoverView_);
     return myCoverView_;
 }
 
 std::shared_ptr<ui::View> VideoReleaseViewController::buildTagRow() {
     const double W = myScrollView_->bounds().width();
-    myTagView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kRowHeight});
-    myTagView_->setAccessibilityIdentifier("myTagView");
-    myTagView_->setBackgroundColor(ui::Color::white());
+    myTagView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kRowHeight}, .background = ui::Color::white(), .id = "myTagView"});
     videoReleaseRowTitle(*myTagView_, "分类");
     myTagLab_ = kitLabel(*myTagView_, {.frame = {120, 15, W - 145, 20}, .size = 14, .color = Palette::secondary,
-                                       .alignment = ui::TextAlignment::Right, .text = "选择分类"});
-    myTagLab_->setAccessibilityIdentifier("myTagLab");
+                                       .alignment = ui::TextAlignment::Right, .text = "选择分类", .id = "myTagLab"});
     myTagView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionTagView(); })));
-    myScrollView_->addSubview(myTagView_);
     return myTagView_;
 }
 
 std::shared_ptr<ui::View> VideoReleaseViewController::buildArticleRow() {
     const double W = myScrollView_->bounds().width();
-    auto addRow = std::make_shared<ui::View>(ui::Rect{0, 0, W, kRowHeight});
-    addRow->setBackgroundColor(ui::Color::white());
+    auto addRow = kitView(*myScrollView_, {.frame = {0, 0, W, kRowHeight}, .background = ui::Color::white()});
     videoReleaseRowTitle(*addRow, "相关物品");
-    addArticleButton_ = kitButton(*addRow, {.frame = {W - 110, 10, 95, 30}, .title = "添加相关物品",
-                                            .titleColor = ui::Color::rgba(1, 52 / 255.0, 0), .size = 13,
-                                            .action = fnd::bindWeak(this, &VideoReleaseViewController::actionZarv)});
-    addArticleButton_->setAccessibilityIdentifier("addArticleButton");
-    auto line = std::make_shared<ui::View>(ui::Rect{0, kRowHeight - 0.5, W, 0.5});
-    line->setBackgroundColor(Palette::hairline);
-    addRow->addSubview(line);
-    myScrollView_->addSubview(addRow);
+    addArticleButton_ = kitButton(*addRow, {.frame = {W - 110, 10, 95, 30}, .title = "添加相关物品", .titleColor = rgb(255, 52, 0),
+                                            .size = 13, .action = fnd::bindWeak(this, &VideoReleaseViewController::actionZarv),
+                                            .id = "addArticleButton"});
+    kitView(*addRow, {.frame = {0, kRowHeight - 0.5, W, 0.5}, .background = Palette::hairline});
     return addRow;
 }
 
@@ -257,7 +235,8 @@ void VideoReleaseViewController::actionZarv() {
 void VideoReleaseViewController::addNewArticleNuber(int64_t articleId, const std::string& name, const std::string& head) {
     if (selectArticle_.size() >= kMaxArticles) return;
     Article article{articleId, name, head, nullptr};
-    article.view = createNewArticleView(article);
+    article.view = RelatedItemRow::create(articleView_->bounds().width(), head, name,
+                                          fnd::bindWeak(this, &VideoReleaseViewController::removeArticleView));
     const size_t n = selectArticle_.size();
     article.view->setTag(static_cast<int64_t>(n));
     ui::Rect f = article.view->frame();
@@ -266,31 +245,6 @@ void VideoReleaseViewController::addNewArticleNuber(int64_t articleId, const std
     articleView_->addSubview(article.view);
     selectArticle_.push_back(std::move(article));
     layoutArticles();
-}
-
-std::shared_ptr<ui::View> VideoReleaseViewController::createNewArticleView(const Article& article) {
-    const double W = screenBounds().width();
-    auto row = std::make_shared<ui::View>(ui::Rect{0, 0, W, kArticleRowHeight});
-    row->setUserInteractionEnabled(true);
-    auto picture = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 30, 30});
-    picture->setCornerRadius(15);
-    picture->setClipsToBounds(true);
-    picture->setImageWithURL(article.head, ui::Image::named("默认图100.png"));
-    row->addSubview(picture);
-    kitLabel(*row, {.frame = {50, 15, W - 120, 20}, .size = 13, .color = Palette::dark, .text = article.name,
-                    .background = ui::Color::clear()});
-    auto remove = std::make_shared<ui::Button>(ui::Rect{W - 50, 0, 50, 50});
-    remove->setBackgroundColor(ui::Color::clear());
-    remove->setImage(ui::Image::named("分享关闭"));
-    // The row is the button's superview.
-    remove->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::Control& sender) {
-                          if (auto r = sender.superview()) self.removeArticleView(r);
-                      }));
-    row->addSubview(remove);
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 49.5, W, 0.5});
-    line->setBackgroundColor(Palette::hairline);
-    row->addSubview(line);
-    return row;
 }
 
 // A row leaves by its own entry (not by a tag that a removal still running may have made stale),

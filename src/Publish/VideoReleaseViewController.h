@@ -86,7 +86,6 @@ private:
     void keyboardWillShow(const fnd::Notification& note);
     void keyboardWillHide(const fnd::Notification& note);
     void textChanged(const fnd::Notification& note);
-    std::shared_ptr<ui::View> createNewArticleView(const Article& article);
     void layoutArticles();
     void returnToComposer();
 

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -33,20 +34,14 @@ void VideoSelectCell::awakeFromNib() {
     setBackgroundColor(ui::Color::white());
     const double xs[3] = {0, s + 2, W - s};
     for (size_t i = 0; i < 3; ++i) {
-        auto view = std::make_shared<ui::ImageView>(ui::Rect{xs[i], 0, s, s});
-        view->setContentMode(ui::ContentMode::ScaleAspectFill);
-        view->setClipsToBounds(true);
+        auto view = kitImageView(*contentView(), {.frame = {xs[i], 0, s, s}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                  .clips = true});
         view->setUserInteractionEnabled(true);
         view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [i](VideoSelectCell& self, ui::GestureRecognizer&) { self.tapped(i); })));
-        auto lab = std::make_shared<ui::Label>(ui::Rect{0, s - 15, s, 15});
-        lab->setTextAlignment(ui::TextAlignment::Right);
-        lab->setTextColor(ui::Color::white());
-        lab->setFont(ui::Font::systemFont(15));
-        lab->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.3));
+        auto lab = kitLabel(*view, {.frame = {0, s - 15, s, 15}, .size = 15, .color = ui::Color::white(),
+                                    .alignment = ui::TextAlignment::Right, .background = ui::Color::rgba(0, 0, 0, 0.3)});
         lab->setHidden(true);
-        view->addSubview(lab);
-        contentView()->addSubview(view);
         videoViews_[i] = view;
         videoLabs_[i] = lab;
     }

@@ -13,7 +13,9 @@
 #include "Publish/VideoUtils.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "media/CaptureDevice.h"
@@ -21,7 +23,6 @@
 #include "media/CaptureSession.h"
 #include "ui/Animation.h"
 #include "ui/CaptureVideoPreviewLayer.h"
-#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -104,15 +105,12 @@ void VideoShotMainViewController::setupViews() {
         const ui::Rect b = bar->bounds();
         torchButton_ = kitButton(*bar, {.frame = {b.width() - 80, b.height() - 45, 35, 45},
                                         .image = ui::Image::named("视频录制_闪光灯默认状态"),
-                                        .action = fnd::bindWeak(this, &VideoShotMainViewController::videoTorchChangeModeAction)});
-        torchButton_->setAccessibilityIdentifier("torchButton");
+                                        .action = fnd::bindWeak(this, &VideoShotMainViewController::videoTorchChangeModeAction),
+                                        .id = "torchButton"});
     }
 
-    showCameraView_ = std::make_shared<ui::View>(ui::Rect{0, 65, W, W});
-    showCameraView_->setAccessibilityIdentifier("showCameraView");
-    showCameraView_->setBackgroundColor(ui::Color::black());
-    showCameraView_->setClipsToBounds(true);
-    view()->addSubview(showCameraView_);
+    showCameraView_ = kitView(*view(), {.frame = {0, 65, W, W}, .background = ui::Color::black(), .clips = true,
+                                        .id = "showCameraView"});
 
     progressBar_ = VideoProgressBar::initWithMaxTime(kMaxTime, kMinTime, fnd::bindWeak(this, [](VideoShotMainViewController& self, uint32_t status) {
                                                          self.myProgressStatus_ = status;
@@ -126,14 +124,11 @@ void VideoShotMainViewController::setupViews() {
 
     buildRecordControls((65 + W + bounds.height()) / 2);
 
-    tipView_ = std::make_shared<ui::ImageView>(ui::Rect{W, barFrame.y() + barFrame.height() + 20, 130, 36});
-    tipView_->setAccessibilityIdentifier("tipView");
-    tipView_->setImage(ui::Image::named("tip提示框"));
+    tipView_ = kitImageView(*view(), {.frame = {W, barFrame.y() + barFrame.height() + 20, 130, 36},
+                                      .image = ui::Image::named("tip提示框"), .id = "tipView"});
     tipView_->setAlpha(0);
-    tipLab_ = kitLabel(*tipView_, {.frame = {10, 10, 100, 16}, .size = 13, .color = ui::Color::white()});
-    tipLab_->setAccessibilityIdentifier("tipLab");
+    tipLab_ = kitLabel(*tipView_, {.frame = {10, 10, 100, 16}, .size = 13, .color = ui::Color::white(), .id = "tipLab"});
     tipLab_->setTag(0);
-    view()->addSubview(tipView_);
 }
 
 // Under the progress bar, centred on centreY: record, with cancel and done (shown while there is a
@@ -142,31 +137,25 @@ void VideoShotMainViewController::buildRecordControls(double centreY) {
     const double W = view()->bounds().width();
     recordButton_ = kitButton(*view(), {.frame = {W / 2 - 32.5, centreY - 32.5, 65, 65}, .background = ui::Color::white(),
                                         .image = ui::Image::named("视频录制_录视频"),
-                                        .action = fnd::bindWeak(this, &VideoShotMainViewController::videoRecordingControl)});
-    recordButton_->setAccessibilityIdentifier("recordButton");
-    auto hiddenButton = [&](double x, const char* image, void (VideoShotMainViewController::*action)()) {
+                                        .action = fnd::bindWeak(this, &VideoShotMainViewController::videoRecordingControl),
+                                        .id = "recordButton"});
+    auto hiddenButton = [&](double x, const char* image, void (VideoShotMainViewController::*action)(), const char* id) {
         auto button = makeKitButton({.frame = {x, centreY - 25, 50, 50}, .image = ui::Image::named(image),
-                                     .action = fnd::bindWeak(this, action)});
+                                     .action = fnd::bindWeak(this, action), .id = id});
         button->setAlpha(0);
         button->setUserInteractionEnabled(false);
         view()->addSubview(button);
         return button;
     };
-    cancelButton_ = hiddenButton(W / 4 - 50, "视频录制_取消", &VideoShotMainViewController::videoCancelAction);
-    cancelButton_->setAccessibilityIdentifier("cancelButton");
-    completeButton_ = hiddenButton(3 * W / 4, "视频录制_对勾", &VideoShotMainViewController::videoCompleteAction);
-    completeButton_->setAccessibilityIdentifier("completeButton");
+    cancelButton_ = hiddenButton(W / 4 - 50, "视频录制_取消", &VideoShotMainViewController::videoCancelAction, "cancelButton");
+    completeButton_ = hiddenButton(3 * W / 4, "视频录制_对勾", &VideoShotMainViewController::videoCompleteAction, "completeButton");
 
-    localView_ = std::make_shared<ui::View>(ui::Rect{W / 4 - 50, centreY - 25, 50, 50});
-    localView_->setAccessibilityIdentifier("localView");
-    auto icon = std::make_shared<ui::ImageView>(ui::Rect{7, 4, 36, 27});
-    icon->setImage(ui::Image::named("视频拍摄_本地视频"));
-    localView_->addSubview(icon);
+    localView_ = kitView(*view(), {.frame = {W / 4 - 50, centreY - 25, 50, 50}, .id = "localView"});
+    kitImageView(*localView_, {.frame = {7, 4, 36, 27}, .image = ui::Image::named("视频拍摄_本地视频")});
     kitLabel(*localView_, {.frame = {0, 38, 50, 12}, .size = 11, .color = Palette::muted, .alignment = ui::TextAlignment::Center,
                            .text = kAlbumCaption});
     localView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoShotMainViewController& self, ui::GestureRecognizer&) { self.videoLocalAction(); })));
-    view()->addSubview(localView_);
 }
 
 // The camera.

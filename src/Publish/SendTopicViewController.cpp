@@ -184,7 +184,7 @@ void SendTopicViewController::setRightTitle(const std::string& title) {
     auto bar = headNavigationView();
     if (!bar) return;
     bar->setupRightStr(title);
-    bar->headBtnRight()->setFrame({screenWidth() - 60, 30, 50, 25});
+    bar->headBtnRight()->setFrame({bar->bounds().width() - 60, 30, 50, 25});
 }
 
 const std::shared_ptr<TagImageView>& SendTopicViewController::topicHeadImageV() {
@@ -518,7 +518,8 @@ void SendTopicViewController::didSelectRow(ui::TableView& tableView, ui::IndexPa
     }
 
     const ui::Rect row = tableView.rectForRow(indexPath);
-    const ui::Rect rect{0, tableView.frame().y() + row.y() - tableView.contentOffset().y + 1, screenWidth(), row.height() - 5};
+    const ui::Rect rect{0, tableView.frame().y() + row.y() - tableView.contentOffset().y + 1, view()->bounds().width(),
+                        row.height() - 5};
     if (auto bar = headNavigationView()) bar->setTitle("增加正文");
     const ComposerBlock original = b;
     willShowTextWithRect(rect, ui::Font::systemFont(17), std::holds_alternative<ComposerPlaceholder>(b) ? std::string() : blockText(b),

@@ -6,7 +6,6 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Publish/RelatedItemRow.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/TabListSelectViewController.h"
@@ -55,7 +54,7 @@ void VideoReleaseViewController::viewDidLoad() {
         bar->setTitle(kTitle);
         bar->setupRightStr(kDoneTitle);
         bar->setupRightEnabled(true);
-        bar->headBtnRight()->setFrame({screenBounds().width() - 60, 30, 50, 25});
+        bar->headBtnRight()->setFrame({bar->bounds().width() - 60, 30, 50, 25});
     }
     setupParams();
     setupViews();
@@ -295,7 +294,7 @@ void VideoReleaseViewController::textChanged(const fnd::Notification& note) {
 void VideoReleaseViewController::keyboardWillShow(const fnd::Notification& note) {
     const double k = doubleValueForKey(safeObjectForKey(note.userInfo, "frameEnd"), "height");
     const ui::Rect text = myTextView_->superview() ? myTextView_->frame() : ui::Rect{};
-    const double gap = std::floor(screenBounds().height() - (text.y() + text.height()) - myScrollView_->frame().y());
+    const double gap = std::floor(view()->bounds().height() - (text.y() + text.height()) - myScrollView_->frame().y());
     if (k > gap) myScrollView_->setContentOffset({0, k - gap}, true);
     pLab_->setHidden(true);
 }

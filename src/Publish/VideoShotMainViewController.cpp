@@ -407,7 +407,7 @@ void VideoShotMainViewController::setupTipTextContent() {
     ui::Rect label = tipLab_->frame();
     label.size = tipLab_->sizeThatFits({1e4, 1e4});
     tipLab_->setFrame(label);
-    const double W = screenBounds().width();
+    const double W = view()->bounds().width();
     auto bubble = tipView_;
     auto lab = tipLab_;
     ui::Animation::animateWithDuration(kFade, 0, 0.6, 0.6, ui::AnimationOptionNone, [bubble, lab, W] {
@@ -431,7 +431,7 @@ void VideoShotMainViewController::tipShown() {
 
 void VideoShotMainViewController::tipHidden() {
     ui::Rect f = tipView_->frame();
-    f.origin.x = screenBounds().width();
+    f.origin.x = view()->bounds().width();
     tipView_->setFrame(f);
     after(kTipPause, &VideoShotMainViewController::setupTipTextContent);
 }

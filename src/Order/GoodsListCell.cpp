@@ -6,6 +6,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Category/VOZedorLabel.h"
+#include "Order/OrderFormStyle.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
@@ -38,14 +39,9 @@ GoodsListCell::ButtonState GoodsListCell::buttonStateFor(ExchangeStatus exchange
     }
 }
 
-std::string GoodsListCell::standardsText(const OrderLine& goods) {
-    std::string text;
-    for (const auto standard : goods.standards()) text += standard.name() + ":" + standard.choice() + "    ";
-    return text;
-}
-
 double GoodsListCell::goodsListCellHeight(const OrderLine& goods) {
-    const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(standardsText(goods)), ui::Font::systemFont(12), descWidth(), 0);
+    const std::string desc = OrderFormStyle::standardsText(goods.standards());
+    const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(), 0);
     return std::floor(size.height + 60) + 26;
 }
 
@@ -79,7 +75,7 @@ void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBloc
     selfBlock_ = std::move(actionBlock);
     goodsImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
     goodsNameLab_->setText(goods.title());
-    const std::string desc = standardsText(goods);
+    const std::string desc = OrderFormStyle::standardsText(goods.standards());
     goodsDescLab_->setText(desc);
     const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(), 0);
     goodsDescLab_->setFrame({kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, std::ceil(size.height)});

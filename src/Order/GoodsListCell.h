@@ -28,8 +28,6 @@ public:
         bool enabled;
     };
     static ButtonState buttonStateFor(ExchangeStatus exchangestatus);
-    // "颜色:曜石黑    尺码:L    " for the line's `standards`.
-    static std::string standardsText(const OrderLine& goods);
 
     static std::shared_ptr<GoodsListCell> create();
     GoodsListCell();

@@ -60,12 +60,6 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
                                       .alignment = ui::TextAlignment::Right, .id = "heJiLab"});
 }
 
-std::string MultipleOrderCell::standardsText(const RecordList<OrderLine::Standard>& standards) {
-    std::string text;
-    for (const OrderLine::Standard s : standards) text += s.name() + ":" + s.choice() + "    ";
-    return text;
-}
-
 double MultipleOrderCell::multipleOrderCellHeight(const CheckoutStore& row) {
     double height = kLineHeight * static_cast<double>(row.products().size()) + kFixedHeight;
     if (!row.freight().empty()) height += kOptionalRowHeight;
@@ -110,7 +104,7 @@ void MultipleOrderCell::drawGoodsLines(const RecordList<CartLine>& products) {
         kitLabel(*commodityMainView_, {.frame = {85, y + 1, W - 100, 14}, .size = 14, .color = Palette::body, .lines = 2,
                                        .text = line.title()});
         kitLabel(*commodityMainView_, {.frame = {85, y + 46, W - 100, 12}, .size = 12, .color = Palette::secondary,
-                                       .text = standardsText(line.standards())});
+                                       .text = OrderFormStyle::standardsText(line.standards())});
         kitLabel(*commodityMainView_, {.frame = {W - 65, y + 46, 50, 12}, .size = 12, .color = Palette::body,
                                        .alignment = ui::TextAlignment::Right, .text = "x" + std::to_string(line.count())});
         kitView(*commodityMainView_, {.frame = {0, y + 75, W, 5}, .background = ui::Color::white()});

@@ -46,9 +46,6 @@ public:
     void textViewDidBeginEditing(ui::TextView&) override;
     void textViewDidEndEditing(ui::TextView&) override;
 
-    // "颜色:深空灰    尺码:L    " of a goods line's `standards`.
-    static std::string standardsText(const RecordList<OrderLine::Standard>& standards);
-
 private:
     void drawGoodsLines(const RecordList<CartLine>& products);
 

@@ -18,4 +18,10 @@ std::shared_ptr<ui::Label> OrderFormStyle::valueRow(const std::shared_ptr<ui::Vi
                            .alignment = ui::TextAlignment::Right});
 }
 
+std::string OrderFormStyle::standardsText(const RecordList<OrderLine::Standard>& standards) {
+    std::string text;
+    for (const OrderLine::Standard s : standards) text += s.name() + ":" + s.choice() + "    ";
+    return text;
+}
+
 }  // namespace zarv

@@ -5,7 +5,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/OrderLine.h"
-#include "Order/GoodsListCell.h"
+#include "Order/OrderFormStyle.h"
 #include "Order/TuihuanController.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
@@ -54,7 +54,7 @@ void SHfuwuController::viewDidLoad() {
     const OrderLine line(messageDic_);
     shangpinIcon_->setImageWithURL(line.pic().img(), ui::Image::named("默认图500.png"));
     shangpinTitle_->setText(line.title());
-    descLabel_->setText(GoodsListCell::standardsText(messageDic_));
+    descLabel_->setText(OrderFormStyle::standardsText(line.standards()));
     updataPhotoScrollView();
 
     addPassThroughTap(*view(), fnd::bindWeak(this, &SHfuwuController::tap));

@@ -4,6 +4,7 @@
 #include "Core/Post.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
@@ -19,14 +20,10 @@ TieZiVideoTopicCell::TieZiVideoTopicCell() : ui::TableViewCell(ui::TableViewCell
 std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
     auto cell = makeScreenWideCell<TieZiVideoTopicCell>(270);
     const double W = cell->bounds().width();
-    cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
-    cell->myImageView_->setAccessibilityIdentifier("myImageView");
-    cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->myImageView_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->myImageView_);
-    cell->playImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
-    cell->playImageView_->setImage(ui::Image::named("视频播放icon"));
-    cell->contentView()->addSubview(cell->playImageView_);
+    auto& content = *cell->contentView();
+    cell->myImageView_ = kitImageView(content, {.frame = {0, 0, W, 250}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                .clips = true, .id = "myImageView"});
+    cell->playImageView_ = kitImageView(content, {.frame = {0, 0, 50, 50}, .image = ui::Image::named("视频播放icon")});
     return cell;
 }
 

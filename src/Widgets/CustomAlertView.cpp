@@ -70,14 +70,7 @@ void CustomAlertView::showViewInView(const std::shared_ptr<ui::View>& host) {
     if (!host) return;
     host->addSubview(shared_from_this());
     setHidden(false);
-    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [](CustomAlertView& self) {
-                                           self.bjView_->setAlpha(0.66);
-                                           self.btnView_->setAlpha(1);
-                                       }));
-    btnView_->setTransform(ui::AffineTransform::scale(0.5, 0.5));
-    ui::Animation::animateWithDuration(0.3, 0.1, 0.6, 0.6, ui::AnimationOptionNone, fnd::bindWeak(this, [](CustomAlertView& self) {
-                                           self.btnView_->setTransform(ui::AffineTransform::identity());
-                                       }));
+    popInOverBackdrop(*bjView_, *btnView_, 0.5);
 }
 
 void CustomAlertView::btnClick(ui::Button& button) {

@@ -1,6 +1,7 @@
 #include "Widgets/DimBackdrop.h"
 
 #include "Widgets/ViewOptions.h"
+#include "ui/Animation.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
 
@@ -14,6 +15,17 @@ std::shared_ptr<ui::View> addDimBackdrop(ui::View& parent, ui::Rect frame, std::
         if (dismiss) dismiss();
     }));
     return backdrop;
+}
+
+void popInOverBackdrop(ui::View& backdrop, ui::View& panel, double fromScale) {
+    // The animation blocks run at once, so they may hold the views by reference.
+    ui::Animation::animateWithDuration(0.3, [&backdrop, &panel] {
+        backdrop.setAlpha(0.66);
+        panel.setAlpha(1);
+    });
+    panel.setTransform(ui::AffineTransform::scale(fromScale, fromScale));
+    ui::Animation::animateWithDuration(0.3, 0.1, 0.6, 0.6, ui::AnimationOptionNone,
+                                       [&panel] { panel.setTransform(ui::AffineTransform::identity()); });
 }
 
 }  // namespace zarv

@@ -70,14 +70,7 @@ void QAVSheetAlertView::showInView(const std::shared_ptr<ui::View>& host) {
     if (!host) return;
     host->addSubview(shared_from_this());
     setHidden(false);
-    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [](QAVSheetAlertView& self) {
-                                           self.bgView_->setAlpha(0.66);
-                                           self.mainView_->setAlpha(1);
-                                       }));
-    mainView_->setTransform(ui::AffineTransform::scale(0.7, 0.7));
-    ui::Animation::animateWithDuration(0.3, 0.1, 0.6, 0.6, ui::AnimationOptionNone, fnd::bindWeak(this, [](QAVSheetAlertView& self) {
-                                           self.mainView_->setTransform(ui::AffineTransform::identity());
-                                       }));
+    popInOverBackdrop(*bgView_, *mainView_, 0.7);
 }
 
 void QAVSheetAlertView::btnAction(ui::Button& button) {

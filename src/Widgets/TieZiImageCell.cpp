@@ -5,6 +5,7 @@
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/PictureHeight.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
@@ -35,12 +36,10 @@ std::shared_ptr<TieZiImageCell> TieZiImageCell::create() {
 }
 
 int32_t TieZiImageCell::tieZiImageCellHeightPIC(const Picture& pic, const PostBlock& nextTopic) {
-    const int32_t h = pic.height();
-    const int32_t w = pic.width();
-    if (h == 0 || w == 0) return 0;
+    const auto shown = pictureHeightAtWidth(pic, screenWidth());
+    if (!shown) return 0;
     const double extra = nextTopic.exists() && nextTopic.kind() == BlockKind::Picture ? 5 : 20;
-    const float ratio = static_cast<float>(h) / static_cast<float>(w);
-    return static_cast<int32_t>(extra + static_cast<double>(ratio) * screenWidth());
+    return static_cast<int32_t>(extra + *shown);
 }
 
 void TieZiImageCell::setupTieZiImageCell(const PostBlock& block) {

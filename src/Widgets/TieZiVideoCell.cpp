@@ -4,6 +4,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
+#include "Widgets/PictureHeight.h"
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
@@ -41,13 +42,8 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
 }
 
 int32_t TieZiVideoCell::tieZiVideoCellHeight(const PostBlock& block) {
-    const Picture cover = block.videoCover();
-    if (!cover.exists()) return 0;
-    const int32_t w = cover.width();
-    const int32_t h = cover.height();
-    if (w == 0 || h == 0) return 0;
-    const float ratio = static_cast<float>(h) / static_cast<float>(w);
-    return static_cast<int32_t>(static_cast<double>(ratio) * screenWidth() + 10);
+    const auto shown = pictureHeightAtWidth(block.videoCover(), screenWidth());
+    return shown ? static_cast<int32_t>(*shown + 10) : 0;
 }
 
 void TieZiVideoCell::setupTieZiVideoCell(const PostBlock& block) {

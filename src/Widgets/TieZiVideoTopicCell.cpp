@@ -5,6 +5,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
+#include "Widgets/PictureHeight.h"
 #include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
@@ -28,21 +29,15 @@ std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
 }
 
 int32_t TieZiVideoTopicCell::tieZiVideoTopicCellHeight(const PostBlock& block) {
-    const Picture cover = coverOf(block);
-    if (!cover.exists()) return 0;
-    const int32_t w = cover.width();
-    const int32_t h = cover.height();
-    if (w == 0 || h == 0) return 0;
-    return static_cast<int32_t>(static_cast<double>(static_cast<float>(h) / static_cast<float>(w)) * screenWidth() + 20);
+    const auto shown = pictureHeightAtWidth(coverOf(block), screenWidth());
+    return shown ? static_cast<int32_t>(*shown + 20) : 0;
 }
 
 void TieZiVideoTopicCell::setupTieZiVideoTopicCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     const Picture cover = coverOf(block);
-    const int32_t w = cover.width();
-    const int32_t h = cover.height();
-    if (w != 0 && h != 0) {
-        myImageViewHeight_ = static_cast<double>(static_cast<float>(h) / static_cast<float>(w)) * screenWidth();
+    if (const auto shown = pictureHeightAtWidth(cover, screenWidth())) {
+        myImageViewHeight_ = *shown;
         setHeight(*myImageView_, myImageViewHeight_);
     }
     playImageView_->setCenter(myImageView_->center());

@@ -49,6 +49,15 @@ int32_t tieZiReplyCell2TextHeight(const ui::AttributedText& text, double fontSiz
         std::floor(VOZedor::labSizeWithStr(copy, ui::Font::systemFont(fontSize), std::trunc(width)).height));
 }
 
+// "回复了 … 的晒物", the name in the brand colour.
+ui::AttributedText postAnswerLine(const User& touser) {
+    const std::string name = answeredName(touser);
+    ui::AttributedText line("回复了 " + name + " 的晒物");
+    line.addFont(line.wholeRange(), ui::Font::systemFont(13));
+    line.addColor({4, fnd::Utf16::length(name)}, Palette::brand);
+    return line;
+}
+
 constexpr const char* kPlaceholder = "默认图100.png";
 
 }  // namespace
@@ -160,10 +169,8 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const Reply& record, bool firstRepl
     showReply(record, firstReplyCell, W);
 
     touser_ = User();
-    if (record.answeredId() >= 1) {
-        showAnswerToReply(record, W);
-    } else if (record.answersPost()) {
-        showAnswerToPost(record, W);
+    if (record.answeredId() >= 1 || record.answersPost()) {
+        showAnswer(record, record.answeredId() < 1, W);
     } else {
         topicTitleLab_->setUserInteractionEnabled(false);
         setTop(*lastLineView_, bottom(*mainView_) + 19.5);
@@ -190,40 +197,30 @@ void TieZiReplyCell_2::showReply(const Reply& record, bool firstReplyCell, doubl
     setTop(*replyBtn_, bottom(*mainView_) - 6);
 }
 
-void TieZiReplyCell_2::showAnswerToReply(const Reply& record, double W) {
+// Whom the reply answers and, for an answer to the post, the post itself under it.
+void TieZiReplyCell_2::showAnswer(const Reply& record, bool toPost, double W) {
     touser_ = record.answeredAuthor();
     setTop(*replyView_, bottom(*mainView_) + 12);
     replyView_->setHidden(false);
-    topicMessageView_->setHidden(true);
+    topicMessageView_->setHidden(!toPost);
     topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
-    auto line = answerLine(record);
+    const ui::AttributedText line = toPost ? postAnswerLine(touser_) : answerLine(record);
     setWidth(*replyLab_, W - 90);
     VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-    setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5);
+    double boxHeight = tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5;
+    if (toPost) {
+        showAnsweredPost(record.answeredPost(), W);
+        boxHeight += 45;
+    }
+    setHeight(*replyView_, boxHeight);
     setTop(*lastLineView_, bottom(*replyView_));
 }
 
-void TieZiReplyCell_2::showAnswerToPost(const Reply& record, double W) {
-    touser_ = record.answeredAuthor();
-    setTop(*replyView_, bottom(*mainView_) + 12);
-    replyView_->setHidden(false);
-    topicMessageView_->setHidden(false);
-    topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
-    const std::string name = answeredName(touser_);
-    ui::AttributedText line("回复了 " + name + " 的晒物");
-    line.addFont(line.wholeRange(), ui::Font::systemFont(13));
-    line.addColor({4, fnd::Utf16::length(name)}, Palette::brand);
-    setWidth(*replyLab_, W - 90);
-    VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-    const Post topic = record.answeredPost();
-    topicImageView_->setImageWithURL(topic.firstPicture().img(),
-                                     ui::Image::named(kPlaceholder));
+void TieZiReplyCell_2::showAnsweredPost(const Post& topic, double W) {
+    topicImageView_->setImageWithURL(topic.firstPicture().img(), ui::Image::named(kPlaceholder));
     setWidth(*topicTitleLab_, W - 127);
-    VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(),
-                         topic.titleValue());
+    VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(), topic.titleValue());
     setTop(*topicMessageView_, bottom(*replyLab_) + 8);
-    setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 45 + 19.5);
-    setTop(*lastLineView_, bottom(*replyView_));
 }
 
 void TieZiReplyCell_2::showFooter(bool lastReplyCell, int32_t moreReplyCount, double W) {

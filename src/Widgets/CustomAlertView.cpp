@@ -39,7 +39,7 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithBtnMessage(const std::
 }
 
 void CustomAlertView::buildMenu(const std::vector<std::string>& titles) {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = bounds();  // the menu covers the screen
     bjView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &CustomAlertView::bjViewClick));
     bjView_->setAccessibilityIdentifier("bjView");
 

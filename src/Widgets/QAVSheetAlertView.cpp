@@ -28,7 +28,7 @@ std::shared_ptr<QAVSheetAlertView> QAVSheetAlertView::initBtnMessage(const std::
 QAVSheetAlertView::QAVSheetAlertView(ui::Rect frame) : ui::View(frame) {}
 
 void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = bounds();  // the sheet covers the screen
     setHidden(true);
     bgView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &QAVSheetAlertView::dismissSelf));
     bgView_->setAccessibilityIdentifier("bgView");

@@ -14,6 +14,7 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
@@ -65,9 +66,7 @@ constexpr const char* kPlaceholder = "默认图100.png";
 TieZiReplyCell_2::TieZiReplyCell_2() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiReplyCell_2> TieZiReplyCell_2::create() {
-    auto cell = std::make_shared<TieZiReplyCell_2>();
-    cell->setFrame({0, 0, screenWidth(), 120});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiReplyCell_2>(120);
     cell->buildReplyRow();
     cell->buildAnswerBox();
     cell->buildFooter();
@@ -123,7 +122,7 @@ void TieZiReplyCell_2::buildFooter() {
 }
 
 void TieZiReplyCell_2::awakeFromNib() {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     headImageView_->setUserInteractionEnabled(true);
     headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

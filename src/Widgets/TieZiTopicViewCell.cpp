@@ -7,20 +7,18 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 TieZiTopicViewCell::TieZiTopicViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiTopicViewCell> TieZiTopicViewCell::create() {
-    auto cell = std::make_shared<TieZiTopicViewCell>();
+    auto cell = makeScreenWideCell<TieZiTopicViewCell>(100);
     auto& c = *cell;
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 100});
+    const double W = cell->bounds().width();
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     c.backgroundV_ = kitView(*content, {.frame = {10, 0, W - 20, 80}, .background = ui::Color::white(), .borderWidth = 0.5,
                                         .borderColor = rgb(155, 155, 155), .id = "backgroundV"});
     auto& box = *c.backgroundV_;

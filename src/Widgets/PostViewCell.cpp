@@ -11,6 +11,7 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
@@ -32,9 +33,7 @@ double cardWidth(int32_t m) { return (screenWidth() - 20 - 2 * m) * 0.5; }
 PostViewCell::PostViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<PostViewCell> PostViewCell::create() {
-    auto cell = std::make_shared<PostViewCell>();
-    cell->setFrame({0, 0, screenWidth(), setPostCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<PostViewCell>(setPostCellHeight());
     cell->card1_ = cell->makeCard();
     cell->card2_ = cell->makeCard();
     cell->layoutCards();

@@ -1,6 +1,8 @@
 #include "Widgets/AlbumGroupViewCell.h"
 
-#include "ui/Font.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -17,22 +19,13 @@ void AlbumGroupViewCell::awakeFromNib() {
     const double width = ui::Screen::main().bounds().width();
     setFrame({0, 0, width, kHeight});
     setBackgroundColor(ui::Color::white());
-    showImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 5, kCoverSide, kCoverSide});
-    showImageView_->setAccessibilityIdentifier("showImageView");
-    showImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    showImageView_->setClipsToBounds(true);
-    contentView()->addSubview(showImageView_);
-    nameLab_ = std::make_shared<ui::Label>(ui::Rect{70, 10, width - 150, 40});
-    nameLab_->setAccessibilityIdentifier("nameLab");
-    nameLab_->setFont(ui::Font::systemFont(15));
-    nameLab_->setTextColor(ui::Color::hex(0x333333));
-    contentView()->addSubview(nameLab_);
-    numberLab_ = std::make_shared<ui::Label>(ui::Rect{width - 80, 10, 60, 40});
-    numberLab_->setAccessibilityIdentifier("numberLab");
-    numberLab_->setFont(ui::Font::systemFont(13));
-    numberLab_->setTextColor(ui::Color::hex(0x999999));
-    numberLab_->setTextAlignment(ui::TextAlignment::Right);
-    contentView()->addSubview(numberLab_);
+    auto& content = *contentView();
+    showImageView_ = kitImageView(content, {.frame = {10, 5, kCoverSide, kCoverSide},
+                                            .contentMode = ui::ContentMode::ScaleAspectFill,
+                                            .clips = true, .id = "showImageView"});
+    nameLab_ = kitLabel(content, {.frame = {70, 10, width - 150, 40}, .size = 15, .color = Palette::body, .id = "nameLab"});
+    numberLab_ = kitLabel(content, {.frame = {width - 80, 10, 60, 40}, .size = 13, .color = Palette::secondary,
+                                    .alignment = ui::TextAlignment::Right, .id = "numberLab"});
 }
 
 void AlbumGroupViewCell::setAlbumGroupViewCellMessage(const AlbumGroup& group) {

@@ -6,10 +6,14 @@
 #include "Category/ScreenSize.h"
 #include "Widgets/AlbumGroupViewCell.h"
 #include "Core/BarImage.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -37,40 +41,22 @@ void AlbumSelectPage::buildGridTableView() {
 
 void AlbumSelectPage::buildHead(double titleY, double arrowY) {
     const double W = screenBounds().width();
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
-    headView_->setAccessibilityIdentifier("headView");
-    headView_->setBackgroundColor(ui::Color::white());
-    auto line = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight - 0.5, W, 0.5});
-    line->setBackgroundColor(ui::Color::hex(0xdddddd));
-    headView_->addSubview(line);
-    view()->addSubview(headView_);
+    headView_ = kitView(*view(), {.frame = {0, 0, W, kHeadHeight}, .background = ui::Color::white(), .id = "headView"});
+    kitView(*headView_, {.frame = {0, kHeadHeight - 0.5, W, 0.5}, .background = ui::Color::hex(0xdddddd)});
 
-    headLeftBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
-    headLeftBtn_->setAccessibilityIdentifier("headLeftBtn");
-    headLeftBtn_->setImage(backArrowImage(kHeadNavigationStyleLight));
-    headLeftBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](AlbumSelectPage& self, ui::Control&) { self.btnLeft(); }));
-    headView_->addSubview(headLeftBtn_);
+    headLeftBtn_ = kitButton(*headView_, {.frame = {0, 20, 44, 44}, .image = backArrowImage(kHeadNavigationStyleLight),
+                                          .action = fnd::bindWeak(this, &AlbumSelectPage::btnLeft), .id = "headLeftBtn"});
 
-    headTitleLab_ = std::make_shared<ui::Label>(ui::Rect{70, titleY, W - 140, 20});
-    headTitleLab_->setAccessibilityIdentifier("headTitleLab");
-    headTitleLab_->setTextAlignment(ui::TextAlignment::Center);
-    headTitleLab_->setFont(ui::Font::boldSystemFont(16));
-    headTitleLab_->setTextColor(ui::Color::hex(0x333333));
-    headView_->addSubview(headTitleLab_);
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2, arrowY, 12, 7});
-    headImageView_->setAccessibilityIdentifier("headImageView");
-    headImageView_->setImage(ui::Image::named(kArrowImageName));
-    headView_->addSubview(headImageView_);
-    headBtn_ = std::make_shared<ui::Button>(ui::Rect{70, 20, W - 140, 45});
-    headBtn_->setAccessibilityIdentifier("headBtn");
-    headBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](AlbumSelectPage& self, ui::Control&) { self.btnHeadAction(); }));
-    headView_->addSubview(headBtn_);
+    headTitleLab_ = kitLabel(*headView_, {.frame = {70, titleY, W - 140, 20}, .size = 16, .weight = FontWeight::Bold,
+                                          .color = Palette::body, .alignment = ui::TextAlignment::Center, .id = "headTitleLab"});
+    headImageView_ = kitImageView(*headView_, {.frame = {W / 2, arrowY, 12, 7}, .image = ui::Image::named(kArrowImageName),
+                                               .id = "headImageView"});
+    headBtn_ = kitButton(*headView_, {.frame = {70, 20, W - 140, 45},
+                                      .action = fnd::bindWeak(this, &AlbumSelectPage::btnHeadAction),
+                                      .id = "headBtn"});
 
-    headRightBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 27, 50, 25});
-    headRightBtn_->setAccessibilityIdentifier("headRightBtn");
-    headRightBtn_->setCornerRadius(2);
+    headRightBtn_ = kitButton(*headView_, {.frame = {W - 60, 27, 50, 25}, .cornerRadius = 2, .id = "headRightBtn"});
     headRightBtn_->setClipsToBounds(true);
-    headView_->addSubview(headRightBtn_);
 }
 
 void AlbumSelectPage::placeHeadArrow(double textWidth) {
@@ -94,9 +80,7 @@ void AlbumSelectPage::buildAlbumList() {
     if (groupSelectTableView_) groupSelectTableView_->removeFromSuperview();
     groupShown_ = false;
     const ui::Rect screen = screenBounds();
-    groupSelectView_ = std::make_shared<ui::View>(screen);
-    groupSelectView_->setAccessibilityIdentifier("groupSelectView");
-    groupSelectView_->setBackgroundColor(ui::Color::black());
+    groupSelectView_ = makeKitView({.frame = screen, .background = ui::Color::black(), .id = "groupSelectView"});
     groupSelectView_->setAlpha(0.3);
     groupSelectView_->setHidden(true);
     groupSelectView_->setUserInteractionEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Widgets/ViewOptions.h"
 #include "Widgets/ViewWillShow.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Screen.h"
@@ -20,10 +21,8 @@ std::shared_ptr<Topbar> ContainerViewController::topbar() {
     if (!topbar_) {
         topbar_ = std::make_shared<Topbar>(ui::Rect{0, kTopbarY, view()->frame().width(), kTopbarHeight});
         topbar_->setBackgroundColor(ui::Color::white());
-        auto rule = std::make_shared<ui::View>(
-            ui::Rect{0, topbar_->frame().height() - 0.5, ui::Screen::main().bounds().width(), 0.5});
-        rule->setBackgroundColor(Topbar::kRuleColor);
-        topbar_->addSubview(rule);
+        kitView(*topbar_, {.frame = {0, topbar_->frame().height() - 0.5, ui::Screen::main().bounds().width(), 0.5},
+                           .background = Topbar::kRuleColor});
         topbar_->setBlockHandler(fnd::bindWeak(this, [](ContainerViewController& self, int64_t page) {
             self.setCurrentPage(page);
             self.callbackSubViewControllerWillShow();

@@ -2,6 +2,10 @@
 #include "Widgets/DimBackdrop.h"
 
 #include "Category/ViewFrame.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -12,17 +16,13 @@
 
 namespace zarv {
 
-const ui::Color CustomAlertView::kButtonColor = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
+const ui::Color CustomAlertView::kButtonColor = Palette::ink;
 
 CustomAlertView::CustomAlertView(ui::Rect frame) : ui::View(frame) {}
 
-std::shared_ptr<ui::Button> CustomAlertView::darkButton(const ui::Rect& frame, const std::string& title, const ui::Font& font) {
-    auto button = std::make_shared<ui::Button>(frame);
-    button->setBackgroundColor(kButtonColor);
-    button->setTitle(title, ui::Normal);
-    button->setTitleColor(ui::Color::white(), ui::Normal);
-    button->titleLabel()->setFont(font);
-    button->setCornerRadius(2.5);
+std::shared_ptr<ui::Button> CustomAlertView::darkButton(const ui::Rect& frame, const std::string& title, FontWeight weight) {
+    auto button = makeKitButton({.frame = frame, .title = title, .titleColor = ui::Color::white(), .size = 13, .weight = weight,
+                                 .background = kButtonColor, .cornerRadius = 2.5});
     button->setClipsToBounds(true);
     return button;
 }
@@ -39,28 +39,21 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithBtnMessage(const std::
 }
 
 void CustomAlertView::buildMenu(const std::vector<std::string>& titles) {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = bounds();  // the menu covers the screen
     bjView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &CustomAlertView::bjViewClick));
     bjView_->setAccessibilityIdentifier("bjView");
 
-    btnView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelWidth, 100});
-    btnView_->setAccessibilityIdentifier("btnView");
-    btnView_->setBackgroundColor(ui::Color::white());
+    btnView_ = kitView(*this, {.frame = {0, 0, kPanelWidth, 100}, .background = ui::Color::white(), .id = "btnView"});
     btnView_->setAlpha(0);
     btnView_->setCenter({bounds().midX(), bounds().midY()});
-    addSubview(btnView_);
-
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{0, 15, 28, 24});
-    arrow->setImage(ui::Image::named("弹窗三角"));
-    btnView_->addSubview(arrow);
-    setCenterX(*arrow, kPanelWidth / 2);
+    kitImageView(*btnView_, {.frame = {(kPanelWidth - 28) / 2, 15, 28, 24}, .image = ui::Image::named("弹窗三角")});
     setBtn(titles);
 }
 
 void CustomAlertView::setBtn(const std::vector<std::string>& titles) {
     double y = 54;
     for (size_t i = 0; i < titles.size(); ++i) {
-        auto button = darkButton({(kPanelWidth - 165) / 2, y, 165, 35}, titles[i], ui::Font::systemFont(13));
+        auto button = darkButton({(kPanelWidth - 165) / 2, y, 165, 35}, titles[i], FontWeight::Regular);
         button->setTag(static_cast<int64_t>(i));
         button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](CustomAlertView& self, ui::Control& sender) {
                               if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.btnClick(*b);
@@ -77,14 +70,7 @@ void CustomAlertView::showViewInView(const std::shared_ptr<ui::View>& host) {
     if (!host) return;
     host->addSubview(shared_from_this());
     setHidden(false);
-    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [](CustomAlertView& self) {
-                                           self.bjView_->setAlpha(0.66);
-                                           self.btnView_->setAlpha(1);
-                                       }));
-    btnView_->setTransform(ui::AffineTransform::scale(0.5, 0.5));
-    ui::Animation::animateWithDuration(0.3, 0.1, 0.6, 0.6, ui::AnimationOptionNone, fnd::bindWeak(this, [](CustomAlertView& self) {
-                                           self.btnView_->setTransform(ui::AffineTransform::identity());
-                                       }));
+    popInOverBackdrop(*bjView_, *btnView_, 0.5);
 }
 
 void CustomAlertView::btnClick(ui::Button& button) {
@@ -130,10 +116,7 @@ void CustomAlertView::popViewWithBool(bool isMyPage, bool showFirst, const std::
 
 void CustomAlertView::buildCard(const std::string& first, const std::string& second, const std::string& third) {
     setBackgroundColor(ui::Color::white());
-    headImgView_ = std::make_shared<ui::ImageView>(ui::Rect{102.5, 15, 25, 25});
-    headImgView_->setImage(ui::Image::named("缓冲1"));
-    addSubview(headImgView_);
-    const ui::Font font = ui::Font::boldSystemFont(13);
+    headImgView_ = kitImageView(*this, {.frame = {102.5, 15, 25, 25}, .image = ui::Image::named("缓冲1")});
     // Tops of the three buttons by which are shown.
     double firstY = 54, secondY = 100, thirdY = 146;
     if (isShowFirst_ && !isMyPage_) {
@@ -144,18 +127,16 @@ void CustomAlertView::buildCard(const std::string& first, const std::string& sec
     } else if (!isShowFirst_ && !isMyPage_) {
         secondY = 74;
     }
-    auto make = [&](double y, const std::string& title, void (CustomAlertView::*action)()) {
-        auto button = darkButton({32, y, 166, 36}, title, font);
+    auto make = [&](double y, const std::string& title, void (CustomAlertView::*action)(), const char* id) {
+        auto button = darkButton({32, y, 166, 36}, title, FontWeight::Bold);
         button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](CustomAlertView& self, ui::Control&) { (self.*action)(); }));
+        button->setAccessibilityIdentifier(id);
         addSubview(button);
         return button;
     };
-    firstBtn_ = make(firstY, first, &CustomAlertView::firstBtnClicked);
-    firstBtn_->setAccessibilityIdentifier("firstBtn");
-    secondBtn_ = make(secondY, second, &CustomAlertView::secondBtnClicked);
-    secondBtn_->setAccessibilityIdentifier("secondBtn");
-    thirdBtn_ = make(thirdY, third, &CustomAlertView::thirdBtnClicked);
-    thirdBtn_->setAccessibilityIdentifier("thirdBtn");
+    firstBtn_ = make(firstY, first, &CustomAlertView::firstBtnClicked, "firstBtn");
+    secondBtn_ = make(secondY, second, &CustomAlertView::secondBtnClicked, "secondBtn");
+    thirdBtn_ = make(thirdY, third, &CustomAlertView::thirdBtnClicked, "thirdBtn");
     firstBtn_->setHidden(!isShowFirst_);
     thirdBtn_->setHidden(!isMyPage_);
 }
@@ -192,9 +173,7 @@ void CustomAlertView::willMoveToSuperview(ui::View* newSuperview) {
     if (!page) return;
     auto pageView = page->view();
     if (!backImageView_) {
-        backImageView_ = std::make_shared<ui::View>(pageView->bounds());
-        backImageView_->setAccessibilityIdentifier("backImageView");
-        backImageView_->setBackgroundColor(ui::Color::black());
+        backImageView_ = makeKitView({.frame = pageView->bounds(), .background = ui::Color::black(), .id = "backImageView"});
         backImageView_->setAlpha(0.66);
         backImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [](CustomAlertView& self, ui::GestureRecognizer&) { self.handleTapPress(); })));

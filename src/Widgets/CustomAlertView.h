@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Widgets/LabelOptions.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -68,7 +69,8 @@ private:
     void buildMenu(const std::vector<std::string>& titles);
     void buildCard(const std::string& first, const std::string& second, const std::string& third);
     double cardHeight() const;
-    std::shared_ptr<ui::Button> darkButton(const ui::Rect& frame, const std::string& title, const ui::Font& font);
+    // A dark button with a white title of 13 points, rounded 2.5.
+    std::shared_ptr<ui::Button> darkButton(const ui::Rect& frame, const std::string& title, FontWeight weight);
     void cardButtonClicked(const Block& block);
 
     ClickBlock customBlock_;

@@ -1,20 +1,31 @@
 #include "Widgets/DimBackdrop.h"
 
+#include "Widgets/ViewOptions.h"
+#include "ui/Animation.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
 
 namespace zarv {
 
 std::shared_ptr<ui::View> addDimBackdrop(ui::View& parent, ui::Rect frame, std::function<void()> dismiss) {
-    auto backdrop = std::make_shared<ui::View>(frame);
-    backdrop->setBackgroundColor(ui::Color::black());
+    auto backdrop = kitView(parent, {.frame = frame, .background = ui::Color::black()});
     backdrop->setAlpha(0);
     backdrop->setUserInteractionEnabled(true);
     backdrop->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([dismiss = std::move(dismiss)](ui::GestureRecognizer&) {
         if (dismiss) dismiss();
     }));
-    parent.addSubview(backdrop);
     return backdrop;
+}
+
+void popInOverBackdrop(ui::View& backdrop, ui::View& panel, double fromScale) {
+    // The animation blocks run at once, so they may hold the views by reference.
+    ui::Animation::animateWithDuration(0.3, [&backdrop, &panel] {
+        backdrop.setAlpha(0.66);
+        panel.setAlpha(1);
+    });
+    panel.setTransform(ui::AffineTransform::scale(fromScale, fromScale));
+    ui::Animation::animateWithDuration(0.3, 0.1, 0.6, 0.6, ui::AnimationOptionNone,
+                                       [&panel] { panel.setTransform(ui::AffineTransform::identity()); });
 }
 
 }  // namespace zarv

@@ -16,4 +16,8 @@ namespace zarv {
 // to its owner).
 std::shared_ptr<ui::View> addDimBackdrop(ui::View& parent, ui::Rect frame, std::function<void()> dismiss);
 
+// How a popup comes in over its backdrop: the backdrop fades to 0.66 and the panel to opaque in
+// 0.3 s, while the panel springs from `fromScale` to its full size.
+void popInOverBackdrop(ui::View& backdrop, ui::View& panel, double fromScale);
+
 }  // namespace zarv

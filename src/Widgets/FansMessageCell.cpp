@@ -3,13 +3,14 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/User.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/FollowButton.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -20,30 +21,20 @@ FansMessageCell::FansMessageCell() : ui::TableViewCell(ui::TableViewCell::Style:
 std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     auto cell = makeScreenWideCell<FansMessageCell>(static_cast<double>(fansMessageCellHeight()));
     const double W = cell->bounds().width();
-    cell->contentView()->setBackgroundColor(ui::Color::white());
-    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 45, 45});
-    cell->headImage_->setAccessibilityIdentifier("headImage");
-    cell->headImage_->setCornerRadius(22.5);
-    cell->headImage_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->headImage_);
-    cell->nickLabel_ = plainLabel({70, 12, W - 170, 20}, 15, rgb(54, 54, 54));
-    cell->contentView()->addSubview(cell->nickLabel_);
-    auto fansCaption = plainLabel({70, 36, 28, 16}, 12, rgb(153, 153, 153));
-    fansCaption->setText("粉丝");
-    cell->contentView()->addSubview(fansCaption);
-    cell->attenLab_ = plainLabel({98, 36, 50, 16}, 12, rgb(54, 54, 54));
-    cell->contentView()->addSubview(cell->attenLab_);
-    auto topicCaption = plainLabel({150, 36, 28, 16}, 12, rgb(153, 153, 153));
-    topicCaption->setText("晒物");
-    cell->contentView()->addSubview(topicCaption);
-    cell->topicLab_ = plainLabel({178, 36, 50, 16}, 12, rgb(54, 54, 54));
-    cell->contentView()->addSubview(cell->topicLab_);
+    auto& content = *cell->contentView();
+    content.setBackgroundColor(ui::Color::white());
+    cell->headImage_ = kitImageView(content, {.frame = {15, 10, 45, 45}, .cornerRadius = 22.5, .clips = true, .id = "headImage"});
+    cell->nickLabel_ = kitLabel(content, {.frame = {70, 12, W - 170, 20}, .size = 15, .color = Palette::dark});
+    kitLabel(content, {.frame = {70, 36, 28, 16}, .size = 12, .color = Palette::secondary, .text = "粉丝"});
+    cell->attenLab_ = kitLabel(content, {.frame = {98, 36, 50, 16}, .size = 12, .color = Palette::dark});
+    kitLabel(content, {.frame = {150, 36, 28, 16}, .size = 12, .color = Palette::secondary, .text = "晒物"});
+    cell->topicLab_ = kitLabel(content, {.frame = {178, 36, 50, 16}, .size = 12, .color = Palette::dark});
 
     cell->followBtn_ = FollowButton::make({W - 80, 18});
     cell->followBtn_->setAccessibilityIdentifier("followBtn");
     cell->followBtn_->addAction(ui::TouchUpInside,
                                 fnd::bindWeak(cell.get(), [](FansMessageCell& self, ui::Control&) { self.followAction(); }));
-    cell->contentView()->addSubview(cell->followBtn_);
+    content.addSubview(cell->followBtn_);
     cell->follow_.setHooks(
         {.show = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, OptimisticToggle::Change) { self.setupCare(on ? 1 : 0); }),
          .send = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
@@ -56,9 +47,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
                  },
                  std::move(failed));
          })});
-    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{15, 64.5, W - 15, 0.5});
-    cell->lineView_->setBackgroundColor(rgb(226, 226, 226));
-    cell->contentView()->addSubview(cell->lineView_);
+    cell->lineView_ = kitView(content, {.frame = {15, 64.5, W - 15, 0.5}, .background = Palette::hairline});
     return cell;
 }
 

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -21,28 +22,20 @@ bool near(double a, double b) { return std::fabs(a - b) < 1e-6; }
 FootNavView::FootNavView(ui::Rect frame, ui::ImagePtr image, const std::string& title) : ui::View(frame) {
     const double w = frame.width(), h = frame.height();
     footNavAnimateEnum_ = 0;
-    showImageView_ = std::make_shared<ui::ImageView>(ui::Rect{w / 2 - 14, 5, 28, 29});
-    showImageView_->setAccessibilityIdentifier("showImageView");
-    showImageView_->setBackgroundColor(ui::Color::clear());
-    showImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    showImageView_->setImage(std::move(image));
-    showLabel_ = std::make_shared<ui::Label>(ui::Rect{0, h - 13, w, 10});
-    showLabel_->setAccessibilityIdentifier("showLabel");
-    showLabel_->setTextAlignment(ui::TextAlignment::Center);
-    showLabel_->setFont(ui::Font::systemFont(10));
-    showLabel_->setBackgroundColor(ui::Color::clear());
-    showLabel_->setText(title);
+    showImageView_ = makeKitImageView({.frame = {w / 2 - 14, 5, 28, 29}, .image = std::move(image),
+                                       .contentMode = ui::ContentMode::ScaleAspectFit, .background = ui::Color::clear(),
+                                       .id = "showImageView"});
+    showLabel_ = makeKitLabel({.frame = {0, h - 13, w, 10}, .size = 10, .alignment = ui::TextAlignment::Center, .text = title,
+                               .background = ui::Color::clear(), .id = "showLabel"});
 }
 
 FootNavView::FootNavView(ui::Rect frame, ui::ImagePtr image, ui::ImagePtr highlightedImage) : ui::View(frame) {
     footNavAnimateEnum_ = 1;
     normalImage_ = std::move(image);
     highlightedImage_ = std::move(highlightedImage);
-    showImageView_ = std::make_shared<ui::ImageView>(ui::Rect{frame.width() / 2 - 16.5, 0, 33, 49});
-    showImageView_->setAccessibilityIdentifier("showImageView");
-    showImageView_->setBackgroundColor(ui::Color::clear());
-    showImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    showImageView_->setImage(normalImage_);
+    showImageView_ = makeKitImageView({.frame = {frame.width() / 2 - 16.5, 0, 33, 49}, .image = normalImage_,
+                                       .contentMode = ui::ContentMode::ScaleAspectFit, .background = ui::Color::clear(),
+                                       .id = "showImageView"});
 }
 
 std::shared_ptr<FootNavView> FootNavView::initWithFrame(ui::Rect frame, ui::ImagePtr image, const std::string& title) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Widgets/ButtonOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -15,12 +16,10 @@ std::shared_ptr<JiazaiMoreViewCell> JiazaiMoreViewCell::create() {
     const double W = ui::Screen::main().bounds().width();
     cell->setFrame({0, 0, W, jiazaiMoreCellHeight()});
     // The layout: a 50-point row with a centred button and the spinner on its left.
-    auto button = std::make_shared<ui::Button>(ui::Rect{(W - 200) / 2, 5, 200, 40}, ui::ButtonType::Custom);
-    button->setTitleColor(ui::Color::gray());
+    auto button = kitButton(*cell->contentView(), {.frame = {(W - 200) / 2, 5, 200, 40}, .titleColor = ui::Color::gray()});
     button->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](JiazaiMoreViewCell& self, ui::Control& sender) {
                           self.moreBtnClick(static_cast<ui::Button&>(sender));
                       }));
-    cell->contentView()->addSubview(button);
     cell->moreBtn_ = button;
     cell->juhua_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
     cell->juhua_->setFrame({(W - 200) / 2 - 20, 15, 20, 20});

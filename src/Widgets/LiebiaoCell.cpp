@@ -1,10 +1,13 @@
 #include "Widgets/LiebiaoCell.h"
 
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -19,44 +22,24 @@ std::shared_ptr<LiebiaoCell> LiebiaoCell::create() {
     const double W = cell->bounds().width();
     auto content = cell->contentView();
     cell->setBackgroundColor(ui::Color::white());
-    cell->titleImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 16, 95, 95});
-    cell->titleImageView_->setAccessibilityIdentifier("titleImageView");
-    cell->titleImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->titleImageView_->setClipsToBounds(true);
-    content->addSubview(cell->titleImageView_);
-    cell->nameLabel_ = plainLabel({115, 14, W - 125, 38}, 14, rgb(54, 54, 54));
-    cell->nameLabel_->setAccessibilityIdentifier("nameLabel");
-    cell->nameLabel_->setNumberOfLines(2);
-    content->addSubview(cell->nameLabel_);
-    cell->chandiLabel_ = plainLabel({115, 54, 110, 16}, 11, rgb(153, 153, 153));
-    cell->chandiLabel_->setAccessibilityIdentifier("chandiLabel");
-    content->addSubview(cell->chandiLabel_);
-    cell->numLabel_ = plainLabel({225, 54, W - 235, 16}, 11, rgb(153, 153, 153));
-    cell->numLabel_->setAccessibilityIdentifier("numLabel");
-    cell->numLabel_->setTextAlignment(ui::TextAlignment::Right);
-    content->addSubview(cell->numLabel_);
-    cell->baoyouLabel_ = plainLabel({115, 72, W - 125, 14}, 10, rgb(237, 78, 23));
-    cell->baoyouLabel_->setAccessibilityIdentifier("baoyouLabel");
-    content->addSubview(cell->baoyouLabel_);
-    cell->priceLabel_ = plainLabel({115, 88, 120, 24}, 16, VOZedorLabel::priceColor());
-    cell->priceLabel_->setAccessibilityIdentifier("priceLabel");
-    content->addSubview(cell->priceLabel_);
-    cell->yuanjiaLabel_ = plainLabel({W - 110, 92, 100, 16}, 11, rgb(153, 153, 153));
-    cell->yuanjiaLabel_->setAccessibilityIdentifier("yuanjiaLabel");
-    cell->yuanjiaLabel_->setTextAlignment(ui::TextAlignment::Right);
-    content->addSubview(cell->yuanjiaLabel_);
-    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, kHeight - 0.5, W - 10, 0.5});
-    cell->lineView_->setBackgroundColor(rgb(218, 218, 218));
-    content->addSubview(cell->lineView_);
-    cell->moreBtn_ = std::make_shared<ui::Button>(ui::Rect{0, kHeight, W, 40});
-    cell->moreBtn_->setAccessibilityIdentifier("moreBtn");
-    cell->moreBtn_->setTitle("查看更多", ui::Normal);
-    cell->moreBtn_->setTitleColor(rgb(102, 102, 102), ui::Normal);
-    cell->moreBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    cell->titleImageView_ = kitImageView(*content, {.frame = {10, 16, 95, 95}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                    .clips = true, .id = "titleImageView"});
+    cell->nameLabel_ = kitLabel(*content, {.frame = {115, 14, W - 125, 38}, .size = 14, .color = Palette::dark, .lines = 2,
+                                           .id = "nameLabel"});
+    cell->chandiLabel_ = kitLabel(*content, {.frame = {115, 54, 110, 16}, .size = 11, .color = Palette::secondary,
+                                             .id = "chandiLabel"});
+    cell->numLabel_ = kitLabel(*content, {.frame = {225, 54, W - 235, 16}, .size = 11, .color = Palette::secondary,
+                                          .alignment = ui::TextAlignment::Right, .id = "numLabel"});
+    cell->baoyouLabel_ = kitLabel(*content, {.frame = {115, 72, W - 125, 14}, .size = 10, .color = Palette::brand,
+                                             .id = "baoyouLabel"});
+    cell->priceLabel_ = kitLabel(*content, {.frame = {115, 88, 120, 24}, .size = 16, .color = VOZedorLabel::priceColor(),
+                                            .id = "priceLabel"});
+    cell->yuanjiaLabel_ = kitLabel(*content, {.frame = {W - 110, 92, 100, 16}, .size = 11, .color = Palette::secondary,
+                                              .alignment = ui::TextAlignment::Right, .id = "yuanjiaLabel"});
+    cell->lineView_ = kitView(*content, {.frame = {10, kHeight - 0.5, W - 10, 0.5}, .background = Palette::divider});
+    cell->moreBtn_ = kitButton(*content, {.frame = {0, kHeight, W, 40}, .title = "查看更多", .titleColor = Palette::muted, .size = 14,
+                                          .action = fnd::bindWeak(cell.get(), &LiebiaoCell::actionMore), .id = "moreBtn"});
     cell->moreBtn_->setHidden(true);
-    cell->moreBtn_->addAction(ui::TouchUpInside,
-                              fnd::bindWeak(cell.get(), [](LiebiaoCell& self, ui::Control&) { self.actionMore(); }));
-    content->addSubview(cell->moreBtn_);
     return cell;
 }
 

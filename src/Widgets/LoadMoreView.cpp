@@ -1,5 +1,6 @@
 #include "Widgets/LoadMoreView.h"
 
+#include "Widgets/LabelOptions.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 
@@ -8,12 +9,8 @@ namespace zarv {
 std::shared_ptr<LoadMoreView> LoadMoreView::loadMoreView() {
     const double W = ui::Screen::main().bounds().width();
     auto view = std::make_shared<LoadMoreView>(ui::Rect{0, 0, W, 44});
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 12, W, 20});
-    label->setText("加载更多");
-    label->setFont(ui::Font::systemFont(13));
-    label->setTextColor(ui::Color::gray());
-    label->setTextAlignment(ui::TextAlignment::Center);
-    view->addSubview(label);
+    kitLabel(*view, {.frame = {0, 12, W, 20}, .size = 13, .color = ui::Color::gray(), .alignment = ui::TextAlignment::Center,
+                     .text = "加载更多"});
     return view;
 }
 

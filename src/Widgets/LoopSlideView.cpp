@@ -4,6 +4,7 @@
 
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/ImageCache.h"
 #include "ui/Screen.h"
@@ -100,10 +101,9 @@ void LoopSlideView::initializePageControl() {
     pageControl_->setPageIndicatorTintStyle([](ui::ImageView& dot) { dot.setImage(ui::Image::named("滚动条_6")); });
     pageControl_->setCurrentPageIndicatorTintStyle([](ui::ImageView& dot) { dot.setImage(ui::Image::named("滚动条_50")); });
 
-    gradientView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 100});
-    gradientView_->setAccessibilityIdentifier("gradientView");
-    gradientView_->setImage(ui::Image::named("渐变"));
-    addSubview(gradientView_);
+    gradientView_ = kitImageView(*this, {.frame = {0, 0, ui::Screen::main().bounds().width(), 100},
+                                         .image = ui::Image::named("渐变"),
+                                         .id = "gradientView"});
     // The carousel's own bottom in its owner's coordinates: it lines up with the lower edge
     // because owners place the carousel at y 0.
     setBottom(*gradientView_, bottom(*this));
@@ -116,12 +116,9 @@ void LoopSlideView::loadData() {
     const double w = scrollView_->bounds().width(), h = scrollView_->bounds().height();
     if (datasourceImages_.empty()) {
         if (auto placeholder = source ? source->placeHolderImageOfZeroBannerView() : std::nullopt) {
-            auto view = std::make_shared<ui::ImageView>(ui::Rect{0, 0, w, h});
-            view->setContentMode(ui::ContentMode::ScaleAspectFill);
-            view->setClipsToBounds(true);
-            view->setBackgroundColor(ui::Color::clear());
-            view->setImage(*placeholder);
-            scrollView_->addSubview(view);
+            kitImageView(*scrollView_, {.frame = {0, 0, w, h}, .image = *placeholder,
+                                        .contentMode = ui::ContentMode::ScaleAspectFill,
+                                        .background = ui::Color::clear(), .clips = true});
         }
         return;
     }
@@ -133,10 +130,9 @@ void LoopSlideView::loadData() {
     }
     scrollView_->setContentSize({w * static_cast<double>(datasourceImages_.size()), h});
     for (size_t i = 0; i < datasourceImages_.size(); ++i) {
-        auto view = std::make_shared<ui::ImageView>(ui::Rect{w * static_cast<double>(i), 0, w, h});
-        view->setBackgroundColor(ui::Color::clear());
-        view->setContentMode(source->contentModeForImageIndex(i));
-        view->setClipsToBounds(true);
+        auto view = makeKitImageView({.frame = {w * static_cast<double>(i), 0, w, h},
+                                      .contentMode = source->contentModeForImageIndex(i),
+                                      .background = ui::Color::clear(), .clips = true});
         view->setTag(kSlotTagBase + static_cast<int64_t>(i));
         const LoopSlideItem& item = datasourceImages_[i];
         if (auto image = std::get_if<ui::ImagePtr>(&item)) {

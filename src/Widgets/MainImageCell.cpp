@@ -1,6 +1,7 @@
 #include "Widgets/MainImageCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -14,11 +15,9 @@ std::shared_ptr<MainImageCell> MainImageCell::create() {
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::black());
     cell->contentView()->setBackgroundColor(ui::Color::black());
-    cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * kPictureRatio});
-    cell->myImageView_->setAccessibilityIdentifier("myImageView");
-    cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->myImageView_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->myImageView_);
+    cell->myImageView_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, W * kPictureRatio},
+                                                             .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
+                                                             .id = "myImageView"});
     return cell;
 }
 

@@ -1,5 +1,6 @@
 #include "Widgets/MyOrderTopTabBar.h"
 
+#include "Category/ColorHex.h"
 #include "Category/global.h"
 #include "Widgets/TabButton.h"
 
@@ -18,7 +19,7 @@ std::shared_ptr<MyOrderTopTabBar> MyOrderTopTabBar::initWithArray(const std::vec
 }
 
 SecondPageTbar::Look MyOrderTopTabBar::look() const {
-    return {ui::Color::rgba(0, 162 / 255.0, 154 / 255.0), ui::Color::rgba(33 / 255.0, 33 / 255.0, 33 / 255.0),
+    return {rgb(0, 162, 154), rgb(33, 33, 33),
             ui::Font::systemFont(global::pxTopt(30)), global::pxTopt(6), 0.5};
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Tag.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 
@@ -14,8 +15,7 @@ void NamedTabButton::setDict(const fnd::Value& dict) {
     titleLabel()->setFont(ui::Font::systemFont(14));
     const ui::Size size = bounds().size;
     const auto [inset, thickness] = underline_;
-    huaView_ = std::make_shared<ui::View>(ui::Rect{inset, size.height - thickness, size.width - 2 * inset, thickness});
-    addSubview(huaView_);
+    huaView_ = kitView(*this, {.frame = {inset, size.height - thickness, size.width - 2 * inset, thickness}});
 }
 
 void NamedTabButton::markChosen(bool chosen) {

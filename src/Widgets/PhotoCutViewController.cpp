@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/PinchZoom.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -58,11 +60,8 @@ void PhotoCutViewController::viewDidLoad() {
     myScrollView_->setShowsHorizontalScrollIndicator(false);
     myScrollView_->setShowsVerticalScrollIndicator(false);
     view()->addSubview(myScrollView_);
-    auto frameLine = std::make_shared<ui::View>(ui::Rect{0, windowTop, W, Hc});
-    frameLine->setBorderWidth(1);
-    frameLine->setBorderColor(ui::Color::white(0.8));
-    frameLine->setUserInteractionEnabled(false);
-    view()->addSubview(frameLine);
+    kitView(*view(), {.frame = {0, windowTop, W, Hc}, .borderWidth = 1, .borderColor = ui::Color::white(0.8)})
+        ->setUserInteractionEnabled(false);
 
     showPicture(W, Hc);
 
@@ -73,17 +72,15 @@ void PhotoCutViewController::viewDidLoad() {
                                        .cornerRadius = 18,
                                        .borderWidth = 1,
                                        .borderColor = ui::Color::white(0.6),
-                                       .action = fnd::bindWeak(this, &PhotoCutViewController::rotation)});
-    rotationBtn_->setAccessibilityIdentifier("rotationBtn");
+                                       .action = fnd::bindWeak(this, &PhotoCutViewController::rotation),
+                                       .id = "rotationBtn"});
 }
 
 // Fit to the screen's width; a picture too flat for the window fills its height instead.
 void PhotoCutViewController::showPicture(double W, double Hc) {
     const ui::Size size = shownSize();
-    picShowImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * size.height / size.width});
-    picShowImageView_->setAccessibilityIdentifier("picShowImageView");
-    picShowImageView_->setContentMode(ui::ContentMode::ScaleToFill);
-    picShowImageView_->setImage(sourceImage_);
+    picShowImageView_ = makeKitImageView({.frame = {0, 0, W, W * size.height / size.width}, .image = sourceImage_,
+                                          .contentMode = ui::ContentMode::ScaleToFill, .id = "picShowImageView"});
     if (picShowImageView_->frame().height() <= Hc) picShowImageView_->setFrame({0, 0, Hc * size.width / size.height, Hc});
     picShowImageView_->setUserInteractionEnabled(true);
     picShowImageView_->addGestureRecognizer(std::make_shared<ui::PinchGestureRecognizer>(fnd::bindWeak(

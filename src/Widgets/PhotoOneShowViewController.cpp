@@ -2,6 +2,8 @@
 
 #include "Category/VOZedor.h"
 #include "Widgets/PinchZoom.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "services/AssetsLibrary.h"
@@ -50,11 +52,9 @@ void PhotoOneShowViewController::viewDidLoad() {
     myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setBackgroundColor(ui::Color::black());
     view()->addSubview(myScrollView_);
-    showImageV_ = std::make_shared<ui::ImageView>(screen);
-    showImageV_->setAccessibilityIdentifier("showImageV");
-    showImageV_->setBackgroundColor(ui::Color::black());
-    showImageV_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    showImageV_->setClipsToBounds(true);
+    showImageV_ = makeKitImageView({.frame = screen, .contentMode = ui::ContentMode::ScaleAspectFit,
+                                    .background = ui::Color::black(),
+                                    .clips = true, .id = "showImageV"});
     showImageV_->setUserInteractionEnabled(true);
     auto press = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(
         this, [](PhotoOneShowViewController& self, ui::GestureRecognizer& g) { self.saveImage(static_cast<ui::LongPressGestureRecognizer&>(g)); }));
@@ -66,19 +66,12 @@ void PhotoOneShowViewController::viewDidLoad() {
 
     showPicture();
 
-    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
-    backBtn_->setAccessibilityIdentifier("backBtn");
-    backBtn_->setImage(ui::Image::named("返回"));
-    backBtn_->setBackgroundColor(ui::Color::clear());
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.back(); }));
-    view()->addSubview(backBtn_);
+    backBtn_ = kitButton(*view(), {.frame = {10, 22, 40, 40}, .background = ui::Color::clear(), .image = ui::Image::named("返回"),
+                                   .action = fnd::bindWeak(this, &PhotoOneShowViewController::back), .id = "backBtn"});
     if (!onlyShow_) {
-        selectBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width() - 45, 25, 35, 35});
-        selectBtn_->setAccessibilityIdentifier("selectBtn");
+        selectBtn_ = kitButton(*view(), {.frame = {screen.width() - 45, 25, 35, 35}, .background = ui::Color::clear(),
+                                         .action = fnd::bindWeak(this, &PhotoOneShowViewController::select), .id = "selectBtn"});
         selectBtn_->setBackgroundImage(ui::Image::named(isSelect_ ? "选择照片选中" : "选择照片未选中"));
-        selectBtn_->setBackgroundColor(ui::Color::clear());
-        selectBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.select(); }));
-        view()->addSubview(selectBtn_);
     }
 }
 

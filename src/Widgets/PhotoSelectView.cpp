@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Screen.h"
@@ -24,21 +25,16 @@ PhotoSelectView::PhotoSelectView(const ui::Rect& frame) : ui::View(frame) {}
 void PhotoSelectView::build() {
     const ui::Rect b = bounds();
     setClipsToBounds(true);
-    showImageView_ = std::make_shared<ui::ImageView>(b);
-    showImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    showImageView_->setClipsToBounds(true);
-    showImageView_->setBackgroundColor(ui::Color::clear());
-    showImageView_->setUserInteractionEnabled(false);
-    addSubview(showImageView_);
+    showImageView_ = kitImageView(*this, {.frame = b, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                          .background = ui::Color::clear(),
+                                          .clips = true});
 
-    selectImageView_ = std::make_shared<ui::ImageView>(ui::Rect{b.width() - kMarkSide, 0, kMarkSide, kMarkSide});
-    selectImageView_->setAccessibilityIdentifier("selectImageView");
-    selectImageView_->setContentMode(ui::ContentMode::Center);
-    selectImageView_->setBackgroundColor(ui::Color::clear());
+    selectImageView_ = kitImageView(*this, {.frame = {b.width() - kMarkSide, 0, kMarkSide, kMarkSide},
+                                            .contentMode = ui::ContentMode::Center, .background = ui::Color::clear(),
+                                            .id = "selectImageView"});
     selectImageView_->setUserInteractionEnabled(true);
     selectImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PhotoSelectView& self, ui::GestureRecognizer&) { self.actionSelect(); })));
-    addSubview(selectImageView_);
     drawMark();
 
     addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

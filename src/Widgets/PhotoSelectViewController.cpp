@@ -4,11 +4,15 @@
 
 #include "Core/AuthorityCheckUtils.h"
 #include "Category/ScreenSize.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/PhotoSelectCell.h"
 #include "Widgets/PhotoSelectView.h"
 #include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "media/CaptureDevice.h"
@@ -74,17 +78,14 @@ void PhotoSelectViewController::buildHead() {
     AlbumSelectPage::buildHead(22, 47);
     headTitleLab_->setText(titleString_.empty() ? "选择照片" : titleString_);
     // The album's name under the title: with the title and the arrow it opens the album list.
-    albumNameLab_ = std::make_shared<ui::Label>(ui::Rect{70, 43, W - 140, 16});
-    albumNameLab_->setAccessibilityIdentifier("albumNameLab");
-    albumNameLab_->setTextAlignment(ui::TextAlignment::Center);
-    albumNameLab_->setFont(ui::Font::systemFont(12));
-    albumNameLab_->setTextColor(ui::Color::hex(0x666666));
+    albumNameLab_ = makeKitLabel({.frame = {70, 43, W - 140, 16}, .size = 12, .color = Palette::muted,
+                                  .alignment = ui::TextAlignment::Center, .id = "albumNameLab"});
     headView_->insertSubviewBelow(albumNameLab_, headImageView_);
 
     headRightBtn_->setTitle(kDoneTitle);
     headRightBtn_->setTitleColor(ui::Color::white());
     headRightBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    headRightBtn_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    headRightBtn_->setBackgroundColor(Palette::brand);
     headRightBtn_->setHidden(isSingleMode());
     headRightBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnRight(); }));
 
@@ -98,21 +99,14 @@ void PhotoSelectViewController::buildHead() {
 void PhotoSelectViewController::buildHeaderRow() {
     const double W = screenBounds().width();
     const double S = PhotoSelectView::tileSide();
-    headerRow_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, S + 10});
-    headerRow_->setBackgroundColor(ui::Color::white());
+    headerRow_ = makeKitView({.frame = {0, 0, W, S + 10}, .background = ui::Color::white()});
 
-    showCameraView_ = std::make_shared<ui::View>(ui::Rect{10, 10, S, S});
-    showCameraView_->setAccessibilityIdentifier("showCameraView");
-    showCameraView_->setBackgroundColor(ui::Color::black());
-    showCameraView_->setClipsToBounds(true);
-    auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, 0, S, S});
-    icon->setContentMode(ui::ContentMode::Center);
-    icon->setImage(ui::Image::named(kCameraImageName));
-    icon->setUserInteractionEnabled(false);
-    showCameraView_->addSubview(icon);
+    showCameraView_ = kitView(*headerRow_, {.frame = {10, 10, S, S}, .background = ui::Color::black(), .clips = true,
+                                            .id = "showCameraView"});
+    kitImageView(*showCameraView_, {.frame = {0, 0, S, S}, .image = ui::Image::named(kCameraImageName),
+                                    .contentMode = ui::ContentMode::Center});
     showCameraView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::GestureRecognizer&) { self.showCameraViewController(); })));
-    headerRow_->addSubview(showCameraView_);
 
     const bool animate = !isSingleMode();
     firstImageView_ = PhotoSelectView::initWithLiftTopPoint({20 + S, 10}, animate);

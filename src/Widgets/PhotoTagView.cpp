@@ -2,13 +2,14 @@
 
 #include <chrono>
 
-#include "Category/ColorHex.h"
 #include "Category/ImageExtension.h"
 #include "Category/TextSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
 #include "Core/TagModel.h"
 #include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
 #include "ui/Animation.h"
@@ -24,11 +25,7 @@ namespace {
 constexpr double kRing = 24;
 
 std::shared_ptr<ui::View> disc(double side, ui::Color color) {
-    auto view = std::make_shared<ui::View>(ui::Rect{0, 0, side, side});
-    view->setBackgroundColor(color);
-    view->setCornerRadius(side / 2);
-    view->setClipsToBounds(true);
-    return view;
+    return makeKitView({.frame = {0, 0, side, side}, .background = color, .cornerRadius = side / 2, .clips = true});
 }
 
 ui::Size measureTitle(const std::string& title) {
@@ -64,11 +61,9 @@ void PhotoTagView::build(int32_t labIsLeft, bool isShow) {
 
     addGestures();
 
-    ringView_ = std::make_shared<ui::View>(ui::Rect{pointIsLeft_ ? 0 : frame().width() - kRing, 0, kRing, kRing});
-    ringView_->setAccessibilityIdentifier("ringView");
-    ringView_->setBackgroundColor(ui::Color::black());
-    ringView_->setCornerRadius(12);
-    ringView_->setClipsToBounds(true);
+    ringView_ = makeKitView({.frame = {pointIsLeft_ ? 0 : frame().width() - kRing, 0, kRing, kRing},
+                             .background = ui::Color::black(),
+                             .cornerRadius = 12, .clips = true, .id = "ringView"});
     ringView_->setAlpha(0.3);
 
     buildBubble();
@@ -102,9 +97,9 @@ void PhotoTagView::buildBubble() {
     const double w = titleSize_.width, h = titleSize_.height;
     const ui::Rect ring = ringView_->frame();
     const double bubbleX = pointIsLeft_ ? ring.maxX() + 5 : ring.minX() - 5 - w - 10;
-    backgroundView_ = std::make_shared<ui::View>(ui::Rect{bubbleX, ring.midY() - (h + 8) / 2, w + 20, h + 10});
-    backgroundView_->setAccessibilityIdentifier("backgroundView");
-    backgroundView_->setBackgroundColor(ui::Color::clear());
+    backgroundView_ = makeKitView({.frame = {bubbleX, ring.midY() - (h + 8) / 2, w + 20, h + 10},
+                                   .background = ui::Color::clear(),
+                                   .id = "backgroundView"});
     backgroundCenterPoint_ = backgroundView_->center();
 
     const ui::Rect bubbleBounds = backgroundView_->bounds();
@@ -130,7 +125,7 @@ void PhotoTagView::buildDots() {
     outerDot_ = disc(10, ui::Color::black());
     outerDot_->setAlpha(0.6);
     middleDot_ = disc(6, ui::Color::white());
-    innerDot_ = disc(3, rgb(237, 78, 23));
+    innerDot_ = disc(3, Palette::brand);
     for (auto& dot : {outerDot_, middleDot_, innerDot_}) dot->setCenter(ringView_->center());
 }
 

@@ -8,11 +8,16 @@
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Core/PostRoutes.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/VideoGouZarvCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Core/HeadNavigationView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/TextInputViewController.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -137,17 +142,12 @@ void PostActions::zanAnimate(bool liked) {
 }
 
 void PostActions::floatLikeMark(ui::View& holder, bool liked) {
-    auto mark = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 20, 18});
-    mark->setBackgroundColor(ui::Color::clear());
-    mark->setImage(ui::Image::named(liked ? "赞特效" : "取消赞特效"));
+    auto mark = makeKitImageView({.frame = {0, 0, 20, 18}, .image = ui::Image::named(liked ? "赞特效" : "取消赞特效"),
+                                  .background = ui::Color::clear()});
     mark->setCenter({holder.bounds().midX(), holder.bounds().midY()});
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 18, 20, 8});
-    label->setBackgroundColor(ui::Color::clear());
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::boldSystemFont(10));
-    label->setText(liked ? "+1" : "-1");
-    label->setTextColor(liked ? rgb(255, 50, 0) : rgb(153, 153, 153));
-    mark->addSubview(label);
+    kitLabel(*mark, {.frame = {0, 18, 20, 8}, .size = 10, .weight = FontWeight::Bold,
+                     .color = liked ? rgb(255, 50, 0) : Palette::secondary, .alignment = ui::TextAlignment::Center,
+                     .text = liked ? "+1" : "-1", .background = ui::Color::clear()});
     holder.insertSubview(mark, 0);
     auto fade = [mark] {
         ui::Animation::animateWithDuration(
@@ -273,20 +273,14 @@ void PostActions::actionShare() {
 std::shared_ptr<ui::View> PostActions::addShareStrip(HeadNavigationView& bar) {
     if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return nullptr;
     const double w = ui::Screen::main().bounds().width();
-    auto strip = std::make_shared<ui::View>(ui::Rect{w - 155, 32, 100, 20});
-    strip->setBackgroundColor(ui::Color::clear());
+    auto strip = makeKitView({.frame = {w - 155, 32, 100, 20}, .background = ui::Color::clear()});
     strip->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PostActions& self, ui::GestureRecognizer&) { self.actionShare(); })));
-    auto rule = std::make_shared<ui::View>(ui::Rect{99.5, 0, 0.5, 20});
-    rule->setBackgroundColor(rgb(153, 153, 153));
-    strip->addSubview(rule);
+    kitView(*strip, {.frame = {99.5, 0, 0.5, 20}, .background = Palette::secondary});
     const char* icons[] = {"朋友圈ShareIcon", "微信ShareIcon", "QQShareIcon"};
     for (int i = 0; i < 3; ++i) {
-        auto button = std::make_shared<ui::Button>(ui::Rect{30.0 * i, 0, 30, 20});
-        button->setBackgroundColor(ui::Color::clear());
-        button->setImage(ui::Image::named(icons[i]), ui::Normal);
-        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PostActions& self, ui::Control&) { self.actionShare(); }));
-        strip->addSubview(button);
+        kitButton(*strip, {.frame = {30.0 * i, 0, 30, 20}, .background = ui::Color::clear(), .image = ui::Image::named(icons[i]),
+                           .action = fnd::bindWeak(this, &PostActions::actionShare)});
     }
     bar.addSubview(strip);
     return strip;

@@ -1,9 +1,9 @@
 #include "Widgets/PostRowCounts.h"
 
-#include "Category/ColorHex.h"
-#include "ui/Font.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Image.h"
-#include "ui/ImageView.h"
 
 #include <utility>
 
@@ -14,13 +14,9 @@ PostRowCounts::Labels PostRowCounts::addTo(ui::View& content, double x, double y
     constexpr double kIcon = 14;
     Labels labels;
     for (auto [icon, lab] : {std::pair{"首页评论icon", &labels.reply}, std::pair{"首页点赞icon", &labels.praise}}) {
-        auto iconView = std::make_shared<ui::ImageView>(ui::Rect{x, y + (height - kIcon) / 2, kIcon, kIcon});
-        iconView->setImage(ui::Image::named(icon));
-        content.addSubview(iconView);
-        *lab = std::make_shared<ui::Label>(ui::Rect{x + kIcon + 3, y, pitch - kIcon - 3, height});
-        (*lab)->setFont(ui::Font::systemFont(fontSize));
-        (*lab)->setTextColor(rgb(153, 153, 153));
-        content.addSubview(*lab);
+        kitImageView(content, {.frame = {x, y + (height - kIcon) / 2, kIcon, kIcon}, .image = ui::Image::named(icon)});
+        *lab = kitLabel(content, {.frame = {x + kIcon + 3, y, pitch - kIcon - 3, height}, .size = fontSize,
+                                  .color = Palette::secondary});
         x += pitch;
     }
     return labels;

@@ -8,6 +8,11 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -23,21 +28,12 @@ constexpr double kCoverRatio = 0.8656716346740723;
 
 double cardWidth(int32_t m) { return (screenWidth() - 20 - 2 * m) * 0.5; }
 
-std::shared_ptr<ui::Label> smallLabel(const ui::Rect& frame, double size, ui::Color color) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setFont(ui::Font::systemFont(size));
-    label->setTextColor(color);
-    return label;
-}
-
 }  // namespace
 
 PostViewCell::PostViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<PostViewCell> PostViewCell::create() {
-    auto cell = std::make_shared<PostViewCell>();
-    cell->setFrame({0, 0, screenWidth(), setPostCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<PostViewCell>(setPostCellHeight());
     cell->card1_ = cell->makeCard();
     cell->card2_ = cell->makeCard();
     cell->layoutCards();
@@ -46,39 +42,24 @@ std::shared_ptr<PostViewCell> PostViewCell::create() {
 
 PostViewCell::Card PostViewCell::makeCard() {
     Card c;
-    c.fatherView = std::make_shared<ui::View>();
-    c.fatherView->setBackgroundColor(ui::Color::white());
-    c.fatherView->setClipsToBounds(true);
-    c.imageView = std::make_shared<ui::ImageView>();
-    c.imageView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    c.imageView->setClipsToBounds(true);
-    c.imageView->setBackgroundColor(rgb(240, 239, 239));
-    c.fatherView->addSubview(c.imageView);
-    c.playImage = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 36, 36});
-    c.playImage->setImage(ui::Image::named("播放"));
-    c.fatherView->addSubview(c.playImage);
-    c.imageNum = smallLabel({0, 0, 34, 16}, 9, ui::Color::white());
-    c.imageNum->setBackgroundColor(rgb(0, 0, 0, 0.45));
-    c.imageNum->setTextAlignment(ui::TextAlignment::Center);
+    c.fatherView = makeKitView({.background = ui::Color::white(), .clips = true});
+    auto& card = *c.fatherView;
+    c.imageView = kitImageView(card, {.contentMode = ui::ContentMode::ScaleAspectFill, .background = Palette::groupBackground,
+                                      .clips = true});
+    c.playImage = kitImageView(card, {.frame = {0, 0, 36, 36}, .image = ui::Image::named("播放")});
+    c.imageNum = kitLabel(card, {.frame = {0, 0, 34, 16}, .size = 9, .color = ui::Color::white(),
+                                 .alignment = ui::TextAlignment::Center, .background = rgb(0, 0, 0, 0.45)});
     c.imageNum->setCornerRadius(3);
     c.imageNum->setClipsToBounds(true);
-    c.fatherView->addSubview(c.imageNum);
-    c.contentLab = smallLabel({}, 12, rgb(153, 153, 153));
-    c.contentLab->setNumberOfLines(2);
-    c.fatherView->addSubview(c.contentLab);
-    c.headImage = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 22, 22});
-    c.fatherView->addSubview(c.headImage);
-    c.nameLab = smallLabel({}, 12, rgb(71, 71, 71));
-    c.fatherView->addSubview(c.nameLab);
-    c.lookNum = smallLabel({}, 10, rgb(153, 153, 153));
-    c.commentNum = smallLabel({}, 10, rgb(153, 153, 153));
-    c.zanNum = smallLabel({}, 10, rgb(153, 153, 153));
-    for (const auto& l : {c.lookNum, c.commentNum, c.zanNum}) c.fatherView->addSubview(l);
+    c.contentLab = kitLabel(card, {.size = 12, .color = Palette::secondary, .lines = 2});
+    c.headImage = kitImageView(card, {.frame = {0, 0, 22, 22}, .cornerRadius = 11, .clips = true});
+    c.nameLab = kitLabel(card, {.size = 12, .color = Palette::charcoal});
+    c.lookNum = kitLabel(card, {.size = 10, .color = Palette::secondary});
+    c.commentNum = kitLabel(card, {.size = 10, .color = Palette::secondary});
+    c.zanNum = kitLabel(card, {.size = 10, .color = Palette::secondary});
     contentView()->addSubview(c.fatherView);
 
-    // Circular avatars, covers that fill and clip; both the avatar and the card take taps.
-    c.headImage->setCornerRadius(height(*c.headImage) / 2);
-    c.headImage->setClipsToBounds(true);
+    // Both the avatar and the card take taps.
     c.headImage->setUserInteractionEnabled(true);
     c.headImage->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PostViewCell& self, ui::GestureRecognizer& g) {

@@ -3,6 +3,7 @@
 #include "Category/ColorHex.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ViewOptions.h"
 
 namespace zarv {
 
@@ -58,10 +59,8 @@ void QAVPageControl::resetContainerView() {
     indicatorViews_.clear();
     containerView_.reset();
     if (numberOfPages_ <= 0) return;
-    containerView_ = std::make_shared<ui::View>();
-    containerView_->setAccessibilityIdentifier("containerView");
-    containerView_->setClipsToBounds(false);
-    containerView_->setBackgroundColor(containerBackgroundColor_.value_or(defaultContainerBackgroundColor()));
+    containerView_ = makeKitView({.background = containerBackgroundColor_.value_or(defaultContainerBackgroundColor()),
+                                  .id = "containerView"});
     const double w = orDefault(indicatorDiameter_w_, 4), h = orDefault(indicatorDiameter_h_, 4),
                  d = orDefault(indicatorDistance_, 6);
     for (int64_t i = 0; i < numberOfPages_; ++i) {

@@ -10,7 +10,9 @@
 #include "Category/ViewFrame.h"
 #include "Core/AppEnvironment.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Locale.h"
@@ -18,7 +20,6 @@
 #include "foundation/RunLoop.h"
 #include "foundation/SqliteDatabase.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/Screen.h"
 #include "ui/VisualEffectView.h"
 
@@ -90,19 +91,14 @@ void QAVPickerView::build() {
     const ui::Rect screen = ui::Screen::main().bounds();
     setUserInteractionEnabled(true);
 
-    backgroundView_ = std::make_shared<ui::View>(bounds());
-    backgroundView_->setAccessibilityIdentifier("backgroundView");
-    backgroundView_->setBackgroundColor(ui::Color::clear());
+    backgroundView_ = kitView(*this, {.frame = bounds(), .background = ui::Color::clear(), .id = "backgroundView"});
     backgroundView_->setAlpha(0);
     auto blur = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, backgroundView_->bounds());
     blur->setAlpha(0.3);
     backgroundView_->addSubview(blur);
-    addSubview(backgroundView_);
 
-    mainView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height(), screen.width(), kBarHeight});
-    mainView_->setAccessibilityIdentifier("mainView");
-    mainView_->setBackgroundColor(ui::Color::white());
-    addSubview(mainView_);
+    mainView_ = kitView(*this, {.frame = {0, screen.height(), screen.width(), kBarHeight}, .background = ui::Color::white(),
+                                .id = "mainView"});
     buildBar(selfEnum_ == kPickerList || selfEnum_ == kPickerArea ? buildListPicker() : buildDatePicker());
 }
 
@@ -149,12 +145,10 @@ std::string QAVPickerView::buildDatePicker() {
 // The dark bar over the wheel: cancel, the title, done.
 void QAVPickerView::buildBar(const std::string& title) {
     const double W = mainView_->bounds().width();
-    auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
-    bar->setBackgroundColor(Palette::ink);
-    mainView_->addSubview(bar);
+    auto bar = kitView(*mainView_, {.frame = {0, 0, W, kBarHeight}, .background = Palette::ink});
     titleLabel_ = kitLabel(*bar, {.frame = {50, 12, W - 100, 20}, .size = 17, .color = ui::Color::white(),
-                                  .alignment = ui::TextAlignment::Center, .text = title, .background = ui::Color::clear()});
-    titleLabel_->setAccessibilityIdentifier("titleLabel");
+                                  .alignment = ui::TextAlignment::Center, .text = title, .background = ui::Color::clear(),
+                                  .id = "titleLabel"});
     auto button = [&](double x, const char* text, void (QAVPickerView::*action)()) {
         kitButton(*bar, {.frame = {x, 0, 50, kBarHeight}, .title = text, .titleColor = ui::Color::white(), .size = 14,
                          .action = fnd::bindWeak(this, action)});

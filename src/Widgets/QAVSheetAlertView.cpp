@@ -3,6 +3,10 @@
 
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/ImageView.h"
@@ -24,30 +28,20 @@ std::shared_ptr<QAVSheetAlertView> QAVSheetAlertView::initBtnMessage(const std::
 QAVSheetAlertView::QAVSheetAlertView(ui::Rect frame) : ui::View(frame) {}
 
 void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = bounds();  // the sheet covers the screen
     setHidden(true);
     bgView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &QAVSheetAlertView::dismissSelf));
     bgView_->setAccessibilityIdentifier("bgView");
 
-    mainView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelWidth, 100});
-    mainView_->setAccessibilityIdentifier("mainView");
-    mainView_->setBackgroundColor(ui::Color::white());
+    mainView_ = kitView(*this, {.frame = {(screen.width() - kPanelWidth) / 2, 0, kPanelWidth, 100},
+                                .background = ui::Color::white(),
+                                .id = "mainView"});
     mainView_->setAlpha(0);
-    setCenterX(*mainView_, screen.width() / 2);
-    addSubview(mainView_);
-
-    closeBtn_ = std::make_shared<ui::Button>(ui::Rect{200, 0, 30, 30});
-    closeBtn_->setAccessibilityIdentifier("closeButton");
-    closeBtn_->setBackgroundColor(ui::Color::white());
-    closeBtn_->setImage(ui::Image::named("弹窗关闭"), ui::Normal);
-    closeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVSheetAlertView& self, ui::Control&) { self.dismissSelf(); }));
-    mainView_->addSubview(closeBtn_);
-
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{0, 15, 28, 24});
-    arrow->setBackgroundColor(ui::Color::white());
-    arrow->setImage(ui::Image::named("弹窗三角"));
-    mainView_->addSubview(arrow);
-    setCenterX(*arrow, kPanelWidth / 2);
+    closeBtn_ = kitButton(*mainView_, {.frame = {200, 0, 30, 30}, .background = ui::Color::white(),
+                                       .image = ui::Image::named("弹窗关闭"),
+                                       .action = fnd::bindWeak(this, &QAVSheetAlertView::dismissSelf), .id = "closeButton"});
+    kitImageView(*mainView_, {.frame = {(kPanelWidth - 28) / 2, 15, 28, 24}, .image = ui::Image::named("弹窗三角"),
+                              .background = ui::Color::white()});
 
     setupBtn(titles);
 }
@@ -56,15 +50,11 @@ void QAVSheetAlertView::setupBtn(const std::vector<std::string>& titles) {
     const ui::Rect screen = ui::Screen::main().bounds();
     double y = 54;
     for (size_t i = 0; i < titles.size(); ++i) {
-        auto button = std::make_shared<ui::Button>(ui::Rect{(kPanelWidth - 165) / 2, y, 165, 35});
+        auto button = makeKitButton({.frame = {(kPanelWidth - 165) / 2, y, 165, 35}, .title = titles[i],
+                                     .titleColor = ui::Color::white(), .size = 13, .cornerRadius = 2.5});
         button->setTag(static_cast<int64_t>(i));
-        button->setCornerRadius(2.5);
         button->setClipsToBounds(true);
-        button->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0)),
-                                   ui::Normal);
-        button->setTitle(titles[i], ui::Normal);
-        button->setTitleColor(ui::Color::white(), ui::Normal);
-        button->titleLabel()->setFont(ui::Font::systemFont(13));
+        button->setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::ink), ui::Normal);
         button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVSheetAlertView& self, ui::Control& sender) {
                               if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.btnAction(*b);
                           }));
@@ -80,14 +70,7 @@ void QAVSheetAlertView::showInView(const std::shared_ptr<ui::View>& host) {
     if (!host) return;
     host->addSubview(shared_from_this());
     setHidden(false);
-    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [](QAVSheetAlertView& self) {
-                                           self.bgView_->setAlpha(0.66);
-                                           self.mainView_->setAlpha(1);
-                                       }));
-    mainView_->setTransform(ui::AffineTransform::scale(0.7, 0.7));
-    ui::Animation::animateWithDuration(0.3, 0.1, 0.6, 0.6, ui::AnimationOptionNone, fnd::bindWeak(this, [](QAVSheetAlertView& self) {
-                                           self.mainView_->setTransform(ui::AffineTransform::identity());
-                                       }));
+    popInOverBackdrop(*bgView_, *mainView_, 0.7);
 }
 
 void QAVSheetAlertView::btnAction(ui::Button& button) {

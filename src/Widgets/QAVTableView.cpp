@@ -1,5 +1,6 @@
 #include "Widgets/QAVTableView.h"
 
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "ui/Screen.h"
@@ -77,9 +78,8 @@ void QAVTableView::setQAVContentInsetForTop(int32_t top, int32_t bottom) {
     if (top != 0) {
         contentInsetTop_ = top;
         if (!maskViewTop_) {
-            maskViewTop_ = std::make_shared<ui::View>(ui::Rect{0, -static_cast<double>(top), W, static_cast<double>(top)});
-            maskViewTop_->setBackgroundColor(ui::Color::white());
-            addSubview(maskViewTop_);
+            maskViewTop_ = kitView(*this, {.frame = {0, -static_cast<double>(top), W, static_cast<double>(top)},
+                                           .background = ui::Color::white()});
         }
         if (maskViewTop_->frame().height() != top) {
             ui::Rect f = maskViewTop_->frame();
@@ -89,9 +89,8 @@ void QAVTableView::setQAVContentInsetForTop(int32_t top, int32_t bottom) {
     if (bottom != 0) {
         contentInsetBottom_ = bottom;
         if (!maskViewBottom_) {
-            maskViewBottom_ = std::make_shared<ui::View>(ui::Rect{0, contentSize().height, W, static_cast<double>(bottom)});
-            maskViewBottom_->setBackgroundColor(ui::Color::white());
-            addSubview(maskViewBottom_);
+            maskViewBottom_ = kitView(*this, {.frame = {0, contentSize().height, W, static_cast<double>(bottom)},
+                                              .background = ui::Color::white()});
         }
         if (maskViewBottom_->frame().height() != bottom) {
             ui::Rect f = maskViewBottom_->frame();

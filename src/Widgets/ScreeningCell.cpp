@@ -1,5 +1,6 @@
 #include "Widgets/ScreeningCell.h"
 
+#include "Widgets/LabelOptions.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
@@ -16,9 +17,7 @@ std::shared_ptr<ScreeningCell> ScreeningCell::create() {
     auto cell = makeScreenWideCell<ScreeningCell>(42);
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{kSideInset, 0, W - 2 * kSideInset, 42});
-    cell->contentLab_->setFont(ui::Font::systemFont(15));
-    cell->contentView()->addSubview(cell->contentLab_);
+    cell->contentLab_ = kitLabel(*cell->contentView(), {.frame = {kSideInset, 0, W - 2 * kSideInset, 42}, .size = 15});
     return cell;
 }
 

@@ -1,6 +1,8 @@
 #include "Widgets/SecondPageTbar.h"
 
+#include "Category/ColorHex.h"
 #include "Widgets/TBarButton.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Label.h"
@@ -22,7 +24,7 @@ std::shared_ptr<SecondPageTbar> SecondPageTbar::initWithArray(const std::vector<
 SecondPageTbar::SecondPageTbar(ui::Rect frame) : ui::View(frame) {}
 
 SecondPageTbar::Look SecondPageTbar::look() const {
-    return {ui::Color::rgba(237 / 255.0, 87 / 255.0, 43 / 255.0), ui::Color::black(), ui::Font::systemFont(16), 2, 0.25};
+    return {rgb(237, 87, 43), ui::Color::black(), ui::Font::systemFont(16), 2, 0.25};
 }
 
 std::shared_ptr<ui::Button> SecondPageTbar::makeButton() const { return std::make_shared<TBarButton>(); }
@@ -35,8 +37,7 @@ void SecondPageTbar::tellDelegate(int64_t index) {
 
 void SecondPageTbar::build() {
     if (bottomView()) return;
-    auto underline = std::make_shared<ui::View>();
-    underline->setBackgroundColor(look().selectedColor);
+    auto underline = makeKitView({.background = look().selectedColor});
     insertSubview(underline, 0);
     bottomView_ = underline;
 }

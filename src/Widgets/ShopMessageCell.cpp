@@ -1,14 +1,16 @@
 #include "Widgets/ShopMessageCell.h"
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/Store.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -17,38 +19,19 @@ ShopMessageCell::ShopMessageCell() : ui::TableViewCell(ui::TableViewCell::Style:
 std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
     auto cell = makeScreenWideCell<ShopMessageCell>(setShopMessageCellHeight());
     const double W = cell->bounds().width();
-    cell->contentView()->setBackgroundColor(ui::Color::white());
-    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});
-    cell->lineView_->setBackgroundColor(rgb(220, 220, 220));
-    cell->contentView()->addSubview(cell->lineView_);
-    cell->shopHead_ = std::make_shared<ui::ImageView>(ui::Rect{15, 12, 46, 46});
-    cell->shopHead_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->shopHead_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->shopHead_);
-    cell->shopName_ = std::make_shared<ui::Label>(ui::Rect{71, 14, W - 170, 20});
-    cell->shopName_->setAccessibilityIdentifier("shopName");
-    cell->shopName_->setFont(ui::Font::systemFont(15));
-    cell->shopName_->setTextColor(rgb(23, 23, 23));
-    cell->contentView()->addSubview(cell->shopName_);
-    auto goods = std::make_shared<ui::Label>(ui::Rect{71, 38, 40, 16});
-    goods->setFont(ui::Font::systemFont(12));
-    goods->setTextColor(rgb(153, 153, 153));
-    goods->setText("商品数");
-    cell->contentView()->addSubview(goods);
-    cell->productNum_ = std::make_shared<ui::Label>(ui::Rect{111, 38, 80, 16});
-    cell->productNum_->setAccessibilityIdentifier("productNum");
-    cell->productNum_->setFont(ui::Font::systemFont(12));
-    cell->productNum_->setTextColor(rgb(237, 78, 23));
-    cell->contentView()->addSubview(cell->productNum_);
-    cell->isCloseBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 85, 21, 70, 28});
-    cell->isCloseBtn_->setAccessibilityIdentifier("isCloseBtn");
-    cell->isCloseBtn_->setCornerRadius(1);
+    auto& content = *cell->contentView();
+    content.setBackgroundColor(ui::Color::white());
+    cell->lineView_ = kitView(content, {.frame = {15, 0, W - 15, 0.5}, .background = Palette::rule});
+    cell->shopHead_ = kitImageView(content, {.frame = {15, 12, 46, 46}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                             .clips = true});
+    cell->shopName_ = kitLabel(content, {.frame = {71, 14, W - 170, 20}, .size = 15, .color = Palette::ink, .id = "shopName"});
+    kitLabel(content, {.frame = {71, 38, 40, 16}, .size = 12, .color = Palette::secondary, .text = "商品数"});
+    cell->productNum_ = kitLabel(content, {.frame = {111, 38, 80, 16}, .size = 12, .color = Palette::brand, .id = "productNum"});
+    cell->isCloseBtn_ = kitButton(content, {.frame = {W - 85, 21, 70, 28}, .cornerRadius = 1, .borderWidth = 0.66,
+                                            .borderColor = Palette::ink,
+                                            .action = fnd::bindWeak(cell.get(), &ShopMessageCell::isCloseBtnClick),
+                                            .id = "isCloseBtn"});
     cell->isCloseBtn_->setClipsToBounds(true);
-    cell->isCloseBtn_->setBorderColor(rgb(23, 23, 23));
-    cell->isCloseBtn_->setBorderWidth(0.66);
-    cell->isCloseBtn_->addAction(ui::TouchUpInside,
-                                 fnd::bindWeak(cell.get(), [](ShopMessageCell& self, ui::Control&) { self.isCloseBtnClick(); }));
-    cell->contentView()->addSubview(cell->isCloseBtn_);
     cell->care_ = StoreCareToggle::create(fnd::bindWeak(cell.get(), &ShopMessageCell::setupClose));
     return cell;
 }

@@ -1,5 +1,6 @@
 #include "Widgets/TagImageView.h"
 
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/PhotoTagView.h"
 #include "Core/TagModel.h"
 #include "foundation/BindWeak.h"
@@ -20,10 +21,9 @@ TagImageView::~TagImageView() {
 
 const std::shared_ptr<ui::ImageView>& TagImageView::imageView() {
     if (!imageView_) {
-        imageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, bounds().width(), bounds().height()});
-        imageView_->setContentMode(ui::ContentMode::ScaleToFill);
-        imageView_->setClipsToBounds(true);
-        imageView_->setBackgroundColor(ui::Color::black());
+        imageView_ = makeKitImageView({.frame = {0, 0, bounds().width(), bounds().height()},
+                                       .contentMode = ui::ContentMode::ScaleToFill,
+                                       .background = ui::Color::black(), .clips = true});
         imageView_->setTag(-1);
         insertSubview(imageView_, 0);
         setBackgroundColor(ui::Color::black());

@@ -2,19 +2,16 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/LabelOptions.h"
 
 namespace zarv {
 
 void TagView::setDict(const fnd::Value& dict) {
     dict_ = dict;
     const ui::Rect whole{0, 0, bounds().width(), bounds().height()};
-    titleLab_ = std::make_shared<ui::Label>(whole);
-    titleLab_->setAccessibilityIdentifier("titleLab");
-    titleLab_->setText(Tag(dict).name());
-    addSubview(titleLab_);
-    clickBtn_ = std::make_shared<ui::Button>(whole);
-    clickBtn_->setAccessibilityIdentifier("clickBtn");
-    addSubview(clickBtn_);
+    titleLab_ = kitLabel(*this, {.frame = whole, .text = Tag(dict).name(), .id = "titleLab"});
+    clickBtn_ = kitButton(*this, {.frame = whole, .id = "clickBtn"});
 }
 
 }  // namespace zarv

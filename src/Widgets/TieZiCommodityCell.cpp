@@ -3,9 +3,12 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Core/Goods.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -25,40 +28,29 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
     auto cell = makeScreenWideCell<TieZiCommodityCell>(135);
     const double W = cell->bounds().width();
 
-    cell->borderView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, kBoxHeight});
-    cell->borderView_->setAccessibilityIdentifier("borderView");
-    cell->borderView_->setBorderWidth(0.5);
-    cell->borderView_->setBorderColor(rgb(155, 155, 155));
-    cell->borderView_->setBackgroundColor(ui::Color::white(1));
-    cell->contentView()->addSubview(cell->borderView_);
-
-    cell->backView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, kBoxHeight});
-    cell->backView_->setBackgroundColor(ui::Color::clear());
-    cell->contentView()->addSubview(cell->backView_);
-
-    cell->pictureView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, kPicture, kPicture});
-    cell->pictureView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->pictureView_->setClipsToBounds(true);
-    cell->backView_->addSubview(cell->pictureView_);
+    auto& content = *cell->contentView();
+    cell->borderView_ = kitView(content, {.frame = {10, 10, W - 20, kBoxHeight}, .background = ui::Color::white(1),
+                                          .borderWidth = 0.5, .borderColor = rgb(155, 155, 155), .id = "borderView"});
+    cell->backView_ = kitView(content, {.frame = {10, 10, W - 20, kBoxHeight}, .background = ui::Color::clear()});
+    cell->pictureView_ = kitImageView(*cell->backView_, {.frame = {10, 10, kPicture, kPicture},
+                                                         .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
 
     const double textLeft = 10 + kPicture + 10;
     const double boxWidth = W - 20;
     cell->titleLabel_ = kitLabel(*cell->backView_, {.frame = {textLeft, 10, boxWidth - textLeft - 10, 42},
                                                     .size = 17,
                                                     .color = Palette::dark,
-                                                    .lines = 2});
-    cell->titleLabel_->setAccessibilityIdentifier("titleLabel");
-
-    cell->priceLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 10 + kPicture - 25, boxWidth - textLeft - 80, 25});
-    cell->priceLabel_->setAccessibilityIdentifier("priceLabel");
-    cell->backView_->addSubview(cell->priceLabel_);
+                                                    .lines = 2,
+                                                    .id = "titleLabel"});
+    cell->priceLabel_ = kitLabel(*cell->backView_, {.frame = {textLeft, 10 + kPicture - 25, boxWidth - textLeft - 80, 25},
+                                                    .id = "priceLabel"});
 
     cell->buttonLabel_ = kitLabel(*cell->backView_, {.frame = {boxWidth - 10 - 60, 10 + kPicture - 24, 60, 24},
                                                      .size = 13,
                                                      .color = ui::Color::white(1),
                                                      .alignment = ui::TextAlignment::Center,
-                                                     .background = Palette::brand});
-    cell->buttonLabel_->setAccessibilityIdentifier("buttonLabel");
+                                                     .background = Palette::brand,
+                                                     .id = "buttonLabel"});
     cell->buttonLabel_->setCornerRadius(1);
     cell->buttonLabel_->setClipsToBounds(true);
 
@@ -68,12 +60,9 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
 
 // The marker row: a hairline with an icon and a label centred on it, above the box.
 void TieZiCommodityCell::buildMarker() {
-    markerView_ = std::make_shared<ui::View>(ui::Rect{20, 20, 85, 0.5});
-    markerView_->setAccessibilityIdentifier("markerView");
-    markerView_->setBackgroundColor(rgb(155, 155, 155));
-    auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, -8, 16, 16});
-    icon->setImage(ui::Image::solid(rgb(237, 78, 23), {16, 16})->withRoundedCorners(8));
-    markerView_->addSubview(icon);
+    markerView_ = makeKitView({.frame = {20, 20, 85, 0.5}, .background = rgb(155, 155, 155), .id = "markerView"});
+    kitImageView(*markerView_, {.frame = {0, -8, 16, 16},
+                                .image = ui::Image::solid(Palette::brand, {16, 16})->withRoundedCorners(8)});
     kitLabel(*markerView_, {.frame = {22, -10, 60, 20},
                             .size = 15,
                             .color = Palette::brand,

@@ -3,6 +3,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -16,18 +18,15 @@ TieZiGoToWebCell::TieZiGoToWebCell() : ui::TableViewCell(ui::TableViewCell::Styl
 std::shared_ptr<TieZiGoToWebCell> TieZiGoToWebCell::create() {
     auto cell = makeScreenWideCell<TieZiGoToWebCell>(68);
     const double W = cell->bounds().width();
-    cell->gotoWebLab_ = std::make_shared<ui::Label>(ui::Rect{(W - 40) / 2, 0, 40, 28});
-    cell->gotoWebLab_->setAccessibilityIdentifier("gotoWebLab");
-    cell->gotoWebLab_->setTextAlignment(ui::TextAlignment::Center);
+    cell->gotoWebLab_ = kitLabel(*cell->contentView(), {.frame = {(W - 40) / 2, 0, 40, 28}, .size = 13,
+                                                        .color = ui::Color::white(),
+                                                        .alignment = ui::TextAlignment::Center, .background = Palette::brand,
+                                                        .id = "gotoWebLab"});
+    cell->gotoWebLab_->setCornerRadius(2);
+    cell->gotoWebLab_->setClipsToBounds(true);
     cell->gotoWebLab_->setUserInteractionEnabled(true);
     cell->gotoWebLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TieZiGoToWebCell& self, ui::GestureRecognizer&) { self.labAction(); })));
-    cell->gotoWebLab_->setCornerRadius(2);
-    cell->gotoWebLab_->setClipsToBounds(true);
-    cell->gotoWebLab_->setFont(ui::Font::systemFont(13));
-    cell->gotoWebLab_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    cell->gotoWebLab_->setTextColor(ui::Color::white());
-    cell->contentView()->addSubview(cell->gotoWebLab_);
     return cell;
 }
 

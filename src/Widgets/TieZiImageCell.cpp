@@ -3,7 +3,11 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/PictureHeight.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "services/PhotoLibrary.h"
@@ -18,32 +22,24 @@ TieZiImageCell::TieZiImageCell() : ui::TableViewCell(ui::TableViewCell::Style::D
 std::shared_ptr<TieZiImageCell> TieZiImageCell::create() {
     auto cell = makeScreenWideCell<TieZiImageCell>(270);
     const double W = cell->bounds().width();
-    cell->tieZiImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
-    cell->tieZiImageView_->setAccessibilityIdentifier("tieZiImageView");
-    cell->tieZiImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->tieZiImageView_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->tieZiImageView_);
-    cell->loadingView_ = std::make_shared<ui::View>(ui::Rect{-1, 248, 0, 2});
-    cell->loadingView_->setAccessibilityIdentifier("loadingView");
-    cell->loadingView_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    cell->contentView()->addSubview(cell->loadingView_);
+    cell->tieZiImageView_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, 250},
+                                                                .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                                .clips = true, .id = "tieZiImageView"});
+    cell->loadingView_ = kitView(*cell->contentView(), {.frame = {-1, 248, 0, 2}, .background = Palette::brand, .cornerRadius = 1,
+                                                        .clips = true, .id = "loadingView"});
 
     auto press = std::make_shared<ui::LongPressGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TieZiImageCell& self, ui::GestureRecognizer& r) { self.saveImage(r); }));
     press->setMinimumPressDuration(kSavePressSeconds);
     cell->tieZiImageView_->addGestureRecognizer(press);
-    cell->loadingView_->setCornerRadius(1);
-    cell->loadingView_->setClipsToBounds(true);
     return cell;
 }
 
 int32_t TieZiImageCell::tieZiImageCellHeightPIC(const Picture& pic, const PostBlock& nextTopic) {
-    const int32_t h = pic.height();
-    const int32_t w = pic.width();
-    if (h == 0 || w == 0) return 0;
+    const auto shown = pictureHeightAtWidth(pic, screenWidth());
+    if (!shown) return 0;
     const double extra = nextTopic.exists() && nextTopic.kind() == BlockKind::Picture ? 5 : 20;
-    const float ratio = static_cast<float>(h) / static_cast<float>(w);
-    return static_cast<int32_t>(extra + static_cast<double>(ratio) * screenWidth());
+    return static_cast<int32_t>(extra + *shown);
 }
 
 void TieZiImageCell::setupTieZiImageCell(const PostBlock& block) {

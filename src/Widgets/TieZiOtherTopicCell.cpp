@@ -1,10 +1,17 @@
 #include "Widgets/TieZiOtherTopicCell.h"
 
+#include <functional>
+#include <string>
+
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 
 namespace zarv {
@@ -18,22 +25,17 @@ struct Half {
     std::shared_ptr<ui::Button> button;
 };
 
-Half makeHalf(double x, double side) {
+// One half of the row: the picture with the play mark, the title under it, and a button over all.
+Half makeHalf(ui::View& row, double x, double side, const std::string& n, std::function<void()> action) {
     Half h;
-    h.card = std::make_shared<ui::View>(ui::Rect{x, 0, side, side + 10});
-    h.picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, side - 30});
-    h.picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-    h.picture->setClipsToBounds(true);
-    h.card->addSubview(h.picture);
-    h.badge = std::make_shared<ui::ImageView>(ui::Rect{side / 2 - 15, (side - 30) / 2 - 15, 30, 30});
-    h.badge->setImage(ui::Image::named("播放"));  // the app's play mark
-    h.card->addSubview(h.badge);
-    h.title = std::make_shared<ui::Label>(ui::Rect{0, side - 26, side, 20});
-    h.title->setFont(ui::Font::systemFont(13));
-    h.title->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
-    h.card->addSubview(h.title);
-    h.button = std::make_shared<ui::Button>(h.card->bounds());
-    h.card->addSubview(h.button);
+    h.card = kitView(row, {.frame = {x, 0, side, side + 10}});
+    h.picture = kitImageView(*h.card, {.frame = {0, 0, side, side - 30}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                       .clips = true, .id = "topicImageView" + n});
+    h.badge = kitImageView(*h.card, {.frame = {side / 2 - 15, (side - 30) / 2 - 15, 30, 30},
+                                     .image = ui::Image::named("播放"),  // the app's play mark
+                                     .id = "videoIconView" + n});
+    h.title = kitLabel(*h.card, {.frame = {0, side - 26, side, 20}, .size = 13, .color = Palette::dark});
+    h.button = kitButton(*h.card, {.frame = h.card->bounds(), .action = std::move(action)});
     return h;
 }
 
@@ -45,27 +47,18 @@ std::shared_ptr<TieZiOtherTopicCell> TieZiOtherTopicCell::create() {
     auto cell = makeScreenWideCell<TieZiOtherTopicCell>(static_cast<double>(tieZiOtherTopicCellHeight()));
     const double W = cell->bounds().width();
     const double side = (W - 30) * 0.5;
-    auto left = makeHalf(10, side);
-    auto right = makeHalf(20 + side, side);
     // The left half has no card outlet: its views sit in the row itself.
-    cell->contentView()->addSubview(left.card);
-    cell->contentView()->addSubview(right.card);
+    auto& row = *cell->contentView();
+    auto left = makeHalf(row, 10, side, "1", fnd::bindWeak(cell.get(), &TieZiOtherTopicCell::actionTopic1));
+    auto right = makeHalf(row, 20 + side, side, "2", fnd::bindWeak(cell.get(), &TieZiOtherTopicCell::actionTopic2));
     cell->topicImageView1_ = left.picture;
-    cell->topicImageView1_->setAccessibilityIdentifier("topicImageView1");
     cell->videoIconView1_ = left.badge;
-    cell->videoIconView1_->setAccessibilityIdentifier("videoIconView1");
     cell->topicLab1_ = left.title;
     cell->topicView2_ = right.card;
     cell->topicView2_->setAccessibilityIdentifier("topicView2");
     cell->topicImageView2_ = right.picture;
-    cell->topicImageView2_->setAccessibilityIdentifier("topicImageView2");
     cell->videoIconView2_ = right.badge;
-    cell->videoIconView2_->setAccessibilityIdentifier("videoIconView2");
     cell->topicLab2_ = right.title;
-    left.button->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(cell.get(), [](TieZiOtherTopicCell& self, ui::Control&) { self.actionTopic1(); }));
-    right.button->addAction(ui::TouchUpInside,
-                            fnd::bindWeak(cell.get(), [](TieZiOtherTopicCell& self, ui::Control&) { self.actionTopic2(); }));
     return cell;
 }
 

@@ -11,7 +11,11 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/Font.h"
@@ -46,6 +50,15 @@ int32_t tieZiReplyCell2TextHeight(const ui::AttributedText& text, double fontSiz
         std::floor(VOZedor::labSizeWithStr(copy, ui::Font::systemFont(fontSize), std::trunc(width)).height));
 }
 
+// "回复了 … 的晒物", the name in the brand colour.
+ui::AttributedText postAnswerLine(const User& touser) {
+    const std::string name = answeredName(touser);
+    ui::AttributedText line("回复了 " + name + " 的晒物");
+    line.addFont(line.wholeRange(), ui::Font::systemFont(13));
+    line.addColor({4, fnd::Utf16::length(name)}, Palette::brand);
+    return line;
+}
+
 constexpr const char* kPlaceholder = "默认图100.png";
 
 }  // namespace
@@ -53,9 +66,7 @@ constexpr const char* kPlaceholder = "默认图100.png";
 TieZiReplyCell_2::TieZiReplyCell_2() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiReplyCell_2> TieZiReplyCell_2::create() {
-    auto cell = std::make_shared<TieZiReplyCell_2>();
-    cell->setFrame({0, 0, screenWidth(), 120});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiReplyCell_2>(120);
     cell->buildReplyRow();
     cell->buildAnswerBox();
     cell->buildFooter();
@@ -67,60 +78,43 @@ std::shared_ptr<TieZiReplyCell_2> TieZiReplyCell_2::create() {
 void TieZiReplyCell_2::buildReplyRow() {
     const double W = bounds().width();
     auto& content = *contentView();
-    titleLab_ = kitLabel(content, {.frame = {10, 12, 200, 16}, .size = 12, .color = Palette::secondary, .text = "全部回复"});
-    titleLab_->setAccessibilityIdentifier("titleLab");
-    mainView_ = std::make_shared<ui::View>(ui::Rect{0, 20, W, 60});
-    mainView_->setAccessibilityIdentifier("mainView");
-    content.addSubview(mainView_);
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 30, 30});
-    headImageView_->setAccessibilityIdentifier("headImageView");
-    mainView_->addSubview(headImageView_);
-    nameLab_ = kitLabel(*mainView_, {.frame = {50, 0, 160, 16}, .size = 13, .color = Palette::dark});
-    nameLab_->setAccessibilityIdentifier("nameLab");
+    titleLab_ = kitLabel(content, {.frame = {10, 12, 200, 16}, .size = 12, .color = Palette::secondary, .text = "全部回复",
+                                   .id = "titleLab"});
+    mainView_ = kitView(content, {.frame = {0, 20, W, 60}, .id = "mainView"});
+    headImageView_ = kitImageView(*mainView_, {.frame = {10, 0, 30, 30}, .cornerRadius = 15, .clips = true,
+                                               .id = "headImageView"});
+    nameLab_ = kitLabel(*mainView_, {.frame = {50, 0, 160, 16}, .size = 13, .color = Palette::dark, .id = "nameLab"});
     timeLab_ = kitLabel(*mainView_, {.frame = {W - 110, 2, 100, 12}, .size = 9, .color = Palette::secondary,
-                                     .alignment = ui::TextAlignment::Right});
-    timeLab_->setAccessibilityIdentifier("timeLab");
-    contentLab_ = kitLabel(*mainView_, {.frame = {50, 21, W - 105, 18}, .size = 15, .color = Palette::ink, .lines = 0});
-    contentLab_->setAccessibilityIdentifier("contentLab");
+                                     .alignment = ui::TextAlignment::Right, .id = "timeLab"});
+    contentLab_ = kitLabel(*mainView_, {.frame = {50, 21, W - 105, 18}, .size = 15, .color = Palette::ink, .lines = 0,
+                                        .id = "contentLab"});
     replyBtn_ = kitButton(content, {.frame = {W - 50, 0, 40, 20}, .title = "回复", .titleColor = Palette::muted, .size = 12,
-                                    .borderWidth = 0.5, .borderColor = rgb(204, 204, 204),
-                                    .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction)});
-    replyBtn_->setAccessibilityIdentifier("replyBtn");
+                                    .cornerRadius = 1, .borderWidth = 0.5, .borderColor = rgb(204, 204, 204),
+                                    .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction), .id = "replyBtn"});
+    replyBtn_->setClipsToBounds(true);
 }
 
 // The box under a reply: whom it answers, and the post it answers.
 void TieZiReplyCell_2::buildAnswerBox() {
     const double W = bounds().width();
-    replyView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 40});
-    replyView_->setAccessibilityIdentifier("replyView");
-    contentView()->addSubview(replyView_);
-    replyLine_ = std::make_shared<ui::View>(ui::Rect{50, 8, W - 63, 0.5});
-    replyLine_->setBackgroundColor(Palette::hairline);
-    replyView_->addSubview(replyLine_);
-    replyLab_ = kitLabel(*replyView_, {.frame = {50, 17.5, W - 90, 16}, .size = 13, .color = Palette::muted, .lines = 0});
-    replyLab_->setAccessibilityIdentifier("replyLab");
-    topicMessageView_ = std::make_shared<ui::View>(ui::Rect{50, 38, W - 63, 40});
-    topicMessageView_->setAccessibilityIdentifier("topicMessageView");
-    topicMessageView_->setBackgroundColor(Palette::lightBackground);
-    replyView_->addSubview(topicMessageView_);
-    topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 40, 40});
-    topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    topicImageView_->setClipsToBounds(true);
-    topicMessageView_->addSubview(topicImageView_);
-    topicTitleLab_ = kitLabel(*topicMessageView_, {.frame = {50, 4, W - 127, 32}, .size = 12, .color = Palette::dark, .lines = 2});
-    topicTitleLab_->setAccessibilityIdentifier("topicTitleLab");
+    replyView_ = kitView(*contentView(), {.frame = {0, 80, W, 40}, .id = "replyView"});
+    replyLine_ = kitView(*replyView_, {.frame = {50, 8, W - 63, 0.5}, .background = Palette::hairline});
+    replyLab_ = kitLabel(*replyView_, {.frame = {50, 17.5, W - 90, 16}, .size = 13, .color = Palette::muted, .lines = 0,
+                                       .id = "replyLab"});
+    topicMessageView_ = kitView(*replyView_, {.frame = {50, 38, W - 63, 40}, .background = Palette::lightBackground,
+                                              .id = "topicMessageView"});
+    topicImageView_ = kitImageView(*topicMessageView_, {.frame = {0, 0, 40, 40}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                        .clips = true});
+    topicTitleLab_ = kitLabel(*topicMessageView_, {.frame = {50, 4, W - 127, 32}, .size = 12, .color = Palette::dark, .lines = 2,
+                                                   .id = "topicTitleLab"});
 }
 
 // The bottom line, or in its place the button that opens more replies.
 void TieZiReplyCell_2::buildFooter() {
     const double W = bounds().width();
-    lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, 119, W, 0.5});
-    lastLineView_->setAccessibilityIdentifier("lastLineView");
-    lastLineView_->setBackgroundColor(Palette::hairline);
-    contentView()->addSubview(lastLineView_);
+    lastLineView_ = kitView(*contentView(), {.frame = {0, 119, W, 0.5}, .background = Palette::hairline, .id = "lastLineView"});
     moreBtn_ = kitButton(*contentView(), {.frame = {10, 0, W - 20, 43}, .titleColor = Palette::muted, .size = 13,
-                                          .action = fnd::bindWeak(this, &TieZiReplyCell_2::actionMore)});
-    moreBtn_->setAccessibilityIdentifier("moreBtn");
+                                          .action = fnd::bindWeak(this, &TieZiReplyCell_2::actionMore), .id = "moreBtn"});
     activityView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
     activityView_->setAccessibilityIdentifier("activityView");
     activityView_->setFrame({0, 0, 20, 20});
@@ -128,18 +122,14 @@ void TieZiReplyCell_2::buildFooter() {
 }
 
 void TieZiReplyCell_2::awakeFromNib() {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
-    headImageView_->setCornerRadius(15);
-    headImageView_->setClipsToBounds(true);
     headImageView_->setUserInteractionEnabled(true);
     headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TieZiReplyCell_2& self, ui::GestureRecognizer&) { self.actionUserHead(); })));
     replyLab_->setUserInteractionEnabled(true);
     replyLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TieZiReplyCell_2& self, ui::GestureRecognizer&) { self.actionToUserLab(); })));
-    replyBtn_->setCornerRadius(1);
-    replyBtn_->setClipsToBounds(true);
     setWidth(*mainView_, W);
     setWidth(*replyView_, W);
     setWidth(*replyLine_, W - 63);
@@ -163,7 +153,7 @@ ui::AttributedText TieZiReplyCell_2::answerLine(const Reply& record) {
     ui::AttributedText line(text);
     line.addFont(line.wholeRange(), ui::Font::systemFont(13));
     line.addColor({0, 3}, rgb(157, 157, 157));
-    line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
+    line.addColor({4, fnd::Utf16::length(name)}, Palette::brand);
     return line;
 }
 
@@ -178,10 +168,8 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const Reply& record, bool firstRepl
     showReply(record, firstReplyCell, W);
 
     touser_ = User();
-    if (record.answeredId() >= 1) {
-        showAnswerToReply(record, W);
-    } else if (record.answersPost()) {
-        showAnswerToPost(record, W);
+    if (record.answeredId() >= 1 || record.answersPost()) {
+        showAnswer(record, record.answeredId() < 1, W);
     } else {
         topicTitleLab_->setUserInteractionEnabled(false);
         setTop(*lastLineView_, bottom(*mainView_) + 19.5);
@@ -208,40 +196,30 @@ void TieZiReplyCell_2::showReply(const Reply& record, bool firstReplyCell, doubl
     setTop(*replyBtn_, bottom(*mainView_) - 6);
 }
 
-void TieZiReplyCell_2::showAnswerToReply(const Reply& record, double W) {
+// Whom the reply answers and, for an answer to the post, the post itself under it.
+void TieZiReplyCell_2::showAnswer(const Reply& record, bool toPost, double W) {
     touser_ = record.answeredAuthor();
     setTop(*replyView_, bottom(*mainView_) + 12);
     replyView_->setHidden(false);
-    topicMessageView_->setHidden(true);
+    topicMessageView_->setHidden(!toPost);
     topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
-    auto line = answerLine(record);
+    const ui::AttributedText line = toPost ? postAnswerLine(touser_) : answerLine(record);
     setWidth(*replyLab_, W - 90);
     VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-    setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5);
+    double boxHeight = tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5;
+    if (toPost) {
+        showAnsweredPost(record.answeredPost(), W);
+        boxHeight += 45;
+    }
+    setHeight(*replyView_, boxHeight);
     setTop(*lastLineView_, bottom(*replyView_));
 }
 
-void TieZiReplyCell_2::showAnswerToPost(const Reply& record, double W) {
-    touser_ = record.answeredAuthor();
-    setTop(*replyView_, bottom(*mainView_) + 12);
-    replyView_->setHidden(false);
-    topicMessageView_->setHidden(false);
-    topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
-    const std::string name = answeredName(touser_);
-    ui::AttributedText line("回复了 " + name + " 的晒物");
-    line.addFont(line.wholeRange(), ui::Font::systemFont(13));
-    line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
-    setWidth(*replyLab_, W - 90);
-    VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-    const Post topic = record.answeredPost();
-    topicImageView_->setImageWithURL(topic.firstPicture().img(),
-                                     ui::Image::named(kPlaceholder));
+void TieZiReplyCell_2::showAnsweredPost(const Post& topic, double W) {
+    topicImageView_->setImageWithURL(topic.firstPicture().img(), ui::Image::named(kPlaceholder));
     setWidth(*topicTitleLab_, W - 127);
-    VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(),
-                         topic.titleValue());
+    VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(), topic.titleValue());
     setTop(*topicMessageView_, bottom(*replyLab_) + 8);
-    setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 45 + 19.5);
-    setTop(*lastLineView_, bottom(*replyView_));
 }
 
 void TieZiReplyCell_2::showFooter(bool lastReplyCell, int32_t moreReplyCount, double W) {

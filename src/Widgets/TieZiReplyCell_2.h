@@ -66,8 +66,8 @@ private:
     void awakeFromNib();
     // The parts of one record shown: the reply itself, the box for what it answers, the last row.
     void showReply(const Reply& record, bool firstReplyCell, double W);
-    void showAnswerToReply(const Reply& record, double W);
-    void showAnswerToPost(const Reply& record, double W);
+    void showAnswer(const Reply& record, bool toPost, double W);
+    void showAnsweredPost(const Post& topic, double W);
     void showFooter(bool lastReplyCell, int32_t moreReplyCount, double W);
 
     std::shared_ptr<ui::Label> titleLab_;

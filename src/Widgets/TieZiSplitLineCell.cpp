@@ -1,8 +1,10 @@
 #include "Widgets/TieZiSplitLineCell.h"
 
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -13,14 +15,8 @@ std::shared_ptr<TieZiSplitLineCell> TieZiSplitLineCell::create() {
     auto cell = makeScreenWideCell<TieZiSplitLineCell>(36);
     const double W = cell->bounds().width();
     auto content = cell->contentView();
-    cell->titleImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 16, 16});
-    cell->titleImageView_->setAccessibilityIdentifier("titleImageView");
-    content->addSubview(cell->titleImageView_);
-    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{31, 8, W - 41, 20});
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-    cell->titleLab_->setFont(ui::Font::systemFont(14));
-    cell->titleLab_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    content->addSubview(cell->titleLab_);
+    cell->titleImageView_ = kitImageView(*content, {.frame = {10, 10, 16, 16}, .id = "titleImageView"});
+    cell->titleLab_ = kitLabel(*content, {.frame = {31, 8, W - 41, 20}, .size = 14, .color = Palette::ink, .id = "titleLab"});
     return cell;
 }
 

@@ -4,6 +4,8 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 
@@ -22,10 +24,7 @@ TieZiTextCell::TieZiTextCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
 std::shared_ptr<TieZiTextCell> TieZiTextCell::create() {
     auto cell = makeScreenWideCell<TieZiTextCell>(44);
     const double W = cell->bounds().width();
-    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, 20});
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-    cell->titleLab_->setNumberOfLines(0);
-    cell->contentView()->addSubview(cell->titleLab_);
+    cell->titleLab_ = kitLabel(*cell->contentView(), {.frame = {15, 0, W - 30, 20}, .lines = 0, .id = "titleLab"});
     return cell;
 }
 
@@ -40,8 +39,7 @@ void TieZiTextCell::setupTieZiTextCell(const PostBlock& block) {
     const ui::Font font = fontOf(block);
     titleLab_->setFrame({15, block.isProductDetailFirst() ? 20.0 : 0.0, W - 30, 20});
     titleLab_->setFont(font);
-    const ui::Color color = heading ? ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0)
-                                    : ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0);
+    const ui::Color color = heading ? Palette::dark : Palette::charcoal;
     titleLab_->setTextColor(color);
     titleLab_->setTextAlignment(ui::TextAlignment::Justified);
     const fnd::Value c = block.contentValue();

@@ -3,6 +3,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/PictureHeight.h"
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
@@ -21,16 +23,12 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
     auto cell = makeScreenWideCell<TieZiVideoCell>(260);
     const double W = cell->bounds().width();
     auto content = cell->contentView();
-    cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
-    cell->myImageView_->setAccessibilityIdentifier("myImageView");
-    cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->myImageView_->setClipsToBounds(true);
+    cell->myImageView_ = kitImageView(*content, {.frame = {0, 0, W, 250}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                 .clips = true,
+                                                 .id = "myImageView"});
     cell->myImageView_->setUserInteractionEnabled(true);
-    content->addSubview(cell->myImageView_);
-    cell->playImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
-    cell->playImageView_->setAccessibilityIdentifier("playImageView");
-    cell->playImageView_->setImage(ui::Image::named("视频播放icon"));
-    content->addSubview(cell->playImageView_);
+    cell->playImageView_ = kitImageView(*content, {.frame = {0, 0, 50, 50}, .image = ui::Image::named("视频播放icon"),
+                                                   .id = "playImageView"});
 
     cell->moviePlayer_ = media::MoviePlayer::create();
     cell->moviePlayer_->setControlStyle(media::MoviePlayer::ControlStyle::Embedded);
@@ -44,13 +42,8 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
 }
 
 int32_t TieZiVideoCell::tieZiVideoCellHeight(const PostBlock& block) {
-    const Picture cover = block.videoCover();
-    if (!cover.exists()) return 0;
-    const int32_t w = cover.width();
-    const int32_t h = cover.height();
-    if (w == 0 || h == 0) return 0;
-    const float ratio = static_cast<float>(h) / static_cast<float>(w);
-    return static_cast<int32_t>(static_cast<double>(ratio) * screenWidth() + 10);
+    const auto shown = pictureHeightAtWidth(block.videoCover(), screenWidth());
+    return shown ? static_cast<int32_t>(*shown + 10) : 0;
 }
 
 void TieZiVideoCell::setupTieZiVideoCell(const PostBlock& block) {

@@ -4,6 +4,8 @@
 #include "Core/Post.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/PictureHeight.h"
 #include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
@@ -19,33 +21,23 @@ TieZiVideoTopicCell::TieZiVideoTopicCell() : ui::TableViewCell(ui::TableViewCell
 std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
     auto cell = makeScreenWideCell<TieZiVideoTopicCell>(270);
     const double W = cell->bounds().width();
-    cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
-    cell->myImageView_->setAccessibilityIdentifier("myImageView");
-    cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->myImageView_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->myImageView_);
-    cell->playImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
-    cell->playImageView_->setImage(ui::Image::named("视频播放icon"));
-    cell->contentView()->addSubview(cell->playImageView_);
+    auto& content = *cell->contentView();
+    cell->myImageView_ = kitImageView(content, {.frame = {0, 0, W, 250}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                .clips = true, .id = "myImageView"});
+    cell->playImageView_ = kitImageView(content, {.frame = {0, 0, 50, 50}, .image = ui::Image::named("视频播放icon")});
     return cell;
 }
 
 int32_t TieZiVideoTopicCell::tieZiVideoTopicCellHeight(const PostBlock& block) {
-    const Picture cover = coverOf(block);
-    if (!cover.exists()) return 0;
-    const int32_t w = cover.width();
-    const int32_t h = cover.height();
-    if (w == 0 || h == 0) return 0;
-    return static_cast<int32_t>(static_cast<double>(static_cast<float>(h) / static_cast<float>(w)) * screenWidth() + 20);
+    const auto shown = pictureHeightAtWidth(coverOf(block), screenWidth());
+    return shown ? static_cast<int32_t>(*shown + 20) : 0;
 }
 
 void TieZiVideoTopicCell::setupTieZiVideoTopicCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     const Picture cover = coverOf(block);
-    const int32_t w = cover.width();
-    const int32_t h = cover.height();
-    if (w != 0 && h != 0) {
-        myImageViewHeight_ = static_cast<double>(static_cast<float>(h) / static_cast<float>(w)) * screenWidth();
+    if (const auto shown = pictureHeightAtWidth(cover, screenWidth())) {
+        myImageViewHeight_ = *shown;
         setHeight(*myImageView_, myImageViewHeight_);
     }
     playImageView_->setCenter(myImageView_->center());

@@ -1,10 +1,13 @@
 #include "Widgets/TieziShowCell.h"
 
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -19,41 +22,26 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     auto cell = makeScreenWideCell<TieziShowCell>(125);
     const double W = cell->bounds().width();
     auto content = cell->contentView();
-    cell->picView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 105, 105});
-    cell->picView_->setAccessibilityIdentifier("picView");
-    cell->picView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->picView_->setClipsToBounds(true);
-    content->addSubview(cell->picView_);
-    cell->videoMark_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
-    cell->videoMark_->setAccessibilityIdentifier("videoMark");
-    cell->videoMark_->setImage(ui::Image::named("播放"));  // the app's play mark
-    content->addSubview(cell->videoMark_);
-    cell->titleLab_ = plainLabel({125, 10, W - 135, 60}, 12, rgb(54, 54, 54));
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-    cell->titleLab_->setNumberOfLines(3);
-    content->addSubview(cell->titleLab_);
-    cell->headView_ = std::make_shared<ui::ImageView>(ui::Rect{125, 90, 20, 20});
-    cell->headView_->setAccessibilityIdentifier("headView");
-    cell->headView_->setCornerRadius(10);
-    cell->headView_->setClipsToBounds(true);
-    content->addSubview(cell->headView_);
-    cell->nickLab_ = plainLabel({150, 90, W - 260, 20}, 11, rgb(102, 102, 102));
-    content->addSubview(cell->nickLab_);
+    cell->picView_ = kitImageView(*content, {.frame = {10, 10, 105, 105}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                             .clips = true, .id = "picView"});
+    cell->videoMark_ = kitImageView(*content, {.frame = {47.5, 47.5, 30, 30},
+                                               .image = ui::Image::named("播放"),  // the app's play mark
+                                               .id = "videoMark"});
+    cell->titleLab_ = kitLabel(*content, {.frame = {125, 10, W - 135, 60}, .size = 12, .color = Palette::dark, .lines = 3,
+                                          .id = "titleLab"});
+    cell->headView_ = kitImageView(*content, {.frame = {125, 90, 20, 20}, .cornerRadius = 10, .clips = true, .id = "headView"});
+    cell->nickLab_ = kitLabel(*content, {.frame = {150, 90, W - 260, 20}, .size = 11, .color = Palette::muted});
     auto counts = PostRowCounts::addTo(*content, W - 105, 90, 20, 50, 10);
     cell->replyLab_ = counts.reply;
     cell->replyLab_->setAccessibilityIdentifier("replyLab");
     cell->praiseLab_ = counts.praise;
     cell->praiseLab_->setAccessibilityIdentifier("praiseLab");
-    cell->selectBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 40, 10, 30, 30});
-    cell->selectBtn_->setImage(ui::Image::solid(rgb(220, 220, 220), {20, 20})->withRoundedCorners(10));
-    cell->selectBtn_->setImage(ui::Image::solid(rgb(237, 78, 23), {20, 20})->withRoundedCorners(10), ui::Selected);
+    cell->selectBtn_ = kitButton(*content, {.frame = {W - 40, 10, 30, 30},
+                                            .image = ui::Image::solid(Palette::rule, {20, 20})->withRoundedCorners(10)});
+    cell->selectBtn_->setImage(ui::Image::solid(Palette::brand, {20, 20})->withRoundedCorners(10), ui::Selected);
     cell->selectBtn_->setUserInteractionEnabled(false);
     cell->selectBtn_->setHidden(true);
-    content->addSubview(cell->selectBtn_);
-    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 124.5, W - 10, 0.5});
-    cell->lineView_->setAccessibilityIdentifier("lineView");
-    cell->lineView_->setBackgroundColor(rgb(226, 226, 226));
-    content->addSubview(cell->lineView_);
+    cell->lineView_ = kitView(*content, {.frame = {10, 124.5, W - 10, 0.5}, .background = Palette::hairline, .id = "lineView"});
     return cell;
 }
 

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 
 namespace zarv {
 
-const ui::Color Topbar::kRuleColor = ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0);
+const ui::Color Topbar::kRuleColor = Palette::hairline;
 
 double Topbar::markerDivision(size_t count) {
     return static_cast<double>(std::clamp<size_t>(count, 1, kMaxMarkerDivision));
@@ -26,8 +28,8 @@ void Topbar::setTitles(const std::vector<std::optional<std::string>>& titles) {
         if (!titles[i]) continue;
         auto button = ui::Button::buttonWithType(ui::ButtonType::System);
         button->setTitle(*titles[i], ui::Normal);
-        button->setTitleColor(ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0), ui::Normal);
-        button->setTitleColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0), ui::Selected);
+        button->setTitleColor(Palette::charcoal, ui::Normal);
+        button->setTitleColor(Palette::ink, ui::Selected);
         button->titleLabel()->setFont(ui::Font::systemFont(13));
         button->setTag(static_cast<int64_t>(i));
         button->setSelected(i == 0);
@@ -40,12 +42,8 @@ void Topbar::setTitles(const std::vector<std::optional<std::string>>& titles) {
         right = button->frame().maxX();
     }
     setContentSize({right, 0});
-    auto rule = std::make_shared<ui::View>(ui::Rect{0, Hb - 0.5, ui::Screen::main().bounds().width(), 0.5});
-    rule->setBackgroundColor(kRuleColor);
-    addSubview(rule);
-    markView_ = std::make_shared<ui::View>(ui::Rect{0, Hb - 2, Wb / markerDivision(titles.size()), 2});
-    markView_->setBackgroundColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    addSubview(markView_);
+    kitView(*this, {.frame = {0, Hb - 0.5, ui::Screen::main().bounds().width(), 0.5}, .background = kRuleColor});
+    markView_ = kitView(*this, {.frame = {0, Hb - 2, Wb / markerDivision(titles.size()), 2}, .background = Palette::ink});
 }
 
 void Topbar::buttonClick(ui::Button& button) {

@@ -8,10 +8,13 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 
@@ -23,15 +26,9 @@ std::shared_ptr<VideoGouZarvCell> VideoGouZarvCell::create() {
     auto cell = makeScreenWideCell<VideoGouZarvCell>(58);
     const double W = cell->bounds().width();
     auto content = cell->contentView();
-    auto num = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
-    num->setFont(ui::Font::systemFont(21));
-    num->setTextColor(rgb(23, 23, 23));
-    num->setTextAlignment(ui::TextAlignment::Center);
-    content->addSubview(num);
-    auto strip = std::make_shared<ui::View>(ui::Rect{55, 14, W - 65, 30});
-    content->addSubview(strip);
-    cell->gouZarvNum_ = num;
-    cell->gouZarvView_ = strip;
+    cell->gouZarvNum_ = kitLabel(*content, {.frame = {10, 14, 40, 30}, .size = 21, .color = Palette::ink,
+                                            .alignment = ui::TextAlignment::Center});
+    cell->gouZarvView_ = kitView(*content, {.frame = {55, 14, W - 65, 30}});
     return cell;
 }
 
@@ -40,13 +37,8 @@ void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const fnd::Value& user
     const size_t count = users.isArray() ? users.size() : 0;
     if (count == 0) {
         if (!emptyText) return;
-        auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, width(strip), 12});
-        setCenterY(*label, height(strip) / 2);
-        label->setBackgroundColor(ui::Color::white());
-        label->setText("暂无人对此贴中Zarv");
-        label->setFont(ui::Font::systemFont(12));
-        label->setTextColor(rgb(147, 147, 147));
-        strip.addSubview(label);
+        kitLabel(strip, {.frame = {0, height(strip) / 2 - 6, width(strip), 12}, .size = 12, .color = rgb(147, 147, 147),
+                         .text = "暂无人对此贴中Zarv", .background = ui::Color::white()});
         return;
     }
     const int64_t slots = std::max<int64_t>(0, static_cast<int64_t>((W - 65) / 36));
@@ -56,13 +48,9 @@ void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const fnd::Value& user
                                                           static_cast<double>(slots - 1))
                                    : 0;
     for (size_t i = 0; i < n; ++i) {
-        auto avatar = std::make_shared<ui::ImageView>(
-            ui::Rect{static_cast<double>(i) * (30 + static_cast<double>(gap)), 0, 30, 30});
-        avatar->setBackgroundColor(ui::Color::white());
-        avatar->setCornerRadius(15);
-        avatar->setClipsToBounds(true);
-        avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
-        strip.addSubview(avatar);
+        auto avatar = kitImageView(strip, {.frame = {static_cast<double>(i) * (30 + static_cast<double>(gap)), 0, 30, 30},
+                                           .contentMode = ui::ContentMode::ScaleAspectFill, .background = ui::Color::white(),
+                                           .cornerRadius = 15, .clips = true});
         const std::string head = User(users.at(i)).head();
         fnd::postMain(fnd::bindWeak(avatar.get(), [head](ui::ImageView& view) {
             view.setImageWithURL(head, ui::Image::named("默认图500.png"));

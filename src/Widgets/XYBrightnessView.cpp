@@ -4,6 +4,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "Category/ColorHex.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
 #include "foundation/NotificationCenter.h"
@@ -11,7 +15,6 @@
 #include "foundation/RunLoop.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -50,30 +53,18 @@ void XYBrightnessView::setup() {
     setFrame({screen.width() / 2, screen.height() / 2, kSide, kSide});
     setCornerRadius(10);
     setClipsToBounds(true);
-    setBackgroundColor(ui::Color::rgba(232 / 255.0, 232 / 255.0, 232 / 255.0, 0.94));
+    setBackgroundColor(rgb(232, 232, 232, 0.94));
     setUserInteractionEnabled(false);
 
-    backImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 79, 76});
-    backImage_->setImage(ui::Image::named("playgesture_BrightnessSun6"));
-    addSubview(backImage_);
-    title_ = std::make_shared<ui::Label>(ui::Rect{0, 5, kSide, 30});
-    title_->setAccessibilityIdentifier("title");
-    title_->setFont(ui::Font::systemFont(16));
-    title_->setTextColor(kInk);
-    title_->setTextAlignment(ui::TextAlignment::Center);
-    title_->setText("亮度");
-    addSubview(title_);
-    longView_ = std::make_shared<ui::View>(ui::Rect{13, 132, kSide - 26, 7});
-    longView_->setBackgroundColor(kInk);
-    addSubview(longView_);
+    backImage_ = kitImageView(*this, {.frame = {0, 0, 79, 76}, .image = ui::Image::named("playgesture_BrightnessSun6")});
+    title_ = kitLabel(*this, {.frame = {0, 5, kSide, 30}, .size = 16, .color = kInk, .alignment = ui::TextAlignment::Center,
+                              .text = "亮度", .id = "title"});
+    longView_ = kitView(*this, {.frame = {13, 132, kSide - 26, 7}, .background = kInk});
 
     const double bar = longView_->bounds().width();
     const double w = (bar - (kSquares + 1)) / kSquares;
     for (int i = 0; i < kSquares; ++i) {
-        auto square = std::make_shared<ui::View>(ui::Rect{i * (w + 1) + 1, 1, w, 5});
-        square->setBackgroundColor(ui::Color::white());
-        longView_->addSubview(square);
-        tipArray_.push_back(square);
+        tipArray_.push_back(kitView(*longView_, {.frame = {i * (w + 1) + 1, 1, w, 5}, .background = ui::Color::white()}));
     }
     updateLongView(ui::Screen::main().brightness());
 

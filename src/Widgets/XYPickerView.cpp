@@ -1,5 +1,7 @@
 #include "Widgets/XYPickerView.h"
 
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Screen.h"
@@ -19,17 +21,11 @@ XYPickerView::~XYPickerView() = default;
 void XYPickerView::build() {
     const ui::Rect screen = ui::Screen::main().bounds();
     const double W = screen.width(), H = screen.height();
-    baseView_ = std::make_shared<ui::View>(ui::Rect{0, H - 200, W, 200});
-    baseView_->setAccessibilityIdentifier("baseView");
-    baseView_->setBackgroundColor(ui::Color::gray());
-    addSubview(baseView_);
+    baseView_ = kitView(*this, {.frame = {0, H - 200, W, 200}, .background = ui::Color::gray(), .id = "baseView"});
 
     auto button = [&](ui::Rect frame, const char* title, void (XYPickerView::*action)()) {
-        auto b = std::make_shared<ui::Button>(frame);
-        b->setTitle(title);
-        b->setTitleColor(ui::Color::white());
-        b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](XYPickerView& self, ui::Control&) { (self.*action)(); }));
-        baseView_->addSubview(b);
+        kitButton(*baseView_, {.frame = frame, .title = title, .titleColor = ui::Color::white(),
+                               .action = fnd::bindWeak(this, action)});
     };
     button({W - 50, 0, 40, 40}, "确定", &XYPickerView::pickerViewBtnOK);
     button({10, 0, 40, 40}, "取消", &XYPickerView::pickerViewBtnCancel);

@@ -1,20 +1,12 @@
 #include "Widgets/XYPlayerMaskView.h"
 
-#include "ui/Font.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "ui/Image.h"
 
 namespace zarv {
 
 namespace {
-
-std::shared_ptr<ui::Label> timeLabel(const std::string& text) {
-    auto label = std::make_shared<ui::Label>();
-    label->setFont(ui::Font::systemFont(12));
-    label->setTextColor(ui::Color::white());
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setText(text);
-    return label;
-}
 
 std::shared_ptr<ui::Button> xyPlayerMaskViewBarButton(const std::string& normal, const std::string& selected) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -29,18 +21,14 @@ std::shared_ptr<XYPlayerMaskView> XYPlayerMaskView::setupPlayerMaskView() {
     auto mask = std::make_shared<XYPlayerMaskView>();
     mask->setBackgroundColor(ui::Color::clear());
     // The bars: a shade under the controls so white marks read on any picture.
-    mask->topImageView_ = std::make_shared<ui::ImageView>();
-    mask->topImageView_->setAccessibilityIdentifier("topImageView");
-    mask->topImageView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.25));
-    mask->addSubview(mask->topImageView_);
-    mask->bottomImageView_ = std::make_shared<ui::ImageView>();
-    mask->bottomImageView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.45));
+    mask->topImageView_ = kitImageView(*mask, {.background = ui::Color::rgba(0, 0, 0, 0.25), .id = "topImageView"});
+    mask->bottomImageView_ = kitImageView(*mask, {.background = ui::Color::rgba(0, 0, 0, 0.45)});
     mask->bottomImageView_->setUserInteractionEnabled(true);
-    mask->addSubview(mask->bottomImageView_);
 
     mask->startBtn_ = xyPlayerMaskViewBarButton("player_play", "player_pause");
-    mask->currentTimeLabel_ = timeLabel("00:00");
-    mask->totalTimeLabel_ = timeLabel("00:00");
+    const LabelOptions time{.size = 12, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center, .text = "00:00"};
+    mask->currentTimeLabel_ = makeKitLabel(time);
+    mask->totalTimeLabel_ = makeKitLabel(time);
     mask->progressView_ = std::make_shared<ui::ProgressView>();
     // The buffered fraction is kept but not seen.
     mask->progressView_->setProgressTintColor(ui::Color::clear());

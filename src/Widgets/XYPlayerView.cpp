@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "Core/Routes.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
-#include "ui/Font.h"
 #include "ui/Screen.h"
 #include "ui/VolumeView.h"
 
@@ -38,14 +38,11 @@ bool isFileURL(const std::string& url) { return url.rfind("file:", 0) == 0; }
 std::shared_ptr<XYPlayerView> XYPlayerView::setupXYPlayer() {
     auto view = std::make_shared<XYPlayerView>();
     view->setBackgroundColor(ui::Color::black());
-    view->horizontalLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 150, 33});
-    view->horizontalLabel_->setAccessibilityIdentifier("horizontalLabel");
-    view->horizontalLabel_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.35));
-    view->horizontalLabel_->setTextColor(ui::Color::white());
-    view->horizontalLabel_->setFont(ui::Font::systemFont(15));
-    view->horizontalLabel_->setTextAlignment(ui::TextAlignment::Center);
+    view->horizontalLabel_ = kitLabel(*view, {.frame = {0, 0, 150, 33}, .size = 15, .color = ui::Color::white(),
+                                              .alignment = ui::TextAlignment::Center,
+                                              .background = ui::Color::rgba(0, 0, 0, 0.35),
+                                              .id = "horizontalLabel"});
     view->horizontalLabel_->setHidden(true);
-    view->addSubview(view->horizontalLabel_);
     view->activity_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
     view->activity_->setAccessibilityIdentifier("activity");
     view->activity_->setFrame({0, 0, 37, 37});

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Category/TextSize.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Painter.h"
 #include "ui/Screen.h"
@@ -94,8 +95,7 @@ void ZCTradeInputView::paint(ui::Painter& painter) const {
     const ui::Font font = ui::Font::systemFont(sw * 0.053125);
     const double unlimited = std::numeric_limits<float>::max();
     const ui::Size size = sizeWithFont(kTitle, font, {unlimited, unlimited});
-    painter.drawText(kTitle, {(bounds().width() - size.width) / 2, sw * 0.03125, size.width, size.height}, font,
-                     ui::Color::rgba(102 / 255.0, 102 / 255.0, 102 / 255.0));
+    painter.drawText(kTitle, {(bounds().width() - size.width) / 2, sw * 0.03125, size.width, size.height}, font, Palette::muted);
     const double g = sw * 0.05, m = sw * 0.045578125;
     if (auto dot = ui::Image::named("trade.bundle/yuan"))
         for (size_t i = 0; i < nums_.size(); ++i)

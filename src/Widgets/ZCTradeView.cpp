@@ -2,6 +2,7 @@
 
 #include "Category/AlertViewShow.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ButtonOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -19,11 +20,8 @@ std::shared_ptr<ZCTradeView> ZCTradeView::tradeView() {
 ZCTradeView::ZCTradeView(ui::Rect) : ui::View(ui::Screen::main().bounds()) { setBackgroundColor(ui::Color::clear()); }
 
 void ZCTradeView::build() {
-    auto cover = std::make_shared<ui::Button>();
-    cover->setBackgroundColor(ui::Color::black());
+    auto cover = kitButton(*this, {.background = ui::Color::black(), .action = fnd::bindWeak(this, &ZCTradeView::coverClick)});
     cover->setAlpha(0.4);
-    cover->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZCTradeView& self, ui::Control&) { self.coverClick(); }));
-    addSubview(cover);
     cover_ = cover;
 
     auto keyboard = ZCTradeKeyboard::create();

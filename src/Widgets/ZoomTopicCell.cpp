@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "Widgets/ZoomTopicRowParts.h"
 #include "foundation/BindWeak.h"
-#include "foundation/Utf16.h"
-#include "ui/AttributedText.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
@@ -42,60 +39,49 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     content->setBackgroundColor(ui::Color::white());
 
     cell->source_ = ZoomTopicRowParts::makeSourceLine(
-        W - 20, W - 60, fnd::bindWeak(cell.get(), [](ZoomTopicCell& self) { self.fromViewTapped(); }));
+        W - 20, W - 60, fnd::bindWeak(cell.get(), &ZoomTopicCell::fromViewTapped));
     content->addSubview(cell->source_.view);
 
-    cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 20, 16});
-    content->addSubview(cell->hotView_);
+    cell->hotView_ = kitView(*content, {.frame = {10, 11, W - 20, 16}});
 
-    cell->titleLab_ = plainLabel({10, kZoomTopicCellTitleTop, W - 90, 22}, 17, rgb(54, 54, 54));
-    content->addSubview(cell->titleLab_);
-    cell->timeLab_ = plainLabel({W - 80, kZoomTopicCellTitleTop, 70, 22}, 12, rgb(153, 153, 153));
-    cell->timeLab_->setTextAlignment(ui::TextAlignment::Right);
-    content->addSubview(cell->timeLab_);
+    cell->titleLab_ = kitLabel(*content, {.frame = {10, kZoomTopicCellTitleTop, W - 90, 22}, .size = 17, .color = Palette::dark});
+    cell->timeLab_ = kitLabel(*content, {.frame = {W - 80, kZoomTopicCellTitleTop, 70, 22}, .size = 12,
+                                         .color = Palette::secondary,
+                                         .alignment = ui::TextAlignment::Right});
 
     cell->buildPictures(W);
     const double D = pictureSide();
 
-    cell->authorView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop + D + 8, W - 20, 25});
+    cell->authorView_ = kitView(*content, {.frame = {10, kZoomTopicCellPicturesTop + D + 8, W - 20, 25}});
     cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->authorView_, 0, 33, W - 160,
-                                                      fnd::bindWeak(cell.get(), [](ZoomTopicCell& self) { self.headTapped(); }));
-    content->addSubview(cell->authorView_);
+                                                  fnd::bindWeak(cell.get(), &ZoomTopicCell::headTapped));
 
-    cell->bottomLineView_ = std::make_shared<ui::View>(ui::Rect{0, 238, W, 10});
-    cell->bottomLineView_->setBackgroundColor(rgb(240, 239, 239));
-    content->addSubview(cell->bottomLineView_);
+    cell->bottomLineView_ = kitView(*content, {.frame = {0, 238, W, 10}, .background = Palette::groupBackground});
 
     cell->moreBtn_ = kitButton(*content, {.frame = {0, 238, W, 43},
                                           .title = "查看更多",
                                           .titleColor = Palette::muted,
                                           .size = 14,
-                                          .action = fnd::bindWeak(cell.get(), &ZoomTopicCell::actionMore)});
-    cell->moreBtn_->setAccessibilityIdentifier("moreBtn");
+                                          .action = fnd::bindWeak(cell.get(), &ZoomTopicCell::actionMore),
+                                          .id = "moreBtn"});
     return cell;
 }
 
 // The row of three pictures, with the count of further pictures and the video's play mark.
 void ZoomTopicCell::buildPictures(double W) {
     const double D = pictureSide();
-    picsView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop, W - 20, D});
-    picsView_->setAccessibilityIdentifier("picsView");
+    picsView_ = kitView(*contentView(), {.frame = {10, kZoomTopicCellPicturesTop, W - 20, D}, .id = "picsView"});
     const double gap = (W - 20 - 3 * D) / 2;
     for (int i = 0; i < 3; ++i) {
-        auto v = std::make_shared<ui::ImageView>(ui::Rect{i * (D + gap), 0, D, D});
-        v->setContentMode(ui::ContentMode::ScaleAspectFill);
-        v->setClipsToBounds(true);
-        picsView_->addSubview(v);
-        imgViews_.push_back(v);
+        imgViews_.push_back(kitImageView(*picsView_, {.frame = {i * (D + gap), 0, D, D},
+                                                      .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                      .clips = true}));
     }
-    imageCountLab_ = plainLabel({2 * (D + gap), D - 22, D - 6, 20}, 13, ui::Color::white());
-    imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
-    picsView_->addSubview(imageCountLab_);
-    videoView_ = std::make_shared<ui::ImageView>(ui::Rect{D / 2 - 15, D / 2 - 15, 30, 30});
-    videoView_->setAccessibilityIdentifier("videoView");
-    videoView_->setImage(ui::Image::named("播放"));  // the app's play mark
-    picsView_->addSubview(videoView_);
-    contentView()->addSubview(picsView_);
+    imageCountLab_ = kitLabel(*picsView_, {.frame = {2 * (D + gap), D - 22, D - 6, 20}, .size = 13, .color = ui::Color::white(),
+                                           .alignment = ui::TextAlignment::Right});
+    videoView_ = kitImageView(*picsView_, {.frame = {D / 2 - 15, D / 2 - 15, 30, 30},
+                                           .image = ui::Image::named("播放"),  // the app's play mark
+                                           .id = "videoView"});
 }
 
 int32_t ZoomTopicCell::zoomTopicCellHeight(const Post& post, bool, bool hasBottomLine, uint64_t moreCount) {

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -16,16 +18,12 @@ namespace zarv {
 
 ZoomTopicRowParts::SourceLine ZoomTopicRowParts::makeSourceLine(double width, double contentWidth, std::function<void()> onTap) {
     SourceLine line;
-    line.view = std::make_shared<ui::View>(ui::Rect{10, 10, width, 20});
-    line.badge = plainLabel({0, 2, 30, 16}, 12, ui::Color::white());
-    line.badge->setText("来自");
-    line.badge->setTextAlignment(ui::TextAlignment::Center);
-    line.badge->setBackgroundColor(rgb(237, 78, 23));
+    line.view = makeKitView({.frame = {10, 10, width, 20}});
+    line.badge = kitLabel(*line.view, {.frame = {0, 2, 30, 16}, .size = 12, .color = ui::Color::white(),
+                                       .alignment = ui::TextAlignment::Center, .text = "来自", .background = Palette::brand});
     line.badge->setCornerRadius(1);
     line.badge->setClipsToBounds(true);
-    line.view->addSubview(line.badge);
-    line.content = plainLabel({36, 0, contentWidth, 20}, 12, rgb(153, 153, 153));
-    line.view->addSubview(line.content);
+    line.content = kitLabel(*line.view, {.frame = {36, 0, contentWidth, 20}, .size = 12, .color = Palette::secondary});
     line.view->setUserInteractionEnabled(true);
     line.view->addGestureRecognizer(
         std::make_shared<ui::TapGestureRecognizer>([onTap = std::move(onTap)](ui::GestureRecognizer&) { onTap(); }));
@@ -41,11 +39,10 @@ fnd::Value ZoomTopicRowParts::fillSourceLine(const Post& post, bool isCommIn, co
         for (size_t i = 0; append.isArray() && i < append.size(); ++i) {
             const fnd::Value& address = append.at(i);
             if (!address.isString()) continue;
-            auto icon = std::make_shared<ui::ImageView>(ui::Rect{16.0 * static_cast<double>(i), 1, 14, 14});
-            icon->setBackgroundColor(ui::Color::white());
-            icon->setContentMode(ui::ContentMode::ScaleAspectFill);
-            icon->setImageWithURL(address.stringValue(), nullptr);
-            hot.addSubview(icon);
+            kitImageView(hot, {.frame = {16.0 * static_cast<double>(i), 1, 14, 14},
+                               .contentMode = ui::ContentMode::ScaleAspectFill,
+                               .background = ui::Color::white()})
+                ->setImageWithURL(address.stringValue(), nullptr);
         }
         return {};
     }
@@ -68,23 +65,16 @@ void ZoomTopicRowParts::showPictureCount(ui::Label& label, int32_t picnum) {
 ZoomTopicRowParts::Author ZoomTopicRowParts::makeAuthor(ui::View& row, double headX, double nickX, double nickWidth,
                                                         std::function<void()> onHead) {
     Author author;
-    author.head = std::make_shared<ui::ImageView>(ui::Rect{headX, 0, 25, 25});
-    author.head->setCornerRadius(12.5);
-    author.head->setClipsToBounds(true);
+    author.head = kitImageView(row, {.frame = {headX, 0, 25, 25}, .cornerRadius = 12.5, .clips = true});
     author.head->setUserInteractionEnabled(true);
     author.head->addGestureRecognizer(
         std::make_shared<ui::TapGestureRecognizer>([onHead = std::move(onHead)](ui::GestureRecognizer&) { onHead(); }));
-    row.addSubview(author.head);
-    author.nick = plainLabel({nickX, 0, nickWidth, 25}, 13, rgb(102, 102, 102));
-    row.addSubview(author.nick);
-    author.replyIcon = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    author.replyIcon->setImage(ui::Image::named("圈子评论icon"));
-    author.praiseIcon = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    author.praiseIcon->setImage(ui::Image::named("圈子点赞icon"));
-    author.reply = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
-    author.praise = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{author.replyIcon, author.reply, author.praiseIcon, author.praise})
-        row.addSubview(v);
+    author.nick = kitLabel(row, {.frame = {nickX, 0, nickWidth, 25}, .size = 13, .color = Palette::muted});
+    const LabelOptions count{.frame = {0, 0, 8, 25}, .size = 10, .color = Palette::secondary};
+    author.replyIcon = kitImageView(row, {.frame = {0, 7, 12, 11}, .image = ui::Image::named("圈子评论icon")});
+    author.reply = kitLabel(row, count);
+    author.praiseIcon = kitImageView(row, {.frame = {0, 7, 12, 11}, .image = ui::Image::named("圈子点赞icon")});
+    author.praise = kitLabel(row, count);
     return author;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Core/AppEnvironment.h"
 #include "Core/Goods.h"
 #include "Core/GoodsPageReply.h"
 #include "Core/QAVLoginUtil.h"
@@ -20,6 +19,7 @@
 #include "Mall/ProductMgeCell.h"
 #include "Mall/ProductPageTaBar.h"
 #include "Mall/ProductPingjiaController.h"
+#include "Mall/ReportOrShareSheet.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShopProductCell.h"
 #include "Mall/ShoppingCartViewController.h"
@@ -36,10 +36,8 @@
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
-#include "Widgets/TextInputViewController.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/UserDefaults.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Image.h"
@@ -502,28 +500,11 @@ void ProductDetailController::zhongZarvBtn() {
 }
 
 void ProductDetailController::moreBtnClick() {
-    std::vector<std::string> others{"举报"};
-    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) others.push_back("分享");
-    auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消", "",
-                                         others);
-    sheet->showInView(view());
+    showReportOrShareSheet(*this, fnd::weakSelfAs<ui::ActionSheetDelegate>(this));
 }
 
 void ProductDetailController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
-    if (buttonIndex == 0) {
-        auto input = std::make_shared<TextInputViewController>();
-        input->setupTextInputComplete(
-            fnd::bindWeak(this, [](ProductDetailController& self, const std::string& text) { self.showReceived(text); }), "举报",
-            "发送");
-        push(input);
-        return;
-    }
-    if (sheet.buttonTitleAtIndex(buttonIndex) == "分享") actionShare();
-}
-
-void ProductDetailController::showReceived(const std::string& text) {
-    // No server call takes goods reports: the page says it has the text, not that it was sent.
-    if (!text.empty()) showTextNotice("已收到");
+    answerReportOrShare(*this, sheet, buttonIndex, fnd::bindWeak(this, &ProductDetailController::actionShare));
 }
 
 void ProductDetailController::shareBtn() { actionShare(); }

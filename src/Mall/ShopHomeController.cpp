@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Category/AppSettings.h"
-#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -14,6 +13,7 @@
 #include "Category/ViewAddition.h"
 #include "Mall/AdverisImageCell.h"
 #include "Mall/ProductDetailController.h"
+#include "Mall/ReportOrShareSheet.h"
 #include "Mall/ShopHeadView.h"
 #include "Mall/ShopProductCell.h"
 #include "Mall/ShoppingCartViewController.h"
@@ -23,9 +23,7 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
-#include "Widgets/TextInputViewController.h"
 #include "Widgets/ViewOptions.h"
-#include "foundation/UserDefaults.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 
@@ -177,29 +175,10 @@ void ShopHomeController::backBtn() {
 
 void ShopHomeController::shopCarBtn() { push(std::make_shared<ShoppingCartViewController>()); }
 
-void ShopHomeController::shareBtn() {
-    std::vector<std::string> others{"举报"};
-    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) others.push_back("分享");
-    auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消", "",
-                                         others);
-    sheet->showInView(view());
-}
+void ShopHomeController::shareBtn() { showReportOrShareSheet(*this, fnd::weakSelfAs<ui::ActionSheetDelegate>(this)); }
 
 void ShopHomeController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
-    const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
-    if (title == "举报") {
-        auto input = std::make_shared<TextInputViewController>();
-        input->setupTextInputComplete(
-            fnd::bindWeak(this, [](ShopHomeController& self, const std::string& text) { self.showReceived(text); }), "举报", "发送");
-        push(input);
-    } else if (title == "分享") {
-        actionShare();
-    }
-}
-
-void ShopHomeController::showReceived(const std::string& text) {
-    // No server call takes store reports: the page says it has the text, not that it was sent.
-    if (!text.empty()) showTextNotice("已收到");
+    answerReportOrShare(*this, sheet, buttonIndex, fnd::bindWeak(this, &ShopHomeController::actionShare));
 }
 
 std::string ShopHomeController::shareURLForStore(int64_t storeId) {

@@ -8,17 +8,12 @@
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
 #include "Core/Routes.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-const ui::Color kBusinessGoodsSelectViewAccent = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
-const ui::Color kBlack = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
-}  // namespace
 
 std::shared_ptr<BusinessGoodsSelectView> BusinessGoodsSelectView::initZarvBuySelectViewDelegate(
     const std::shared_ptr<ui::ViewController>& page) {
@@ -30,7 +25,7 @@ std::shared_ptr<BusinessGoodsSelectView> BusinessGoodsSelectView::initZarvBuySel
 
 void BusinessGoodsSelectView::setupBuyMessage(const Goods& goods, int btnType) {
     setupPictureAndTitle(goods);
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     double y = kFirstRowTop;
     const RecordList<GoodsStandard> groups = goods.standards();
     selectViewAllArray_.clear();
@@ -47,13 +42,13 @@ void BusinessGoodsSelectView::setupBuyMessage(const Goods& goods, int btnType) {
     y = std::floor(row->frame().maxY() + 25);
     addSeparator(y);
     auto cart = [&](double centerX) {
-        makeActionButton("加入购物车", kBlack, centerX, y)
+        makeActionButton("加入购物车", Palette::ink, centerX, y)
             ->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BusinessGoodsSelectView& self, ui::Control&) {
                             self.addShoppingBtnAction();
                         }));
     };
     auto buy = [&](double centerX) {
-        makeActionButton("立刻购买", kBusinessGoodsSelectViewAccent, centerX, y)
+        makeActionButton("立刻购买", Palette::brand, centerX, y)
             ->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BusinessGoodsSelectView& self, ui::Control&) {
                             self.confirmBtnAction();
                         }));
@@ -95,7 +90,7 @@ void BusinessGoodsSelectView::updatePrice() {
     const fnd::Value text = selectSkus_.isDictionary() ? fnd::Value(priceText(Sku(selectSkus_).price()))
                                                        : Goods(buyMessage_).priceValue();
     priceLab_->setAttributedText(
-        VOZedor::priceGeneralStyleStr(text, ui::Font::systemFont(20), kBusinessGoodsSelectViewAccent, ui::Font::systemFont(11), kBusinessGoodsSelectViewAccent));
+        VOZedor::priceGeneralStyleStr(text, ui::Font::systemFont(20), Palette::brand, ui::Font::systemFont(11), Palette::brand));
 }
 
 void BusinessGoodsSelectView::showError(const std::string& text, int indicator) {

@@ -3,16 +3,13 @@
 #include <algorithm>
 
 #include "Category/VOZedorLabel.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-const ui::Color kBuySelectViewAccent = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
-const ui::Color kBuySelectViewDark = ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0);
-}  // namespace
 
 BuySelectView::BuySelectView() : ui::View(ui::Rect{0, 0, 40, 30}) {}
 
@@ -25,11 +22,7 @@ std::shared_ptr<BuySelectView> BuySelectView::initTitle(const std::string& title
     chip->setBorderWidth(1);
     chip->setCornerRadius(2);
     chip->setClipsToBounds(true);
-    chip->titleLab_ = std::make_shared<ui::Label>(chip->bounds());
-    chip->titleLab_->setFont(font);
-    chip->titleLab_->setTextAlignment(ui::TextAlignment::Center);
-    chip->titleLab_->setText(title);
-    chip->addSubview(chip->titleLab_);
+    chip->titleLab_ = kitLabel(*chip, {.frame = chip->bounds(), .size = 13, .alignment = ui::TextAlignment::Center, .text = title});
     chip->setIsSelect(false);
     chip->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(chip.get(), [](BuySelectView& self, ui::GestureRecognizer&) { self.tapped(); })));
@@ -43,8 +36,8 @@ void BuySelectView::setupMessage(const fnd::Value& message, Action action) {
 
 void BuySelectView::setIsSelect(bool select) {
     isSelect_ = select;
-    setBorderColor(select ? kBuySelectViewAccent : kBuySelectViewDark);
-    if (titleLab_) titleLab_->setTextColor(select ? kBuySelectViewAccent : kBuySelectViewDark);
+    setBorderColor(select ? Palette::brand : Palette::charcoal);
+    if (titleLab_) titleLab_->setTextColor(select ? Palette::brand : Palette::charcoal);
 }
 
 void BuySelectView::tapped() {

@@ -1,15 +1,19 @@
 #include "Mall/GoodsReviewCell.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
+#include "Mall/OptionChips.h"
+#include "Mall/SpacedText.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -21,42 +25,9 @@ namespace {
 
 int32_t goodsReviewCellTextWidth() { return static_cast<int32_t>(screenWidth() - 30); }
 
-const ui::Color kChipColor = rgb(153, 153, 153);
-const ui::Color kTextColor = rgb(23, 23, 23);
-
-std::shared_ptr<ui::Label> goodsReviewCellChipLabel(const std::string& text, double x) {
-    auto label = std::make_shared<ui::Label>(ui::Rect{x, 0, 100, 12});
-    label->setNumberOfLines(1);
-    label->setFont(ui::Font::systemFont(12));
-    label->setTextColor(kChipColor);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(text);
-    label->sizeToFit();
-    return label;
-}
-
-// One chip per option, wrapped at W − 30, 20 apart line to line. Adds them to container when
-// given; answers the top of the last line.
+// The chips wrap at W − 30 and stand 12 high.
 double layChips(const RecordList<OrderLine::Standard>& standards, ui::View* container) {
-    double x = 0, y = 0;
-    const double limit = screenWidth() - 30;
-    for (const OrderLine::Standard entry : standards) {
-        auto chip = std::make_shared<ui::View>(ui::Rect{x, y, 100, 12});
-        chip->setBackgroundColor(ui::Color::clear());
-        auto name = goodsReviewCellChipLabel(entry.name() + ":", 0);
-        chip->addSubview(name);
-        auto value = goodsReviewCellChipLabel(entry.choice(), width(*name) + 1);
-        chip->addSubview(value);
-        setWidth(*chip, right(*value));
-        if (x + width(*chip) > limit) {
-            x = 0;
-            y += 20;
-        }
-        setOrigin(*chip, {x, y});
-        if (container) container->addSubview(chip);
-        x = std::trunc(width(*chip) + 20 + x);
-    }
-    return y;
+    return layOptionChips(standards, screenWidth() - 30, 12, container);
 }
 
 }  // namespace
@@ -79,58 +50,27 @@ double GoodsReviewCell::reviewHeight(const Review& review) {
 }
 
 void GoodsReviewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
-    if (!text.isString()) {
-        lab.setText("");
-        setHeight(lab, 0);
-        return;
-    }
-    const ui::Font font = ui::Font::systemFont(13);
-    const double measured = VOZedorLabel::labSizeWithStr(text, font, goodsReviewCellTextWidth(), 3, 2).height;
-    ui::TextAttributes attributes;
-    attributes.font = font;
-    attributes.color = kTextColor;
-    attributes.lineSpacing = measured < 30 ? 0 : 3;
-    lab.setNumberOfLines(0);
-    lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
-    setWidth(lab, goodsReviewCellTextWidth());
-    lab.sizeToFit();
-    setWidth(lab, goodsReviewCellTextWidth());
-    setHeight(lab, height(lab) + 3);
+    if (text.isString()) lab.setNumberOfLines(0);
+    setSpacedText(lab, text, ui::Font::systemFont(13), Palette::ink, goodsReviewCellTextWidth(), 3);
 }
 
 void GoodsReviewCell::buildReview(double top) {
     reviewTop_ = top;
-    const double W = screenWidth();
-    userHeader_ = std::make_shared<ui::ImageView>(ui::Rect{15, top + 12, 36, 36});
-    userHeader_->setAccessibilityIdentifier("userHeader");
-    userHeader_->setCornerRadius(18);
-    userHeader_->setClipsToBounds(true);
-    userHeader_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    const double W = bounds().width();
+    setSelectionStyle(SelectionStyle::None);
+    auto& content = *contentView();
+    content.setBackgroundColor(ui::Color::white());
+    userHeader_ = kitImageView(content, {.frame = {15, top + 12, 36, 36}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                         .cornerRadius = 18, .clips = true, .id = "userHeader"});
     userHeader_->setUserInteractionEnabled(true);
     userHeader_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](GoodsReviewCell& self, ui::GestureRecognizer&) { self.headTap(); })));
-    contentView()->addSubview(userHeader_);
-
-    userName_ = std::make_shared<ui::Label>(ui::Rect{61, top + 20, W - 140, 20});
-    userName_->setAccessibilityIdentifier("userName");
-    userName_->setFont(ui::Font::systemFont(14));
-    userName_->setTextColor(rgb(102, 102, 102));
-    contentView()->addSubview(userName_);
-
-    honroImage_ = std::make_shared<ui::ImageView>(ui::Rect{61, top + 34, 0, 15});
+    userName_ = kitLabel(content, {.frame = {61, top + 20, W - 140, 20}, .size = 14, .color = Palette::muted, .id = "userName"});
+    honroImage_ = kitImageView(content, {.frame = {61, top + 34, 0, 15}});
     honroImage_->setHidden(true);
-    contentView()->addSubview(honroImage_);
-
-    evalutionLabel_ = std::make_shared<ui::Label>(ui::Rect{15, top + kReviewTextTop, W - 30, 0});
-    evalutionLabel_->setAccessibilityIdentifier("evalutionLabel");
-    evalutionLabel_->setFont(ui::Font::systemFont(13));
-    evalutionLabel_->setTextColor(kTextColor);
-    evalutionLabel_->setNumberOfLines(0);
-    contentView()->addSubview(evalutionLabel_);
-
-    productView_ = std::make_shared<ui::View>(ui::Rect{15, top + kReviewTextTop, W - 30, 12});
-    productView_->setBackgroundColor(ui::Color::clear());
-    contentView()->addSubview(productView_);
+    evalutionLabel_ = kitLabel(content, {.frame = {15, top + kReviewTextTop, W - 30, 0}, .size = 13, .color = Palette::ink,
+                                         .lines = 0, .id = "evalutionLabel"});
+    productView_ = kitView(content, {.frame = {15, top + kReviewTextTop, W - 30, 12}, .background = ui::Color::clear()});
 }
 
 void GoodsReviewCell::fillReview(const Review& review) {

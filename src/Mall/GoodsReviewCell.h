@@ -54,7 +54,8 @@ public:
 
 protected:
     GoodsReviewCell(const std::string& reuseIdentifier);
-    // Builds the review part with its avatar at top y of the content view.
+    // Builds the review part with its avatar at top y of the content view, on the row's white
+    // ground (the rows are not selectable).
     void buildReview(double top);
     // Moves the parts below the text after a fill (the text's and the chips' heights changed).
     virtual void layoutBelowReview() {}

@@ -8,9 +8,13 @@
 #include "Mall/FirstEvaluationCell.h"
 #include "Mall/ProductMgeCell.h"
 #include "Mall/StoreViewCell.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/SecondPageTbar.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "ui/Animation.h"
@@ -29,22 +33,13 @@ constexpr const char* kNewProductPlainCell = "UITableViewCell";
 void NewProductController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);
-    const double W = screenWidth(), H = screenHeight();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
 
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 64});
-    headView_->setAccessibilityIdentifier("headView");
-    headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
-    auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 50, 44});
-    back->setImage(ui::Image::named("返回"), ui::Normal);
-    back->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewProductController& self, ui::Control&) { self.backBtn(); }));
-    headView_->addSubview(back);
-    view()->addSubview(headView_);
-    botomView_ = std::make_shared<ui::View>(ui::Rect{0, H - 49, W, 49});
-    botomView_->setBackgroundColor(ui::Color::white());
-    auto rule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
-    rule->setBackgroundColor(ui::Color::rgba(220 / 255.0, 220 / 255.0, 220 / 255.0));
-    botomView_->addSubview(rule);
-    view()->addSubview(botomView_);
+    headView_ = kitView(*view(), {.frame = {0, 0, W, 64}, .background = ui::Color::rgba(0, 0, 0, 0.1), .id = "headView"});
+    kitButton(*headView_,
+              {.frame = {0, 20, 50, 44}, .image = ui::Image::named("返回"), .action = fnd::bindWeak(this, &NewProductController::backBtn)});
+    botomView_ = kitView(*view(), {.frame = {0, H - 49, W, 49}, .background = ui::Color::white()});
+    kitView(*botomView_, {.frame = {0, 0, W, 0.5}, .background = Palette::rule});
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("tableView");
@@ -109,11 +104,8 @@ const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
 
 const std::shared_ptr<ui::Label>& NewProductController::hintLabel() {
     if (!secPageHeaderLabel_) {
-        secPageHeaderLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 117, screenWidth(), 21});
-        secPageHeaderLabel_->setAccessibilityIdentifier("secPageHeaderLabel");
-        secPageHeaderLabel_->setTextColor(ui::Color::black());
-        secPageHeaderLabel_->setFont(ui::Font::systemFont(12));
-        secPageHeaderLabel_->setTextAlignment(ui::TextAlignment::Center);
+        secPageHeaderLabel_ = makeKitLabel({.frame = {0, 117, view()->bounds().width(), 21}, .size = 12,
+                                            .alignment = ui::TextAlignment::Center, .id = "secPageHeaderLabel"});
         secPageHeaderLabel_->setAlpha(0);
     }
     return secPageHeaderLabel_;
@@ -159,11 +151,8 @@ void NewProductController::showSecondPage() {
     topBar_->setHidden(false);
     view()->bringSubviewToFront(botomView_);
     if (!backToTopBtn_) {
-        backToTopBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 55, H - 109, 40, 40});
-        backToTopBtn_->setAccessibilityIdentifier("backToTopBtn");
-        backToTopBtn_->setImage(ui::Image::named("srp_scroll_2_top_btn@2x"), ui::Normal);
-        backToTopBtn_->addAction(ui::TouchUpInside,
-                                 fnd::bindWeak(this, [](NewProductController& self, ui::Control&) { self.backToTopView(); }));
+        backToTopBtn_ = makeKitButton({.frame = {W - 55, H - 109, 40, 40}, .image = ui::Image::named("srp_scroll_2_top_btn@2x"),
+                                       .action = fnd::bindWeak(this, &NewProductController::backToTopView), .id = "backToTopBtn"});
     }
     backToTopBtn_->setHidden(false);
     view()->addSubview(backToTopBtn_);

@@ -8,6 +8,11 @@
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -27,21 +32,16 @@ double NewShopViewCell::setNewShopViewCellHeight() {
 }
 
 std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
-    auto cell = std::make_shared<NewShopViewCell>();
-    const double W = screenWidth();
+    auto cell = makeScreenWideCell<NewShopViewCell>(setNewShopViewCellHeight());
+    const double W = cell->bounds().width();
     const double pictureHeight = W * static_cast<double>(kPictureFactor);
-    cell->setFrame({0, 0, W, setNewShopViewCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
-    cell->bigImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, pictureHeight});
-    cell->bigImage_->setAccessibilityIdentifier("bigImage");
-    cell->bigImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->bigImage_->setClipsToBounds(true);
+    cell->bigImage_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, pictureHeight}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                          .clips = true, .id = "bigImage"});
     cell->bigImage_->setUserInteractionEnabled(true);
     cell->bigImage_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](NewShopViewCell& self, ui::GestureRecognizer&) { self.bigImageTapped(); })));
-    cell->contentView()->addSubview(cell->bigImage_);
     // The strip under the picture; a grey band of 10 closes the row.
     cell->showScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, pictureHeight, W, tileSide() + 80});
     cell->showScrollView_->setAccessibilityIdentifier("showScrollView");
@@ -51,9 +51,7 @@ std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
     cell->showScrollView_->setShowsVerticalScrollIndicator(false);
     cell->showScrollView_->setUserInteractionEnabled(true);
     cell->contentView()->addSubview(cell->showScrollView_);
-    auto band = std::make_shared<ui::View>(ui::Rect{0, setNewShopViewCellHeight() - 10, W, 10});
-    band->setBackgroundColor(rgb(242, 242, 242));
-    cell->contentView()->addSubview(band);
+    kitView(*cell->contentView(), {.frame = {0, cell->bounds().height() - 10, W, 10}, .background = Palette::pageBackground});
     return cell;
 }
 
@@ -70,41 +68,29 @@ void NewShopViewCell::addViewWithArray(const fnd::Value& tiles) {
     const double pixel = 1 / ui::Screen::main().scale();
     const auto placeholder = ui::Image::named("默认图500.png");
     const ui::Font small = ui::Font::systemFont(12);
+    const ui::Color priceColour = rgb(237, 78, 22);
     const size_t n = tiles.isArray() ? tiles.size() : 0;
     double lastRight = 0;
     for (size_t i = 0; i < n; ++i) {
         const fnd::Value tile = safeObjectAtIndex(tiles, i);
-        auto view = std::make_shared<ui::View>(ui::Rect{(a + 13) * static_cast<double>(i) + 10, 20, a, a});
+        auto view = makeKitView({.frame = {(a + 13) * static_cast<double>(i) + 10, 20, a, a}});
         view->setTag(static_cast<int64_t>(i));
         view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [i](NewShopViewCell& self, ui::GestureRecognizer&) { self.tileTapped(static_cast<int64_t>(i)); })));
-        auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, a, a});
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
+        auto picture = kitImageView(*view, {.frame = {0, 0, a, a}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
         picture->setBorderWidth(pixel);
-        picture->setBorderColor(rgb(226, 226, 226));
+        picture->setBorderColor(Palette::hairline);
         const Goods goods(tile);
         picture->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()), placeholder);
-        view->addSubview(picture);
-        auto title = std::make_shared<ui::Label>(ui::Rect{5, bottom(*picture) + 10, a - 10, 15});
-        title->setNumberOfLines(1);
-        title->setFont(small);
-        title->setTextColor(rgb(71, 71, 71));
-        title->setText(goods.title());
-        view->addSubview(title);
-        auto price = std::make_shared<ui::Label>(ui::Rect{5, bottom(*title) + 5, a, 15});
-        price->setFont(small);
-        price->setTextColor(rgb(237, 78, 22));
+        auto title = kitLabel(*view, {.frame = {5, bottom(*picture) + 10, a - 10, 15}, .size = 12, .color = Palette::charcoal,
+                                      .text = goods.title()});
+        auto price = kitLabel(*view, {.frame = {5, bottom(*title) + 5, a, 15}, .size = 12, .color = priceColour});
         price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.priceValue(), small, std::nullopt,
                                                                     ui::Font::systemFont(9), std::nullopt));
         price->sizeToFit();
-        view->addSubview(price);
-        auto note = std::make_shared<ui::Label>(ui::Rect{right(*price) + 2, bottom(*title) + 5, a, 15});
-        note->setFont(small);
-        note->setTextColor(rgb(237, 78, 22));
-        note->setText(goods.note());
+        auto note = kitLabel(*view, {.frame = {right(*price) + 2, bottom(*title) + 5, a, 15}, .size = 12, .color = priceColour,
+                                     .text = goods.note()});
         note->sizeToFit();
-        view->addSubview(note);
         showScrollView_->addSubview(view);
         viewArrayM_.push_back(view);
         lastRight = right(*view);

@@ -1,19 +1,17 @@
 #include "Mall/ProductCell.h"
 
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
-#include "Core/Goods.h"
 #include "Category/VOZedorLabel.h"
-#include "Category/ViewFrame.h"
+#include "Core/Goods.h"
+#include "Mall/GoodsCard.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
@@ -22,26 +20,19 @@ ProductCell::ProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default
 double ProductCell::setProductCellHeight() { return (screenWidth() - 30) * 0.5 * 10 / 11 + 102; }
 
 ProductCell::Card ProductCell::makeCard(double x, int number) {
-    const double side = (screenWidth() - 30) * 0.5;
+    const double side = (bounds().width() - 30) * 0.5;
     const double pictureHeight = side * 10 / 11;
     Card card;
-    card.father = std::make_shared<ui::View>(ui::Rect{x, 10, side, pictureHeight + 92});
-    card.father->setBackgroundColor(ui::Color::white());
-    card.father->setBorderColor(rgb(153, 153, 153));
-    card.father->setBorderWidth(1 / ui::Screen::main().scale());
-    card.father->setUserInteractionEnabled(true);
-    card.father->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [number](ProductCell& self, ui::GestureRecognizer&) { self.cardTapped(number); })));
-    card.image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, pictureHeight});
-    card.channel = plainLabel({0, pictureHeight - 18, side, 18}, 11, ui::Color::white());
-    card.channel->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.4));
-    card.title = plainLabel({5, pictureHeight + 6, side - 10, 34}, 12, rgb(23, 23, 23));
-    card.price = plainLabel({5, pictureHeight + 44, side / 2, 18}, 12, rgb(237, 78, 23));
-    card.yprice = plainLabel({side / 2, pictureHeight + 46, side / 2 - 5, 14}, 10, rgb(153, 153, 153));
-    card.by = plainLabel({5, pictureHeight + 66, side - 10, 14}, 10, rgb(153, 153, 153));
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{card.image, card.channel, card.title, card.price,
-                                                                          card.yprice, card.by})
-        card.father->addSubview(v);
+    card.father = makeGoodsCard({x, 10, side, pictureHeight + 92},
+                                fnd::bindWeak(this, [number](ProductCell& self) { self.cardTapped(number); }));
+    auto& father = *card.father;
+    card.image = kitImageView(father, {.frame = {0, 0, side, pictureHeight}});
+    card.channel = kitLabel(father, {.frame = {0, pictureHeight - 18, side, 18}, .size = 11, .color = ui::Color::white(),
+                                     .background = ui::Color::rgba(0, 0, 0, 0.4)});
+    card.title = kitLabel(father, {.frame = {5, pictureHeight + 6, side - 10, 34}, .size = 12, .color = Palette::ink});
+    card.price = kitLabel(father, {.frame = {5, pictureHeight + 44, side / 2, 18}, .size = 12, .color = Palette::brand});
+    card.yprice = kitLabel(father, {.frame = {side / 2, pictureHeight + 46, side / 2 - 5, 14}, .size = 10, .color = Palette::secondary});
+    card.by = kitLabel(father, {.frame = {5, pictureHeight + 66, side - 10, 14}, .size = 10, .color = Palette::secondary});
     contentView()->addSubview(card.father);
     return card;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Core/AppEnvironment.h"
 #include "Core/Goods.h"
 #include "Core/GoodsPageReply.h"
 #include "Core/QAVLoginUtil.h"
@@ -20,6 +19,7 @@
 #include "Mall/ProductMgeCell.h"
 #include "Mall/ProductPageTaBar.h"
 #include "Mall/ProductPingjiaController.h"
+#include "Mall/ReportOrShareSheet.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShopProductCell.h"
 #include "Mall/ShoppingCartViewController.h"
@@ -36,16 +36,12 @@
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
-#include "Widgets/TextInputViewController.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/UserDefaults.h"
-#include "ui/Application.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
-#include "ui/Window.h"
 
 namespace zarv {
 
@@ -93,57 +89,47 @@ void ProductDetailController::setupBars() {
 // Back, the title, share and more.
 void ProductDetailController::buildTopBar() {
     const double W = view()->bounds().width();
-    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kProductDetailTopBarHeight});
-    topBar_->setAccessibilityIdentifier("topBar");
-    topBar_->setBackgroundColor(ui::Color::white());
+    topBar_ = makeKitView({.frame = {0, 0, W, kProductDetailTopBarHeight}, .background = ui::Color::white(), .id = "topBar"});
     auto& bar = *topBar_;
     backBtn_ = kitButton(bar, {.frame = {0, 20, 50, 44}, .image = ui::Image::named("设置返回"),
                                .action = fnd::bindWeak(this, &ProductDetailController::backBtnClick)});
     kitLabel(bar, {.frame = {100, 20, W - 200, 44}, .size = 17, .color = Palette::ink, .alignment = ui::TextAlignment::Center,
                    .text = "商品详情"});
     shareBtn_ = kitButton(bar, {.frame = {W - 94, 20, 44, 44}, .image = ui::Image::named("商品详情_分享"),
-                                .action = fnd::bindWeak(this, &ProductDetailController::shareBtn)});
-    shareBtn_->setAccessibilityIdentifier("shareButton");
+                                .action = fnd::bindWeak(this, &ProductDetailController::shareBtn), .id = "shareButton"});
     moreBtn_ = kitButton(bar, {.frame = {W - 50, 20, 44, 44}, .image = ui::Image::named("商品详情_更多"),
-                               .action = fnd::bindWeak(this, &ProductDetailController::moreBtnClick)});
-    moreBtn_->setAccessibilityIdentifier("moreBtn");
-    auto topRule = std::make_shared<ui::View>(ui::Rect{0, kProductDetailTopBarHeight - 0.5, W, 0.5});
-    topRule->setBackgroundColor(Palette::rule);
-    bar.addSubview(topRule);
+                               .action = fnd::bindWeak(this, &ProductDetailController::moreBtnClick), .id = "moreBtn"});
+    kitView(bar, {.frame = {0, kProductDetailTopBarHeight - 0.5, W, 0.5}, .background = Palette::rule});
     view()->addSubview(topBar_);
 }
 
 // The foot bar: cart and hooked toggle on the left, the two buying buttons on the right.
 void ProductDetailController::buildFootBar() {
     const double W = view()->bounds().width();
-    footBar_ = std::make_shared<ui::View>(ui::Rect{0, view()->bounds().height() - kFootBarHeight, W, kFootBarHeight});
-    footBar_->setBackgroundColor(ui::Color::white());
+    footBar_ =
+        makeKitView({.frame = {0, view()->bounds().height() - kFootBarHeight, W, kFootBarHeight}, .background = ui::Color::white()});
     auto& bar = *footBar_;
-    auto footRule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
-    footRule->setBackgroundColor(Palette::rule);
-    bar.addSubview(footRule);
+    kitView(bar, {.frame = {0, 0, W, 0.5}, .background = Palette::rule});
     shopCarBtn_ = kitButton(bar, {.frame = {5, 8, 44, 44}, .image = ui::Image::named("商品详情_购物车"),
                                   .action = fnd::bindWeak(this, &ProductDetailController::shopCarBtnClick)});
     attanBtn_ = kitButton(bar, {.frame = {54, 8, 44, 44}, .image = ui::Image::named("商城中Zarv"),
-                                .action = fnd::bindWeak(this, &ProductDetailController::zhongZarvBtn)});
-    attanBtn_->setAccessibilityIdentifier("attanBtn");
+                                .action = fnd::bindWeak(this, &ProductDetailController::zhongZarvBtn), .id = "attanBtn"});
 
     // The buttons' gap to the toggle is the constraint: 30 on wider screens, none at 320.
     const double buttonsLeft = 98 + addBtnConstraint_;
     const double buttonWidth = (W - buttonsLeft - 10 - 8) / 2;
-    auto buying = [&](double x, const char* text, ui::Color colour, void (ProductDetailController::*action)()) {
+    auto buying = [&](double x, const char* text, ui::Color colour, void (ProductDetailController::*action)(), const char* id) {
         auto button = kitButton(bar, {.frame = {x, 10, buttonWidth, 40}, .title = text, .titleColor = ui::Color::white(), .size = 15,
-                                      .background = colour, .cornerRadius = 2, .action = fnd::bindWeak(this, action)});
+                                      .background = colour, .cornerRadius = 2, .action = fnd::bindWeak(this, action), .id = id});
         button->setClipsToBounds(true);
         return button;
     };
-    addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0), &ProductDetailController::addShopCar);
-    addShopCarBtn_->setAccessibilityIdentifier("addShopCarBtn");
-    rightNowBuyBtn_ = buying(buttonsLeft + buttonWidth + 8, "立即购买", Palette::brand, &ProductDetailController::rightBuyBtn);
-    rightNowBuyBtn_->setAccessibilityIdentifier("rightNowBuyBtn");
+    addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0), &ProductDetailController::addShopCar, "addShopCarBtn");
+    rightNowBuyBtn_ =
+        buying(buttonsLeft + buttonWidth + 8, "立即购买", Palette::brand, &ProductDetailController::rightBuyBtn, "rightNowBuyBtn");
     offshelfLab_ = kitLabel(bar, {.frame = {buttonsLeft, 10, W - buttonsLeft - 10, 40}, .size = 15, .color = ui::Color::white(),
-                                  .alignment = ui::TextAlignment::Center, .text = "商品已下架", .background = rgb(180, 180, 180)});
-    offshelfLab_->setAccessibilityIdentifier("OffshelfLab");
+                                  .alignment = ui::TextAlignment::Center, .text = "商品已下架", .background = rgb(180, 180, 180),
+                                  .id = "OffshelfLab"});
     offshelfLab_->setHidden(true);
     view()->addSubview(footBar_);
 }
@@ -357,8 +343,7 @@ double ProductDetailController::heightForHeader(ui::TableView&, int64_t section)
 std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     if (carouselHeader_) return carouselHeader_;
     const double W = screenWidth();
-    carouselHeader_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, W});
-    carouselHeader_->setBackgroundColor(ui::Color::black());
+    carouselHeader_ = makeKitView({.frame = {0, 0, W, W}, .background = ui::Color::black()});
     loopSlideView_ = LoopSlideView::initWithFrame({0, 0, W, W});
     loopSlideView_->setAccessibilityIdentifier("loopSlideView");
     loopSlideView_->setBackgroundColor(ui::Color::black());
@@ -515,50 +500,20 @@ void ProductDetailController::zhongZarvBtn() {
 }
 
 void ProductDetailController::moreBtnClick() {
-    std::vector<std::string> others{"举报"};
-    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) others.push_back("分享");
-    auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消", "",
-                                         others);
-    sheet->showInView(view());
+    showReportOrShareSheet(*this, fnd::weakSelfAs<ui::ActionSheetDelegate>(this));
 }
 
 void ProductDetailController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
-    if (buttonIndex == 0) {
-        auto input = std::make_shared<TextInputViewController>();
-        input->setupTextInputComplete(
-            fnd::bindWeak(this, [](ProductDetailController& self, const std::string& text) { self.showReceived(text); }), "举报",
-            "发送");
-        push(input);
-        return;
-    }
-    if (sheet.buttonTitleAtIndex(buttonIndex) == "分享") actionShare();
-}
-
-void ProductDetailController::showReceived(const std::string& text) {
-    // No server call takes goods reports: the page says it has the text, not that it was sent.
-    if (!text.empty()) showTextNotice("已收到");
+    answerReportOrShare(*this, sheet, buttonIndex, fnd::bindWeak(this, &ProductDetailController::actionShare));
 }
 
 void ProductDetailController::shareBtn() { actionShare(); }
 
-void ProductDetailController::actionShare() {
-    auto window = ui::Application::shared().keyWindow();
-    if (!window) return;
-    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
-    sheet->addAllShareBtnAction(fnd::bindWeak(this, &ProductDetailController::shareTo));
-    sheet->showSelfInView(window);
-}
+void ProductDetailController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ProductDetailController::shareTo)); }
 
 void ProductDetailController::shareTo(int64_t snsType) {
-    const ui::ImagePtr image = shareImageView_->image();
-    auto sns = QAVSNSUtil::sharedInstance();
-    auto done = [](const std::string&, const fnd::Value&) {};
-    auto failed = [](const std::string&) {};
-    if (snsType == 6 || snsType == 7)
-        sns->WXShareForTitle(shareTitle_, "", shareURL_, image, snsType == 6 ? 0 : 1, done, failed);
-    else if (snsType == 1)
-        sns->QQShareForTitle(shareTitle_, "", shareURL_, image, done, failed);
-    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, "product_" + std::to_string(productId_), nullptr, nullptr);
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImageView_->image(),
+                                               "product_" + std::to_string(productId_));
 }
 
 }  // namespace zarv

@@ -125,7 +125,6 @@ private:
     void setupClose(int64_t v);
     void showAttention(bool hooked, OptimisticToggle::Change why);
     void shareTo(int64_t snsType);
-    void showReceived(const std::string& text);
     void routeGoods(int32_t businessGoodsType);
     void buyNow(const fnd::Value& product);
     void openWeb(const std::string& url);

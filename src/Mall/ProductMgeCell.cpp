@@ -1,12 +1,13 @@
 #include "Mall/ProductMgeCell.h"
 
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
 #include "Core/Goods.h"
+#include "Mall/SpacedText.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 
@@ -29,41 +30,21 @@ std::shared_ptr<ProductMgeCell> ProductMgeCell::create() {
     auto cell = makeScreenWideCell<ProductMgeCell>(85);
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->contentView()->setBackgroundColor(ui::Color::white());
-    cell->productTitle_ = plainLabel({15, kTitleTop, W - 30, 0}, 15, rgb(23, 23, 23));
-    cell->productTitle_->setAccessibilityIdentifier("productTitle");
-    cell->productTitle_->setNumberOfLines(2);
-    cell->priceLabel_ = plainLabel({15, 0, 120, 22}, 18, rgb(237, 78, 23));
-    cell->priceLabel_->setAccessibilityIdentifier("priceLabel");
-    cell->yPriceLabel_ = plainLabel({140, 0, 120, 22}, 12, rgb(153, 153, 153));
-    cell->yPriceLabel_->setAccessibilityIdentifier("yPriceLabel");
-    cell->expressLabel_ = plainLabel({15, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
-    cell->expressLabel_->setAccessibilityIdentifier("expressLabel");
-    cell->stockLabel_ = plainLabel({W / 2, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
-    cell->stockLabel_->setAccessibilityIdentifier("stockLabel");
-    cell->stockLabel_->setTextAlignment(ui::TextAlignment::Right);
-    for (const auto& lab : {cell->productTitle_, cell->priceLabel_, cell->yPriceLabel_, cell->expressLabel_, cell->stockLabel_})
-        cell->contentView()->addSubview(lab);
+    auto& content = *cell->contentView();
+    content.setBackgroundColor(ui::Color::white());
+    cell->productTitle_ = kitLabel(content, {.frame = {15, kTitleTop, W - 30, 0}, .size = 15, .color = Palette::ink, .lines = 2,
+                                             .id = "productTitle"});
+    cell->priceLabel_ = kitLabel(content, {.frame = {15, 0, 120, 22}, .size = 18, .color = Palette::brand, .id = "priceLabel"});
+    cell->yPriceLabel_ = kitLabel(content, {.frame = {140, 0, 120, 22}, .size = 12, .color = Palette::secondary, .id = "yPriceLabel"});
+    cell->expressLabel_ = kitLabel(content, {.frame = {15, 0, (W - 30) / 2, 16}, .size = 12, .color = Palette::secondary,
+                                             .id = "expressLabel"});
+    cell->stockLabel_ = kitLabel(content, {.frame = {W / 2, 0, (W - 30) / 2, 16}, .size = 12, .color = Palette::secondary,
+                                           .alignment = ui::TextAlignment::Right, .id = "stockLabel"});
     return cell;
 }
 
 void ProductMgeCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
-    if (!text.isString()) {
-        lab.setText("");
-        setHeight(lab, 0);
-        return;
-    }
-    const ui::Font font = ui::Font::systemFont(15);
-    const double h = titleMeasure(text);
-    ui::TextAttributes attributes;
-    attributes.font = font;
-    attributes.color = rgb(23, 23, 23);
-    attributes.lineSpacing = h < 30 ? 0 : 4;
-    lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
-    setWidth(lab, productMgeCellTitleWidth());
-    lab.sizeToFit();
-    setWidth(lab, productMgeCellTitleWidth());
-    setHeight(lab, height(lab) + 4);
+    setSpacedText(lab, text, ui::Font::systemFont(15), Palette::ink, productMgeCellTitleWidth(), 4);
 }
 
 void ProductMgeCell::setProductMgeCellWithDict(const Goods& goods) {

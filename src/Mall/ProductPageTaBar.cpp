@@ -2,17 +2,18 @@
 
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
 
 namespace zarv {
 
 namespace {
 
-const ui::Color kSelected = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
-const ui::Color kNormal = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
+constexpr ui::Color kSelected = Palette::brand;
+constexpr ui::Color kNormal = Palette::ink;
 
 }  // namespace
 
@@ -23,25 +24,14 @@ std::shared_ptr<ProductPageTaBar> ProductPageTaBar::productPageTaBar() {
     const double W = screenWidth();
     bar->setFrame({0, 0, W, kHeight});
     bar->setBackgroundColor(ui::Color::white());
-    auto make = [&](int64_t n, const char* title) {
-        auto button = std::make_shared<ui::Button>(ui::Rect{n * W / 3, 0, W / 3, kHeight});
-        button->setTitle(title, ui::Normal);
-        button->setTitleColor(n == 0 ? kSelected : kNormal, ui::Normal);
-        button->titleLabel()->setFont(ui::Font::systemFont(14));
-        button->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(bar.get(), [n](ProductPageTaBar& self, ui::Control&) { self.tell(n); }));
-        bar->addSubview(button);
-        return button;
+    auto make = [&](int64_t n, const char* title, const char* id) {
+        return kitButton(*bar, {.frame = {n * W / 3, 0, W / 3, kHeight}, .title = title, .titleColor = n == 0 ? kSelected : kNormal,
+                                .size = 14, .action = fnd::bindWeak(bar.get(), [n](ProductPageTaBar& self) { self.tell(n); }), .id = id});
     };
-    bar->productDetailBtn_ = make(0, "商品详情");
-    bar->productDetailBtn_->setAccessibilityIdentifier("productDetailBtn");
-    bar->aboutZarvwenBtn_ = make(1, "相关Zarv文");
-    bar->aboutZarvwenBtn_->setAccessibilityIdentifier("aboutZarvwenBtn");
-    bar->reMaiProductBtn_ = make(2, "热卖推荐");
-    bar->reMaiProductBtn_->setAccessibilityIdentifier("reMaiProductBtn");
-    auto rule = std::make_shared<ui::View>(ui::Rect{0, kHeight - 0.5, W, 0.5});
-    rule->setBackgroundColor(ui::Color::rgba(220 / 255.0, 220 / 255.0, 220 / 255.0));
-    bar->addSubview(rule);
+    bar->productDetailBtn_ = make(0, "商品详情", "productDetailBtn");
+    bar->aboutZarvwenBtn_ = make(1, "相关Zarv文", "aboutZarvwenBtn");
+    bar->reMaiProductBtn_ = make(2, "热卖推荐", "reMaiProductBtn");
+    kitView(*bar, {.frame = {0, kHeight - 0.5, W, 0.5}, .background = Palette::rule});
     return bar;
 }
 
@@ -51,11 +41,7 @@ double ProductPageTaBar::lineLeft(int64_t n) {
 }
 
 const std::shared_ptr<ui::View>& ProductPageTaBar::selectLine() {
-    if (!selectLine_) {
-        selectLine_ = std::make_shared<ui::View>(ui::Rect{lineLeft(0), 42, kLineWidth, 2});
-        selectLine_->setBackgroundColor(kSelected);
-        addSubview(selectLine_);
-    }
+    if (!selectLine_) selectLine_ = kitView(*this, {.frame = {lineLeft(0), 42, kLineWidth, 2}, .background = kSelected});
     return selectLine_;
 }
 

@@ -1,17 +1,23 @@
 #include "Mall/ShopHeaderView.h"
 
-#include "Category/ColorHex.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Mall/ShopHeadView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 
 namespace zarv {
 
 namespace {
+
+constexpr ui::Color kChosen = Palette::plum;
+constexpr ui::Color kOther = Palette::secondary;
 
 double bannerHeight() { return screenWidth() * static_cast<double>(ShopHeadView::kHeightFactor); }
 
@@ -24,49 +30,32 @@ std::shared_ptr<ShopHeaderView> ShopHeaderView::shopHeaderView() {
     const double W = screenWidth(), B = bannerHeight();
     head->setFrame({0, 0, W, B + kTabsHeight});
     head->setBackgroundColor(ui::Color::white());
-    head->shopBigImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, B});
-    head->shopHeadImg_ = std::make_shared<ui::ImageView>(ui::Rect{15, B - 60, 50, 50});
-    head->shopName_ = std::make_shared<ui::Label>(ui::Rect{75, B - 55, W - 180, 20});
-    head->shopName_->setAccessibilityIdentifier("shopName");
-    head->isRZView_ = std::make_shared<ui::View>(ui::Rect{75, B - 30, 58, 16});
-    head->isRZView_->setAccessibilityIdentifier("isRZView");
-    head->closeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 90, B - 48, 75, 28});
-    head->closeBtn_->setAccessibilityIdentifier("closeBtn");
-    head->closeBtn_->addAction(ui::TouchUpInside,
-                               fnd::bindWeak(head.get(), [](ShopHeaderView& self, ui::Control&) { self.closeBtnClick(); }));
-    auto tab = [&](double x, const char* title, void (ShopHeaderView::*action)()) {
-        auto button = std::make_shared<ui::Button>(ui::Rect{x, B, W / 2, kTabsHeight});
-        button->setTitle(title, ui::Normal);
-        button->titleLabel()->setFont(ui::Font::systemFont(14));
-        button->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(head.get(), [action](ShopHeaderView& self, ui::Control&) { (self.*action)(); }));
-        return button;
+    auto& view = *head;
+    head->shopBigImage_ = kitImageView(view, {.frame = {0, 0, W, B}});
+    head->shopHeadImg_ = kitImageView(view, {.frame = {15, B - 60, 50, 50}});
+    head->shopName_ = kitLabel(view, {.frame = {75, B - 55, W - 180, 20}, .id = "shopName"});
+    head->isRZView_ = kitView(view, {.frame = {75, B - 30, 58, 16}, .id = "isRZView"});
+    head->closeBtn_ = kitButton(view, {.frame = {W - 90, B - 48, 75, 28},
+                                       .action = fnd::bindWeak(head.get(), &ShopHeaderView::closeBtnClick), .id = "closeBtn"});
+    auto tab = [&](double x, const char* title, ui::Color colour, void (ShopHeaderView::*action)(), const char* id) {
+        return kitButton(view, {.frame = {x, B, W / 2, kTabsHeight}, .title = title, .titleColor = colour, .size = 14,
+                                .action = fnd::bindWeak(head.get(), action), .id = id});
     };
-    head->allBtn_ = tab(0, "全部商品", &ShopHeaderView::allBtnClick);
-    head->allBtn_->setAccessibilityIdentifier("allBtn");
-    head->fenleiBtn_ = tab(W / 2, "分类", &ShopHeaderView::fenLeiBtnClick);
-    head->fenleiBtn_->setAccessibilityIdentifier("fenleiBtn");
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{head->shopBigImage_, head->shopHeadImg_, head->shopName_,
-                                                                          head->isRZView_, head->closeBtn_, head->allBtn_,
-                                                                          head->fenleiBtn_})
-        head->addSubview(v);
-    head->allBtn_->setTitleColor(rgb(74, 69, 89), ui::Normal);
-    head->fenleiBtn_->setTitleColor(rgb(153, 153, 153), ui::Normal);
+    head->allBtn_ = tab(0, "全部商品", kChosen, &ShopHeaderView::allBtnClick, "allBtn");
+    head->fenleiBtn_ = tab(W / 2, "分类", kOther, &ShopHeaderView::fenLeiBtnClick, "fenleiBtn");
     head->updateSelectLine(1);
     return head;
 }
 
 const std::shared_ptr<ui::View>& ShopHeaderView::selectLine() {
-    if (!selectLine_) {
-        selectLine_ = std::make_shared<ui::View>(ui::Rect{(screenWidth() / 2 - 75) / 2, bannerHeight() + 38, 75, 2});
-        selectLine_->setBackgroundColor(ui::Color::black());
-        addSubview(selectLine_);
-    }
+    if (!selectLine_)
+        selectLine_ = kitView(*this, {.frame = {(bounds().width() / 2 - 75) / 2, bannerHeight() + 38, 75, 2}, .background = ui::Color::black()});
     return selectLine_;
 }
 
 void ShopHeaderView::updateSelectLine(int64_t all) {
-    const double target = (screenWidth() / 2 - 75) / 2 + (all == 1 ? 0 : screenWidth() / 2);
+    const double half = bounds().width() / 2;
+    const double target = (half - 75) / 2 + (all == 1 ? 0 : half);
     auto line = selectLine();
     ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn,
                                        [line, target] { setLeft(*line, target); });
@@ -74,8 +63,8 @@ void ShopHeaderView::updateSelectLine(int64_t all) {
 
 void ShopHeaderView::choose(bool all) {
     updateSelectLine(all ? 1 : 0);
-    allBtn_->setTitleColor(all ? rgb(74, 69, 89) : rgb(153, 153, 153), ui::Normal);
-    fenleiBtn_->setTitleColor(all ? rgb(153, 153, 153) : rgb(74, 69, 89), ui::Normal);
+    allBtn_->setTitleColor(all ? kChosen : kOther);
+    fenleiBtn_->setTitleColor(all ? kOther : kChosen);
     if (auto target = delegate()) target->shopChoseView(*this, all ? 0 : 1);
 }
 

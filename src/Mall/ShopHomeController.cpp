@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Category/AppSettings.h"
-#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -14,21 +13,19 @@
 #include "Category/ViewAddition.h"
 #include "Mall/AdverisImageCell.h"
 #include "Mall/ProductDetailController.h"
+#include "Mall/ReportOrShareSheet.h"
 #include "Mall/ShopHeadView.h"
 #include "Mall/ShopProductCell.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/ZarvTuijianCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
+#include "Widgets/ButtonOptions.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
-#include "Widgets/TextInputViewController.h"
-#include "foundation/UserDefaults.h"
-#include "ui/Application.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
-#include "ui/Window.h"
 
 namespace zarv {
 
@@ -37,33 +34,22 @@ namespace {
 constexpr const char* kShopHomePlainCell = "UITableViewCell";
 constexpr double kShopHomeTopBarHeight = 64;
 
-std::shared_ptr<ui::Button> shopHomeBarButton(ui::Rect frame, const char* picture) {
-    auto button = std::make_shared<ui::Button>(frame);
-    button->setImage(ui::Image::named(picture), ui::Normal);
-    return button;
-}
-
 }  // namespace
 
 void ShopHomeController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);
     shareImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 100, 100});
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
 
     // The top bar: clear over the banner, darker as the list scrolls.
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kShopHomeTopBarHeight});
-    headView_->setAccessibilityIdentifier("headView");
-    headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0));
-    backBtn_ = shopHomeBarButton({0, 20, 50, 44}, "返回");
-    backBtn_->setAccessibilityIdentifier("backButton");
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.backBtn(); }));
-    shopCarBtn_ = shopHomeBarButton({W - 94, 20, 44, 44}, "店铺_购物车");
-    shopCarBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.shopCarBtn(); }));
-    shareBtn_ = shopHomeBarButton({W - 50, 20, 44, 44}, "店铺_更多");
-    shareBtn_->setAccessibilityIdentifier("optionsButton");
-    shareBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.shareBtn(); }));
-    for (const auto& b : {backBtn_, shopCarBtn_, shareBtn_}) headView_->addSubview(b);
+    headView_ = makeKitView({.frame = {0, 0, W, kShopHomeTopBarHeight}, .background = ui::Color::rgba(0, 0, 0, 0), .id = "headView"});
+    backBtn_ = kitButton(*headView_, {.frame = {0, 20, 50, 44}, .image = ui::Image::named("返回"),
+                                      .action = fnd::bindWeak(this, &ShopHomeController::backBtn), .id = "backButton"});
+    shopCarBtn_ = kitButton(*headView_, {.frame = {W - 94, 20, 44, 44}, .image = ui::Image::named("店铺_购物车"),
+                                         .action = fnd::bindWeak(this, &ShopHomeController::shopCarBtn)});
+    shareBtn_ = kitButton(*headView_, {.frame = {W - 50, 20, 44, 44}, .image = ui::Image::named("店铺_更多"),
+                                       .action = fnd::bindWeak(this, &ShopHomeController::shareBtn), .id = "optionsButton"});
     view()->addSubview(headView_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
@@ -189,29 +175,10 @@ void ShopHomeController::backBtn() {
 
 void ShopHomeController::shopCarBtn() { push(std::make_shared<ShoppingCartViewController>()); }
 
-void ShopHomeController::shareBtn() {
-    std::vector<std::string> others{"举报"};
-    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) others.push_back("分享");
-    auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消", "",
-                                         others);
-    sheet->showInView(view());
-}
+void ShopHomeController::shareBtn() { showReportOrShareSheet(*this, fnd::weakSelfAs<ui::ActionSheetDelegate>(this)); }
 
 void ShopHomeController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
-    const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
-    if (title == "举报") {
-        auto input = std::make_shared<TextInputViewController>();
-        input->setupTextInputComplete(
-            fnd::bindWeak(this, [](ShopHomeController& self, const std::string& text) { self.showReceived(text); }), "举报", "发送");
-        push(input);
-    } else if (title == "分享") {
-        actionShare();
-    }
-}
-
-void ShopHomeController::showReceived(const std::string& text) {
-    // No server call takes store reports: the page says it has the text, not that it was sent.
-    if (!text.empty()) showTextNotice("已收到");
+    answerReportOrShare(*this, sheet, buttonIndex, fnd::bindWeak(this, &ShopHomeController::actionShare));
 }
 
 std::string ShopHomeController::shareURLForStore(int64_t storeId) {
@@ -224,25 +191,11 @@ std::string ShopHomeController::shareURLForStore(int64_t storeId) {
     return address;
 }
 
-void ShopHomeController::actionShare() {
-    auto window = ui::Application::shared().keyWindow();
-    if (!window) return;
-    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
-    sheet->addAllShareBtnAction(fnd::bindWeak(this, &ShopHomeController::shareTo));
-    sheet->showSelfInView(window);
-}
+void ShopHomeController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShopHomeController::shareTo)); }
 
 void ShopHomeController::shareTo(int64_t snsType) {
-    const ui::ImagePtr image = shareImage_->image();
-    const std::string address = shareURLForStore(storeId_);
-    auto sns = QAVSNSUtil::sharedInstance();
-    auto done = [](const std::string&, const fnd::Value&) {};
-    auto failed = [](const std::string&) {};
-    if (snsType == 6 || snsType == 7)
-        sns->WXShareForTitle(shareTitle_, "", address, image, snsType == 6 ? 0 : 1, done, failed);
-    else if (snsType == 1)
-        sns->QQShareForTitle(shareTitle_, "", address, image, done, failed);
-    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, "store_" + std::to_string(storeId_), nullptr, nullptr);
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", shareURLForStore(storeId_), shareImage_->image(),
+                                               "store_" + std::to_string(storeId_));
 }
 
 }  // namespace zarv

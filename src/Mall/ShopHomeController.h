@@ -73,7 +73,6 @@ private:
     void firstPage(const fnd::Value& data);
     void adTapped(const fnd::Value& ad);
     void shareTo(int64_t snsType);
-    void showReceived(const std::string& text);
 
     int64_t storeId_ = 0;
     fnd::Value storeDict_ = fnd::Value::dict({});

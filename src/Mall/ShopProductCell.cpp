@@ -1,16 +1,15 @@
 #include "Mall/ShopProductCell.h"
 
-#include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
+#include "Mall/GoodsCard.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
@@ -19,32 +18,19 @@ ShopProductCell::ShopProductCell() : ui::TableViewCell(ui::TableViewCell::Style:
 double ShopProductCell::setShopProductCellHeight() { return (screenWidth() - 40) * 0.5 * 305 / 335 + 85; }
 
 ShopProductCell::Card ShopProductCell::makeCard(double x, int number) {
-    const double side = (screenWidth() - 40) * 0.5;
+    const double side = (bounds().width() - 40) * 0.5;
     const double pictureHeight = side * 305 / 335;
     Card card;
-    card.father = std::make_shared<ui::View>(ui::Rect{x, 10, side, pictureHeight + 75});
-    card.father->setBackgroundColor(ui::Color::white());
-    card.father->setBorderColor(rgb(153, 153, 153));
-    card.father->setBorderWidth(1 / ui::Screen::main().scale());
-    card.father->setUserInteractionEnabled(true);
-    card.father->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [number](ShopProductCell& self, ui::GestureRecognizer&) { self.cardTapped(number); })));
-    card.image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, pictureHeight});
-    card.image->setContentMode(ui::ContentMode::ScaleAspectFill);
-    card.image->setClipsToBounds(true);
-    card.father->addSubview(card.image);
-    card.title = std::make_shared<ui::Label>(ui::Rect{8, pictureHeight + 8, side - 16, 18});
-    card.title->setFont(ui::Font::systemFont(14));
-    card.title->setTextColor(rgb(23, 23, 23));
-    card.father->addSubview(card.title);
-    card.price = std::make_shared<ui::Label>(ui::Rect{8, pictureHeight + 32, side - 16, 18});
-    card.price->setFont(ui::Font::systemFont(15));
-    card.price->setTextColor(rgb(237, 78, 23));
-    card.father->addSubview(card.price);
-    card.reserve = std::make_shared<ui::Label>(ui::Rect{8, pictureHeight + 52, side - 16, 15});
-    card.reserve->setFont(ui::Font::systemFont(11));
-    card.reserve->setTextColor(rgb(153, 153, 153));
-    card.father->addSubview(card.reserve);
+    card.father = makeGoodsCard({x, 10, side, pictureHeight + 75},
+                                fnd::bindWeak(this, [number](ShopProductCell& self) { self.cardTapped(number); }));
+    card.image = kitImageView(*card.father, {.frame = {0, 0, side, pictureHeight}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                             .clips = true});
+    const auto line = [&](double top, double height, double size, ui::Color color) {
+        return kitLabel(*card.father, {.frame = {8, pictureHeight + top, side - 16, height}, .size = size, .color = color});
+    };
+    card.title = line(8, 18, 14, Palette::ink);
+    card.price = line(32, 18, 15, Palette::brand);
+    card.reserve = line(52, 15, 11, Palette::secondary);
     contentView()->addSubview(card.father);
     return card;
 }
@@ -53,23 +39,13 @@ std::shared_ptr<ShopProductCell> ShopProductCell::create() {
     auto cell = makeScreenWideCell<ShopProductCell>(setShopProductCellHeight());
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    const Card left = cell->makeCard(15, 1);
-    const Card right = cell->makeCard(25 + (W - 40) * 0.5, 2);
-    cell->fatherView1_ = left.father;
-    cell->fatherView1_->setAccessibilityIdentifier("fatherView1");
-    cell->imageView1_ = left.image;
-    cell->imageView1_->setAccessibilityIdentifier("imageView1");
-    cell->titleLab1_ = left.title;
-    cell->titleLab1_->setAccessibilityIdentifier("titleLab1");
-    cell->priceLab1_ = left.price;
-    cell->reseverNum1_ = left.reserve;
-    cell->reseverNum1_->setAccessibilityIdentifier("reseverNum1");
-    cell->fatherView2_ = right.father;
-    cell->fatherView2_->setAccessibilityIdentifier("fatherView2");
-    cell->imageView2_ = right.image;
-    cell->titleLab2_ = right.title;
-    cell->priceLab2_ = right.price;
-    cell->reseverNum2_ = right.reserve;
+    cell->card1_ = cell->makeCard(15, 1);
+    cell->card1_.father->setAccessibilityIdentifier("fatherView1");
+    cell->card1_.image->setAccessibilityIdentifier("imageView1");
+    cell->card1_.title->setAccessibilityIdentifier("titleLab1");
+    cell->card1_.reserve->setAccessibilityIdentifier("reseverNum1");
+    cell->card2_ = cell->makeCard(25 + (W - 40) * 0.5, 2);
+    cell->card2_.father->setAccessibilityIdentifier("fatherView2");
     return cell;
 }
 
@@ -84,16 +60,16 @@ void ShopProductCell::fill(const Card& card, const Goods& goods) {
 void ShopProductCell::setShopProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
     dict1_ = dict1;
     dict2_ = dict2;
-    fill({fatherView1_, imageView1_, titleLab1_, priceLab1_, reseverNum1_}, dict1);
+    fill(card1_, dict1);
     const bool right = dict2.isDictionary();
-    fatherView2_->setHidden(!right);
-    if (right) fill({fatherView2_, imageView2_, titleLab2_, priceLab2_, reseverNum2_}, dict2);
+    card2_.father->setHidden(!right);
+    if (right) fill(card2_, dict2);
 }
 
 void ShopProductCell::cardTapped(int card) {
     auto target = delegate();
     if (!target) return;
-    auto& view = card == 1 ? *fatherView1_ : *fatherView2_;
+    auto& view = card == 1 ? *card1_.father : *card2_.father;
     target->setShopProductCellDelegate(*this, view, card == 1 ? dict1_ : dict2_);
 }
 

@@ -44,9 +44,7 @@ private:
     Card makeCard(double x, int number);
     static void fill(const Card& card, const Goods& goods);
 
-    std::shared_ptr<ui::View> fatherView1_, fatherView2_;
-    std::shared_ptr<ui::ImageView> imageView1_, imageView2_;
-    std::shared_ptr<ui::Label> titleLab1_, titleLab2_, priceLab1_, priceLab2_, reseverNum1_, reseverNum2_;
+    Card card1_, card2_;
     fnd::Value dict1_, dict2_;
     std::weak_ptr<ShopProductCellDelegate> delegate_;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Core/CartLine.h"
+#include "Mall/CartSelectMark.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/IndexPath.h"
@@ -48,7 +49,6 @@ private:
     void changeSelectImage();
     void changeLineView(bool thick);
     void actionNumber(int step);
-    void applyEditing(bool editing);
     void layoutRow();
     // Lays the chips of standards out into area (when given); the last line's top.
     static double layoutChips(const RecordList<OrderLine::Standard>& standards, const std::shared_ptr<ui::View>& area);
@@ -61,8 +61,7 @@ private:
     bool thickLine_ = false;
     bool invalid_ = false;
     double detailViewHeight_ = 14;
-    std::shared_ptr<ui::ImageView> selectImageView_;
-    std::shared_ptr<ui::View> selectActionView_;
+    CartSelectMark selectMark_;
     std::shared_ptr<ui::ImageView> goodsImageView_;
     std::shared_ptr<ui::Label> goodsNameLab_;
     std::shared_ptr<ui::Label> priceLab_;

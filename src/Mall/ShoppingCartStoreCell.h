@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "Mall/CartSelectMark.h"
 #include "foundation/Value.h"
-#include "ui/ImageView.h"
 #include "ui/IndexPath.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -31,14 +31,12 @@ public:
 
 private:
     void changeSelectImage();
-    void applyEditing(bool editing);
 
     fnd::Value storeMessage_;
     ui::IndexPath selfIndexPath_;
     Change changeStoreMessage_;
     int allSelect_ = 0;
-    std::shared_ptr<ui::ImageView> selectImageView_;
-    std::shared_ptr<ui::View> selectActionView_;
+    CartSelectMark selectMark_;
     std::shared_ptr<ui::Label> storeNameLab_;
 };
 

@@ -1,10 +1,9 @@
 #include "Mall/ShoppingCartViewController.h"
 
-#include <cstdio>
-
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/CartLine.h"
@@ -14,14 +13,17 @@
 #include "Mall/ShoppingCartGoodsCell.h"
 #include "Mall/ShoppingCartStoreCell.h"
 #include "Core/HeadNavigationView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -59,14 +61,7 @@ std::string ShoppingCartViewController::selectionKey() {
     return "ShoppingSelect_" + std::to_string(QAVLoginUtil::selfUid());
 }
 
-std::string ShoppingCartViewController::totalText(int64_t fen) {
-    const bool negative = fen < 0;
-    const uint64_t abs = negative ? 0 - static_cast<uint64_t>(fen) : static_cast<uint64_t>(fen);
-    char text[48];
-    std::snprintf(text, sizeof text, "￥%s%llu.%02llu", negative ? "-" : "", static_cast<unsigned long long>(abs / 100),
-                  static_cast<unsigned long long>(abs % 100));
-    return text;
-}
+std::string ShoppingCartViewController::totalText(int64_t fen) { return "￥" + QAVPayCommodityModel::yuanText(fen); }
 
 std::string ShoppingCartViewController::storeDeleteIds(const fnd::Value& store) {
     static constexpr std::string_view kMarker = "_ZARVTC_";
@@ -107,44 +102,20 @@ void ShoppingCartViewController::viewDidLoad() {
 }
 
 void ShoppingCartViewController::setupFootView() {
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-    footMessageView_ = std::make_shared<ui::View>(ui::Rect{0, H - kShoppingCartFootHeight, W, kShoppingCartFootHeight});
-    footMessageView_->setBackgroundColor(rgb(40, 40, 40));
-    view()->addSubview(footMessageView_);
-
-    allSelectView_ = std::make_shared<ui::View>(ui::Rect{14, 15, 20, 20});
-    allSelectView_->setCornerRadius(10);
-    allSelectView_->setClipsToBounds(true);
-    allSelectView_->setBorderWidth(1);
-    allSelectView_->setBorderColor(ui::Color::white());
-    allSelectView_->setBackgroundColor(ui::Color::clear());
-    footMessageView_->addSubview(allSelectView_);
-    auto allText = std::make_shared<ui::Label>(ui::Rect{40, 15, 40, 20});
-    allText->setText("全选");
-    allText->setFont(ui::Font::systemFont(14));
-    allText->setTextColor(ui::Color::white());
-    footMessageView_->addSubview(allText);
-    allSelectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 80, kShoppingCartFootHeight});
-    allSelectActionView_->setAccessibilityIdentifier("allSelectActionView");
+    const double W = view()->bounds().width(), H = view()->bounds().height();
+    footMessageView_ =
+        kitView(*view(), {.frame = {0, H - kShoppingCartFootHeight, W, kShoppingCartFootHeight}, .background = rgb(40, 40, 40)});
+    auto& foot = *footMessageView_;
+    allSelectView_ = kitView(foot, {.frame = {14, 15, 20, 20}, .background = ui::Color::clear(), .cornerRadius = 10, .clips = true,
+                                    .borderWidth = 1, .borderColor = ui::Color::white()});
+    kitLabel(foot, {.frame = {40, 15, 40, 20}, .size = 14, .color = ui::Color::white(), .text = "全选"});
+    allSelectActionView_ = kitView(foot, {.frame = {0, 0, 80, kShoppingCartFootHeight}, .id = "allSelectActionView"});
     allSelectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartViewController& self, ui::GestureRecognizer&) { self.checkAllSelectAction(); })));
-    footMessageView_->addSubview(allSelectActionView_);
-
-    allPriceLab_ = std::make_shared<ui::Label>(ui::Rect{90, 10, W - 210, 30});
-    allPriceLab_->setAccessibilityIdentifier("allPriceLab");
-    allPriceLab_->setTextColor(ui::Color::white());
-    footMessageView_->addSubview(allPriceLab_);
-
-    gotoPayBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    gotoPayBtn_->setAccessibilityIdentifier("gotoPayBtn");
-    gotoPayBtn_->setFrame({W - 110, 0, 110, kShoppingCartFootHeight});
-    gotoPayBtn_->setTitle("去结算");
-    gotoPayBtn_->setTitleColor(ui::Color::white());
-    gotoPayBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
-    gotoPayBtn_->setBackgroundColor(rgb(237, 78, 23));
-    gotoPayBtn_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](ShoppingCartViewController& self, ui::Control&) { self.gotoPayAction(); }));
-    footMessageView_->addSubview(gotoPayBtn_);
+    allPriceLab_ = kitLabel(foot, {.frame = {90, 10, W - 210, 30}, .color = ui::Color::white(), .id = "allPriceLab"});
+    gotoPayBtn_ = kitButton(foot, {.frame = {W - 110, 0, 110, kShoppingCartFootHeight}, .title = "去结算", .titleColor = ui::Color::white(),
+                                   .size = 16, .background = Palette::brand,
+                                   .action = fnd::bindWeak(this, &ShoppingCartViewController::gotoPayAction), .id = "gotoPayBtn"});
 }
 
 void ShoppingCartViewController::viewWillAppear(bool animated) {

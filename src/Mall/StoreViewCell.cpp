@@ -1,29 +1,19 @@
 #include "Mall/StoreViewCell.h"
 
-#include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
+#include <utility>
+
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Label> alignedLabel(ui::Rect frame, double size, ui::Color color, ui::TextAlignment alignment) {
-    auto lab = std::make_shared<ui::Label>(frame);
-    lab->setFont(ui::Font::systemFont(size));
-    lab->setTextColor(color);
-    lab->setTextAlignment(alignment);
-    return lab;
-}
-
-}  // namespace
 
 StoreViewCell::StoreViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -31,50 +21,31 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
     auto cell = makeScreenWideCell<StoreViewCell>(setStoreViewCellHeight());
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->contentView()->setBackgroundColor(ui::Color::white());
-    auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});
-    band->setBackgroundColor(rgb(242, 242, 242));
-    cell->contentView()->addSubview(band);
+    auto& content = *cell->contentView();
+    content.setBackgroundColor(ui::Color::white());
+    kitView(content, {.frame = {0, 0, W, 10}, .background = Palette::pageBackground});
 
-    cell->storeHeader_ = std::make_shared<ui::ImageView>(ui::Rect{15, 25, 50, 50});
-    cell->storeHeader_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->storeHeader_->setClipsToBounds(true);
-    cell->storeHeader_->setBorderColor(rgb(102, 102, 102));
+    cell->storeHeader_ = kitImageView(content, {.frame = {15, 25, 50, 50}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
+    cell->storeHeader_->setBorderColor(Palette::muted);
     cell->storeHeader_->setBorderWidth(0.66);
-    cell->contentView()->addSubview(cell->storeHeader_);
-    cell->storeName_ = alignedLabel({75, 25, W - 180, 20}, 15, rgb(23, 23, 23), ui::TextAlignment::Left);
-    cell->storeName_->setAccessibilityIdentifier("storeName");
-    cell->contentView()->addSubview(cell->storeName_);
+    cell->storeName_ = kitLabel(content, {.frame = {75, 25, W - 180, 20}, .size = 15, .color = Palette::ink, .id = "storeName"});
+    cell->enterBtn_ = kitButton(content, {.frame = {W - 95, 35, 80, 30}, .title = "进店逛逛", .titleColor = Palette::brand, .size = 13,
+                                          .cornerRadius = 2, .borderWidth = 0.5, .borderColor = Palette::brand,
+                                          .action = fnd::bindWeak(cell.get(), &StoreViewCell::getInShop), .id = "enterBtn"});
 
-    cell->enterBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 95, 35, 80, 30});
-    cell->enterBtn_->setAccessibilityIdentifier("enterBtn");
-    cell->enterBtn_->setTitle("进店逛逛", ui::Normal);
-    cell->enterBtn_->setTitleColor(rgb(237, 78, 23), ui::Normal);
-    cell->enterBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
-    cell->enterBtn_->setBorderColor(rgb(237, 78, 23));
-    cell->enterBtn_->setBorderWidth(0.5);
-    cell->enterBtn_->setCornerRadius(2);
-    cell->enterBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](StoreViewCell& self, ui::Control&) { self.getInShop(); }));
-    cell->contentView()->addSubview(cell->enterBtn_);
-
-    // The two counts side by side under the store.
-    cell->zarvNumView_ = std::make_shared<ui::View>(ui::Rect{0, 90, W, 50});
-    cell->contentView()->addSubview(cell->zarvNumView_);
-    cell->zarvNum_ = alignedLabel({0, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
-    cell->zarvNum_->setAccessibilityIdentifier("zarvNum");
-    cell->attNum_ = alignedLabel({W / 2, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
-    cell->attNum_->setAccessibilityIdentifier("attNum");
-    cell->zarvNumView_->addSubview(cell->zarvNum_);
-    cell->zarvNumView_->addSubview(cell->attNum_);
-    auto goodsTitle = alignedLabel({0, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);
-    goodsTitle->setText("全部商品");
-    auto careTitle = alignedLabel({W / 2, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);
-    careTitle->setText("关注人数");
-    cell->zarvNumView_->addSubview(goodsTitle);
-    cell->zarvNumView_->addSubview(careTitle);
-    auto divider = std::make_shared<ui::View>(ui::Rect{W / 2, 8, 0.5, 34});
-    divider->setBackgroundColor(rgb(220, 220, 220));
-    cell->zarvNumView_->addSubview(divider);
+    // The two counts side by side under the store, each over its caption.
+    cell->zarvNumView_ = kitView(content, {.frame = {0, 90, W, 50}});
+    auto& counts = *cell->zarvNumView_;
+    const auto count = [&](double x, const char* id) {
+        return kitLabel(counts, {.frame = {x, 5, W / 2, 20}, .size = 16, .color = Palette::ink, .alignment = ui::TextAlignment::Center,
+                                 .id = id});
+    };
+    cell->zarvNum_ = count(0, "zarvNum");
+    cell->attNum_ = count(W / 2, "attNum");
+    for (const auto& [x, caption] : {std::pair{0.0, "全部商品"}, std::pair{W / 2, "关注人数"}})
+        kitLabel(counts, {.frame = {x, 27, W / 2, 16}, .size = 12, .color = Palette::secondary, .alignment = ui::TextAlignment::Center,
+                          .text = caption});
+    kitView(counts, {.frame = {W / 2, 8, 0.5, 34}, .background = Palette::rule});
     return cell;
 }
 

@@ -1,14 +1,18 @@
 #include "Mall/ZarvBuySelectView.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Core/Routes.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/DimBackdrop.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -16,18 +20,8 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
-#include "Widgets/DimBackdrop.h"
 
 namespace zarv {
-
-namespace {
-
-const ui::Color kDarkText = rgb(71, 71, 71);
-const ui::Color kGreyText = rgb(102, 102, 102);
-const ui::Color kLine = rgb(218, 218, 218);
-const ui::Color kZarvBuySelectViewAccent = rgb(237, 78, 23);
-
-}  // namespace
 
 std::shared_ptr<ZarvBuySelectView> ZarvBuySelectView::initZarvBuySelectViewDelegate(
     const std::shared_ptr<ui::ViewController>& page) {
@@ -42,45 +36,22 @@ ZarvBuySelectView::ZarvBuySelectView() : ui::View(ui::Screen::main().bounds()) {
 ZarvBuySelectView::~ZarvBuySelectView() = default;
 
 void ZarvBuySelectView::build() {
-    const double W = screenWidth(), H = screenHeight();
+    const double W = bounds().width(), H = bounds().height();
     setBackgroundColor(ui::Color::clear());
     setAlpha(1);
 
     dimView_ = addDimBackdrop(*this, bounds(), fnd::bindWeak(this, &ZarvBuySelectView::hiddenSelf));
     dimView_->setAccessibilityIdentifier("dimView");
 
-    panel_ = std::make_shared<ui::View>(ui::Rect{0, H, W, kPanelHeight});
-    panel_->setAccessibilityIdentifier("panel");
-    panel_->setBackgroundColor(ui::Color::white());
-    addSubview(panel_);
-
-    pictureView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 70, 70});
-    pictureView_->setBackgroundColor(ui::Color::clear());
-    pictureView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    pictureView_->setClipsToBounds(true);
-    panel_->addSubview(pictureView_);
-
-    titleLab_ = std::make_shared<ui::Label>(ui::Rect{100, 15, W - 150, 18});
-    titleLab_->setNumberOfLines(2);
-    titleLab_->setFont(ui::Font::systemFont(15));
-    titleLab_->setTextColor(kDarkText);
-    titleLab_->setBackgroundColor(ui::Color::clear());
-    panel_->addSubview(titleLab_);
-
-    priceLab_ = std::make_shared<ui::Label>(ui::Rect{100, 67, W - 110, 18});
-    priceLab_->setAccessibilityIdentifier("priceLabel");
-    priceLab_->setBackgroundColor(ui::Color::clear());
-    panel_->addSubview(priceLab_);
+    panel_ = kitView(*this, {.frame = {0, H, W, kPanelHeight}, .background = ui::Color::white(), .id = "panel"});
+    pictureView_ = kitImageView(*panel_, {.frame = {15, 15, 70, 70}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                          .background = ui::Color::clear(), .clips = true});
+    titleLab_ = kitLabel(*panel_, {.frame = {100, 15, W - 150, 18}, .size = 15, .color = Palette::charcoal, .lines = 2,
+                                   .background = ui::Color::clear()});
+    priceLab_ = kitLabel(*panel_, {.frame = {100, 67, W - 110, 18}, .background = ui::Color::clear(), .id = "priceLabel"});
 }
 
-std::string ZarvBuySelectView::priceText(int64_t fen) {
-    const bool negative = fen < 0;
-    const uint64_t abs = negative ? 0 - static_cast<uint64_t>(fen) : static_cast<uint64_t>(fen);
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%llu.%02llu元", negative ? "-" : "", static_cast<unsigned long long>(abs / 100),
-                  static_cast<unsigned long long>(abs % 100));
-    return text;
-}
+std::string ZarvBuySelectView::priceText(int64_t fen) { return QAVPayCommodityModel::yuanText(fen) + "元"; }
 
 void ZarvBuySelectView::setupPictureAndTitle(const Goods& record) {
     buyMessage_ = record.value();
@@ -100,8 +71,8 @@ void ZarvBuySelectView::setupPictureAndTitle(const Goods& record) {
 void ZarvBuySelectView::setupBuyMessage(const Goods& record) {
     setupPictureAndTitle(record);
     priceLab_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(priceText(record.priceFen())),
-                                                              ui::Font::systemFont(20), kZarvBuySelectViewAccent, ui::Font::systemFont(11),
-                                                              kZarvBuySelectViewAccent));
+                                                              ui::Font::systemFont(20), Palette::brand, ui::Font::systemFont(11),
+                                                              Palette::brand));
     double y = kFirstRowTop;
     const fnd::Value colors = record.colors();
     if (colors.isArray() && colors.size() > 0) {
@@ -116,7 +87,7 @@ void ZarvBuySelectView::setupBuyMessage(const Goods& record) {
     auto row = setupSelectNumber(y);
     y = std::floor(row->frame().maxY() + 25);
     addSeparator(y);
-    auto confirm = makeActionButton("确定", kZarvBuySelectViewAccent, screenWidth() / 2, y);
+    auto confirm = makeActionButton("确定", Palette::brand, bounds().width() / 2, y);
     confirm->addAction(ui::TouchUpInside,
                        fnd::bindWeak(this, [](ZarvBuySelectView& self, ui::Control&) { self.confirmBtnAction(); }));
     ui::Rect p = panel_->frame();
@@ -128,16 +99,9 @@ ZarvBuySelectView::Chips& ZarvBuySelectView::chipList(size_t group) { return gro
 std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectMessageView(const fnd::Value& options, size_t group,
                                                                    const std::string& title, const char* textKey,
                                                                    double top) {
-    const double W = screenWidth();
-    auto container = std::make_shared<ui::View>(ui::Rect{0, 0, W, 30});
-    container->setBackgroundColor(ui::Color::clear());
-    panel_->addSubview(container);
-    auto titleLab = std::make_shared<ui::Label>(ui::Rect{15, 8, 30, 15});
-    titleLab->setFont(ui::Font::systemFont(13));
-    titleLab->setTextColor(kGreyText);
-    titleLab->setBackgroundColor(ui::Color::clear());
-    titleLab->setText(title);
-    container->addSubview(titleLab);
+    const double W = bounds().width();
+    auto container = kitView(*panel_, {.frame = {0, 0, W, 30}, .background = ui::Color::clear()});
+    kitLabel(*container, {.frame = {15, 8, 30, 15}, .size = 13, .color = Palette::muted, .text = title, .background = ui::Color::clear()});
 
     Chips& chips = chipList(group);
     chips.clear();
@@ -168,67 +132,30 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectMessageView(const fnd::V
 }
 
 std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectNumber(double top) {
-    const double W = screenWidth();
-    numberRow_ = std::make_shared<ui::View>(ui::Rect{0, top, W, 40});
-    numberRow_->setAccessibilityIdentifier("numberRow");
-    numberRow_->setBackgroundColor(ui::Color::clear());
-    panel_->addSubview(numberRow_);
-    auto title = std::make_shared<ui::Label>(ui::Rect{15, 13, 30, 15});
-    title->setText("数量");
-    title->setFont(ui::Font::systemFont(13));
-    title->setTextColor(kGreyText);
-    numberRow_->addSubview(title);
-
-    auto box = std::make_shared<ui::View>(ui::Rect{60, 0, 144, 40});
-    box->setBorderWidth(1);
-    box->setBorderColor(kLine);
-    numberRow_->addSubview(box);
-    subBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    subBtn_->setAccessibilityIdentifier("subButton");
-    subBtn_->setFrame({0, 0, 40, 40});
-    subBtn_->setTitle("-");
-    subBtn_->setTitleColor(kLine);
-    subBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvBuySelectView& self, ui::Control&) { self.numberSub(); }));
-    box->addSubview(subBtn_);
-    addBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    addBtn_->setAccessibilityIdentifier("addButton");
-    addBtn_->setFrame({104, 0, 40, 40});
-    addBtn_->setTitle("+");
-    addBtn_->setTitleColor(kDarkText);
-    addBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvBuySelectView& self, ui::Control&) { self.numberAdd(); }));
-    box->addSubview(addBtn_);
-    for (double x : {40.0, 103.0}) {
-        auto line = std::make_shared<ui::View>(ui::Rect{x, 0, 1, 40});
-        line->setBackgroundColor(kLine);
-        box->addSubview(line);
-    }
-    numberLab_ = std::make_shared<ui::Label>(ui::Rect{41, 0, 62, 40});
-    numberLab_->setAccessibilityIdentifier("numberLabel");
-    numberLab_->setFont(ui::Font::systemFont(15));
-    numberLab_->setTextAlignment(ui::TextAlignment::Center);
-    numberLab_->setTextColor(kDarkText);
-    box->addSubview(numberLab_);
+    const double W = bounds().width();
+    numberRow_ = kitView(*panel_, {.frame = {0, top, W, 40}, .background = ui::Color::clear(), .id = "numberRow"});
+    kitLabel(*numberRow_, {.frame = {15, 13, 30, 15}, .size = 13, .color = Palette::muted, .text = "数量"});
+    auto box = kitView(*numberRow_, {.frame = {60, 0, 144, 40}, .borderWidth = 1, .borderColor = Palette::divider});
+    subBtn_ = kitButton(*box, {.frame = {0, 0, 40, 40}, .title = "-", .titleColor = Palette::divider,
+                               .action = fnd::bindWeak(this, &ZarvBuySelectView::numberSub), .id = "subButton"});
+    addBtn_ = kitButton(*box, {.frame = {104, 0, 40, 40}, .title = "+", .titleColor = Palette::charcoal,
+                               .action = fnd::bindWeak(this, &ZarvBuySelectView::numberAdd), .id = "addButton"});
+    for (double x : {40.0, 103.0}) kitView(*box, {.frame = {x, 0, 1, 40}, .background = Palette::divider});
+    numberLab_ = kitLabel(*box, {.frame = {41, 0, 62, 40}, .size = 15, .color = Palette::charcoal, .alignment = ui::TextAlignment::Center,
+                                 .id = "numberLabel"});
     setBuyNumber(1);
     return numberRow_;
 }
 
 void ZarvBuySelectView::addSeparator(double y) {
-    auto line = std::make_shared<ui::View>(ui::Rect{0, y, screenWidth(), 0.5});
-    line->setBackgroundColor(kLine);
-    panel_->addSubview(line);
+    kitView(*panel_, {.frame = {0, y, panel_->bounds().width(), 0.5}, .background = Palette::divider});
 }
 
 std::shared_ptr<ui::Button> ZarvBuySelectView::makeActionButton(const std::string& title, ui::Color background,
                                                                 double centerX, double y) {
-    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    button->setFrame({centerX - 65, y + 10, 130, 40});
-    button->setTitle(title);
-    button->setTitleColor(ui::Color::white());
-    button->titleLabel()->setFont(ui::Font::systemFont(15));
-    button->setBackgroundColor(background);
-    button->setCornerRadius(2);
+    auto button = kitButton(*panel_, {.frame = {centerX - 65, y + 10, 130, 40}, .title = title, .titleColor = ui::Color::white(),
+                                      .size = 15, .background = background, .cornerRadius = 2});
     button->setClipsToBounds(true);
-    panel_->addSubview(button);
     return button;
 }
 
@@ -240,11 +167,11 @@ void ZarvBuySelectView::setBuyNumber(int32_t n) {
 void ZarvBuySelectView::numberSub() {
     if (buyNumber_ <= 1) return;
     setBuyNumber(buyNumber_ - 1);
-    if (buyNumber_ == 1) subBtn_->setTitleColor(kLine);
+    if (buyNumber_ == 1) subBtn_->setTitleColor(Palette::divider);
 }
 
 void ZarvBuySelectView::numberAdd() {
-    subBtn_->setTitleColor(kDarkText);
+    subBtn_->setTitleColor(Palette::charcoal);
     setBuyNumber(buyNumber_ + 1);
 }
 
@@ -268,7 +195,7 @@ void ZarvBuySelectView::showSelfInView(const std::shared_ptr<ui::View>& view, ui
     fromType_ = fromType;
     if (!view) return;
     view->addSubview(shared_from_this());
-    const double H = screenHeight();
+    const double H = bounds().height();
     auto dim = dimView_;
     auto panel = panel_;
     ui::Animation::animateWithDuration(0.3, [dim] { dim->setAlpha(0.5); });
@@ -279,7 +206,7 @@ void ZarvBuySelectView::showSelfInView(const std::shared_ptr<ui::View>& view, ui
 }
 
 void ZarvBuySelectView::hiddenSelf() {
-    const double H = screenHeight();
+    const double H = bounds().height();
     auto dim = dimView_;
     auto panel = panel_;
     ui::Animation::animateWithDuration(

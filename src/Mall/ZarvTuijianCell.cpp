@@ -1,9 +1,10 @@
 #include "Mall/ZarvTuijianCell.h"
 
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -13,18 +14,11 @@ std::shared_ptr<ZarvTuijianCell> ZarvTuijianCell::create() {
     auto cell = makeScreenWideCell<ZarvTuijianCell>(kHeight);
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->contentView()->setBackgroundColor(ui::Color::white());
-    auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, W, kHeight});
-    title->setText("全部商品");
-    title->setFont(ui::Font::systemFont(15));
-    title->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    title->setTextAlignment(ui::TextAlignment::Center);
-    cell->contentView()->addSubview(title);
-    for (double x : {W / 2 - 80, W / 2 + 50}) {
-        auto rule = std::make_shared<ui::View>(ui::Rect{x, kHeight / 2, 30, 0.5});
-        rule->setBackgroundColor(ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0));
-        cell->contentView()->addSubview(rule);
-    }
+    auto& content = *cell->contentView();
+    content.setBackgroundColor(ui::Color::white());
+    kitLabel(content, {.frame = {0, 0, W, kHeight}, .size = 15, .color = Palette::ink, .alignment = ui::TextAlignment::Center,
+                       .text = "全部商品"});
+    for (double x : {W / 2 - 80, W / 2 + 50}) kitView(content, {.frame = {x, kHeight / 2, 30, 0.5}, .background = Palette::secondary});
     return cell;
 }
 

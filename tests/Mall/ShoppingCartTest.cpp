@@ -252,6 +252,31 @@ TEST_F(ShoppingCartTest, OnlyInvalidGoodsShowTheEmptyViewAndTheirSection) {
     EXPECT_EQ(detail->productId(), 3031);
 }
 
+TEST_F(ShoppingCartTest, EditingFoldsTheSelectMarksAwayAndBack) {
+    json invalid = json::array({line(31, 8900, 1, 0)});
+    server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", json::array({line(11, 1990, 1, 1)}))}), 1, invalid));
+    open();
+    auto strip = [](const std::shared_ptr<ui::View>& row) { return findById(row, "selectActionView"); };
+    auto store = strip(storeRow(0)), goods = strip(goodsRow(0, 1)), gone = strip(goodsRow(1, 0));
+    ASSERT_TRUE(store && goods && gone);
+    struct Step {
+        const char* button;
+        double width;
+        double alpha;
+    };
+    for (const Step& step : {Step{"编辑", 2, 0}, Step{"完成", 40, 1}}) {
+        SCOPED_TRACE(step.button);
+        ASSERT_TRUE(tapText(page->view(), step.button));
+        finishAnimations();
+        for (const auto& mark : {store, goods}) {
+            EXPECT_EQ(mark->frame().width(), step.width);
+            EXPECT_EQ(mark->alpha(), step.alpha);
+        }
+        // An invalid line has no mark to fold: its hidden strip keeps its width.
+        EXPECT_EQ(gone->frame().width(), 40);
+    }
+}
+
 TEST_F(ShoppingCartTest, LoadingMoreFetchesStoresThenInvalidLines) {
     json invalid1 = json::array({line(31, 100, 1, 0)});
     server.replyOnce("buycar/myBuyCar.json",

@@ -13,6 +13,7 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/ViewOptions.h"
 #include "Category/TimeStamp.h"
+#include "Category/ViewAddition.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
@@ -45,11 +46,6 @@ std::shared_ptr<StartPageView> StartPageView::newStartPageView() {
     if (QAVLoginUtil::getFirstLoginState()) view->createMovieScreen();
     else view->createSplashScreen();
     return view;
-}
-
-void StartPageView::removeAllSubviews() {
-    auto subviews = this->subviews();
-    for (auto& v : subviews) v->removeFromSuperview();
 }
 
 void StartPageView::createSplashScreen() {
@@ -172,7 +168,7 @@ void StartPageView::fadeOutAndRemove(const std::shared_ptr<ui::View>& layer, dou
             layer->setAlpha(0);
         },
         fnd::bindWeak(this, [after = std::move(after)](StartPageView& self, bool) {
-            self.removeAllSubviews();
+            removeAllSubviews(self);
             self.removeFromSuperview();
             if (after) after();
         }));

@@ -1,7 +1,6 @@
 #include "Circle/CustomTitleView.h"
 
-#include <vector>
-
+#include "Category/ViewAddition.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "ui/Animation.h"
@@ -24,7 +23,7 @@ std::shared_ptr<CustomTitleView> CustomTitleView::initWithClickBlock(ClickBlock 
 }
 
 void CustomTitleView::setBtnWithBool(bool isQuanBu) {
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(btnView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*btnView_);
     const double W = bounds().width();
     const char* titles[] = {"全部", "关注的人"};
     for (int i = 0; i < 2; ++i) {

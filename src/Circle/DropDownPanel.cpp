@@ -1,7 +1,6 @@
 #include "Circle/DropDownPanel.h"
 
-#include <vector>
-
+#include "Category/ViewAddition.h"
 #include "Widgets/DimBackdrop.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -52,7 +51,7 @@ void DropDownPanel::bjViewClick() {
         }),
         fnd::bindWeak(this, [](DropDownPanel& self, bool) {
             if (self.dismiss_) self.dismiss_();
-            for (const auto& v : std::vector<std::shared_ptr<ui::View>>(self.subviews())) v->removeFromSuperview();
+            removeAllSubviews(self);
             self.removeFromSuperview();
         }));
 }

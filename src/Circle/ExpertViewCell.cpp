@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Category/ViewAddition.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -34,7 +35,7 @@ std::shared_ptr<ExpertViewCell> ExpertViewCell::create() {
 void ExpertViewCell::setExpertCellWithArray(const fnd::Value& users, const std::string& expertName) {
     const double W = bounds().width();
     expertLabel_->setText(expertName + "达人");
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(expertView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*expertView_);
     const bool narrow = W <= 320;
     const double viewWidth = narrow ? 190 : 230;
     expertView_->setFrame({W - 30 - viewWidth, 0, viewWidth, setExpertCellHeight()});

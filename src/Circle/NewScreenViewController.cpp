@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ViewAddition.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -55,7 +56,7 @@ void NewScreenViewController::viewDidLoad() {
 }
 
 void NewScreenViewController::setupTagViews() {
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(tagView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*tagView_);
     tagView_->setUserInteractionEnabled(true);
     const double W = ui::Screen::main().bounds().width();
     double x = 20, y = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ViewAddition.h"
 #include "Core/TableChoseEntry.h"
 #include "Category/ColorHex.h"
 #include "Category/VOZedorLabel.h"
@@ -49,7 +50,7 @@ void TableChoseView::sortPressed(const std::shared_ptr<ui::Button>& pressed) {
 }
 
 void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(rightView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*rightView_);
     messageArray_ = entries;
     if (!entries.isArray() || entries.size() == 0) {
         rightWidth_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Category/ViewAddition.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -171,7 +172,7 @@ void ZoomMainViewController::setupTableViewMessage() {
 }
 
 void ZoomMainViewController::layoutOwnerBlock() {
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(renZhengUsersView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*renZhengUsersView_);
     const double W = tableViewHeadView_->bounds().width();
     const size_t count = users_.isArray() ? users_.size() : 0;
     double headHeight = kHeadHeightWithoutOwners;

@@ -2,6 +2,10 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/TopicCategory.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/TapGestureRecognizer.h"
@@ -23,26 +27,13 @@ void InterestSelectBtnView::build(const fnd::Value& messageDic) {
     unselectedImageName_ = "功能选择页_" + name;
     setBackgroundColor(ui::Color::clear());
 
-    circleView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kWidth, kWidth});
-    circleView_->setCornerRadius(kWidth / 2);
-    circleView_->setClipsToBounds(true);
-    circleView_->setBorderWidth(1);
-    circleView_->setBorderColor(ui::Color::white());
-    addSubview(circleView_);
-
-    imageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kWidth, kWidth});
-    imageView_->setAccessibilityIdentifier("imageView");
-    imageView_->setBackgroundColor(ui::Color::clear());
-    imageView_->setContentMode(ui::ContentMode::Center);
-    imageView_->setImage(ui::Image::named(unselectedImageName_));
-    circleView_->addSubview(imageView_);
-
-    titleLabel_ = std::make_shared<ui::Label>(ui::Rect{-10, kHeight - 14, kWidth + 20, 14});
-    titleLabel_->setFont(ui::Font::systemFont(13));
-    titleLabel_->setTextColor(ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
-    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    titleLabel_->setText(name);
-    addSubview(titleLabel_);
+    circleView_ = kitView(*this, {.frame = {0, 0, kWidth, kWidth}, .cornerRadius = kWidth / 2, .clips = true, .borderWidth = 1,
+                                  .borderColor = ui::Color::white()});
+    imageView_ = kitImageView(*circleView_, {.frame = {0, 0, kWidth, kWidth}, .image = ui::Image::named(unselectedImageName_),
+                                             .contentMode = ui::ContentMode::Center, .background = ui::Color::clear(),
+                                             .id = "imageView"});
+    titleLabel_ = kitLabel(*this, {.frame = {-10, kHeight - 14, kWidth + 20, 14}, .size = 13, .color = Palette::groupBackground,
+                                   .alignment = ui::TextAlignment::Center, .text = name});
 
     addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](InterestSelectBtnView& self, ui::GestureRecognizer&) { self.select(); })));

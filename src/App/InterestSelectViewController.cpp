@@ -8,6 +8,8 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/TopicCategory.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Screen.h"
@@ -40,37 +42,22 @@ void InterestSelectViewController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     if (screen.height() < 500) titleTop_ = 80;
     if (auto bar = headNavigationView()) bar->setHidden(true);
-    view()->setBackgroundColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+    view()->setBackgroundColor(Palette::ink);
 
-    titleLabel_ = std::make_shared<ui::Label>(ui::Rect{0, titleTop_, screen.width(), 24});
-    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    titleLabel_->setFont(ui::Font::boldSystemFont(20));
-    titleLabel_->setTextColor(ui::Color::white());
-    titleLabel_->setText("选择你感兴趣的");
-    view()->addSubview(titleLabel_);
-    auto subtitle = std::make_shared<ui::Label>(ui::Rect{0, titleTop_ + 32, screen.width(), 16});
-    subtitle->setTextAlignment(ui::TextAlignment::Center);
-    subtitle->setFont(ui::Font::systemFont(13));
-    subtitle->setTextColor(ui::Color::white(0.6));
-    subtitle->setText("我们将为你推荐更多好物");
-    view()->addSubview(subtitle);
+    titleLabel_ = kitLabel(*view(), {.frame = {0, titleTop_, screen.width(), 24}, .size = 20, .weight = FontWeight::Bold,
+                                     .color = ui::Color::white(), .alignment = ui::TextAlignment::Center, .text = "选择你感兴趣的"});
+    kitLabel(*view(), {.frame = {0, titleTop_ + 32, screen.width(), 16}, .size = 13, .color = ui::Color::white(0.6),
+                       .alignment = ui::TextAlignment::Center, .text = "我们将为你推荐更多好物"});
 
     const double scrollTop = titleTop_ + 50;
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, scrollTop, screen.width(), screen.height() - scrollTop - 80});
     myScrollView_->setAccessibilityIdentifier("myScrollView");
     view()->addSubview(myScrollView_);
 
-    nextBtn_ = std::make_shared<ui::Button>(ui::Rect{(screen.width() - 200) / 2, screen.height() - 65, 200, 40});
-    nextBtn_->setAccessibilityIdentifier("nextBtn");
-    nextBtn_->setTitle("进入Zarv");
-    nextBtn_->setTitleColor(ui::Color::white());
-    nextBtn_->setCornerRadius(20);
-    nextBtn_->setBorderWidth(1);
-    nextBtn_->setBorderColor(ui::Color::white());
-    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](InterestSelectViewController& self, ui::Control&) {
-                            self.nextBtnAction();
-                        }));
-    view()->addSubview(nextBtn_);
+    nextBtn_ = kitButton(*view(), {.frame = {(screen.width() - 200) / 2, screen.height() - 65, 200, 40}, .title = "进入Zarv",
+                                   .titleColor = ui::Color::white(), .cornerRadius = 20, .borderWidth = 1,
+                                   .borderColor = ui::Color::white(),
+                                   .action = fnd::bindWeak(this, &InterestSelectViewController::nextBtnAction), .id = "nextBtn"});
 
     selected_.clear();
     loadServerMessage();
@@ -82,7 +69,7 @@ void InterestSelectViewController::loadServerMessage() {
 }
 
 void InterestSelectViewController::showAllBtn() {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = myScrollView_->bounds().width();
     const double margin = std::trunc((W - kRowWidth) * 0.5);
     const size_t n = list_.size();
     for (size_t i = 0; i < n; ++i) {

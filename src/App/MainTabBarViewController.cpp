@@ -9,6 +9,7 @@
 #include "Profile/HomePageMainViewController.h"
 #include "Core/QAVReadHintView.h"
 #include "Core/BannerJump.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessSingleton.h"
@@ -82,10 +83,7 @@ void MainTabBarViewController::initUI() {
     const double W = screen.width(), H = screen.height();
     const double V = view()->bounds().height();
 
-    footerView_ = std::make_shared<ui::View>(ui::Rect{0, H - 49, W, 49});
-    footerView_->setAccessibilityIdentifier("footerView");
-    footerView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.8));
-    view()->addSubview(footerView_);
+    footerView_ = kitView(*view(), {.frame = {0, H - 49, W, 49}, .background = ui::Color::rgba(0, 0, 0, 0.8), .id = "footerView"});
 
     selectedNumber_ = 0;
     btnArray_.clear();

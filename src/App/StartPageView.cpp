@@ -9,7 +9,11 @@
 #include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/AuthorityCheckUtils.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "Category/TimeStamp.h"
+#include "Category/ViewAddition.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
@@ -19,7 +23,6 @@
 #include "media/MoviePlayer.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -45,25 +48,16 @@ std::shared_ptr<StartPageView> StartPageView::newStartPageView() {
     return view;
 }
 
-void StartPageView::removeAllSubviews() {
-    auto subviews = this->subviews();
-    for (auto& v : subviews) v->removeFromSuperview();
-}
-
 void StartPageView::createSplashScreen() {
     auto defaults = AppEnvironment::current().defaults();
     const ui::ImagePtr picture = splashPicture();
 
     splashShowing_ = true;
     const ui::Rect b = bounds();
-    splashView_ = std::make_shared<ui::View>(b);
-    addSubview(splashView_);
-    imageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, b.width(), b.height()});
-    imageView_->setAccessibilityIdentifier("imageView");
-    imageView_->setImage(picture);
-    imageView_->setBackgroundColor(ui::Color::black());
+    splashView_ = kitView(*this, {.frame = b});
+    imageView_ = kitImageView(*splashView_, {.frame = {0, 0, b.width(), b.height()}, .image = picture,
+                                             .background = ui::Color::black(), .id = "imageView"});
     imageView_->setUserInteractionEnabled(true);
-    splashView_->addSubview(imageView_);
 
     // The duration is the server's number (a stored one may come from an older version): at least a
     // second, at most the longest splash the launch information may ask for.
@@ -72,8 +66,7 @@ void StartPageView::createSplashScreen() {
     fnd::afterMain(secondsDuration(delay_), fnd::bindWeak(this, &StartPageView::clearSplashScreen));
 
     if (!downloaded_) return;
-    const double W = ui::Screen::main().bounds().width();
-    addSkipButton(W);
+    addSkipButton(b.width());
 
     timer_ = fnd::RunLoop::main().scheduleTimer(
         secondsDuration(1), true, fnd::bindWeak(this, [](StartPageView& self, fnd::Timer&) { self.skipBtnTimaDown(); }));
@@ -104,18 +97,12 @@ ui::ImagePtr StartPageView::splashPicture() {
 
 // "跳过" with the seconds left, over the top right corner of a downloaded splash.
 void StartPageView::addSkipButton(double W) {
-    skipButton_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 30, 45, 25});
-    skipButton_->setAccessibilityIdentifier("skipButton");
-    skipButton_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
-    skipButton_->setTitleColor(ui::Color::rgba(0.8, 0.8, 0.8, 0.2));
-    skipButton_->titleLabel()->setFont(ui::Font::systemFont(10));
+    skipButton_ = kitButton(*splashView_, {.frame = {W - 60, 30, 45, 25}, .title = skipTitle(static_cast<int>(delay_)),
+                                           .titleColor = ui::Color::rgba(0.8, 0.8, 0.8, 0.2), .size = 10,
+                                           .background = ui::Color::rgba(0, 0, 0, 0.1), .cornerRadius = 10,
+                                           .action = fnd::bindWeak(this, &StartPageView::clearSplashScreen), .id = "skipButton"});
     skipButton_->setAlpha(0.5);
-    skipButton_->setCornerRadius(10);
     skipButton_->setClipsToBounds(true);
-    skipButton_->setTitle(skipTitle(static_cast<int>(delay_)));
-    skipButton_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](StartPageView& self, ui::Control&) { self.clearSplashScreen(); }));
-    splashView_->addSubview(skipButton_);
 }
 
 void StartPageView::skipBtnTimaDown() {
@@ -142,15 +129,10 @@ void StartPageView::flashJumpAction() {
 
 void StartPageView::createMovieScreen() {
     const ui::Rect b = bounds();
-    movieView_ = std::make_shared<ui::View>(b);
-    addSubview(movieView_);
-    stillButton_ = std::make_shared<ui::Button>(b);
-    stillButton_->setAccessibilityIdentifier("stillButton");
-    stillButton_->setBackgroundColor(ui::Color::red());
+    movieView_ = kitView(*this, {.frame = b});
+    stillButton_ = kitButton(*movieView_, {.frame = b, .background = ui::Color::red(),
+                                           .action = fnd::bindWeak(this, &StartPageView::clearMovieScreen), .id = "stillButton"});
     stillButton_->setBackgroundImage(ui::Image::named(kStillPicture));
-    stillButton_->addAction(ui::TouchUpInside,
-                            fnd::bindWeak(this, [](StartPageView& self, ui::Control&) { self.clearMovieScreen(); }));
-    movieView_->addSubview(stillButton_);
 
     // The movie plays over the still picture; a movie that cannot be played ends at once.
     moviePlayer_ = media::MoviePlayer::create();
@@ -186,7 +168,7 @@ void StartPageView::fadeOutAndRemove(const std::shared_ptr<ui::View>& layer, dou
             layer->setAlpha(0);
         },
         fnd::bindWeak(this, [after = std::move(after)](StartPageView& self, bool) {
-            self.removeAllSubviews();
+            removeAllSubviews(self);
             self.removeFromSuperview();
             if (after) after();
         }));

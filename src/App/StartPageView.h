@@ -53,7 +53,6 @@ public:
 private:
     // Grows and fades layer out over duration, then takes this view away and runs after.
     void fadeOutAndRemove(const std::shared_ptr<ui::View>& layer, double duration, std::function<void()> after);
-    void removeAllSubviews();
     ui::ImagePtr splashPicture();
     void addSkipButton(double W);
 

@@ -6,7 +6,6 @@
 #include "Core/HeadNavigationView.h"
 #include "Core/Routes.h"
 #include "Widgets/QAVTableView.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -41,8 +40,7 @@ double ActivityListController::heightForRow(ui::TableView&, ui::IndexPath) { ret
 
 void ActivityListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = Routes::ask(Routes::shared().topicSpecialPage, ThemeSummary(row(indexPath.row)).id());
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(Routes::ask(Routes::shared().topicSpecialPage, ThemeSummary(row(indexPath.row)).id()));
 }
 
 }  // namespace zarv

@@ -1,7 +1,10 @@
 #include "Circle/ActivityViewCell.h"
 
 #include "Category/ScreenSize.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 
@@ -13,18 +16,12 @@ std::shared_ptr<ActivityViewCell> ActivityViewCell::create() {
     auto cell = makeScreenWideCell<ActivityViewCell>(setActivityViewCell());
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * kPictureRatio});
-    cell->headImage_->setAccessibilityIdentifier("headImage");
-    cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->headImage_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->headImage_);
-    cell->loadingView_ = std::make_shared<ui::View>(ui::Rect{-1, W * kPictureRatio - 1, 0, 1});
-    cell->loadingView_->setAccessibilityIdentifier("loadingView");
-    cell->loadingView_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    cell->loadingView_->setCornerRadius(1);
-    cell->loadingView_->setClipsToBounds(true);
+    auto& content = *cell->contentView();
+    cell->headImage_ = kitImageView(content, {.frame = {0, 0, W, W * kPictureRatio}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                              .clips = true, .id = "headImage"});
+    cell->loadingView_ = kitView(content, {.frame = {-1, W * kPictureRatio - 1, 0, 1}, .background = Palette::brand, .cornerRadius = 1,
+                                           .clips = true, .id = "loadingView"});
     cell->loadingView_->setHidden(true);
-    cell->contentView()->addSubview(cell->loadingView_);
     return cell;
 }
 
@@ -46,7 +43,7 @@ void ActivityViewCell::setActivityViewCellWithDict(const ThemeSummary& theme) {
 
 void ActivityViewCell::loadingProgress(int64_t received, int64_t expected) {
     if (expected <= 0) return;
-    const double W = screenWidth();
+    const double W = bounds().width();
     const double bottom = headImage_->frame().maxY();
     if (received * 10 < expected) {
         loadingView_->setFrame({-1, bottom - 1, 0, 1});

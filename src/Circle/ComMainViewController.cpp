@@ -5,28 +5,30 @@
 
 #include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewAddition.h"
+#include "Circle/DeletedPostRow.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Circle/ZoomTopicCell_2.h"
 #include "Core/Routes.h"
 #include "Core/HeadNavigationView.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/PostActions.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-constexpr const char* kComMainDelTopicNotification = "kDelTopicSuccessNotification";
 // The circle operation's kind for the grid and the circles' posts.
 constexpr int32_t kCirclesType = 1;
 constexpr uint64_t kComMainFromCommunityDetail = 3;
@@ -42,7 +44,7 @@ ComMainViewController::~ComMainViewController() = default;
 
 void ComMainViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    observe(kComMainDelTopicNotification, &ComMainViewController::delTopic);
+    observe(PostActions::kDelTopicSuccessNotification, &ComMainViewController::delTopic);
 }
 
 void ComMainViewController::setupTableView(QAVTableView& table) {
@@ -59,52 +61,26 @@ void ComMainViewController::setupTableView(QAVTableView& table) {
 
 void ComMainViewController::buildHeadView() {
     const double W = screenWidth();
-    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadTop + kHeadBottom});
-    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
-    tableViewHeadView_->setBackgroundColor(ui::Color::white());
-    tableViewHeadView_->setClipsToBounds(true);
-    lab1_ = std::make_shared<ui::Label>(ui::Rect{15, 22, 120, 22});
-    lab1_->setText("发现圈子");
-    lab1_->setFont(ui::Font::systemFont(16));
-    lab1_->setTextColor(rgb(54, 54, 54));
-    tableViewHeadView_->addSubview(lab1_);
-    lab2_ = std::make_shared<ui::Label>(ui::Rect{W - 175, 22, 160, 22});
-    lab2_->setText("找到你的同好");
-    lab2_->setFont(ui::Font::systemFont(16));
-    lab2_->setTextColor(rgb(153, 153, 153));
-    lab2_->setTextAlignment(ui::TextAlignment::Right);
-    tableViewHeadView_->addSubview(lab2_);
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, kHeadTop + kHeadBottom}, .background = ui::Color::white(), .clips = true,
+                                      .id = "tableViewHeadView"});
+    auto& head = *tableViewHeadView_;
+    lab1_ = kitLabel(head, {.frame = {15, 22, 120, 22}, .size = 16, .color = Palette::dark, .text = "发现圈子"});
+    lab2_ = kitLabel(head, {.frame = {W - 175, 22, 160, 22}, .size = 16, .color = Palette::secondary,
+                            .alignment = ui::TextAlignment::Right, .text = "找到你的同好"});
 
     const double gridWidth = 2 * kGridCellX + 50;
-    commSelectView_ = std::make_shared<ui::View>(ui::Rect{(W - gridWidth) / 2, kHeadTop, gridWidth, 0});
-    commSelectView_->setAccessibilityIdentifier("commSelectView");
-    commSelectView_->setClipsToBounds(true);
-    tableViewHeadView_->addSubview(commSelectView_);
+    commSelectView_ = kitView(head, {.frame = {(W - gridWidth) / 2, kHeadTop, gridWidth, 0}, .clips = true, .id = "commSelectView"});
 
-    showMoreView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadTop, W, 44});
-    showMoreView_->setAccessibilityIdentifier("showMoreView");
-    showMoreLab_ = std::make_shared<ui::Label>(ui::Rect{W / 2 - 40, 12, 60, 20});
-    showMoreLab_->setAccessibilityIdentifier("showMoreLab");
-    showMoreLab_->setFont(ui::Font::systemFont(13));
-    showMoreLab_->setTextColor(rgb(153, 153, 153));
-    showMoreLab_->setTextAlignment(ui::TextAlignment::Right);
-    showMoreLab_->setText("显示全部");
-    showMoreView_->addSubview(showMoreLab_);
-    showMoreImage_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2 + 24, 18, 12, 8});
-    showMoreImage_->setAccessibilityIdentifier("showMoreImage");
-    showMoreImage_->setImage(ui::Image::named("标签箭头切换"));
-    showMoreImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    showMoreView_->addSubview(showMoreImage_);
+    showMoreView_ = kitView(head, {.frame = {0, kHeadTop, W, 44}, .id = "showMoreView"});
+    showMoreLab_ = kitLabel(*showMoreView_, {.frame = {W / 2 - 40, 12, 60, 20}, .size = 13, .color = Palette::secondary,
+                                             .alignment = ui::TextAlignment::Right, .text = "显示全部", .id = "showMoreLab"});
+    showMoreImage_ = kitImageView(*showMoreView_, {.frame = {W / 2 + 24, 18, 12, 8}, .image = ui::Image::named("标签箭头切换"),
+                                                   .contentMode = ui::ContentMode::ScaleAspectFit, .id = "showMoreImage"});
     showMoreView_->setUserInteractionEnabled(true);
     showMoreView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ComMainViewController& self, ui::GestureRecognizer&) { self.showMoreViewAction(); })));
-    tableViewHeadView_->addSubview(showMoreView_);
 
-    lab3_ = std::make_shared<ui::Label>(ui::Rect{15, kHeadTop + 54, W - 30, 33});
-    lab3_->setText("圈子新帖");
-    lab3_->setFont(ui::Font::systemFont(14));
-    lab3_->setTextColor(rgb(54, 54, 54));
-    tableViewHeadView_->addSubview(lab3_);
+    lab3_ = kitLabel(head, {.frame = {15, kHeadTop + 54, W - 30, 33}, .size = 14, .color = Palette::dark, .text = "圈子新帖"});
 }
 
 void ComMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
@@ -130,23 +106,14 @@ void ComMainViewController::mainTabBarSelectAgain() {
 
 std::shared_ptr<ui::View> ComMainViewController::commViewTag(int64_t tag, const std::string& imageStr,
                                                              const std::string& title) {
-    auto cell = std::make_shared<ui::View>(
-        ui::Rect{kGridCellX * static_cast<double>(tag % 3), kGridCellY * static_cast<double>(tag / 3), 50, 65});
-    cell->setBackgroundColor(ui::Color::white());
+    auto cell = makeKitView({.frame = {kGridCellX * static_cast<double>(tag % 3), kGridCellY * static_cast<double>(tag / 3), 50, 65},
+                             .background = ui::Color::white()});
     cell->setTag(tag);
-    auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
-    icon->setCornerRadius(25);
-    icon->setClipsToBounds(true);
-    icon->setContentMode(ui::ContentMode::ScaleAspectFill);
+    auto icon = kitImageView(*cell, {.frame = {0, 0, 50, 50}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                     .cornerRadius = 25, .clips = true});
     icon->setImageWithURL(imageStr, ui::Image::named("默认图100.png"));
-    cell->addSubview(icon);
-    auto name = std::make_shared<ui::Label>(ui::Rect{-10, 55, 70, 11});
-    name->setFont(ui::Font::systemFont(11));
-    name->setTextColor(rgb(54, 54, 54));
-    name->setBackgroundColor(ui::Color::white());
-    name->setTextAlignment(ui::TextAlignment::Center);
-    name->setText(title);
-    cell->addSubview(name);
+    kitLabel(*cell, {.frame = {-10, 55, 70, 11}, .size = 11, .color = Palette::dark, .alignment = ui::TextAlignment::Center,
+                     .text = title, .background = ui::Color::white()});
     cell->setUserInteractionEnabled(true);
     cell->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [tag](ComMainViewController& self, ui::GestureRecognizer&) { self.selectComm(tag); })));
@@ -179,7 +146,7 @@ void ComMainViewController::moreZoom(uint64_t n) {
     showMoreImage_->setTransform(all ? ui::AffineTransform::scale(1, -1) : ui::AffineTransform::identity());
 
     const double gridHeight = std::ceil(static_cast<double>(shown) / 3) * kGridCellY;
-    const double W = screenWidth();
+    const double W = tableViewHeadView_->bounds().width();
     ui::Animation::animateWithDuration(0.3, [this, gridHeight] {
         auto f = commSelectView_->frame();
         commSelectView_->setFrame({f.x(), f.y(), f.width(), gridHeight});
@@ -235,16 +202,7 @@ void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath
     if (auto page = Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kComMainFromCommunityDetail, false)) push(page);
 }
 
-void ComMainViewController::delTopic(const fnd::Notification& notification) {
-    const int64_t tid = longlongForKey(notification.userInfo, "Tid");
-    const fnd::Value& list = rows();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (Post(list.at(i)).id() != tid) continue;
-        list.removeAt(i);
-        if (tableView()) tableView()->deleteRows({{0, static_cast<int64_t>(i)}}, ui::TableViewRowAnimation::Fade);
-        return;
-    }
-}
+void ComMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(*this, notification); }
 
 void ComMainViewController::openUser(const User& user) {
     if (auto page = Routes::ask(Routes::shared().userPage, user.uid())) push(page);
@@ -254,12 +212,6 @@ void ComMainViewController::openCircle(const ZoomSummary& circle) {
     auto page = std::make_shared<ZoomMainViewController>();
     page->setZoomDic(circle);
     push(page);
-}
-
-void ComMainViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    auto nav = navigationController();
-    if (!nav && parentViewController()) nav = parentViewController()->navigationController();
-    if (nav) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

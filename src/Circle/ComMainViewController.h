@@ -53,7 +53,6 @@ private:
     void buildHeadView();
     void openUser(const User& user);
     void openCircle(const ZoomSummary& circle);
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     fnd::Value commArray_ = fnd::Value::array();
     uint64_t showCommCount_ = 3;

@@ -11,8 +11,7 @@
 #include "Core/QAVReadHintView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
+#include "Widgets/ButtonOptions.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -46,13 +45,11 @@ void ComTabBarController::setupViews() {
     headNav_->setupRightImage(ui::Image::named("社区消息Icon"));
     headNav_->setupHintView();
     for (int i = 0; i < 2; ++i) {
-        auto button = std::make_shared<ui::Button>(
-            ui::Rect{i * 70.0 + (W - 140) / 2, headNav_->frame().height() - 7 - 29, 70, 29});
+        auto button = kitButton(*headNav_, {.frame = {i * 70.0 + (W - 140) / 2, headNav_->frame().height() - 7 - 29, 70, 29},
+                                            .title = i == 0 ? "中Zarv" : "发现",
+                                            .titleColor = i == 0 ? ui::Color::white(0.6) : ui::Color::white(), .size = 17});
         button->setTag(i);
-        button->titleLabel()->setFont(ui::Font::systemFont(17));
         button->setAdjustsImageWhenHighlighted(false);
-        button->setTitle(i == 0 ? "中Zarv" : "发现");
-        button->setTitleColor(i == 0 ? ui::Color::white(0.6) : ui::Color::white());
         button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ComTabBarController& self, ui::Control& control) {
                               self.pressTabbarButton(static_cast<ui::Button&>(control));
                           }));
@@ -63,7 +60,6 @@ void ComTabBarController::setupViews() {
             hint_->setUserInteractionEnabled(false);
             button->addSubview(hint_);
         }
-        headNav_->addSubview(button);
         btnArray_.push_back(button);
     }
     view()->addSubview(headNav_);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "Category/ColorHex.h"
+#include "Category/ViewAddition.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -21,26 +23,19 @@ ExpertViewCell::ExpertViewCell() : ui::TableViewCell(ui::TableViewCell::Style::D
 std::shared_ptr<ExpertViewCell> ExpertViewCell::create() {
     auto cell = makeScreenWideCell<ExpertViewCell>(setExpertCellHeight());
     const double W = cell->bounds().width();
-    cell->contentView()->setBackgroundColor(ui::Color::white());
-    cell->expertLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 14, 90, 20});
-    cell->expertLabel_->setAccessibilityIdentifier("expertLabel");
-    cell->expertLabel_->setFont(ui::Font::systemFont(14));
-    cell->expertLabel_->setTextColor(rgb(54, 54, 54));
-    cell->contentView()->addSubview(cell->expertLabel_);
-    cell->expertView_ = std::make_shared<ui::View>(ui::Rect{W - 30 - 230, 0, 230, setExpertCellHeight()});
-    cell->expertView_->setAccessibilityIdentifier("expertView");
-    cell->contentView()->addSubview(cell->expertView_);
-    cell->enterImg_ = std::make_shared<ui::ImageView>(ui::Rect{W - 22, 17, 8, 14});
-    cell->enterImg_->setImage(ui::Image::named("右箭头进入"));
-    cell->enterImg_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    cell->contentView()->addSubview(cell->enterImg_);
+    auto& content = *cell->contentView();
+    content.setBackgroundColor(ui::Color::white());
+    cell->expertLabel_ = kitLabel(content, {.frame = {10, 14, 90, 20}, .size = 14, .color = Palette::dark, .id = "expertLabel"});
+    cell->expertView_ = kitView(content, {.frame = {W - 30 - 230, 0, 230, setExpertCellHeight()}, .id = "expertView"});
+    cell->enterImg_ = kitImageView(content, {.frame = {W - 22, 17, 8, 14}, .image = ui::Image::named("右箭头进入"),
+                                             .contentMode = ui::ContentMode::ScaleAspectFit});
     return cell;
 }
 
 void ExpertViewCell::setExpertCellWithArray(const fnd::Value& users, const std::string& expertName) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     expertLabel_->setText(expertName + "达人");
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(expertView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*expertView_);
     const bool narrow = W <= 320;
     const double viewWidth = narrow ? 190 : 230;
     expertView_->setFrame({W - 30 - viewWidth, 0, viewWidth, setExpertCellHeight()});

@@ -1,8 +1,9 @@
 #include "Circle/LastMessageController.h"
 
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Circle/TourFormStyle.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -15,28 +16,19 @@ namespace zarv {
 void LastMessageController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     bjView_ = TourFormStyle::addBackdrop(*view());
-    bjView_->setAccessibilityIdentifier("bjView");
-    backBtn_ = TourFormStyle::addHead(*bjView_, "确认报名");
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LastMessageController& self, ui::Control&) { self.backBtn(); }));
+    backBtn_ = TourFormStyle::addHead(*bjView_, "确认报名", fnd::bindWeak(this, &LastMessageController::backBtn));
 
-    allPeopleLabel_ = std::make_shared<ui::Label>(ui::Rect{30, 90, W - 60, 30});
-    allPeopleLabel_->setAccessibilityIdentifier("allPeopleLabel");
-    allPeopleLabel_->setFont(ui::Font::systemFont(15));
-    allPeopleLabel_->setTextColor(ui::Color::white());
-    allPeopleLabel_->setText(allPeoStr_);
-    bjView_->addSubview(allPeopleLabel_);
+    allPeopleLabel_ = kitLabel(*bjView_, {.frame = {30, 90, W - 60, 30}, .size = 15, .color = ui::Color::white(), .text = allPeoStr_,
+                                          .id = "allPeopleLabel"});
 
     readlyAdress_ = TourFormStyle::field({30, 140, W - 60, 40}, "出发地");
     readlyAdress_->setAccessibilityIdentifier("readlyAdress");
     readlyAdress_->setEnabled(false);  // chosen from the tour's list
     bjView_->addSubview(readlyAdress_);
-    readlyAdressBtn_ = std::make_shared<ui::Button>(ui::Rect{30, 140, W - 60, 40});
-    readlyAdressBtn_->setAccessibilityIdentifier("readlyAdressBtn");
-    readlyAdressBtn_->addAction(ui::TouchUpInside,
-                                fnd::bindWeak(this, [](LastMessageController& self, ui::Control&) { self.pickerViewShow(); }));
-    bjView_->addSubview(readlyAdressBtn_);
+    readlyAdressBtn_ = kitButton(*bjView_, {.frame = {30, 140, W - 60, 40}, .action = fnd::bindWeak(this, &LastMessageController::pickerViewShow),
+                                            .id = "readlyAdressBtn"});
 
     lMessageText_ = std::make_shared<ui::TextView>(ui::Rect{30, 200, W - 60, 120});
     lMessageText_->setAccessibilityIdentifier("lMessageText");
@@ -49,9 +41,8 @@ void LastMessageController::viewDidLoad() {
     bjView_->addSubview(lMessageText_);
     setPlaceHolder();
 
-    signUpBtn_ = TourFormStyle::actionButton({30, H - 90, W - 60, 44}, "立即报名");
-    signUpBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LastMessageController& self, ui::Control&) { self.signUpClick(); }));
-    bjView_->addSubview(signUpBtn_);
+    signUpBtn_ = TourFormStyle::addActionButton(*bjView_, {30, H - 90, W - 60, 44}, "立即报名",
+                                                fnd::bindWeak(this, &LastMessageController::signUpClick));
 
     setPickerView();
     observe(ui::Keyboard::kWillShowNotification, &LastMessageController::textViewClick);
@@ -76,13 +67,10 @@ void LastMessageController::setPickerView() {
 }
 
 void LastMessageController::setPlaceHolder() {
-    placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, lMessageText_->frame().width(), 20});
-    placeHolder_->setAccessibilityIdentifier("placeHolder");
-    placeHolder_->setBackgroundColor(ui::Color::clear());
-    placeHolder_->setTextColor(rgb(153, 153, 153));
+    placeHolder_ = kitLabel(*lMessageText_, {.frame = {5, 5, lMessageText_->frame().width(), 20}, .color = Palette::secondary,
+                                             .text = "可注明需要的出发日期，酒店要求，成员特殊要求", .background = ui::Color::clear(),
+                                             .id = "placeHolder"});
     placeHolder_->setFont(lMessageText_->font());
-    placeHolder_->setText("可注明需要的出发日期，酒店要求，成员特殊要求");
-    lMessageText_->addSubview(placeHolder_);
 }
 
 void LastMessageController::endEditing() {

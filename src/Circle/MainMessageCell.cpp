@@ -1,27 +1,19 @@
 #include "Circle/MainMessageCell.h"
 
 #include "Circle/TourFormStyle.h"
-#include "ui/Font.h"
-#include "ui/Screen.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
 
 MainMessageCell::MainMessageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MainMessageCell> MainMessageCell::create() {
-    auto cell = std::make_shared<MainMessageCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, static_cast<double>(setMainMessageCellHeight())});
-    cell->setSelectionStyle(SelectionStyle::None);
-    cell->setBackgroundColor(ui::Color::clear());
+    auto cell = makeScreenWideCell<MainMessageCell>(setMainMessageCellHeight());
+    const double W = cell->bounds().width();
+    TourFormStyle::seeThrough(*cell);
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
-    content->setBackgroundColor(ui::Color::clear());
-    auto title = std::make_shared<ui::Label>(ui::Rect{30, 10, W - 60, 30});
-    title->setText("主成员");
-    title->setFont(ui::Font::boldSystemFont(15));
-    title->setTextColor(ui::Color::white());
-    content->addSubview(title);
+    kitLabel(*content, {.frame = {30, 10, W - 60, 30}, .size = 15, .weight = FontWeight::Bold, .color = ui::Color::white(), .text = "主成员"});
     cell->nameTextField_ = TourFormStyle::field({30, 50, W - 60, 40}, "姓名");
     cell->iDNumTextField_ = TourFormStyle::field({30, 105, W - 60, 40}, TourFormStyle::kCardPlaceholder);
     cell->mailBoxTextField_ = TourFormStyle::field({30, 160, W - 60, 40}, "邮箱（必填，接收订单信息）");
@@ -30,10 +22,6 @@ std::shared_ptr<MainMessageCell> MainMessageCell::create() {
     return cell;
 }
 
-void MainMessageCell::setMainMessageCellWithCardType(int64_t cardType) {
-    if (cardType == 1) TourFormStyle::stylePlaceholder(*iDNumTextField_, "身份证号码");
-    else if (cardType == 2) TourFormStyle::stylePlaceholder(*iDNumTextField_, "护照号码");
-    else TourFormStyle::stylePlaceholder(*iDNumTextField_, TourFormStyle::kCardPlaceholder);
-}
+void MainMessageCell::setMainMessageCellWithCardType(int64_t cardType) { TourFormStyle::showCardType(*iDNumTextField_, cardType); }
 
 }  // namespace zarv

@@ -6,10 +6,10 @@
 #include "Circle/LastMessageController.h"
 #include "Circle/MinorMessageCell.h"
 #include "Circle/TourFormStyle.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/PassThroughTap.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -34,21 +34,13 @@ std::string countText(int64_t adults, int64_t children, bool spaced) {
 void MaterialViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     bjView_ = TourFormStyle::addBackdrop(*view());
-    bjView_->setAccessibilityIdentifier("bjView");
-    backBtn_ = TourFormStyle::addHead(*bjView_, "填写报名信息");
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control&) { self.leftBtnClick(); }));
-    peopleLabel_ = std::make_shared<ui::Label>(ui::Rect{30, 90, W - 60, 30});
-    peopleLabel_->setAccessibilityIdentifier("peopleLabel");
-    peopleLabel_->setFont(ui::Font::systemFont(15));
-    peopleLabel_->setTextColor(ui::Color::white());
-    peopleLabel_->setText(countText(adultNum_, childNum_, false));
-    bjView_->addSubview(peopleLabel_);
-    nextBtn_ = TourFormStyle::actionButton({30, H - 47, W - 60, 40}, "下一步");
-    nextBtn_->setAccessibilityIdentifier("nextBtn");
-    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control&) { self.nextBtnClick(); }));
-    bjView_->addSubview(nextBtn_);
+    backBtn_ = TourFormStyle::addHead(*bjView_, "填写报名信息", fnd::bindWeak(this, &MaterialViewController::leftBtnClick));
+    peopleLabel_ = kitLabel(*bjView_, {.frame = {30, 90, W - 60, 30}, .size = 15, .color = ui::Color::white(),
+                                       .text = countText(adultNum_, childNum_, false), .id = "peopleLabel"});
+    nextBtn_ = TourFormStyle::addActionButton(*bjView_, {30, H - 47, W - 60, 40}, "下一步",
+                                              fnd::bindWeak(this, &MaterialViewController::nextBtnClick), "nextBtn");
 
     QAVNetworkUtil::sharedInstance()->getTourMessage(
         productId_,
@@ -238,7 +230,7 @@ void MaterialViewController::nextBtnClick() {
     last->setTopicId(topicId_);
     last->setAllPeoStr(peopleText());
     last->setPeerFriendStr(TourCompanionsText::textFor(cellArray_));
-    if (auto nav = navigationController()) nav->pushViewController(last, true);
+    push(last);
 }
 
 }  // namespace zarv

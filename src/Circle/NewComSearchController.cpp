@@ -7,7 +7,6 @@
 #include "Core/HeadNavigationView.h"
 #include "Core/Routes.h"
 #include "Widgets/QAVTableView.h"
-#include "ui/NavigationController.h"
 
 namespace zarv {
 
@@ -45,7 +44,7 @@ void NewComSearchController::didSelectRow(ui::TableView& tableView, ui::IndexPat
     } else {
         page = Routes::ask(Routes::shared().postPage, post.id(), kFromSearch, false);
     }
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

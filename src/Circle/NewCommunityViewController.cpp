@@ -17,15 +17,17 @@
 #include "Circle/ExpertViewCell.h"
 #include "Circle/NewScreenViewController.h"
 #include "Circle/TableChoseView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/CoverPickFlow.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/PostViewCell.h"
-#include "Widgets/PhotoCutViewController.h"
-#include "Widgets/PhotoSelectViewController.h"
+#include "Widgets/ViewOptions.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/UserImageView.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
@@ -60,18 +62,12 @@ void NewCommunityViewController::viewDidLoad() {
 
     // The round publish button over the list's lower right.
     const double W = screenWidth();
-    videoButton_ = std::make_shared<ui::Button>(ui::Rect{W - 70, screenHeight() - 49 - 70, 55, 55});
-    videoButton_->setAccessibilityIdentifier("videoButton");
-    videoButton_->setBackgroundColor(rgb(237, 78, 23));
-    videoButton_->setTitle("+");
-    videoButton_->setTitleColor(ui::Color::white());
-    videoButton_->titleLabel()->setFont(ui::Font::systemFont(30));
-    videoButton_->setCornerRadius(videoButton_->frame().height() / 2);
+    videoButton_ = kitButton(*view(), {.frame = {W - 70, screenHeight() - 49 - 70, 55, 55}, .title = "+",
+                                       .titleColor = ui::Color::white(), .size = 30, .background = Palette::brand,
+                                       .cornerRadius = 55.0 / 2,
+                                       .action = fnd::bindWeak(this, &NewCommunityViewController::videoButtonClick),
+                                       .id = "videoButton"});
     videoButton_->setClipsToBounds(true);
-    videoButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewCommunityViewController& self, ui::Control&) {
-                                self.videoButtonClick();
-                            }));
-    view()->addSubview(videoButton_);
 
     if (auto bar = headNavigationView()) {
         bar->setTitle("");
@@ -86,19 +82,12 @@ void NewCommunityViewController::viewDidLoad() {
 
 void NewCommunityViewController::addNoMessage() {
     const double W = screenWidth();
-    noMessageImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 110, W, W * 0.508});
-    noMessageImage_->setImage(ui::Image::named("快去关注Zarv友"));
-    noMessageImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    noMessageImage_->setAlpha(0);
-    view()->addSubview(noMessageImage_);
-    noMessageLabel_ = std::make_shared<ui::Label>(ui::Rect{0, noMessageImage_->frame().maxY() + 20, W, 20});
-    noMessageLabel_->setAccessibilityIdentifier("noMessageLabel");
-    noMessageLabel_->setText(kEmptyFollowsText);
-    noMessageLabel_->setFont(ui::Font::systemFont(14));
-    noMessageLabel_->setTextAlignment(ui::TextAlignment::Center);
-    noMessageLabel_->setTextColor(rgb(143, 145, 167));
-    noMessageLabel_->setAlpha(0);
-    view()->addSubview(noMessageLabel_);
+    noMessageImage_ = kitImageView(*view(), {.frame = {0, 110, W, W * 0.508}, .image = ui::Image::named("快去关注Zarv友"),
+                                             .contentMode = ui::ContentMode::ScaleAspectFit});
+    noMessageLabel_ = kitLabel(*view(), {.frame = {0, noMessageImage_->frame().maxY() + 20, W, 20}, .size = 14,
+                                         .color = rgb(143, 145, 167), .alignment = ui::TextAlignment::Center,
+                                         .text = kEmptyFollowsText, .id = "noMessageLabel"});
+    setEmptyStateAlpha(0);
 }
 
 void NewCommunityViewController::setEmptyStateAlpha(double alpha) {
@@ -112,28 +101,16 @@ void NewCommunityViewController::addTitleView() {
     if (titleView_) titleView_->removeFromSuperview();
     const double W = screenWidth();
     const double barHeight = HeadNavigationView::barHeight();
-    titleView_ = std::make_shared<ui::View>(ui::Rect{(W - 60) / 2, (barHeight + 20 - 35) / 2 + 5, 60, 35});
-    titleView_->setAccessibilityIdentifier("titleView");
-    auto button = std::make_shared<ui::Button>(ui::Rect{0, isQuanbu_ ? 10.0 : 5.0, 40, 20});
-    button->setTitle("晒物");
-    button->setTitleColor(ui::Color::white());
-    button->titleLabel()->setFont(ui::Font::systemFont(17));
-    button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewCommunityViewController& self, ui::Control&) {
-                          self.titleBtnClick();
-                      }));
-    titleView_->addSubview(button);
-    auto arrow = std::make_shared<ui::ImageView>(
-        ui::Rect{button->frame().maxX() + 2, button->frame().midY() - 1 - 4, 13, 8});
-    arrow->setImage(ui::Image::named("视频首页下拉箭头.png"));
-    titleView_->addSubview(arrow);
+    titleView_ = makeKitView({.frame = {(W - 60) / 2, (barHeight + 20 - 35) / 2 + 5, 60, 35}, .id = "titleView"});
+    auto button = kitButton(*titleView_, {.frame = {0, isQuanbu_ ? 10.0 : 5.0, 40, 20}, .title = "晒物",
+                                          .titleColor = ui::Color::white(), .size = 17,
+                                          .action = fnd::bindWeak(this, &NewCommunityViewController::titleBtnClick)});
+    kitImageView(*titleView_, {.frame = {button->frame().maxX() + 2, button->frame().midY() - 1 - 4, 13, 8},
+                               .image = ui::Image::named("视频首页下拉箭头.png")});
     starLabel_.reset();
     if (!isQuanbu_) {
-        starLabel_ = std::make_shared<ui::Label>(ui::Rect{8, button->frame().maxY() + 1, 40, 10});
-        starLabel_->setText("关注的人");
-        starLabel_->setFont(ui::Font::systemFont(9));
-        starLabel_->setTextColor(ui::Color::white());
-        starLabel_->setTextAlignment(ui::TextAlignment::Center);
-        titleView_->addSubview(starLabel_);
+        starLabel_ = kitLabel(*titleView_, {.frame = {8, button->frame().maxY() + 1, 40, 10}, .size = 9, .color = ui::Color::white(),
+                                            .alignment = ui::TextAlignment::Center, .text = "关注的人"});
     }
     titleView_->setUserInteractionEnabled(true);
     titleView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -160,9 +137,7 @@ void NewCommunityViewController::setupTableHeadView() {
     const bool hasBanners = banners_.isArray() && banners_.size() > 0;
     const double carouselHeight = hasBanners ? W * kBannerRatio : 0;
     const double barHeight = isQuanbu_ ? kChoseBarHeight : 0;
-    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, carouselHeight + barHeight});
-    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
-    tableViewHeadView_->setClipsToBounds(true);
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, carouselHeight + barHeight}, .clips = true, .id = "tableViewHeadView"});
     kdv_ = LoopSlideView::initWithFrame({0, 0, W, carouselHeight});
     kdv_->setAccessibilityIdentifier("kdv");
     if (hasBanners) {
@@ -297,31 +272,12 @@ void NewCommunityViewController::videoButtonClick() {
     auto nav = navigationController();
     if (!nav) return;
     std::weak_ptr<ui::NavigationController> weakNav = nav;
-    auto picker = std::make_shared<PhotoSelectViewController>();
-    picker->setMaxSelectCount(1);
-    picker->setTitleString("选择封面图");
-    picker->setPhotoSelectViewControllerSuccess(
-        [weakNav](ui::ImagePtr picture) {
-            auto nav = weakNav.lock();
-            if (!nav) return;
-            auto cut = std::make_shared<PhotoCutViewController>();
-            cut->setSourceImage(picture);
-            cut->setPhotoCutViewControllerSuccess(
-                [weakNav](ui::ImagePtr, ui::ImagePtr cropped) {
-                    auto nav = weakNav.lock();
-                    if (!nav) return;
-                    if (auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, 0, std::string()))
-                        nav->pushViewController(composer, true);
-                },
-                [weakNav] {
-                    if (auto nav = weakNav.lock()) nav->popViewController(true);
-                });
-            nav->pushViewController(cut, true);
-        },
-        [weakNav] {
-            if (auto nav = weakNav.lock()) nav->popViewController(true);
-        });
-    nav->pushViewController(picker, true);
+    CoverPickFlow::start(nav, "选择封面图", [weakNav](ui::ImagePtr, ui::ImagePtr cropped) {
+        auto nav = weakNav.lock();
+        if (!nav) return;
+        if (auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, 0, std::string()))
+            nav->pushViewController(composer, true);
+    });
 }
 
 // Navigation bar.

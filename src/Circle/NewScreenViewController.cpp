@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ViewAddition.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -11,9 +12,11 @@
 #include "Circle/QAVHeadAlertView.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/Routes.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -34,25 +37,12 @@ void NewScreenViewController::viewDidLoad() {
         bar->setHidden(true);
         bar->changeStyle(kHeadNavigationStyleLight);
     }
-    const double W = ui::Screen::main().bounds().width();
-    auto top = std::make_shared<ui::View>(ui::Rect{0, 0, W, 65});
-    top->setBackgroundColor(ui::Color::white());
-    view()->addSubview(top);
-    backBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
-    backBtn_->setTitle("‹");
-    backBtn_->titleLabel()->setFont(ui::Font::systemFont(30));
-    backBtn_->setTitleColor(rgb(54, 54, 54));
-    backBtn_->addAction(ui::TouchUpInside,
-                        fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control&) { self.backBtnClick(); }));
-    top->addSubview(backBtn_);
-    typeBtn_ = std::make_shared<ui::Button>(ui::Rect{44, 27, 56, 30});
-    typeBtn_->setAccessibilityIdentifier("typeBtn");
-    typeBtn_->setTitle("晒物");
-    typeBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    typeBtn_->setTitleColor(rgb(54, 54, 54));
-    typeBtn_->addAction(ui::TouchUpInside,
-                        fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control&) { self.typeBtnClick(); }));
-    top->addSubview(typeBtn_);
+    const double W = view()->bounds().width();
+    auto top = kitView(*view(), {.frame = {0, 0, W, 65}, .background = ui::Color::white()});
+    backBtn_ = kitButton(*top, {.frame = {0, 20, 44, 44}, .title = "‹", .titleColor = Palette::dark, .size = 30,
+                                .action = fnd::bindWeak(this, &NewScreenViewController::backBtnClick)});
+    typeBtn_ = kitButton(*top, {.frame = {44, 27, 56, 30}, .title = "晒物", .titleColor = Palette::dark, .size = 14,
+                                .action = fnd::bindWeak(this, &NewScreenViewController::typeBtnClick), .id = "typeBtn"});
     searchText_ = std::make_shared<ui::TextField>(ui::Rect{104, 27, W - 119, 30});
     searchText_->setAccessibilityIdentifier("searchText");
     searchText_->setPlaceholder("搜索");
@@ -61,14 +51,12 @@ void NewScreenViewController::viewDidLoad() {
     searchText_->setReturnKeyType(ui::ReturnKeyType::Search);
     searchText_->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
     top->addSubview(searchText_);
-    tagView_ = std::make_shared<ui::View>(ui::Rect{0, kTagViewTop, W, 0});
-    tagView_->setAccessibilityIdentifier("tagView");
-    view()->addSubview(tagView_);
+    tagView_ = kitView(*view(), {.frame = {0, kTagViewTop, W, 0}, .id = "tagView"});
     setupTagViews();
 }
 
 void NewScreenViewController::setupTagViews() {
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(tagView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*tagView_);
     tagView_->setUserInteractionEnabled(true);
     const double W = ui::Screen::main().bounds().width();
     double x = 20, y = 0;
@@ -93,13 +81,9 @@ std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd
     const auto font = ui::Font::systemFont(14);
     const std::string name = stringValueForKey(tag, "name");
     const double textWidth = VOZedorLabel::labSizeWithStr(fnd::Value(name), font, W - 70).width;
-    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, std::max(textWidth + 30, 70.0), kTagHeight});
-    button->setTitle(name);
-    button->titleLabel()->setFont(font);
-    button->setTitleColor(rgb(153, 153, 153));
-    button->setBorderWidth(0.5);
-    button->setBorderColor(rgb(153, 153, 153));
-    button->setCornerRadius(13.5);
+    auto button = makeKitButton({.frame = {0, 0, std::max(textWidth + 30, 70.0), kTagHeight}, .title = name,
+                                 .titleColor = Palette::secondary, .size = 14, .cornerRadius = 13.5, .borderWidth = 0.5,
+                                 .borderColor = Palette::secondary});
     button->setClipsToBounds(true);
     button->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()));
     button->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(228, 228, 228)), ui::Highlighted);
@@ -112,9 +96,7 @@ std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd
 void NewScreenViewController::actionTagBtn(ui::Button& button) {
     if (!tagsArray_.isArray() || button.tag() < 0 || static_cast<size_t>(button.tag()) >= tagsArray_.size()) return;
     const fnd::Value tag = tagsArray_.at(static_cast<size_t>(button.tag()));
-    auto page = Routes::ask(Routes::shared().postsShowPage, stringValueForKey(tag, "name"), longlongForKey(tag, "id"),
-                            kTagPostsKind);
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(Routes::ask(Routes::shared().postsShowPage, stringValueForKey(tag, "name"), longlongForKey(tag, "id"), kTagPostsKind));
 }
 
 void NewScreenViewController::typeBtnClick() {
@@ -138,7 +120,7 @@ bool NewScreenViewController::textFieldShouldReturn(ui::TextField& field) {
         people->setSearchStr(text);
         page = people;
     }
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
     return true;
 }
 

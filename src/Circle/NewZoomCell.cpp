@@ -1,14 +1,14 @@
 #include "Circle/NewZoomCell.h"
 
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "Widgets/PostRowCounts.h"
 
 namespace zarv {
@@ -18,28 +18,16 @@ NewZoomCell::NewZoomCell() : ui::TableViewCell(ui::TableViewCell::Style::Default
 std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     auto cell = makeScreenWideCell<NewZoomCell>(setNewZoomCellHeight());
     const double W = cell->bounds().width();
-    cell->contentView()->setBackgroundColor(ui::Color::white());
-    cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 105, 105});
-    cell->imgView_->setAccessibilityIdentifier("imgView");
-    cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->imgView_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->imgView_);
-    cell->videoIconView_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
-    cell->videoIconView_->setAccessibilityIdentifier("videoIconView");
-    cell->videoIconView_->setImage(ui::Image::named("播放"));  // the app's play mark
-    cell->contentView()->addSubview(cell->videoIconView_);
-    cell->desLabel_ = plainLabel({125, 10, W - 135, 60}, 12, rgb(102, 102, 102));
-    cell->desLabel_->setAccessibilityIdentifier("desLabel");
-    cell->desLabel_->setNumberOfLines(3);
-    cell->contentView()->addSubview(cell->desLabel_);
-    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{125, 88, 22, 22});
-    cell->headImage_->setAccessibilityIdentifier("headImage");
-    cell->headImage_->setCornerRadius(11);
-    cell->headImage_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->headImage_);
-    cell->nickLabel_ = plainLabel({152, 88, W - 270, 22}, 12, rgb(54, 54, 54));
-    cell->contentView()->addSubview(cell->nickLabel_);
-    auto counts = PostRowCounts::addTo(*cell->contentView(), W - 110, 88, 22, 50, 11);
+    auto& content = *cell->contentView();
+    content.setBackgroundColor(ui::Color::white());
+    cell->imgView_ = kitImageView(content, {.frame = {10, 10, 105, 105}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
+                                            .id = "imgView"});
+    // The app's play mark.
+    cell->videoIconView_ = kitImageView(content, {.frame = {47.5, 47.5, 30, 30}, .image = ui::Image::named("播放"), .id = "videoIconView"});
+    cell->desLabel_ = kitLabel(content, {.frame = {125, 10, W - 135, 60}, .size = 12, .color = Palette::muted, .lines = 3, .id = "desLabel"});
+    cell->headImage_ = kitImageView(content, {.frame = {125, 88, 22, 22}, .cornerRadius = 11, .clips = true, .id = "headImage"});
+    cell->nickLabel_ = kitLabel(content, {.frame = {152, 88, W - 270, 22}, .size = 12, .color = Palette::dark});
+    auto counts = PostRowCounts::addTo(content, W - 110, 88, 22, 50, 11);
     cell->huifuLabel_ = counts.reply;
     cell->zanLabel_ = counts.praise;
     cell->zanLabel_->setAccessibilityIdentifier("zanLabel");
@@ -47,7 +35,7 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
 }
 
 void NewZoomCell::setNewZoomCellWithDict(const Post& post) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     const bool video = post.isVideoPost();
     videoIconView_->setHidden(!video);
     if (video)

@@ -5,7 +5,10 @@
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "Core/ActReply.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
@@ -19,8 +22,6 @@
 #include "foundation/UserDefaults.h"
 #include "ui/Animation.h"
 #include "ui/AttributedText.h"
-#include "ui/Font.h"
-#include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -63,18 +64,12 @@ void ShowZarvDetalViewController::setupNavHeadView() {
     bar->setupRightImage(ui::Image::named("更多橘色icon"));
     if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return;
     const double W = screenWidth();
-    shareStrip_ = std::make_shared<ui::View>(ui::Rect{W - 155, 32, 100, 20});
-    shareStrip_->setAccessibilityIdentifier("shareStrip");
-    auto separator = std::make_shared<ui::View>(ui::Rect{99.5, 0, 0.5, 20});
-    separator->setBackgroundColor(ui::Color::lightGray());
-    shareStrip_->addSubview(separator);
+    shareStrip_ = makeKitView({.frame = {W - 155, 32, 100, 20}, .id = "shareStrip"});
+    kitView(*shareStrip_, {.frame = {99.5, 0, 0.5, 20}, .background = ui::Color::lightGray()});
     const char* icons[] = {"朋友圈ShareIcon", "微信ShareIcon", "QQShareIcon"};
     for (int i = 0; i < 3; ++i) {
-        auto button = std::make_shared<ui::Button>(ui::Rect{30.0 * i, 0, 30, 20});
-        button->setImage(ui::Image::named(icons[i]));
-        button->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::Control&) { self.actionShare(); }));
-        shareStrip_->addSubview(button);
+        kitButton(*shareStrip_, {.frame = {30.0 * i, 0, 30, 20}, .image = ui::Image::named(icons[i]),
+                                 .action = fnd::bindWeak(this, &ShowZarvDetalViewController::actionShare)});
     }
     shareStrip_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.actionShare(); })));
@@ -83,44 +78,19 @@ void ShowZarvDetalViewController::setupNavHeadView() {
 
 void ShowZarvDetalViewController::buildHeader() {
     const double W = screenWidth();
-    tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 200});
-    tableMainHeadView_->setAccessibilityIdentifier("tableMainHeadView");
-    tableMainHeadView_->setBackgroundColor(ui::Color::white());
-    mainImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * 64 / 75});
-    mainImageView_->setAccessibilityIdentifier("mainImageView");
-    mainImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    mainImageView_->setClipsToBounds(true);
-    tableMainHeadView_->addSubview(mainImageView_);
-    mainContentLab_ = std::make_shared<ui::Label>(ui::Rect{15, W * 64 / 75 + 15, W - 30, 0});
-    mainContentLab_->setFont(ui::Font::systemFont(15));
-    mainContentLab_->setTextColor(rgb(54, 54, 54));
-    mainContentLab_->setNumberOfLines(0);
-    tableMainHeadView_->addSubview(mainContentLab_);
-    userHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 0, 50, 50});
-    userHeadImageView_->setAccessibilityIdentifier("userHeadImageView");
-    userHeadImageView_->setCornerRadius(25);
-    userHeadImageView_->setClipsToBounds(true);
+    tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 200}, .background = ui::Color::white(), .id = "tableMainHeadView"});
+    auto& head = *tableMainHeadView_;
+    mainImageView_ = kitImageView(head, {.frame = {0, 0, W, W * 64 / 75}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                         .clips = true, .id = "mainImageView"});
+    mainContentLab_ = kitLabel(head, {.frame = {15, W * 64 / 75 + 15, W - 30, 0}, .size = 15, .color = Palette::dark, .lines = 0});
+    userHeadImageView_ = kitImageView(head, {.frame = {15, 0, 50, 50}, .cornerRadius = 25, .clips = true, .id = "userHeadImageView"});
     userHeadImageView_->setUserInteractionEnabled(true);
     userHeadImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.goto_TadeViewController(); })));
-    tableMainHeadView_->addSubview(userHeadImageView_);
-    userNameLab_ = std::make_shared<ui::Label>(ui::Rect{75, 0, W - 160, 50});
-    userNameLab_->setAccessibilityIdentifier("userNameLab");
-    userNameLab_->setFont(ui::Font::systemFont(14));
-    userNameLab_->setTextColor(rgb(102, 102, 102));
-    tableMainHeadView_->addSubview(userNameLab_);
-    pointView_ = std::make_shared<ui::View>(ui::Rect{W - 75, 0, 5, 5});
-    pointView_->setCornerRadius(2.5);
-    pointView_->setBackgroundColor(rgb(237, 78, 23));
-    tableMainHeadView_->addSubview(pointView_);
-    praiseLab_ = std::make_shared<ui::Label>(ui::Rect{W - 65, 0, 50, 20});
-    praiseLab_->setAccessibilityIdentifier("praiseLab");
-    praiseLab_->setFont(ui::Font::systemFont(13));
-    praiseLab_->setTextColor(rgb(237, 78, 23));
-    tableMainHeadView_->addSubview(praiseLab_);
-    lineView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});
-    lineView_->setBackgroundColor(rgb(240, 239, 239));
-    tableMainHeadView_->addSubview(lineView_);
+    userNameLab_ = kitLabel(head, {.frame = {75, 0, W - 160, 50}, .size = 14, .color = Palette::muted, .id = "userNameLab"});
+    pointView_ = kitView(head, {.frame = {W - 75, 0, 5, 5}, .background = Palette::brand, .cornerRadius = 2.5});
+    praiseLab_ = kitLabel(head, {.frame = {W - 65, 0, 50, 20}, .size = 13, .color = Palette::brand, .id = "praiseLab"});
+    lineView_ = kitView(head, {.frame = {0, 0, W, 10}, .background = Palette::groupBackground});
 }
 
 void ShowZarvDetalViewController::setupParams() {
@@ -133,9 +103,7 @@ void ShowZarvDetalViewController::setupParams() {
     myTableView_->registerCell<TieZiReplyCell_2>();
     myTableView_->registerCell<ui::TableViewCell>(kShowZarvDetalPlainCell);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0});
-    footer->setBackgroundColor(ui::Color::clear());
-    myTableView_->setTableFooterView(footer);
+    myTableView_->setTableFooterView(makeKitView({.frame = {0, 0, W, 0}, .background = ui::Color::clear()}));
     myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShowZarvDetalFootHeight));
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
@@ -301,7 +269,7 @@ void ShowZarvDetalViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, i
                                       if (!text.empty()) self.report(text);
                                   }),
                                   std::string("举报"), std::string("发送"));
-    if (auto nav = navigationController()) nav->pushViewController(input, true);
+    push(input);
 }
 
 void ShowZarvDetalViewController::report(const std::string& reasons) {
@@ -314,41 +282,24 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    auto user = Routes::ask(Routes::shared().userPage, masterDic_.uid());
-    if (auto nav = navigationController(); nav && user) nav->pushViewController(user, true);
+    push(Routes::ask(Routes::shared().userPage, masterDic_.uid()));
 }
 
 // The bottom bar and the like.
 
 void ShowZarvDetalViewController::setupFootView() {
     const double W = screenWidth(), H = screenHeight();
-    footView_ = std::make_shared<ui::View>(ui::Rect{0, H - kShowZarvDetalFootHeight, W, kShowZarvDetalFootHeight});
-    footView_->setAccessibilityIdentifier("footView");
-    footView_->setBackgroundColor(rgb(240, 239, 239));
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
-    line->setBackgroundColor(rgb(220, 220, 220));
-    footView_->addSubview(line);
-    auto box = std::make_shared<ui::View>(ui::Rect{10, 7, W - 70, 35});
-    box->setBackgroundColor(ui::Color::white());
-    box->setCornerRadius(2);
-    auto label = std::make_shared<ui::Label>(ui::Rect{10, 10, W, 15});
-    label->setText("回帖:");
-    label->setFont(ui::Font::systemFont(15));
-    label->setTextColor(ui::Color::gray());
-    box->addSubview(label);
+    footView_ = makeKitView({.frame = {0, H - kShowZarvDetalFootHeight, W, kShowZarvDetalFootHeight},
+                             .background = Palette::groupBackground, .id = "footView"});
+    kitView(*footView_, {.frame = {0, 0, W, 0.5}, .background = Palette::rule});
+    auto box = kitView(*footView_, {.frame = {10, 7, W - 70, 35}, .background = ui::Color::white(), .cornerRadius = 2});
+    kitLabel(*box, {.frame = {10, 10, W, 15}, .size = 15, .color = ui::Color::gray(), .text = "回帖:"});
     box->setUserInteractionEnabled(true);
     box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.gotoHuiTie(); })));
-    footView_->addSubview(box);
-    zanMainView_ = std::make_shared<ui::View>(ui::Rect{W - 50, 7, 40, 35});
-    zanMainView_->setAccessibilityIdentifier("zanMainView");
-    zanBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 35});
-    zanBtn_->setAccessibilityIdentifier("zanBtn");
-    zanBtn_->setCornerRadius(2);
-    zanBtn_->addAction(ui::TouchUpInside,
-                       fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::Control&) { self.actionZan(); }));
-    zanMainView_->addSubview(zanBtn_);
-    footView_->addSubview(zanMainView_);
+    zanMainView_ = kitView(*footView_, {.frame = {W - 50, 7, 40, 35}, .id = "zanMainView"});
+    zanBtn_ = kitButton(*zanMainView_, {.frame = {0, 0, 40, 35}, .cornerRadius = 2,
+                                        .action = fnd::bindWeak(this, &ShowZarvDetalViewController::actionZan), .id = "zanBtn"});
     updateZanButton();
     view()->addSubview(footView_);
 }

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "Category/ColorHex.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -26,67 +28,41 @@ constexpr double kShowZarvMainCellHeadSide = 40;
 ShowZarvMainCell::ShowZarvMainCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
-    auto cell = std::make_shared<ShowZarvMainCell>();
-    const double W = screenWidth();
     const double P = photoHeight();
-    cell->setFrame({0, 0, W, P + 80});
+    auto cell = makeScreenWideCell<ShowZarvMainCell>(P + 80);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    auto content = cell->contentView();
-    content->setFrame(cell->bounds());
-    content->setBackgroundColor(ui::Color::white());
+    auto& content = *cell->contentView();
+    content.setBackgroundColor(ui::Color::white());
 
-    cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, P});
-    cell->imgView_->setAccessibilityIdentifier("imgView");
-    cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->imgView_->setClipsToBounds(true);
-    content->addSubview(cell->imgView_);
-    cell->markView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, P});
-    cell->markView_->setAccessibilityIdentifier("markView");
-    cell->markView_->setBackgroundColor(ui::Color::black().withAlpha(0.16));
-    cell->markView_->setContentMode(ui::ContentMode::Center);
-    content->addSubview(cell->markView_);
+    cell->imgView_ = kitImageView(content, {.frame = {0, 0, W, P}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
+                                            .id = "imgView"});
+    cell->markView_ = kitImageView(content, {.frame = {0, 0, W, P}, .contentMode = ui::ContentMode::Center,
+                                             .background = ui::Color::black().withAlpha(0.16), .id = "markView"});
 
     cell->buildCounts(W, P);
 
-    cell->headBG_ = std::make_shared<ui::View>(ui::Rect{W - 15 - kShowZarvMainCellHeadSide - 4, P - 28, kShowZarvMainCellHeadSide + 4, kShowZarvMainCellHeadSide + 4});
-    cell->headBG_->setBackgroundColor(ui::Color::white());
-    cell->headBG_->setCornerRadius((kShowZarvMainCellHeadSide + 4) / 2);
-    cell->headBG_->setClipsToBounds(true);
-    cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{2, 2, kShowZarvMainCellHeadSide, kShowZarvMainCellHeadSide});
-    cell->headImageView_->setAccessibilityIdentifier("headImageView");
-    cell->headImageView_->setCornerRadius(kShowZarvMainCellHeadSide / 2);
-    cell->headImageView_->setClipsToBounds(true);
-    cell->headBG_->addSubview(cell->headImageView_);
-    content->addSubview(cell->headBG_);
+    constexpr double side = kShowZarvMainCellHeadSide;
+    cell->headBG_ = makeKitView({.frame = {W - 15 - side - 4, P - 28, side + 4, side + 4}, .background = ui::Color::white(),
+                                 .cornerRadius = (side + 4) / 2, .clips = true});
+    cell->headImageView_ = kitImageView(*cell->headBG_, {.frame = {2, 2, side, side}, .cornerRadius = side / 2, .clips = true,
+                                                         .id = "headImageView"});
+    content.addSubview(cell->headBG_);
 
-    cell->contentLab_ = kitLabel(*content, {.frame = {15, P + 19, W - 105, 20}, .size = 15, .color = Palette::dark, .lines = 2});
-    cell->contentLab_->setAccessibilityIdentifier("contentLab");
-
-    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{0, P + 60, W, 10});
-    cell->lineView_->setAccessibilityIdentifier("lineView");
-    cell->lineView_->setBackgroundColor(rgb(240, 239, 239));
-    content->addSubview(cell->lineView_);
+    cell->contentLab_ = kitLabel(content, {.frame = {15, P + 19, W - 105, 20}, .size = 15, .color = Palette::dark, .lines = 2,
+                                           .id = "contentLab"});
+    cell->lineView_ = kitView(content, {.frame = {0, P + 60, W, 10}, .background = Palette::groupBackground, .id = "lineView"});
     return cell;
 }
 
 // The counts of replies and likes over the photo's bottom left.
 void ShowZarvMainCell::buildCounts(double W, double P) {
-    messageView_ = std::make_shared<ui::View>(ui::Rect{0, P - 16 - 16, W, 16});
-    messageView_->setAccessibilityIdentifier("messageView");
-    replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 2, 14, 12});
-    replyImageView_->setImage(ui::Image::named("晒物_评论"));
-    messageView_->addSubview(replyImageView_);
-    replyLab_ = makeKitLabel({.frame = {34, 0, 9, 16}, .size = 12, .color = ui::Color::white()});
-    replyLab_->setAccessibilityIdentifier("replyLab");
-    praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 14, 12});
-    praiseImageView_->setAccessibilityIdentifier("praiseImageView");
-    praiseImageView_->setImage(ui::Image::named("晒物_赞"));
-    praiseLab_ = makeKitLabel({.frame = {0, 0, 9, 16}, .size = 12, .color = ui::Color::white()});
-    praiseLab_->setAccessibilityIdentifier("praiseLab");
-    messageView_->addSubview(replyLab_);
-    messageView_->addSubview(praiseImageView_);
-    messageView_->addSubview(praiseLab_);
-    contentView()->addSubview(messageView_);
+    messageView_ = kitView(*contentView(), {.frame = {0, P - 16 - 16, W, 16}, .id = "messageView"});
+    replyImageView_ = kitImageView(*messageView_, {.frame = {15, 2, 14, 12}, .image = ui::Image::named("晒物_评论")});
+    replyLab_ = kitLabel(*messageView_, {.frame = {34, 0, 9, 16}, .size = 12, .color = ui::Color::white(), .id = "replyLab"});
+    praiseImageView_ = kitImageView(*messageView_, {.frame = {0, 2, 14, 12}, .image = ui::Image::named("晒物_赞"),
+                                                    .id = "praiseImageView"});
+    praiseLab_ = kitLabel(*messageView_, {.frame = {0, 0, 9, 16}, .size = 12, .color = ui::Color::white(), .id = "praiseLab"});
 }
 
 void ShowZarvMainCell::setupShowZarvMainCell(const ActJoinSummary& entry, bool isVideoShow) {

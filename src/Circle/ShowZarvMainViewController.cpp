@@ -12,12 +12,15 @@
 #include "Circle/ShowZarvMainCell.h"
 #include "Circle/ShowZarvSendViewController.h"
 #include "Core/Routes.h"
+#include "Widgets/ButtonOptions.h"
 #include "Widgets/CoverPickFlow.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/AttributedText.h"
-#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -46,42 +49,25 @@ void ShowZarvMainViewController::setActDic(const ActSummary& act) {
 
 void ShowZarvMainViewController::viewDidLoad() {
     const double W = screenWidth(), H = screenHeight();
-    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 100});
-    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
-    tableViewHeadView_->setBackgroundColor(ui::Color::white());
-    tableViewHeadIV_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 0});
-    tableViewHeadIV_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    tableViewHeadIV_->setClipsToBounds(true);
-    tableViewHeadView_->addSubview(tableViewHeadIV_);
-    tableViewLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, 0});
-    tableViewLab_->setAccessibilityIdentifier("tableViewLab");
-    tableViewLab_->setFont(ui::Font::systemFont(16));
-    tableViewLab_->setTextColor(ui::Color::rgba(94 / 255.0, 94 / 255.0, 94 / 255.0));
-    tableViewLab_->setNumberOfLines(0);
-    tableViewHeadView_->addSubview(tableViewLab_);
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, 100}, .background = ui::Color::white(), .id = "tableViewHeadView"});
+    tableViewHeadIV_ = kitImageView(*tableViewHeadView_, {.frame = {0, 0, W, 0}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                          .clips = true});
+    tableViewLab_ = kitLabel(*tableViewHeadView_, {.frame = {15, 0, W - 30, 0}, .size = 16, .color = Palette::slate, .lines = 0,
+                                                   .id = "tableViewLab"});
 
     QAVListPage::viewDidLoad();  // builds the list and asks for the first page
     if (auto bar = headNavigationView()) bar->setHidden(true);
     tableView()->setFrame({0, 0, W, H});
 
-    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 35, 35});
-    backBtn_->setImage(ui::Image::named("返回"));
-    backBtn_->addAction(ui::TouchUpInside,
-                        fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::Control&) { self.btnLeft(); }));
-    view()->addSubview(backBtn_);
-    shareBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 45, 22, 35, 35});
-    shareBtn_->setAccessibilityIdentifier("shareBtn");
-    shareBtn_->setImage(ui::Image::named("晒物_分享"));
-    shareBtn_->addAction(ui::TouchUpInside,
-                         fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::Control&) { self.btnRight(); }));
-    view()->addSubview(shareBtn_);
-    joinView_ = std::make_shared<ui::ImageView>(ui::Rect{(W - 89) / 2, H - 30 - 89, 89, 89});
-    joinView_->setAccessibilityIdentifier("joinView");
-    joinView_->setImage(ui::Image::named("晒物_参加"));
+    backBtn_ = kitButton(*view(), {.frame = {10, 22, 35, 35}, .image = ui::Image::named("返回"),
+                                   .action = fnd::bindWeak(this, &ShowZarvMainViewController::btnLeft)});
+    shareBtn_ = kitButton(*view(), {.frame = {W - 45, 22, 35, 35}, .image = ui::Image::named("晒物_分享"),
+                                    .action = fnd::bindWeak(this, &ShowZarvMainViewController::btnRight), .id = "shareBtn"});
+    joinView_ = kitImageView(*view(), {.frame = {(W - 89) / 2, H - 30 - 89, 89, 89}, .image = ui::Image::named("晒物_参加"),
+                                       .id = "joinView"});
     joinView_->setUserInteractionEnabled(true);
     joinView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::GestureRecognizer&) { self.sendShowZarv(); })));
-    view()->addSubview(joinView_);
     setupHeadViewUI();
 }
 
@@ -170,7 +156,7 @@ void ShowZarvMainViewController::didSelectRow(ui::TableView& table, ui::IndexPat
     page->setJoinNumbel(entry->id());
     page->setIsVideoShow(isVideoShow_);
     page->setVideoURL(isVideoShow_ ? VOZedor::checkURLStrWhit(entry->videoURL()) : std::string());
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 void ShowZarvMainViewController::btnLeft() {

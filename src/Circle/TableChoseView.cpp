@@ -3,23 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ViewAddition.h"
 #include "Core/TableChoseEntry.h"
 #include "Category/ColorHex.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-std::shared_ptr<ui::View> tableChoseViewSeparator(double x) {
-    auto line = std::make_shared<ui::View>(ui::Rect{x, 15, 0.5, 17});
-    line->setBackgroundColor(rgb(23, 23, 23));
-    return line;
-}
+void addSeparator(ui::View& parent, double x) { kitView(parent, {.frame = {x, 15, 0.5, 17}, .background = Palette::ink}); }
+
+// The sort buttons' title colours.
+ui::Color sortColor(bool chosen) { return chosen ? rgb(235, 78, 23) : Palette::muted; }
 
 }  // namespace
 
@@ -30,39 +32,32 @@ std::shared_ptr<TableChoseView> TableChoseView::tableChoseView() {
     const char* titles[] = {"热门", "最新", "最Zarv"};
     std::shared_ptr<ui::Button>* slots[] = {&bar->reMenBtn_, &bar->zuiXinBtn_, &bar->zuiZarvBtn_};
     for (int i = 0; i < 3; ++i) {
-        auto b = std::make_shared<ui::Button>(ui::Rect{5.0 + i * 50.0, 0, 50, 47});
-        b->setTitle(titles[i]);
-        b->titleLabel()->setFont(ui::Font::systemFont(14));
-        b->setTitleColor(i == 0 ? rgb(235, 78, 23) : rgb(102, 102, 102));
-        b->addAction(ui::TouchUpInside, fnd::bindWeak(bar.get(), [i](TableChoseView& self, ui::Control&) {
-                         if (i == 0) self.reMenBtnClick();
-                         else if (i == 1) self.zuiXinBtnClick();
-                         else self.zuiZarvBtnClick();
-                     }));
-        bar->addSubview(b);
-        *slots[i] = b;
+        *slots[i] = kitButton(*bar, {.frame = {5.0 + i * 50.0, 0, 50, 47}, .title = titles[i], .titleColor = sortColor(i == 0), .size = 14,
+                                     .action = fnd::bindWeak(bar.get(), [i](TableChoseView& self) {
+                                         if (i == 0) self.reMenBtnClick();
+                                         else if (i == 1) self.zuiXinBtnClick();
+                                         else self.zuiZarvBtnClick();
+                                     })});
     }
-    bar->rightView_ = std::make_shared<ui::View>(ui::Rect{W, 0, 0, 47});
-    bar->rightView_->setBackgroundColor(ui::Color::white());
-    bar->addSubview(bar->rightView_);
+    bar->rightView_ = kitView(*bar, {.frame = {W, 0, 0, 47}, .background = ui::Color::white()});
     return bar;
 }
 
 void TableChoseView::sortPressed(const std::shared_ptr<ui::Button>& pressed) {
     for (const auto& b : {reMenBtn_, zuiXinBtn_, zuiZarvBtn_})
-        b->setTitleColor(b == pressed ? rgb(235, 78, 23) : rgb(102, 102, 102));
+        b->setTitleColor(sortColor(b == pressed));
     if (auto d = delegate()) d->tableChoseViewZiXinBtnClick(*this, *pressed);
 }
 
 void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(rightView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*rightView_);
     messageArray_ = entries;
     if (!entries.isArray() || entries.size() == 0) {
         rightWidth_ = 0;
         layoutRightView();
         return;
     }
-    rightView_->addSubview(tableChoseViewSeparator(0));
+    addSeparator(*rightView_, 0);
     double x = 1;
     const auto font = ui::Font::systemFont(14);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -70,17 +65,13 @@ void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
         const std::string name = entry.name();
         const double textWidth = VOZedorLabel::labSizeWithStr(fnd::Value(name), font, 100).width;
         const double width = std::max(textWidth + 18, 55.0);
-        auto b = std::make_shared<ui::Button>(ui::Rect{x, 0, width, 47});
+        auto b = kitButton(*rightView_, {.frame = {x, 0, width, 47}, .title = name, .titleColor = Palette::ink, .size = 14,
+                                         .background = ui::Color::white()});
         b->setTag(entry.type());
-        b->setTitle(name);
-        b->titleLabel()->setFont(font);
-        b->setTitleColor(rgb(23, 23, 23));
-        b->setBackgroundColor(ui::Color::white());
         b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TableChoseView& self, ui::Control& control) {
                          self.actionBtn(static_cast<ui::Button&>(control));
                      }));
-        b->addSubview(tableChoseViewSeparator(width));
-        rightView_->addSubview(b);
+        addSeparator(*b, width);
         x = std::trunc(x + width + 1);
     }
     rightWidth_ = x;

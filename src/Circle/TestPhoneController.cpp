@@ -2,14 +2,13 @@
 
 #include "Core/MobileLoginViewController.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Circle/MaterialViewController.h"
 #include "Circle/TourFormStyle.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/RunLoop.h"
-#include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -19,11 +18,9 @@ TestPhoneController::~TestPhoneController() { stopCountdown(); }
 void TestPhoneController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     bjView_ = TourFormStyle::addBackdrop(*view());
-    bjView_->setAccessibilityIdentifier("bjView");
-    backBtn_ = TourFormStyle::addHead(*bjView_, "旅游报名");
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.leftBtnClick(); }));
+    backBtn_ = TourFormStyle::addHead(*bjView_, "旅游报名", fnd::bindWeak(this, &TestPhoneController::leftBtnClick));
 
     phoneNumTextField_ = TourFormStyle::field({30, 150, W - 60, 44}, "请输入手机号");
     phoneNumTextField_->setAccessibilityIdentifier("phoneNumTextField");
@@ -34,20 +31,12 @@ void TestPhoneController::viewDidLoad() {
         f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
         bjView_->addSubview(f);
     }
-    getCodeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 30 - 115, 214, 115, 40});
-    getCodeBtn_->setAccessibilityIdentifier("getCodeBtn");
-    getCodeBtn_->setTitle("获取动态密码");
-    getCodeBtn_->setTitleColor(ui::Color::white());
-    getCodeBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    getCodeBtn_ = kitButton(*bjView_, {.frame = {W - 30 - 115, 214, 115, 40}, .title = "获取动态密码", .titleColor = ui::Color::white(),
+                                       .size = 14, .borderWidth = 1, .borderColor = ui::Color::white(),
+                                       .action = fnd::bindWeak(this, &TestPhoneController::obtainBtnClick), .id = "getCodeBtn"});
     getCodeBtn_->setAdjustsImageWhenHighlighted(false);
-    getCodeBtn_->setBorderWidth(1);
-    getCodeBtn_->setBorderColor(ui::Color::white());
-    getCodeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.obtainBtnClick(); }));
-    bjView_->addSubview(getCodeBtn_);
-    nextBtn_ = TourFormStyle::actionButton({30, 300, W - 60, 44}, "下一步");
-    nextBtn_->setAccessibilityIdentifier("nextBtn");
-    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.nextBtnClick(); }));
-    bjView_->addSubview(nextBtn_);
+    nextBtn_ = TourFormStyle::addActionButton(*bjView_, {30, 300, W - 60, 44}, "下一步",
+                                              fnd::bindWeak(this, &TestPhoneController::nextBtnClick), "nextBtn");
 
     view()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TestPhoneController& self, ui::GestureRecognizer&) { self.view()->endEditing(true); })));
@@ -96,7 +85,7 @@ void TestPhoneController::updateSendAgainBtnForTimer(fnd::Timer& timer) {
         getCodeBtn_->setTitle("重发(" + std::to_string(sendAgainTime_) + ")");
         --sendAgainTime_;
         getCodeBtn_->setEnabled(false);
-        getCodeBtn_->setBorderColor(rgb(226, 226, 226));
+        getCodeBtn_->setBorderColor(Palette::hairline);
         getCodeBtn_->setTitleColor(ui::Color::white());
         return;
     }

@@ -2,6 +2,10 @@
 
 #include "Category/ColorHex.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -10,32 +14,19 @@
 namespace zarv {
 
 std::shared_ptr<ui::View> TourFormStyle::addBackdrop(ui::View& page) {
-    auto picture = std::make_shared<ui::ImageView>(page.bounds());
-    picture->setImage(ui::Image::named("旅游报名背景"));
-    picture->setBackgroundColor(rgb(52, 96, 120));
-    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-    picture->setClipsToBounds(true);
-    page.addSubview(picture);
-    auto backdrop = std::make_shared<ui::View>(page.bounds());
-    backdrop->setBackgroundColor(ui::Color::black().withAlpha(0.2));
-    page.addSubview(backdrop);
-    return backdrop;
+    kitImageView(page, {.frame = page.bounds(), .image = ui::Image::named("旅游报名背景"), .contentMode = ui::ContentMode::ScaleAspectFill,
+                        .background = rgb(52, 96, 120), .clips = true});
+    return kitView(page, {.frame = page.bounds(), .background = ui::Color::black().withAlpha(0.2), .id = "bjView"});
 }
 
-std::shared_ptr<ui::Button> TourFormStyle::addHead(ui::View& backdrop, const std::string& title) {
+std::shared_ptr<ui::Button> TourFormStyle::addHead(ui::View& backdrop, const std::string& title, std::function<void()> back) {
     const double W = backdrop.bounds().width();
-    auto head = std::make_shared<ui::View>(ui::Rect{0, 20, W, 44});
-    auto label = std::make_shared<ui::Label>(ui::Rect{60, 0, W - 120, 44});
-    label->setText(title);
-    label->setFont(ui::Font::boldSystemFont(17));
-    label->setTextColor(ui::Color::white());
-    label->setTextAlignment(ui::TextAlignment::Center);
-    head->addSubview(label);
-    auto back = std::make_shared<ui::Button>(ui::Rect{5, 4, 36, 36});
-    back->setImage(ui::Image::named("返回白"));
-    head->addSubview(back);
+    auto head = makeKitView({.frame = {0, 20, W, 44}});
+    kitLabel(*head, {.frame = {60, 0, W - 120, 44}, .weight = FontWeight::Bold, .color = ui::Color::white(),
+                     .alignment = ui::TextAlignment::Center, .text = title});
+    auto button = kitButton(*head, {.frame = {5, 4, 36, 36}, .image = ui::Image::named("返回白"), .action = std::move(back)});
     backdrop.addSubview(head);
-    return back;
+    return button;
 }
 
 void TourFormStyle::stylePlaceholder(ui::TextField& field, const std::string& placeholder) {
@@ -44,24 +35,28 @@ void TourFormStyle::stylePlaceholder(ui::TextField& field, const std::string& pl
     field.setFont(ui::Font::systemFont(14));
 }
 
+void TourFormStyle::showCardType(ui::TextField& field, int64_t cardType) {
+    stylePlaceholder(field, cardType == 1 ? "身份证号码" : cardType == 2 ? "护照号码" : kCardPlaceholder);
+}
+
+void TourFormStyle::seeThrough(ui::TableViewCell& cell) {
+    cell.setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    cell.setBackgroundColor(ui::Color::clear());
+    cell.contentView()->setBackgroundColor(ui::Color::clear());
+}
+
 std::shared_ptr<XYTextField> TourFormStyle::field(const ui::Rect& frame, const std::string& placeholder) {
     auto f = std::make_shared<XYTextField>(frame);
     stylePlaceholder(*f, placeholder);
     f->setTextColor(ui::Color::white());
-    auto line = std::make_shared<ui::View>(ui::Rect{0, frame.height() - 1, frame.width(), 1});
-    line->setBackgroundColor(ui::Color::white().withAlpha(0.6));
-    f->addSubview(line);
+    kitView(*f, {.frame = {0, frame.height() - 1, frame.width(), 1}, .background = ui::Color::white().withAlpha(0.6)});
     return f;
 }
 
-std::shared_ptr<ui::Button> TourFormStyle::actionButton(const ui::Rect& frame, const std::string& title) {
-    auto button = std::make_shared<ui::Button>(frame);
-    button->setTitle(title);
-    button->setTitleColor(ui::Color::white());
-    button->titleLabel()->setFont(ui::Font::systemFont(16));
-    button->setBackgroundColor(rgb(237, 78, 23));
-    button->setCornerRadius(4);
-    return button;
+std::shared_ptr<ui::Button> TourFormStyle::addActionButton(ui::View& parent, const ui::Rect& frame, const std::string& title,
+                                                           std::function<void()> action, const std::string& id) {
+    return kitButton(parent, {.frame = frame, .title = title, .titleColor = ui::Color::white(), .size = 16, .background = Palette::brand,
+                              .cornerRadius = 4, .action = std::move(action), .id = id});
 }
 
 void TourFormStyle::moveView(const std::shared_ptr<ui::View>& view, double y) {

@@ -4,21 +4,25 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Category/ViewAddition.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Circle/DeletedPostRow.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Core/PublishNotifications.h"
 #include "Core/Routes.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/PostActions.h"
+#include "Widgets/ViewOptions.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
@@ -27,7 +31,6 @@ namespace zarv {
 
 namespace {
 
-constexpr const char* kZoomMainDelTopicNotification = "kDelTopicSuccessNotification";
 constexpr uint64_t kZoomMainFromCommunityDetail = 3;
 // The circle's identity above the owner block.
 constexpr double kIdentityHeight = 110;
@@ -64,15 +67,13 @@ void ZoomMainViewController::setupTableView(QAVTableView& table) {
     layoutOwnerBlock();
     table.setTableHeaderView(tableViewHeadView_);
     observe(kSendTopicSuccessNotification, &ZoomMainViewController::sendTopicOK);
-    observe(kZoomMainDelTopicNotification, &ZoomMainViewController::delTopic);
+    observe(PostActions::kDelTopicSuccessNotification, &ZoomMainViewController::delTopic);
 }
 
 void ZoomMainViewController::buildHeadView() {
     const double W = screenWidth();
-    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeightWithoutOwners});
-    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
-    tableViewHeadView_->setBackgroundColor(ui::Color::white());
-    tableViewHeadView_->setClipsToBounds(true);
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, kHeadHeightWithoutOwners}, .background = ui::Color::white(), .clips = true,
+                                      .id = "tableViewHeadView"});
     buildIdentityRows();
     buildOwnerBlock();
 }
@@ -86,15 +87,11 @@ void ZoomMainViewController::buildIdentityRows() {
     topicBtn_ = kitButton(head, {.frame = {W - 60, 7, 50, 30}, .title = "发帖", .titleColor = Palette::brand, .size = 14,
                                  .action = fnd::bindWeak(this, &ZoomMainViewController::createTopic)});
 
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 46, 54, 54});
-    headImageView_->setAccessibilityIdentifier("headImageView");
-    headImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    head.addSubview(headImageView_);
-    headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark});
-    headTitleLab_->setAccessibilityIdentifier("headTitleLab");
+    headImageView_ = kitImageView(head, {.frame = {15, 46, 54, 54}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                         .id = "headImageView"});
+    headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark, .id = "headTitleLab"});
     kitLabel(head, {.frame = {80, 76, 52, 18}, .size = 12, .color = Palette::secondary, .text = "中Zarv数"});
-    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand});
-    zhongZarvNumberLab_->setAccessibilityIdentifier("zhongZarvNumberLab");
+    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand, .id = "zhongZarvNumberLab"});
 
     renZhengBtn_ = kitButton(head, {.frame = {W - 90, 58, 75, 28}, .title = "我也有", .titleColor = Palette::brand, .size = 13,
                                     .borderWidth = 0.5, .borderColor = Palette::brand,
@@ -106,35 +103,25 @@ void ZoomMainViewController::buildIdentityRows() {
 // The owner block: the ranking row, the owner count line and the avatars.
 void ZoomMainViewController::buildOwnerBlock() {
     const double W = tableViewHeadView_->bounds().width();
-    renZhengView_ = std::make_shared<ui::View>(ui::Rect{0, kIdentityHeight, W, renZhengViewHeight_});
-    renZhengView_->setClipsToBounds(true);
-    auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 8});
-    band->setBackgroundColor(Palette::groupBackground);
-    renZhengView_->addSubview(band);
-    rankView_ = std::make_shared<ui::View>(ui::Rect{0, 8, W, 44});
+    renZhengView_ = makeKitView({.frame = {0, kIdentityHeight, W, renZhengViewHeight_}, .clips = true});
+    kitView(*renZhengView_, {.frame = {0, 0, W, 8}, .background = Palette::groupBackground});
+    rankView_ = makeKitView({.frame = {0, 8, W, 44}});
     for (int i = 0; i < 3; ++i) {
-        auto image = std::make_shared<ui::ImageView>(ui::Rect{15 + i * 75.0, 7, kAvatarSide, kAvatarSide});
-        image->setCornerRadius(3);
-        image->setClipsToBounds(true);
+        auto image = kitImageView(*rankView_, {.frame = {15 + i * 75.0, 7, kAvatarSide, kAvatarSide}, .cornerRadius = 3, .clips = true});
         image->setHidden(true);
-        rankView_->addSubview(image);
         paiHangImgViews_.push_back(image);
         auto figure = kitLabel(*rankView_, {.frame = {50 + i * 75.0, 7, 36, kAvatarSide}, .size = 12, .color = Palette::brand});
         figure->setHidden(true);
         paiHangLabs_.push_back(figure);
     }
     paiHangLastLab_ = kitLabel(*rankView_, {.frame = {W - 135, 7, 120, kAvatarSide}, .size = 12, .color = Palette::secondary,
-                                            .alignment = ui::TextAlignment::Right});
-    paiHangLastLab_->setAccessibilityIdentifier("paiHangLastLab");
+                                            .alignment = ui::TextAlignment::Right, .id = "paiHangLastLab"});
     rankView_->setUserInteractionEnabled(true);
     rankView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::GestureRecognizer&) { self.gotoZoomRankViewController(); })));
     renZhengView_->addSubview(rankView_);
-    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark});
-    renZhengLab_->setAccessibilityIdentifier("renZhengLab");
-    renZhengUsersView_ = std::make_shared<ui::View>(ui::Rect{15, 60, W - 20, kAvatarSide});
-    renZhengUsersView_->setAccessibilityIdentifier("renZhengUsersView");
-    renZhengView_->addSubview(renZhengUsersView_);
+    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark, .id = "renZhengLab"});
+    renZhengUsersView_ = kitView(*renZhengView_, {.frame = {15, 60, W - 20, kAvatarSide}, .id = "renZhengUsersView"});
     tableViewHeadView_->addSubview(renZhengView_);
 }
 
@@ -143,7 +130,7 @@ void ZoomMainViewController::setupHeadMessage(const ZoomSummary& circle) {
     headImageView_->setCornerRadius(15);
     headImageView_->setClipsToBounds(true);
     headImageView_->setBorderWidth(0.5);
-    headImageView_->setBorderColor(rgb(94, 94, 94));
+    headImageView_->setBorderColor(Palette::slate);
     headTitleLab_->setText(circle.nick());
     zhongZarvNumberLab_->setText(longText(circle.member()));
 }
@@ -185,8 +172,8 @@ void ZoomMainViewController::setupTableViewMessage() {
 }
 
 void ZoomMainViewController::layoutOwnerBlock() {
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(renZhengUsersView_->subviews())) v->removeFromSuperview();
-    const double W = screenWidth();
+    removeAllSubviews(*renZhengUsersView_);
+    const double W = tableViewHeadView_->bounds().width();
     const size_t count = users_.isArray() ? users_.size() : 0;
     double headHeight = kHeadHeightWithoutOwners;
     if (count > 0) {
@@ -197,11 +184,9 @@ void ZoomMainViewController::layoutOwnerBlock() {
         const auto k = static_cast<int64_t>(std::trunc((W - 20) / kAvatarStep));
         const size_t shown = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(k - 1, 0)), count);
         for (size_t i = 0; i < shown; ++i) {
-            auto avatar = std::make_shared<ui::ImageView>(ui::Rect{kAvatarStep * static_cast<double>(i), 0, kAvatarSide, kAvatarSide});
+            auto avatar = kitImageView(*renZhengUsersView_, {.frame = {kAvatarStep * static_cast<double>(i), 0, kAvatarSide, kAvatarSide},
+                                                             .cornerRadius = kAvatarSide / 2, .clips = true});
             avatar->setImageWithURL(User(users_.at(i)).head(), ui::Image::named("默认图100.png"));
-            avatar->setCornerRadius(kAvatarSide / 2);
-            avatar->setClipsToBounds(true);
-            renZhengUsersView_->addSubview(avatar);
         }
     } else {
         renZhengViewHeight_ = 97;
@@ -249,20 +234,15 @@ void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
 }
 
 void ZoomMainViewController::openPost(const Post& post) {
-    auto page = Routes::ask(Routes::shared().postPage, post.id(), kZoomMainFromCommunityDetail, false);
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(Routes::ask(Routes::shared().postPage, post.id(), kZoomMainFromCommunityDetail, false));
 }
 
-void ZoomMainViewController::openUser(const User& user) {
-    auto page = Routes::ask(Routes::shared().userPage, user.uid());
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
-}
+void ZoomMainViewController::openUser(const User& user) { push(Routes::ask(Routes::shared().userPage, user.uid())); }
 
 // Actions.
 
 void ZoomMainViewController::gotoZoomRankViewController() {
-    auto page = Routes::ask(Routes::shared().circleRankPage, commid_);
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(Routes::ask(Routes::shared().circleRankPage, commid_));
 }
 
 // Both post buttons only ask a visitor to sign in.
@@ -277,15 +257,6 @@ void ZoomMainViewController::sendTopicOK(const fnd::Notification&) {
     if (tableView()) headerRereshing();
 }
 
-void ZoomMainViewController::delTopic(const fnd::Notification& notification) {
-    const int64_t tid = longlongForKey(notification.userInfo, "Tid");
-    const fnd::Value& list = rows();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (Post(list.at(i)).id() != tid) continue;
-        list.removeAt(i);
-        if (tableView()) tableView()->deleteRows({{1, static_cast<int64_t>(i)}}, ui::TableViewRowAnimation::Fade);
-        return;
-    }
-}
+void ZoomMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(*this, notification); }
 
 }  // namespace zarv

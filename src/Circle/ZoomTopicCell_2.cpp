@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/QAV_TimeStampCless.h"
-#include "Category/ScreenSize.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Widgets/ZoomTopicRowParts.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -37,54 +37,33 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     cell->source_ = ZoomTopicRowParts::makeSourceLine(
         W - 100, W - 140, fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.fromViewTapped(); }));
     content->addSubview(cell->source_.view);
-    cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 100, 16});
-    cell->hotView_->setAccessibilityIdentifier("hotView");
-    content->addSubview(cell->hotView_);
+    cell->hotView_ = kitView(*content, {.frame = {10, 11, W - 100, 16}, .id = "hotView"});
 
     // The time sits on the source line, its right edge 10 points in.
-    cell->timeLab_ = plainLabel({W - 90, 10, 80, 20}, 12, rgb(153, 153, 153));
-    cell->timeLab_->setAccessibilityIdentifier("timeLab");
-    cell->timeLab_->setTextAlignment(ui::TextAlignment::Right);
-    content->addSubview(cell->timeLab_);
-    cell->titleLab_ = plainLabel({10, 36, W - 20, 22}, 17, rgb(54, 54, 54));
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-    content->addSubview(cell->titleLab_);
+    cell->timeLab_ = kitLabel(*content, {.frame = {W - 90, 10, 80, 20}, .size = 12, .color = Palette::secondary,
+                                         .alignment = ui::TextAlignment::Right, .id = "timeLab"});
+    cell->titleLab_ = kitLabel(*content, {.frame = {10, 36, W - 20, 22}, .size = 17, .color = Palette::dark, .id = "titleLab"});
 
-    cell->imageMainView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCell2PicturesTop, W - 20, 0});
-    cell->imageMainView_->setAccessibilityIdentifier("imageMainView");
-    cell->imageMainView_->setClipsToBounds(true);
+    cell->imageMainView_ = kitView(*content, {.frame = {10, kZoomTopicCell2PicturesTop, W - 20, 0}, .clips = true,
+                                              .id = "imageMainView"});
     for (int i = 0; i < 3; ++i) {
-        auto v = std::make_shared<ui::ImageView>(ui::Rect{});
-        v->setContentMode(ui::ContentMode::ScaleAspectFill);
-        v->setClipsToBounds(true);
-        cell->imageMainView_->addSubview(v);
-        cell->imgViews_.push_back(v);
+        cell->imgViews_.push_back(
+            kitImageView(*cell->imageMainView_, {.contentMode = ui::ContentMode::ScaleAspectFill, .clips = true}));
     }
-    cell->imageCountLab_ = plainLabel({}, 13, ui::Color::white());
-    cell->imageCountLab_->setAccessibilityIdentifier("imageCountLab");
-    cell->imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
-    cell->imageMainView_->addSubview(cell->imageCountLab_);
-    content->addSubview(cell->imageMainView_);
+    cell->imageCountLab_ = kitLabel(*cell->imageMainView_, {.size = 13, .color = ui::Color::white(),
+                                                            .alignment = ui::TextAlignment::Right, .id = "imageCountLab"});
 
-    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kZoomTopicCell2MessageHeight});
-    cell->messageView_->setAccessibilityIdentifier("messageView");
+    cell->messageView_ = kitView(*content, {.frame = {0, 0, W, kZoomTopicCell2MessageHeight}, .id = "messageView"});
     cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->messageView_, 10, 43, W - 170,
-                                                      fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.headTapped(); }));
-    content->addSubview(cell->messageView_);
+                                                  fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.headTapped(); }));
     return cell;
 }
 
 const std::shared_ptr<ui::View>& ZoomTopicCell_2::bottomLineView() {
     if (!bottomLineView_) {
-        const double W = screenWidth();
-        bottomLineView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});
-        bottomLineView_->setBackgroundColor(rgb(240, 239, 239));
-        for (double y : {0.0, 9.5}) {
-            auto hairline = std::make_shared<ui::View>(ui::Rect{0, y, W, 0.5});
-            hairline->setBackgroundColor(rgb(218, 218, 218));
-            bottomLineView_->addSubview(hairline);
-        }
-        contentView()->addSubview(bottomLineView_);
+        const double W = bounds().width();
+        bottomLineView_ = kitView(*contentView(), {.frame = {0, 0, W, 10}, .background = Palette::groupBackground});
+        for (double y : {0.0, 9.5}) kitView(*bottomLineView_, {.frame = {0, y, W, 0.5}, .background = Palette::divider});
     }
     return bottomLineView_;
 }
@@ -96,7 +75,7 @@ int32_t ZoomTopicCell_2::zoomTopicCell_2Height(const Post& post, bool isCommIn, 
 
 void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool hasBottomLine,
                                            uint64_t moreCount) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     titleLab_->setText(post.title());
     const ZoomSummary circle = ZoomTopicRowParts::fillSourceLine(post.value(), isCommIn, source_, *hotView_);

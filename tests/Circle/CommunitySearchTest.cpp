@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AppTest.h"
+#include "Circle/CustomTitleView.h"
 #include "Circle/NewComSearchController.h"
 #include "Circle/NewScreenViewController.h"
 #include "Circle/NewZoomCell.h"
@@ -128,6 +130,49 @@ TEST_F(CommunitySearchTest, TheSearchKeyOpensPostsOrPeopleWithTheTextAsTyped) {
     nav->popViewController(false);
     settle();
     EXPECT_EQ(findById<ui::TextField>(page->view(), "searchText")->text(), "耳机");  // the page keeps its text
+}
+
+// The community's two drop-downs close alike: a row calls the click block with its tag and title
+// and closes, the backdrop only closes; a second close while the first fades changes nothing, the
+// dismiss block runs once and the drop-down leaves the page.
+TEST_F(CommunitySearchTest, DropDownsCloseOnceFromARowOrTheBackdrop) {
+    auto page = openSearch(fnd::Value::array());
+    using Make = std::function<std::shared_ptr<DropDownPanel>(DropDownPanel::ClickBlock, DropDownPanel::DismissBlock)>;
+    const Make titleDropDown = [&](DropDownPanel::ClickBlock click, DropDownPanel::DismissBlock dismiss) {
+        auto dropDown = CustomTitleView::initWithClickBlock(std::move(click), std::move(dismiss), true);
+        dropDown->showViewInView(page->view());
+        return std::shared_ptr<DropDownPanel>(dropDown);
+    };
+    const Make kindBubble = [&](DropDownPanel::ClickBlock click, DropDownPanel::DismissBlock dismiss) {
+        auto bubble = QAVHeadAlertView::initWithClickBlock(std::move(click), std::move(dismiss));
+        bubble->showInView(page->view());
+        return std::shared_ptr<DropDownPanel>(bubble);
+    };
+    struct Case {
+        const char* name;
+        Make make;
+        std::string row;  // empty: the backdrop is tapped
+        int64_t tag;
+    };
+    for (const Case& c : {Case{"title drop-down, row", titleDropDown, "关注的人", 1},
+                          Case{"title drop-down, backdrop", titleDropDown, "", 0},
+                          Case{"kind bubble, row", kindBubble, "晒物", 0},
+                          Case{"kind bubble, backdrop", kindBubble, "", 0}}) {
+        std::vector<std::pair<int64_t, std::string>> clicks;
+        int dismissed = 0;
+        auto dropDown = c.make([&](int64_t tag, const std::string& title, ui::Button&) { clicks.emplace_back(tag, title); },
+                               [&] { ++dismissed; });
+        finishAnimations();
+        if (c.row.empty()) ASSERT_TRUE(tap(findById<ui::View>(dropDown, "bjView"))) << c.name;
+        else ASSERT_TRUE(tapText(dropDown, c.row)) << c.name;
+        dropDown->bjViewClick();
+        finishAnimations();
+        const auto expected = c.row.empty() ? std::vector<std::pair<int64_t, std::string>>{}
+                                            : std::vector<std::pair<int64_t, std::string>>{{c.tag, c.row}};
+        EXPECT_EQ(clicks, expected) << c.name;
+        EXPECT_EQ(dismissed, 1) << c.name;
+        EXPECT_EQ(dropDown->superview(), nullptr) << c.name;
+    }
 }
 
 TEST_F(CommunitySearchTest, PeopleResultsPageByTwentyAndSayWhenNoneMatch) {

@@ -6,7 +6,6 @@
 #include "Core/PostDetail.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/TimeStamp.h"
@@ -36,11 +35,13 @@
 #include "Core/RelatedItem.h"
 #include "Core/HookedItemEntry.h"
 #include "Widgets/TextInputViewController.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusBarNotice.h"
@@ -66,11 +67,8 @@ std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
     const double h = std::floor(static_cast<double>(kCampaignRatio) * W);
     cell->setFrame({0, 0, W, h + 20});
     cell->contentView()->setFrame(cell->bounds());
-    auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, h});
-    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-    picture->setClipsToBounds(true);
-    picture->setTag(1);
-    cell->contentView()->addSubview(picture);
+    kitImageView(*cell->contentView(), {.frame = {0, 0, W, h}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true})
+        ->setTag(1);
     return cell;
 }
 
@@ -206,20 +204,15 @@ void TieZiDetailViewController::setupTableView(double W, double H) {
     registerCells<VideoGouZarvCell, TieZiReplyCell_2, LiebiaoCell>(*myTableView_);
     PostRelatedRows::registerCells(*myTableView_);
     myTableView_->registerCell<ui::TableViewCell>(kTieZiDetailPlainCell);
-    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
-    footer->setBackgroundColor(ui::Color::clear());
-    myTableView_->setTableFooterView(footer);
+    myTableView_->setTableFooterView(makeKitView({.frame = {0, 0, W, 59}}));
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
 }
 
 // The header: a spacer under the bar (and the layer), then the head picture's area.
 void TieZiDetailViewController::setupTableHead(double W) {
-    tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 45});
-    tableMainHeadView_->setAccessibilityIdentifier("tableMainHeadView");
-    tableMainHeadView_->setClipsToBounds(true);
-    tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 45, W, W * kHeadRatio});
-    tableMainHeadView_->addSubview(tableHeadView_);
+    tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 45}, .clips = true, .id = "tableMainHeadView"});
+    tableHeadView_ = kitView(*tableMainHeadView_, {.frame = {0, 45, W, W * kHeadRatio}});
     firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
     firstImageView_->setAccessibilityIdentifier("firstImageView");
     auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
@@ -237,23 +230,15 @@ void TieZiDetailViewController::setupFootView() {
 }
 
 void TieZiDetailViewController::setupFootBackView() {
-    footBackView_ = std::make_shared<ui::View>(ui::Rect{0, screenHeight(), 50, 50});
-    footBackView_->setAccessibilityIdentifier("footBackView");
-    footBackView_->setBackgroundColor(ui::Color::clear());
+    footBackView_ = makeKitView({.frame = {0, screenHeight(), 50, 50}, .id = "footBackView"});
     footBackView_->setAlpha(0);
     footBackView_->setUserInteractionEnabled(true);
     footBackView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TieZiDetailViewController& self, ui::GestureRecognizer&) { self.btnLeft(); })));
-    auto circle = std::make_shared<ui::View>(ui::Rect{10, 10, 29, 29});
-    circle->setCornerRadius(14);
-    circle->setClipsToBounds(true);
-    circle->setBackgroundColor(rgb(240, 239, 239));
-    footBackView_->addSubview(circle);
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{9, 6, 9, 17});
-    arrow->setBackgroundColor(ui::Color::clear());
-    arrow->setImage(backArrowImage(kHeadNavigationStyleLight));
-    arrow->setContentMode(ui::ContentMode::Center);
-    circle->addSubview(arrow);
+    auto circle = kitView(*footBackView_,
+                          {.frame = {10, 10, 29, 29}, .background = Palette::groupBackground, .cornerRadius = 14, .clips = true});
+    kitImageView(*circle,
+                 {.frame = {9, 6, 9, 17}, .image = backArrowImage(kHeadNavigationStyleLight), .contentMode = ui::ContentMode::Center});
     view()->addSubview(footBackView_);
 }
 

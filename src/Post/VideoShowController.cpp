@@ -22,6 +22,7 @@
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -208,9 +209,7 @@ void VideoShowController::layoutForPost() {
     const double side = related ? W - a : W;
     myTableView_->setFrame({0, top, W, H - top - kVideoShowFootHeight});
     playerView_->setFrame({0, top, W, side});
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, side});
-    header->setBackgroundColor(ui::Color::white());
-    myTableView_->setTableHeaderView(header);
+    myTableView_->setTableHeaderView(makeKitView({.frame = {0, 0, W, side}, .background = ui::Color::white()}));
 }
 
 std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {

@@ -121,7 +121,7 @@ std::shared_ptr<ui::Button> TopicZarvView::sonBtn(int64_t itemId) const {
 
 void TopicZarvView::setupCommunity(const fnd::Value& community, const fnd::Value& zarv, int64_t topicId,
                                    ZarvViewAction zarvViewAction) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     topicid_ = topicId;
     // The rows of an earlier fill go; the overlay comes back to the layer, hidden.
     for (auto& row : sonViews_) row->removeFromSuperview();
@@ -167,7 +167,7 @@ void TopicZarvView::showGuide() {
     auto defaults = AppEnvironment::current().defaults();
     if (defaults->boolForKey(kGuideShownKey)) return;
     defaults->setBool(true, kGuideShownKey);
-    const double W = screenWidth();
+    const double W = bounds().width();
     guideView_ = makeKitImageView(
         {.frame = {W - 40 - 150, 40, 150, 50}, .image = ui::Image::named("点这里关注喜欢的东西"), .id = "guideView"});
     guideView_->setAlpha(0);
@@ -183,7 +183,7 @@ void TopicZarvView::showGuide() {
 }
 
 std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     const HookedItemEntry entry(record);
     const RelatedItem item = entry.item();
     const size_t i = sonViews_.size();

@@ -82,6 +82,14 @@ std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::initWithNi
     return page;
 }
 
+std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forTopic(int64_t id, uint64_t fromType, bool needHidden) {
+    auto page = initWithNibName("TieZiDetailViewController");
+    page->setFromType(fromType);
+    page->setTopicNumbel(id);
+    if (needHidden) page->setNeedHidden(true);
+    return page;
+}
+
 TieZiDetailViewController::TieZiDetailViewController() : nibName_("TieZiDetailViewController") {}
 
 TieZiDetailViewController::~TieZiDetailViewController() {
@@ -527,11 +535,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
     case BlockKind::LinkedPost: {
         const Post topic = block.linkedPost();
         if (topic.isNil()) return wrong();
-        auto page = initWithNibName("TieZiDetailViewController");
-        page->setFromType(kFromTopicContent);
-        page->setTopicNumbel(topic.id());
-        page->setNeedHidden(true);
-        pushPage(page);
+        pushPage(forTopic(topic.id(), kFromTopicContent, true));
         return;
     }
     case BlockKind::Campaign: {
@@ -541,11 +545,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
     case BlockKind::VideoPost: {
         const Post vtopic = block.videoPost();
         if (vtopic.isNil()) return wrong();
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(vtopic.videoURL());
-        page->setFromType(kFromVideoBlock);
-        page->setTopicNumbel(vtopic.id());
-        pushPage(page);
+        pushPage(VideoShowController::forVideoPost(vtopic, kFromVideoBlock));
         return;
     }
     case BlockKind::Unsupported: VOZedor::goToAppStore(); return;
@@ -575,19 +575,8 @@ void TieZiDetailViewController::openUser(const fnd::Value& user) { PostRoutes::o
 
 void TieZiDetailViewController::openRelatedTopic(const fnd::Value& related) {
     const Post topic(related);
-    if (topic.isVideoPost()) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(topic.videoURL());
-        page->setFromType(kFromRelatedTopic);
-        page->setTopicNumbel(topic.id());
-        pushPage(page);
-        return;
-    }
-    auto page = initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromRelatedTopic);
-    page->setTopicNumbel(topic.id());
-    page->setNeedHidden(true);
-    pushPage(page);
+    if (topic.isVideoPost()) pushPage(VideoShowController::forVideoPost(topic, kFromRelatedTopic));
+    else pushPage(forTopic(topic.id(), kFromRelatedTopic, true));
 }
 
 // Replies.

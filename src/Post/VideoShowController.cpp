@@ -51,6 +51,14 @@ bool isLocalFileAddress(const std::string& url) {
 
 VideoShowController::VideoShowController() = default;
 
+std::shared_ptr<VideoShowController> VideoShowController::forVideoPost(const Post& post, uint64_t fromType) {
+    auto page = std::make_shared<VideoShowController>();
+    page->setVideoURL(post.videoURL());
+    page->setFromType(fromType);
+    page->setTopicNumbel(post.id());
+    return page;
+}
+
 VideoShowController::~VideoShowController() {
     if (playerView_) {
         playerView_->invalidateTimer();
@@ -347,17 +355,8 @@ void VideoShowController::openGoods(const fnd::Value& goods) { PostRoutes::openG
 
 void VideoShowController::openRelatedPost(const fnd::Value& record) {
     const Post post(record);
-    if (post.isVideoPost()) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(post.videoURL());
-        page->setTopicNumbel(post.id());
-        pushPage(page);
-        return;
-    }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(TieZiDetailViewController::kFromRelatedTopic);
-    page->setTopicNumbel(post.id());
-    pushPage(page);
+    if (post.isVideoPost()) pushPage(forVideoPost(post));
+    else pushPage(TieZiDetailViewController::forTopic(post.id(), TieZiDetailViewController::kFromRelatedTopic, false));
 }
 
 void VideoShowController::openUser(int64_t uid) { PostRoutes::openUser(*this, uid); }

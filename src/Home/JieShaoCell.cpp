@@ -10,6 +10,9 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -64,40 +67,24 @@ std::shared_ptr<JieShaoCell> JieShaoCell::create() {
 // The framed card and its picture.
 void JieShaoCell::buildFrameAndPicture() {
     const double W = bounds().width(), cw = W - 40, P = cw * 0.75;
-    beiJingView_ = std::make_shared<ui::View>(ui::Rect{10, kFrameTop, W - 20, 0});
-    beiJingView_->setBackgroundColor(ui::Color::white());
-    beiJingView_->setBorderWidth(1.0 / ui::Screen::main().scale());
-    beiJingView_->setBorderColor(Palette::slate);
-    contentView()->addSubview(beiJingView_);
-
-    pictureView_ = std::make_shared<ui::View>(ui::Rect{kInset, kInset, cw, P});
-    pictureView_->setClipsToBounds(true);
-    beiJingView_->addSubview(pictureView_);
-    pictureImg_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, cw, P});
-    pictureImg_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    pictureImg_->setClipsToBounds(true);
-    pictureView_->addSubview(pictureImg_);
+    beiJingView_ = kitView(*contentView(), {.frame = {10, kFrameTop, W - 20, 0}, .background = ui::Color::white(),
+                                            .borderWidth = 1.0 / ui::Screen::main().scale(), .borderColor = Palette::slate});
+    pictureView_ = kitView(*beiJingView_, {.frame = {kInset, kInset, cw, P}, .clips = true});
+    pictureImg_ = kitImageView(*pictureView_, {.frame = {0, 0, cw, P}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
 }
 
 // The store strip over the picture's bottom: a round logo, the name and a framed badge.
 void JieShaoCell::buildStoreStrip() {
     const double cw = bounds().width() - 40, P = cw * 0.75;
-    shangjiaView_ = std::make_shared<ui::View>(ui::Rect{kInset, kInset + P - 44, cw, 44});
-    shangjiaView_->setAccessibilityIdentifier("shangjiaView");
-    shangjiaView_->setBackgroundColor(rgb(255, 255, 255, 0.92));
-    beiJingView_->addSubview(shangjiaView_);
-    headIamge_ = std::make_shared<ui::ImageView>(ui::Rect{10, 7, 30, 30});
-    headIamge_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    headIamge_->setCornerRadius(height(*headIamge_) / 2);
-    headIamge_->setClipsToBounds(true);
+    shangjiaView_ = kitView(*beiJingView_, {.frame = {kInset, kInset + P - 44, cw, 44}, .background = rgb(255, 255, 255, 0.92),
+                                            .id = "shangjiaView"});
+    headIamge_ = kitImageView(*shangjiaView_, {.frame = {10, 7, 30, 30}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                               .cornerRadius = 15, .clips = true});
     headIamge_->setBorderWidth(1);
     headIamge_->setBorderColor(Palette::slate);
-    shangjiaView_->addSubview(headIamge_);
-    nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink});
-    nameLabel_->setAccessibilityIdentifier("nameLabel");
+    nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink, .id = "nameLabel"});
     isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {cw - 74, 12, 62, 20}, .size = 11, .color = Palette::slate,
-                                          .alignment = ui::TextAlignment::Center});
-    isrzLabel_->setAccessibilityIdentifier("isrzLabel");
+                                          .alignment = ui::TextAlignment::Center, .id = "isrzLabel"});
     isrzLabel_->setBorderWidth(1);
     isrzLabel_->setBorderColor(Palette::slate);
 }
@@ -109,14 +96,11 @@ void JieShaoCell::buildTexts() {
     titleLabel_ = kitLabel(card, {.size = jieShaoCellTitleFont().pointSize(), .color = Palette::ink, .lines = 0});
     reasonsLabel_ = kitLabel(card, {.size = smallFont().pointSize(), .color = Palette::slate, .lines = 3});
     storeLabel_ = kitLabel(card, {.size = smallFont().pointSize(), .color = Palette::secondary, .lines = 3});
-    priceLabel_ = kitLabel(card, {.size = 20, .color = Palette::brand});
-    priceLabel_->setAccessibilityIdentifier("priceLabel");
-    yuanjiaLabel_ = kitLabel(card, {.size = 12, .color = Palette::secondary});
-    yuanjiaLabel_->setAccessibilityIdentifier("yuanjiaLabel");
+    priceLabel_ = kitLabel(card, {.size = 20, .color = Palette::brand, .id = "priceLabel"});
+    yuanjiaLabel_ = kitLabel(card, {.size = 12, .color = Palette::secondary, .id = "yuanjiaLabel"});
     buyBtn_ = kitButton(card, {.frame = {kInset + cw - 75, 0, 75, 30}, .title = "购买", .titleColor = ui::Color::white(), .size = 14,
                                .background = Palette::brand, .cornerRadius = 3,
-                               .action = fnd::bindWeak(this, &JieShaoCell::buyBtnClick)});
-    buyBtn_->setAccessibilityIdentifier("buyBtn");
+                               .action = fnd::bindWeak(this, &JieShaoCell::buyBtnClick), .id = "buyBtn"});
 }
 
 void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
@@ -129,7 +113,7 @@ void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
     // Prices of goods sold here are fen; outside goods send their own text.
     const auto price = goods.type() == 1 ? VOZedorLabel::yuanTextWithFen(goods.priceFen()) : goods.priceText();
     priceLabel_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(price)));
-    priceLabel_->setTextColor(rgb(237, 78, 23));
+    priceLabel_->setTextColor(Palette::brand);
 
     const auto des = goods.des();
     setSpacedText(*storeLabel_, des, smallFont(), 6, 28);
@@ -146,12 +130,9 @@ void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
         nameLabel_->setText(store.name());
         headIamge_->setImageWithURL(store.head().img(), ui::Image::named("默认图100.png"));
     } else {
-        if (!jianbianView_) {
-            jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, cw * 0.75 - 100, cw, 100});
-            jianbianView_->setAccessibilityIdentifier("jianbianView");
-            jianbianView_->setImage(ui::Image::named("渐变"));
-            pictureView_->addSubview(jianbianView_);
-        }
+        if (!jianbianView_)
+            jianbianView_ = kitImageView(*pictureView_, {.frame = {0, cw * 0.75 - 100, cw, 100}, .image = ui::Image::named("渐变"),
+                                                         .id = "jianbianView"});
         jianbianView_->setHidden(false);
     }
 

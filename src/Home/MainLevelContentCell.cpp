@@ -1,11 +1,14 @@
 #include "Home/MainLevelContentCell.h"
 
 #include "Category/ColorHex.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -26,69 +29,51 @@ constexpr double kLineTopWithButton = 53;
 }  // namespace
 
 std::shared_ptr<MainLevelContentCell> MainLevelContentCell::create() {
-    auto cell = std::make_shared<MainLevelContentCell>();
-    cell->setFrame({0, 0, screenWidth(), 145});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MainLevelContentCell>(145);
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->buildCommodityArea();
     cell->buildRelatedAreas();
     cell->moreBtn_ = kitButton(*cell->contentView(), {.frame = {15, 0, cell->bounds().width() - 30, 32}, .titleColor = Palette::charcoal,
                                                       .size = 13, .cornerRadius = 3, .borderWidth = 0.5, .borderColor = rgb(187, 187, 187),
-                                                      .action = fnd::bindWeak(cell.get(), &MainLevelContentCell::actionMoreBtn)});
-    cell->moreBtn_->setAccessibilityIdentifier("moreBtn");
+                                                      .action = fnd::bindWeak(cell.get(), &MainLevelContentCell::actionMoreBtn),
+                                                      .id = "moreBtn"});
     cell->moreBtn_->setHidden(true);
-    cell->lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, cell->bounds().width(), kLastLineHeight});
-    cell->lastLineView_->setAccessibilityIdentifier("lastLineView");
-    cell->lastLineView_->setBackgroundColor(Palette::groupBackground);
-    cell->contentView()->addSubview(cell->lastLineView_);
+    cell->lastLineView_ = kitView(*cell->contentView(), {.frame = {0, kCommodityHeight, cell->bounds().width(), kLastLineHeight},
+                                                         .background = Palette::groupBackground, .id = "lastLineView"});
     return cell;
 }
 
 // The goods: picture, channel, title, price and former price.
 void MainLevelContentCell::buildCommodityArea() {
     const double W = bounds().width();
-    commodityView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kCommodityHeight});
-    commodityView_->setAccessibilityIdentifier("commodityView");
+    commodityView_ = kitView(*contentView(), {.frame = {0, 0, W, kCommodityHeight}, .id = "commodityView"});
     commodityView_->setUserInteractionEnabled(true);
     commodityView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionCommodityView(); })));
-    contentView()->addSubview(commodityView_);
-    pImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 105, 105});
-    pImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    pImageView_->setClipsToBounds(true);
-    commodityView_->addSubview(pImageView_);
+    pImageView_ = kitImageView(*commodityView_, {.frame = {15, 15, 105, 105}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     const double textX = 132, textW = W - textX - 15;
     auto& goods = *commodityView_;
     channelLab_ = kitLabel(goods, {.frame = {textX, 18, textW, 15}, .size = 13, .color = Palette::secondary});
     pTitleLab_ = kitLabel(goods, {.frame = {textX, 40, textW, 42}, .size = 16, .color = Palette::body, .lines = 2});
-    priceLab_ = kitLabel(goods, {.frame = {textX, 96, 110, 20}, .size = 16, .color = Palette::brand});
-    priceLab_->setAccessibilityIdentifier("priceLab");
+    priceLab_ = kitLabel(goods, {.frame = {textX, 96, 110, 20}, .size = 16, .color = Palette::brand, .id = "priceLab"});
     yPriceLab_ = kitLabel(goods, {.frame = {textX + 115, 99, textW - 115, 15}, .size = 12, .color = Palette::secondary});
 }
 
 // Under the goods: "相关好文", and the related post's picture and text.
 void MainLevelContentCell::buildRelatedAreas() {
     const double W = bounds().width();
-    otherView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, 0});
-    otherView_->setClipsToBounds(true);
+    otherView_ = kitView(*contentView(), {.frame = {0, kCommodityHeight, W, 0}, .clips = true});
     otherView_->addSubview(lineViewForColor(Palette::divider, {15, 0, W - 15, 0.5}));
     otherLab_ = kitLabel(*otherView_, {.frame = {15, 12, W - 30, 15}, .size = 13, .color = Palette::secondary, .text = "相关好文"});
-    contentView()->addSubview(otherView_);
 
-    topicView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, 0});
-    topicView_->setAccessibilityIdentifier("topicView");
-    topicView_->setClipsToBounds(true);
+    topicView_ = kitView(*contentView(), {.frame = {0, kCommodityHeight, W, 0}, .background = rgb(248, 248, 248), .clips = true,
+                                          .id = "topicView"});
     topicView_->setUserInteractionEnabled(true);
-    topicView_->setBackgroundColor(rgb(248, 248, 248));
     topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionTopicView(); })));
-    topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 5, 39, 39});
-    topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    topicImageView_->setClipsToBounds(true);
-    topicView_->addSubview(topicImageView_);
+    topicImageView_ = kitImageView(*topicView_, {.frame = {15, 5, 39, 39}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     topicContentLab_ = kitLabel(*topicView_, {.frame = {64, 0, W - 79, kTopicHeight}, .size = 13, .color = Palette::charcoal, .lines = 2});
-    contentView()->addSubview(topicView_);
 }
 
 void MainLevelContentCell::setupMainLevelContentCell(const Goods& goods) {

@@ -9,6 +9,8 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/TagImageView.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -36,16 +38,11 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->contentView()->setBackgroundColor(ui::Color::white());
 
-    cell->bigImageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, W * kPictureRatio});
-    cell->bigImageView_->setAccessibilityIdentifier("bigImageView");
-    cell->bigImageView_->setClipsToBounds(true);
-    cell->bigImageView_->setBackgroundColor(ui::Color::black());
-    cell->contentView()->addSubview(cell->bigImageView_);
-
-    cell->titleLab_ = kitLabel(*cell->contentView(), {.size = 19, .color = Palette::ink});
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-
-    cell->fromLab_ = kitLabel(*cell->contentView(), {.size = 11,
+    auto& content = *cell->contentView();
+    cell->bigImageView_ = kitView(content, {.frame = {0, 0, W, W * kPictureRatio}, .background = ui::Color::black(), .clips = true,
+                                            .id = "bigImageView"});
+    cell->titleLab_ = kitLabel(content, {.size = 19, .color = Palette::ink, .id = "titleLab"});
+    cell->fromLab_ = kitLabel(content, {.size = 11,
                                                      .color = ui::Color::white(),
                                                      .alignment = ui::TextAlignment::Center,
                                                      .text = "来自",
@@ -53,37 +50,22 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
     cell->fromLab_->setCornerRadius(1);
     cell->fromLab_->setClipsToBounds(true);
 
-    cell->fromContentLab_ = kitLabel(*cell->contentView(), {.size = 12, .color = Palette::muted});
-    cell->fromContentLab_->setAccessibilityIdentifier("fromContentLab");
-
-    cell->priceLab_ = std::make_shared<ui::Label>();
-    cell->priceLab_->setAccessibilityIdentifier("priceLab");
-    cell->priceLab_->setTextAlignment(ui::TextAlignment::Right);
-    cell->contentView()->addSubview(cell->priceLab_);
-
+    cell->fromContentLab_ = kitLabel(content, {.size = 12, .color = Palette::muted, .id = "fromContentLab"});
+    cell->priceLab_ = kitLabel(content, {.alignment = ui::TextAlignment::Right, .id = "priceLab"});
     cell->buildTopicStrip(W);
-
-    cell->footLine_ = std::make_shared<ui::View>();
-    cell->footLine_->setBackgroundColor(rgb(238, 238, 238));
-    cell->contentView()->addSubview(cell->footLine_);
+    cell->footLine_ = kitView(content, {.background = Palette::pale});
     cell->applyPictureArea();
     return cell;
 }
 
 // The strip of the related post under the card: its author's head and its text.
 void MainPageProductCell::buildTopicStrip(double W) {
-    topicMessageView_ = std::make_shared<ui::View>();
-    topicMessageView_->setAccessibilityIdentifier("topicMessageView");
-    topicMessageView_->setBackgroundColor(rgb(245, 245, 245));
+    topicMessageView_ = kitView(*contentView(), {.background = rgb(245, 245, 245), .id = "topicMessageView"});
     topicMessageView_->setUserInteractionEnabled(true);
     topicMessageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainPageProductCell& self, ui::GestureRecognizer&) { self.topicViewAction(); })));
-    contentView()->addSubview(topicMessageView_);
-    topicHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 5, 25, 25});
-    topicHeadImageView_->setCornerRadius(12.5);
-    topicHeadImageView_->setClipsToBounds(true);
-    topicHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    topicMessageView_->addSubview(topicHeadImageView_);
+    topicHeadImageView_ = kitImageView(*topicMessageView_, {.frame = {15, 5, 25, 25}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                            .cornerRadius = 12.5, .clips = true});
     topicContentLab_ = kitLabel(*topicMessageView_, {.frame = {48, 5, W - 63, 25}, .size = 12, .color = Palette::muted});
 }
 
@@ -124,7 +106,7 @@ void MainPageProductCell::setupMainPageProductCell(const HomeFeedItem& item) {
     titleLab_->setText(product.title());
     fromContentLab_->setText(product.channel());
 
-    const ui::Color red = rgb(237, 78, 23), grey = rgb(153, 153, 153);
+    const ui::Color red = Palette::brand, grey = Palette::secondary;
     ui::AttributedText price = VOZedor::priceGeneralStyleStr(product.priceValue(), ui::Font::boldSystemFont(14),
                                                              red, ui::Font::systemFont(11), red);
     price.append(" ", ui::TextAttributes::withFont(ui::Font::systemFont(11)));

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <string>
 
-#include "Category/ColorHex.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Widgets/PhotoTagView.h"
 #include "Core/QAVImageModel.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/TagImageView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
@@ -23,13 +27,6 @@ namespace {
 constexpr double kMainPageTopicCell3MessageHeight = 26;
 constexpr double kFootLineHeight = 10;
 
-std::shared_ptr<ui::Label> countLabel(double x) {
-    auto label = std::make_shared<ui::Label>(ui::Rect{x, 4, 8, 18});
-    label->setFont(ui::Font::systemFont(13));
-    label->setTextColor(rgb(153, 153, 153));
-    return label;
-}
-
 }  // namespace
 
 MainPageTopicCell_3::MainPageTopicCell_3() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
@@ -40,51 +37,26 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->contentView()->setBackgroundColor(ui::Color::white());
 
-    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 12, W - 30, 24});
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-    cell->titleLab_->setFont(ui::Font::boldSystemFont(19));
-    cell->titleLab_->setTextColor(rgb(23, 23, 23));
-    cell->contentView()->addSubview(cell->titleLab_);
+    auto& content = *cell->contentView();
+    cell->titleLab_ = kitLabel(content, {.frame = {15, 12, W - 30, 24}, .size = 19, .weight = FontWeight::Bold, .color = Palette::ink,
+                                         .id = "titleLab"});
+    cell->cLab_ = kitLabel(content, {.frame = {15, 48, W - 30, 0}, .size = 14, .lines = 3, .id = "cLab"});
 
-    cell->cLab_ = std::make_shared<ui::Label>(ui::Rect{15, 48, W - 30, 0});
-    cell->cLab_->setAccessibilityIdentifier("cLab");
-    cell->cLab_->setFont(ui::Font::systemFont(14));
-    cell->cLab_->setNumberOfLines(3);
-    cell->contentView()->addSubview(cell->cLab_);
+    cell->messageView_ = kitView(content, {.frame = {0, 60, W, kMainPageTopicCell3MessageHeight}, .id = "messageView"});
+    auto& counts = *cell->messageView_;
+    cell->replyImageView_ = kitImageView(counts, {.frame = {15, 6, 14, 14}, .image = ui::Image::named("首页评论icon")});
+    cell->replyLab_ = kitLabel(counts, {.frame = {33, 4, 8, 18}, .size = 13, .color = Palette::secondary, .id = "replyLab"});
+    cell->praiseImageView_ =
+        kitImageView(counts, {.frame = {57, 6, 14, 14}, .image = ui::Image::named("首页点赞icon"), .id = "praiseImageView"});
+    cell->praiseLab_ = kitLabel(counts, {.frame = {74, 4, 8, 18}, .size = 13, .color = Palette::secondary, .id = "praiseLab"});
 
-    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 60, W, kMainPageTopicCell3MessageHeight});
-    cell->messageView_->setAccessibilityIdentifier("messageView");
-    cell->contentView()->addSubview(cell->messageView_);
-    cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 6, 14, 14});
-    cell->replyImageView_->setImage(ui::Image::named("首页评论icon"));
-    cell->messageView_->addSubview(cell->replyImageView_);
-    cell->replyLab_ = countLabel(33);
-    cell->replyLab_->setAccessibilityIdentifier("replyLab");
-    cell->messageView_->addSubview(cell->replyLab_);
-    cell->praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{57, 6, 14, 14});
-    cell->praiseImageView_->setAccessibilityIdentifier("praiseImageView");
-    cell->praiseImageView_->setImage(ui::Image::named("首页点赞icon"));
-    cell->messageView_->addSubview(cell->praiseImageView_);
-    cell->praiseLab_ = countLabel(74);
-    cell->praiseLab_->setAccessibilityIdentifier("praiseLab");
-    cell->messageView_->addSubview(cell->praiseLab_);
-
-    cell->detailBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - 72, 0, 72, kMainPageTopicCell3MessageHeight});
-    cell->detailBtn_->setAccessibilityIdentifier("detailBtn");
-    cell->detailBtn_->setTitle("查看详情");
-    cell->detailBtn_->setTitleColor(rgb(23, 23, 23));
-    cell->detailBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
-    cell->detailBtn_->setCornerRadius(1);
+    cell->detailBtn_ = kitButton(counts, {.frame = {W - 15 - 72, 0, 72, kMainPageTopicCell3MessageHeight}, .title = "查看详情",
+                                          .titleColor = Palette::ink, .size = 13, .background = ui::Color::white(), .cornerRadius = 1,
+                                          .borderWidth = 1, .borderColor = Palette::ink, .id = "detailBtn"});
     cell->detailBtn_->setClipsToBounds(true);
-    cell->detailBtn_->setBorderWidth(1);
-    cell->detailBtn_->setBorderColor(rgb(23, 23, 23));
-    cell->detailBtn_->setBackgroundColor(ui::Color::white());
     cell->detailBtn_->setUserInteractionEnabled(false);
-    cell->messageView_->addSubview(cell->detailBtn_);
 
-    cell->footLine_ = std::make_shared<ui::View>(ui::Rect{0, 495, W, kFootLineHeight});
-    cell->footLine_->setBackgroundColor(rgb(238, 238, 238));
-    cell->contentView()->addSubview(cell->footLine_);
+    cell->footLine_ = kitView(content, {.frame = {0, 495, W, kFootLineHeight}, .background = Palette::pale});
     return cell;
 }
 
@@ -101,7 +73,7 @@ const std::shared_ptr<TagImageView>& MainPageTopicCell_3::tagImageView() {
 
 void MainPageTopicCell_3::setHighlighted(bool highlighted, bool animated) {
     ui::TableViewCell::setHighlighted(highlighted, animated);
-    if (detailBtn_) detailBtn_->setBackgroundColor(highlighted ? rgb(240, 239, 239) : ui::Color::white());
+    if (detailBtn_) detailBtn_->setBackgroundColor(highlighted ? Palette::groupBackground : ui::Color::white());
 }
 
 void MainPageTopicCell_3::layoutSubviews() {
@@ -153,7 +125,7 @@ ui::Rect MainPageTopicCell_3::showText(const Post& topic, double top, double W) 
         ui::AttributedText attributed(text.stringValue());
         attributed.addLineSpacing(attributed.wholeRange(), 7);
         attributed.addFont(attributed.wholeRange(), ui::Font::systemFont(14));
-        attributed.addColor(attributed.wholeRange(), rgb(102, 102, 102));
+        attributed.addColor(attributed.wholeRange(), Palette::muted);
         cLab_->setFrame(c);
         cLab_->setAttributedText(attributed);
         cLab_->sizeToFit();

@@ -35,11 +35,15 @@
 #include "Widgets/QAVRefreshHeader_Blank.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -116,28 +120,13 @@ void MainPageViewController::viewDidLoad() {
 
 void MainPageViewController::buildHeadView() {
     const double W = screenWidth();
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kMainPageTopBarHeight});
-    headView_->setAccessibilityIdentifier("headView");
-    headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
-
-    auto screening = std::make_shared<ui::Button>(ui::Rect{5, 20, 44, 44});
-    screening->setImage(ui::Image::named("首页筛选icon"));
-    screening->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainPageViewController& self, ui::Control&) {
-                             self.gotoMainScreeningViewController();
-                         }));
-    headView_->addSubview(screening);
-
-    refreshImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2 - 15, 27, 30, 30});
-    refreshImageView_->setImage(ui::Image::named("缓冲1"));
-    refreshImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    headView_->addSubview(refreshImageView_);
-
-    auto message = std::make_shared<ui::Button>(ui::Rect{W - 49, 20, 44, 44});
-    message->setImage(ui::Image::named("首页消息icon"));
-    message->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainPageViewController& self, ui::Control&) {
-                           self.gotoMessagePageMainViewController();
-                       }));
-    headView_->addSubview(message);
+    headView_ = makeKitView({.frame = {0, 0, W, kMainPageTopBarHeight}, .background = ui::Color::rgba(0, 0, 0, 0.1), .id = "headView"});
+    kitButton(*headView_, {.frame = {5, 20, 44, 44}, .image = ui::Image::named("首页筛选icon"),
+                           .action = fnd::bindWeak(this, &MainPageViewController::gotoMainScreeningViewController)});
+    refreshImageView_ = kitImageView(*headView_, {.frame = {W / 2 - 15, 27, 30, 30}, .image = ui::Image::named("缓冲1"),
+                                                  .contentMode = ui::ContentMode::ScaleAspectFit});
+    kitButton(*headView_, {.frame = {W - 49, 20, 44, 44}, .image = ui::Image::named("首页消息icon"),
+                           .action = fnd::bindWeak(this, &MainPageViewController::gotoMessagePageMainViewController)});
     view()->addSubview(headView_);
 }
 
@@ -300,9 +289,8 @@ void MainPageViewController::setupTableHeadView() {
     const double s = W * kTileFactor;
     showSmallViewCount_ = 5;
     const double strip = std::trunc(2 * s + 30);
-    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, strip + W * kCarouselFactor + 15});
-    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
-    tableViewHeadView_->setBackgroundColor(ui::Color::black());
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, strip + W * kCarouselFactor + 15}, .background = ui::Color::black(),
+                                      .id = "tableViewHeadView"});
 
     carousel_ = LoopSlideView::initWithFrame({0, 0, W, W * kCarouselFactor});
     carousel_->setAccessibilityIdentifier("carousel");
@@ -320,7 +308,7 @@ void MainPageViewController::setupTableHeadView() {
     headViewScrollView_->setScrollsToTop(false);
     tableViewHeadView_->addSubview(headViewScrollView_);
 
-    headLineView_ = lineViewForColor(rgb(238, 238, 238), {0, headViewScrollView_->frame().maxY(), W, 15});
+    headLineView_ = lineViewForColor(Palette::pale, {0, headViewScrollView_->frame().maxY(), W, 15});
     headLineView_->setAccessibilityIdentifier("headLineView");
     headLineView_->setClipsToBounds(true);
     headLineView_->addSubview(lineViewForColor(rgb(216, 216, 216), {0, 0, W, 0.5}));
@@ -338,28 +326,17 @@ ui::Rect MainPageViewController::setSmallViewFromNumber(int64_t number) const {
 
 std::shared_ptr<ui::View> MainPageViewController::createSmallViewTag(int64_t tag, const fnd::Value& pic,
                                                                       const std::string& title) {
-    auto tile = std::make_shared<ui::View>(setSmallViewFromNumber(tag));
-    tile->setBackgroundColor(ui::Color::clear());
+    auto tile = makeKitView({.frame = setSmallViewFromNumber(tag)});
     tile->setTag(tag);
-    auto picture = std::make_shared<ui::ImageView>(tile->bounds());
-    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-    picture->setClipsToBounds(true);
-    picture->setUserInteractionEnabled(false);
-    picture->setBackgroundColor(ui::Color::black());
+    auto picture = kitImageView(*tile, {.frame = tile->bounds(), .contentMode = ui::ContentMode::ScaleAspectFill,
+                                        .background = ui::Color::black(), .clips = true});
     if (pic.isString()) picture->setImageWithURL(pic.stringValue());
-    tile->addSubview(picture);
 
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 33, 20});
-    label->setBackgroundColor(ui::Color::clear());
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setNumberOfLines(2);
-    label->setTextColor(rgb(247, 247, 247));
-    label->setFont(ui::Font::boldSystemFont(14));
-    label->setText(title);
+    auto label = kitLabel(*tile, {.frame = {0, 0, 33, 20}, .size = 14, .weight = FontWeight::Bold, .color = rgb(247, 247, 247),
+                                  .lines = 2, .alignment = ui::TextAlignment::Center, .text = title});
     label->sizeToFit();
     label->setShadow({ui::Color::black(), 0.75, {1, 1}, 0});
     label->setCenter({tile->bounds().width() / 2, tile->bounds().height() / 2});
-    tile->addSubview(label);
     return tile;
 }
 

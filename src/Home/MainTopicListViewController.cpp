@@ -4,7 +4,6 @@
 
 #include "Core/HomeFeedItem.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
@@ -23,8 +22,11 @@
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -42,10 +44,7 @@ constexpr double kTileGap = 2;
 constexpr double kPickerFoot = 22;
 
 std::shared_ptr<ui::ImageView> fillingPicture(const ui::Rect& frame, const fnd::Value& url, const char* placeholder) {
-    auto picture = std::make_shared<ui::ImageView>(frame);
-    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-    picture->setClipsToBounds(true);
-    picture->setUserInteractionEnabled(false);
+    auto picture = makeKitImageView({.frame = frame, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     picture->setImageWithURL(url.isString() ? url.stringValue() : std::string(), ui::Image::named(placeholder));
     return picture;
 }
@@ -119,8 +118,7 @@ void MainTopicListViewController::updateTableHeadView() {
 ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const SpecialTheme& theme) {
     const double w = screenWidth();
     const double bannerHeight = static_cast<double>(proportionCalculation(75));
-    auto head = std::make_shared<ui::View>(ui::Rect{0, 0, w, bannerHeight + 20});
-    head->setBackgroundColor(ui::Color::white());
+    auto head = makeKitView({.frame = {0, 0, w, bannerHeight + 20}, .background = ui::Color::white()});
     head->addSubview(fillingPicture({0, 10, w, bannerHeight}, theme.head(), "默认图500.png"));
 
     const double side = static_cast<double>(proportionCalculation(40));
@@ -128,10 +126,8 @@ ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const Specia
     const fnd::Value pics = theme.pics();
     if (pics.isArray()) {
         for (const auto& url : pics.items()) {
-            auto ring = std::make_shared<ui::View>(ui::Rect{right - side, (bannerHeight + 20 - side) / 2, side, side});
-            ring->setBackgroundColor(ui::Color::white());
-            ring->setCornerRadius(side / 2);
-            ring->setClipsToBounds(true);
+            auto ring = makeKitView({.frame = {right - side, (bannerHeight + 20 - side) / 2, side, side},
+                                     .background = ui::Color::white(), .cornerRadius = side / 2, .clips = true});
             ring->setUserInteractionEnabled(false);
             auto picture = fillingPicture({1, 1, side - 2, side - 2}, url, "默认图100.png");
             picture->setCornerRadius((side - 2) / 2);
@@ -149,13 +145,8 @@ ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const Specia
 ui::ViewPtr MainTopicListViewController::setupLevelView() {
     const double w = screenWidth();
     const double m = levelTileHeight();
-    auto picker = std::make_shared<ui::View>(ui::Rect{0, 0, w, kPickerHead});
-    picker->setBackgroundColor(ui::Color::white());
-    auto label = std::make_shared<ui::Label>(ui::Rect{15, 13, 100, 13});
-    label->setFont(ui::Font::systemFont(13));
-    label->setTextColor(rgb(71, 71, 71));
-    label->setText("解Zarv传送门");
-    picker->addSubview(label);
+    auto picker = makeKitView({.frame = {0, 0, w, kPickerHead}, .background = ui::Color::white()});
+    kitLabel(*picker, {.frame = {15, 13, 100, 13}, .size = 13, .color = Palette::charcoal, .text = "解Zarv传送门"});
 
     const auto n = static_cast<int64_t>(levelArray_.size());
     double height = kPickerHead;
@@ -174,28 +165,20 @@ ui::ViewPtr MainTopicListViewController::setupLevelView() {
     height += kPickerFoot;
     picker->setFrame({0, 0, w, height});
 
-    auto band = std::make_shared<ui::View>(ui::Rect{0, height - 10, w, 10});
-    band->setBackgroundColor(rgb(240, 239, 239));
-    band->addSubview(lineViewForColor(rgb(218, 218, 218), {0, 0, w, 0.5}));
-    band->addSubview(lineViewForColor(rgb(218, 218, 218), {0, 9.5, w, 0.5}));
-    picker->addSubview(band);
+    auto band = kitView(*picker, {.frame = {0, height - 10, w, 10}, .background = Palette::groupBackground});
+    band->addSubview(lineViewForColor(Palette::divider, {0, 0, w, 0.5}));
+    band->addSubview(lineViewForColor(Palette::divider, {0, 9.5, w, 0.5}));
     return picker;
 }
 
 ui::ViewPtr MainTopicListViewController::getLevelSelectView(const GradingLevelRecord& level, const ui::Rect& frame, int64_t tag) {
-    auto tile = std::make_shared<ui::View>(frame);
+    auto tile = makeKitView({.frame = frame, .clips = true});
     tile->setTag(tag);
-    tile->setClipsToBounds(true);
     tile->setUserInteractionEnabled(true);
     const ui::Rect inside{0, 0, frame.width(), frame.height()};
     tile->addSubview(fillingPicture(inside, level.head(), "默认图500.png"));
-    auto name = std::make_shared<ui::Label>(inside);
-    name->setBackgroundColor(ui::Color::clear());
-    name->setTextColor(ui::Color::white());
-    name->setFont(ui::Font::boldSystemFont(20));
-    name->setTextAlignment(ui::TextAlignment::Center);
-    name->setText(level.name());
-    tile->addSubview(name);
+    kitLabel(*tile, {.frame = inside, .size = 20, .weight = FontWeight::Bold, .color = ui::Color::white(),
+                     .alignment = ui::TextAlignment::Center, .text = level.name()});
     tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [tag](MainTopicListViewController& self, ui::GestureRecognizer&) { self.levelSelectViewAction(tag); })));
     return tile;

@@ -2,9 +2,13 @@
 
 #include <string>
 
-#include "Category/ColorHex.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewAddition.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/Animation.h"
@@ -31,49 +35,20 @@ std::shared_ptr<QAVPromptView> QAVPromptView::promptView() {
 }
 
 void QAVPromptView::build() {
-    bjView_ = std::make_shared<ui::View>(bounds());
-    bjView_->setAccessibilityIdentifier("bjView");
-    bjView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.6));
-    addSubview(bjView_);
-
-    fatherView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kCardWidth, kCardHeight});
-    fatherView_->setAccessibilityIdentifier("fatherView");
-    fatherView_->setBackgroundColor(ui::Color::white());
-    fatherView_->setCornerRadius(3);
-    fatherView_->setClipsToBounds(true);
-    addSubview(fatherView_);
-
-    headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kCardWidth, 150});
-    headImage_->setAccessibilityIdentifier("headImage");
-    headImage_->setImage(ui::Image::named("错过提示头图"));
-    headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    headImage_->setClipsToBounds(true);
-    fatherView_->addSubview(headImage_);
-
-    promptLabel_ = std::make_shared<ui::Label>(ui::Rect{20, 165, kCardWidth - 40, 60});
-    promptLabel_->setAccessibilityIdentifier("promptLabel");
-    promptLabel_->setNumberOfLines(2);
-    promptLabel_->setFont(ui::Font::systemFont(13));
-    promptLabel_->setTextAlignment(ui::TextAlignment::Center);
-    fatherView_->addSubview(promptLabel_);
-
-    rightNowBtn_ = std::make_shared<ui::Button>(ui::Rect{40, 240, kCardWidth - 80, 40});
-    rightNowBtn_->setAccessibilityIdentifier("rightNowBtn");
-    rightNowBtn_->setTitle("马上去看看");
-    rightNowBtn_->setTitleColor(ui::Color::white());
-    rightNowBtn_->setBackgroundColor(rgb(23, 23, 23));
-    rightNowBtn_->setCornerRadius(2);
-    rightNowBtn_->addAction(ui::TouchUpInside,
-                            fnd::bindWeak(this, [](QAVPromptView& self, ui::Control& sender) {
-                                if (auto* button = dynamic_cast<ui::Button*>(&sender)) self.rightNowBtnClick(*button);
-                            }));
-    fatherView_->addSubview(rightNowBtn_);
-
-    closeBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40});
-    closeBtn_->setAccessibilityIdentifier("closeBtn");
-    closeBtn_->setImage(ui::Image::named("弹窗关闭"));
-    closeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVPromptView& self, ui::Control&) { self.closeBtnClick(); }));
-    addSubview(closeBtn_);
+    bjView_ = kitView(*this, {.frame = bounds(), .background = ui::Color::rgba(0, 0, 0, 0.6), .id = "bjView"});
+    fatherView_ = kitView(*this, {.frame = {0, 0, kCardWidth, kCardHeight}, .background = ui::Color::white(), .cornerRadius = 3,
+                                  .clips = true, .id = "fatherView"});
+    auto& card = *fatherView_;
+    headImage_ = kitImageView(card, {.frame = {0, 0, kCardWidth, 150}, .image = ui::Image::named("错过提示头图"),
+                                     .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "headImage"});
+    promptLabel_ = kitLabel(card, {.frame = {20, 165, kCardWidth - 40, 60}, .size = 13, .lines = 2,
+                                   .alignment = ui::TextAlignment::Center, .id = "promptLabel"});
+    rightNowBtn_ = kitButton(card, {.frame = {40, 240, kCardWidth - 80, 40}, .title = "马上去看看", .titleColor = ui::Color::white(),
+                                    .background = Palette::ink, .cornerRadius = 2,
+                                    .action = fnd::bindWeak(this, [](QAVPromptView& self) { self.rightNowBtnClick(*self.rightNowBtn_); }),
+                                    .id = "rightNowBtn"});
+    closeBtn_ = kitButton(*this, {.frame = {0, 0, 40, 40}, .image = ui::Image::named("弹窗关闭"),
+                                  .action = fnd::bindWeak(this, &QAVPromptView::closeBtnClick), .id = "closeBtn"});
     setNeedsLayout();
     layoutSubviews();
 }
@@ -99,9 +74,9 @@ void QAVPromptView::setPromptViewWithMisstopic(int32_t misstopic, int32_t missda
     const double height = VOZedor::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(13), width, 6, 2).height;
     ui::AttributedText attributed(text);
     attributed.addLineSpacing(attributed.wholeRange(), height < 30 ? 0 : 6);
-    attributed.addColor(attributed.wholeRange(), rgb(23, 23, 23));
+    attributed.addColor(attributed.wholeRange(), Palette::ink);
     const int64_t daysAt = fnd::Utf16::length(head);
-    const ui::Color red = rgb(237, 78, 23);
+    const ui::Color red = Palette::brand;
     attributed.addColor({daysAt, fnd::Utf16::length(days)}, red);
     const int64_t postsAt = fnd::Utf16::length(text) - fnd::Utf16::length(tail) - fnd::Utf16::length(posts);
     attributed.addColor({postsAt, fnd::Utf16::length(posts)}, red);

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
-#include "Category/ColorHex.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -26,28 +29,16 @@ TableHeadViewCell::TableHeadViewCell() : ui::TableViewCell(ui::TableViewCell::St
 std::shared_ptr<TableHeadViewCell> TableHeadViewCell::create() {
     const double W = screenWidth();
     auto cell = makeScreenWideCell<TableHeadViewCell>(W * 0.75 + 104);
-    cell->contentView()->setBackgroundColor(rgb(226, 226, 226));
+    cell->contentView()->setBackgroundColor(Palette::hairline);
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * 0.75});
-    cell->headImage_->setAccessibilityIdentifier("headImage");
-    cell->headImage_->setBackgroundColor(ui::Color::black());
-    cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->headImage_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->headImage_);
-    cell->beiJingView_ = std::make_shared<ui::View>(ui::Rect{0, W * 0.75, W, 84});
-    cell->beiJingView_->setBackgroundColor(ui::Color::white());
-    cell->contentView()->addSubview(cell->beiJingView_);
-    cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{35, W * 0.75 + 23, W - 70, 0});
-    cell->titleLabel_->setFont(ui::Font::boldSystemFont(20));
-    cell->titleLabel_->setNumberOfLines(0);
-    cell->titleLabel_->setTextColor(rgb(23, 23, 23));
-    cell->titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    cell->contentView()->addSubview(cell->titleLabel_);
-    cell->shuoMingLabel_ = std::make_shared<ui::Label>(ui::Rect{30, W * 0.75 + 33, W - 60, 0});
-    cell->shuoMingLabel_->setFont(desFont());
-    cell->shuoMingLabel_->setNumberOfLines(0);
-    cell->shuoMingLabel_->setTextColor(rgb(94, 94, 94));
-    cell->contentView()->addSubview(cell->shuoMingLabel_);
+    auto& content = *cell->contentView();
+    cell->headImage_ = kitImageView(content, {.frame = {0, 0, W, W * 0.75}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                              .background = ui::Color::black(), .clips = true, .id = "headImage"});
+    cell->beiJingView_ = kitView(content, {.frame = {0, W * 0.75, W, 84}, .background = ui::Color::white()});
+    cell->titleLabel_ = kitLabel(content, {.frame = {35, W * 0.75 + 23, W - 70, 0}, .size = 20, .weight = FontWeight::Bold,
+                                           .color = Palette::ink, .lines = 0, .alignment = ui::TextAlignment::Center});
+    cell->shuoMingLabel_ = kitLabel(content, {.frame = {30, W * 0.75 + 33, W - 60, 0}, .size = desFont().pointSize(),
+                                              .color = Palette::slate, .lines = 0});
     return cell;
 }
 

@@ -5,13 +5,13 @@
 
 #include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "Core/Routes.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "foundation/SerialQueue.h"
 #include "ui/Label.h"
@@ -197,7 +197,7 @@ std::shared_ptr<ui::TableViewCell> TopicListViewController::draftCell(ui::TableV
         else if (std::holds_alternative<ComposerVideo>(block)) ++videos;
     }
     cell->detailTextLabel()->setText("帖子包含图片" + std::to_string(pictures) + "张,视频" + std::to_string(videos) + "段");
-    cell->detailTextLabel()->setTextColor(rgb(153, 153, 153));
+    cell->detailTextLabel()->setTextColor(Palette::secondary);
     return cell;
 }
 

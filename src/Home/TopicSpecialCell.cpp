@@ -2,11 +2,15 @@
 
 #include <cmath>
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -25,68 +29,38 @@ double topicSpecialCellTitleHeight(const fnd::Value& title) {
     return VOZedor::labSizeWithStr(title, topicSpecialCellTitleFont(), topicSpecialCellTitleWidth(), 5, 2).height;
 }
 
-std::shared_ptr<ui::Label> unplacedLabel(double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>();
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
-
 }  // namespace
 
 TopicSpecialCell::TopicSpecialCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
-    auto cell = std::make_shared<TopicSpecialCell>();
+    auto cell = makeScreenWideCell<TopicSpecialCell>(100);
     auto& c = *cell;
-    const double W = screenWidth();
-    c.setFrame({0, 0, W, 100});
-    c.contentView()->setFrame(c.bounds());
+    const double W = c.bounds().width();
     c.setBackgroundColor(ui::Color::white());
-    c.bigImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, topicSpecialCellPictureHeight()});
-    c.bigImageView_->setAccessibilityIdentifier("bigImageView");
-    c.bigImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    c.bigImageView_->setClipsToBounds(true);
-    c.contentView()->addSubview(c.bigImageView_);
-    c.titleLab_ = std::make_shared<ui::Label>();
-    c.titleLab_->setAccessibilityIdentifier("titleLab");
-    c.contentView()->addSubview(c.titleLab_);
+    auto& content = *c.contentView();
+    c.bigImageView_ = kitImageView(content, {.frame = {0, 0, W, topicSpecialCellPictureHeight()},
+                                             .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "bigImageView"});
+    // A bold title of two lines at most.
+    c.titleLab_ = kitLabel(content, {.size = topicSpecialCellTitleFont().pointSize(), .weight = FontWeight::Bold, .lines = 2,
+                                     .id = "titleLab"});
 
-    c.userMessageView_ = std::make_shared<ui::View>(ui::Rect{15, 0, W - 30, 25});
-    c.userMessageView_->setAccessibilityIdentifier("userMessageView");
-    c.contentView()->addSubview(c.userMessageView_);
-    c.userHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 25, 25});
-    c.userHeadImageView_->setAccessibilityIdentifier("userHeadImageView");
-    c.userMessageView_->addSubview(c.userHeadImageView_);
-    c.userNameLab_ = unplacedLabel(13, rgb(94, 94, 94));
-    c.userNameLab_->setAccessibilityIdentifier("userNameLab");
-    c.userNameLab_->setFrame({33, 0, 110, 25});
-    c.userMessageView_->addSubview(c.userNameLab_);
-    c.communityLab_ = unplacedLabel(12, rgb(153, 153, 153));
-    c.communityLab_->setAccessibilityIdentifier("communityLab");
-    c.communityLab_->setFrame({146, 0, 90, 25});
-    c.communityLab_->setUserInteractionEnabled(true);
-    c.communityLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(cell.get(), [](TopicSpecialCell& self, ui::GestureRecognizer&) { self.fromAction(); })));
-    c.userMessageView_->addSubview(c.communityLab_);
-    c.replyCaption_ = unplacedLabel(12, rgb(153, 153, 153));
-    c.replyCaption_->setText("评论");
-    c.praiseCaption_ = unplacedLabel(12, rgb(153, 153, 153));
-    c.praiseCaption_->setText("赞");
-    c.replyLab_ = unplacedLabel(12, rgb(153, 153, 153));
-    c.replyLab_->setAccessibilityIdentifier("replyLab");
-    c.praiseLab_ = unplacedLabel(12, rgb(153, 153, 153));
-    c.praiseLab_->setAccessibilityIdentifier("praiseLab");
-    for (const auto& l : {c.replyCaption_, c.replyLab_, c.praiseCaption_, c.praiseLab_}) c.userMessageView_->addSubview(l);
-
-    // The look set once: a round head that takes taps, a bold title of two lines at most.
+    c.userMessageView_ = kitView(content, {.frame = {15, 0, W - 30, 25}, .id = "userMessageView"});
+    auto& byline = *c.userMessageView_;
+    // A round head that takes taps.
+    c.userHeadImageView_ = kitImageView(byline, {.frame = {0, 0, 25, 25}, .cornerRadius = 12.5, .clips = true, .id = "userHeadImageView"});
     c.userHeadImageView_->setUserInteractionEnabled(true);
     c.userHeadImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TopicSpecialCell& self, ui::GestureRecognizer&) { self.userHeadAction(); })));
-    c.userHeadImageView_->setCornerRadius(12.5);
-    c.userHeadImageView_->setClipsToBounds(true);
-    c.titleLab_->setFont(topicSpecialCellTitleFont());
-    c.titleLab_->setNumberOfLines(2);
+    c.userNameLab_ = kitLabel(byline, {.frame = {33, 0, 110, 25}, .size = 13, .color = Palette::slate, .id = "userNameLab"});
+    c.communityLab_ = kitLabel(byline, {.frame = {146, 0, 90, 25}, .size = 12, .color = Palette::secondary, .id = "communityLab"});
+    c.communityLab_->setUserInteractionEnabled(true);
+    c.communityLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(cell.get(), [](TopicSpecialCell& self, ui::GestureRecognizer&) { self.fromAction(); })));
+    c.replyCaption_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .text = "评论"});
+    c.replyLab_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .id = "replyLab"});
+    c.praiseCaption_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .text = "赞"});
+    c.praiseLab_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .id = "praiseLab"});
     return cell;
 }
 
@@ -98,7 +72,7 @@ void TopicSpecialCell::setupTopicSpecialCell(const Post& post) {
     if (title.isString()) {
         ui::AttributedText text(title.stringValue());
         text.addFont(text.wholeRange(), topicSpecialCellTitleFont());
-        text.addColor(text.wholeRange(), rgb(71, 71, 71));
+        text.addColor(text.wholeRange(), Palette::charcoal);
         text.addLineSpacing(text.wholeRange(), topicSpecialCellTitleHeight(title) < 30 ? 0 : 5);
         titleLab_->setAttributedText(text);
     } else {

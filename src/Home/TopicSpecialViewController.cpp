@@ -5,7 +5,6 @@
 #include "Core/User.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
@@ -16,9 +15,12 @@
 #include "Home/TopicSpecialCell.h"
 #include "Widgets/CoverPickFlow.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
@@ -41,18 +43,10 @@ TopicSpecialViewController::TopicSpecialViewController()
                    .rowsSection = kThemeSection}) {
     // The nib's back button and add element.
     const double W = screenWidth(), H = screenHeight();
-    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
-    backBtn_->setAccessibilityIdentifier("backBtn");
-    backBtn_->setImage(ui::Image::named("返回"));
-    addSpecialView_ = std::make_shared<ui::View>(ui::Rect{0, H - 45, W, 45});
-    addSpecialView_->setAccessibilityIdentifier("addSpecialView");
-    addSpecialView_->setBackgroundColor(rgb(23, 23, 23));
-    auto addLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, W, 45});
-    addLabel->setText("＋ 我也来晒一晒");
-    addLabel->setFont(ui::Font::systemFont(15));
-    addLabel->setTextColor(ui::Color::white());
-    addLabel->setTextAlignment(ui::TextAlignment::Center);
-    addSpecialView_->addSubview(addLabel);
+    backBtn_ = makeKitButton({.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"), .id = "backBtn"});
+    addSpecialView_ = makeKitView({.frame = {0, H - 45, W, 45}, .background = Palette::ink, .id = "addSpecialView"});
+    kitLabel(*addSpecialView_, {.frame = {0, 0, W, 45}, .size = 15, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center,
+                                .text = "＋ 我也来晒一晒"});
     // Shown once the theme says it takes contributions.
     addSpecialView_->setHidden(true);
 }
@@ -112,8 +106,7 @@ void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Val
 
 const std::shared_ptr<ui::View>& TopicSpecialViewController::tableViewHeadView() {
     if (!tableViewHeadView_) {
-        tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, screenWidth(), 100});
-        tableViewHeadView_->setBackgroundColor(ui::Color::white());
+        tableViewHeadView_ = makeKitView({.frame = {0, 0, screenWidth(), 100}, .background = ui::Color::white()});
         tableViewHeadView_->addSubview(firstImageView());
         tableViewHeadView_->addSubview(tableViewHeadLab());
     }
@@ -131,11 +124,8 @@ const std::shared_ptr<TagImageView>& TopicSpecialViewController::firstImageView(
 
 const std::shared_ptr<ui::Label>& TopicSpecialViewController::tableViewHeadLab() {
     if (!tableViewHeadLab_) {
-        tableViewHeadLab_ = std::make_shared<ui::Label>(ui::Rect{30, 0, screenWidth() - 60, 10});
-        tableViewHeadLab_->setFont(ui::Font::systemFont(14));
-        tableViewHeadLab_->setTextColor(rgb(94, 94, 94));
-        tableViewHeadLab_->setBackgroundColor(ui::Color::white());
-        tableViewHeadLab_->setNumberOfLines(0);
+        tableViewHeadLab_ = makeKitLabel({.frame = {30, 0, screenWidth() - 60, 10}, .size = 14, .color = Palette::slate, .lines = 0,
+                                          .background = ui::Color::white()});
     }
     return tableViewHeadLab_;
 }

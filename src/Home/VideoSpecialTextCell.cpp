@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "Category/ColorHex.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 
@@ -29,16 +31,10 @@ VideoSpecialTextCell::VideoSpecialTextCell()
 std::shared_ptr<VideoSpecialTextCell> VideoSpecialTextCell::create() {
     auto cell = makeScreenWideCell<VideoSpecialTextCell>(60);
     const double W = cell->bounds().width();
-    cell->headLineView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 20});
-    cell->headLineView_->setAccessibilityIdentifier("headLineView");
-    cell->headLineView_->setBackgroundColor(rgb(240, 239, 239));
-    cell->contentView()->addSubview(cell->headLineView_);
-    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{15, 20, W - 30, 20});
-    cell->contentLab_->setAccessibilityIdentifier("contentLab");
-    cell->contentLab_->setNumberOfLines(0);
-    cell->contentLab_->setTextColor(rgb(23, 23, 23));
-    cell->contentLab_->setFont(textFont());
-    cell->contentView()->addSubview(cell->contentLab_);
+    auto& content = *cell->contentView();
+    cell->headLineView_ = kitView(content, {.frame = {0, 0, W, 20}, .background = Palette::groupBackground, .id = "headLineView"});
+    cell->contentLab_ = kitLabel(content, {.frame = {15, 20, W - 30, 20}, .size = textFont().pointSize(), .color = Palette::ink,
+                                           .lines = 0, .id = "contentLab"});
     return cell;
 }
 

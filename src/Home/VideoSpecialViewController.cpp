@@ -4,7 +4,6 @@
 
 #include "Core/SpecialTheme.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
@@ -13,8 +12,12 @@
 #include "Widgets/PostViewCell.h"
 #include "Widgets/FootNavView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 
@@ -38,9 +41,7 @@ VideoSpecialViewController::VideoSpecialViewController()
                    .insetBottom = 63,
                    .footer = false}) {
     // The nib's back button; hidden, so the page keeps the navigation bar.
-    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
-    backBtn_->setAccessibilityIdentifier("backBtn");
-    backBtn_->setImage(ui::Image::named("返回"));
+    backBtn_ = makeKitButton({.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"), .id = "backBtn"});
     backBtn_->setHidden(true);
 }
 
@@ -61,21 +62,14 @@ void VideoSpecialViewController::viewDidLoad() {
                         }));
 
     const double W = screenWidth(), H = screenHeight();
-    toNewCommunityButton_ = std::make_shared<ui::Button>(ui::Rect{15, H - 48, W - 30, 41});
-    toNewCommunityButton_->setAccessibilityIdentifier("toNewCommunityButton");
-    toNewCommunityButton_->setBackgroundColor(rgb(23, 23, 23));
-    toNewCommunityButton_->setTitle("查看更多晒物");
-    toNewCommunityButton_->titleLabel()->setFont(ui::Font::systemFont(14));
-    toNewCommunityButton_->setTitleColor(rgb(153, 153, 153));
-    toNewCommunityButton_->addAction(ui::TouchUpInside,
-                                     fnd::bindWeak(this, [](VideoSpecialViewController& self, ui::Control&) {
-                                         self.toNewCommunityAction();
-                                     }));
-    view()->addSubview(toNewCommunityButton_);
+    toNewCommunityButton_ = kitButton(*view(), {.frame = {15, H - 48, W - 30, 41}, .title = "查看更多晒物",
+                                                .titleColor = Palette::secondary, .size = 14, .background = Palette::ink,
+                                                .action = fnd::bindWeak(this, &VideoSpecialViewController::toNewCommunityAction),
+                                                .id = "toNewCommunityButton"});
 }
 
 void VideoSpecialViewController::setupTableView(QAVTableView& table) {
-    if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(rgb(240, 239, 239));
+    if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(Palette::groupBackground);
     table.registerCell<VideoSpecialTextCell>();
     table.registerCell<PostViewCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -97,9 +91,7 @@ void VideoSpecialViewController::firstPageDidArrive(int64_t, const fnd::Value& d
 
 const std::shared_ptr<ui::View>& VideoSpecialViewController::tableHeadView() {
     if (!tableHeadView_) {
-        tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, screenWidth(), 0});
-        tableHeadView_->setBackgroundColor(ui::Color::white());
-        tableHeadView_->setClipsToBounds(true);
+        tableHeadView_ = makeKitView({.frame = {0, 0, screenWidth(), 0}, .background = ui::Color::white(), .clips = true});
         tableHeadView_->addSubview(tableHeadImageView());
         tableHeadView_->addSubview(tableHeadLab());
         setTop(*tableHeadLab_, bottom(*tableHeadImageView_) + 20);
@@ -112,21 +104,16 @@ const std::shared_ptr<ui::ImageView>& VideoSpecialViewController::tableHeadImage
         const double W = screenWidth();
         // 7/15 in single precision.
         const double h = std::trunc(W * static_cast<double>(7.0f / 15.0f));
-        tableHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, h});
-        tableHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-        tableHeadImageView_->setClipsToBounds(true);
-        tableHeadImageView_->setBackgroundColor(ui::Color::black());
+        tableHeadImageView_ = makeKitImageView({.frame = {0, 0, W, h}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                .background = ui::Color::black(), .clips = true});
     }
     return tableHeadImageView_;
 }
 
 const std::shared_ptr<ui::Label>& VideoSpecialViewController::tableHeadLab() {
     if (!tableHeadLab_) {
-        tableHeadLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, screenWidth() - 30, 0});
-        tableHeadLab_->setBackgroundColor(ui::Color::white());
-        tableHeadLab_->setNumberOfLines(0);
-        tableHeadLab_->setFont(ui::Font::systemFont(15));
-        tableHeadLab_->setTextColor(rgb(23, 23, 23));
+        tableHeadLab_ = makeKitLabel({.frame = {15, 0, screenWidth() - 30, 0}, .size = 15, .color = Palette::ink, .lines = 0,
+                                      .background = ui::Color::white()});
     }
     return tableHeadLab_;
 }
@@ -178,7 +165,7 @@ std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::Ta
         v->setBackgroundColor(ui::Color::white());
     for (const auto& card : {cell->fatherView1(), cell->fatherView2()}) {
         card->setBorderWidth(0.5);
-        card->setBorderColor(rgb(226, 226, 226));
+        card->setBorderColor(Palette::hairline);
     }
     return cell;
 }

@@ -1,7 +1,6 @@
 #include "Home/ZhuantiController.h"
 
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Home/JieShaoCell.h"
@@ -9,6 +8,7 @@
 #include "Home/ZhuantiGoodsLinks.h"
 #include "Widgets/OverlayBackButton.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 
 namespace zarv {
@@ -33,7 +33,7 @@ void ZhuantiController::viewDidLoad() {
 }
 
 void ZhuantiController::setupTableView(QAVTableView& table) {
-    table.setBackgroundColor(rgb(226, 226, 226));
+    table.setBackgroundColor(Palette::hairline);
     table.registerCell<TableHeadViewCell>();
     table.registerCell<JieShaoCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);

@@ -2,7 +2,10 @@
 
 #include "Category/ColorHex.h"
 #include "Category/ViewFrame.h"
-#include "ui/Font.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "ui/Image.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -11,53 +14,33 @@ namespace zarv {
 PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string& prompt, std::function<void()> replyBoxTapped,
                               std::function<void()> commentTapped) {
     PostFootBar bar;
-    bar.view = std::make_shared<ui::View>(ui::Rect{0, barTop, barWidth, kHeight});
-    bar.view->setBackgroundColor(rgb(240, 239, 239));
-    auto rule = std::make_shared<ui::View>(ui::Rect{0, 0, barWidth, 0.5});
-    rule->setBackgroundColor(rgb(178, 178, 178));
-    bar.view->addSubview(rule);
+    bar.view = makeKitView({.frame = {0, barTop, barWidth, kHeight}, .background = Palette::groupBackground});
+    kitView(*bar.view, {.frame = {0, 0, barWidth, 0.5}, .background = rgb(178, 178, 178)});
 
-    bar.replyBox = std::make_shared<ui::View>(ui::Rect{10, 7, barWidth - 120, 35});
-    bar.replyBox->setAccessibilityIdentifier("footTextView");
-    bar.replyBox->setBackgroundColor(ui::Color::white());
-    bar.replyBox->setCornerRadius(2);
-    bar.replyBox->setClipsToBounds(true);
+    bar.replyBox = kitView(*bar.view, {.frame = {10, 7, barWidth - 120, 35}, .background = ui::Color::white(), .cornerRadius = 2,
+                                       .clips = true, .id = "footTextView"});
     bar.replyBox->setUserInteractionEnabled(true);
     bar.replyBox->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         [tapped = std::move(replyBoxTapped)](ui::GestureRecognizer&) {
             if (tapped) tapped();
         }));
-    bar.view->addSubview(bar.replyBox);
-    bar.promptLabel = std::make_shared<ui::Label>(ui::Rect{10, 10, width(*bar.replyBox) - 10, 15});
-    bar.promptLabel->setAccessibilityIdentifier("footTextLab");
-    bar.promptLabel->setFont(ui::Font::systemFont(15));
-    bar.promptLabel->setTextColor(rgb(146, 146, 146));
-    bar.promptLabel->setBackgroundColor(ui::Color::clear());
-    bar.promptLabel->setText(prompt);
-    bar.promptLabel->setUserInteractionEnabled(false);
-    bar.replyBox->addSubview(bar.promptLabel);
+    bar.promptLabel = kitLabel(*bar.replyBox, {.frame = {10, 10, width(*bar.replyBox) - 10, 15}, .size = 15,
+                                               .color = rgb(146, 146, 146), .text = prompt, .id = "footTextLab"});
 
-    bar.likeHolder = std::make_shared<ui::View>(ui::Rect{barWidth - 50, 7, 40, 35});
-    bar.likeHolder->setAccessibilityIdentifier("zanMainView");
-    bar.view->addSubview(bar.likeHolder);
-    bar.likeButton = std::make_shared<ui::Button>(bar.likeHolder->bounds());
-    bar.likeButton->setAccessibilityIdentifier("zanBtn");
-    bar.likeButton->setImage(ui::Image::named("帖子_赞"), ui::Normal);
+    bar.likeHolder = kitView(*bar.view, {.frame = {barWidth - 50, 7, 40, 35}, .id = "zanMainView"});
+    bar.likeButton = kitButton(*bar.likeHolder, {.frame = bar.likeHolder->bounds(), .image = ui::Image::named("帖子_赞"),
+                                                 .cornerRadius = 2, .id = "zanBtn"});
     bar.likeButton->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
-    bar.likeButton->setCornerRadius(2);
     bar.likeButton->setClipsToBounds(true);
-    bar.likeHolder->addSubview(bar.likeButton);
 
-    bar.commentButton = std::make_shared<ui::Button>(ui::Rect{left(*bar.likeHolder) - 50, top(*bar.likeHolder), 40, 35});
-    bar.commentButton->setAccessibilityIdentifier("showPLBtn");
-    bar.commentButton->setImage(ui::Image::named("帖子_评论"), ui::Normal);
+    bar.commentButton = kitButton(*bar.view, {.frame = {left(*bar.likeHolder) - 50, top(*bar.likeHolder), 40, 35},
+                                              .image = ui::Image::named("帖子_评论"), .cornerRadius = 2,
+                                              .action = [tapped = std::move(commentTapped)] {
+                                                  if (tapped) tapped();
+                                              },
+                                              .id = "showPLBtn"});
     bar.commentButton->setImage(ui::Image::named("帖子_评论"), ui::Highlighted);
-    bar.commentButton->setCornerRadius(2);
     bar.commentButton->setClipsToBounds(true);
-    bar.commentButton->addAction(ui::TouchUpInside, [tapped = std::move(commentTapped)](ui::Control&) {
-        if (tapped) tapped();
-    });
-    bar.view->addSubview(bar.commentButton);
     bar.commentHint =
         QAVReadHintView::readHintViewWithCenterPoint({right(*bar.commentButton) - 7, top(*bar.commentButton) + 2});
     bar.commentHint->setAccessibilityIdentifier("showPLHint");

@@ -6,7 +6,6 @@
 #include "Core/PostDetail.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/TimeStamp.h"
@@ -36,11 +35,13 @@
 #include "Core/RelatedItem.h"
 #include "Core/HookedItemEntry.h"
 #include "Widgets/TextInputViewController.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
 #include "ui/StatusBarNotice.h"
@@ -66,11 +67,8 @@ std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
     const double h = std::floor(static_cast<double>(kCampaignRatio) * W);
     cell->setFrame({0, 0, W, h + 20});
     cell->contentView()->setFrame(cell->bounds());
-    auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, h});
-    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-    picture->setClipsToBounds(true);
-    picture->setTag(1);
-    cell->contentView()->addSubview(picture);
+    kitImageView(*cell->contentView(), {.frame = {0, 0, W, h}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true})
+        ->setTag(1);
     return cell;
 }
 
@@ -81,6 +79,14 @@ int32_t mainImageCellHeight() { return static_cast<int32_t>(static_cast<double>(
 std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::initWithNibName(const std::string& nibName) {
     auto page = std::make_shared<TieZiDetailViewController>();
     page->nibName_ = nibName;
+    return page;
+}
+
+std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forTopic(int64_t id, uint64_t fromType, bool needHidden) {
+    auto page = initWithNibName("TieZiDetailViewController");
+    page->setFromType(fromType);
+    page->setTopicNumbel(id);
+    if (needHidden) page->setNeedHidden(true);
     return page;
 }
 
@@ -206,20 +212,15 @@ void TieZiDetailViewController::setupTableView(double W, double H) {
     registerCells<VideoGouZarvCell, TieZiReplyCell_2, LiebiaoCell>(*myTableView_);
     PostRelatedRows::registerCells(*myTableView_);
     myTableView_->registerCell<ui::TableViewCell>(kTieZiDetailPlainCell);
-    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
-    footer->setBackgroundColor(ui::Color::clear());
-    myTableView_->setTableFooterView(footer);
+    myTableView_->setTableFooterView(makeKitView({.frame = {0, 0, W, 59}}));
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
 }
 
 // The header: a spacer under the bar (and the layer), then the head picture's area.
 void TieZiDetailViewController::setupTableHead(double W) {
-    tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 45});
-    tableMainHeadView_->setAccessibilityIdentifier("tableMainHeadView");
-    tableMainHeadView_->setClipsToBounds(true);
-    tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 45, W, W * kHeadRatio});
-    tableMainHeadView_->addSubview(tableHeadView_);
+    tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 45}, .clips = true, .id = "tableMainHeadView"});
+    tableHeadView_ = kitView(*tableMainHeadView_, {.frame = {0, 45, W, W * kHeadRatio}});
     firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
     firstImageView_->setAccessibilityIdentifier("firstImageView");
     auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
@@ -237,23 +238,15 @@ void TieZiDetailViewController::setupFootView() {
 }
 
 void TieZiDetailViewController::setupFootBackView() {
-    footBackView_ = std::make_shared<ui::View>(ui::Rect{0, screenHeight(), 50, 50});
-    footBackView_->setAccessibilityIdentifier("footBackView");
-    footBackView_->setBackgroundColor(ui::Color::clear());
+    footBackView_ = makeKitView({.frame = {0, screenHeight(), 50, 50}, .id = "footBackView"});
     footBackView_->setAlpha(0);
     footBackView_->setUserInteractionEnabled(true);
     footBackView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TieZiDetailViewController& self, ui::GestureRecognizer&) { self.btnLeft(); })));
-    auto circle = std::make_shared<ui::View>(ui::Rect{10, 10, 29, 29});
-    circle->setCornerRadius(14);
-    circle->setClipsToBounds(true);
-    circle->setBackgroundColor(rgb(240, 239, 239));
-    footBackView_->addSubview(circle);
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{9, 6, 9, 17});
-    arrow->setBackgroundColor(ui::Color::clear());
-    arrow->setImage(backArrowImage(kHeadNavigationStyleLight));
-    arrow->setContentMode(ui::ContentMode::Center);
-    circle->addSubview(arrow);
+    auto circle = kitView(*footBackView_,
+                          {.frame = {10, 10, 29, 29}, .background = Palette::groupBackground, .cornerRadius = 14, .clips = true});
+    kitImageView(*circle,
+                 {.frame = {9, 6, 9, 17}, .image = backArrowImage(kHeadNavigationStyleLight), .contentMode = ui::ContentMode::Center});
     view()->addSubview(footBackView_);
 }
 
@@ -542,11 +535,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
     case BlockKind::LinkedPost: {
         const Post topic = block.linkedPost();
         if (topic.isNil()) return wrong();
-        auto page = initWithNibName("TieZiDetailViewController");
-        page->setFromType(kFromTopicContent);
-        page->setTopicNumbel(topic.id());
-        page->setNeedHidden(true);
-        pushPage(page);
+        pushPage(forTopic(topic.id(), kFromTopicContent, true));
         return;
     }
     case BlockKind::Campaign: {
@@ -556,11 +545,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
     case BlockKind::VideoPost: {
         const Post vtopic = block.videoPost();
         if (vtopic.isNil()) return wrong();
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(vtopic.videoURL());
-        page->setFromType(kFromVideoBlock);
-        page->setTopicNumbel(vtopic.id());
-        pushPage(page);
+        pushPage(VideoShowController::forVideoPost(vtopic, kFromVideoBlock));
         return;
     }
     case BlockKind::Unsupported: VOZedor::goToAppStore(); return;
@@ -590,19 +575,8 @@ void TieZiDetailViewController::openUser(const fnd::Value& user) { PostRoutes::o
 
 void TieZiDetailViewController::openRelatedTopic(const fnd::Value& related) {
     const Post topic(related);
-    if (topic.isVideoPost()) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(topic.videoURL());
-        page->setFromType(kFromRelatedTopic);
-        page->setTopicNumbel(topic.id());
-        pushPage(page);
-        return;
-    }
-    auto page = initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromRelatedTopic);
-    page->setTopicNumbel(topic.id());
-    page->setNeedHidden(true);
-    pushPage(page);
+    if (topic.isVideoPost()) pushPage(VideoShowController::forVideoPost(topic, kFromRelatedTopic));
+    else pushPage(forTopic(topic.id(), kFromRelatedTopic, true));
 }
 
 // Replies.

@@ -59,6 +59,9 @@ public:
 
     // The page as its interface file "TieZiDetailViewController" builds it.
     static std::shared_ptr<TieZiDetailViewController> initWithNibName(const std::string& nibName);
+    // That page for the post `id`, opened from `fromType`; with `needHidden` its bars hide as the
+    // list scrolls.
+    static std::shared_ptr<TieZiDetailViewController> forTopic(int64_t id, uint64_t fromType, bool needHidden);
     TieZiDetailViewController();
     ~TieZiDetailViewController() override;
 

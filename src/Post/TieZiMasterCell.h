@@ -40,22 +40,17 @@ public:
 private:
     void buildRenZhengRow(double W);
     void buildCommunityRow(double W);
-    void awakeFromNib();
 
-    std::shared_ptr<ui::View> headLine_, userView_;
-    std::shared_ptr<ui::ImageView> headImageView_;
-    std::shared_ptr<ui::Label> nameLab_, timeLab_;
+    TieZiMasterRowParts::UserRow user_;
     std::shared_ptr<ui::View> renZhengView_;
     std::shared_ptr<ui::Label> renZhengLab_;
     std::shared_ptr<ui::ImageView> renZhengIcon_;
     std::shared_ptr<ui::View> renZhengIamgeView_;
-    std::shared_ptr<ui::View> comView_, comLine_;
+    std::shared_ptr<ui::View> comView_;
     std::shared_ptr<ui::ImageView> comHeadView_;
     std::shared_ptr<ui::Label> comNameLab_;
-    std::shared_ptr<ui::ImageView> comArrow_;
-    TieZiMasterRowParts::Band band_;
+    std::shared_ptr<ui::View> band_;
     TieZiMasterRowParts::HookedStrip strip_;
-    std::shared_ptr<ui::View> gouZarvLine_;
     fnd::Value comMessageDic_, userDic_, zarvsArray_;
     uint64_t oldPraiseTotal_ = 0;
     DictAction userHeadAction_, zarvHeadAction_, actionComZoom_;

@@ -31,12 +31,7 @@ public:
     int64_t oldPraiseTotal() const { return oldPraiseTotal_; }
 
 private:
-    void awakeFromNib();
-
-    std::shared_ptr<ui::View> headLine_, userView_;
-    std::shared_ptr<ui::ImageView> headImageView_;
-    std::shared_ptr<ui::Label> nameLab_, timeLab_;
-    TieZiMasterRowParts::Band band_;
+    TieZiMasterRowParts::UserRow user_;
     TieZiMasterRowParts::HookedStrip strip_;
     fnd::Value userDic_;
     int64_t oldPraiseTotal_ = 0;

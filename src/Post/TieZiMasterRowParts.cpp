@@ -3,46 +3,64 @@
 #include <string>
 
 #include "Core/PraiseInfo.h"
-#include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
+#include "Core/User.h"
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/ViewAddition.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/VideoGouZarvCell.h"
+#include "Widgets/ViewOptions.h"
+#include "ui/Image.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
-std::shared_ptr<ui::View> TieZiMasterRowParts::hairline(ui::Rect frame) {
-    auto v = std::make_shared<ui::View>(frame);
-    v->setBackgroundColor(rgb(226, 226, 226));
-    return v;
+std::shared_ptr<ui::View> TieZiMasterRowParts::hairline(ui::View& parent, ui::Rect frame) {
+    return kitView(parent, {.frame = frame, .background = Palette::hairline});
 }
 
-TieZiMasterRowParts::Band TieZiMasterRowParts::makeBand(double y, double W) {
-    Band band;
-    band.view = std::make_shared<ui::View>(ui::Rect{0, y, W, 10});
-    band.view->setBackgroundColor(rgb(246, 246, 246));
-    band.top = hairline({0, 0, W, 0.5});
-    band.view->addSubview(band.top);
-    band.bottom = hairline({0, 9.5, W, 0.5});
-    band.view->addSubview(band.bottom);
+TieZiMasterRowParts::UserRow TieZiMasterRowParts::makeUserRow(ui::View& content, double W, const UserRowFrames& frames,
+                                                              std::function<void()> headTapped) {
+    hairline(content, {10, 0, W - 20, 0.5});
+    UserRow row;
+    row.view = kitView(content, {.frame = frames.view});
+    row.head = kitImageView(*row.view, {.frame = frames.head, .cornerRadius = frames.head.width() / 2, .clips = true,
+                                        .id = "headImageView"});
+    row.head->setUserInteractionEnabled(true);
+    row.head->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        [tapped = std::move(headTapped)](ui::GestureRecognizer&) { tapped(); }));
+    row.name = kitLabel(*row.view, {.frame = frames.name, .size = frames.nameSize, .id = "nameLab"});
+    row.time = kitLabel(*row.view, {.frame = {frames.timeX, 8, 100, 14}, .size = 10, .color = Palette::secondary,
+                                    .alignment = ui::TextAlignment::Right, .id = "timeLab"});
+    return row;
+}
+
+void TieZiMasterRowParts::fillUserRow(const UserRow& row, const fnd::Value& user, int64_t time) {
+    row.head->setImageWithURL(User(user).head(), ui::Image::named("默认图100.png"));
+    row.name->setText(User(user).nick());
+    row.time->setText(QAV_TimeStampCless::qavTimeStampWith(0, time));
+}
+
+std::shared_ptr<ui::View> TieZiMasterRowParts::addBand(ui::View& content, double y, double W) {
+    auto band = kitView(content, {.frame = {0, y, W, 10}, .background = Palette::lightBackground});
+    hairline(*band, {0, 0, W, 0.5});
+    hairline(*band, {0, 9.5, W, 0.5});
     return band;
 }
 
-TieZiMasterRowParts::HookedStrip TieZiMasterRowParts::makeHookedStrip(double y, double W) {
+TieZiMasterRowParts::HookedStrip TieZiMasterRowParts::makeHookedStrip(ui::View& content, double y, double W) {
     HookedStrip strip;
-    strip.view = std::make_shared<ui::View>(ui::Rect{0, y, W, 58});
-    strip.view->setAccessibilityIdentifier("gouZarvView");
-    strip.count = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
-    strip.count->setAccessibilityIdentifier("gouZarvLab");
-    strip.count->setTextAlignment(ui::TextAlignment::Center);
-    strip.view->addSubview(strip.count);
-    strip.users = std::make_shared<ui::View>(ui::Rect{55, 14, W - 60, 30});
-    strip.users->setAccessibilityIdentifier("gouZarvImageView");
-    strip.view->addSubview(strip.users);
+    strip.view = kitView(content, {.frame = {0, y, W, 58}, .id = "gouZarvView"});
+    strip.count = kitLabel(*strip.view, {.frame = {10, 14, 40, 30}, .size = 21, .alignment = ui::TextAlignment::Center,
+                                         .id = "gouZarvLab"});
+    strip.users = kitView(*strip.view, {.frame = {55, 14, W - 60, 30}, .id = "gouZarvImageView"});
     return strip;
 }
 
 void TieZiMasterRowParts::fillHookedStrip(const HookedStrip& strip, int64_t count, const fnd::Value& praise, bool pictureRow) {
     strip.count->setText(std::to_string(count));
-    while (!strip.users->subviews().empty()) strip.users->subviews().back()->removeFromSuperview();
+    removeAllSubviews(*strip.users);
     const auto users = PraiseInfo(praise).usersValue();
     strip.view->setHidden(!(users.isArray() && users.size() > 0));
     VideoGouZarvCell::layoutHookedStrip(*strip.users, users, pictureRow);

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -18,23 +20,13 @@ TieZiOriginalMessageCell::TieZiOriginalMessageCell()
     : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiOriginalMessageCell> TieZiOriginalMessageCell::create() {
-    auto cell = std::make_shared<TieZiOriginalMessageCell>();
+    auto cell = makeScreenWideCell<TieZiOriginalMessageCell>(159);
     auto& c = *cell;
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 159});
-    auto content = cell->contentView();
-    content->setFrame(cell->bounds());
+    const double W = c.bounds().width();
+    auto content = c.contentView();
     c.writer_ = TieZiOriginalMessageRowParts::makeWriter(*content, W, 50, 20, 80);
-    c.nameLab2_ = std::make_shared<ui::Label>(ui::Rect{105, 2, 100, 18});
-    c.nameLab2_->setAccessibilityIdentifier("nameLab2");
-    c.nameLab2_->setTextColor(rgb(153, 153, 153));
-    c.nameLab2_->setFont(ui::Font::systemFont(15));
-    c.writer_.userView->addSubview(c.nameLab2_);
-    c.contentLab_ = std::make_shared<ui::Label>(ui::Rect{60, 110, W - 120, 18});
-    c.contentLab_->setAccessibilityIdentifier("contentLab");
-    c.contentLab_->setNumberOfLines(2);
-    c.contentLab_->setFont(ui::Font::systemFont(15));
-    content->addSubview(c.contentLab_);
+    c.nameLab2_ = kitLabel(*c.writer_.userView, {.frame = {105, 2, 100, 18}, .size = 15, .color = Palette::secondary, .id = "nameLab2"});
+    c.contentLab_ = kitLabel(*content, {.frame = {60, 110, W - 120, 18}, .size = 15, .lines = 2, .id = "contentLab"});
     c.foot_ = TieZiOriginalMessageRowParts::makeFoot(
         *content, W, 0, 158,
         fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell& self, ui::Control&) { self.followBtnAction(); }));
@@ -60,7 +52,7 @@ void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const User& writer)
         const double spacing = h < 35 ? 0 : 6;
         ui::AttributedText text(des.stringValue());
         text.addFont(text.wholeRange(), font);
-        text.addColor(text.wholeRange(), rgb(23, 23, 23));
+        text.addColor(text.wholeRange(), Palette::ink);
         text.addLineSpacing(text.wholeRange(), spacing);
         contentLab_->setAttributedText(text);
         contentLab_->setTextAlignment(ui::TextAlignment::Center);
@@ -84,7 +76,7 @@ int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const User& wri
 }
 
 void TieZiOriginalMessageCell::setupCare(int32_t state) {
-    const auto dark = VOZedor::colorToImageWhitColor(rgb(23, 23, 23));
+    const auto dark = VOZedor::colorToImageWhitColor(Palette::ink);
     const auto white = VOZedor::colorToImageWhitColor(ui::Color::white());
     auto& button = *foot_.followBtn;
     TieZiOriginalMessageRowParts::setupFollowTitle(button, state);
@@ -94,7 +86,7 @@ void TieZiOriginalMessageCell::setupCare(int32_t state) {
         button.setBackgroundImage(dark);
         button.setBackgroundImage(dark, ui::Highlighted);
     } else {
-        button.setTitleColor(rgb(23, 23, 23));
+        button.setTitleColor(Palette::ink);
         button.setTitleColor(ui::Color::white(), ui::Highlighted);
         button.setBackgroundImage(white);
         button.setBackgroundImage(dark, ui::Highlighted);

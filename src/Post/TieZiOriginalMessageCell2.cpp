@@ -2,14 +2,15 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -19,16 +20,12 @@ TieZiOriginalMessageCell2::TieZiOriginalMessageCell2()
     : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
-    auto cell = std::make_shared<TieZiOriginalMessageCell2>();
+    auto cell = makeScreenWideCell<TieZiOriginalMessageCell2>(205);
     auto& c = *cell;
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 205});
-    auto content = cell->contentView();
-    content->setFrame(cell->bounds());
+    const double W = c.bounds().width();
+    auto content = c.contentView();
     c.writer_ = TieZiOriginalMessageRowParts::makeWriter(*content, W, 60, 25, 95);
-    c.leveImageView_ = std::make_shared<ui::ImageView>(ui::Rect{110, 3, 30, 16});
-    c.leveImageView_->setAccessibilityIdentifier("leveImageView");
-    c.writer_.userView->addSubview(c.leveImageView_);
+    c.leveImageView_ = kitImageView(*c.writer_.userView, {.frame = {110, 3, 30, 16}, .id = "leveImageView"});
     c.foot_ = TieZiOriginalMessageRowParts::makeFoot(
         *content, W, 137, 204,
         fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, ui::Control&) { self.followBtnAction(); }));
@@ -36,7 +33,7 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
     button.setCornerRadius(1);
     button.setBorderWidth(0.5);
     button.setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()));
-    button.setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(226, 226, 226)), ui::Highlighted);
+    button.setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::hairline), ui::Highlighted);
     c.follow_.setHooks(
         {.show = fnd::bindWeak(cell.get(),
                                [](TieZiOriginalMessageCell2& self, bool on, OptimisticToggle::Change why) {
@@ -106,7 +103,7 @@ void TieZiOriginalMessageCell2::levelLoaded(const ui::ImagePtr& image, double G)
 void TieZiOriginalMessageCell2::setupCare(int32_t state) {
     auto& button = *foot_.followBtn;
     TieZiOriginalMessageRowParts::setupFollowTitle(button, state);
-    const ui::Color color = state != 0 ? rgb(153, 153, 153) : rgb(23, 23, 23);
+    const ui::Color color = state != 0 ? Palette::secondary : Palette::ink;
     button.setBorderColor(color);
     button.setTitleColor(color);
     button.setTitleColor(color, ui::Highlighted);

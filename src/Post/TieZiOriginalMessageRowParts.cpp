@@ -1,8 +1,11 @@
 #include "Post/TieZiOriginalMessageRowParts.h"
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 
@@ -11,19 +14,10 @@ namespace zarv {
 TieZiOriginalMessageRowParts::Writer TieZiOriginalMessageRowParts::makeWriter(ui::View& content, double W, double side,
                                                                               double headTop, double userTop) {
     Writer writer;
-    writer.head = std::make_shared<ui::ImageView>(ui::Rect{(W - side) / 2, headTop, side, side});
-    writer.head->setAccessibilityIdentifier("headImageView");
-    writer.head->setCornerRadius(side / 2);
-    writer.head->setClipsToBounds(true);
-    content.addSubview(writer.head);
-    writer.userView = std::make_shared<ui::View>(ui::Rect{0, userTop, W, 22});
-    writer.userView->setAccessibilityIdentifier("userView");
-    content.addSubview(writer.userView);
-    writer.name = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 22});
-    writer.name->setAccessibilityIdentifier("nameLab1");
-    writer.name->setTextColor(rgb(23, 23, 23));
-    writer.name->setFont(ui::Font::systemFont(17));
-    writer.userView->addSubview(writer.name);
+    writer.head = kitImageView(content, {.frame = {(W - side) / 2, headTop, side, side}, .cornerRadius = side / 2,
+                                         .clips = true, .id = "headImageView"});
+    writer.userView = kitView(content, {.frame = {0, userTop, W, 22}, .id = "userView"});
+    writer.name = kitLabel(*writer.userView, {.frame = {0, 0, 100, 22}, .color = Palette::ink, .id = "nameLab1"});
     return writer;
 }
 
@@ -36,14 +30,9 @@ void TieZiOriginalMessageRowParts::fillWriter(const Writer& writer, const User& 
 TieZiOriginalMessageRowParts::Foot TieZiOriginalMessageRowParts::makeFoot(ui::View& content, double W, double followTop,
                                                                           double footTop, ui::Control::Action tapped) {
     Foot foot;
-    foot.followBtn = std::make_shared<ui::Button>(ui::Rect{(W - 110) / 2, followTop, 110, 25});
-    foot.followBtn->setAccessibilityIdentifier("followBtn");
+    foot.followBtn = kitButton(content, {.frame = {(W - 110) / 2, followTop, 110, 25}, .id = "followBtn"});
     foot.followBtn->addAction(ui::TouchUpInside, std::move(tapped));
-    content.addSubview(foot.followBtn);
-    foot.footLine = std::make_shared<ui::View>(ui::Rect{50, footTop, W - 100, 0.5});
-    foot.footLine->setAccessibilityIdentifier("footLineView");
-    foot.footLine->setBackgroundColor(rgb(226, 226, 226));
-    content.addSubview(foot.footLine);
+    foot.footLine = kitView(content, {.frame = {50, footTop, W - 100, 0.5}, .background = Palette::hairline, .id = "footLineView"});
     return foot;
 }
 

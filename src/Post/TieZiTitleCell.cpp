@@ -6,6 +6,8 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -25,12 +27,8 @@ TieZiTitleCell::TieZiTitleCell() : ui::TableViewCell(ui::TableViewCell::Style::D
 std::shared_ptr<TieZiTitleCell> TieZiTitleCell::create() {
     auto cell = makeScreenWideCell<TieZiTitleCell>(80);
     const double W = cell->bounds().width();
-    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 25, W - 30, 30});
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-    cell->titleLab_->setNumberOfLines(0);
-    cell->titleLab_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    cell->titleLab_->setFont(ui::Font::boldSystemFont(21));
-    cell->contentView()->addSubview(cell->titleLab_);
+    cell->titleLab_ = kitLabel(*cell->contentView(), {.frame = {15, 25, W - 30, 30}, .size = 21, .weight = FontWeight::Bold,
+                                                      .color = Palette::ink, .lines = 0, .id = "titleLab"});
     return cell;
 }
 

@@ -9,13 +9,17 @@
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Category/ViewAddition.h"
 #include "Core/HookChange.h"
 #include "Core/HookReply.h"
 #include "Core/HookedItemEntry.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
 #include "foundation/UserDefaults.h"
@@ -44,10 +48,7 @@ std::string buttonKey(int64_t itemId) {
 int64_t itemIdOf(const fnd::Value& record) { return HookedItemEntry(record).itemId(); }
 
 std::shared_ptr<ui::ImageView> itemAvatar(const RelatedItem& item, double x) {
-    auto view = std::make_shared<ui::ImageView>(ui::Rect{x, 13, 30, 30});
-    view->setBackgroundColor(ui::Color::clear());
-    view->setCornerRadius(15);
-    view->setClipsToBounds(true);
+    auto view = makeKitImageView({.frame = {x, 13, 30, 30}, .cornerRadius = 15, .clips = true});
     view->setImageWithURL(item.head(), ui::Image::named("默认图100.png"));
     return view;
 }
@@ -65,12 +66,7 @@ double hookButtonWidth() {
 std::shared_ptr<ui::Button> hookButton(double W) {
     // Its right edge stays 11 from the screen's.
     const double width = hookButtonWidth();
-    auto button = std::make_shared<ui::Button>(ui::Rect{W - 11 - width, 17, width, 22});
-    button->setBackgroundColor(ui::Color::clear());
-    button->setBorderWidth(0.5);
-    button->setBorderColor(rgb(32, 32, 32));
-    button->titleLabel()->setFont(ui::Font::systemFont(12));
-    return button;
+    return makeKitButton({.frame = {W - 11 - width, 17, width, 22}, .size = 12, .borderWidth = 0.5, .borderColor = Palette::nearBlack});
 }
 
 }  // namespace
@@ -92,38 +88,23 @@ void TopicZarvView::build(int32_t top) {
     selfBackgroundView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, bounds());
     selfBackgroundView_->setAccessibilityIdentifier("selfBackgroundView");
     addSubview(selfBackgroundView_);
-    mainView_ = std::make_shared<ui::View>(bounds());
-    mainView_->setAccessibilityIdentifier("mainView");
-    mainView_->setBackgroundColor(ui::Color::clear());
+    mainView_ = kitView(*this, {.frame = bounds(), .id = "mainView"});
     mainView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TopicZarvView& self, ui::GestureRecognizer&) { self.selectMainView(); })));
-    addSubview(mainView_);
 
     // The overlay under a hooked button.
-    zhongZarvView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 225, 96});
-    zhongZarvView_->setAccessibilityIdentifier("zhongZarvView");
+    zhongZarvView_ = makeKitImageView({.frame = {0, 0, 225, 96}, .id = "zhongZarvView"});
     // Stretched by its caps as the overlay grows to the left with its pictures.
     if (auto bubble = ui::Image::named("中Zarv浮层")) zhongZarvView_->setImage(bubble->resizableImage({30, 10, 10, 15}));
-    zhongZarvView_->setBackgroundColor(ui::Color::clear());
     zhongZarvView_->setAlpha(0);
-    zhongzarvViewLab1_ = std::make_shared<ui::Label>(ui::Rect{15, 25, 205, 12});
-    zhongzarvViewLab1_->setAccessibilityIdentifier("zhongzarvViewLab1");
-    zhongzarvViewLab1_->setFont(ui::Font::systemFont(12));
-    zhongzarvViewLab1_->setTextColor(rgb(23, 23, 23));
-    zhongzarvViewLab1_->setText("你已中Zarv100个Zarv");
-    zhongZarvView_->addSubview(zhongzarvViewLab1_);
-    zhongzarvViewLine_ = std::make_shared<ui::View>(ui::Rect{10, bottom(*zhongzarvViewLab1_) + 7, 205, 0.5});
-    zhongzarvViewLine_->setBackgroundColor(rgb(226, 226, 226));
-    zhongZarvView_->addSubview(zhongzarvViewLine_);
-    zhongzarvViewImgs_ = std::make_shared<ui::View>(ui::Rect{15, bottom(*zhongzarvViewLab1_) + 17, 25, 25});
-    zhongzarvViewImgs_->setAccessibilityIdentifier("zhongzarvViewImgs");
-    zhongZarvView_->addSubview(zhongzarvViewImgs_);
-    zhongzarvViewLab2_ = std::make_shared<ui::Label>(ui::Rect{right(*zhongzarvViewImgs_) + 10, 0, 205, 12});
-    zhongzarvViewLab2_->setAccessibilityIdentifier("zhongzarvViewLab2");
-    zhongzarvViewLab2_->setFont(ui::Font::systemFont(10));
-    zhongzarvViewLab2_->setTextColor(rgb(102, 102, 102));
+    auto& overlay = *zhongZarvView_;
+    zhongzarvViewLab1_ = kitLabel(overlay, {.frame = {15, 25, 205, 12}, .size = 12, .color = Palette::ink,
+                                            .text = "你已中Zarv100个Zarv", .id = "zhongzarvViewLab1"});
+    zhongzarvViewLine_ = kitView(overlay, {.frame = {10, bottom(*zhongzarvViewLab1_) + 7, 205, 0.5}, .background = Palette::hairline});
+    zhongzarvViewImgs_ = kitView(overlay, {.frame = {15, bottom(*zhongzarvViewLab1_) + 17, 25, 25}, .id = "zhongzarvViewImgs"});
+    zhongzarvViewLab2_ = kitLabel(overlay, {.frame = {right(*zhongzarvViewImgs_) + 10, 0, 205, 12}, .size = 10,
+                                            .color = Palette::muted, .id = "zhongzarvViewLab2"});
     setCenterY(*zhongzarvViewLab2_, centerY(*zhongzarvViewImgs_));
-    zhongZarvView_->addSubview(zhongzarvViewLab2_);
     addSubview(zhongZarvView_);
 
     // A tap or a drag on the empty part of the unfolded layer folds it.
@@ -140,12 +121,12 @@ std::shared_ptr<ui::Button> TopicZarvView::sonBtn(int64_t itemId) const {
 
 void TopicZarvView::setupCommunity(const fnd::Value& community, const fnd::Value& zarv, int64_t topicId,
                                    ZarvViewAction zarvViewAction) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     topicid_ = topicId;
     // The rows of an earlier fill go; the overlay comes back to the layer, hidden.
     for (auto& row : sonViews_) row->removeFromSuperview();
     clearRows();
-    while (!mainView_->subviews().empty()) mainView_->subviews().back()->removeFromSuperview();
+    removeAllSubviews(*mainView_);
     overlayHideTimer_.stop();
     showZhongZarvView_ = false;
     zhongZarvView_->setAlpha(0);
@@ -171,13 +152,9 @@ void TopicZarvView::setupCommunity(const fnd::Value& community, const fnd::Value
         mainView_->setAlpha(1);
         for (size_t i = 0; i < n; ++i) insertSubviewAbove(addNewZarvView(zarv.at(i)), selfBackgroundView_);
         const double x = 10 + 40 * static_cast<double>(std::min<size_t>(n, 3));
-        auto summary = std::make_shared<ui::Label>(ui::Rect{x, 18, W - x - 70, 20});
-        summary->setFont(ui::Font::systemFont(13));
-        summary->setTextColor(rgb(54, 54, 54));
         char text[64];
         std::snprintf(text, sizeof text, "相关的%zu件Zarv", n);
-        summary->setText(text);
-        mainView_->addSubview(summary);
+        kitLabel(*mainView_, {.frame = {x, 18, W - x - 70, 20}, .size = 13, .color = Palette::dark, .text = text});
         auto inert = hookButton(W);
         updataAttentionBtn(*inert, false);
         inert->setUserInteractionEnabled(false);
@@ -190,10 +167,9 @@ void TopicZarvView::showGuide() {
     auto defaults = AppEnvironment::current().defaults();
     if (defaults->boolForKey(kGuideShownKey)) return;
     defaults->setBool(true, kGuideShownKey);
-    const double W = screenWidth();
-    guideView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 40 - 150, 40, 150, 50});
-    guideView_->setAccessibilityIdentifier("guideView");
-    guideView_->setImage(ui::Image::named("点这里关注喜欢的东西"));
+    const double W = bounds().width();
+    guideView_ = makeKitImageView(
+        {.frame = {W - 40 - 150, 40, 150, 50}, .image = ui::Image::named("点这里关注喜欢的东西"), .id = "guideView"});
     guideView_->setAlpha(0);
     guideView_->setUserInteractionEnabled(false);
     addSubview(guideView_);
@@ -207,7 +183,7 @@ void TopicZarvView::showGuide() {
 }
 
 std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     const HookedItemEntry entry(record);
     const RelatedItem item = entry.item();
     const size_t i = sonViews_.size();
@@ -216,17 +192,12 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
     auto row = std::make_shared<ui::View>(ui::Rect{0, 0, W, kRowHeight});
     row->setTag(static_cast<int64_t>(i));
     row->setAlpha(0);
-    row->setBackgroundColor(ui::Color::clear());
     sonViews_.push_back(row);
     sonMessage_.append(record);
     row->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(this, &TopicZarvView::selectOtherView)));
 
     row->addSubview(itemAvatar(item, 10));
-    auto name = std::make_shared<ui::Label>(ui::Rect{50, 18, W - 120, 20});
-    name->setFont(ui::Font::systemFont(13));
-    name->setTextColor(rgb(54, 54, 54));
-    name->setText(item.name());
-    row->addSubview(name);
+    kitLabel(*row, {.frame = {50, 18, W - 120, 20}, .size = 13, .color = Palette::dark, .text = item.name()});
     auto button = hookButton(W);
     button->setTag(static_cast<int64_t>(i));
     button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TopicZarvView& self, ui::Control& sender) {
@@ -249,9 +220,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
              self.hookTaken(weakButton, hooked, reply);
          })});
     hook.toggle.reset(entry.isAttention() == 1);
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 56.5, W, 0.5});
-    line->setBackgroundColor(rgb(226, 226, 226));
-    row->addSubview(line);
+    kitView(*row, {.frame = {0, 56.5, W, 0.5}, .background = Palette::hairline});
     return row;
 }
 
@@ -259,11 +228,11 @@ void TopicZarvView::updataAttentionBtn(ui::Button& button, bool state) {
     if (state) {
         button.setTitle("已中Zarv");
         button.setTitleColor(ui::Color::white());
-        button.setBackgroundImage(ui::Image::solid(rgb(32, 32, 32), {10, 10}));
+        button.setBackgroundImage(ui::Image::solid(Palette::nearBlack, {10, 10}));
         button.setBackgroundImage(nullptr, ui::Highlighted);
     } else {
         button.setTitle("+中Zarv");
-        button.setTitleColor(rgb(32, 32, 32));
+        button.setTitleColor(Palette::nearBlack);
         button.setBackgroundImage(nullptr);
         button.setBackgroundImage(ui::Image::solid(ui::Color::white(), {10, 10}), ui::Highlighted);
     }
@@ -362,21 +331,19 @@ void TopicZarvView::updataZhongZarvViewMessage(const fnd::Value& reply) {
     const HookReply hooks(reply);
     std::snprintf(count, sizeof count, "%d", hooks.count());
     ui::AttributedText first(std::string("你已中Zarv") + count + "个Zarv");
-    first.addColor({fnd::Utf16::length("你已中Zarv"), fnd::Utf16::length(count)}, rgb(237, 78, 23));
+    first.addColor({fnd::Utf16::length("你已中Zarv"), fnd::Utf16::length(count)}, Palette::brand);
     zhongzarvViewLab1_->setAttributedText(first);
     char second[64];
     std::snprintf(second, sizeof second, "超过了%d%%的Zarv友", hooks.forte());
     zhongzarvViewLab2_->setText(second);
 
-    while (!zhongzarvViewImgs_->subviews().empty()) zhongzarvViewImgs_->subviews().back()->removeFromSuperview();
+    removeAllSubviews(*zhongzarvViewImgs_);
     const RecordList<RelatedItem> articles = hooks.articles();
     const size_t m = articles.size();
     for (size_t j = 0; j < m; ++j) {
-        auto picture = std::make_shared<ui::ImageView>(ui::Rect{30.0 * static_cast<double>(j), 0, 25, 25});
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
-        picture->setImageWithURL(articles.at(j).head(), ui::Image::named("默认图500.png"));
-        zhongzarvViewImgs_->addSubview(picture);
+        kitImageView(*zhongzarvViewImgs_, {.frame = {30.0 * static_cast<double>(j), 0, 25, 25},
+                                           .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true})
+            ->setImageWithURL(articles.at(j).head(), ui::Image::named("默认图500.png"));
     }
     setWidth(*zhongzarvViewImgs_, 30.0 * static_cast<double>(m));
     setLeft(*zhongzarvViewLab2_, right(*zhongzarvViewImgs_) + 5);
@@ -431,7 +398,7 @@ void TopicZarvView::removeTopicZarv() {
     otherZarvViewAction_ = nullptr;
     clearRows();
     onlyOneView_.reset();
-    while (!subviews().empty()) subviews().back()->removeFromSuperview();
+    removeAllSubviews(*this);
     removeFromSuperview();
 }
 

@@ -5,6 +5,10 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "Core/Post.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
@@ -12,34 +16,23 @@
 namespace zarv {
 
 namespace {
-const ui::Color kDesColor = ui::Color::rgba(102 / 255.0, 102 / 255.0, 102 / 255.0);
+constexpr ui::Color kDesColor = Palette::muted;
 int32_t videoDesCellTextWidth() { return static_cast<int32_t>(std::trunc(ui::Screen::main().bounds().width() - 30)); }
 }  // namespace
 
 VideoDesCell::VideoDesCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<VideoDesCell> VideoDesCell::create() {
-    auto cell = std::make_shared<VideoDesCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 60});
+    auto cell = makeScreenWideCell<VideoDesCell>(60);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     // Nothing names the user this row could show: picture and name stay hidden.
-    cell->userIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
-    cell->userIcon_->setAccessibilityIdentifier("userIcon");
+    cell->userIcon_ = kitImageView(*content, {.frame = {15, 10, 30, 30}, .id = "userIcon"});
     cell->userIcon_->setHidden(true);
-    content->addSubview(cell->userIcon_);
-    cell->userName_ = std::make_shared<ui::Label>(ui::Rect{55, 15, W - 70, 20});
-    cell->userName_->setAccessibilityIdentifier("userName");
+    cell->userName_ = kitLabel(*content, {.frame = {55, 15, W - 70, 20}, .id = "userName"});
     cell->userName_->setHidden(true);
-    content->addSubview(cell->userName_);
-    cell->desLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 13, W - 30, 20});
-    cell->desLabel_->setAccessibilityIdentifier("desLabel");
-    cell->desLabel_->setNumberOfLines(2);
-    cell->desLabel_->setFont(ui::Font::systemFont(14));
-    cell->desLabel_->setTextColor(kDesColor);
-    content->addSubview(cell->desLabel_);
+    cell->desLabel_ = kitLabel(*content, {.frame = {15, 13, W - 30, 20}, .size = 14, .color = kDesColor, .lines = 2, .id = "desLabel"});
     return cell;
 }
 

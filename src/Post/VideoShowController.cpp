@@ -22,6 +22,7 @@
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -49,6 +50,14 @@ bool isLocalFileAddress(const std::string& url) {
 }  // namespace
 
 VideoShowController::VideoShowController() = default;
+
+std::shared_ptr<VideoShowController> VideoShowController::forVideoPost(const Post& post, uint64_t fromType) {
+    auto page = std::make_shared<VideoShowController>();
+    page->setVideoURL(post.videoURL());
+    page->setFromType(fromType);
+    page->setTopicNumbel(post.id());
+    return page;
+}
 
 VideoShowController::~VideoShowController() {
     if (playerView_) {
@@ -208,9 +217,7 @@ void VideoShowController::layoutForPost() {
     const double side = related ? W - a : W;
     myTableView_->setFrame({0, top, W, H - top - kVideoShowFootHeight});
     playerView_->setFrame({0, top, W, side});
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, side});
-    header->setBackgroundColor(ui::Color::white());
-    myTableView_->setTableHeaderView(header);
+    myTableView_->setTableHeaderView(makeKitView({.frame = {0, 0, W, side}, .background = ui::Color::white()}));
 }
 
 std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
@@ -348,17 +355,8 @@ void VideoShowController::openGoods(const fnd::Value& goods) { PostRoutes::openG
 
 void VideoShowController::openRelatedPost(const fnd::Value& record) {
     const Post post(record);
-    if (post.isVideoPost()) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(post.videoURL());
-        page->setTopicNumbel(post.id());
-        pushPage(page);
-        return;
-    }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(TieZiDetailViewController::kFromRelatedTopic);
-    page->setTopicNumbel(post.id());
-    pushPage(page);
+    if (post.isVideoPost()) pushPage(forVideoPost(post));
+    else pushPage(TieZiDetailViewController::forTopic(post.id(), TieZiDetailViewController::kFromRelatedTopic, false));
 }
 
 void VideoShowController::openUser(int64_t uid) { PostRoutes::openUser(*this, uid); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Post.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/CellularPlayGuard.h"
 #include "Widgets/PostActions.h"
@@ -70,6 +71,8 @@ public:
     void setVideoURL(std::string url);
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
+    // A page for the video post `post` with its video's address, opened from `fromType`.
+    static std::shared_ptr<VideoShowController> forVideoPost(const Post& post, uint64_t fromType = 0);
 
     // The player, made again with the address when there is one.
     void updatePlayerView();

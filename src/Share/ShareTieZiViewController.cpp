@@ -1,9 +1,10 @@
 #include "Share/ShareTieZiViewController.h"
 
 #include "Core/Routes.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -20,12 +21,8 @@ void ShareTieZiViewController::viewDidLoad() {
     }
     view()->setBackgroundColor(ui::Color::white());
     const double W = ui::Screen::main().bounds().width();
-    auto prompt = std::make_shared<ui::Label>(ui::Rect{0, 120, W, 20});
-    prompt->setTextAlignment(ui::TextAlignment::Center);
-    prompt->setFont(ui::Font::systemFont(15));
-    prompt->setTextColor(ui::Color::gray());
-    prompt->setText("分享给好友");
-    view()->addSubview(prompt);
+    kitLabel(*view(), {.frame = {0, 120, W, 20}, .size = 15, .color = ui::Color::gray(), .alignment = ui::TextAlignment::Center,
+                       .text = "分享给好友"});
 
     struct Target {
         const char* title;
@@ -41,19 +38,12 @@ void ShareTieZiViewController::viewDidLoad() {
     const double gap = (W - 3 * 60) / 4;
     double x = gap;
     for (const auto& t : targets) {
-        auto v = std::make_shared<ui::View>(ui::Rect{x, 165, 60, 85});
-        auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 60, 60});
-        icon->setImage(ui::Image::named(t.image));
-        v->addSubview(icon);
-        auto label = std::make_shared<ui::Label>(ui::Rect{-10, 68, 80, 16});
-        label->setTextAlignment(ui::TextAlignment::Center);
-        label->setFont(ui::Font::systemFont(13));
-        label->setText(t.title);
-        v->addSubview(label);
+        auto v = kitView(*view(), {.frame = {x, 165, 60, 85}});
+        kitImageView(*v, {.frame = {0, 0, 60, 60}, .image = ui::Image::named(t.image)});
+        kitLabel(*v, {.frame = {-10, 68, 80, 16}, .size = 13, .alignment = ui::TextAlignment::Center, .text = t.title});
         auto action = t.action;
         v->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [action](ShareTieZiViewController& self, ui::GestureRecognizer&) { (self.*action)(); })));
-        view()->addSubview(v);
         *t.slot = v;
         x += 60 + gap;
     }

@@ -7,7 +7,6 @@
 #include "Core/AppEnvironment.h"
 #include "Core/QAVBaseModel.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/PathExtension.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -15,6 +14,11 @@
 #include "Core/QAVSheetView.h"
 #include "Core/Routes.h"
 #include "Core/SharePayload.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Sandbox.h"
@@ -172,7 +176,7 @@ void SomeWebViewController::viewDidLoad() {
     if (commodityID_ > 0) {
         if (auto bar = headNavigationView()) {
             bar->headBtnRight()->titleLabel()->setFont(ui::Font::systemFont(13));
-            bar->headBtnRight()->setTitleColor(rgb(32, 32, 32));
+            bar->headBtnRight()->setTitleColor(Palette::nearBlack);
         }
         QAVNetworkUtil::sharedInstance()->getByProductID(
             commodityID_,
@@ -188,32 +192,23 @@ void SomeWebViewController::viewDidLoad() {
 
 void SomeWebViewController::buildLoadingCard() {
     const ui::Rect bounds = view()->bounds();
-    jinruView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 110, 90});
-    jinruView_->setAccessibilityIdentifier("jinruView");
+    jinruView_ = kitView(*view(), {.frame = {0, 0, 110, 90}, .background = ui::Color::white(), .cornerRadius = 5, .id = "jinruView"});
     jinruView_->setCenter({bounds.midX(), bounds.midY()});
-    jinruView_->setBackgroundColor(ui::Color::white());
     jinruView_->setAlpha(0.98);
-    jinruView_->setCornerRadius(5);
     jinruView_->setShadow({ui::Color::black(), 0.2, {0, 0}, 5});
-    view()->addSubview(jinruView_);
 
-    waitImgeView_ = std::make_shared<ui::ImageView>(ui::Rect{(110 - 22) / 2.0, 20.5, 22, 22});
-    waitImgeView_->setAccessibilityIdentifier("waitImgeView");
+    waitImgeView_ = kitImageView(*jinruView_, {.frame = {(110 - 22) / 2.0, 20.5, 22, 22}, .id = "waitImgeView"});
     std::vector<ui::ImagePtr> frames;
     for (const char* name : {"缓冲黑1", "缓冲黑2", "缓冲黑2", "缓冲黑3", "缓冲黑4", "缓冲黑5", "缓冲黑6", "缓冲黑6"})
         if (auto image = ui::Image::named(name)) frames.push_back(image);
     waitImgeView_->setAnimationImages(frames);
     waitImgeView_->setAnimationDuration(0.25);
-    jinruView_->addSubview(waitImgeView_);
     waitImgeView_->startAnimating();
 
-    goLabel_ = std::make_shared<ui::Label>(ui::Rect{5, waitImgeView_->frame().maxY() + 18, 100, 10});
-    goLabel_->setAccessibilityIdentifier("goLabel");
-    goLabel_->setFont(ui::Font::systemFont(10));
-    goLabel_->setTextColor(rgb(23, 23, 23));
-    goLabel_->setTextAlignment(ui::TextAlignment::Center);
-    goLabel_->setText(dizhiStr_.empty() ? "正在进入,请稍后..." : "正在进入" + dizhiStr_ + ",请稍后...");
-    jinruView_->addSubview(goLabel_);
+    goLabel_ = kitLabel(*jinruView_, {.frame = {5, waitImgeView_->frame().maxY() + 18, 100, 10}, .size = 10, .color = Palette::ink,
+                                      .alignment = ui::TextAlignment::Center,
+                                      .text = dizhiStr_.empty() ? "正在进入,请稍后..." : "正在进入" + dizhiStr_ + ",请稍后...",
+                                      .id = "goLabel"});
 }
 
 void SomeWebViewController::initMyWebView() {
@@ -222,7 +217,7 @@ void SomeWebViewController::initMyWebView() {
         myWebView_ = std::make_shared<ui::WebView>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
         myWebView_->setAccessibilityIdentifier("myWebView");
         myWebView_->setDelegate(fnd::weakSelfAs<ui::WebViewDelegate>(this));
-        myWebView_->setBackgroundColor(rgb(240, 239, 239));
+        myWebView_->setBackgroundColor(Palette::groupBackground);
         view()->insertSubview(myWebView_, 0);
         longPress_ = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &SomeWebViewController::longPressed));
         view()->addGestureRecognizer(longPress_);
@@ -269,15 +264,8 @@ void SomeWebViewController::didFailLoad(ui::WebView&, const std::string& error) 
 
 std::shared_ptr<ui::Button> SomeWebViewController::closeBtn() {
     if (!closeBtn_) {
-        closeBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-        closeBtn_->setFrame({40, 23, 45, 40});
-        closeBtn_->setBackgroundColor(ui::Color::clear());
-        closeBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
-        closeBtn_->setTitle("关闭");
-        closeBtn_->setTitleColor(rgb(71, 71, 71));
-        closeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SomeWebViewController& self, ui::Control&) {
-                                 self.closeWebViewController();
-                             }));
+        closeBtn_ = makeKitButton({.frame = {40, 23, 45, 40}, .title = "关闭", .titleColor = Palette::charcoal, .size = 16,
+                                   .action = fnd::bindWeak(this, &SomeWebViewController::closeWebViewController)});
         if (auto bar = headNavigationView()) bar->addSubview(closeBtn_);
     }
     return closeBtn_;

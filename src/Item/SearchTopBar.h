@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/Button.h"
+#include "ui/SearchBar.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The light grey bar the search pages draw in place of the navigation bar: the back arrow on the
+// left and a search bar with a white field beside it, as wide as the bar less the arrow. The page
+// adds `view` where it belongs, sets the search bar's delegate and binds `back` weakly.
+struct SearchTopBar {
+    static constexpr double kHeight = 65;
+
+    static SearchTopBar make(double width, const std::string& placeholder, const std::string& searchBarId,
+                             std::function<void()> back);
+
+    std::shared_ptr<ui::View> view;
+    std::shared_ptr<ui::Button> backButton;
+    std::shared_ptr<ui::SearchBar> searchBar;
+};
+
+}  // namespace zarv

@@ -18,6 +18,7 @@
 #include "Item/RenzhengController.h"
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
+#include "Widgets/ButtonOptions.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiCommodityCell.h"
@@ -103,13 +104,12 @@ void ShangPinController::viewDidLoad() {
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
     view()->addSubview(fenxiangCell_);
 
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
-    backButton_->setAccessibilityIdentifier("backButton");
-    backButton_->setImage(ui::Image::named("返回"));
-    backButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShangPinController& self, ui::Control&) {
-                               if (auto nav = self.navigationController()) nav->popViewController(true);
-                           }));
-    view()->addSubview(backButton_);
+    backButton_ = kitButton(*view(), {.frame = {10, 22, 40, 40},
+                                      .image = ui::Image::named("返回"),
+                                      .action = fnd::bindWeak(this, [](ShangPinController& self) {
+                                          if (auto nav = self.navigationController()) nav->popViewController(true);
+                                      }),
+                                      .id = "backButton"});
 }
 
 void ShangPinController::viewDidAppear(bool animated) {

@@ -10,8 +10,8 @@
 
 namespace zarv {
 
-// The light grey bar the search pages draw in place of the navigation bar: the back arrow on the
-// left and a search bar with a white field beside it, as wide as the bar less the arrow. The page
+// The light grey bar the search pages draw in place of the navigation bar: the back arrow
+// ("backButton") on the left and a search bar with a white field beside it. The page
 // adds `view` where it belongs, sets the search bar's delegate and binds `back` weakly.
 struct SearchTopBar {
     static constexpr double kHeight = 65;

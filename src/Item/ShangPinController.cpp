@@ -7,7 +7,6 @@
 #include "Core/Post.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
@@ -19,6 +18,7 @@
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiCommodityCell.h"
@@ -76,13 +76,13 @@ ShangPinController::~ShangPinController() = default;
 
 void ShangPinController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const double W = screenWidth(), H = view()->frame().height();
-    view()->setBackgroundColor(rgb(242, 242, 242));
+    const double W = view()->frame().width(), H = view()->frame().height();
+    view()->setBackgroundColor(Palette::pageBackground);
 
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setFrame({0, 0, W, H - FenxiangCell::kHeight});
-    tableView_->setBackgroundColor(rgb(242, 242, 242));
+    tableView_->setBackgroundColor(Palette::pageBackground);
     tableView_->setRefreshDelegate(this);
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell, TieZiCommodityCell,

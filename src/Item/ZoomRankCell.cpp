@@ -49,7 +49,7 @@ void ZoomRankCell::setupZoomRankCell(const Item& item, int64_t rank) {
     setSelectionStyle(SelectionStyle::None);
     const bool top = rank >= 1 && rank <= 3;
     numberLab_->setText(std::to_string(rank) + ".");
-    numberLab_->setTextColor(top ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
+    numberLab_->setTextColor(top ? ui::Color::black() : Palette::secondary);
     headView_->setImageWithURL(item.head(), ui::Image::named("默认图100.png"));
     contentLab_->setText(item.name());
     attentionLab_->setText(std::to_string(item.rankScore()));

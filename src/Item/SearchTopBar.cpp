@@ -11,10 +11,10 @@ SearchTopBar SearchTopBar::make(double width, const std::string& placeholder, co
                                 std::function<void()> back) {
     SearchTopBar bar;
     bar.view = makeKitView({.frame = {0, 0, width, kHeight}, .background = Palette::lightBackground});
-    bar.backButton = kitButton(*bar.view, {.frame = {0, 20, 44, 44},
-                                           .image = backArrowImage(kHeadNavigationStyleLight),
-                                           .action = std::move(back),
-                                           .id = "backButton"});
+    kitButton(*bar.view, {.frame = {0, 20, 44, 44},
+                          .image = backArrowImage(kHeadNavigationStyleLight),
+                          .action = std::move(back),
+                          .id = "backButton"});
     bar.searchBar = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, width - 54, 44});
     bar.searchBar->setAccessibilityIdentifier(searchBarId);
     bar.searchBar->setBarTintColor(Palette::lightBackground);

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "ui/Button.h"
 #include "ui/SearchBar.h"
 #include "ui/View.h"
 
@@ -20,7 +19,6 @@ struct SearchTopBar {
                              std::function<void()> back);
 
     std::shared_ptr<ui::View> view;
-    std::shared_ptr<ui::Button> backButton;
     std::shared_ptr<ui::SearchBar> searchBar;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Category/CalculateHeightLabel.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "foundation/Regex.h"
 #include "net/Reachability.h"
@@ -29,7 +30,7 @@ ui::Size fitLabel(const std::shared_ptr<ui::Label>& label, const ui::Font& font,
 
 }  // namespace
 
-ui::Color VOZedorLabel::priceColor() { return ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0, 1); }
+ui::Color VOZedorLabel::priceColor() { return rgb(237, 78, 23); }
 ui::Font VOZedorLabel::priceNumberFont() { return ui::Font::systemFont(20); }
 ui::Font VOZedorLabel::priceUnitFont() { return ui::Font::systemFont(11); }
 ui::Color VOZedorLabel::listPriceStrikeColor() { return ui::Color::white(0.6); }

@@ -1,7 +1,8 @@
 #include "Item/BtnCollectionViewCell.h"
 
 #include "Category/SafeAccess.h"
-#include "ui/Font.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -11,16 +12,14 @@ BtnCollectionViewCell::BtnCollectionViewCell(ui::Rect frame) : ui::CollectionVie
 std::shared_ptr<BtnCollectionViewCell> BtnCollectionViewCell::create() {
     auto cell = std::make_shared<BtnCollectionViewCell>(ui::Rect{0, 0, 70, 30});
     cell->setUserInteractionEnabled(true);
-    const ui::Color grey = ui::Color::rgba(94 / 255.0, 94 / 255.0, 94 / 255.0);
-    cell->tagLabel_ = std::make_shared<ui::Label>(cell->bounds());
-    cell->tagLabel_->setFont(ui::Font::systemFont(15));
-    cell->tagLabel_->setTextAlignment(ui::TextAlignment::Center);
-    cell->tagLabel_->setTextColor(grey);
+    cell->tagLabel_ = kitLabel(*cell->contentView(), {.frame = cell->bounds(),
+                                                      .size = 15,
+                                                      .color = Palette::slate,
+                                                      .alignment = ui::TextAlignment::Center});
     cell->tagLabel_->setCornerRadius(15);
     cell->tagLabel_->setClipsToBounds(true);
     cell->tagLabel_->setBorderWidth(1 / ui::Screen::main().scale());
-    cell->tagLabel_->setBorderColor(grey);
-    cell->contentView()->addSubview(cell->tagLabel_);
+    cell->tagLabel_->setBorderColor(Palette::slate);
     return cell;
 }
 

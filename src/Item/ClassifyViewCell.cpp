@@ -4,8 +4,12 @@
 
 #include "Category/SafeAccess.h"
 #include "Item/MyClassView1.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -21,31 +25,21 @@ constexpr double kMoreHeight = 40;
 ClassifyViewCell::ClassifyViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ClassifyViewCell> ClassifyViewCell::create() {
-    auto cell = std::make_shared<ClassifyViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 153});
+    auto cell = makeScreenWideCell<ClassifyViewCell>(153);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    auto content = cell->contentView();
-    content->setFrame(cell->bounds());
-    cell->fatherView_ = std::make_shared<ui::View>(ui::Rect{15, kClassifyViewCellGridTop, W - 30, 110});
-    cell->fatherView_->setAccessibilityIdentifier("fatherView");
-    content->addSubview(cell->fatherView_);
-    cell->moreView_ = std::make_shared<ui::View>(ui::Rect{0, 153 - kMoreHeight, W, kMoreHeight});
-    cell->moreView_->setAccessibilityIdentifier("moreView");
-    cell->allBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 120) / 2, 5, 100, 30});
-    cell->allBtn_->setAccessibilityIdentifier("allBtn");
-    cell->allBtn_->setTitle("全部分类");
-    cell->allBtn_->setTitleColor(ui::Color::rgba(0.4, 0.4, 0.4));
-    cell->allBtn_->titleLabel()->setFont(ui::Font::systemFont(12));
-    cell->allBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](ClassifyViewCell& self, ui::Control&) {
-                                 self.allBtnClick();
-                             }));
-    cell->moreView_->addSubview(cell->allBtn_);
-    cell->xiaLaImage_ = std::make_shared<ui::ImageView>(ui::Rect{(W - 120) / 2 + 100, 15, 10, 6});
-    cell->xiaLaImage_->setAccessibilityIdentifier("xiaLaImage");
-    cell->xiaLaImage_->setImage(ui::Image::named("弹窗三角"));
-    cell->moreView_->addSubview(cell->xiaLaImage_);
-    content->addSubview(cell->moreView_);
+    auto& content = *cell->contentView();
+    cell->fatherView_ = kitView(content, {.frame = {15, kClassifyViewCellGridTop, W - 30, 110}, .id = "fatherView"});
+    cell->moreView_ = kitView(content, {.frame = {0, 153 - kMoreHeight, W, kMoreHeight}, .id = "moreView"});
+    cell->allBtn_ = kitButton(*cell->moreView_, {.frame = {(W - 120) / 2, 5, 100, 30},
+                                                 .title = "全部分类",
+                                                 .titleColor = Palette::muted,
+                                                 .size = 12,
+                                                 .action = fnd::bindWeak(cell.get(), &ClassifyViewCell::allBtnClick),
+                                                 .id = "allBtn"});
+    cell->xiaLaImage_ = kitImageView(*cell->moreView_, {.frame = {(W - 120) / 2 + 100, 15, 10, 6},
+                                                        .image = ui::Image::named("弹窗三角"),
+                                                        .id = "xiaLaImage"});
     return cell;
 }
 

@@ -6,8 +6,11 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 
@@ -38,60 +41,49 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
 
-    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, headViewCellPictureHeight()});
-    cell->headImage_->setBackgroundColor(ui::Color::black());
-    cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->headImage_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->headImage_);
+    auto& content = *cell->contentView();
+    cell->headImage_ = kitImageView(content, {.frame = {0, 0, W, headViewCellPictureHeight()},
+                                              .contentMode = ui::ContentMode::ScaleAspectFill,
+                                              .background = ui::Color::black(),
+                                              .clips = true});
 
     cell->buildStoreStrip(W);
 
-    cell->nameLabel_ = std::make_shared<ui::Label>(ui::Rect{15, headViewCellPictureHeight() + 20, W - 30, 24});
-    cell->nameLabel_->setAccessibilityIdentifier("nameLabel");
+    cell->nameLabel_ = kitLabel(content, {.frame = {15, headViewCellPictureHeight() + 20, W - 30, 24},
+                                          .color = Palette::dark,
+                                          .lines = 0,
+                                          .id = "nameLabel"});
     cell->nameLabel_->setFont(headViewCellTitleFont());
-    cell->nameLabel_->setNumberOfLines(0);
-    cell->nameLabel_->setTextColor(rgb(54, 54, 54));
-    cell->contentView()->addSubview(cell->nameLabel_);
-
-    cell->priceLabel_ = std::make_shared<ui::Label>();
-    cell->priceLabel_->setAccessibilityIdentifier("priceLabel");
+    cell->priceLabel_ = kitLabel(content, {.id = "priceLabel"});
     cell->priceLabel_->setFont(priceFont());
-    cell->contentView()->addSubview(cell->priceLabel_);
-    cell->yuanjiaLabel_ = std::make_shared<ui::Label>();
-    cell->yuanjiaLabel_->setAccessibilityIdentifier("yuanjiaLabel");
-    cell->yuanjiaLabel_->setFont(ui::Font::systemFont(13));
-    cell->contentView()->addSubview(cell->yuanjiaLabel_);
-    cell->baoyouLabel_ = std::make_shared<ui::Label>();
-    cell->baoyouLabel_->setAccessibilityIdentifier("baoyouLabel");
-    cell->baoyouLabel_->setFont(ui::Font::systemFont(13));
-    cell->baoyouLabel_->setTextColor(rgb(153, 153, 153));
-    cell->contentView()->addSubview(cell->baoyouLabel_);
+    cell->yuanjiaLabel_ = kitLabel(content, {.size = 13, .id = "yuanjiaLabel"});
+    cell->baoyouLabel_ = kitLabel(content, {.size = 13, .color = Palette::secondary, .id = "baoyouLabel"});
     cell->layoutTexts(headViewCellTitleHeight(fnd::Value()));
     return cell;
 }
 
 // The store strip over the picture's bottom: logo, name and the certified mark.
 void HeadViewCell::buildStoreStrip(double W) {
-    shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, headViewCellPictureHeight() - 50, W, 50});
-    shangjiaView_->setAccessibilityIdentifier("shangjiaView");
-    shangjiaView_->setBackgroundColor(rgb(0, 0, 0, 0.35));
-    shangjiaImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
-    shangjiaImage_->setImage(ui::Image::solid(ui::Color::white(), {30, 30}));
-    shangjiaImage_->setCornerRadius(15);
+    shangjiaView_ = kitView(*contentView(), {.frame = {0, headViewCellPictureHeight() - 50, W, 50},
+                                             .background = rgb(0, 0, 0, 0.35),
+                                             .id = "shangjiaView"});
+    shangjiaImage_ = kitImageView(*shangjiaView_, {.frame = {15, 10, 30, 30},
+                                                   .image = ui::Image::solid(ui::Color::white(), {30, 30}),
+                                                   .cornerRadius = 15,
+                                                   .clips = true});
     shangjiaImage_->setBorderWidth(1);
     shangjiaImage_->setBorderColor(rgb(200, 200, 200));
-    shangjiaImage_->setClipsToBounds(true);
-    shangjiaView_->addSubview(shangjiaImage_);
-    shangjiaName_ = kitLabel(*shangjiaView_, {.frame = {55, 15, W - 150, 20}, .size = 15, .color = ui::Color::white()});
-    shangjiaName_->setAccessibilityIdentifier("shangjiaName");
+    shangjiaName_ = kitLabel(*shangjiaView_, {.frame = {55, 15, W - 150, 20},
+                                              .size = 15,
+                                              .color = ui::Color::white(),
+                                              .id = "shangjiaName"});
     isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {W - 85, 14, 70, 22},
                                            .size = 12,
                                            .color = ui::Color::white(),
-                                           .alignment = ui::TextAlignment::Center});
-    isrzLabel_->setAccessibilityIdentifier("isrzLabel");
+                                           .alignment = ui::TextAlignment::Center,
+                                           .id = "isrzLabel"});
     isrzLabel_->setBorderWidth(1);
     isrzLabel_->setBorderColor(rgb(200, 200, 200));
-    contentView()->addSubview(shangjiaView_);
 }
 
 std::string HeadViewCell::priceText(const Goods& goods) {
@@ -131,10 +123,9 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
         isrzLabel_->setText(store.isVerified() ? "认证商家" : "");
     } else if (!jianbianView_) {
         shangjiaView_->setHidden(true);
-        jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, headViewCellPictureHeight() - 100, screenWidth(), 100});
-        jianbianView_->setAccessibilityIdentifier("jianbianView");
-        jianbianView_->setImage(ui::Image::named("渐变"));
-        contentView()->addSubview(jianbianView_);
+        jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight() - 100, screenWidth(), 100},
+                                                      .image = ui::Image::named("渐变"),
+                                                      .id = "jianbianView"});
     }
 
     headImage_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));

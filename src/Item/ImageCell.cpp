@@ -1,6 +1,7 @@
 #include "Item/ImageCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -13,9 +14,7 @@ std::shared_ptr<ImageCell> ImageCell::create() {
     auto cell = makeScreenWideCell<ImageCell>(20);
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    cell->imageCell_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 0});
-    cell->imageCell_->setAccessibilityIdentifier("imageCell");
-    cell->contentView()->addSubview(cell->imageCell_);
+    cell->imageCell_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, 0}, .id = "imageCell"});
     return cell;
 }
 

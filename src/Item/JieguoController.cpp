@@ -5,7 +5,9 @@
 #include "Item/JieguoCell.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -30,9 +32,8 @@ void JieguoController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle("搜索结果");
     }
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 64, ui::Screen::main().bounds().width(), 1});
-    line->setBackgroundColor(ui::Color::rgba(242 / 255.0, 242 / 255.0, 242 / 255.0));
-    if (auto bar = headNavigationView()) bar->addSubview(line);
+    if (auto bar = headNavigationView())
+        kitView(*bar, {.frame = {0, 64, ui::Screen::main().bounds().width(), 1}, .background = Palette::pageBackground});
 }
 
 void JieguoController::setupTableView(QAVTableView& table) {

@@ -6,8 +6,12 @@
 #include "Core/Tag.h"
 #include "Item/BtnCollectionViewCell.h"
 #include "Item/MainScreeningResultViewController.h"
+#include "Item/SearchTopBar.h"
 #include "Item/ZoomRankViewController.h"
-#include "Core/BarImage.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -19,12 +23,7 @@ namespace zarv {
 
 namespace {
 
-// The light navigation bar's grey, under the page's own bar.
-const ui::Color kLeibieBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
-
-ui::Color greyShade(double v) { return ui::Color::rgba(v, v, v); }
-
-constexpr double kLeibieBarHeight = 65;
+constexpr double kLeibieBarHeight = SearchTopBar::kHeight;
 constexpr double kShoppingGridTop = 140;
 constexpr double kPlainGridTop = 211;
 constexpr double kRankEntryHeight = 86;
@@ -41,54 +40,39 @@ void LeibieController::viewDidLoad() {
         bar->setHidden(true);
     }
     buildViews();
-    fenLeiLabel_->setFont(ui::Font::systemFont(15));
-    searchBar_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
+    topBar_.searchBar->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     view()->setBackgroundColor(ui::Color::white());
 }
 
 void LeibieController::viewWillDisappear(bool animated) {
     QAVBaseViewController::viewWillDisappear(animated);
-    searchBar_->resignFirstResponder();
+    topBar_.searchBar->resignFirstResponder();
 }
 
 void LeibieController::buildViews() {
     const double W = ui::Screen::main().bounds().width();
-    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kLeibieBarHeight});
-    topBar_->setBackgroundColor(kLeibieBarColor);
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
-    backButton_->setImage(backArrowImage(kHeadNavigationStyleLight));
-    backButton_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](LeibieController& self, ui::Control&) { self.backBtnClick(); }));
-    topBar_->addSubview(backButton_);
-    searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, W - 54, 44});
-    searchBar_->setAccessibilityIdentifier("searchBar");
-    searchBar_->setBarTintColor(kLeibieBarColor);
-    searchBar_->searchField()->setBackgroundColor(ui::Color::white());
-    searchBar_->setPlaceholder("搜索晒物、商品");
-    topBar_->addSubview(searchBar_);
-    view()->addSubview(topBar_);
+    topBar_ = SearchTopBar::make(W, "搜索晒物、商品", "searchBar", fnd::bindWeak(this, &LeibieController::backBtnClick));
+    view()->addSubview(topBar_.view);
 
     // The ranking entry sits under the bar; the heading follows it, 10 below it in the shopping mode.
-    paiHangView_ = std::make_shared<ui::View>(ui::Rect{10, kLeibieBarHeight + 5, W - 20, kRankEntryHeight - 10});
-    paiHangView_->setAccessibilityIdentifier("paiHangView");
-    paiHangView_->setCornerRadius(4);
-    paiHangView_->setClipsToBounds(true);
-    paihangImage_ = std::make_shared<ui::ImageView>(paiHangView_->bounds());
-    paihangImage_->setImage(ui::Image::named("默认图500.png"));
-    paiHangView_->addSubview(paihangImage_);
-    auto rankLab = std::make_shared<ui::Label>(ui::Rect{10, paiHangView_->bounds().height() - 24, W - 40, 16});
-    rankLab->setText("本周Zarv排行");
-    rankLab->setFont(ui::Font::boldSystemFont(13));
-    rankLab->setTextColor(ui::Color::white());
-    paiHangView_->addSubview(rankLab);
+    paiHangView_ = kitView(*view(), {.frame = {10, kLeibieBarHeight + 5, W - 20, kRankEntryHeight - 10},
+                                     .cornerRadius = 4,
+                                     .clips = true,
+                                     .id = "paiHangView"});
+    paihangImage_ = kitImageView(*paiHangView_, {.frame = paiHangView_->bounds(), .image = ui::Image::named("默认图500.png")});
+    kitLabel(*paiHangView_, {.frame = {10, paiHangView_->bounds().height() - 24, W - 40, 16},
+                             .size = 13,
+                             .weight = FontWeight::Bold,
+                             .color = ui::Color::white(),
+                             .text = "本周Zarv排行"});
     paiHangView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](LeibieController& self, ui::GestureRecognizer&) { self.paiHangBtnClick(); })));
-    view()->addSubview(paiHangView_);
 
-    fenLeiLabel_ = std::make_shared<ui::Label>(ui::Rect{20, kPlainGridTop - 35, W - 40, 20});
-    fenLeiLabel_->setText("全部分类");
-    fenLeiLabel_->setTextColor(greyShade(0.2));
-    view()->addSubview(fenLeiLabel_);
+    fenLeiLabel_ =
+        kitLabel(*view(), {.frame = {20, kPlainGridTop - 35, W - 40, 20},
+                           .size = 15,
+                           .color = Palette::body,
+                           .text = "全部分类"});
 }
 
 void LeibieController::updateFenLeiBtnView() {
@@ -144,8 +128,8 @@ std::shared_ptr<ui::CollectionViewCell> LeibieController::cellForItem(ui::Collec
     return cell;
 }
 
-ui::Size LeibieController::sizeForItem(ui::CollectionView&, const ui::CollectionViewFlowLayout&, ui::IndexPath path) {
-    const double W = ui::Screen::main().bounds().width();
+ui::Size LeibieController::sizeForItem(ui::CollectionView& cv, const ui::CollectionViewFlowLayout&, ui::IndexPath path) {
+    const double W = cv.bounds().width();
     const std::string name = Tag(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row))).name();
     const double measured = sizeWithFont(name, ui::Font::systemFont(15), {W - 20, kItemHeight}).width;
     return {measured <= 30 ? kMinItemWidth : measured + 40, kItemHeight};
@@ -153,13 +137,11 @@ ui::Size LeibieController::sizeForItem(ui::CollectionView&, const ui::Collection
 
 void LeibieController::didSelectItem(ui::CollectionView&, ui::IndexPath path) {
     if (path.row < 0 || static_cast<size_t>(path.row) >= btnArray_.size()) return;
-    const int64_t tagId = Tag(btnArray_.at(static_cast<size_t>(path.row))).id();
-    pushResults([tagId](MainScreeningResultViewController& page) { page.setTagId(tagId); });
+    push(MainScreeningResultViewController::forTag(Tag(btnArray_.at(static_cast<size_t>(path.row))).id(), !isShopping_));
 }
 
 void LeibieController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
-    const std::string text = bar.text();
-    pushResults([text](MainScreeningResultViewController& page) { page.setScreeningStr(text); });
+    push(MainScreeningResultViewController::forText(bar.text(), !isShopping_));
     bar.resignFirstResponder();
 }
 
@@ -167,15 +149,6 @@ void LeibieController::backBtnClick() {
     if (auto nav = navigationController()) nav->popViewController(true);
 }
 
-void LeibieController::paiHangBtnClick() {
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<ZoomRankViewController>(), true);  // all circles
-}
-
-void LeibieController::pushResults(const std::function<void(MainScreeningResultViewController&)>& configure) {
-    auto page = std::make_shared<MainScreeningResultViewController>();
-    page->setShowLeft(!isShopping_);
-    configure(*page);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
+void LeibieController::paiHangBtnClick() { push(std::make_shared<ZoomRankViewController>()); }  // all circles
 
 }  // namespace zarv

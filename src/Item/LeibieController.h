@@ -1,21 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "Core/QAVBaseViewController.h"
+#include "Item/SearchTopBar.h"
 #include "Widgets/EqualSpaceFlowLayout.h"
 #include "foundation/Value.h"
-#include "ui/Button.h"
 #include "ui/CollectionView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/SearchBar.h"
 
 namespace zarv {
-
-class MainScreeningResultViewController;
 
 // The category page: a search bar, the entry to the weekly item ranking with its banner, and the
 // server's tags as round buttons in a wrapping grid. A tag or a text opens the screening results;
@@ -55,15 +52,12 @@ public:
 
 private:
     void buildViews();
-    void pushResults(const std::function<void(MainScreeningResultViewController&)>& configure);
 
     bool isShopping_ = false;
     fnd::Value btnArray_ = fnd::Value::array();
     double bViewConstrint_ = 96;
 
-    std::shared_ptr<ui::View> topBar_;
-    std::shared_ptr<ui::Button> backButton_;
-    std::shared_ptr<ui::SearchBar> searchBar_;
+    SearchTopBar topBar_;
     std::shared_ptr<ui::View> paiHangView_;
     std::shared_ptr<ui::ImageView> paihangImage_;
     std::shared_ptr<ui::Label> fenLeiLabel_;

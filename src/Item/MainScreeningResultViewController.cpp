@@ -8,13 +8,14 @@
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Core/ScreeningResultReply.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
+#include "Widgets/Palette.h"
 #include "Widgets/TieziShowCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr double kCountHeight = 40;
 constexpr double kTabHeight = 49;
 constexpr int64_t kPostsTag = 1;
-constexpr int64_t kGoodsTag = 2;
 
 std::string format(const char* pattern, int64_t a) {
     char buf[128];
@@ -34,6 +34,20 @@ std::string format(const char* pattern, int64_t a) {
 }
 
 }  // namespace
+
+std::shared_ptr<MainScreeningResultViewController> MainScreeningResultViewController::forTag(int64_t tagId, bool postsTab) {
+    auto page = std::make_shared<MainScreeningResultViewController>();
+    page->setShowLeft(postsTab);
+    page->setTagId(tagId);
+    return page;
+}
+
+std::shared_ptr<MainScreeningResultViewController> MainScreeningResultViewController::forText(std::string text, bool postsTab) {
+    auto page = std::make_shared<MainScreeningResultViewController>();
+    page->setShowLeft(postsTab);
+    page->setScreeningStr(std::move(text));
+    return page;
+}
 
 void MainScreeningResultViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -59,40 +73,27 @@ void MainScreeningResultViewController::viewDidLoad() {
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
     loadServerMessage();
-    updateSelectLine(showLeft_);
+    tabs_.select(showLeft_);
 }
 
 void MainScreeningResultViewController::setupHeadView() {
-    const double W = ui::Screen::main().bounds().width();
-    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kCountHeight + kTabHeight});
-    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
-    tableViewHeadView_->setBackgroundColor(ui::Color::white());
-    resultLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, kCountHeight});
-    resultLab_->setAccessibilityIdentifier("resultLab");
-    resultLab_->setFont(ui::Font::systemFont(13));
-    resultLab_->setTextColor(greyLevel(153));
-    tableViewHeadView_->addSubview(resultLab_);
-
-    selectBtnView_ = std::make_shared<ui::View>(ui::Rect{0, kCountHeight, W, kTabHeight});
-    selectBtnView_->setBackgroundColor(ui::Color::white());
-    selectBtnView_->setClipsToBounds(true);
-    auto makeTab = [&](int64_t tag, double x, const std::string& title) {
-        auto btn = std::make_shared<ui::Button>(ui::Rect{x, 0, W / 2, 44});
-        btn->setTag(tag);
-        btn->setTitle(title);
-        btn->setTitleColor(greyLevel(51));
-        btn->titleLabel()->setFont(ui::Font::systemFont(15));
-        btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainScreeningResultViewController& self, ui::Control& c) {
-                           self.updataShowMessage(static_cast<ui::Button&>(c));
-                       }));
-        selectBtnView_->addSubview(btn);
-        return btn;
-    };
-    btn1_ = makeTab(kPostsTag, 0, "晒物");
-    btn1_->setAccessibilityIdentifier("btn1");
-    btn2_ = makeTab(kGoodsTag, W / 2, "商品");
-    btn2_->setAccessibilityIdentifier("btn2");
-    tableViewHeadView_->addSubview(selectBtnView_);
+    const double W = myTableView_->bounds().width();
+    tableViewHeadView_ =
+        makeKitView({.frame = {0, 0, W, kCountHeight + kTabHeight},
+                     .background = ui::Color::white(),
+                     .id = "tableViewHeadView"});
+    resultLab_ = kitLabel(*tableViewHeadView_, {.frame = {15, 0, W - 30, kCountHeight},
+                                                .size = 13,
+                                                .color = Palette::secondary,
+                                                .id = "resultLab"});
+    auto tabBar =
+        kitView(*tableViewHeadView_, {.frame = {0, kCountHeight, W, kTabHeight},
+                                      .background = ui::Color::white(),
+                                      .clips = true});
+    tabs_.build(*tabBar, {.title = Palette::body, .chosenTitle = Palette::body, .markWidth = W / 2},
+                fnd::bindWeak(this, &MainScreeningResultViewController::updataShowMessage));
+    tabs_.left()->setTitle("晒物");
+    tabs_.right()->setTitle("商品");
     myTableView_->setTableHeaderView(tableViewHeadView_);
 }
 
@@ -150,36 +151,15 @@ void MainScreeningResultViewController::updateHeadViewBtnStr() {
     char buf[160];
     std::snprintf(buf, sizeof buf, "共搜索出%d篇晒物,%d个商品", static_cast<int>(posts_.total()), static_cast<int>(goods_.total()));
     resultLab_->setText(buf);
-    btn1_->setTitle(format("晒物 · %d", posts_.total()));
-    btn2_->setTitle(format("商品 · %d", goods_.total()));
+    tabs_.left()->setTitle(format("晒物 · %d", posts_.total()));
+    tabs_.right()->setTitle(format("商品 · %d", goods_.total()));
 }
 
 void MainScreeningResultViewController::updataShowMessage(ui::Button& sender) {
     showLeft_ = sender.tag() == kPostsTag;
-    updateSelectLine(showLeft_);
+    tabs_.select(showLeft_);
     applyPaging();
     myTableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
-}
-
-void MainScreeningResultViewController::updateSelectLine(bool posts) {
-    const double half = ui::Screen::main().bounds().width() / 2;
-    if (!selectLine_) {
-        selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 44, half, 5});
-        selectLine_->setAccessibilityIdentifier("selectLine");
-        auto line = std::make_shared<ui::View>(ui::Rect{0, 0, half, 1});
-        line->setBackgroundColor(ui::Color::black());
-        selectLine_->addSubview(line);
-        auto bar = std::make_shared<ui::View>(ui::Rect{0, 2, half, 3});
-        bar->setBackgroundColor(ui::Color::black());
-        selectLine_->addSubview(bar);
-        selectBtnView_->addSubview(selectLine_);
-    }
-    auto lineView = selectLine_;
-    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [lineView, posts, half] {
-        ui::Rect f = lineView->frame();
-        f.origin.x = posts ? 0 : half;
-        lineView->setFrame(f);
-    });
 }
 
 int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
+#include "Item/TwoTabBar.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -29,6 +30,10 @@ public:
     static constexpr uint64_t kFromSearchPage = 5;
     static constexpr int64_t kPageSize = 10;
 
+    // The results of a tag or a text, opening on the posts tab or on the goods tab.
+    static std::shared_ptr<MainScreeningResultViewController> forTag(int64_t tagId, bool postsTab);
+    static std::shared_ptr<MainScreeningResultViewController> forText(std::string text, bool postsTab);
+
     // Set before the push. No text (nullopt) sends no `c`; an empty text is sent as it is.
     const std::optional<std::string>& screeningStr() const { return screeningStr_; }
     void setScreeningStr(std::optional<std::string> text) { screeningStr_ = std::move(text); }
@@ -45,7 +50,6 @@ public:
     bool respondsToFooterRereshing() const override { return true; }
     // The tab buttons' action: tag 1 the posts tab, any other the goods tab.
     void updataShowMessage(ui::Button& sender);
-    void updateSelectLine(bool posts);
     void updateHeadViewBtnStr();
 
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -72,9 +76,9 @@ private:
     Pager posts_, goods_;
 
     std::shared_ptr<QAVTableView> myTableView_;
-    std::shared_ptr<ui::View> tableViewHeadView_, selectBtnView_, selectLine_;
+    std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<ui::Label> resultLab_;
-    std::shared_ptr<ui::Button> btn1_, btn2_;
+    TwoTabBar tabs_;
 };
 
 }  // namespace zarv

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "Core/QAVBaseViewController.h"
+#include "Item/SearchTopBar.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -13,8 +13,6 @@
 #include "ui/SearchBar.h"
 
 namespace zarv {
-
-class MainScreeningResultViewController;
 
 // Where a search starts: a search bar, the tags the server proposes as a flow of round buttons
 // and the banner of the weekly item ranking. A tag or a text opens the results: on the posts tab,
@@ -54,7 +52,6 @@ public:
 private:
     void buildViews();
     void layoutScrollContent();
-    void pushResults(const std::function<void(MainScreeningResultViewController&)>& configure);
 
     bool onlyScreeningTopic_ = false;
     bool isShopping_ = false;
@@ -62,9 +59,7 @@ private:
     double paihangViewHeight_ = kBannerHeight;
     double tagViewHeight_ = kTagHeight;
 
-    std::shared_ptr<ui::View> topBar_;
-    std::shared_ptr<ui::Button> backButton_;
-    std::shared_ptr<ui::SearchBar> searchBar_;
+    SearchTopBar topBar_;
     std::shared_ptr<ui::ScrollView> myScrollView_;
     std::shared_ptr<ui::View> paihangView_, tagView_;
     std::shared_ptr<ui::ImageView> paihangImageView_;

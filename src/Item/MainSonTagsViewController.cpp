@@ -13,8 +13,11 @@
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/SonTagsContentCell.h"
 #include "Item/SonTagsTitleCell.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -84,7 +87,7 @@ void MainSonTagsViewController::replyArrived(const fnd::Value& data) {
 }
 
 void MainSonTagsViewController::setupTableHeadView() {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = myTableView_->bounds().width();
     if (!tableViewHeadView_) buildTableHeadView(W);
     if (spDic_.isDictionary()) {
         const ZoomSummary circle(spDic_);
@@ -101,25 +104,21 @@ void MainSonTagsViewController::setupTableHeadView() {
     if (usersArray_.size() > 0) {
         const size_t n = usersArray_.size();
         for (size_t k = 0; k < n; ++k) {
-            auto pic = std::make_shared<ui::ImageView>(ui::Rect{kMemberStep * static_cast<double>(k), 0, 30, 30});
-            pic->setCornerRadius(15);
-            pic->setClipsToBounds(true);
-            pic->setContentMode(ui::ContentMode::ScaleAspectFill);
+            auto pic = kitImageView(*usersView_, {.frame = {kMemberStep * static_cast<double>(k), 0, 30, 30},
+                                                  .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                  .cornerRadius = 15,
+                                                  .clips = true});
             pic->setImageWithURL(User(usersArray_.at(k)).head(), ui::Image::named("默认图100.png"));
-            usersView_->addSubview(pic);
         }
         char text[48];
         std::snprintf(text, sizeof text, "%lld人", static_cast<long long>(ZoomSummary(spDic_).member()));
-        auto count = std::make_shared<ui::Label>(ui::Rect{kMemberStep * static_cast<double>(n), 11, 0, 9});
-        count->setFont(ui::Font::systemFont(9));
-        count->setTextColor(ui::Color::rgba(0.4, 0.4, 0.4));
-        count->setText(text);
         const double countWidth = VOZedorLabel::labSizeWithStr(fnd::Value(std::string(text)), ui::Font::systemFont(9), W).width;
-        count->setFrame({kMemberStep * static_cast<double>(n), 11, countWidth, 9});
-        usersView_->addSubview(count);
-        auto arrow = std::make_shared<ui::ImageView>(ui::Rect{count->frame().maxX() + 7, 11, 5, 9});
-        arrow->setImage(ui::Image::named("消息界面下半部分箭头"));
-        usersView_->addSubview(arrow);
+        auto count = kitLabel(*usersView_, {.frame = {kMemberStep * static_cast<double>(n), 11, countWidth, 9},
+                                            .size = 9,
+                                            .color = Palette::muted,
+                                            .text = text});
+        auto arrow = kitImageView(*usersView_,
+                                  {.frame = {count->frame().maxX() + 7, 11, 5, 9}, .image = ui::Image::named("消息界面下半部分箭头")});
         const double rowWidth = arrow->frame().maxX();
         usersView_->setFrame({(W - rowWidth) / 2, 53, rowWidth, 30});
         headHeight = kHeadHeight;
@@ -130,23 +129,18 @@ void MainSonTagsViewController::setupTableHeadView() {
 
 // The header's views: the circle's name between two lines, and the row of its members under it.
 void MainSonTagsViewController::buildTableHeadView(double W) {
-    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
-    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
-    tableViewHeadView_->setBackgroundColor(ui::Color::white());
-    for (double y : {30.0, 32.0}) {
-        auto line = std::make_shared<ui::View>(ui::Rect{(W - 145) / 2, y, 145, 0.5});
-        line->setBackgroundColor(ui::Color::black());
-        tableViewHeadView_->addSubview(line);
-    }
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, kHeadHeight},
+                                      .background = ui::Color::white(),
+                                      .id = "tableViewHeadView"});
+    for (double y : {30.0, 32.0}) kitView(*tableViewHeadView_, {.frame = {(W - 145) / 2, y, 145, 0.5},
+                                                                .background = ui::Color::black()});
     tableViewHeadLab_ = kitLabel(*tableViewHeadView_, {.frame = {0, 23, 0, 17},
                                                        .size = 17,
                                                        .color = ui::Color::black(),
                                                        .alignment = ui::TextAlignment::Center,
-                                                       .background = ui::Color::white()});
-    tableViewHeadLab_->setAccessibilityIdentifier("tableViewHeadLab");
-    usersView_ = std::make_shared<ui::View>(ui::Rect{0, 53, 100, 30});
-    usersView_->setAccessibilityIdentifier("usersView");
-    tableViewHeadView_->addSubview(usersView_);
+                                                       .background = ui::Color::white(),
+                                                       .id = "tableViewHeadLab"});
+    usersView_ = kitView(*tableViewHeadView_, {.frame = {0, 53, 100, 30}, .id = "usersView"});
     tableViewHeadView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainSonTagsViewController& self, ui::GestureRecognizer&) { self.gotoZoomMainViewController(); })));
 }
@@ -154,8 +148,7 @@ void MainSonTagsViewController::buildTableHeadView(double W) {
 void MainSonTagsViewController::gotoZoomMainViewController() {
     // Until a reply has brought the circle there is nothing to open.
     if (!spDic_.isDictionary()) return;
-    auto page = Routes::ask(Routes::shared().circlePage, spDic_);
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(Routes::ask(Routes::shared().circlePage, spDic_));
 }
 
 int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(allMessageArray_.size()); }
@@ -186,9 +179,7 @@ double MainSonTagsViewController::heightForRow(ui::TableView&, ui::IndexPath pat
 }
 
 void MainSonTagsViewController::openResults(const fnd::Value& tag) {
-    auto page = std::make_shared<MainScreeningResultViewController>();
-    page->setTagId(Tag(tag).id());
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(MainScreeningResultViewController::forTag(Tag(tag).id(), false));
 }
 
 }  // namespace zarv

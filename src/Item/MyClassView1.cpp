@@ -1,7 +1,8 @@
 #include "Item/MyClassView1.h"
 
-#include "Category/ColorHex.h"
-#include "ui/Font.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 
 namespace zarv {
 
@@ -9,19 +10,9 @@ MyClassView1::MyClassView1(ui::Rect frame) : ui::View(frame) {}
 
 std::shared_ptr<MyClassView1> MyClassView1::create() {
     auto view = std::make_shared<MyClassView1>();
-    view->titleLabel_ = std::make_shared<ui::Label>();
-    view->titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    view->titleLabel_->setFont(ui::Font::systemFont(14));
-    view->titleLabel_->setTextColor(greyLevel(23));
-    view->addSubview(view->titleLabel_);
-    view->desLabel_ = std::make_shared<ui::Label>();
-    view->desLabel_->setTextAlignment(ui::TextAlignment::Center);
-    view->desLabel_->setFont(ui::Font::systemFont(9));
-    view->desLabel_->setTextColor(greyLevel(153));
-    view->addSubview(view->desLabel_);
-    view->shuxianView_ = std::make_shared<ui::View>();
-    view->shuxianView_->setBackgroundColor(greyLevel(226));
-    view->addSubview(view->shuxianView_);
+    view->titleLabel_ = kitLabel(*view, {.size = 14, .color = Palette::ink, .alignment = ui::TextAlignment::Center});
+    view->desLabel_ = kitLabel(*view, {.size = 9, .color = Palette::secondary, .alignment = ui::TextAlignment::Center});
+    view->shuxianView_ = kitView(*view, {.background = Palette::hairline});
     return view;
 }
 

@@ -1,6 +1,6 @@
 #include "Item/MyZarvChoseCell.h"
 
-#include "Category/ColorHex.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/SidewaysStrip.h"
 #include "foundation/BindWeak.h"
@@ -37,7 +37,7 @@ void MyZarvChoseCell::setupMyZarvChoseCellWithArray(const fnd::Value& array) {
                            if (auto* chip = dynamic_cast<ChoseBtn*>(&sender)) self.btnClick(*chip);
                        }));
         if (index == 0) {
-            btn->setTitleColor(rgb(23, 23, 23), ui::Normal);
+            btn->setTitleColor(Palette::ink, ui::Normal);
             selectedBtn_ = btn;
         }
         mySrollView_->addSubview(btn);
@@ -52,10 +52,10 @@ double MyZarvChoseCell::setMyZarvChoseCellHeightWithArray(const fnd::Value&) { r
 
 void MyZarvChoseCell::btnClick(ChoseBtn& sender) {
     if (auto previous = selectedBtn_.lock()) {
-        previous->setTitleColor(rgb(102, 102, 102), ui::Normal);
+        previous->setTitleColor(Palette::muted, ui::Normal);
         if (previous->huaView()) previous->huaView()->setBackgroundColor(ui::Color::white());
     }
-    sender.setTitleColor(rgb(237, 78, 23), ui::Normal);
+    sender.setTitleColor(Palette::brand, ui::Normal);
     if (sender.huaView()) sender.huaView()->setBackgroundColor(ui::Color::white());
     for (auto& btn : btnArray_)
         if (btn.get() == &sender) selectedBtn_ = btn;

@@ -4,41 +4,32 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Item.h"
-#include "ui/Font.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 MyZarvViewCell::MyZarvViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyZarvViewCell> MyZarvViewCell::create() {
-    auto cell = std::make_shared<MyZarvViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    const double side = (W - 44) / 3;
-    cell->setFrame({0, 0, W, setMyZarvViewCellWithArray()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MyZarvViewCell>(setMyZarvViewCellWithArray());
+    const double side = (cell->bounds().width() - 44) / 3;
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     for (size_t i = 0; i < 3; ++i) {
-        auto place = std::make_shared<ui::View>(ui::Rect{12 + static_cast<double>(i) * (side + 10), 0, side, side + 50});
-        auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, side});
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
-        place->addSubview(picture);
-        auto title = std::make_shared<ui::Label>(ui::Rect{0, side + 6, side, 18});
-        title->setFont(ui::Font::systemFont(13));
-        title->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-        place->addSubview(title);
-        auto down = std::make_shared<ui::Label>(ui::Rect{0, side + 26, side, 16});
-        down->setFont(ui::Font::systemFont(11));
-        down->setTextColor(ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0));
-        place->addSubview(down);
-        cell->contentView()->addSubview(place);
+        auto place = kitView(*cell->contentView(), {.frame = {12 + static_cast<double>(i) * (side + 10), 0, side, side + 50}});
         cell->fatherViews_[i] = place;
-        cell->imgViews_[i] = picture;
-        cell->zarvTitles_[i] = title;
-        cell->downMessages_[i] = down;
+        cell->imgViews_[i] = kitImageView(*place, {.frame = {0, 0, side, side},
+                                                   .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                   .clips = true});
+        cell->zarvTitles_[i] = kitLabel(*place, {.frame = {0, side + 6, side, 18}, .size = 13, .color = Palette::ink});
+        cell->downMessages_[i] = kitLabel(*place, {.frame = {0, side + 26, side, 16},
+                                                   .size = 11,
+                                                   .color = Palette::secondary});
     }
     return cell;
 }
@@ -57,7 +48,7 @@ void MyZarvViewCell::setupMyZarvViewCellWithArray(const fnd::Value& array) {
 }
 
 double MyZarvViewCell::setMyZarvViewCellWithArray(const fnd::Value&) {
-    return (ui::Screen::main().bounds().width() - 44) / 3 + 50;
+    return (screenWidth() - 44) / 3 + 50;
 }
 
 }  // namespace zarv

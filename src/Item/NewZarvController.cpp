@@ -139,7 +139,7 @@ void NewZarvController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
 
 void NewZarvController::openAll() {
     fnd::Log::info("这是查看全部中Zarv物品");
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<MyAllZarvViewController>(), true);
+    push(std::make_shared<MyAllZarvViewController>());
 }
 
 void NewZarvController::mainTabBarSelectAgain() {

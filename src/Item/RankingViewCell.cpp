@@ -1,9 +1,9 @@
 #include "Item/RankingViewCell.h"
 
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
+#include "Widgets/ViewOptions.h"
 
 namespace zarv {
 
@@ -13,20 +13,15 @@ std::shared_ptr<RankingViewCell> RankingViewCell::create() {
     auto cell = makeScreenWideCell<RankingViewCell>(setRankingViewCellHeight());
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    auto banner = std::make_shared<ui::View>(ui::Rect{12, 10, W - 24, 115});
-    banner->setBackgroundColor(ui::Color::rgba(74 / 255.0, 69 / 255.0, 89 / 255.0));
-    banner->setCornerRadius(4);
-    auto title = std::make_shared<ui::Label>(ui::Rect{20, 36, W - 64, 26});
-    title->setFont(ui::Font::boldSystemFont(20));
-    title->setTextColor(ui::Color::white());
-    title->setText("本周中Zarv排行");
-    banner->addSubview(title);
-    auto sub = std::make_shared<ui::Label>(ui::Rect{20, 66, W - 64, 18});
-    sub->setFont(ui::Font::systemFont(12));
-    sub->setTextColor(ui::Color::white(1, 0.8));
-    sub->setText("看看大家这周都中了什么");
-    banner->addSubview(sub);
-    cell->contentView()->addSubview(banner);
+    auto banner = kitView(*cell->contentView(), {.frame = {12, 10, W - 24, 115},
+                                                 .background = Palette::plum,
+                                                 .cornerRadius = 4});
+    kitLabel(*banner, {.frame = {20, 36, W - 64, 26},
+                       .size = 20,
+                       .weight = FontWeight::Bold,
+                       .color = ui::Color::white(),
+                       .text = "本周中Zarv排行"});
+    kitLabel(*banner, {.frame = {20, 66, W - 64, 18}, .size = 12, .color = ui::Color::white(1, 0.8), .text = "看看大家这周都中了什么"});
     return cell;
 }
 

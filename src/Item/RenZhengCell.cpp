@@ -2,9 +2,12 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -27,27 +30,23 @@ std::shared_ptr<RenZhengCell> RenZhengCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
 
-    cell->taoLunView_ = std::make_shared<ui::View>(cell->bounds());
+    cell->taoLunView_ = kitView(*cell->contentView(), {.frame = cell->bounds()});
     cell->taoLunView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](RenZhengCell& self, ui::GestureRecognizer&) {
             if (auto d = self.delegate_.lock()) d->renZhengCell(self, *self.taoLunView_);
         })));
-    cell->contentView()->addSubview(cell->taoLunView_);
 
-    cell->renZhengLabel_ = std::make_shared<ui::Label>(ui::Rect{7, 8, W - 14, kCaptionBottom - 8});
-    cell->renZhengLabel_->setAccessibilityIdentifier("renZhengLabel");
-    cell->renZhengLabel_->setFont(ui::Font::systemFont(14));
-    cell->renZhengLabel_->setTextColor(ui::Color::rgba(102 / 255.0, 102 / 255.0, 102 / 255.0));
-    cell->taoLunView_->addSubview(cell->renZhengLabel_);
+    cell->renZhengLabel_ = kitLabel(*cell->taoLunView_, {.frame = {7, 8, W - 14, kCaptionBottom - 8},
+                                                         .size = 14,
+                                                         .color = Palette::muted,
+                                                         .id = "renZhengLabel"});
 
     const double s = (W - 28 - 50) / 5;
     for (size_t i = 0; i < kHeads; ++i) {
-        auto head = std::make_shared<ui::ImageView>(
-            ui::Rect{7 + static_cast<double>(i) * (s + 7), kCaptionBottom + 8, s, s});
-        head->setContentMode(ui::ContentMode::ScaleAspectFill);
-        head->setClipsToBounds(true);
-        cell->userHeadArr_.push_back(head);
-        cell->taoLunView_->addSubview(head);
+        cell->userHeadArr_.push_back(kitImageView(*cell->taoLunView_,
+                                                  {.frame = {7 + static_cast<double>(i) * (s + 7), kCaptionBottom + 8, s, s},
+                                                   .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                   .clips = true}));
     }
     cell->padView_ = std::make_shared<ui::ImageView>(ui::Image::named("更多icon"));
     cell->padView_->setAccessibilityIdentifier("padView");

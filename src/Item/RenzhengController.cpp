@@ -6,7 +6,6 @@
 #include "Widgets/ZoomTopicCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
-#include "ui/NavigationController.h"
 
 namespace zarv {
 
@@ -46,8 +45,7 @@ double RenzhengController::heightForRow(ui::TableView&, ui::IndexPath path) {
 void RenzhengController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     const fnd::Value post = safeObjectAtIndex(rows(), static_cast<size_t>(path.row));
     if (post.isNilOrNull()) return;
-    auto page = Routes::ask(Routes::shared().postPageOf, post, kFromRenzheng, false);
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(Routes::ask(Routes::shared().postPageOf, post, kFromRenzheng, false));
 }
 
 }  // namespace zarv

@@ -4,7 +4,10 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/SidewaysStrip.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/Utf16.h"
 #include "Item/XuanzeButton.h"
 #include "foundation/BindWeak.h"
@@ -21,9 +24,7 @@ std::shared_ptr<SectionHeaderView> SectionHeaderView::sectionHeaderView() {
     bar->setBackgroundColor(ui::Color::white());
     bar->xuanzeBar_ = addSidewaysStrip(*bar, bar->bounds());
     bar->xuanzeBar_->setAccessibilityIdentifier("xuanzeBar");
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 44.5, ui::Screen::main().bounds().width(), 0.5});
-    line->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
-    bar->addSubview(line);
+    kitView(*bar, {.frame = {0, 44.5, bar->bounds().width(), 0.5}, .background = Palette::hairline});
     return bar;
 }
 
@@ -39,9 +40,7 @@ void SectionHeaderView::addButtonWithArray(const fnd::Value& tags) {
     double right = 24;  // the first chip goes at 32
     for (size_t i = 0; i < n; ++i) {
         if (i == 0) {
-            auto icon = std::make_shared<ui::ImageView>(ui::Rect{10, 16, 12, 12});
-            icon->setImage(ui::Image::named("标签"));
-            xuanzeBar_->addSubview(icon);
+            kitImageView(*xuanzeBar_, {.frame = {10, 16, 12, 12}, .image = ui::Image::named("标签")});
         }
         const fnd::Value tag = tags.at(i);
         const int64_t length = fnd::Utf16::length(Tag(tag).name());

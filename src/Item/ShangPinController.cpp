@@ -7,7 +7,6 @@
 #include "Core/Post.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
@@ -18,6 +17,8 @@
 #include "Item/RenzhengController.h"
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiCommodityCell.h"
@@ -75,13 +76,13 @@ ShangPinController::~ShangPinController() = default;
 
 void ShangPinController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const double W = screenWidth(), H = view()->frame().height();
-    view()->setBackgroundColor(rgb(242, 242, 242));
+    const double W = view()->frame().width(), H = view()->frame().height();
+    view()->setBackgroundColor(Palette::pageBackground);
 
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setFrame({0, 0, W, H - FenxiangCell::kHeight});
-    tableView_->setBackgroundColor(rgb(242, 242, 242));
+    tableView_->setBackgroundColor(Palette::pageBackground);
     tableView_->setRefreshDelegate(this);
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell, TieZiCommodityCell,
@@ -103,13 +104,12 @@ void ShangPinController::viewDidLoad() {
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
     view()->addSubview(fenxiangCell_);
 
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
-    backButton_->setAccessibilityIdentifier("backButton");
-    backButton_->setImage(ui::Image::named("返回"));
-    backButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShangPinController& self, ui::Control&) {
-                               if (auto nav = self.navigationController()) nav->popViewController(true);
-                           }));
-    view()->addSubview(backButton_);
+    backButton_ = kitButton(*view(), {.frame = {10, 22, 40, 40},
+                                      .image = ui::Image::named("返回"),
+                                      .action = fnd::bindWeak(this, [](ShangPinController& self) {
+                                          if (auto nav = self.navigationController()) nav->popViewController(true);
+                                      }),
+                                      .id = "backButton"});
 }
 
 void ShangPinController::viewDidAppear(bool animated) {

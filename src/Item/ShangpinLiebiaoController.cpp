@@ -3,10 +3,10 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
+#include "Item/SearchTopBar.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Item/XuanzeButton.h"
 #include "Core/VOZedorProduct.h"
-#include "Core/BarImage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
@@ -16,9 +16,6 @@
 namespace zarv {
 
 namespace {
-
-// The light navigation bar's grey, under the page's own bar.
-const ui::Color kShangpinLiebiaoBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
 
 // Lists whose goods row can be shifted take the row's constant; the row of other lists keeps its own.
 template <class Cell>
@@ -41,19 +38,8 @@ ShangpinLiebiaoController::ShangpinLiebiaoController(std::string name, int64_t t
 void ShangpinLiebiaoController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     // The page's own bar: back button and search bar (built before the list, which goes beneath).
-    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kBarHeight});
-    topBar_->setBackgroundColor(kShangpinLiebiaoBarColor);
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
-    backButton_->setImage(backArrowImage(kHeadNavigationStyleLight));
-    backButton_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](ShangpinLiebiaoController& self, ui::Control&) { self.leftBtnClick(); }));
-    topBar_->addSubview(backButton_);
-    mySearchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, screen.width() - 54, 44});
-    mySearchBar_->setAccessibilityIdentifier("mySearchBar");
-    mySearchBar_->setBarTintColor(kShangpinLiebiaoBarColor);
-    mySearchBar_->searchField()->setBackgroundColor(ui::Color::white());
-    mySearchBar_->setPlaceholder("搜索商品");
-    topBar_->addSubview(mySearchBar_);
+    topBar_ = SearchTopBar::make(screen.width(), "搜索商品", "mySearchBar",
+                                 fnd::bindWeak(this, &ShangpinLiebiaoController::leftBtnClick));
 
     sectionHeader_ = SectionHeaderView::sectionHeaderView();
     sectionHeader_->setAccessibilityIdentifier("sectionHeader");
@@ -65,10 +51,10 @@ void ShangpinLiebiaoController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setHidden(true);
     }
-    mySearchBar_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
+    topBar_.searchBar->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     sectionHeader_->setDelegate(fnd::weakSelfAs<SectionHeaderViewDelegate>(this));
     view()->addSubview(sectionHeader_);
-    view()->addSubview(topBar_);
+    view()->addSubview(topBar_.view);
 }
 
 void ShangpinLiebiaoController::setupTableView(QAVTableView& table) {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "Item/SearchTopBar.h"
 #include "Item/SectionHeaderView.h"
 #include "Widgets/QAVListPage.h"
-#include "ui/Button.h"
 #include "ui/SearchBar.h"
 
 namespace zarv {
@@ -17,7 +17,7 @@ namespace zarv {
 // wins over a text held from an earlier search.
 class ShangpinLiebiaoController : public QAVListPage, public ui::SearchBarDelegate, public SectionHeaderViewDelegate {
 public:
-    static constexpr double kBarHeight = 65;
+    static constexpr double kBarHeight = SearchTopBar::kHeight;
     static constexpr double kFilterBarHeight = 45;
 
     ShangpinLiebiaoController(std::string name, int64_t tagidNum);
@@ -61,9 +61,7 @@ private:
     // Refreshes asked so far: the first is the page's own first load.
     int64_t refreshes_ = 0;
 
-    std::shared_ptr<ui::View> topBar_;
-    std::shared_ptr<ui::Button> backButton_;
-    std::shared_ptr<ui::SearchBar> mySearchBar_;
+    SearchTopBar topBar_;
     std::shared_ptr<SectionHeaderView> sectionHeader_;
 };
 

@@ -4,10 +4,11 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -19,27 +20,24 @@ std::shared_ptr<SonTagsContentCell> SonTagsContentCell::create() {
     const double W = cell->bounds().width();
     const double gap = 10, side = 20;
     const double boxWidth = (W - 2 * side - 2 * gap) / 3;
-    const ui::Color grey = ui::Color::rgba(0.6, 0.6, 0.6);
     for (int i = 0; i < 3; ++i) {
-        auto box = std::make_shared<ui::View>(ui::Rect{side + i * (boxWidth + gap), 8, boxWidth, 34});
-        box->setBorderWidth(0.5);
-        box->setBorderColor(grey);
-        box->setCornerRadius(3);
-        auto label = std::make_shared<ui::Label>(box->bounds());
-        label->setFont(ui::Font::systemFont(13));
-        label->setTextAlignment(ui::TextAlignment::Center);
-        label->setTextColor(ui::Color::rgba(0.3, 0.3, 0.3));
+        auto box = kitView(*cell->contentView(), {.frame = {side + i * (boxWidth + gap), 8, boxWidth, 34},
+                                                  .cornerRadius = 3,
+                                                  .borderWidth = 0.5,
+                                                  .borderColor = Palette::secondary});
+        auto label = kitLabel(*box, {.frame = box->bounds(),
+                                     .size = 13,
+                                     .color = ui::Color::rgba(0.3, 0.3, 0.3),
+                                     .alignment = ui::TextAlignment::Center,
+                                     .id = "sonTagLab" + std::to_string(i + 1)});
         label->setUserInteractionEnabled(true);
         label->setTag(i + 1);
         label->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(cell.get(), [](SonTagsContentCell& self, ui::GestureRecognizer& g) {
                 if (auto v = g.view()) self.tagLabTapped(v->tag());
             })));
-        box->addSubview(label);
-        cell->contentView()->addSubview(box);
         cell->containers_[static_cast<size_t>(i)] = box;
         cell->labels_[static_cast<size_t>(i)] = label;
-        label->setAccessibilityIdentifier("sonTagLab" + std::to_string(i + 1));
     }
     return cell;
 }

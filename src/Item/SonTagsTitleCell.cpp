@@ -1,8 +1,9 @@
 #include "Item/SonTagsTitleCell.h"
 
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
-#include "ui/Screen.h"
+#include "Widgets/ViewOptions.h"
 
 namespace zarv {
 
@@ -11,14 +12,11 @@ SonTagsTitleCell::SonTagsTitleCell() : ui::TableViewCell(ui::TableViewCell::Styl
 std::shared_ptr<SonTagsTitleCell> SonTagsTitleCell::create() {
     auto cell = makeScreenWideCell<SonTagsTitleCell>(sonTagsTitleCellHeight());
     const double W = cell->bounds().width();
-    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{20, 40, W - 40, 24});
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-    cell->titleLab_->setFont(ui::Font::systemFont(15));
-    cell->titleLab_->setTextColor(ui::Color::rgba(0.2, 0.2, 0.2));
-    cell->contentView()->addSubview(cell->titleLab_);
-    auto line = std::make_shared<ui::View>(ui::Rect{20, 70, 20, 2});
-    line->setBackgroundColor(ui::Color::black());
-    cell->contentView()->addSubview(line);
+    cell->titleLab_ = kitLabel(*cell->contentView(), {.frame = {20, 40, W - 40, 24},
+                                                      .size = 15,
+                                                      .color = Palette::body,
+                                                      .id = "titleLab"});
+    kitView(*cell->contentView(), {.frame = {20, 70, 20, 2}, .background = ui::Color::black()});
     return cell;
 }
 

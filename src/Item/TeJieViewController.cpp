@@ -47,10 +47,7 @@ std::shared_ptr<ui::TableViewCell> TeJieViewController::cellForRow(ui::TableView
 
 void TeJieViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     VOZedorProduct::productJumpTargetMessage(row(indexPath.row), shared_from_this(),
-                                             fnd::bindWeak(this, [](TeJieViewController& self, const std::shared_ptr<ui::ViewController>& page) {
-                                                 if (auto nav = self.navigationController(); nav && page)
-                                                     nav->pushViewController(page, true);
-                                             }));
+                                             fnd::bindWeak(this, &TeJieViewController::push));
 }
 
 }  // namespace zarv

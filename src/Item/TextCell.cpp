@@ -3,6 +3,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 
@@ -25,10 +27,9 @@ std::shared_ptr<TextCell> TextCell::create() {
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->textCellLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 10, W - 30, 24});
-    cell->textCellLabel_->setAccessibilityIdentifier("textCellLabel");
-    cell->textCellLabel_->setNumberOfLines(0);
-    cell->contentView()->addSubview(cell->textCellLabel_);
+    cell->textCellLabel_ = kitLabel(*cell->contentView(), {.frame = {15, 10, W - 30, 24},
+                                                           .lines = 0,
+                                                           .id = "textCellLabel"});
     return cell;
 }
 
@@ -41,8 +42,7 @@ void TextCell::setUpTextLabelWithDict(const PostBlock& block) {
     const fnd::Value c = block.contentValue();
     const ui::Font font = fontFor(block);
     textCellLabel_->setFont(font);
-    const double grey = (block.isHeading() ? 54 : 71) / 255.0;
-    textCellLabel_->setTextColor(ui::Color::rgba(grey, grey, grey));
+    textCellLabel_->setTextColor(block.isHeading() ? Palette::dark : Palette::charcoal);
     ui::AttributedText text(c.isString() ? c.stringValue() : std::string(), ui::TextAttributes::withFont(font));
     // A paragraph that fits in less than 35 pt (one line) is set without the spacing.
     if (VOZedorLabel::labSizeWithStr(c, font, textCellTextWidth(), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);

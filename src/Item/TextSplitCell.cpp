@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "Category/ColorHex.h"
 #include "Category/TextSize.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -14,16 +18,14 @@ TextSplitCell::TextSplitCell() : ui::TableViewCell(Style::Default, kReuseIdentif
 std::shared_ptr<TextSplitCell> TextSplitCell::create() {
     auto cell = makeScreenWideCell<TextSplitCell>(static_cast<double>(textSplitCellHeight()));
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::rgba(237 / 255.0, 237 / 255.0, 237 / 255.0));
-    cell->line_ = std::make_shared<ui::View>(ui::Rect{12, 30, W - 24, 0.5});
-    cell->line_->setBackgroundColor(ui::Color::rgba(204 / 255.0, 204 / 255.0, 204 / 255.0));
-    cell->contentView()->addSubview(cell->line_);
-    cell->label_ = std::make_shared<ui::Label>(ui::Rect{0, 20, 20, 20});
-    cell->label_->setFont(ui::Font::systemFont(12));
-    cell->label_->setTextAlignment(ui::TextAlignment::Center);
-    cell->label_->setTextColor(ui::Color::rgba(102 / 255.0, 102 / 255.0, 102 / 255.0));
-    cell->label_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 237 / 255.0, 237 / 255.0));
-    cell->contentView()->addSubview(cell->label_);
+    const ui::Color background = greyLevel(237);
+    cell->setBackgroundColor(background);
+    cell->line_ = kitView(*cell->contentView(), {.frame = {12, 30, W - 24, 0.5}, .background = greyLevel(204)});
+    cell->label_ = kitLabel(*cell->contentView(), {.frame = {0, 20, 20, 20},
+                                                   .size = 12,
+                                                   .color = Palette::muted,
+                                                   .alignment = ui::TextAlignment::Center,
+                                                   .background = background});
     return cell;
 }
 

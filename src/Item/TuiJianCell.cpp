@@ -3,8 +3,12 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Core/Goods.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -27,31 +31,24 @@ TuiJianCell::TuiJianCell() : ui::TableViewCell(ui::TableViewCell::Style::Default
 int32_t TuiJianCell::tuiJianCellHeight() { return static_cast<int32_t>(screenWidth() * 0.515625); }
 
 std::shared_ptr<TuiJianCell> TuiJianCell::create() {
-    auto cell = std::make_shared<TuiJianCell>();
-    const double W = screenWidth(), H = tuiJianCellHeight();
-    cell->setFrame({0, 0, W, H});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TuiJianCell>(tuiJianCellHeight());
+    const double W = cell->bounds().width(), H = cell->bounds().height();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
 
     const double tile = (W - 30) / 2, labelHeight = 36, pictureHeight = H - labelHeight - 10;
-    cell->fartherView_ = std::make_shared<ui::View>(ui::Rect{10, 0, tile, H});
-    cell->contentView()->addSubview(cell->fartherView_);
-    cell->secondView_ = std::make_shared<ui::View>(ui::Rect{20 + tile, 0, tile, H});
-    cell->secondView_->setAccessibilityIdentifier("secondView");
-    cell->contentView()->addSubview(cell->secondView_);
+    cell->fartherView_ = kitView(*cell->contentView(), {.frame = {10, 0, tile, H}});
+    cell->secondView_ = kitView(*cell->contentView(), {.frame = {20 + tile, 0, tile, H}, .id = "secondView"});
     auto build = [&](ui::View& parent, std::shared_ptr<ui::ImageView>& picture, std::shared_ptr<ui::Label>& label,
                      bool second) {
-        picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, tile, pictureHeight});
+        picture = kitImageView(parent, {.frame = {0, 0, tile, pictureHeight}});
         picture->setUserInteractionEnabled(true);
         picture->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(
             cell.get(), [second](TuiJianCell& self, ui::GestureRecognizer&) { self.pictureTapped(second); })));
-        parent.addSubview(picture);
-        label = std::make_shared<ui::Label>(ui::Rect{0, pictureHeight + 4, tile, labelHeight - 4});
-        label->setFont(ui::Font::systemFont(13));
-        label->setNumberOfLines(2);
-        label->setTextColor(ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0));
-        parent.addSubview(label);
+        label = kitLabel(parent, {.frame = {0, pictureHeight + 4, tile, labelHeight - 4},
+                                  .size = 13,
+                                  .color = Palette::charcoal,
+                                  .lines = 2});
     };
     build(*cell->fartherView_, cell->imageView1_, cell->myLabel1_, false);
     build(*cell->secondView_, cell->imageView2_, cell->myLabel2_, true);

@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
+#include "Widgets/Palette.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -10,7 +11,7 @@ namespace zarv {
 
 void XuanzeButton::setDict(const fnd::Value& tag) {
     dict_ = tag;
-    const ui::Color grey = ui::Color::rgba(94 / 255.0, 94 / 255.0, 94 / 255.0);
+    const ui::Color grey = Palette::slate;
     setTitle(Tag(tag).name());
     setTitleColor(grey);
     titleLabel()->setFont(ui::Font::systemFont(12));

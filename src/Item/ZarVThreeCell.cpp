@@ -2,8 +2,12 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 
 namespace zarv {
@@ -13,36 +17,30 @@ ZarVThreeCell::ZarVThreeCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
 int32_t ZarVThreeCell::zarVThreeHeight() { return static_cast<int32_t>((screenWidth() - 24) / 3 + 2); }
 
 std::shared_ptr<ZarVThreeCell> ZarVThreeCell::create() {
-    auto cell = std::make_shared<ZarVThreeCell>();
-    const double W = screenWidth(), H = zarVThreeHeight();
-    cell->setFrame({0, 0, W, H});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZarVThreeCell>(zarVThreeHeight());
+    const double W = cell->bounds().width(), H = cell->bounds().height();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     const double w = (W - 24) / 3 + 1;
     const double picture = H - 48;
     for (size_t i = 0; i < 3; ++i) {
         Place& p = cell->places_[i];
-        p.view = std::make_shared<ui::Button>(ui::Rect{10 + w * static_cast<double>(i), 0, w - 2, H});
+        p.view = kitButton(*cell->contentView(), {.frame = {10 + w * static_cast<double>(i), 0, w - 2, H}});
         p.view->setTag(static_cast<int64_t>(i));
         p.view->addAction(ui::TouchUpInside,
                           fnd::bindWeak(cell.get(), [](ZarVThreeCell& self, ui::Control& sender) { self.zarVAction(sender); }));
-        p.image = std::make_shared<ui::ImageView>(ui::Rect{(w - 2 - picture) / 2, 6, picture, picture});
-        p.image->setContentMode(ui::ContentMode::ScaleAspectFill);
-        p.image->setClipsToBounds(true);
-        p.image->setCornerRadius(4);
-        p.view->addSubview(p.image);
-        p.name = std::make_shared<ui::Label>(ui::Rect{2, picture + 10, w - 6, 18});
-        p.name->setFont(ui::Font::systemFont(13));
-        p.name->setTextAlignment(ui::TextAlignment::Center);
-        p.name->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
-        p.view->addSubview(p.name);
-        p.count = std::make_shared<ui::Label>(ui::Rect{2, picture + 28, w - 6, 14});
-        p.count->setFont(ui::Font::systemFont(11));
-        p.count->setTextAlignment(ui::TextAlignment::Center);
-        p.count->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
-        p.view->addSubview(p.count);
-        cell->contentView()->addSubview(p.view);
+        p.image = kitImageView(*p.view, {.frame = {(w - 2 - picture) / 2, 6, picture, picture},
+                                         .contentMode = ui::ContentMode::ScaleAspectFill,
+                                         .cornerRadius = 4,
+                                         .clips = true});
+        p.name = kitLabel(*p.view, {.frame = {2, picture + 10, w - 6, 18},
+                                    .size = 13,
+                                    .color = Palette::dark,
+                                    .alignment = ui::TextAlignment::Center});
+        p.count = kitLabel(*p.view, {.frame = {2, picture + 28, w - 6, 14},
+                                     .size = 11,
+                                     .color = Palette::secondary,
+                                     .alignment = ui::TextAlignment::Center});
     }
     return cell;
 }

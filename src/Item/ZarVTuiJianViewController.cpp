@@ -7,7 +7,11 @@
 #include "Category/ScreenSize.h"
 #include "Item/ZarVThreeCell.h"
 #include "Item/ZarvSelfViewController.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -27,13 +31,12 @@ public:
     explicit PeekPage(std::string url) : url_(std::move(url)) {}
     void viewDidLoad() override {
         const double W = screenWidth(), H = ui::Screen::main().bounds().height();
-        imageView_ = std::make_shared<ui::ImageView>(ui::Rect{20, (H - W - 80) / 2, W - 40, W - 40});
-        imageView_->setBackgroundColor(ui::Color::white());
-        imageView_->setCornerRadius(10);
-        imageView_->setClipsToBounds(true);
-        imageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+        imageView_ = kitImageView(*view(), {.frame = {20, (H - W - 80) / 2, W - 40, W - 40},
+                                            .contentMode = ui::ContentMode::ScaleAspectFill,
+                                            .background = ui::Color::white(),
+                                            .cornerRadius = 10,
+                                            .clips = true});
         imageView_->setImageWithURL(url_, ui::Image::named("默认图500.png"));
-        view()->addSubview(imageView_);
     }
 
 private:
@@ -69,9 +72,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
 
     const double W = screenWidth();
     const double card = (W - 24) * 0.5;
-    headMainView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0});
-    headMainView_->setAccessibilityIdentifier("headMainView");
-    headMainView_->setClipsToBounds(true);
+    headMainView_ = makeKitView({.frame = {0, 0, W, 0}, .clips = true, .id = "headMainView"});
     headView1_ = makeHeadCard({8, 0, card, card + 30}, false);
     headView2_ = makeHeadCard({16 + card, 0, card, card + 30}, true);
     headView2_.view->setAccessibilityIdentifier("headView2");
@@ -86,26 +87,21 @@ void ZarVTuiJianViewController::viewDidLoad() {
 
 ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::Rect frame, bool right) {
     HeadCard card;
-    card.view = std::make_shared<ui::View>(frame);
+    card.view = kitView(*headMainView_, {.frame = frame});
     const double side = frame.width();
-    card.image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, side - 30});
-    card.image->setContentMode(ui::ContentMode::ScaleAspectFill);
-    card.image->setClipsToBounds(true);
-    card.image->setCornerRadius(4);
-    card.view->addSubview(card.image);
-    card.name = std::make_shared<ui::Label>(ui::Rect{0, side - 24, side, 22});
-    card.name->setFont(ui::Font::boldSystemFont(15));
-    card.name->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
-    card.view->addSubview(card.name);
-    card.count = std::make_shared<ui::Label>(ui::Rect{0, side, side, 18});
-    card.count->setFont(ui::Font::systemFont(12));
-    card.count->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
-    card.view->addSubview(card.count);
+    card.image = kitImageView(*card.view, {.frame = {0, 0, side, side - 30},
+                                           .contentMode = ui::ContentMode::ScaleAspectFill,
+                                           .cornerRadius = 4,
+                                           .clips = true});
+    card.name = kitLabel(*card.view, {.frame = {0, side - 24, side, 22},
+                                      .size = 15,
+                                      .weight = FontWeight::Bold,
+                                      .color = Palette::dark});
+    card.count = kitLabel(*card.view, {.frame = {0, side, side, 18}, .size = 12, .color = Palette::secondary});
     card.view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [right](ZarVTuiJianViewController& self, ui::GestureRecognizer&) {
             self.gotoNextViewController(right ? self.headRightDic_ : self.headLeftDic_);
         })));
-    headMainView_->addSubview(card.view);
     return card;
 }
 
@@ -193,7 +189,7 @@ void ZarVTuiJianViewController::gotoNextViewController(const fnd::Value& item) {
     if (item.isNilOrNull()) return;
     auto page = std::make_shared<ZarvSelfViewController>();
     page->setArticleId(Item(item).id());
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 bool ZarVTuiJianViewController::getShouldShowRectAndIndexPathWithLocation(ui::Point point) {

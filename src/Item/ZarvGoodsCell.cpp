@@ -1,9 +1,12 @@
 #include "Item/ZarvGoodsCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -16,23 +19,18 @@ std::shared_ptr<ZarvGoodsCell> ZarvGoodsCell::create() {
     auto cell = makeScreenWideCell<ZarvGoodsCell>(setZarvGoodsCellHeight());
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    cell->goodsImage_ = std::make_shared<ui::ImageView>(ui::Rect{12, 11, 100, 100});
-    cell->goodsImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->goodsImage_->setClipsToBounds(true);
-    cell->goodsImage_->setImage(ui::Image::named("默认图500.png"));
-    cell->contentView()->addSubview(cell->goodsImage_);
-    cell->goodsTitle_ = std::make_shared<ui::Label>(ui::Rect{124, 14, W - 136, 40});
-    cell->goodsTitle_->setFont(ui::Font::systemFont(14));
-    cell->goodsTitle_->setNumberOfLines(2);
-    cell->goodsTitle_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    cell->contentView()->addSubview(cell->goodsTitle_);
-    cell->zarvPeople_ = std::make_shared<ui::Label>(ui::Rect{124, 58, W - 136, 16});
-    cell->zarvPeople_->setFont(ui::Font::systemFont(11));
-    cell->zarvPeople_->setTextColor(ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0));
-    cell->contentView()->addSubview(cell->zarvPeople_);
-    cell->userView_ = std::make_shared<ui::View>(ui::Rect{124, 78, 230, 30});
-    cell->userView_->setAccessibilityIdentifier("userView");
-    cell->contentView()->addSubview(cell->userView_);
+    cell->goodsImage_ = kitImageView(*cell->contentView(), {.frame = {12, 11, 100, 100},
+                                                            .image = ui::Image::named("默认图500.png"),
+                                                            .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                            .clips = true});
+    cell->goodsTitle_ = kitLabel(*cell->contentView(), {.frame = {124, 14, W - 136, 40},
+                                                        .size = 14,
+                                                        .color = Palette::ink,
+                                                        .lines = 2});
+    cell->zarvPeople_ = kitLabel(*cell->contentView(), {.frame = {124, 58, W - 136, 16},
+                                                        .size = 11,
+                                                        .color = Palette::secondary});
+    cell->userView_ = kitView(*cell->contentView(), {.frame = {124, 78, 230, 30}, .id = "userView"});
     return cell;
 }
 

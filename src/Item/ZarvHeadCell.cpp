@@ -1,9 +1,9 @@
 #include "Item/ZarvHeadCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -11,12 +11,11 @@ ZarvHeadCell::ZarvHeadCell() : ui::TableViewCell(Style::Default, kReuseIdentifie
 
 std::shared_ptr<ZarvHeadCell> ZarvHeadCell::create() {
     auto cell = makeScreenWideCell<ZarvHeadCell>(setZarvHeadCellHeight());
-    cell->headImage_ = std::make_shared<ui::ImageView>(cell->bounds());
-    cell->headImage_->setAccessibilityIdentifier("headImage");
-    cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->headImage_->setClipsToBounds(true);
-    cell->headImage_->setImage(ui::Image::named("默认图500.png"));
-    cell->contentView()->addSubview(cell->headImage_);
+    cell->headImage_ = kitImageView(*cell->contentView(), {.frame = cell->bounds(),
+                                                           .image = ui::Image::named("默认图500.png"),
+                                                           .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                           .clips = true,
+                                                           .id = "headImage"});
     return cell;
 }
 
@@ -25,7 +24,7 @@ void ZarvHeadCell::setupZarvHeadCellWithDict(const fnd::Value& dict) {
 }
 
 double ZarvHeadCell::setZarvHeadCellHeight() {
-    return static_cast<double>(0.64f) * ui::Screen::main().bounds().width();
+    return static_cast<double>(0.64f) * screenWidth();
 }
 
 }  // namespace zarv

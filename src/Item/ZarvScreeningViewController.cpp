@@ -1,15 +1,13 @@
 #include "Item/ZarvScreeningViewController.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-const ui::Color kZarvScreeningBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
-}
 
 void ZarvScreeningViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -21,11 +19,10 @@ void ZarvScreeningViewController::viewDidLoad() {
     const ui::Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
 
-    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
-    topBar_->setBackgroundColor(kZarvScreeningBarColor);
+    topBar_ = makeKitView({.frame = {0, 0, W, kBarHeight}, .background = Palette::lightBackground});
     if (!mySearch_) mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W, 44});
     mySearch_->setAccessibilityIdentifier("mySearch");
-    mySearch_->setBarTintColor(kZarvScreeningBarColor);
+    mySearch_->setBarTintColor(Palette::lightBackground);
     mySearch_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     topBar_->addSubview(mySearch_);
     view()->addSubview(topBar_);

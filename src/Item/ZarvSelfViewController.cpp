@@ -6,11 +6,13 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Core/Tag.h"
 #include "Core/User.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/ViewOptions.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
 #include "Widgets/LabelOptions.h"
@@ -22,7 +24,6 @@
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -61,14 +62,14 @@ void ZarvSelfViewController::viewDidLoad() {
 
     buildHead();
     showLeft_ = true;
-    updateSelectLine(true);
+    tabs_.select(true);
 
     const ui::Rect screen = ui::Screen::main().bounds();
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setAccessibilityIdentifier("tableView");
     tableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
     tableView_->setRefreshDelegate(this);
-    tableView_->setBackgroundColor(rgb(237, 237, 237));
+    tableView_->setBackgroundColor(greyLevel(237));
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->removeHeaderView();
     registerCells<ZoomTopicCell, LiebiaoCell, TextSplitCell>(*tableView_);
@@ -83,30 +84,29 @@ void ZarvSelfViewController::viewDidLoad() {
 
 void ZarvSelfViewController::buildHead() {
     const double W = view()->bounds().width();
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
-    headView_->setAccessibilityIdentifier("headView");
-    headView_->setBackgroundColor(ui::Color::white());
-    headView_->setClipsToBounds(true);
+    headView_ = makeKitView({.frame = {0, 0, W, kHeadHeight},
+                             .background = ui::Color::white(),
+                             .clips = true,
+                             .id = "headView"});
+    headImageView_ = kitImageView(*headView_, {.frame = {12, 12, 110, 110},
+                                               .image = ui::Image::named("默认图500.png"),
+                                               .contentMode = ui::ContentMode::ScaleAspectFill,
+                                               .cornerRadius = 4,
+                                               .clips = true,
+                                               .id = "headImageView"});
+    zarvCountLabel_ = kitLabel(*headView_, {.frame = {137, 26, W - 149, 20},
+                                            .size = 15,
+                                            .color = Palette::ink,
+                                            .id = "zarvCountLabel"});
+    rzCountLabel_ = kitLabel(*headView_, {.frame = {137, 52, W - 149, 18},
+                                          .size = 13,
+                                          .color = Palette::secondary,
+                                          .id = "rzCountLabel"});
 
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 12, 110, 110});
-    headImageView_->setAccessibilityIdentifier("headImageView");
-    headImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    headImageView_->setClipsToBounds(true);
-    headImageView_->setCornerRadius(4);
-    headImageView_->setImage(ui::Image::named("默认图500.png"));
-    headView_->addSubview(headImageView_);
-    zarvCountLabel_ = kitLabel(*headView_, {.frame = {137, 26, W - 149, 20}, .size = 15, .color = Palette::ink});
-    zarvCountLabel_->setAccessibilityIdentifier("zarvCountLabel");
-    rzCountLabel_ = kitLabel(*headView_, {.frame = {137, 52, W - 149, 18}, .size = 13, .color = Palette::secondary});
-    rzCountLabel_->setAccessibilityIdentifier("rzCountLabel");
-
-    attentionBtn_ = std::make_shared<ui::Button>(ui::Rect{137, 86, 90, 30});
-    attentionBtn_->setAccessibilityIdentifier("attentionBtn");
-    attentionBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    attentionBtn_ = kitButton(*headView_, {.frame = {137, 86, 90, 30}, .size = 14, .id = "attentionBtn"});
     attentionBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
                                  self.attentionAction(static_cast<ui::Button&>(c));
                              }));
-    headView_->addSubview(attentionBtn_);
     attention_.setHooks(
         {.show = fnd::bindWeak(this, &ZarvSelfViewController::showAttention),
          .send = fnd::bindWeak(this, [](ZarvSelfViewController& self, bool hook, NetworkResultBlock done, NetworkResultBlock failed) {
@@ -115,9 +115,7 @@ void ZarvSelfViewController::buildHead() {
                                                                   std::move(failed));
          })});
 
-    auto gap = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop - 8, W, 8});
-    gap->setBackgroundColor(rgb(237, 237, 237));
-    headView_->addSubview(gap);
+    kitView(*headView_, {.frame = {0, kTabBarTop - 8, W, 8}, .background = greyLevel(237)});
     buildHeadTabBar();
     buildCommunityRow();
 }
@@ -125,48 +123,31 @@ void ZarvSelfViewController::buildHead() {
 // The two tabs: posts and goods.
 void ZarvSelfViewController::buildHeadTabBar() {
     const double W = headView_->bounds().width();
-    auto tabBar = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop, W, kZarvSelfTabBarHeight});
-    tabBar->setBackgroundColor(ui::Color::white());
-    btn1_ = std::make_shared<ui::Button>(ui::Rect{0, 0, W / 2, 44});
-    btn1_->setAccessibilityIdentifier("btn1");
-    btn1_->setTag(1);
-    btn2_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 0, W / 2, 44});
-    btn2_->setAccessibilityIdentifier("btn2");
-    btn2_->setTag(2);
-    for (auto& btn : {btn1_, btn2_}) {
-        btn->titleLabel()->setFont(ui::Font::systemFont(15));
-        btn->setTitleColor(Palette::secondary, ui::Normal);
-        btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
-                           self.updataShowMessage(static_cast<ui::Button&>(c));
-                       }));
-        tabBar->addSubview(btn);
-    }
-    btn1_->setTitleColor(Palette::plum, ui::Normal);
-    headView_->addSubview(tabBar);
+    auto tabBar = kitView(*headView_, {.frame = {0, kTabBarTop, W, kZarvSelfTabBarHeight},
+                                       .background = ui::Color::white()});
+    tabs_.build(*tabBar, {.title = Palette::secondary, .chosenTitle = Palette::plum, .markWidth = 60},
+                fnd::bindWeak(this, &ZarvSelfViewController::updataShowMessage));
     updateHeadViewBtnStr();
 }
 
 // The item's circle, under the tabs.
 void ZarvSelfViewController::buildCommunityRow() {
     const double W = headView_->bounds().width();
-    communityView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, kCommunityRowHeight});
-    communityView_->setAccessibilityIdentifier("communityView");
-    communityView_->setBackgroundColor(ui::Color::white());
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
-    line->setBackgroundColor(rgb(221, 221, 221));
-    communityView_->addSubview(line);
-    communityImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 13.5, 30, 30});
-    communityImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    communityView_->addSubview(communityImageView_);
-    communityLabel_ = kitLabel(*communityView_, {.frame = {52, 18, W - 100, 21}, .size = 14, .color = Palette::ink});
-    communityLabel_->setAccessibilityIdentifier("communityLabel");
-    auto arrowView = std::make_shared<ui::ImageView>(ui::Rect{W - 22, 21.5, 8, 14});
-    arrowView->setImage(ui::Image::named("右箭头进入"));
-    arrowView->setContentMode(ui::ContentMode::ScaleAspectFit);
-    communityView_->addSubview(arrowView);
+    communityView_ = kitView(*headView_, {.frame = {0, kHeadHeight, W, kCommunityRowHeight},
+                                          .background = ui::Color::white(),
+                                          .id = "communityView"});
+    kitView(*communityView_, {.frame = {0, 0, W, 0.5}, .background = rgb(221, 221, 221)});
+    communityImageView_ = kitImageView(*communityView_, {.frame = {12, 13.5, 30, 30},
+                                                         .contentMode = ui::ContentMode::ScaleAspectFill});
+    communityLabel_ = kitLabel(*communityView_, {.frame = {52, 18, W - 100, 21},
+                                                 .size = 14,
+                                                 .color = Palette::ink,
+                                                 .id = "communityLabel"});
+    kitImageView(*communityView_, {.frame = {W - 22, 21.5, 8, 14},
+                                   .image = ui::Image::named("右箭头进入"),
+                                   .contentMode = ui::ContentMode::ScaleAspectFit});
     communityView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::GestureRecognizer&) { self.communityTapped(); })));
-    headView_->addSubview(communityView_);
 }
 
 // Loading.
@@ -277,29 +258,29 @@ void ZarvSelfViewController::fillCommunity() {
 
 void ZarvSelfViewController::communityTapped() {
     if (!communityDic_.isDictionary()) return;
-    if (auto page = Routes::ask(Routes::shared().circlePage, communityDic_)) pushPage(page);
+    push(Routes::ask(Routes::shared().circlePage, communityDic_));
 }
 
 void ZarvSelfViewController::setupAttention() {
     auto& btn = *attentionBtn_;
     btn.setBorderWidth(0.5);
-    btn.setBorderColor(rgb(23, 23, 23));
+    btn.setBorderColor(Palette::ink);
     btn.setCornerRadius(2);
     btn.setClipsToBounds(true);
     // Until the first reply tells the hook state there is nothing to toggle.
     btn.setEnabled(flag_ != 0);
     if (flag_ == 1) {
         btn.setTitle("中Zarv", ui::Normal);
-        btn.setTitleColor(rgb(23, 23, 23), ui::Normal);
+        btn.setTitleColor(Palette::ink, ui::Normal);
         btn.setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()), ui::Normal);
         btn.setTitle("中Zarv", ui::Highlighted);
         btn.setTitleColor(ui::Color::white(), ui::Highlighted);
-        btn.setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(23, 23, 23)), ui::Highlighted);
+        btn.setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::ink), ui::Highlighted);
     } else {
         for (uint32_t state : {static_cast<uint32_t>(ui::Normal), static_cast<uint32_t>(ui::Highlighted)}) {
             btn.setTitle("已中Zarv", state);
             btn.setTitleColor(ui::Color::white(), state);
-            btn.setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(23, 23, 23)), state);
+            btn.setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::ink), state);
         }
     }
 }
@@ -334,40 +315,15 @@ void ZarvSelfViewController::showAttention(bool hooked, OptimisticToggle::Change
 // The tab bar.
 
 void ZarvSelfViewController::updateHeadViewBtnStr() {
-    btn1_->setTitle("帖子 · " + std::to_string(posts_.total()), ui::Normal);
-    btn2_->setTitle("商品 · " + std::to_string(goods_.total()), ui::Normal);
+    tabs_.left()->setTitle("帖子 · " + std::to_string(posts_.total()), ui::Normal);
+    tabs_.right()->setTitle("商品 · " + std::to_string(goods_.total()), ui::Normal);
 }
 
 void ZarvSelfViewController::updataShowMessage(ui::Button& sender) {
     showLeft_ = sender.tag() == 1;
-    updateSelectLine(showLeft_);
+    tabs_.select(showLeft_);
     applyFooterRule();
-    sender.setTitleColor(rgb(74, 69, 89), ui::Normal);
-    (&sender == btn1_.get() ? btn2_ : btn1_)->setTitleColor(rgb(153, 153, 153), ui::Normal);
     reloadTable();
-}
-
-void ZarvSelfViewController::updateSelectLine(bool left) {
-    const double W = screenWidth();
-    if (!selectLine_) {
-        selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 44, W / 2, 5});
-        selectLine_->setAccessibilityIdentifier("selectLine");
-        auto top = std::make_shared<ui::View>(ui::Rect{0, 0, W / 2, 1});
-        top->setBackgroundColor(ui::Color::black());
-        selectLine_->addSubview(top);
-        auto bar = std::make_shared<ui::View>(ui::Rect{W / 4 - 30, 2, 60, 3});
-        bar->setBackgroundColor(ui::Color::black());
-        selectLine_->addSubview(bar);
-        btn1_->superview()->addSubview(selectLine_);
-    }
-    std::weak_ptr<ui::View> weakLine = selectLine_;
-    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [weakLine, left, W] {
-        if (auto line = weakLine.lock()) {
-            ui::Rect f = line->frame();
-            f.origin.x = left ? 0 : W / 2;
-            line->setFrame(f);
-        }
-    });
 }
 
 // The table.
@@ -423,7 +379,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         cell->setupZoomTopicCell(record, false, bottomLine, more);
         cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const fnd::Value& user) {
-            if (auto page = Routes::ask(Routes::shared().userPage, User(user).uid())) self.pushPage(page);
+            self.push(Routes::ask(Routes::shared().userPage, User(user).uid()));
         }));
         fnd::Value word = inGroup ? shownGroup(section).word : fnd::Value();
         cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {
@@ -462,23 +418,16 @@ void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPat
     const fnd::Value& record = section > 0 ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
                                            : shownList().at(static_cast<size_t>(row));
     if (showLeft_) {
-        if (auto page = Routes::ask(Routes::shared().postPage, Post(record).id(), kFromItemPage, false)) pushPage(page);
+        push(Routes::ask(Routes::shared().postPage, Post(record).id(), kFromItemPage, false));
         return;
     }
-    VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ZarvSelfViewController& self,
-                                                                                  const std::shared_ptr<ui::ViewController>& page) {
-                                                 self.pushPage(page);
-                                             }));
-}
-
-void ZarvSelfViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, &ZarvSelfViewController::push));
 }
 
 void ZarvSelfViewController::openWordPosts(const fnd::Value& word) {
     const fnd::Value copy = word.isDictionary() ? word.mutableCopy() : fnd::Value::dictionary();
     safeSetObject(copy, articleId_, "articleid");
-    if (auto page = Routes::ask(Routes::shared().postListPage, kTopicListOfArticleWord, 0, copy)) pushPage(page);
+    push(Routes::ask(Routes::shared().postListPage, kTopicListOfArticleWord, 0, copy));
 }
 
 void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {
@@ -488,7 +437,7 @@ void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {
     page->setArticleid(articleId_);
     page->setTitleStr(Tag(word).name() + "的相关商品");
     page->setIsShangPin(true);
-    pushPage(page);
+    push(page);
 }
 
 }  // namespace zarv

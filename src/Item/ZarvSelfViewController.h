@@ -7,6 +7,7 @@
 
 #include "Core/ItemPageReply.h"
 #include "Core/QAVBaseViewController.h"
+#include "Item/TwoTabBar.h"
 #include "Widgets/OptimisticToggle.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -97,7 +98,6 @@ private:
                            bool firstLoad);
     void setupAttention();
     void showAttention(bool hooked, OptimisticToggle::Change why);
-    void updateSelectLine(bool left);
     void updateHeadViewBtnStr();
     void fillHead();
     void fillCommunity();
@@ -108,7 +108,6 @@ private:
     // The shown tab's main list, groups and total.
     const fnd::Value& shownList() const { return showLeft_ ? posts_.rows() : goods_.rows(); }
     const WordGroup& shownGroup(int64_t section) const;
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
     void openWordPosts(const fnd::Value& word);
     void openWordGoods(int64_t section, bool lastOfGroup);
 
@@ -131,8 +130,7 @@ private:
     std::shared_ptr<ui::View> communityView_;
     std::shared_ptr<ui::ImageView> communityImageView_;
     std::shared_ptr<ui::Label> communityLabel_;
-    std::shared_ptr<ui::Button> btn1_, btn2_;
-    std::shared_ptr<ui::View> selectLine_;
+    TwoTabBar tabs_;
 };
 
 }  // namespace zarv

@@ -1,9 +1,9 @@
 #include "Item/ZarvTitleCell.h"
 
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
+#include "Widgets/ViewOptions.h"
 
 namespace zarv {
 
@@ -13,14 +13,12 @@ std::shared_ptr<ZarvTitleCell> ZarvTitleCell::create() {
     auto cell = makeScreenWideCell<ZarvTitleCell>(60);
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    auto line = std::make_shared<ui::View>(ui::Rect{12, 22, 3, 16});
-    line->setBackgroundColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    cell->contentView()->addSubview(line);
-    auto title = std::make_shared<ui::Label>(ui::Rect{22, 20, W - 44, 20});
-    title->setFont(ui::Font::boldSystemFont(16));
-    title->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    title->setText("中Zarv好物");
-    cell->contentView()->addSubview(title);
+    kitView(*cell->contentView(), {.frame = {12, 22, 3, 16}, .background = Palette::ink});
+    kitLabel(*cell->contentView(), {.frame = {22, 20, W - 44, 20},
+                                    .size = 16,
+                                    .weight = FontWeight::Bold,
+                                    .color = Palette::ink,
+                                    .text = "中Zarv好物"});
     return cell;
 }
 

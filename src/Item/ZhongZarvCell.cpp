@@ -2,8 +2,10 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Item.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -15,21 +17,19 @@ std::shared_ptr<ZhongZarvCell> ZhongZarvCell::create() {
     auto cell = makeScreenWideCell<ZhongZarvCell>(zhongZarvCellHeight());
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 10, W - 20, 18});
-    cell->titleLabel_->setAccessibilityIdentifier("titleLabel");
-    cell->titleLabel_->setFont(ui::Font::systemFont(14));
-    cell->titleLabel_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    cell->contentView()->addSubview(cell->titleLabel_);
+    cell->titleLabel_ = kitLabel(*cell->contentView(), {.frame = {10, 10, W - 20, 18},
+                                                        .size = 14,
+                                                        .color = Palette::ink,
+                                                        .id = "titleLabel"});
     cell->addZhongZarvImage();
     return cell;
 }
 
 void ZhongZarvCell::addZhongZarvImage() {
     auto arrow = ui::Image::named("右箭头进入");
-    padView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, arrow ? arrow->size().width : 0, arrow ? arrow->size().height : 0});
-    padView_->setAccessibilityIdentifier("padView");
-    padView_->setImage(arrow);
-    contentView()->addSubview(padView_);
+    padView_ = kitImageView(*contentView(), {.frame = {0, 0, arrow ? arrow->size().width : 0, arrow ? arrow->size().height : 0},
+                                             .image = arrow,
+                                             .id = "padView"});
     setNeedsLayout();
 }
 
@@ -38,11 +38,10 @@ void ZhongZarvCell::setUpZhongZarvCellWithArray(const fnd::Value& array, const s
     for (auto& view : imageViews_) view->removeFromSuperview();
     imageViews_.clear();
     for (const auto& record : array.items()) {
-        auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 40, 40});
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
+        auto picture = kitImageView(*contentView(), {.frame = {0, 0, 40, 40},
+                                                     .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                     .clips = true});
         picture->setImageWithURL(Item(record).head(), ui::Image::named("默认图500.png"));
-        contentView()->addSubview(picture);
         imageViews_.push_back(picture);
     }
     titleLabel_->setText(str);

@@ -1,10 +1,11 @@
 #include "Item/ZoomRankCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -15,41 +16,32 @@ std::shared_ptr<ZoomRankCell> ZoomRankCell::create() {
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
 
-    cell->numberLab_ = std::make_shared<ui::Label>(ui::Rect{8, 26, 36, 24});
-    cell->numberLab_->setAccessibilityIdentifier("numberLab");
-    cell->numberLab_->setFont(ui::Font::boldSystemFont(16));
-    cell->numberLab_->setTextAlignment(ui::TextAlignment::Center);
-    cell->contentView()->addSubview(cell->numberLab_);
-
-    cell->headView_ = std::make_shared<ui::ImageView>(ui::Rect{50, 10, 56, 56});
-    cell->headView_->setAccessibilityIdentifier("headView");
-    cell->headView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->headView_->setClipsToBounds(true);
+    auto& content = *cell->contentView();
+    cell->numberLab_ = kitLabel(content, {.frame = {8, 26, 36, 24},
+                                          .size = 16,
+                                          .weight = FontWeight::Bold,
+                                          .alignment = ui::TextAlignment::Center,
+                                          .id = "numberLab"});
+    cell->headView_ = kitImageView(content, {.frame = {50, 10, 56, 56},
+                                             .contentMode = ui::ContentMode::ScaleAspectFill,
+                                             .clips = true,
+                                             .id = "headView"});
     cell->headView_->setBorderWidth(0.5);
-    cell->headView_->setBorderColor(ui::Color::white(226 / 255.0));
-    cell->contentView()->addSubview(cell->headView_);
-
+    cell->headView_->setBorderColor(Palette::hairline);
     // The top-three mark: a trophy on the picture's corner.
-    cell->topImageView_ = std::make_shared<ui::ImageView>(ui::Rect{42, 4, 16, 16});
-    cell->topImageView_->setAccessibilityIdentifier("topImageView");
-    cell->topImageView_->setImage(ui::Image::named("排行榜前三"));
-    cell->contentView()->addSubview(cell->topImageView_);
-
-    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{118, 16, W - 118 - 50, 22});
-    cell->contentLab_->setAccessibilityIdentifier("contentLab");
-    cell->contentLab_->setFont(ui::Font::systemFont(16));
-    cell->contentLab_->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
-    cell->contentView()->addSubview(cell->contentLab_);
-
-    cell->attentionLab_ = std::make_shared<ui::Label>(ui::Rect{118, 42, W - 118 - 50, 18});
-    cell->attentionLab_->setAccessibilityIdentifier("attentionLab");
-    cell->attentionLab_->setFont(ui::Font::systemFont(13));
-    cell->attentionLab_->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
-    cell->contentView()->addSubview(cell->attentionLab_);
-
-    cell->upDownImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 35, 30, 15, 16});
-    cell->upDownImageView_->setAccessibilityIdentifier("upDownImageView");
-    cell->contentView()->addSubview(cell->upDownImageView_);
+    cell->topImageView_ = kitImageView(content, {.frame = {42, 4, 16, 16},
+                                                 .image = ui::Image::named("排行榜前三"),
+                                                 .id = "topImageView"});
+    cell->contentLab_ = kitLabel(content, {.frame = {118, 16, W - 118 - 50, 22},
+                                           .size = 16,
+                                           .color = Palette::dark,
+                                           .id = "contentLab"});
+    cell->attentionLab_ =
+        kitLabel(content, {.frame = {118, 42, W - 118 - 50, 18},
+                           .size = 13,
+                           .color = Palette::secondary,
+                           .id = "attentionLab"});
+    cell->upDownImageView_ = kitImageView(content, {.frame = {W - 35, 30, 15, 16}, .id = "upDownImageView"});
     return cell;
 }
 
@@ -57,7 +49,7 @@ void ZoomRankCell::setupZoomRankCell(const Item& item, int64_t rank) {
     setSelectionStyle(SelectionStyle::None);
     const bool top = rank >= 1 && rank <= 3;
     numberLab_->setText(std::to_string(rank) + ".");
-    numberLab_->setTextColor(top ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
+    numberLab_->setTextColor(top ? ui::Color::black() : Palette::secondary);
     headView_->setImageWithURL(item.head(), ui::Image::named("默认图100.png"));
     contentLab_->setText(item.name());
     attentionLab_->setText(std::to_string(item.rankScore()));

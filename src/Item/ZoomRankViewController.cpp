@@ -1,12 +1,12 @@
 #include "Item/ZoomRankViewController.h"
 
+#include "Category/ColorHex.h"
 #include "Core/Item.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Item/ZoomRankCell.h"
 #include "Widgets/QAVTableView.h"
-#include "ui/NavigationController.h"
 
 namespace zarv {
 
@@ -25,7 +25,7 @@ void ZoomRankViewController::viewDidLoad() {
 void ZoomRankViewController::setupTableView(QAVTableView& table) {
     table.registerCell<ZoomRankCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
-    table.setSeparatorColor(ui::Color::white(237 / 255.0));
+    table.setSeparatorColor(greyLevel(237));
 }
 
 void ZoomRankViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
@@ -50,7 +50,7 @@ void ZoomRankViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     auto page = std::make_shared<ZarvSelfViewController>();
     page->setArticleId(Item(item).id());
     page->setArticleName(Item(item).name());
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

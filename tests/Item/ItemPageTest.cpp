@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Category/ColorHex.h"
 #include "Core/CacheManager.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVLoginUtil.h"
@@ -105,6 +106,22 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     auto circle = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
     ASSERT_TRUE(circle);
     EXPECT_EQ(circle->zoomDic().get("id").intValue(), 21);
+}
+
+TEST_F(ItemPageTest, TheShownTabIsPlumAndMarkedTheOtherGrey) {
+    open(1001);
+    const ui::Color plum = rgb(74, 69, 89), grey = rgb(153, 153, 153);
+    struct Case {
+        const char* tab;
+        ui::Color posts, goods;
+        double markX;
+    };
+    for (const Case& c : {Case{"商品 · 12", grey, plum, 375 / 2.0}, Case{"帖子 · 23", plum, grey, 0}}) {
+        showTab(c.tab);
+        EXPECT_EQ(findById<ui::Button>(page->view(), "btn1")->titleColorForState(ui::Normal), c.posts) << c.tab;
+        EXPECT_EQ(findById<ui::Button>(page->view(), "btn2")->titleColorForState(ui::Normal), c.goods) << c.tab;
+        EXPECT_EQ(findById(page->view(), "selectLine")->frame().minX(), c.markX) << c.tab;
+    }
 }
 
 TEST_F(ItemPageTest, AnOpenersNameIsTheTitleUntilTheReply) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "Core/CacheManager.h"
 #include "AppTest.h"
 #include "Item/MainScreeningResultViewController.h"
+#include "Item/LeibieController.h"
 #include "Item/MainScreeningViewController.h"
+#include "Item/ShangpinLiebiaoController.h"
 #include "ScreeningSupport.h"
 #include "UIDriver.h"
 #include "Core/HeadNavigationView.h"
@@ -53,6 +56,25 @@ protected:
     std::shared_ptr<MainScreeningViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
+
+// The search entry, the category page and the goods list draw their own bar: its arrow goes back.
+TEST_F(ScreeningEntryTest, TheBackArrowOfEachSearchPageGoesBack) {
+    const std::vector<std::function<std::shared_ptr<QAVBaseViewController>()>> pages = {
+        [] { return std::make_shared<MainScreeningViewController>(); },
+        [] { return std::make_shared<LeibieController>(); },
+        [] { return std::make_shared<ShangpinLiebiaoController>("相机", 11); },
+    };
+    for (size_t i = 0; i < pages.size(); ++i) {
+        auto shown = pages[i]();
+        auto stack = showInNavigation(shown, true);
+        ASSERT_EQ(stack->topViewController(), shown) << i;
+        ASSERT_TRUE(tap(findById<ui::Button>(shown->view(), "backButton"))) << i;
+        finishAnimations();
+        EXPECT_EQ(stack->viewControllers().size(), 1u) << i;
+        EXPECT_NE(stack->topViewController(), shown) << i;
+        runUntilAnswered();
+    }
+}
 
 TEST_F(ScreeningEntryTest, TopicOnlyModeIsTheSearchBarAloneWithTheKeyboardAndAsksNothing) {
     open(false, true);

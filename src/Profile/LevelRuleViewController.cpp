@@ -13,7 +13,6 @@
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -47,10 +46,6 @@ void LevelRuleViewController::viewDidLoad() {
             self.setupDengjiViewsWithMessage(data);
         }),
         nullptr);
-}
-
-void LevelRuleViewController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
 }
 
 std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,

@@ -116,8 +116,4 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
     if (auto nav = shoucangRootNavigation(*this); nav && page) nav->pushViewController(page, true);
 }
 
-void ShoucangController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
-}
-
 }  // namespace zarv

@@ -154,10 +154,6 @@ void TieziShowController::btnRight() {
     else enterEditing();
 }
 
-void TieziShowController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
-}
-
 void TieziShowController::showMarks(bool shown) {
     for (auto& weak : cellArrayM_)
         if (auto cell = weak.lock()) cell->setSelectMarkShown(shown);

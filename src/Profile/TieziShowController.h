@@ -26,7 +26,6 @@ public:
     ~TieziShowController() override;
 
     void viewDidLoad() override;
-    void btnLeft() override;
     // Toggles edit mode (own posts, once "编辑" shows).
     void btnRight() override;
 

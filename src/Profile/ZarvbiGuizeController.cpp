@@ -4,7 +4,6 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -39,10 +38,6 @@ void ZarvbiGuizeController::setupZarvbiViews() {
         label->setText(std::to_string(n) + " : " + (rule.isString() ? rule.stringValue() : std::string()));
         contentView_->addSubview(label);
     }
-}
-
-void ZarvbiGuizeController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
 }
 
 }  // namespace zarv

@@ -150,8 +150,7 @@ void TieziShowController::setRightBtnWithStr(const std::string& text) {
 
 void TieziShowController::btnRight() {
     if (typeNum_ != 1 || !rightShown_) return;
-    if (editing_) leaveEditing();
-    else enterEditing();
+    setEditing(!editing_);
 }
 
 void TieziShowController::showMarks(bool shown) {
@@ -159,40 +158,24 @@ void TieziShowController::showMarks(bool shown) {
         if (auto cell = weak.lock()) cell->setSelectMarkShown(shown);
 }
 
-void TieziShowController::enterEditing() {
-    editing_ = true;
-    showMarks(true);
-    setRightBtnWithStr("取消");
-    headNavigationView()->setTitle("编辑帖子");
-    const ui::Rect screen = ui::Screen::main().bounds();
+void TieziShowController::setEditing(bool on) {
+    editing_ = on;
+    showMarks(on);
+    setRightBtnWithStr(on ? "取消" : "编辑");
+    headNavigationView()->setTitle(on ? "编辑帖子" : "我的晒物");
+    // The delete bar slides up over the list's foot while editing, and back below the screen after.
+    const double H = ui::Screen::main().bounds().height();
     auto bar = bottomView_;
     auto table = tableView();
-    ui::Animation::animateWithDuration(0.25, [bar, table, screen] {
+    ui::Animation::animateWithDuration(0.25, [bar, table, H, on] {
         ui::Rect f = bar->frame();
-        f.origin.y = screen.height() - 64;
+        f.origin.y = on ? H - 64 : H;
         bar->setFrame(f);
         ui::Rect t = table->frame();
-        t.size.height = screen.height() - 129;
+        t.size.height = on ? H - 129 : H - 65;
         table->setFrame(t);
     });
-}
-
-void TieziShowController::leaveEditing() {
-    editing_ = false;
-    showMarks(false);
-    setRightBtnWithStr("编辑");
-    headNavigationView()->setTitle("我的晒物");
-    const ui::Rect screen = ui::Screen::main().bounds();
-    auto bar = bottomView_;
-    auto table = tableView();
-    ui::Animation::animateWithDuration(0.25, [bar, table, screen] {
-        ui::Rect f = bar->frame();
-        f.origin.y = screen.height();
-        bar->setFrame(f);
-        ui::Rect t = table->frame();
-        t.size.height = screen.height() - 65;
-        table->setFrame(t);
-    });
+    if (on) return;
     clearSelection();
     tableView()->reloadData();
 }
@@ -242,7 +225,7 @@ void TieziShowController::sendDeletion() {
             self.headerRereshing();
         }),
         nullptr);
-    leaveEditing();
+    setEditing(false);
 }
 
 void TieziShowController::topicDeleted(const fnd::Notification& notification) {

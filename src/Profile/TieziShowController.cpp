@@ -5,10 +5,12 @@
 #include "Core/Routes.h"
 #include "Core/Post.h"
 #include "Widgets/TieziShowCell.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -45,21 +47,13 @@ void TieziShowController::viewDidLoad() {
     bar->hideRightBtn(true);
 
     const ui::Rect screen = ui::Screen::main().bounds();
-    bottomView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height(), screen.width(), 64});
-    bottomView_->setAccessibilityIdentifier("bottomView");
-    bottomView_->setBackgroundColor(ui::Color::white(0.951));
+    bottomView_ = kitView(*view(), {.frame = {0, screen.height(), screen.width(), 64}, .background = ui::Color::white(0.951),
+                                    .id = "bottomView"});
     const double width = (screen.width() - 40) / 3;
-    deleteBtn_ = std::make_shared<ui::Button>(ui::Rect{(screen.width() - width) / 2, 15, width, 34}, ui::ButtonType::Custom);
-    deleteBtn_->setAccessibilityIdentifier("deleteBtn");
-    deleteBtn_->setTitle("删除");
-    deleteBtn_->setTitleColor(ui::Color::white());
-    deleteBtn_->titleLabel()->setFont(ui::Font::systemFont(15));
-    deleteBtn_->setBackgroundColor(ui::Color::red());
-    deleteBtn_->setCornerRadius(15);
-    deleteBtn_->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(this, [](TieziShowController& self, ui::Control&) { self.deleteBtnClick(); }));
-    bottomView_->addSubview(deleteBtn_);
-    view()->addSubview(bottomView_);
+    deleteBtn_ = kitButton(*bottomView_, {.frame = {(screen.width() - width) / 2, 15, width, 34}, .title = "删除",
+                                          .titleColor = ui::Color::white(), .size = 15, .background = ui::Color::red(),
+                                          .cornerRadius = 15, .action = fnd::bindWeak(this, &TieziShowController::deleteBtnClick),
+                                          .id = "deleteBtn"});
 
     observe(kTieziShowDelTopicSuccess, &TieziShowController::topicDeleted);
 }
@@ -142,7 +136,7 @@ void TieziShowController::setRightBtnWithStr(const std::string& text) {
     auto bar = headNavigationView();
     bar->setupRightStr(text);
     auto btn = bar->headBtnRight();
-    btn->setBackgroundColor(ui::Color::rgba(74 / 255.0, 69 / 255.0, 89 / 255.0));
+    btn->setBackgroundColor(Palette::plum);
     btn->setFrame({ui::Screen::main().bounds().width() - 62, 27.5, 52, 25});
     bar->setupRightEnabled(true);
     bar->hideRightBtn(false);

@@ -17,7 +17,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -30,7 +29,7 @@ std::string MyCloselyViewController::emptyText() const {
 }
 
 void MyCloselyViewController::setupTableView(QAVTableView& table) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle("关注");
@@ -59,7 +58,7 @@ const std::shared_ptr<ui::View>& MyCloselyViewController::selectLine() {
 }
 
 void MyCloselyViewController::updateSelectLine(bool shops) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = btnView_->bounds().width();
     const double x = (W / 2 - 76) / 2 + (shops ? 0 : W / 2);
     auto line = selectLine();
     ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [line, x] {

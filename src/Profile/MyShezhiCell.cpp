@@ -6,15 +6,15 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "ui/Image.h"
+#include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
 
 MyShezhiCell::MyShezhiCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyShezhiCell> MyShezhiCell::myShezhiCell() {
-    auto cell = std::make_shared<MyShezhiCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
+    auto cell = makeScreenWideCell<MyShezhiCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(rgb(241, 239, 239));
     cell->setSelectionStyle(SelectionStyle::None);
     // The white band under a 10-point gap.

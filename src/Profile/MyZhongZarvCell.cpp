@@ -7,6 +7,7 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -21,10 +22,9 @@ double MyZhongZarvCell::myZhongZarvCellHeight() {
 }
 
 std::shared_ptr<MyZhongZarvCell> MyZhongZarvCell::create() {
-    auto cell = std::make_shared<MyZhongZarvCell>();
-    const double W = ui::Screen::main().bounds().width();
     const double H = myZhongZarvCellHeight();
-    cell->setFrame({0, 0, W, H});
+    auto cell = makeScreenWideCell<MyZhongZarvCell>(H);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     // Three equal slots with 12-point margins: a square picture and the name under it.

@@ -6,7 +6,6 @@
 #include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -16,7 +15,7 @@ void NotLoggedInHomeViewController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setHidden(true);
     }
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     view()->setBackgroundColor(ui::Color::white());
 
     kitImageView(*view(), {.frame = {(W - 120) / 2, 150, 120, 120}, .image = ui::Image::named("未登录头像")});

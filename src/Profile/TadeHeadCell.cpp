@@ -11,9 +11,9 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -21,9 +21,7 @@ namespace zarv {
 TadeHeadCell::TadeHeadCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TadeHeadCell> TadeHeadCell::create() {
-    auto cell = std::make_shared<TadeHeadCell>();
-    cell->setFrame({0, 0, ui::Screen::main().bounds().width(), tadeHeadCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TadeHeadCell>(tadeHeadCellHeight());
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->buildUserViews();

@@ -46,7 +46,7 @@ void TieziShowController::viewDidLoad() {
     bar->changeStyle(kHeadNavigationStyleLight);
     bar->hideRightBtn(true);
 
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = view()->bounds();
     bottomView_ = kitView(*view(), {.frame = {0, screen.height(), screen.width(), 64}, .background = ui::Color::white(0.951),
                                     .id = "bottomView"});
     const double width = (screen.width() - 40) / 3;
@@ -137,7 +137,7 @@ void TieziShowController::setRightBtnWithStr(const std::string& text) {
     bar->setupRightStr(text);
     auto btn = bar->headBtnRight();
     btn->setBackgroundColor(Palette::plum);
-    btn->setFrame({ui::Screen::main().bounds().width() - 62, 27.5, 52, 25});
+    btn->setFrame({bar->bounds().width() - 62, 27.5, 52, 25});
     bar->setupRightEnabled(true);
     bar->hideRightBtn(false);
 }

@@ -6,7 +6,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -36,7 +35,7 @@ void XuanzeView::setUpXuanzeCellWithNum1(int64_t posts, int64_t replies) {
 
 const std::shared_ptr<ui::View>& XuanzeView::selectLine() {
     if (!selectLine_) {
-        const double W = ui::Screen::main().bounds().width();
+        const double W = bounds().width();
         selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 54, W / 2, 5});
         kitView(*selectLine_, {.frame = {0, 0, W / 2, 1}, .background = ui::Color::black()});
         kitView(*selectLine_, {.frame = {0, 2, W / 2, 3}, .background = ui::Color::black()});
@@ -46,7 +45,7 @@ const std::shared_ptr<ui::View>& XuanzeView::selectLine() {
 }
 
 void XuanzeView::updateSelectLine(bool posts) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     auto line = selectLine();
     ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [line, posts, W] {
         auto f = line->frame();

@@ -27,7 +27,7 @@ void ZarvbiGuizeController::viewDidLoad() {
 
 void ZarvbiGuizeController::setupZarvbiViews() {
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(contentView_->subviews())) sub->removeFromSuperview();
-    const double W = ui::Screen::main().bounds().width();
+    const double W = contentView_->bounds().width();
     size_t n = 0;
     for (const auto& rule : rules_.items()) {
         ++n;

@@ -245,25 +245,23 @@ void HeadNavigationView::messagePageUnReadCountChange(const fnd::Notification& n
 }
 
 void HeadNavigationView::setupHiddenSelfAndAnimateDo(const std::function<void()>& animations) {
-    if (frame().maxY() != 65) return;
-    ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut,
-                                       fnd::bindWeak(this, [animations](HeadNavigationView& self) {
-                                           ui::Rect f = self.frame();
-                                           self.setFrame({f.x(), 20 - f.height(), f.width(), f.height()});
-                                           self.makeView_->setAlpha(1);
-                                           self.makeView_->setFrame({0, f.height() - 20, f.width(), 20});
-                                           if (animations) animations();
-                                       }));
+    slideBottomTo(65, 20, animations);
 }
 
 void HeadNavigationView::setupShowSelfAndAnimateDo(const std::function<void()>& animations) {
-    if (frame().maxY() != 20) return;
+    slideBottomTo(20, 65, animations);
+}
+
+void HeadNavigationView::slideBottomTo(double from, double to, const std::function<void()>& animations) {
+    if (frame().maxY() != from) return;
+    const bool hiding = to < from;
     ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut,
-                                       fnd::bindWeak(this, [animations](HeadNavigationView& self) {
+                                       fnd::bindWeak(this, [animations, to, hiding](HeadNavigationView& self) {
                                            ui::Rect f = self.frame();
-                                           self.setFrame({f.x(), 65 - f.height(), f.width(), f.height()});
-                                           self.makeView_->setAlpha(0);
-                                           self.makeView_->setFrame({0, f.height(), f.width(), 0});
+                                           self.setFrame({f.x(), to - f.height(), f.width(), f.height()});
+                                           self.makeView_->setAlpha(hiding ? 1 : 0);
+                                           self.makeView_->setFrame(hiding ? ui::Rect{0, f.height() - 20, f.width(), 20}
+                                                                           : ui::Rect{0, f.height(), f.width(), 0});
                                            if (animations) animations();
                                        }));
 }

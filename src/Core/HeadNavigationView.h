@@ -105,6 +105,9 @@ private:
     void placeIndicator();
     bool tell(int op);
     void showImage(ui::Button& button, const ui::ImagePtr& image);
+    // Slides the bar whose bottom stands at `from` until it stands at `to` (65 shown, 20 hidden
+    // under the status strip, whose cover shows while hidden); elsewhere it stays.
+    void slideBottomTo(double from, double to, const std::function<void()>& animations);
 
     bool rightEnabled_ = false;
     std::shared_ptr<ui::View> lineView_;

@@ -1,5 +1,6 @@
 #include "Core/MainTabBarPage.h"
 
+#include "Category/ColorHex.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -9,7 +10,7 @@ namespace zarv {
 std::shared_ptr<ui::TableView> MainTabBarPage::buildRootPage(ui::View& view, const std::string& title) {
     const ui::Rect b = ui::Screen::main().bounds();
     view.setFrame(b);
-    view.setBackgroundColor(ui::Color::rgba(242 / 255.0, 242 / 255.0, 242 / 255.0));
+    view.setBackgroundColor(rgb(242, 242, 242));
     auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, b.width(), 64});
     bar->setBackgroundColor(ui::Color::white());
     auto label = std::make_shared<ui::Label>(ui::Rect{0, 20, b.width(), 44});
@@ -18,7 +19,7 @@ std::shared_ptr<ui::TableView> MainTabBarPage::buildRootPage(ui::View& view, con
     label->setTextAlignment(ui::TextAlignment::Center);
     bar->addSubview(label);
     auto list = std::make_shared<ui::TableView>(ui::Rect{0, 64, b.width(), b.height() - 64 - 49});
-    list->setBackgroundColor(ui::Color::rgba(242 / 255.0, 242 / 255.0, 242 / 255.0));
+    list->setBackgroundColor(rgb(242, 242, 242));
     view.addSubview(list);
     view.addSubview(bar);
     return list;

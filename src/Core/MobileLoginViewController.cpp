@@ -1,17 +1,14 @@
 #include "Core/MobileLoginViewController.h"
-#include "Category/ColorHex.h"
-#include "Core/Routes.h"
-#include "foundation/RunLoop.h"
 
 #include <algorithm>
 
-#include "foundation/RunLoop.h"
-#include "Core/NetworkResultBlock.h"
-#include "foundation/RunLoop.h"
-#include "Core/QAVLoginUtil.h"
-#include "Core/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"

@@ -1,10 +1,8 @@
 #include "Core/QAVBaseViewController.h"
-#include "foundation/RunLoop.h"
 
-#include "foundation/RunLoop.h"
-#include "Core/ProgressOverlayIndicatorView.h"
+#include "Category/ColorHex.h"
 #include "Category/LoadingFrames.h"
-#include "foundation/RunLoop.h"
+#include "Core/ProgressOverlayIndicatorView.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "services/Analytics.h"
@@ -17,7 +15,7 @@
 namespace zarv {
 
 namespace {
-const ui::Color kTitleColor = ui::Color::white(23 / 255.0);
+const ui::Color kTitleColor = rgb(23, 23, 23);
 const ui::Color kQAVBaseGrey = ui::Color::white(0.4);
 }  // namespace
 
@@ -54,7 +52,7 @@ void QAVBaseViewController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     ui::Rect f = root->frame();
     root->setFrame({f.x(), f.y(), screen.width(), screen.height()});
-    root->setBackgroundColor(ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
+    root->setBackgroundColor(rgb(240, 239, 239));
 
     headNavigationView_ = HeadNavigationView::initWithDelegate(shared_from_this(), "", 0);
     root->addSubview(headNavigationView_);

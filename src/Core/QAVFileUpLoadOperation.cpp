@@ -1,14 +1,11 @@
 #include "Core/QAVFileUpLoadOperation.h"
-#include "foundation/RunLoop.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
-#include "foundation/RunLoop.h"
 #include "Core/QAVLoginUtil.h"
-#include "foundation/RunLoop.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/QAVLogUtils.h"
 #include "Category/SafeAccess.h"
@@ -133,11 +130,15 @@ void QAVFileUpLoadOperation::sendAllInOne() {
     QAVNetworkUtil::sharedInstance()->allinoneForFileSha1(
         record_->fileSha1().value_or(""), record_->fileType().value_or(""), dataLength_, isTopicFirstPIC_,
         [me](int64_t, const std::string&, const fnd::Value& reply) { me->allInOneSucceeded(reply); },
-        [me](int64_t, const std::string&, const fnd::Value& data) {
-            if (me->state_ != State::Checking) return;
-            me->uploadLog("allinOne接口调用失败...");
-            me->fail(data);
-        });
+        stepFailed(State::Checking, "allinOne接口调用失败..."));
+}
+
+NetworkResultBlock QAVFileUpLoadOperation::stepFailed(State step, const char* note) {
+    return [me = self(), step, note](int64_t, const std::string&, const fnd::Value& data) {
+        if (me->state_ != step) return;
+        me->uploadLog(note);
+        me->fail(data);
+    };
 }
 
 void QAVFileUpLoadOperation::allInOneSucceeded(const fnd::Value& reply) {
@@ -332,11 +333,7 @@ void QAVFileUpLoadOperation::continueUpLoadFile() {
     QAVNetworkUtil::sharedInstance()->getuploadForBaseURL(
         uploadip, record_->upid(), record_->mid(), record_->fileType().value_or(""),
         [me](int64_t, const std::string&, const fnd::Value& reply) { me->getUploadSucceeded(reply); },
-        [me](int64_t, const std::string&, const fnd::Value& data) {
-            if (me->state_ != State::Resuming) return;
-            me->uploadLog("续传信息获取失败");
-            me->fail(data);
-        });
+        stepFailed(State::Resuming, "续传信息获取失败"));
 }
 
 void QAVFileUpLoadOperation::getUploadSucceeded(const fnd::Value& reply) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "Core/NetworkResultBlock.h"
 #include "Core/QAVUpLoadFileModel.h"
 #include "foundation/Operation.h"
 #include "foundation/Timer.h"
@@ -94,6 +95,9 @@ private:
     void sendAllInOne();
     void allInOneSucceeded(const fnd::Value& reply);
     void getUploadSucceeded(const fnd::Value& reply);
+    // The failure callback of a server step: unless the operation has moved past `step`, it
+    // notes the failure and fails the upload. It keeps the operation alive until it is answered.
+    NetworkResultBlock stepFailed(State step, const char* note);
     // The connection ended without "200 OK": resume on a later turn.
     void interrupted(const std::string& why);
     void countSent(size_t bytes);

@@ -1,9 +1,8 @@
 #include "Core/QAVReadHintView.h"
-#include "foundation/RunLoop.h"
 
 #include <cstdio>
 
-#include "foundation/RunLoop.h"
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "ui/Animation.h"
@@ -11,7 +10,7 @@
 namespace zarv {
 
 namespace {
-const ui::Color kBadgeRed = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
+const ui::Color kBadgeRed = rgb(237, 78, 23);
 }
 
 std::shared_ptr<QAVReadHintView> QAVReadHintView::initWithFrame(const ui::Rect& frame) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
 #include "Core/QAVSNSUtil.h"
@@ -18,7 +19,7 @@ namespace zarv {
 namespace {
 
 constexpr double kIcon = 43;
-const ui::Color kLineColor = ui::Color::rgba(144 / 255.0, 140 / 255.0, 157 / 255.0);
+const ui::Color kLineColor = rgb(144, 140, 157);
 
 std::shared_ptr<ui::Label> whiteLabel(const ui::Rect& frame, double size, const std::string& text) {
     auto label = std::make_shared<ui::Label>(frame);
@@ -88,7 +89,7 @@ void QAVSheetView::build(const std::string& titleStr) {
     closeView_ = std::make_shared<ui::View>(ui::Rect{10, B, W - 20, 50});
     closeView_->setAccessibilityIdentifier("closeView");
     // Opaque, so that nothing of the page or the tab bar shows through "取消".
-    closeView_->setBackgroundColor(ui::Color::rgba(28 / 255.0, 28 / 255.0, 28 / 255.0));
+    closeView_->setBackgroundColor(rgb(28, 28, 28));
     closeView_->setCornerRadius(10);
     closeView_->setClipsToBounds(true);
     closeView_->addSubview(whiteLabel({0, 16, closeView_->frame().width(), 19}, 19, "取消"));

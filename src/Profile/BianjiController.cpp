@@ -10,6 +10,7 @@
 #include "Profile/GenderCell.h"
 #include "Profile/NameCell.h"
 #include "Profile/TouxiangCell.h"
+#include "Widgets/Palette.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/QAVTableView.h"
@@ -52,7 +53,7 @@ void BianjiController::viewDidLoad() {
     registerCells<TouxiangCell, NameCell, GenderCell, DizhiCell, BirthdayCell>(*myTableView_);
     myTableView_->registerCellClass("BianjiGap", [](const std::string& id) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-        cell->setBackgroundColor(ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
+        cell->setBackgroundColor(Palette::groupBackground);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     });
@@ -69,6 +70,12 @@ void BianjiController::viewDidLoad() {
         bianjiNothing);
 }
 
+std::shared_ptr<ui::TableViewCell> BianjiController::valueRow(const std::shared_ptr<ProfileValueCell>& cell,
+                                                             const std::optional<std::string>& chosen) const {
+    cell->showValue(chosen, infoDict_);
+    return cell;
+}
+
 std::shared_ptr<ui::TableViewCell> BianjiController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     switch (indexPath.section) {
         case 0: {
@@ -82,30 +89,10 @@ std::shared_ptr<ui::TableViewCell> BianjiController::cellForRow(ui::TableView& t
             }
             return cell;
         }
-        case 1: {
-            auto cell = table.dequeue<NameCell>(indexPath);
-            if (nickStr_) cell->nameLabel()->setText(*nickStr_);
-            else cell->setNameCellWithDict(infoDict_);
-            return cell;
-        }
-        case 2: {
-            auto cell = table.dequeue<GenderCell>(indexPath);
-            if (genderStr_) cell->genderLabel()->setText(*genderStr_);
-            else cell->setGenderCellWithDict(infoDict_);
-            return cell;
-        }
-        case 3: {
-            auto cell = table.dequeue<DizhiCell>(indexPath);
-            if (cityString_) cell->dizhiLabel()->setText(*cityString_);
-            else cell->setdizhiCellWithDict(infoDict_);
-            return cell;
-        }
-        default: {
-            auto cell = table.dequeue<BirthdayCell>(indexPath);
-            if (birthdayStr_) cell->birthdayLabel()->setText(*birthdayStr_);
-            else cell->setBirthdayWithDict(infoDict_);
-            return cell;
-        }
+        case 1: return valueRow(table.dequeue<NameCell>(indexPath), nickStr_);
+        case 2: return valueRow(table.dequeue<GenderCell>(indexPath), genderStr_);
+        case 3: return valueRow(table.dequeue<DizhiCell>(indexPath), cityString_);
+        default: return valueRow(table.dequeue<BirthdayCell>(indexPath), birthdayStr_);
     }
 }
 

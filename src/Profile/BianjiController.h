@@ -15,6 +15,7 @@
 
 namespace zarv {
 
+class ProfileValueCell;
 class QAVTableView;
 
 // "编辑个人信息": avatar, nickname, gender, city and birthday of the signed-in user. A chosen
@@ -58,6 +59,9 @@ public:
     const std::optional<std::string>& birthdayStr() const { return birthdayStr_; }
 
 private:
+    // A text row showing what the user chose, else the loaded record's value.
+    std::shared_ptr<ui::TableViewCell> valueRow(const std::shared_ptr<ProfileValueCell>& cell,
+                                                const std::optional<std::string>& chosen) const;
     void close();
     void chooseAvatar();
     void uploadAvatar(const ui::ImagePtr& image);

@@ -1,21 +1,13 @@
 #include "Profile/BirthdayCell.h"
 
-#include "Category/SafeAccess.h"
-#include "Core/User.h"
-#include "Profile/ProfileRowLayout.h"
-
 namespace zarv {
 
-BirthdayCell::BirthdayCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
+BirthdayCell::BirthdayCell() : ProfileValueCell(kReuseIdentifier, "生日") {}
 
-std::shared_ptr<BirthdayCell> BirthdayCell::create() {
-    auto cell = std::make_shared<BirthdayCell>();
-    cell->birthdayLabel_ = ProfileRowLayout::layOut(*cell, kHeight, "生日");
-    return cell;
-}
+std::shared_ptr<BirthdayCell> BirthdayCell::create() { return std::make_shared<BirthdayCell>(); }
 
-void BirthdayCell::setBirthdayWithDict(const fnd::Value& dict) {
-    birthdayLabel_->setText(User(dict).birthday());
+std::string BirthdayCell::valueOf(const User& user) const {
+    return user.birthday();
 }
 
 }  // namespace zarv

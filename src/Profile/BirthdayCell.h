@@ -1,27 +1,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "foundation/Value.h"
-#include "ui/Label.h"
-#include "ui/TableViewCell.h"
+#include "Profile/ProfileValueCell.h"
 
 namespace zarv {
 
-// A row of the profile editor (45 points): "生日" and the birthday (`birthday`) as it is.
-class BirthdayCell : public ui::TableViewCell {
+// A row of the profile editor: "生日" and the birthday (`birthday`) as it is.
+class BirthdayCell : public ProfileValueCell {
 public:
     static constexpr const char* kReuseIdentifier = "BirthdayCell";
-    static constexpr double kHeight = 45;
 
     static std::shared_ptr<BirthdayCell> create();
     BirthdayCell();
 
-    void setBirthdayWithDict(const fnd::Value& dict);
-    const std::shared_ptr<ui::Label>& birthdayLabel() const { return birthdayLabel_; }
+    void setBirthdayWithDict(const fnd::Value& dict) { showValue(std::nullopt, dict); }
+    const std::shared_ptr<ui::Label>& birthdayLabel() const { return valueLabel(); }
 
-private:
-    std::shared_ptr<ui::Label> birthdayLabel_;
+protected:
+    std::string valueOf(const User& user) const override;
 };
 
 }  // namespace zarv

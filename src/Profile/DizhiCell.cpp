@@ -1,21 +1,13 @@
 #include "Profile/DizhiCell.h"
 
-#include "Category/SafeAccess.h"
-#include "Core/User.h"
-#include "Profile/ProfileRowLayout.h"
-
 namespace zarv {
 
-DizhiCell::DizhiCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
+DizhiCell::DizhiCell() : ProfileValueCell(kReuseIdentifier, "城市") {}
 
-std::shared_ptr<DizhiCell> DizhiCell::create() {
-    auto cell = std::make_shared<DizhiCell>();
-    cell->dizhiLabel_ = ProfileRowLayout::layOut(*cell, kHeight, "城市");
-    return cell;
-}
+std::shared_ptr<DizhiCell> DizhiCell::create() { return std::make_shared<DizhiCell>(); }
 
-void DizhiCell::setdizhiCellWithDict(const fnd::Value& dict) {
-    dizhiLabel_->setText(User(dict).city());
+std::string DizhiCell::valueOf(const User& user) const {
+    return user.city();
 }
 
 }  // namespace zarv

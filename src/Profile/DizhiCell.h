@@ -1,27 +1,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "foundation/Value.h"
-#include "ui/Label.h"
-#include "ui/TableViewCell.h"
+#include "Profile/ProfileValueCell.h"
 
 namespace zarv {
 
-// A row of the profile editor (45 points): "城市" and the city (`city`) as it is.
-class DizhiCell : public ui::TableViewCell {
+// A row of the profile editor: "城市" and the city (`city`) as it is.
+class DizhiCell : public ProfileValueCell {
 public:
     static constexpr const char* kReuseIdentifier = "DizhiCell";
-    static constexpr double kHeight = 45;
 
     static std::shared_ptr<DizhiCell> create();
     DizhiCell();
 
-    void setdizhiCellWithDict(const fnd::Value& dict);
-    const std::shared_ptr<ui::Label>& dizhiLabel() const { return dizhiLabel_; }
+    void setdizhiCellWithDict(const fnd::Value& dict) { showValue(std::nullopt, dict); }
+    const std::shared_ptr<ui::Label>& dizhiLabel() const { return valueLabel(); }
 
-private:
-    std::shared_ptr<ui::Label> dizhiLabel_;
+protected:
+    std::string valueOf(const User& user) const override;
 };
 
 }  // namespace zarv

@@ -1,27 +1,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "foundation/Value.h"
-#include "ui/Label.h"
-#include "ui/TableViewCell.h"
+#include "Profile/ProfileValueCell.h"
 
 namespace zarv {
 
-// A row of the profile editor (45 points): "性别" and the gender: "男" for 1, "女" for 2, nothing for any other value.
-class GenderCell : public ui::TableViewCell {
+// A row of the profile editor: "性别" and the gender: "男" for 1, "女" for 2, nothing for any other value.
+class GenderCell : public ProfileValueCell {
 public:
     static constexpr const char* kReuseIdentifier = "GenderCell";
-    static constexpr double kHeight = 45;
 
     static std::shared_ptr<GenderCell> create();
     GenderCell();
 
-    void setGenderCellWithDict(const fnd::Value& dict);
-    const std::shared_ptr<ui::Label>& genderLabel() const { return genderLabel_; }
+    void setGenderCellWithDict(const fnd::Value& dict) { showValue(std::nullopt, dict); }
+    const std::shared_ptr<ui::Label>& genderLabel() const { return valueLabel(); }
 
-private:
-    std::shared_ptr<ui::Label> genderLabel_;
+protected:
+    std::string valueOf(const User& user) const override;
 };
 
 }  // namespace zarv

@@ -418,12 +418,14 @@ void HomePageMainViewController::myHeadViewCellHeadDidClick(MyHeadViewCell&, ui:
     pushPage(page);
 }
 
-void HomePageMainViewController::myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) {
+void HomePageMainViewController::pushOwnPosts(const std::string& title, int32_t type) {
     auto page = std::make_shared<TieziShowController>();
-    page->setTitleStr("我的晒物");
-    page->setTypeNum(1);
+    page->setTitleStr(title);
+    page->setTypeNum(type);
     pushPage(page);
 }
+
+void HomePageMainViewController::myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我的晒物", 1); }
 
 void HomePageMainViewController::myHeadViewCellHuiTieViewDidClick(MyHeadViewCell&, ui::Button&) {
     auto page = std::make_shared<HuiTieViewController>();
@@ -431,19 +433,9 @@ void HomePageMainViewController::myHeadViewCellHuiTieViewDidClick(MyHeadViewCell
     pushPage(page);
 }
 
-void HomePageMainViewController::myHeadViewCellShouCangViewDidClick(MyHeadViewCell&, ui::Button&) {
-    auto page = std::make_shared<TieziShowController>();
-    page->setTitleStr("我收藏的");
-    page->setTypeNum(2);
-    pushPage(page);
-}
+void HomePageMainViewController::myHeadViewCellShouCangViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我收藏的", 2); }
 
-void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, ui::Button&) {
-    auto page = std::make_shared<TieziShowController>();
-    page->setTitleStr("我赞过的");
-    page->setTypeNum(3);
-    pushPage(page);
-}
+void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我赞过的", 3); }
 
 void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {
     if (auto page = Routes::ask(Routes::shared().ordersPage)) pushPage(page);

@@ -95,6 +95,8 @@ private:
     void appearanceStep();
     void updateStatusBarStyle();
     void pushPage(const std::shared_ptr<ui::ViewController>& page);
+    // The posts page of the signed-in user: its own posts (1), favourites (2) or likes (3).
+    void pushOwnPosts(const std::string& title, int32_t type);
     void openItemSheet(const fnd::Value& entry);
     void unhook(const fnd::Value& entry);
     void invite(int64_t snsType);

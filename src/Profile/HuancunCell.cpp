@@ -1,9 +1,7 @@
 #include "Profile/HuancunCell.h"
 
 #include "Profile/SettingsRowParts.h"
-
-#include "ui/Font.h"
-#include "ui/Screen.h"
+#include "Widgets/LabelOptions.h"
 
 namespace zarv {
 
@@ -13,11 +11,8 @@ std::shared_ptr<HuancunCell> HuancunCell::create() {
     auto cell = std::make_shared<HuancunCell>();
     const double W = SettingsRowParts::prepare(*cell, huancunHeight());
     SettingsRowParts::addTitle(*cell, {20, 16, 120, 20}, "清除缓存");
-    cell->huancunLabel_ = std::make_shared<ui::Label>(ui::Rect{W - 140, 16, 120, 20});
-    cell->huancunLabel_->setFont(ui::Font::systemFont(14));
-    cell->huancunLabel_->setTextColor(ui::Color::white(0.8));
-    cell->huancunLabel_->setTextAlignment(ui::TextAlignment::Right);
-    cell->contentView()->addSubview(cell->huancunLabel_);
+    cell->huancunLabel_ = kitLabel(*cell->contentView(), {.frame = {W - 140, 16, 120, 20}, .size = 14, .color = ui::Color::white(0.8),
+                                                          .alignment = ui::TextAlignment::Right});
     cell->huancunAct_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::White);
     cell->huancunAct_->setFrame({W - 40, 15.75, 20, 20});
     cell->huancunAct_->setHidden(true);

@@ -1,8 +1,7 @@
 #include "Profile/KongbaiViewCell.h"
 
+#include "Category/ColorHex.h"
 #include "Profile/SettingsRowParts.h"
-
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -10,7 +9,7 @@ KongbaiViewCell::KongbaiViewCell() : ui::TableViewCell(Style::Default, kReuseIde
 
 std::shared_ptr<KongbaiViewCell> KongbaiViewCell::create() {
     auto cell = std::make_shared<KongbaiViewCell>();
-    SettingsRowParts::prepare(*cell, kHeight, ui::Color::rgba(241 / 255.0, 239 / 255.0, 239 / 255.0));
+    SettingsRowParts::prepare(*cell, kHeight, rgb(241, 239, 239));
     return cell;
 }
 

@@ -5,22 +5,23 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/LevelGuide.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/UserDefaults.h"
-#include "ui/Font.h"
 #include "ui/Label.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-const ui::Color kLevelRuleBand = ui::Color::rgba(241 / 255.0, 239 / 255.0, 239 / 255.0);
+const ui::Color kLevelRuleBand = rgb(241, 239, 239);
 
 // The page's text: 15 points on white.
 LabelOptions levelRuleText(ui::Rect frame, std::string text) {
@@ -49,15 +50,9 @@ void LevelRuleViewController::viewDidLoad() {
         nullptr);
 }
 
-void LevelRuleViewController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
-}
-
 std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,
                                                               const std::shared_ptr<ui::View>& besides, double extraLift) {
-    auto view = std::make_shared<ui::ImageView>(frame);
-    view->setContentMode(mode);
-    view->setBackgroundColor(ui::Color::white());
+    auto view = makeKitImageView({.frame = frame, .contentMode = mode, .background = ui::Color::white()});
     const double h = VOZedor::levelPicHeightWithPicURL(fnd::Value(url));
     std::weak_ptr<ui::ImageView> weakView = view;
     std::weak_ptr<ui::View> weakBesides = besides;
@@ -111,9 +106,7 @@ double LevelRuleViewController::addScoreRow(const fnd::Value& message, double y)
 }
 
 double LevelRuleViewController::addBand(double y) {
-    auto v = std::make_shared<ui::View>(ui::Rect{0, y, scrollView_->bounds().width(), 10});
-    v->setBackgroundColor(kLevelRuleBand);
-    scrollView_->addSubview(v);
+    kitView(*scrollView_, {.frame = {0, y, scrollView_->bounds().width(), 10}, .background = kLevelRuleBand});
     return levelRuleStep(levelRuleStep(y, 10), 22);
 }
 
@@ -126,9 +119,7 @@ double LevelRuleViewController::addTitle(const char* text, double y) {
 }
 
 void LevelRuleViewController::addHairline(double y) {
-    auto v = std::make_shared<ui::View>(ui::Rect{0, y, scrollView_->bounds().width(), 0.5});
-    v->setBackgroundColor(Palette::hairline);
-    scrollView_->addSubview(v);
+    kitView(*scrollView_, {.frame = {0, y, scrollView_->bounds().width(), 0.5}, .background = Palette::hairline});
 }
 
 double LevelRuleViewController::addLevelRows(const fnd::Value& levels, double y) {

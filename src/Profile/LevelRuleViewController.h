@@ -15,7 +15,6 @@ namespace zarv {
 class LevelRuleViewController : public QAVBaseViewController {
 public:
     void viewDidLoad() override;
-    void btnLeft() override;
 
     int64_t touid() const { return touid_; }
     void setTouid(int64_t uid) { touid_ = uid; }

@@ -2,7 +2,6 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Widgets/ShopMessageCell.h"
@@ -11,13 +10,13 @@
 #include "Core/HeadNavigationView.h"
 #include "Core/Store.h"
 #include "Core/User.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -30,33 +29,20 @@ std::string MyCloselyViewController::emptyText() const {
 }
 
 void MyCloselyViewController::setupTableView(QAVTableView& table) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle("关注");
     }
-    btnView_ = std::make_shared<ui::View>(ui::Rect{0, 65, W, kStripHeight - 10});
-    btnView_->setAccessibilityIdentifier("btnView");
-    btnView_->setBackgroundColor(ui::Color::white());
-    shopBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, W / 2, 38});
-    shopBtn_->setAccessibilityIdentifier("shopBtn");
-    shopBtn_->setTitle("店铺");
-    productBtn_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 0, W / 2, 38});
-    productBtn_->setAccessibilityIdentifier("productBtn");
-    productBtn_->setTitle("用户");
-    for (const auto& b : {shopBtn_, productBtn_}) {
-        b->titleLabel()->setFont(ui::Font::systemFont(15));
-        b->setTitleColor(rgb(153, 153, 153));
-        btnView_->addSubview(b);
-    }
-    shopBtn_->addAction(ui::TouchUpInside,
-                        fnd::bindWeak(this, [](MyCloselyViewController& self, ui::Control&) { self.shopBtnClick(); }));
-    productBtn_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](MyCloselyViewController& self, ui::Control&) { self.productBtnClick(); }));
-    view()->addSubview(btnView_);
+    btnView_ = kitView(*view(), {.frame = {0, 65, W, kStripHeight - 10}, .background = ui::Color::white(), .id = "btnView"});
+    shopBtn_ = kitButton(*btnView_, {.frame = {0, 0, W / 2, 38}, .title = "店铺", .titleColor = Palette::secondary, .size = 15,
+                                     .action = fnd::bindWeak(this, &MyCloselyViewController::shopBtnClick), .id = "shopBtn"});
+    productBtn_ = kitButton(*btnView_, {.frame = {W / 2, 0, W / 2, 38}, .title = "用户", .titleColor = Palette::secondary,
+                                        .size = 15, .action = fnd::bindWeak(this, &MyCloselyViewController::productBtnClick),
+                                        .id = "productBtn"});
     isShop_ = true;
     updateSelectLine(true);
-    shopBtn_->setTitleColor(rgb(23, 23, 23));
+    shopBtn_->setTitleColor(Palette::ink);
     editOptions().pager.emptyState.waiting.content = emptyText();
 
     table.registerCell<FansMessageCell>();
@@ -66,15 +52,13 @@ void MyCloselyViewController::setupTableView(QAVTableView& table) {
 
 const std::shared_ptr<ui::View>& MyCloselyViewController::selectLine() {
     if (!selectLine_) {
-        selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 38, 76, 2});
-        selectLine_->setBackgroundColor(rgb(23, 23, 23));
-        btnView_->addSubview(selectLine_);
+        selectLine_ = kitView(*btnView_, {.frame = {0, 38, 76, 2}, .background = Palette::ink});
     }
     return selectLine_;
 }
 
 void MyCloselyViewController::updateSelectLine(bool shops) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = btnView_->bounds().width();
     const double x = (W / 2 - 76) / 2 + (shops ? 0 : W / 2);
     auto line = selectLine();
     ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [line, x] {
@@ -86,8 +70,8 @@ void MyCloselyViewController::updateSelectLine(bool shops) {
 void MyCloselyViewController::chooseTab(bool shops) {
     updateSelectLine(shops);
     isShop_ = shops;
-    shopBtn_->setTitleColor(shops ? rgb(23, 23, 23) : rgb(153, 153, 153));
-    productBtn_->setTitleColor(shops ? rgb(153, 153, 153) : rgb(23, 23, 23));
+    shopBtn_->setTitleColor(shops ? Palette::ink : Palette::secondary);
+    productBtn_->setTitleColor(shops ? Palette::secondary : Palette::ink);
     headerRereshing();
 }
 

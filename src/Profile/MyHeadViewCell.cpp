@@ -8,9 +8,10 @@
 #include "Category/VOZedor.h"
 #include "Core/User.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -57,38 +58,23 @@ void MyHeadViewCell::build(bool withCart) {
 
 void MyHeadViewCell::buildUserRow() {
     const double W = bounds().width();
-    userView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 100});
-    userView_->setAccessibilityIdentifier("userView");
-    userView_->setBackgroundColor(ui::Color::white());
-    contentView()->addSubview(userView_);
-    userIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 20, 60, 60});
-    userIcon_->setImage(ui::Image::named("默认图100.png"));
-    userView_->addSubview(userIcon_);
-    userName_ = kitLabel(*userView_, {.frame = {87, 22, W - 180, 20}, .size = 17, .weight = FontWeight::Bold, .color = Palette::ink});
-    userName_->setAccessibilityIdentifier("userName");
-    honorImage_ = std::make_shared<ui::ImageView>(ui::Rect{87, 24, honorImageWidth_, honorImageHeight_});
-    honorImage_->setAccessibilityIdentifier("honorImage");
-    honorImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    userView_ = kitView(*contentView(), {.frame = {0, 0, W, 100}, .background = ui::Color::white(), .id = "userView"});
+    userIcon_ = kitImageView(*userView_, {.frame = {15, 20, 60, 60}, .image = ui::Image::named("默认图100.png")});
+    userName_ = kitLabel(*userView_, {.frame = {87, 22, W - 180, 20}, .size = 17, .weight = FontWeight::Bold,
+                                      .color = Palette::ink, .id = "userName"});
+    honorImage_ = kitImageView(*userView_, {.frame = {87, 24, honorImageWidth_, honorImageHeight_},
+                                            .contentMode = ui::ContentMode::ScaleAspectFit, .id = "honorImage"});
     honorImage_->setHidden(true);
-    userView_->addSubview(honorImage_);
-    dengLu_ = kitLabel(*userView_, {.frame = {87, 48, W - 120, 16}, .size = 13, .color = Palette::muted});
-    dengLu_->setAccessibilityIdentifier("dengLu");
-    placeLabel_ = kitLabel(*userView_, {.frame = {87, 68, W - 120, 16}, .size = 12, .color = Palette::secondary});
-    placeLabel_->setAccessibilityIdentifier("placeLabel");
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 42, 8, 16});
-    arrow->setImage(ui::Image::named("右箭头进入"));
-    arrow->setUserInteractionEnabled(false);
-    userView_->addSubview(arrow);
+    dengLu_ = kitLabel(*userView_, {.frame = {87, 48, W - 120, 16}, .size = 13, .color = Palette::muted, .id = "dengLu"});
+    placeLabel_ = kitLabel(*userView_, {.frame = {87, 68, W - 120, 16}, .size = 12, .color = Palette::secondary,
+                                        .id = "placeLabel"});
+    kitImageView(*userView_, {.frame = {W - 23, 42, 8, 16}, .image = ui::Image::named("右箭头进入")});
 }
 
 void MyHeadViewCell::buildFollowRow() {
     const double W = bounds().width();
-    auto pair = std::make_shared<ui::View>(ui::Rect{0, 100, W, 40});
-    pair->setBackgroundColor(ui::Color::white());
-    contentView()->addSubview(pair);
-    auto hairline = std::make_shared<ui::View>(ui::Rect{15, 0, W - 30, 0.5});
-    hairline->setBackgroundColor(Palette::hairline);
-    pair->addSubview(hairline);
+    auto pair = kitView(*contentView(), {.frame = {0, 100, W, 40}, .background = ui::Color::white()});
+    kitView(*pair, {.frame = {15, 0, W - 30, 0.5}, .background = Palette::hairline});
     auto half = [&](double x, const char* title, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& num) {
         view = std::make_shared<ui::View>(ui::Rect{x, 0, W / 2, 40});
         kitLabel(*view, {.frame = {15, 12, 30, 16}, .size = 13, .color = Palette::muted, .text = title});
@@ -101,9 +87,7 @@ void MyHeadViewCell::buildFollowRow() {
 
 void MyHeadViewCell::buildCountRow() {
     const double W = bounds().width();
-    tieView_ = std::make_shared<ui::View>(ui::Rect{0, 145, W, 80});
-    tieView_->setBackgroundColor(ui::Color::white());
-    contentView()->addSubview(tieView_);
+    tieView_ = kitView(*contentView(), {.frame = {0, 145, W, 80}, .background = ui::Color::white()});
     const char* titles[] = {"晒物", "评论", "收藏", "赞过"};
     std::shared_ptr<ui::Button>* buttons[] = {&fatieBtn_, &huitieBtn_, &shoucangBtn_, &zanBtn_};
     std::shared_ptr<ui::Label>* numbers[] = {&faTieLabel_, &huiTieLabel_, &shouCangLabel_, &zanLabel_};
@@ -120,23 +104,18 @@ void MyHeadViewCell::buildCountRow() {
 
 void MyHeadViewCell::buildOrderRow(bool withCart) {
     const double W = bounds().width();
-    myDingdanView_ = std::make_shared<ui::View>(ui::Rect{0, 233, W, 60});
-    myDingdanView_->setBackgroundColor(ui::Color::white());
-    contentView()->addSubview(myDingdanView_);
+    myDingdanView_ = kitView(*contentView(), {.frame = {0, 233, W, 60}, .background = ui::Color::white()});
     myDingdanBtn_ = kitButton(*myDingdanView_, {.frame = {0, 0, withCart ? W / 2 : W, 60}, .title = "我的订单",
                                                 .titleColor = Palette::ink, .size = 15});
     if (withCart) {
         myShopCarBtn_ = kitButton(*myDingdanView_, {.frame = {W / 2, 0, W / 2, 60}, .title = "购物车",
-                                                    .titleColor = Palette::ink, .size = 15});
-        myShopCarBtn_->setAccessibilityIdentifier("myShopCarBtn");
-        auto middle = std::make_shared<ui::View>(ui::Rect{W / 2, 16, 0.66, 28});
-        middle->setBackgroundColor(Palette::hairline);
-        myDingdanView_->addSubview(middle);
+                                                    .titleColor = Palette::ink, .size = 15, .id = "myShopCarBtn"});
+        kitView(*myDingdanView_, {.frame = {W / 2, 16, 0.66, 28}, .background = Palette::hairline});
     }
 }
 
 void MyHeadViewCell::highlightButtons() {
-    auto image = VOZedor::colorToImageWhitColor(rgb(226, 226, 226));
+    auto image = VOZedor::colorToImageWhitColor(Palette::hairline);
     for (auto& b : {fatieBtn_, huitieBtn_, shoucangBtn_, zanBtn_, myDingdanBtn_, myShopCarBtn_})
         if (b) b->setBackgroundImage(image, ui::Highlighted);
 }
@@ -163,7 +142,7 @@ void MyHeadViewCell::awakeFromNib() {
 void MyHeadViewCell::addShuxian() {
     for (int i = 0; i < 3; ++i) {
         auto line = std::make_shared<ui::View>();
-        line->setBackgroundColor(rgb(226, 226, 226));
+        line->setBackgroundColor(Palette::hairline);
         tieView_->addSubview(line);
         shuXianArr_.push_back(line);
         shuxianView_ = line;

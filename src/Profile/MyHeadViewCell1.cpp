@@ -5,6 +5,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/User.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 
@@ -27,7 +28,7 @@ std::shared_ptr<MyHeadViewCell1> MyHeadViewCell1::create() {
 }
 
 void MyHeadViewCell1::highlightButtons() {
-    auto image = VOZedor::colorToImageWhitColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
+    auto image = VOZedor::colorToImageWhitColor(Palette::hairline);
     for (auto& b : {myDingdanBtn(), fatieBtn(), huitieBtn(), shoucangBtn(), zanBtn()}) b->setBackgroundImage(image, ui::Highlighted);
 }
 

@@ -4,8 +4,9 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/VerificationItem.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -19,20 +20,13 @@ std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
     auto cell = makeScreenWideCell<MyRenzhengCell>(myRenzhengCellHeight());
     const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
-    cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 10, W - 30, 20});
-    cell->titleLabel_->setFont(ui::Font::systemFont(15));
-    cell->contentView()->addSubview(cell->titleLabel_);
-    cell->renZhengLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 34, W - 30, 18});
-    cell->renZhengLabel_->setAccessibilityIdentifier("renZhengLabel");
-    cell->renZhengLabel_->setFont(ui::Font::systemFont(12));
-    cell->contentView()->addSubview(cell->renZhengLabel_);
+    auto& content = *cell->contentView();
+    cell->titleLabel_ = kitLabel(content, {.frame = {15, 10, W - 30, 20}, .size = 15});
+    cell->renZhengLabel_ = kitLabel(content, {.frame = {15, 34, W - 30, 18}, .size = 12, .id = "renZhengLabel"});
     const double side = (W - 30 - 3 * 8) / 4;
     for (size_t i = 0; i < 4; ++i) {
-        auto v = std::make_shared<ui::ImageView>(ui::Rect{15 + static_cast<double>(i) * (side + 8), 58, side, side});
-        v->setContentMode(ui::ContentMode::ScaleAspectFill);
-        v->setClipsToBounds(true);
-        cell->contentView()->addSubview(v);
-        cell->imageViews_[i] = v;
+        cell->imageViews_[i] = kitImageView(content, {.frame = {15 + static_cast<double>(i) * (side + 8), 58, side, side},
+                                                      .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     }
     return cell;
 }

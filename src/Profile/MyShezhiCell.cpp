@@ -1,37 +1,30 @@
 #include "Profile/MyShezhiCell.h"
 
-#include "ui/Font.h"
+#include "Category/ColorHex.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
+#include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
 
 MyShezhiCell::MyShezhiCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyShezhiCell> MyShezhiCell::myShezhiCell() {
-    auto cell = std::make_shared<MyShezhiCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->setBackgroundColor(ui::Color::rgba(241 / 255.0, 239 / 255.0, 239 / 255.0));
+    auto cell = makeScreenWideCell<MyShezhiCell>(kHeight);
+    const double W = cell->bounds().width();
+    cell->setBackgroundColor(rgb(241, 239, 239));
     cell->setSelectionStyle(SelectionStyle::None);
     // The white band under a 10-point gap.
-    auto band = std::make_shared<ui::View>(ui::Rect{0, 10, W, kHeight - 10});
-    band->setBackgroundColor(ui::Color::white());
-    cell->contentView()->addSubview(band);
-    cell->shezhiImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 0, 20, 20});
-    cell->shezhiImage_->setAccessibilityIdentifier("shezhiImage");
-    cell->shezhiImage_->setImage(ui::Image::named("设置Icon"));
-    cell->contentView()->addSubview(cell->shezhiImage_);
-    cell->shezhiLabel_ = std::make_shared<ui::Label>(ui::Rect{45, 0, 120, 20});
-    cell->shezhiLabel_->setAccessibilityIdentifier("shezhiLabel");
-    cell->shezhiLabel_->setFont(ui::Font::systemFont(15));
-    cell->shezhiLabel_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-    cell->shezhiLabel_->setText("设置");
-    cell->contentView()->addSubview(cell->shezhiLabel_);
-    cell->jinruImage_ = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 0, 8, 16});
-    cell->jinruImage_->setAccessibilityIdentifier("jinruImage");
-    cell->jinruImage_->setImage(ui::Image::named("右箭头进入"));
-    cell->contentView()->addSubview(cell->jinruImage_);
+    kitView(*cell->contentView(), {.frame = {0, 10, W, kHeight - 10}, .background = ui::Color::white()});
+    cell->shezhiImage_ = kitImageView(*cell->contentView(), {.frame = {15, 0, 20, 20}, .image = ui::Image::named("设置Icon"),
+                                                             .id = "shezhiImage"});
+    cell->shezhiLabel_ = kitLabel(*cell->contentView(), {.frame = {45, 0, 120, 20}, .size = 15, .color = Palette::ink,
+                                                         .text = "设置", .id = "shezhiLabel"});
+    cell->jinruImage_ = kitImageView(*cell->contentView(), {.frame = {W - 23, 0, 8, 16}, .image = ui::Image::named("右箭头进入"),
+                                                            .id = "jinruImage"});
     cell->setNeedsLayout();
     cell->layoutIfNeeded();
     return cell;

@@ -4,8 +4,11 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/HookedItemEntry.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -19,10 +22,9 @@ double MyZhongZarvCell::myZhongZarvCellHeight() {
 }
 
 std::shared_ptr<MyZhongZarvCell> MyZhongZarvCell::create() {
-    auto cell = std::make_shared<MyZhongZarvCell>();
-    const double W = ui::Screen::main().bounds().width();
     const double H = myZhongZarvCellHeight();
-    cell->setFrame({0, 0, W, H});
+    auto cell = makeScreenWideCell<MyZhongZarvCell>(H);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     // Three equal slots with 12-point margins: a square picture and the name under it.
@@ -30,13 +32,9 @@ std::shared_ptr<MyZhongZarvCell> MyZhongZarvCell::create() {
     for (size_t i = 0; i < 3; ++i) {
         const double x = 12 + static_cast<double>(i) * ((W - 48) / 3 + 12);
         auto slot = std::make_shared<ui::View>(ui::Rect{x, 4, (W - 48) / 3, H - 4});
-        auto picture = std::make_shared<ui::ImageView>(ui::Rect{((W - 48) / 3 - side) / 2, 0, side, side});
-        slot->addSubview(picture);
-        auto name = std::make_shared<ui::Label>(ui::Rect{0, side + 4, (W - 48) / 3, 16});
-        name->setFont(ui::Font::systemFont(12));
-        name->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
-        name->setTextAlignment(ui::TextAlignment::Center);
-        slot->addSubview(name);
+        auto picture = kitImageView(*slot, {.frame = {((W - 48) / 3 - side) / 2, 0, side, side}});
+        auto name = kitLabel(*slot, {.frame = {0, side + 4, (W - 48) / 3, 16}, .size = 12, .color = Palette::ink,
+                                     .alignment = ui::TextAlignment::Center});
         cell->contentView()->addSubview(slot);
         cell->myViews_[i] = slot;
         cell->myImageViews_[i] = picture;

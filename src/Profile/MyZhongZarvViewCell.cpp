@@ -1,23 +1,17 @@
 #include "Profile/MyZhongZarvViewCell.h"
 
+#include "Profile/PictureRowLayout.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 MyZhongZarvViewCell::MyZhongZarvViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
-double MyZhongZarvViewCell::myZhongZarvViewHeight() { return ui::Screen::main().bounds().width() * static_cast<double>(0.59375f); }
+double MyZhongZarvViewCell::myZhongZarvViewHeight() { return PictureRowLayout::height(); }
 
 std::shared_ptr<MyZhongZarvViewCell> MyZhongZarvViewCell::create() {
     auto cell = makeScreenWideCell<MyZhongZarvViewCell>(myZhongZarvViewHeight());
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
-    cell->myZhongZarvView_ = std::make_shared<ui::ImageView>(cell->bounds());
-    cell->myZhongZarvView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    cell->myZhongZarvView_->setImage(ui::Image::named("中Zarv空白"));
-    cell->contentView()->addSubview(cell->myZhongZarvView_);
+    cell->myZhongZarvView_ = PictureRowLayout::layOut(*cell, "中Zarv空白");
     return cell;
 }
 

@@ -1,21 +1,13 @@
 #include "Profile/NameCell.h"
 
-#include "Category/SafeAccess.h"
-#include "Core/User.h"
-#include "Profile/ProfileRowLayout.h"
-
 namespace zarv {
 
-NameCell::NameCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
+NameCell::NameCell() : ProfileValueCell(kReuseIdentifier, "昵称") {}
 
-std::shared_ptr<NameCell> NameCell::create() {
-    auto cell = std::make_shared<NameCell>();
-    cell->nameLabel_ = ProfileRowLayout::layOut(*cell, kHeight, "昵称");
-    return cell;
-}
+std::shared_ptr<NameCell> NameCell::create() { return std::make_shared<NameCell>(); }
 
-void NameCell::setNameCellWithDict(const fnd::Value& dict) {
-    nameLabel_->setText(User(dict).nick());
+std::string NameCell::valueOf(const User& user) const {
+    return user.nick();
 }
 
 }  // namespace zarv

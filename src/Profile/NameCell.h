@@ -1,27 +1,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "foundation/Value.h"
-#include "ui/Label.h"
-#include "ui/TableViewCell.h"
+#include "Profile/ProfileValueCell.h"
 
 namespace zarv {
 
-// A row of the profile editor (45 points): "昵称" and the nickname (`nick`) as it is.
-class NameCell : public ui::TableViewCell {
+// A row of the profile editor: "昵称" and the nickname (`nick`) as it is.
+class NameCell : public ProfileValueCell {
 public:
     static constexpr const char* kReuseIdentifier = "NameCell";
-    static constexpr double kHeight = 45;
 
     static std::shared_ptr<NameCell> create();
     NameCell();
 
-    void setNameCellWithDict(const fnd::Value& dict);
-    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+    void setNameCellWithDict(const fnd::Value& dict) { showValue(std::nullopt, dict); }
+    const std::shared_ptr<ui::Label>& nameLabel() const { return valueLabel(); }
 
-private:
-    std::shared_ptr<ui::Label> nameLabel_;
+protected:
+    std::string valueOf(const User& user) const override;
 };
 
 }  // namespace zarv

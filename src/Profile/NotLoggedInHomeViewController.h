@@ -14,8 +14,8 @@ class NotLoggedInHomeViewController : public QAVBaseViewController {
 public:
     void viewDidLoad() override;
 
-    void loginBtnAction(ui::Button& sender);
-    void setupBtnAction(ui::Button& sender);
+    void loginBtnAction();
+    void setupBtnAction();
 
     void setActionSetUpBtn(std::function<void()> action) { actionSetUpBtn_ = std::move(action); }
 

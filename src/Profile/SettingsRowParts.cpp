@@ -1,6 +1,7 @@
 #include "Profile/SettingsRowParts.h"
 
-#include "ui/Font.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -15,19 +16,12 @@ double SettingsRowParts::prepare(ui::TableViewCell& cell, double height, ui::Col
 }
 
 std::shared_ptr<ui::Label> SettingsRowParts::addTitle(ui::TableViewCell& cell, ui::Rect frame, const std::string& text) {
-    auto title = std::make_shared<ui::Label>(frame);
-    title->setFont(ui::Font::systemFont(15));
-    title->setTextColor(ui::Color::white());
-    if (!text.empty()) title->setText(text);
-    cell.contentView()->addSubview(title);
-    return title;
+    return kitLabel(*cell.contentView(), {.frame = frame, .size = 15, .color = ui::Color::white(), .text = text});
 }
 
 void SettingsRowParts::addSeparator(ui::TableViewCell& cell, double height) {
     const double W = cell.bounds().width();
-    auto line = std::make_shared<ui::View>(ui::Rect{20, height - 0.5, W - 20, 0.5});
-    line->setBackgroundColor(ui::Color::white(1, 0.15));
-    cell.contentView()->addSubview(line);
+    kitView(*cell.contentView(), {.frame = {20, height - 0.5, W - 20, 0.5}, .background = ui::Color::white(1, 0.15)});
 }
 
 }  // namespace zarv

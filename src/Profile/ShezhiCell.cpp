@@ -1,11 +1,8 @@
 #include "Profile/ShezhiCell.h"
 
 #include "Profile/SettingsRowParts.h"
-
-#include "ui/Font.h"
+#include "Widgets/ImageViewOptions.h"
 #include "ui/Image.h"
-#include "ui/ImageView.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -15,9 +12,7 @@ std::shared_ptr<ShezhiCell> ShezhiCell::create() {
     auto cell = std::make_shared<ShezhiCell>();
     const double W = SettingsRowParts::prepare(*cell, shezhiCellHeight());
     cell->titleLabel_ = SettingsRowParts::addTitle(*cell, {20, 16, W - 60, 20});
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{W - 28, 17.75, 8, 16});
-    arrow->setImage(ui::Image::named("右箭头进入"));
-    cell->contentView()->addSubview(arrow);
+    kitImageView(*cell->contentView(), {.frame = {W - 28, 17.75, 8, 16}, .image = ui::Image::named("右箭头进入")});
     SettingsRowParts::addSeparator(*cell, shezhiCellHeight());
     return cell;
 }

@@ -6,6 +6,7 @@
 #include "Core/CacheManager.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/PathExtension.h"
 #include "Core/Routes.h"
 #include "Profile/HuancunCell.h"
@@ -13,7 +14,11 @@
 #include "Profile/ShezhiTextPutController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "Widgets/RegisterCells.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
@@ -21,7 +26,6 @@
 #include "media/MoviePlayer.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
-#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -62,14 +66,10 @@ void ShezhiController::viewDidLoad() {
     bar->headBtnRight()->removeFromSuperview();
     bar->addSubview(bar->headBtnRight());
 
-    versionLab_ = std::make_shared<ui::Label>();
-    versionLab_->setAccessibilityIdentifier("versionLab");
-    versionLab_->setFont(ui::Font::systemFont(8));
-    versionLab_->setTextColor(ui::Color::lightGray());
-    versionLab_->setTextAlignment(ui::TextAlignment::Right);
-    versionLab_->setText("Version:" + fnd::Bundle::main().shortVersionString());
     const ui::Rect title = bar->titleLab()->frame();
-    versionLab_->setFrame({screen.width() - 20 - 100, title.maxY() - 12, 100, 12});
+    versionLab_ = makeKitLabel({.frame = {screen.width() - 20 - 100, title.maxY() - 12, 100, 12}, .size = 8,
+                                .color = ui::Color::lightGray(), .alignment = ui::TextAlignment::Right,
+                                .text = "Version:" + fnd::Bundle::main().shortVersionString(), .id = "versionLab"});
     versionLab_->setAlpha(0);
     versionLab_->setUserInteractionEnabled(true);
     auto doubleTap = std::make_shared<ui::TapGestureRecognizer>(
@@ -98,8 +98,8 @@ void ShezhiController::viewDidLoad() {
 
 void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
     if (!backdropView_) {
-        backdropView_ = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, image ? image->size() : ui::Screen::main().bounds().size});
-        backdropView_->setAccessibilityIdentifier("backdropView");
+        backdropView_ = makeKitImageView({.frame = {{0, 0}, image ? image->size() : ui::Screen::main().bounds().size},
+                                          .id = "backdropView"});
         view()->insertSubview(backdropView_, 0);
     }
     if (image) backdropView_->setFrame({{0, 0}, image->size()});
@@ -107,7 +107,7 @@ void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
 }
 
 void ShezhiController::paintBar() {
-    const ui::Color dark = ui::Color::rgba(28 / 255.0, 29 / 255.0, 30 / 255.0);
+    const ui::Color dark = rgb(28, 29, 30);
     auto bar = headNavigationView();
     bar->setBackgroundColor(dark);
     bar->makeView()->setBackgroundColor(dark);
@@ -298,14 +298,9 @@ void ShezhiController::openDocument(const std::string& title, const std::string&
 
 void ShezhiController::replayIntro() {
     const ui::Rect screen = ui::Screen::main().bounds();
-    movieView_ = std::make_shared<ui::View>(screen);
-    movieView_->setAccessibilityIdentifier("movieView");
-    view()->addSubview(movieView_);
-    auto still = std::make_shared<ui::Button>(screen, ui::ButtonType::Custom);
-    still->setBackgroundColor(ui::Color::red());
-    still->setBackgroundImage(ui::Image::named("视频结束.png"));
-    still->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShezhiController& self, ui::Control&) { self.closeIntro(); }));
-    movieView_->addSubview(still);
+    movieView_ = kitView(*view(), {.frame = screen, .id = "movieView"});
+    kitButton(*movieView_, {.frame = screen, .background = ui::Color::red(), .action = fnd::bindWeak(this, &ShezhiController::closeIntro)})
+        ->setBackgroundImage(ui::Image::named("视频结束.png"));
     movie_ = media::MoviePlayer::create();
     const std::string path = fnd::Bundle::main().pathForResource("Zarv开机动画", "mov");
     movie_->setContentURL(path);

@@ -43,7 +43,7 @@ void ShoucangController::viewDidLoad() {
     auto bar = headNavigationView();
     bar->changeStyle(kHeadNavigationStyleLight);
     bar->setTitle("");
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     const double barBottom = bar->frame().maxY();
     for (int tag = 0; tag < 2; ++tag) {
         auto btn = std::make_shared<ui::Button>(ui::Rect{tag * 70 + (W - 140) / 2, barBottom - 7 - 29, 70, 29},
@@ -114,10 +114,6 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
     }
     auto page = Routes::ask(Routes::shared().postPage, Post(record).id(), kFromFavourites, false);
     if (auto nav = shoucangRootNavigation(*this); nav && page) nav->pushViewController(page, true);
-}
-
-void ShoucangController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
 }
 
 }  // namespace zarv

@@ -14,7 +14,6 @@ public:
     ShoucangController();
 
     void viewDidLoad() override;
-    void btnLeft() override;
 
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;

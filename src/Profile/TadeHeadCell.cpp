@@ -9,11 +9,11 @@
 #include "Core/User.h"
 #include "Widgets/FollowButton.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -21,9 +21,7 @@ namespace zarv {
 TadeHeadCell::TadeHeadCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TadeHeadCell> TadeHeadCell::create() {
-    auto cell = std::make_shared<TadeHeadCell>();
-    cell->setFrame({0, 0, ui::Screen::main().bounds().width(), tadeHeadCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TadeHeadCell>(tadeHeadCellHeight());
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->buildUserViews();
@@ -43,25 +41,17 @@ void TadeHeadCell::onTap(const std::shared_ptr<ui::View>& view, void (*action)(T
 void TadeHeadCell::buildUserViews() {
     const double W = bounds().width();
     auto& content = *contentView();
-    headImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
-    headImage_->setAccessibilityIdentifier("headImage");
-    headImage_->setCornerRadius(30);
-    headImage_->setClipsToBounds(true);
+    headImage_ = kitImageView(content, {.frame = {15, 15, 60, 60}, .cornerRadius = 30, .clips = true, .id = "headImage"});
     onTap(headImage_, [](TadeHeadCell& self) {
         if (auto d = self.delegate()) d->tadeHeadCell(self, *self.headImage_);
     });
-    content.addSubview(headImage_);
     nickLabel_ = kitLabel(content, {.frame = {88, 18, W - 200, 22}, .size = 17, .color = Palette::dark});
-    leveImageView_ = std::make_shared<ui::ImageView>(ui::Rect{88, 44, 30, 15});
-    leveImageView_->setAccessibilityIdentifier("leveImageView");
-    leveImageView_->setBackgroundColor(ui::Color::white());
+    leveImageView_ = kitImageView(content, {.frame = {88, 44, 30, 15}, .background = ui::Color::white(), .id = "leveImageView"});
     leveImageView_->setHidden(true);
     onTap(leveImageView_, [](TadeHeadCell& self) {
         if (self.levelRuleBlock_) self.levelRuleBlock_();
     });
-    content.addSubview(leveImageView_);
-    loginLabel_ = kitLabel(content, {.frame = {88, 62, W - 200, 16}, .size = 12, .color = Palette::secondary});
-    loginLabel_->setAccessibilityIdentifier("loginLabel");
+    loginLabel_ = kitLabel(content, {.frame = {88, 62, W - 200, 16}, .size = 12, .color = Palette::secondary, .id = "loginLabel"});
     diquLabel_ = kitLabel(content, {.frame = {W - 110, 18, 95, 20}, .size = 12, .color = Palette::secondary,
                                     .alignment = ui::TextAlignment::Right});
 }
@@ -90,8 +80,7 @@ void TadeHeadCell::buildButtons() {
     const double W = bounds().width();
     talkBtn_ = kitButton(*contentView(), {.frame = {W - 155, 93, 65, 29}, .title = "私聊", .titleColor = Palette::ink, .size = 13,
                                           .cornerRadius = 1, .borderWidth = 0.66, .borderColor = Palette::ink,
-                                          .action = fnd::bindWeak(this, &TadeHeadCell::siLiaoClick)});
-    talkBtn_->setAccessibilityIdentifier("talkBtn");
+                                          .action = fnd::bindWeak(this, &TadeHeadCell::siLiaoClick), .id = "talkBtn"});
     followBtn_ = FollowButton::make({W - 80, 93});
     followBtn_->setAccessibilityIdentifier("followBtn");
     followBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TadeHeadCell& self, ui::Control&) { self.followClick(); }));

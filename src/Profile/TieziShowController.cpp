@@ -5,10 +5,12 @@
 #include "Core/Routes.h"
 #include "Core/Post.h"
 #include "Widgets/TieziShowCell.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -44,22 +46,14 @@ void TieziShowController::viewDidLoad() {
     bar->changeStyle(kHeadNavigationStyleLight);
     bar->hideRightBtn(true);
 
-    const ui::Rect screen = ui::Screen::main().bounds();
-    bottomView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height(), screen.width(), 64});
-    bottomView_->setAccessibilityIdentifier("bottomView");
-    bottomView_->setBackgroundColor(ui::Color::white(0.951));
+    const ui::Rect screen = view()->bounds();
+    bottomView_ = kitView(*view(), {.frame = {0, screen.height(), screen.width(), 64}, .background = ui::Color::white(0.951),
+                                    .id = "bottomView"});
     const double width = (screen.width() - 40) / 3;
-    deleteBtn_ = std::make_shared<ui::Button>(ui::Rect{(screen.width() - width) / 2, 15, width, 34}, ui::ButtonType::Custom);
-    deleteBtn_->setAccessibilityIdentifier("deleteBtn");
-    deleteBtn_->setTitle("删除");
-    deleteBtn_->setTitleColor(ui::Color::white());
-    deleteBtn_->titleLabel()->setFont(ui::Font::systemFont(15));
-    deleteBtn_->setBackgroundColor(ui::Color::red());
-    deleteBtn_->setCornerRadius(15);
-    deleteBtn_->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(this, [](TieziShowController& self, ui::Control&) { self.deleteBtnClick(); }));
-    bottomView_->addSubview(deleteBtn_);
-    view()->addSubview(bottomView_);
+    deleteBtn_ = kitButton(*bottomView_, {.frame = {(screen.width() - width) / 2, 15, width, 34}, .title = "删除",
+                                          .titleColor = ui::Color::white(), .size = 15, .background = ui::Color::red(),
+                                          .cornerRadius = 15, .action = fnd::bindWeak(this, &TieziShowController::deleteBtnClick),
+                                          .id = "deleteBtn"});
 
     observe(kTieziShowDelTopicSuccess, &TieziShowController::topicDeleted);
 }
@@ -142,20 +136,15 @@ void TieziShowController::setRightBtnWithStr(const std::string& text) {
     auto bar = headNavigationView();
     bar->setupRightStr(text);
     auto btn = bar->headBtnRight();
-    btn->setBackgroundColor(ui::Color::rgba(74 / 255.0, 69 / 255.0, 89 / 255.0));
-    btn->setFrame({ui::Screen::main().bounds().width() - 62, 27.5, 52, 25});
+    btn->setBackgroundColor(Palette::plum);
+    btn->setFrame({bar->bounds().width() - 62, 27.5, 52, 25});
     bar->setupRightEnabled(true);
     bar->hideRightBtn(false);
 }
 
 void TieziShowController::btnRight() {
     if (typeNum_ != 1 || !rightShown_) return;
-    if (editing_) leaveEditing();
-    else enterEditing();
-}
-
-void TieziShowController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    setEditing(!editing_);
 }
 
 void TieziShowController::showMarks(bool shown) {
@@ -163,40 +152,24 @@ void TieziShowController::showMarks(bool shown) {
         if (auto cell = weak.lock()) cell->setSelectMarkShown(shown);
 }
 
-void TieziShowController::enterEditing() {
-    editing_ = true;
-    showMarks(true);
-    setRightBtnWithStr("取消");
-    headNavigationView()->setTitle("编辑帖子");
-    const ui::Rect screen = ui::Screen::main().bounds();
+void TieziShowController::setEditing(bool on) {
+    editing_ = on;
+    showMarks(on);
+    setRightBtnWithStr(on ? "取消" : "编辑");
+    headNavigationView()->setTitle(on ? "编辑帖子" : "我的晒物");
+    // The delete bar slides up over the list's foot while editing, and back below the screen after.
+    const double H = ui::Screen::main().bounds().height();
     auto bar = bottomView_;
     auto table = tableView();
-    ui::Animation::animateWithDuration(0.25, [bar, table, screen] {
+    ui::Animation::animateWithDuration(0.25, [bar, table, H, on] {
         ui::Rect f = bar->frame();
-        f.origin.y = screen.height() - 64;
+        f.origin.y = on ? H - 64 : H;
         bar->setFrame(f);
         ui::Rect t = table->frame();
-        t.size.height = screen.height() - 129;
+        t.size.height = on ? H - 129 : H - 65;
         table->setFrame(t);
     });
-}
-
-void TieziShowController::leaveEditing() {
-    editing_ = false;
-    showMarks(false);
-    setRightBtnWithStr("编辑");
-    headNavigationView()->setTitle("我的晒物");
-    const ui::Rect screen = ui::Screen::main().bounds();
-    auto bar = bottomView_;
-    auto table = tableView();
-    ui::Animation::animateWithDuration(0.25, [bar, table, screen] {
-        ui::Rect f = bar->frame();
-        f.origin.y = screen.height();
-        bar->setFrame(f);
-        ui::Rect t = table->frame();
-        t.size.height = screen.height() - 65;
-        table->setFrame(t);
-    });
+    if (on) return;
     clearSelection();
     tableView()->reloadData();
 }
@@ -246,7 +219,7 @@ void TieziShowController::sendDeletion() {
             self.headerRereshing();
         }),
         nullptr);
-    leaveEditing();
+    setEditing(false);
 }
 
 void TieziShowController::topicDeleted(const fnd::Notification& notification) {

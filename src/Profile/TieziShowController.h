@@ -26,7 +26,6 @@ public:
     ~TieziShowController() override;
 
     void viewDidLoad() override;
-    void btnLeft() override;
     // Toggles edit mode (own posts, once "编辑" shows).
     void btnRight() override;
 
@@ -56,8 +55,8 @@ private:
     void setRightBtnWithStr(const std::string& text);
     // Shows or hides the selection marks of the rows handed out.
     void showMarks(bool shown);
-    void enterEditing();
-    void leaveEditing();
+    // Enters or leaves the edit mode: the marks, the bar's button and title, the delete bar.
+    void setEditing(bool on);
     void clearSelection();
     void toggleRow(int64_t row);
     void sendDeletion();

@@ -2,11 +2,11 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/User.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -16,16 +16,9 @@ std::shared_ptr<TouxiangCell> TouxiangCell::create() {
     auto cell = makeScreenWideCell<TouxiangCell>(kHeight);
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    auto title = std::make_shared<ui::Label>(ui::Rect{15, 20, 80, 20});
-    title->setFont(ui::Font::systemFont(15));
-    title->setTextColor(ui::Color::white(23 / 255.0));
-    title->setText("头像");
-    cell->contentView()->addSubview(title);
-    cell->iconView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 75, 8, 44, 44});
-    cell->iconView_->setCornerRadius(22);
-    cell->iconView_->setClipsToBounds(true);
-    cell->iconView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->contentView()->addSubview(cell->iconView_);
+    kitLabel(*cell->contentView(), {.frame = {15, 20, 80, 20}, .size = 15, .color = Palette::ink, .text = "头像"});
+    cell->iconView_ = kitImageView(*cell->contentView(), {.frame = {W - 75, 8, 44, 44}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                          .cornerRadius = 22, .clips = true});
     return cell;
 }
 

@@ -1,12 +1,11 @@
 #include "Profile/XuanzeView.h"
 
-#include "Category/ColorHex.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -17,19 +16,12 @@ std::shared_ptr<XuanzeView> XuanzeView::create() {
     const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
-    auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});
-    band->setBackgroundColor(rgb(240, 239, 239));
-    cell->contentView()->addSubview(band);
-    cell->fatieBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 10, W / 2, 44});
-    cell->fatieBtn_->setAccessibilityIdentifier("fatieBtn");
-    cell->huitieBtn_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 10, W / 2, 44});
-    cell->huitieBtn_->setAccessibilityIdentifier("huitieBtn");
-    for (const auto& b : {cell->fatieBtn_, cell->huitieBtn_}) {
-        b->titleLabel()->setFont(ui::Font::systemFont(15));
-        cell->contentView()->addSubview(b);
-    }
-    cell->fatieBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](XuanzeView& self, ui::Control&) { self.fatieClick(); }));
-    cell->huitieBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](XuanzeView& self, ui::Control&) { self.huitieBtn(); }));
+    auto& content = *cell->contentView();
+    kitView(content, {.frame = {0, 0, W, 10}, .background = Palette::groupBackground});
+    cell->fatieBtn_ = kitButton(content, {.frame = {0, 10, W / 2, 44}, .size = 15,
+                                          .action = fnd::bindWeak(cell.get(), &XuanzeView::fatieClick), .id = "fatieBtn"});
+    cell->huitieBtn_ = kitButton(content, {.frame = {W / 2, 10, W / 2, 44}, .size = 15,
+                                           .action = fnd::bindWeak(cell.get(), &XuanzeView::huitieBtn), .id = "huitieBtn"});
     cell->setUpXuanzeCellWithNum1(0, 0);
     cell->updateSelectLine(true);
     cell->colour(true);
@@ -43,21 +35,17 @@ void XuanzeView::setUpXuanzeCellWithNum1(int64_t posts, int64_t replies) {
 
 const std::shared_ptr<ui::View>& XuanzeView::selectLine() {
     if (!selectLine_) {
-        const double W = ui::Screen::main().bounds().width();
+        const double W = bounds().width();
         selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 54, W / 2, 5});
-        auto thin = std::make_shared<ui::View>(ui::Rect{0, 0, W / 2, 1});
-        thin->setBackgroundColor(ui::Color::black());
-        selectLine_->addSubview(thin);
-        auto thick = std::make_shared<ui::View>(ui::Rect{0, 2, W / 2, 3});
-        thick->setBackgroundColor(ui::Color::black());
-        selectLine_->addSubview(thick);
+        kitView(*selectLine_, {.frame = {0, 0, W / 2, 1}, .background = ui::Color::black()});
+        kitView(*selectLine_, {.frame = {0, 2, W / 2, 3}, .background = ui::Color::black()});
         contentView()->addSubview(selectLine_);
     }
     return selectLine_;
 }
 
 void XuanzeView::updateSelectLine(bool posts) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     auto line = selectLine();
     ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [line, posts, W] {
         auto f = line->frame();
@@ -66,8 +54,8 @@ void XuanzeView::updateSelectLine(bool posts) {
 }
 
 void XuanzeView::colour(bool posts) {
-    fatieBtn_->setTitleColor(posts ? rgb(74, 69, 89) : rgb(153, 153, 153));
-    huitieBtn_->setTitleColor(posts ? rgb(153, 153, 153) : rgb(74, 69, 89));
+    fatieBtn_->setTitleColor(posts ? Palette::plum : Palette::secondary);
+    huitieBtn_->setTitleColor(posts ? Palette::secondary : Palette::plum);
 }
 
 void XuanzeView::fatieClick() {

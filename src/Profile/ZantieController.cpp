@@ -61,8 +61,4 @@ void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPat
     if (nav && page) nav->pushViewController(page, true);
 }
 
-void ZantieController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
-}
-
 }  // namespace zarv

@@ -12,7 +12,6 @@ public:
     ZantieController();
 
     void viewDidLoad() override;
-    void btnLeft() override;
 
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;

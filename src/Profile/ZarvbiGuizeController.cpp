@@ -1,10 +1,8 @@
 #include "Profile/ZarvbiGuizeController.h"
 
 #include "Core/QAVNetworkUtil.h"
-#include "ui/Font.h"
+#include "Widgets/LabelOptions.h"
 #include "ui/Image.h"
-#include "ui/Label.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -29,20 +27,13 @@ void ZarvbiGuizeController::viewDidLoad() {
 
 void ZarvbiGuizeController::setupZarvbiViews() {
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(contentView_->subviews())) sub->removeFromSuperview();
-    const double W = ui::Screen::main().bounds().width();
+    const double W = contentView_->bounds().width();
     size_t n = 0;
     for (const auto& rule : rules_.items()) {
         ++n;
-        auto label = std::make_shared<ui::Label>(ui::Rect{20, 80 + 40.0 * static_cast<double>(n), W - 20, 40});
-        label->setFont(ui::Font::systemFont(15));
-        label->setNumberOfLines(0);
-        label->setText(std::to_string(n) + " : " + (rule.isString() ? rule.stringValue() : std::string()));
-        contentView_->addSubview(label);
+        kitLabel(*contentView_, {.frame = {20, 80 + 40.0 * static_cast<double>(n), W - 20, 40}, .size = 15, .lines = 0,
+                                 .text = std::to_string(n) + " : " + (rule.isString() ? rule.stringValue() : std::string())});
     }
-}
-
-void ZarvbiGuizeController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
 }
 
 }  // namespace zarv

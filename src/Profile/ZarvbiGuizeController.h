@@ -11,7 +11,6 @@ namespace zarv {
 class ZarvbiGuizeController : public QAVBaseViewController {
 public:
     void viewDidLoad() override;
-    void btnLeft() override;
 
     void setupZarvbiViews();
 

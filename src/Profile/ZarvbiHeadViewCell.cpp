@@ -1,8 +1,8 @@
 #include "Profile/ZarvbiHeadViewCell.h"
 
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -13,18 +13,11 @@ std::shared_ptr<ZarvbiHeadViewCell> ZarvbiHeadViewCell::create() {
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
-    auto title = std::make_shared<ui::Label>(ui::Rect{0, 16, W, 16});
-    title->setFont(ui::Font::systemFont(13));
-    title->setTextColor(ui::Color::white(153 / 255.0));
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setText("我的Zarv币");
-    cell->contentView()->addSubview(title);
-    cell->numLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 38, W, 34});
-    cell->numLabel_->setAccessibilityIdentifier("numLabel");
-    cell->numLabel_->setFont(ui::Font::boldSystemFont(30));
-    cell->numLabel_->setTextColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    cell->numLabel_->setTextAlignment(ui::TextAlignment::Center);
-    cell->contentView()->addSubview(cell->numLabel_);
+    kitLabel(*cell->contentView(), {.frame = {0, 16, W, 16}, .size = 13, .color = Palette::secondary,
+                                    .alignment = ui::TextAlignment::Center, .text = "我的Zarv币"});
+    cell->numLabel_ = kitLabel(*cell->contentView(), {.frame = {0, 38, W, 34}, .size = 30, .weight = FontWeight::Bold,
+                                                      .color = Palette::brand, .alignment = ui::TextAlignment::Center,
+                                                      .id = "numLabel"});
     return cell;
 }
 

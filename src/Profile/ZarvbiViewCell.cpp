@@ -3,15 +3,16 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Core/CoinRecord.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "ui/Font.h"
-#include "ui/Screen.h"
+#include "Widgets/ViewOptions.h"
 
 namespace zarv {
 
 namespace {
-const ui::Color kTypeColour = ui::Color::white(23 / 255.0);
-const ui::Color kNumColour = ui::Color::white(102 / 255.0);
+constexpr ui::Color kTypeColour = Palette::ink;
+constexpr ui::Color kNumColour = Palette::muted;
 }  // namespace
 
 ZarvbiViewCell::ZarvbiViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
@@ -21,23 +22,14 @@ std::shared_ptr<ZarvbiViewCell> ZarvbiViewCell::create() {
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
-    auto make = [&](ui::Rect frame, double size, ui::Color colour) {
-        auto l = std::make_shared<ui::Label>(frame);
-        l->setFont(ui::Font::systemFont(size));
-        l->setTextColor(colour);
-        cell->contentView()->addSubview(l);
-        return l;
-    };
-    cell->typeLabel_ = make({15, 12, W * 0.4, 16}, 14, kTypeColour);
-    cell->typeLabel_->setAccessibilityIdentifier("typeLabel");
-    cell->numLabel_ = make({15 + W * 0.4, 12, W * 0.25, 16}, 14, kNumColour);
-    cell->numLabel_->setAccessibilityIdentifier("numLabel");
-    cell->timeLabel_ = make({W * 0.65 + 15, 12, W * 0.35 - 30, 16}, 12, ui::Color::white(153 / 255.0));
-    cell->timeLabel_->setAccessibilityIdentifier("timeLabel");
-    cell->timeLabel_->setTextAlignment(ui::TextAlignment::Right);
-    auto line = std::make_shared<ui::View>(ui::Rect{15, kHeight - 0.5, W - 15, 0.5});
-    line->setBackgroundColor(ui::Color::white(226 / 255.0));
-    cell->contentView()->addSubview(line);
+    auto& content = *cell->contentView();
+    cell->typeLabel_ = kitLabel(content, {.frame = {15, 12, W * 0.4, 16}, .size = 14, .color = kTypeColour, .id = "typeLabel"});
+    cell->numLabel_ = kitLabel(content, {.frame = {15 + W * 0.4, 12, W * 0.25, 16}, .size = 14, .color = kNumColour,
+                                         .id = "numLabel"});
+    cell->timeLabel_ = kitLabel(content, {.frame = {W * 0.65 + 15, 12, W * 0.35 - 30, 16}, .size = 12,
+                                          .color = Palette::secondary, .alignment = ui::TextAlignment::Right,
+                                          .id = "timeLabel"});
+    kitView(content, {.frame = {15, kHeight - 0.5, W - 15, 0.5}, .background = Palette::hairline});
     return cell;
 }
 

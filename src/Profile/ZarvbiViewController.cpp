@@ -56,10 +56,6 @@ double ZarvbiViewController::heightForRow(ui::TableView&, ui::IndexPath indexPat
     return indexPath.section == 0 ? ZarvbiHeadViewCell::kHeight : ZarvbiViewCell::kHeight;
 }
 
-void ZarvbiViewController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
-}
-
 void ZarvbiViewController::btnRight() {
     if (auto nav = navigationController()) nav->pushViewController(std::make_shared<ZarvbiGuizeController>(), true);
 }

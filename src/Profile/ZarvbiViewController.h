@@ -13,7 +13,6 @@ public:
     ZarvbiViewController();
 
     void viewDidLoad() override;
-    void btnLeft() override;
     void btnRight() override;
 
     int64_t coinNum() const { return coinNum_; }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/ImageView.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// A white row that is one bundled picture, fitted into the whole row; the row is as high as the
+// picture's proportion makes it at the screen's width.
+class PictureRowLayout {
+public:
+    // W × 0.59375.
+    static double height();
+    // Lays the picture out in the cell (already sized) and returns its view.
+    static std::shared_ptr<ui::ImageView> layOut(ui::TableViewCell& cell, const std::string& picture, const std::string& id = {});
+};
+
+}  // namespace zarv

@@ -6,6 +6,7 @@
 #include "Message/MessageInfoOperation.h"
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Message/QAVDatabaseUtil.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
@@ -28,7 +29,7 @@ void ChatLinkViewController::viewDidLoad() {
     const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
     myTableView_->setQAVContentInsetForTop(top);
     myTableView_->setContentOffset({0, -static_cast<double>(top)});
-    myTableView_->setSeparatorColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
+    myTableView_->setSeparatorColor(Palette::hairline);
     myTableView_->registerCell<ChatLinkCell>();
     view()->insertSubview(myTableView_, 0);
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),

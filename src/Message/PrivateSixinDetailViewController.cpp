@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "Core/QAVLoginUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/TimeStamp.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/ChatLinkViewController.h"
@@ -19,6 +18,8 @@
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
 #include "Category/SafeAccess.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/RunLoop.h"
 #include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
@@ -67,7 +68,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
         if (!toUserNick_) toUserNick_ = pUser_->nick();
     }
     const ui::Rect screen = ui::Screen::main().bounds();
-    view()->setBackgroundColor(rgb(240, 239, 239));
+    view()->setBackgroundColor(Palette::groupBackground);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         if (toUserNick_) bar->setTitle(*toUserNick_);
@@ -90,14 +91,12 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     myTableView_->registerCell<QAVChatActShareCell>(kShareID);
     view()->insertSubview(myTableView_, 0);
 
-    touchView_ = std::make_shared<ui::View>(ui::Rect{0, 45, screen.width(), screen.height()});
-    touchView_->setBackgroundColor(ui::Color::clear());
+    touchView_ = kitView(*view(), {.frame = {0, 45, screen.width(), screen.height()}});
     touchView_->setHidden(true);
     touchView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, ui::GestureRecognizer&) {
             if (self.unifiedInputBoxView_) self.unifiedInputBoxView_->cleanAll();
         })));
-    view()->addSubview(touchView_);
 
     observe("GetNewMessageWhitPrivate_" + std::to_string(touid_), &PrivateSixinDetailViewController::showNormal);
     observe(PrivateChatSendOperation::showDownNotificationName(touid_), &PrivateSixinDetailViewController::showDown);

@@ -2,6 +2,7 @@
 
 #include "Category/ViewFrame.h"
 #include "Message/QAVDatabaseUtil.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 
 namespace zarv {
@@ -28,12 +29,11 @@ void QAVChatMessageGroupSoundCell::updateExContent() {
     chatBtn_->addAction(ui::TouchUpInside,
                         fnd::bindWeak(this, [](QAVChatMessageGroupSoundCell& self, ui::Control&) { self.isReadSound(); }));
     contentView()->addSubview(chatBtn_);
-    redPointView_ = std::make_shared<ui::View>(ui::Rect{-10, 30, 8, 8});
-    redPointView_->setAccessibilityIdentifier("redPointView");
-    redPointView_->setCornerRadius(4);
-    redPointView_->setClipsToBounds(true);
-    redPointView_->setBackgroundColor(ui::Color::black());
-    contentView()->addSubview(redPointView_);
+    redPointView_ = kitView(*contentView(), {.frame = {-10, 30, 8, 8},
+                                             .background = ui::Color::black(),
+                                             .cornerRadius = 4,
+                                             .clips = true,
+                                             .id = "redPointView"});
 }
 
 void QAVChatMessageGroupSoundCell::isReadSound() {

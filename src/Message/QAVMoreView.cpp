@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"
 
@@ -17,7 +18,7 @@ void QAVMoreView::build() {
     const auto screen = ui::Screen::main().bounds();
     const double w = screen.width();
     setFrame({0, screen.height() - kHeight, w, kHeight});
-    setBackgroundColor(ui::Color::rgba(22 / 255.0, 29 / 255.0, 32 / 255.0));
+    setBackgroundColor(rgb(22, 29, 32));
     scrollView_ = std::make_shared<ui::ScrollView>(bounds());
     scrollView_->setAccessibilityIdentifier("scrollView");
     scrollView_->setPagingEnabled(true);

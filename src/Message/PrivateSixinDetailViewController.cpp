@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <type_traits>
 
 #include "Core/QAVLoginUtil.h"
 #include "Category/TimeStamp.h"
@@ -384,31 +385,26 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     const auto& m = messageArray_[static_cast<size_t>(path.row)];
     auto page = fnd::weakSelfAs<ui::ViewController>(this);
     const int32_t type = m->messageType();
+    // A row of the cell's kind, handed the page, showing the message.
+    const auto row = [&]<class Cell>(const char* id, void (Cell::*show)(const std::shared_ptr<PrivateChatMessageModel>&)) {
+        auto c = table.dequeue<Cell>(path, id);
+        // A message row also wires its actions and its avatar's navigation.
+        if constexpr (std::is_base_of_v<QAVChatMessageBaseCell, Cell>) c->setdelegate(page);
+        else c->setDelegate(page);
+        ((*c).*show)(m);
+        return c;
+    };
     std::shared_ptr<ui::TableViewCell> cell;
     if (isChatPictureType(type)) {
-        auto c = table.dequeue<QAVChatMessageGroupPicCell>(path, kPicID);
-        c->setdelegate(page);
-        c->showQAVChatMessagePrivatePicCellForModel(m);
-        cell = c;
+        cell = row(kPicID, &QAVChatMessageGroupPicCell::showQAVChatMessagePrivatePicCellForModel);
     } else if (type == kChatMessageTypeVoice) {
-        auto c = table.dequeue<QAVChatMessageGroupSoundCell>(path, kSoundID);
-        c->setdelegate(page);
-        c->showQAVChatMessagePrivateSoundCellForModel(m);
-        cell = c;
+        cell = row(kSoundID, &QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel);
     } else if (type == kChatMessageTypeCardList) {
-        auto c = table.dequeue<QAVChatMessageCardCell>(path, kCardID);
-        c->setDelegate(page);
-        c->showQAVChatMessageCardFor(m);
-        cell = c;
+        cell = row(kCardID, &QAVChatMessageCardCell::showQAVChatMessageCardFor);
     } else if (type == kChatMessageTypeShareCard) {
-        auto c = table.dequeue<QAVChatActShareCell>(path, kShareID);
-        c->setDelegate(page);
-        c->setUpQAVChatActShareCardCell(m);
-        cell = c;
+        cell = row(kShareID, &QAVChatActShareCell::setUpQAVChatActShareCardCell);
     } else {
-        auto c = table.dequeue<QAVChatMessageGroupTextCell>(path, kTextID);
-        c->setdelegate(page);
-        c->showQAVChatMessagePrivateTextCellForModel(m);
+        auto c = row(kTextID, &QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel);
         // The edit menu's one action on text rows: copy.
         if (c->contentView()->gestureRecognizers().empty())
             c->contentView()->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>(

@@ -12,7 +12,6 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Screen.h"
@@ -69,6 +68,13 @@ void QAVChatMessageBaseCell::wireActions() {
     sendFailedView_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVChatMessageBaseCell& self, ui::Control&) {
                                    self.sendAgainTheChatMessage();
                                }));
+}
+
+bool QAVChatMessageBaseCell::takeMessage(const std::shared_ptr<PrivateChatMessageModel>& message) {
+    baseModel_ = message;
+    if (!message) return false;
+    setUserMessageWhitPrivate(*message);
+    return true;
 }
 
 void QAVChatMessageBaseCell::setUserMessageWhitPrivate(const PrivateChatMessageModel& message) {
@@ -171,12 +177,9 @@ void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, 
     setTop(*timeLab_, bottom(*shown) + 5);
 }
 
-void QAVChatMessageBaseCell::sendAgainTheChatMessage() { fnd::Log::info("子类 无继承 sendAgainTheChatMessage"); }
-
-void QAVChatMessageBaseCell::sendAgainThrough(const std::shared_ptr<PrivateChatMessageModel>& message) {
-    auto page = delegate();
-    auto answerer = std::dynamic_pointer_cast<QAVChatMessageBaseCellDeleaget>(page);
-    if (answerer && message) answerer->sendAgain(message);
+void QAVChatMessageBaseCell::sendAgainTheChatMessage() {
+    auto answerer = std::dynamic_pointer_cast<QAVChatMessageBaseCellDeleaget>(delegate());
+    if (answerer && baseModel_) answerer->sendAgain(baseModel_);
 }
 
 }  // namespace zarv

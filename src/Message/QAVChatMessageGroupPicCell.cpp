@@ -19,9 +19,7 @@ QAVChatMessageGroupPicCell::QAVChatMessageGroupPicCell() : QAVChatMessageBaseCel
 
 void QAVChatMessageGroupPicCell::showQAVChatMessagePrivatePicCellForModel(
     const std::shared_ptr<PrivateChatMessageModel>& message) {
-    baseModel_ = message;
-    if (!message) return;
-    setUserMessageWhitPrivate(*message);
+    if (!takeMessage(message)) return;
     updateExContent(message->excontent(), message->fromUserId(), message->local());
 }
 
@@ -123,7 +121,5 @@ void QAVChatMessageGroupPicCell::showSamllPic() {
         },
         [big](bool) { big->removeFromSuperview(); });
 }
-
-void QAVChatMessageGroupPicCell::sendAgainTheChatMessage() { sendAgainThrough(baseModel_); }
 
 }  // namespace zarv

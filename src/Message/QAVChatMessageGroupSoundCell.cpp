@@ -11,9 +11,7 @@ QAVChatMessageGroupSoundCell::QAVChatMessageGroupSoundCell() : QAVChatMessageBas
 
 void QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel(
     const std::shared_ptr<PrivateChatMessageModel>& message) {
-    baseModel_ = message;
-    if (!message) return;
-    setUserMessageWhitPrivate(*message);
+    if (!takeMessage(message)) return;
     updateExContent();
     chatBtn_->setUpSoundButtonForPrivate(*message);
     setLeft(*redPointView_, right(*chatBtn_) + 20);
@@ -38,7 +36,7 @@ void QAVChatMessageGroupSoundCell::updateExContent() {
 
 void QAVChatMessageGroupSoundCell::isReadSound() {
     redPointView_->setHidden(true);
-    auto message = baseModel_;
+    auto message = baseModel();
     if (!message) return;
     auto store = QAVDatabaseUtil::sharedInstance();
     // The note that was playing counts as played; this one becomes the one playing.
@@ -46,7 +44,5 @@ void QAVChatMessageGroupSoundCell::isReadSound() {
         if (message->soundPlay() != 2) store->upDateSoundPlayingForMessageId(message->messageId(), nullptr);
     });
 }
-
-void QAVChatMessageGroupSoundCell::sendAgainTheChatMessage() { sendAgainThrough(baseModel_); }
 
 }  // namespace zarv

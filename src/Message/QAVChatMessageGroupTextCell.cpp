@@ -21,9 +21,7 @@ QAVChatMessageGroupTextCell::QAVChatMessageGroupTextCell() : QAVChatMessageBaseC
 
 void QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel(
     const std::shared_ptr<PrivateChatMessageModel>& message) {
-    baseModel_ = message;
-    if (!message) return;
-    setUserMessageWhitPrivate(*message);
+    if (!takeMessage(message)) return;
     updateContent(message->content(), message->fromUserId(), message->local());
 }
 
@@ -43,7 +41,5 @@ void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>
     contentView()->addSubview(tuWenView_);
     updateUI(*tuWenView_, own, local);
 }
-
-void QAVChatMessageGroupTextCell::sendAgainTheChatMessage() { sendAgainThrough(baseModel_); }
 
 }  // namespace zarv

@@ -58,7 +58,7 @@ std::string ChatLinkCell::previewText(const ChatLinkModel& model) {
 }
 
 void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     const bool group = model.linkType() == kChatLinkTypeGroup;
     nickLbaSpace_ = group ? 116 : 70;
     nickHeadLab_->setHidden(!group);

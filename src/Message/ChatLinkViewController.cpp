@@ -11,7 +11,6 @@
 #include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -24,7 +23,7 @@ void ChatLinkViewController::viewDidLoad() {
     }
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame(ui::Screen::main().bounds());
+    myTableView_->setFrame(view()->bounds());
     myTableView_->setRefreshDelegate(this);
     const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
     myTableView_->setQAVContentInsetForTop(top);

@@ -177,7 +177,7 @@ void LY_UnifiedChatInputBoxView::buildRecordingButton(double w) {
 }
 
 void LY_UnifiedChatInputBoxView::initPhizView() {
-    const double w = screenWidth();
+    const double w = bounds().width();
     biaoqingSV_ = QAVEmojiView::init();
     biaoqingSV_->setAccessibilityIdentifier("biaoqingSV");
     biaoqingSV_->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
@@ -197,7 +197,7 @@ void LY_UnifiedChatInputBoxView::initMoerView() {
     auto panel = QAVMoreView::init();
     panel->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
     panel->addDefaultBtn();
-    panel->setFrame({0, footView_->frame().height(), screenWidth(), kPanelFrameHeight});
+    panel->setFrame({0, footView_->frame().height(), bounds().width(), kPanelFrameHeight});
     panel->setHidden(true);
     moerView_->removeFromSuperview();
     moerView_ = panel;
@@ -538,7 +538,7 @@ void LY_UnifiedChatInputBoxView::imagePickerControllerDidCancel(ui::ImagePickerC
 void LY_UnifiedChatInputBoxView::addWarningView() {
     if (warningMade_) return;
     warningMade_ = true;
-    const double w = screenWidth();
+    const double w = bounds().width();
     warningView_ = makeKitView({.frame = {0, -75, w, 75}, .background = rgb(253, 66, 77), .id = "warningView"});
     kitImageView(*warningView_, {.frame = {13, 15, 44, 44}, .image = ui::Image::named("警告.png")});
     kitLabel(*warningView_, {.frame = {75, 4, 230, 65}, .size = 14, .color = ui::Color::white(), .lines = 4, .text = kWarningText});
@@ -569,7 +569,7 @@ void LY_UnifiedChatInputBoxView::showJoinAct() {
     if (joinActQueue_.empty()) return;
     auto card = JoinActShowView::joinActViewFor(joinActQueue_.front(), owner(), groupID_);
     joinActView_ = card;
-    card->setFrame({0, 0, screenWidth(), JoinActShowView::kHeight});
+    card->setFrame({0, 0, bounds().width(), JoinActShowView::kHeight});
     insertSubview(card, 0);
     ui::Animation::animateWithDuration(0.5, [card] {
         auto f = card->frame();

@@ -31,7 +31,7 @@ MessagePageMainCell::MessagePageMainCell() : ui::TableViewCell(ui::TableViewCell
 
 const std::shared_ptr<QAVReadHintView>& MessagePageMainCell::hint() {
     if (!hint_) {
-        hint_ = QAVReadHintView::readHintViewWithTopLeftPoint({ui::Screen::main().bounds().width() - 42, 22});
+        hint_ = QAVReadHintView::readHintViewWithTopLeftPoint({bounds().width() - 42, 22});
         hint_->setNumberInt(0);
         contentView()->addSubview(hint_);
     }

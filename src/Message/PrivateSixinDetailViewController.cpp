@@ -30,7 +30,6 @@
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -68,7 +67,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
         if (touid_ == 0) touid_ = pUser_->UID();
         if (!toUserNick_) toUserNick_ = pUser_->nick();
     }
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = view()->bounds();
     view()->setBackgroundColor(Palette::groupBackground);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
@@ -358,7 +357,7 @@ bool PrivateSixinDetailViewController::copyRow(int64_t row) {
 void PrivateSixinDetailViewController::changeTableViewBottom(int covered, double duration) {
     const double h = covered;
     touchView_->setHidden(h < 61);
-    const double W = ui::Screen::main().bounds().width();
+    const double W = myTableView_->bounds().width();
     const double T = std::trunc(myTableView_->bounds().height());
     const double content = myTableView_->contentSize().height;
     auto table = myTableView_;

@@ -76,7 +76,7 @@ std::shared_ptr<QAVEmojiBtn> QAVEmojiView::addKey(double x, double y, const std:
 }
 
 void QAVEmojiView::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    const double w = ui::Screen::main().bounds().width();
+    const double w = scrollView.bounds().width();
     pagecontrol_->setCurrentPage(static_cast<int64_t>(std::trunc((scrollView.contentOffset().x + w / 2) / w)));
 }
 

@@ -42,7 +42,7 @@ void QAVMoreView::addDefaultBtn() {
 
 void QAVMoreView::setupUI(const std::shared_ptr<QAVMoreBtnView>& key) {
     if (!key) return;
-    const double w = ui::Screen::main().bounds().width();
+    const double w = bounds().width();
     const auto n = static_cast<int64_t>(keys_.size());
     auto frame = key->frame();
     frame.origin = {static_cast<double>(n % 4) * w / 4 + static_cast<double>(n / 8) * w,
@@ -60,7 +60,7 @@ void QAVMoreView::setupUI(const std::shared_ptr<QAVMoreBtnView>& key) {
 }
 
 void QAVMoreView::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    const double w = ui::Screen::main().bounds().width();
+    const double w = scrollView.bounds().width();
     pageControl_->setCurrentPage(static_cast<int64_t>(std::floor((scrollView.contentOffset().x + w / 2) / w)));
 }
 

@@ -12,7 +12,6 @@
 #include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -57,7 +56,7 @@ void XiaoxiViewController::viewDidLoad() {
 }
 
 void XiaoxiViewController::buildRows() {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     const char* titles[] = {"接收新消息通知", "声音", "振动", "夜间免打扰"};
     std::shared_ptr<ui::Switch>* switches[] = {&messageSwitch_, &soundSwitch_, &vibrationSwitch_, &disturbSwitch_};
     void (XiaoxiViewController::*actions[])(ui::Switch&) = {&XiaoxiViewController::messageSwitch, &XiaoxiViewController::soundSwitch,

@@ -6,9 +6,10 @@
 #include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
 #include "Message/QAVSoundPlayManager.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -32,15 +33,10 @@ ChatButton::ChatButton(const ui::Rect& frame) : ui::Button(frame) {}
 void ChatButton::setUp() {
     setBackgroundColor(ui::Color::clear());
     const ui::Rect f = frame();
-    timeLabel_ = std::make_shared<ui::Label>(ui::Rect{30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15});
-    timeLabel_->setAccessibilityIdentifier("timeLabel");
-    timeLabel_->setFont(ui::Font::systemFont(12));
-    timeLabel_->setBackgroundColor(ui::Color::clear());
-    boFang_ = std::make_shared<ui::ImageView>(ui::Rect{5, f.height() / 2 - 9, 13, 19});
-    boFang_->setAccessibilityIdentifier("boFang");
-    boFang_->setImage(ui::Image::named("声音信息播放静止"));
-    addSubview(boFang_);
-    addSubview(timeLabel_);
+    boFang_ = kitImageView(
+        *this, {.frame = {5, f.height() / 2 - 9, 13, 19}, .image = ui::Image::named("声音信息播放静止"), .id = "boFang"});
+    timeLabel_ = kitLabel(
+        *this, {.frame = {30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15}, .size = 12, .id = "timeLabel"});
     addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ChatButton& self, ui::Control&) { self.playSound(); }));
     playOver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         QAVSoundPlayManager::kSoundPlayOver, fnd::bindWeak(this, [](ChatButton& self, const fnd::Notification&) {

@@ -1,12 +1,13 @@
 #include "Message/ChatLinkCell.h"
 
-#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatUserManager.h"
 #include "Core/PrivateChatMessageModel.h"
-#include "ui/Font.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -25,32 +26,22 @@ void ChatLinkCell::layout() {
     setFrame({0, 0, W, 70});
     auto content = contentView();
     content->setFrame(bounds());
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 50, 50});
-    headImageView_->setAccessibilityIdentifier("headImageView");
-    nickHeadLab_ = std::make_shared<ui::Label>(ui::Rect{70, 14, 40, 18});
-    nickHeadLab_->setFont(ui::Font::systemFont(11));
-    nickHeadLab_->setTextColor(ui::Color::white());
-    nickHeadLab_->setBackgroundColor(rgb(237, 78, 23));
-    nickHeadLab_->setTextAlignment(ui::TextAlignment::Center);
-    nickHeadLab_->setText("小组");
-    nameLab_ = std::make_shared<ui::Label>(ui::Rect{70, 14, W - 180, 18});
-    nameLab_->setAccessibilityIdentifier("nameLab");
-    nameLab_->setFont(ui::Font::systemFont(15));
-    nameLab_->setTextColor(rgb(54, 54, 54));
-    sendFaile_ = std::make_shared<ui::ImageView>(ui::Rect{70, 41, 16, 16});
-    sendFaile_->setAccessibilityIdentifier("sendFaile");
-    contentLab_ = std::make_shared<ui::Label>(ui::Rect{70, 40, W - 120, 17});
-    contentLab_->setAccessibilityIdentifier("contentLab");
-    contentLab_->setFont(ui::Font::systemFont(13));
-    contentLab_->setTextColor(rgb(153, 153, 153));
-    timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 15, 100, 15});
-    timeLab_->setAccessibilityIdentifier("timeLab");
-    timeLab_->setFont(ui::Font::systemFont(11));
-    timeLab_->setTextColor(rgb(153, 153, 153));
-    timeLab_->setTextAlignment(ui::TextAlignment::Right);
-    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             headImageView_, nickHeadLab_, nameLab_, sendFaile_, contentLab_, timeLab_})
-        content->addSubview(v);
+    headImageView_ =
+        kitImageView(*content, {.frame = {10, 10, 50, 50}, .cornerRadius = 25, .clips = true, .id = "headImageView"});
+    nickHeadLab_ = kitLabel(*content, {.frame = {70, 14, 40, 18},
+                                       .size = 11,
+                                       .color = ui::Color::white(),
+                                       .alignment = ui::TextAlignment::Center,
+                                       .text = "小组",
+                                       .background = Palette::brand});
+    nameLab_ = kitLabel(*content, {.frame = {70, 14, W - 180, 18}, .size = 15, .color = Palette::dark, .id = "nameLab"});
+    sendFaile_ = kitImageView(*content, {.frame = {70, 41, 16, 16}, .id = "sendFaile"});
+    contentLab_ = kitLabel(*content, {.frame = {70, 40, W - 120, 17}, .size = 13, .color = Palette::secondary, .id = "contentLab"});
+    timeLab_ = kitLabel(*content, {.frame = {W - 110, 15, 100, 15},
+                                   .size = 11,
+                                   .color = Palette::secondary,
+                                   .alignment = ui::TextAlignment::Right,
+                                   .id = "timeLab"});
 }
 
 std::string ChatLinkCell::previewText(const ChatLinkModel& model) {
@@ -67,9 +58,7 @@ std::string ChatLinkCell::previewText(const ChatLinkModel& model) {
 }
 
 void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) {
-    const double W = ui::Screen::main().bounds().width();
-    headImageView_->setCornerRadius(25);
-    headImageView_->setClipsToBounds(true);
+    const double W = bounds().width();
     const bool group = model.linkType() == kChatLinkTypeGroup;
     nickLbaSpace_ = group ? 116 : 70;
     nickHeadLab_->setHidden(!group);

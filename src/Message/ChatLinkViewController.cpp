@@ -6,11 +6,11 @@
 #include "Message/MessageInfoOperation.h"
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Message/QAVDatabaseUtil.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -23,12 +23,12 @@ void ChatLinkViewController::viewDidLoad() {
     }
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame(ui::Screen::main().bounds());
+    myTableView_->setFrame(view()->bounds());
     myTableView_->setRefreshDelegate(this);
     const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
     myTableView_->setQAVContentInsetForTop(top);
     myTableView_->setContentOffset({0, -static_cast<double>(top)});
-    myTableView_->setSeparatorColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
+    myTableView_->setSeparatorColor(Palette::hairline);
     myTableView_->registerCell<ChatLinkCell>();
     view()->insertSubview(myTableView_, 0);
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),

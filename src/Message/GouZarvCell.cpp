@@ -1,11 +1,11 @@
 #include "Message/GouZarvCell.h"
 
-#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -26,24 +26,16 @@ void GouZarvCell::layout() {
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
     content->setFrame(bounds());
-    content->setBackgroundColor(rgb(240, 239, 239));
-    auto card = std::make_shared<ui::View>(ui::Rect{0, 10, W, 154});
-    card->setBackgroundColor(ui::Color::white());
-    content->addSubview(card);
+    content->setBackgroundColor(Palette::groupBackground);
+    auto card = kitView(*content, {.frame = {0, 10, W, 154}, .background = ui::Color::white()});
 
-    userView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 60});
-    userView_->setAccessibilityIdentifier("userView");
+    userView_ = kitView(*card, {.frame = {0, 0, W, 60}, .id = "userView"});
     userView_->setUserInteractionEnabled(true);
     userView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](GouZarvCell& self, ui::GestureRecognizer&) { self.goToTaDeViewController(); })));
-    card->addSubview(userView_);
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 41, 41});
-    headImageView_->setAccessibilityIdentifier("headImageView");
-    headImageView_->setCornerRadius(20.5);
-    headImageView_->setClipsToBounds(true);
-    userView_->addSubview(headImageView_);
-    nameLab_ = kitLabel(*userView_, {.frame = {61, 13, W - 160, 16}, .size = 13, .color = Palette::dark});
-    nameLab_->setAccessibilityIdentifier("nameLab");
+    headImageView_ =
+        kitImageView(*userView_, {.frame = {10, 10, 41, 41}, .cornerRadius = 20.5, .clips = true, .id = "headImageView"});
+    nameLab_ = kitLabel(*userView_, {.frame = {61, 13, W - 160, 16}, .size = 13, .color = Palette::dark, .id = "nameLab"});
     hintLab_ = kitLabel(*userView_, {.frame = {61, 33, 120, 15},
                                      .size = 12,
                                      .color = Palette::secondary,
@@ -51,22 +43,20 @@ void GouZarvCell::layout() {
     timeLab_ = kitLabel(*userView_, {.frame = {W - 110, 13, 100, 15},
                                      .size = 11,
                                      .color = Palette::secondary,
-                                     .alignment = ui::TextAlignment::Right});
-    timeLab_->setAccessibilityIdentifier("timeLab");
+                                     .alignment = ui::TextAlignment::Right,
+                                     .id = "timeLab"});
 
-    topicView_ = std::make_shared<ui::View>(ui::Rect{10, 64, W - 20, 80});
-    topicView_->setAccessibilityIdentifier("topicView");
-    topicView_->setBackgroundColor(rgb(246, 246, 246));
+    topicView_ = kitView(*card, {.frame = {10, 64, W - 20, 80}, .background = Palette::lightBackground, .id = "topicView"});
     topicView_->setUserInteractionEnabled(true);
     topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](GouZarvCell& self, ui::GestureRecognizer&) { self.goToTopicViewController(); })));
-    card->addSubview(topicView_);
-    topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 80, 80});
-    topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    topicImageView_->setClipsToBounds(true);
-    topicView_->addSubview(topicImageView_);
-    topicTitleLab_ = kitLabel(*topicView_, {.frame = {90, 10, W - 120, 60}, .size = 12, .color = Palette::dark, .lines = 3});
-    topicTitleLab_->setAccessibilityIdentifier("topicTitleLab");
+    topicImageView_ =
+        kitImageView(*topicView_, {.frame = {0, 0, 80, 80}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
+    topicTitleLab_ = kitLabel(*topicView_, {.frame = {90, 10, W - 120, 60},
+                                            .size = 12,
+                                            .color = Palette::dark,
+                                            .lines = 3,
+                                            .id = "topicTitleLab"});
 }
 
 void GouZarvCell::setupGouZarvCell(const BePraiseRecord& record) {

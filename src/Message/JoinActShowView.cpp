@@ -1,6 +1,10 @@
 #include "Message/JoinActShowView.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -21,25 +25,14 @@ void JoinActShowView::build(const fnd::Value& record) {
     setFrame({0, 0, w, kHeight});
     setBackgroundColor(ui::Color::clear());
     setClipsToBounds(true);
-    auto backing = std::make_shared<ui::View>(bounds());
-    backing->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
-    addSubview(backing);
-    headView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 5, 25, 25});
-    headView_->setAccessibilityIdentifier("headView");
-    headView_->setCornerRadius(12.5);
-    headView_->setClipsToBounds(true);
+    kitView(*this, {.frame = bounds(), .background = ui::Color::rgba(0, 0, 0, 0.5)});
+    headView_ = kitImageView(*this, {.frame = {10, 5, 25, 25}, .cornerRadius = 12.5, .clips = true, .id = "headView"});
     headView_->setImageWithURL(stringValueForKey(record, "head"), ui::Image::named(kPlaceholder));
-    addSubview(headView_);
-    contentLabel_ = std::make_shared<ui::Label>(ui::Rect{40, 10, w - 50, 15});
-    contentLabel_->setFont(ui::Font::systemFont(11));
-    contentLabel_->setTextColor(ui::Color::white());
-    contentLabel_->setBackgroundColor(ui::Color::clear());
-    contentLabel_->setText(stringValueForKey(record, "content"));
-    addSubview(contentLabel_);
-    button_ = std::make_shared<ui::Button>(bounds());
-    button_->addAction(ui::TouchUpInside,
-                       fnd::bindWeak(this, [](JoinActShowView& self, ui::Control&) { self.actionSelf(); }));
-    addSubview(button_);
+    contentLabel_ = kitLabel(*this, {.frame = {40, 10, w - 50, 15},
+                                     .size = 11,
+                                     .color = ui::Color::white(),
+                                     .text = stringValueForKey(record, "content")});
+    button_ = kitButton(*this, {.frame = bounds(), .action = fnd::bindWeak(this, &JoinActShowView::actionSelf)});
 }
 
 }  // namespace zarv

@@ -14,6 +14,11 @@
 #include "Message/QAVEmojiView.h"
 #include "Message/QAVMoreView.h"
 #include "Message/messageLuyinView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Widgets/PhotokitController.h"
 #include "foundation/BindWeak.h"
@@ -49,9 +54,9 @@ void setFaces(ui::Button& button, const std::string& name) {
     button.setImage(ui::Image::named(name + "_按下"), ui::Highlighted);
 }
 
-std::shared_ptr<ui::Button> lyUnifiedChatInputBoxViewFootButton(ui::Rect frame, const std::string& faces) {
-    auto button = std::make_shared<ui::Button>(frame);
-    button->setBackgroundColor(ui::Color::clear());
+// A picture button of the foot bar; faces names its pictures, plain and pressed.
+std::shared_ptr<ui::Button> lyUnifiedChatInputBoxViewFootButton(ui::View& bar, ButtonOptions options, const std::string& faces) {
+    auto button = kitButton(bar, options);
     setFaces(*button, faces);
     return button;
 }
@@ -103,30 +108,25 @@ void LY_UnifiedChatInputBoxView::build() {
     if (owner()) setFrameTop(std::trunc(ownerHeight() - kFootHeight));
     addKeyboardNotification();
 
-    footView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, w, kFootHeight});
-    footView_->setAccessibilityIdentifier("footView");
-    footView_->setBackgroundColor(ui::Color::black());
+    footView_ = kitImageView(*this, {.frame = {0, 0, w, kFootHeight}, .background = ui::Color::black(), .id = "footView"});
     footView_->setUserInteractionEnabled(true);
-    addSubview(footView_);
 
-    soundOrTextButton_ = lyUnifiedChatInputBoxViewFootButton({5, 0, 34, 44}, "其他_语音");
-    soundOrTextButton_->setAccessibilityIdentifier("soundOrTextButton");
-    footView_->addSubview(soundOrTextButton_);
+    soundOrTextButton_ =
+        lyUnifiedChatInputBoxViewFootButton(*footView_, {.frame = {5, 0, 34, 44}, .id = "soundOrTextButton"}, "其他_语音");
 
     buildTextView(w);
     buildRecordingButton(w);
 
-    moreButton_ = lyUnifiedChatInputBoxViewFootButton({w - 71, 0, 34, 44}, "其他_图片");
-    moreButton_->setAccessibilityIdentifier("moreButton");
-    moreButton_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.actionMore(); }));
-    footView_->addSubview(moreButton_);
-
-    phizButton_ = lyUnifiedChatInputBoxViewFootButton({w - 37, 0, 34, 44}, "其他_表情");
-    phizButton_->setAccessibilityIdentifier("phizButton");
-    phizButton_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.actionPhiz(); }));
-    footView_->addSubview(phizButton_);
+    moreButton_ = lyUnifiedChatInputBoxViewFootButton(*footView_,
+                                                      {.frame = {w - 71, 0, 34, 44},
+                                                       .action = fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::actionMore),
+                                                       .id = "moreButton"},
+                                                      "其他_图片");
+    phizButton_ = lyUnifiedChatInputBoxViewFootButton(*footView_,
+                                                      {.frame = {w - 37, 0, 34, 44},
+                                                       .action = fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::actionPhiz),
+                                                       .id = "phizButton"},
+                                                      "其他_表情");
     changeFootBtnImagexTextViewShow(true, true, true);
 
     moerView_ = std::make_shared<QAVMoreView>();
@@ -143,11 +143,8 @@ void LY_UnifiedChatInputBoxView::build() {
 
 // The text field and its white backing, between the voice button and the picture button.
 void LY_UnifiedChatInputBoxView::buildTextView(double w) {
-    footTextBG_ = std::make_shared<ui::ImageView>(ui::Rect{40, 6, w - 113, 32});
-    footTextBG_->setAccessibilityIdentifier("footTextBG");
-    footTextBG_->setBackgroundColor(ui::Color::white());
-    footTextBG_->setCornerRadius(2.5);
-    footView_->addSubview(footTextBG_);
+    footTextBG_ = kitImageView(
+        *footView_, {.frame = {40, 6, w - 113, 32}, .background = ui::Color::white(), .cornerRadius = 2.5, .id = "footTextBG"});
 
     myTextView_ = std::make_shared<ui::TextView>(ui::Rect{40, 4, w - 113, 84});
     myTextView_->setAccessibilityIdentifier("myTextView");
@@ -161,26 +158,26 @@ void LY_UnifiedChatInputBoxView::buildTextView(double w) {
 
 // "按住 说话" in the text field's place, shown in voice mode; a press records.
 void LY_UnifiedChatInputBoxView::buildRecordingButton(double w) {
-    myRecordingBtn_ = std::make_shared<ui::Button>(ui::Rect{40, 6, w - 113, 32});
-    myRecordingBtn_->setAccessibilityIdentifier("myRecordingBtn");
-    myRecordingBtn_->setCornerRadius(2.5);
+    myRecordingBtn_ = kitButton(*footView_, {.frame = {40, 6, w - 113, 32},
+                                             .title = kHoldTitle,
+                                             .titleColor = Palette::nearBlack,
+                                             .size = 16,
+                                             .weight = FontWeight::Bold,
+                                             .cornerRadius = 2.5,
+                                             .id = "myRecordingBtn"});
     myRecordingBtn_->setClipsToBounds(true);
-    myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(240, 239, 239)), ui::Normal);
+    myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::groupBackground), ui::Normal);
     myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(170, 170, 170)), ui::Highlighted);
-    myRecordingBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
-    myRecordingBtn_->setTitleColor(rgb(32, 32, 32));
-    myRecordingBtn_->setTitle(kHoldTitle, ui::Normal);
     myRecordingBtn_->setTitle(kReleaseTitle, ui::Highlighted);
     myRecordingBtn_->setHidden(true);
     auto press = std::make_shared<ui::LongPressGestureRecognizer>(
         fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::myButtonLongPressed));
     press->setMinimumPressDuration(0.1);
     myRecordingBtn_->addGestureRecognizer(press);
-    footView_->addSubview(myRecordingBtn_);
 }
 
 void LY_UnifiedChatInputBoxView::initPhizView() {
-    const double w = screenWidth();
+    const double w = bounds().width();
     biaoqingSV_ = QAVEmojiView::init();
     biaoqingSV_->setAccessibilityIdentifier("biaoqingSV");
     biaoqingSV_->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
@@ -188,14 +185,11 @@ void LY_UnifiedChatInputBoxView::initPhizView() {
     frame.origin.y = kFootHeight;
     biaoqingSV_->setFrame(frame);
     addSubview(biaoqingSV_);
-    sendButton_ = std::make_shared<ui::Button>(ui::Rect{w - 80, 172, 75, 40});
-    sendButton_->setAccessibilityIdentifier("sendButton");
-    sendButton_->setBackgroundColor(ui::Color::clear());
+    sendButton_ = kitButton(*biaoqingSV_, {.frame = {w - 80, 172, 75, 40},
+                                           .action = fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::sendBiaoqing),
+                                           .id = "sendButton"});
     sendButton_->setBackgroundImage(ui::Image::named("键盘发送"), ui::Normal);
     sendButton_->setBackgroundImage(ui::Image::named("键盘发送按下"), ui::Highlighted);
-    sendButton_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.sendBiaoqing(); }));
-    biaoqingSV_->addSubview(sendButton_);
 }
 
 void LY_UnifiedChatInputBoxView::initMoerView() {
@@ -203,7 +197,7 @@ void LY_UnifiedChatInputBoxView::initMoerView() {
     auto panel = QAVMoreView::init();
     panel->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
     panel->addDefaultBtn();
-    panel->setFrame({0, footView_->frame().height(), screenWidth(), kPanelFrameHeight});
+    panel->setFrame({0, footView_->frame().height(), bounds().width(), kPanelFrameHeight});
     panel->setHidden(true);
     moerView_->removeFromSuperview();
     moerView_ = panel;
@@ -544,20 +538,10 @@ void LY_UnifiedChatInputBoxView::imagePickerControllerDidCancel(ui::ImagePickerC
 void LY_UnifiedChatInputBoxView::addWarningView() {
     if (warningMade_) return;
     warningMade_ = true;
-    const double w = screenWidth();
-    warningView_ = std::make_shared<ui::View>(ui::Rect{0, -75, w, 75});
-    warningView_->setAccessibilityIdentifier("warningView");
-    warningView_->setBackgroundColor(rgb(253, 66, 77));
-    auto mark = std::make_shared<ui::ImageView>(ui::Rect{13, 15, 44, 44});
-    mark->setImage(ui::Image::named("警告.png"));
-    warningView_->addSubview(mark);
-    auto label = std::make_shared<ui::Label>(ui::Rect{75, 4, 230, 65});
-    label->setNumberOfLines(4);
-    label->setFont(ui::Font::systemFont(14));
-    label->setTextColor(ui::Color::white());
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(kWarningText);
-    warningView_->addSubview(label);
+    const double w = bounds().width();
+    warningView_ = makeKitView({.frame = {0, -75, w, 75}, .background = rgb(253, 66, 77), .id = "warningView"});
+    kitImageView(*warningView_, {.frame = {13, 15, 44, 44}, .image = ui::Image::named("警告.png")});
+    kitLabel(*warningView_, {.frame = {75, 4, 230, 65}, .size = 14, .color = ui::Color::white(), .lines = 4, .text = kWarningText});
     warningView_->setAlpha(0);
     ui::Animation::animateWithDuration(0.2, [strip = warningView_] { strip->setAlpha(1); });
     addSubview(warningView_);
@@ -585,7 +569,7 @@ void LY_UnifiedChatInputBoxView::showJoinAct() {
     if (joinActQueue_.empty()) return;
     auto card = JoinActShowView::joinActViewFor(joinActQueue_.front(), owner(), groupID_);
     joinActView_ = card;
-    card->setFrame({0, 0, screenWidth(), JoinActShowView::kHeight});
+    card->setFrame({0, 0, bounds().width(), JoinActShowView::kHeight});
     insertSubview(card, 0);
     ui::Animation::animateWithDuration(0.5, [card] {
         auto f = card->frame();

@@ -1,6 +1,9 @@
 #include "Message/MessagePageMainCell.h"
 
-#include "ui/Font.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -14,18 +17,13 @@ std::shared_ptr<MessagePageMainCell> MessagePageMainCell::create(const std::stri
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
     content->setBackgroundColor(ui::Color::white());
-    cell->leftImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 14, 35, 35});
-    cell->leftImageView_->setImage(ui::Image::named(icon));
-    content->addSubview(cell->leftImageView_);
-    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{62, 22, W - 120, 20});
-    cell->titleLab_->setAccessibilityIdentifier("titleLab");
-    cell->titleLab_->setFont(ui::Font::systemFont(15));
-    cell->titleLab_->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
-    cell->titleLab_->setText(title);
-    content->addSubview(cell->titleLab_);
-    auto line = std::make_shared<ui::View>(ui::Rect{62, kHeight - 0.5, W - 62, 0.5});
-    line->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
-    content->addSubview(line);
+    cell->leftImageView_ = kitImageView(*content, {.frame = {15, 14, 35, 35}, .image = ui::Image::named(icon)});
+    cell->titleLab_ = kitLabel(*content, {.frame = {62, 22, W - 120, 20},
+                                          .size = 15,
+                                          .color = Palette::dark,
+                                          .text = title,
+                                          .id = "titleLab"});
+    kitView(*content, {.frame = {62, kHeight - 0.5, W - 62, 0.5}, .background = Palette::hairline});
     return cell;
 }
 
@@ -33,7 +31,7 @@ MessagePageMainCell::MessagePageMainCell() : ui::TableViewCell(ui::TableViewCell
 
 const std::shared_ptr<QAVReadHintView>& MessagePageMainCell::hint() {
     if (!hint_) {
-        hint_ = QAVReadHintView::readHintViewWithTopLeftPoint({ui::Screen::main().bounds().width() - 42, 22});
+        hint_ = QAVReadHintView::readHintViewWithTopLeftPoint({bounds().width() - 42, 22});
         hint_->setNumberInt(0);
         contentView()->addSubview(hint_);
     }

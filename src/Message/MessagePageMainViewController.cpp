@@ -21,7 +21,6 @@
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
@@ -59,7 +58,7 @@ void MessagePageMainViewController::viewDidLoad() {
     messageArray_ = fnd::Value::array();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame(ui::Screen::main().bounds());
+    myTableView_->setFrame(view()->bounds());
     myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<ZoomMessageCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);

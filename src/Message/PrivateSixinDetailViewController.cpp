@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <type_traits>
 
 #include "Core/QAVLoginUtil.h"
-#include "Category/ColorHex.h"
 #include "Category/TimeStamp.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/ChatLinkViewController.h"
@@ -19,6 +19,8 @@
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
 #include "Category/SafeAccess.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/RunLoop.h"
 #include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
@@ -28,7 +30,6 @@
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -66,8 +67,8 @@ void PrivateSixinDetailViewController::viewDidLoad() {
         if (touid_ == 0) touid_ = pUser_->UID();
         if (!toUserNick_) toUserNick_ = pUser_->nick();
     }
-    const ui::Rect screen = ui::Screen::main().bounds();
-    view()->setBackgroundColor(rgb(240, 239, 239));
+    const ui::Rect screen = view()->bounds();
+    view()->setBackgroundColor(Palette::groupBackground);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         if (toUserNick_) bar->setTitle(*toUserNick_);
@@ -90,14 +91,12 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     myTableView_->registerCell<QAVChatActShareCell>(kShareID);
     view()->insertSubview(myTableView_, 0);
 
-    touchView_ = std::make_shared<ui::View>(ui::Rect{0, 45, screen.width(), screen.height()});
-    touchView_->setBackgroundColor(ui::Color::clear());
+    touchView_ = kitView(*view(), {.frame = {0, 45, screen.width(), screen.height()}});
     touchView_->setHidden(true);
     touchView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, ui::GestureRecognizer&) {
             if (self.unifiedInputBoxView_) self.unifiedInputBoxView_->cleanAll();
         })));
-    view()->addSubview(touchView_);
 
     observe("GetNewMessageWhitPrivate_" + std::to_string(touid_), &PrivateSixinDetailViewController::showNormal);
     observe(PrivateChatSendOperation::showDownNotificationName(touid_), &PrivateSixinDetailViewController::showDown);
@@ -358,7 +357,7 @@ bool PrivateSixinDetailViewController::copyRow(int64_t row) {
 void PrivateSixinDetailViewController::changeTableViewBottom(int covered, double duration) {
     const double h = covered;
     touchView_->setHidden(h < 61);
-    const double W = ui::Screen::main().bounds().width();
+    const double W = myTableView_->bounds().width();
     const double T = std::trunc(myTableView_->bounds().height());
     const double content = myTableView_->contentSize().height;
     auto table = myTableView_;
@@ -385,31 +384,26 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     const auto& m = messageArray_[static_cast<size_t>(path.row)];
     auto page = fnd::weakSelfAs<ui::ViewController>(this);
     const int32_t type = m->messageType();
+    // A row of the cell's kind, handed the page, showing the message.
+    const auto row = [&]<class Cell>(const char* id, void (Cell::*show)(const std::shared_ptr<PrivateChatMessageModel>&)) {
+        auto c = table.dequeue<Cell>(path, id);
+        // A message row also wires its actions and its avatar's navigation.
+        if constexpr (std::is_base_of_v<QAVChatMessageBaseCell, Cell>) c->setdelegate(page);
+        else c->setDelegate(page);
+        ((*c).*show)(m);
+        return c;
+    };
     std::shared_ptr<ui::TableViewCell> cell;
     if (isChatPictureType(type)) {
-        auto c = table.dequeue<QAVChatMessageGroupPicCell>(path, kPicID);
-        c->setdelegate(page);
-        c->showQAVChatMessagePrivatePicCellForModel(m);
-        cell = c;
+        cell = row(kPicID, &QAVChatMessageGroupPicCell::showQAVChatMessagePrivatePicCellForModel);
     } else if (type == kChatMessageTypeVoice) {
-        auto c = table.dequeue<QAVChatMessageGroupSoundCell>(path, kSoundID);
-        c->setdelegate(page);
-        c->showQAVChatMessagePrivateSoundCellForModel(m);
-        cell = c;
+        cell = row(kSoundID, &QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel);
     } else if (type == kChatMessageTypeCardList) {
-        auto c = table.dequeue<QAVChatMessageCardCell>(path, kCardID);
-        c->setDelegate(page);
-        c->showQAVChatMessageCardFor(m);
-        cell = c;
+        cell = row(kCardID, &QAVChatMessageCardCell::showQAVChatMessageCardFor);
     } else if (type == kChatMessageTypeShareCard) {
-        auto c = table.dequeue<QAVChatActShareCell>(path, kShareID);
-        c->setDelegate(page);
-        c->setUpQAVChatActShareCardCell(m);
-        cell = c;
+        cell = row(kShareID, &QAVChatActShareCell::setUpQAVChatActShareCardCell);
     } else {
-        auto c = table.dequeue<QAVChatMessageGroupTextCell>(path, kTextID);
-        c->setdelegate(page);
-        c->showQAVChatMessagePrivateTextCellForModel(m);
+        auto c = row(kTextID, &QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel);
         // The edit menu's one action on text rows: copy.
         if (c->contentView()->gestureRecognizers().empty())
             c->contentView()->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>(

@@ -11,6 +11,10 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatUserManager.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Utf16.h"
@@ -18,18 +22,6 @@
 #include "ui/Font.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Label> clearLabel(double size, ui::Color colour) {
-    auto l = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 15});
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(colour);
-    l->setBackgroundColor(ui::Color::clear());
-    return l;
-}
-
-}  // namespace
 
 std::shared_ptr<QAVChatActShareCell> QAVChatActShareCell::create() {
     auto cell = std::make_shared<QAVChatActShareCell>();
@@ -48,41 +40,25 @@ void QAVChatActShareCell::layout() {
     content->setFrame(bounds());
     headBtn_ = QAVHeadButton::awakeFromNib({10, 7, 40, 40});
     headBtn_->setAccessibilityIdentifier("headBtn");
-    nickLab_ = clearLabel(12, rgb(153, 153, 153));
-    nickLab_->setFrame({60, 7, W - 120, 15});
-    bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{50, 25, W - 60, 127.5});
-    bgImageView_->setAccessibilityIdentifier("bgImageView");
-    messageInfoView_ = std::make_shared<ui::View>(ui::Rect{60, 26, W - 70, 125.5});
-    contentImage_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 80, 80});
-    contentImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    contentImage_->setClipsToBounds(true);
-    titleLab_ = clearLabel(12, rgb(54, 54, 54));
-    titleLab_->setAccessibilityIdentifier("titleLab");
-    titleLab_->setFrame({100, 10, W - 170, 15});
-    titleLab_->setNumberOfLines(0);
-    hLab_ = clearLabel(11, rgb(153, 153, 153));
-    p1Lab_ = clearLabel(12, rgb(237, 78, 23));
-    p1Lab_->setAccessibilityIdentifier("p1Lab");
-    p2Lab_ = clearLabel(11, rgb(153, 153, 153));
-    p2Lab_->setAccessibilityIdentifier("p2Lab");
-    sLab_ = clearLabel(11, rgb(153, 153, 153));
-    sLab_->setTextAlignment(ui::TextAlignment::Right);
-    lineView_ = std::make_shared<ui::View>(ui::Rect{0, 95, W - 70, 0.5});
-    lineView_->setAccessibilityIdentifier("lineView");
-    lineView_->setBackgroundColor(rgb(221, 221, 221));
-    lookLab_ = clearLabel(12, rgb(102, 102, 102));
-    lookLab_->setText("查看详情");
-    jianTouImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 7, 12});
-    jianTouImageView_->setImage(ui::Image::named("右箭头进入"));
-    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             contentImage_, titleLab_, hLab_, p1Lab_, p2Lab_, sLab_, lineView_, lookLab_, jianTouImageView_})
-        messageInfoView_->addSubview(v);
-    timeLab_ = clearLabel(10, ui::Color::black());
-    timeLab_->setAccessibilityIdentifier("timeLab");
-    timeLab_->setFrame({60, 156.5, W - 120, 15});
-    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             headBtn_, nickLab_, bgImageView_, messageInfoView_, timeLab_})
-        content->addSubview(v);
+    content->addSubview(headBtn_);
+    nickLab_ = kitLabel(*content, {.frame = {60, 7, W - 120, 15}, .size = 12, .color = Palette::secondary});
+    bgImageView_ = kitImageView(*content, {.frame = {50, 25, W - 60, 127.5}, .id = "bgImageView"});
+    messageInfoView_ = kitView(*content, {.frame = {60, 26, W - 70, 125.5}});
+    auto& info = *messageInfoView_;
+    contentImage_ =
+        kitImageView(info, {.frame = {10, 10, 80, 80}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
+    titleLab_ =
+        kitLabel(info, {.frame = {100, 10, W - 170, 15}, .size = 12, .color = Palette::dark, .lines = 0, .id = "titleLab"});
+    // Placed once the card is known.
+    const ui::Rect unplaced{0, 0, 100, 15};
+    hLab_ = kitLabel(info, {.frame = unplaced, .size = 11, .color = Palette::secondary});
+    p1Lab_ = kitLabel(info, {.frame = unplaced, .size = 12, .color = Palette::brand, .id = "p1Lab"});
+    p2Lab_ = kitLabel(info, {.frame = unplaced, .size = 11, .color = Palette::secondary, .id = "p2Lab"});
+    sLab_ = kitLabel(info, {.frame = unplaced, .size = 11, .color = Palette::secondary, .alignment = ui::TextAlignment::Right});
+    lineView_ = kitView(info, {.frame = {0, 95, W - 70, 0.5}, .background = rgb(221, 221, 221), .id = "lineView"});
+    lookLab_ = kitLabel(info, {.frame = unplaced, .size = 12, .color = Palette::muted, .text = "查看详情"});
+    jianTouImageView_ = kitImageView(info, {.frame = {0, 0, 7, 12}, .image = ui::Image::named("右箭头进入")});
+    timeLab_ = kitLabel(*content, {.frame = {60, 156.5, W - 120, 15}, .size = 10, .id = "timeLab"});
 }
 
 std::string QAVChatActShareCell::priceText(int64_t fen) {

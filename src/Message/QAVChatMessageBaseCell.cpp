@@ -8,11 +8,12 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatUserManager.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "ui/Font.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -35,23 +36,15 @@ QAVChatMessageBaseCell::QAVChatMessageBaseCell(std::string reuseIdentifier)
     faceBtn_ = QAVHeadButton::initQAVWithFrame({10, 10, 40, 40}, nullptr);
     faceBtn_->setAccessibilityIdentifier("faceBtn");
     faceBtn_->setBackgroundColor(ui::Color::clear());
-    timeLab_ = std::make_shared<ui::Label>(ui::Rect{60, 75, W - 120, 15});
-    timeLab_->setAccessibilityIdentifier("timeLab");
-    timeLab_->setFont(ui::Font::systemFont(10));
-    timeLab_->setTextColor(ui::Color::black());
-    timeLab_->setBackgroundColor(ui::Color::clear());
-    qiPaoImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 65, 37});
-    qiPaoImageView2_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 65, 37});
-    qiPaoImageView2_->setAccessibilityIdentifier("qiPaoImageView2");
+    timeLab_ = makeKitLabel({.frame = {60, 75, W - 120, 15}, .size = 10, .id = "timeLab"});
+    qiPaoImageView_ = makeKitImageView({.frame = {0, 0, 65, 37}});
+    qiPaoImageView2_ = makeKitImageView({.frame = {0, 0, 65, 37}, .id = "qiPaoImageView2"});
     sendWaitView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
     sendWaitView_->setAccessibilityIdentifier("sendWaitView");
     sendWaitView_->setFrame({0, 22.5, 20, 20});
     sendWaitView_->setHidden(true);
-    sendFailedView_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 23, 23});
-    sendFailedView_->setAccessibilityIdentifier("sendFailedView");
-    sendFailedView_->setImage(ui::Image::named("发送失败叹号"));
+    sendFailedView_ = makeKitButton({.frame = {0, 20, 23, 23}, .image = ui::Image::named("发送失败叹号"), .id = "sendFailedView"});
     sendFailedView_->setHidden(true);
-    sendFailedView_->setBackgroundColor(ui::Color::clear());
     for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
              qiPaoImageView_, qiPaoImageView2_, faceBtn_, timeLab_, sendWaitView_, sendFailedView_})
         content->addSubview(v);
@@ -75,6 +68,13 @@ void QAVChatMessageBaseCell::wireActions() {
     sendFailedView_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVChatMessageBaseCell& self, ui::Control&) {
                                    self.sendAgainTheChatMessage();
                                }));
+}
+
+bool QAVChatMessageBaseCell::takeMessage(const std::shared_ptr<PrivateChatMessageModel>& message) {
+    baseModel_ = message;
+    if (!message) return false;
+    setUserMessageWhitPrivate(*message);
+    return true;
 }
 
 void QAVChatMessageBaseCell::setUserMessageWhitPrivate(const PrivateChatMessageModel& message) {
@@ -177,12 +177,9 @@ void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, 
     setTop(*timeLab_, bottom(*shown) + 5);
 }
 
-void QAVChatMessageBaseCell::sendAgainTheChatMessage() { fnd::Log::info("子类 无继承 sendAgainTheChatMessage"); }
-
-void QAVChatMessageBaseCell::sendAgainThrough(const std::shared_ptr<PrivateChatMessageModel>& message) {
-    auto page = delegate();
-    auto answerer = std::dynamic_pointer_cast<QAVChatMessageBaseCellDeleaget>(page);
-    if (answerer && message) answerer->sendAgain(message);
+void QAVChatMessageBaseCell::sendAgainTheChatMessage() {
+    auto answerer = std::dynamic_pointer_cast<QAVChatMessageBaseCellDeleaget>(delegate());
+    if (answerer && baseModel_) answerer->sendAgain(baseModel_);
 }
 
 }  // namespace zarv

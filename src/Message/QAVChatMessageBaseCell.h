@@ -40,7 +40,7 @@ public:
     void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
     void setdelegate(const std::weak_ptr<ui::ViewController>& delegate);
 
-    // Time line and avatar of a message; subclasses call it first.
+    // Time line and avatar of a message.
     void setUserMessageWhitPrivate(const PrivateChatMessageModel& message);
     // Places and loads the avatar; false when the address is empty (the avatar is cleared).
     bool setFace(const fnd::Value& head, const fnd::Value& nick, int64_t uid);
@@ -50,9 +50,11 @@ public:
     // Draws the bubble and the marks around a placed content view.
     void updateUI(const ui::View& content, bool fromIsSelf, int32_t local, double margin, bool isPic);
     void updateUI(const ui::View& content, bool fromIsSelf, int32_t local) { updateUI(content, fromIsSelf, local, 10, false); }
-    // The failed mark's target; the rows send their message again through the delegate.
-    virtual void sendAgainTheChatMessage();
+    // The failed mark's target: sends the row's message again when the delegate answers sendAgain.
+    void sendAgainTheChatMessage();
 
+    // The message the row shows.
+    const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
     const std::shared_ptr<ui::ImageView>& qiPaoImageView() const { return qiPaoImageView_; }
     // The peer whose record the row waits for (0: none).
     int64_t waitingForUID() const { return waitingFor_; }
@@ -61,14 +63,16 @@ public:
     static double screenWidth();
 
 protected:
-    // Sends the message again when the delegate answers sendAgain.
-    void sendAgainThrough(const std::shared_ptr<PrivateChatMessageModel>& message);
+    // Keeps the row's message and shows its time and avatar; false without a message. Subclasses
+    // call it first.
+    bool takeMessage(const std::shared_ptr<PrivateChatMessageModel>& message);
 
 private:
     void wireActions();
 
     bool actionsWired_ = false;
     std::weak_ptr<ui::ViewController> delegate_;
+    std::shared_ptr<PrivateChatMessageModel> baseModel_;
     std::shared_ptr<QAVHeadButton> faceBtn_;
     std::shared_ptr<ui::Label> timeLab_;
     std::shared_ptr<ui::ImageView> qiPaoImageView_;

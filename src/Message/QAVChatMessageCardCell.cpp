@@ -9,9 +9,11 @@
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 
 namespace zarv {
 
@@ -47,30 +49,19 @@ void QAVChatMessageCardCell::layout() {
     auto content = contentView();
     content->setFrame(bounds());
     const double mainHeight = std::trunc((W - 40) * kMainAspect);
-    bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, W - 20, mainHeight + 25});
-    bgImageView_->setAccessibilityIdentifier("bgImageView");
-    content->addSubview(bgImageView_);
-    mainMessageView_ = std::make_shared<ui::View>(ui::Rect{20, 20, W - 40, mainHeight});
-    content->addSubview(mainMessageView_);
-    mainImageView_ = std::make_shared<ui::ImageView>(mainMessageView_->bounds());
-    mainImageView_->setAccessibilityIdentifier("mainImageView");
-    mainImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    mainImageView_->setClipsToBounds(true);
-    mainMessageView_->addSubview(mainImageView_);
-    mainBtn_ = std::make_shared<ui::Button>(mainMessageView_->bounds());
-    mainBtn_->setTag(0);
-    mainBtn_->addAction(ui::TouchUpInside,
-                        fnd::bindWeak(this, [](QAVChatMessageCardCell& self, ui::Control& b) { self.btnAction(b); }));
-    mainMessageView_->addSubview(mainBtn_);
-    otherMessageView_ = std::make_shared<ui::View>(ui::Rect{10, bottom(*mainMessageView_), W - 20, 10});
-    otherMessageView_->setAccessibilityIdentifier("otherMessageView");
-    content->addSubview(otherMessageView_);
-    timeLab_ = std::make_shared<ui::Label>(ui::Rect{10, 0, W - 20, 15});
-    timeLab_->setAccessibilityIdentifier("timeLab");
-    timeLab_->setFont(ui::Font::systemFont(10));
-    timeLab_->setTextColor(ui::Color::gray());
-    timeLab_->setTextAlignment(ui::TextAlignment::Center);
-    content->addSubview(timeLab_);
+    bgImageView_ = kitImageView(*content, {.frame = {10, 10, W - 20, mainHeight + 25}, .id = "bgImageView"});
+    mainMessageView_ = kitView(*content, {.frame = {20, 20, W - 40, mainHeight}});
+    mainImageView_ = kitImageView(*mainMessageView_, {.frame = mainMessageView_->bounds(),
+                                                      .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                      .clips = true,
+                                                      .id = "mainImageView"});
+    mainBtn_ = addCardButton(*mainMessageView_, mainMessageView_->bounds(), 0);
+    otherMessageView_ = kitView(*content, {.frame = {10, bottom(*mainMessageView_), W - 20, 10}, .id = "otherMessageView"});
+    timeLab_ = kitLabel(*content, {.frame = {10, 0, W - 20, 15},
+                                   .size = 10,
+                                   .color = ui::Color::gray(),
+                                   .alignment = ui::TextAlignment::Center,
+                                   .id = "timeLab"});
 }
 
 void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<PrivateChatMessageModel>& message) {
@@ -110,8 +101,7 @@ void QAVChatMessageCardCell::showMainCard(const ChatCard& first) {
         mainRTlab_ = makeKitLabel({.frame = {5, height(*mainMessageView_) - 25, width(*mainMessageView_) - 10, 30},
                                    .size = 18,
                                    .color = ui::Color::white(),
-                                   .background = ui::Color::clear()});
-        mainRTlab_->setAccessibilityIdentifier("mainRTlab");
+                                   .id = "mainRTlab"});
         mainMessageView_->insertSubview(mainRTlab_, 1);
     }
     mainRTlab_->setText(first.title());
@@ -120,35 +110,33 @@ void QAVChatMessageCardCell::showMainCard(const ChatCard& first) {
 double QAVChatMessageCardCell::addCardRow(const ChatCard& card, size_t index, double y, double W) {
     const int32_t G = rowPictureSide();
     const double rowWidth = width(*otherMessageView_);
-    auto line = std::make_shared<ui::View>(ui::Rect{0, y, W - 20, 0.5});
-    line->setBackgroundColor(ui::Color::black());
-    otherMessageView_->addSubview(line);
+    auto line = kitView(*otherMessageView_, {.frame = {0, y, W - 20, 0.5}, .background = ui::Color::black()});
     const double lineBottom = bottom(*line);
     const std::string pic = card.pic();
     if (!pic.empty()) {
-        auto picture = std::make_shared<ui::ImageView>(ui::Rect{rowWidth - 10 - G, lineBottom + 5, double(G), double(G)});
-        picture->setBackgroundColor(ui::Color::clear());
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
-        picture->setImageWithURL(pic, ui::Image::named("默认图500.png"));
-        otherMessageView_->addSubview(picture);
+        kitImageView(*otherMessageView_, {.frame = {rowWidth - 10 - G, lineBottom + 5, double(G), double(G)},
+                                          .contentMode = ui::ContentMode::ScaleAspectFill,
+                                          .clips = true})
+            ->setImageWithURL(pic, ui::Image::named("默认图500.png"));
     }
     auto title = makeKitLabel({.frame = {10, lineBottom + 12, rowWidth - 25 - (pic.empty() ? 0 : G + 10), 35},
                                .size = 16,
                                .lines = 0,
-                               .text = card.title(),
-                               .background = ui::Color::clear()});
+                               .text = card.title()});
     const double fit = title->sizeThatFits({width(*title), 10000}).height;
     title->setFrame({10, 0, width(*title), std::min(fit, 48.0)});
     setCenterY(*title, y + G / 2 + 5);
     otherMessageView_->addSubview(title);
-    auto button = std::make_shared<ui::Button>(ui::Rect{0, lineBottom, rowWidth, double(G)});
+    addCardButton(*otherMessageView_, {0, lineBottom, rowWidth, double(G)}, index);
+    return std::trunc(y + G + 0.5 + 10);
+}
+
+std::shared_ptr<ui::Button> QAVChatMessageCardCell::addCardButton(ui::View& parent, ui::Rect frame, size_t index) {
+    auto button = kitButton(parent, {.frame = frame});
     button->setTag(static_cast<int64_t>(index));
-    button->setBackgroundColor(ui::Color::clear());
     button->addAction(ui::TouchUpInside,
                       fnd::bindWeak(this, [](QAVChatMessageCardCell& self, ui::Control& b) { self.btnAction(b); }));
-    otherMessageView_->addSubview(button);
-    return std::trunc(y + G + 0.5 + 10);
+    return button;
 }
 
 void QAVChatMessageCardCell::btnAction(const ui::Control& sender) {

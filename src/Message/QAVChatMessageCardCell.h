@@ -42,6 +42,8 @@ private:
     void showMainCard(const ChatCard& first);
     // One further card under the first, its line at y; the y of the next.
     double addCardRow(const ChatCard& card, size_t index, double y, double W);
+    // The button over a card: a tap hands the card at index (its tag) to btnAction.
+    std::shared_ptr<ui::Button> addCardButton(ui::View& parent, ui::Rect frame, size_t index);
 
     std::weak_ptr<ui::ViewController> delegate_;
     fnd::Value messageArray_ = fnd::Value::array();

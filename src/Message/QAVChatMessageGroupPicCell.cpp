@@ -5,6 +5,7 @@
 #include "Core/ChatPictureLinks.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "ui/Animation.h"
@@ -18,23 +19,20 @@ QAVChatMessageGroupPicCell::QAVChatMessageGroupPicCell() : QAVChatMessageBaseCel
 
 void QAVChatMessageGroupPicCell::showQAVChatMessagePrivatePicCellForModel(
     const std::shared_ptr<PrivateChatMessageModel>& message) {
-    baseModel_ = message;
-    if (!message) return;
-    setUserMessageWhitPrivate(*message);
+    if (!takeMessage(message)) return;
     updateExContent(message->excontent(), message->fromUserId(), message->local());
 }
 
 void QAVChatMessageGroupPicCell::updateExContent(const fnd::Value& excontent, int64_t fromUid, int32_t local) {
     if (!picImageView_) {
-        picImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 20, 150, 150});
-        picImageView_->setAccessibilityIdentifier("picImageView");
+        picImageView_ = kitImageView(*contentView(), {.frame = {0, 20, 150, 150},
+                                                      .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                      .background = ui::Color::black(),
+                                                      .clips = true,
+                                                      .id = "picImageView"});
         picImageView_->setUserInteractionEnabled(true);
-        picImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picImageView_->setClipsToBounds(true);
-        picImageView_->setBackgroundColor(ui::Color::black());
         picImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [](QAVChatMessageGroupPicCell& self, ui::GestureRecognizer&) { self.showBigPic(); })));
-        contentView()->addSubview(picImageView_);
     }
     picImageView_->setImage(ui::Image::named("默认图500.png"));
     picBigURL_.clear();
@@ -95,12 +93,9 @@ void QAVChatMessageGroupPicCell::showBigPic() {
     const auto* scroll = dynamic_cast<const ui::ScrollView*>(table.get());
     const double offset = scroll ? scroll->contentOffset().y : 0;
     oldRect_ = {left(*picImageView_), std::trunc(top(*this) - offset + 45), width(*picImageView_), height(*picImageView_)};
-    bigView_ = std::make_shared<ui::ImageView>(oldRect_);
-    bigView_->setAccessibilityIdentifier("bigView");
+    bigView_ = makeKitImageView({.frame = oldRect_, .contentMode = ui::ContentMode::ScaleAspectFit, .id = "bigView"});
     bigView_->setImageWithURL(VOZedor::checkURLStrWhit(fnd::Value(picBigURL_)), ui::Image::named("默认图500.png"));
-    bigView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     bigView_->setUserInteractionEnabled(true);
-    bigView_->setBackgroundColor(ui::Color::clear());
     bigView_->setAlpha(0);
     bigView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](QAVChatMessageGroupPicCell& self, ui::GestureRecognizer&) { self.showSamllPic(); })));
@@ -126,7 +121,5 @@ void QAVChatMessageGroupPicCell::showSamllPic() {
         },
         [big](bool) { big->removeFromSuperview(); });
 }
-
-void QAVChatMessageGroupPicCell::sendAgainTheChatMessage() { sendAgainThrough(baseModel_); }
 
 }  // namespace zarv

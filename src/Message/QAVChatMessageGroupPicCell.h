@@ -26,14 +26,11 @@ public:
     static double thumbnailWidth(ui::Size pictureSize);
     void showBigPic();
     void showSamllPic();
-    void sendAgainTheChatMessage() override;
 
-    const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
     const std::string& picBigURL() const { return picBigURL_; }
     ui::Rect oldRect() const { return oldRect_; }
 
 private:
-    std::shared_ptr<PrivateChatMessageModel> baseModel_;
     std::shared_ptr<ui::ImageView> picImageView_;
     std::string picBigURL_;
     ui::Rect oldRect_;

@@ -2,6 +2,7 @@
 
 #include "Category/ViewFrame.h"
 #include "Message/QAVDatabaseUtil.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 
 namespace zarv {
@@ -10,9 +11,7 @@ QAVChatMessageGroupSoundCell::QAVChatMessageGroupSoundCell() : QAVChatMessageBas
 
 void QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel(
     const std::shared_ptr<PrivateChatMessageModel>& message) {
-    baseModel_ = message;
-    if (!message) return;
-    setUserMessageWhitPrivate(*message);
+    if (!takeMessage(message)) return;
     updateExContent();
     chatBtn_->setUpSoundButtonForPrivate(*message);
     setLeft(*redPointView_, right(*chatBtn_) + 20);
@@ -28,17 +27,16 @@ void QAVChatMessageGroupSoundCell::updateExContent() {
     chatBtn_->addAction(ui::TouchUpInside,
                         fnd::bindWeak(this, [](QAVChatMessageGroupSoundCell& self, ui::Control&) { self.isReadSound(); }));
     contentView()->addSubview(chatBtn_);
-    redPointView_ = std::make_shared<ui::View>(ui::Rect{-10, 30, 8, 8});
-    redPointView_->setAccessibilityIdentifier("redPointView");
-    redPointView_->setCornerRadius(4);
-    redPointView_->setClipsToBounds(true);
-    redPointView_->setBackgroundColor(ui::Color::black());
-    contentView()->addSubview(redPointView_);
+    redPointView_ = kitView(*contentView(), {.frame = {-10, 30, 8, 8},
+                                             .background = ui::Color::black(),
+                                             .cornerRadius = 4,
+                                             .clips = true,
+                                             .id = "redPointView"});
 }
 
 void QAVChatMessageGroupSoundCell::isReadSound() {
     redPointView_->setHidden(true);
-    auto message = baseModel_;
+    auto message = baseModel();
     if (!message) return;
     auto store = QAVDatabaseUtil::sharedInstance();
     // The note that was playing counts as played; this one becomes the one playing.
@@ -46,7 +44,5 @@ void QAVChatMessageGroupSoundCell::isReadSound() {
         if (message->soundPlay() != 2) store->upDateSoundPlayingForMessageId(message->messageId(), nullptr);
     });
 }
-
-void QAVChatMessageGroupSoundCell::sendAgainTheChatMessage() { sendAgainThrough(baseModel_); }
 
 }  // namespace zarv

@@ -21,12 +21,9 @@ public:
     // Creates the button and the dot once.
     void updateExContent();
     void isReadSound();
-    void sendAgainTheChatMessage() override;
 
-    const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
 
 private:
-    std::shared_ptr<PrivateChatMessageModel> baseModel_;
     std::shared_ptr<ChatButton> chatBtn_;
     std::shared_ptr<ui::View> redPointView_;
 };

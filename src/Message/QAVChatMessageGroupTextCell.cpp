@@ -4,6 +4,7 @@
 
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/Palette.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -20,9 +21,7 @@ QAVChatMessageGroupTextCell::QAVChatMessageGroupTextCell() : QAVChatMessageBaseC
 
 void QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel(
     const std::shared_ptr<PrivateChatMessageModel>& message) {
-    baseModel_ = message;
-    if (!message) return;
-    setUserMessageWhitPrivate(*message);
+    if (!takeMessage(message)) return;
     updateContent(message->content(), message->fromUserId(), message->local());
 }
 
@@ -34,7 +33,7 @@ int32_t QAVChatMessageGroupTextCell::returnCellHeight(const std::optional<std::s
 void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>& text, int64_t fromUid, int32_t local) {
     if (tuWenView_) tuWenView_->removeFromSuperview();
     const bool own = isSelf(fromUid);
-    const ui::Color colour = own ? ui::Color::white() : ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0);
+    const ui::Color colour = own ? ui::Color::white() : Palette::dark;
     tuWenView_ = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(), ui::Font::systemFont(kFontSize), colour);
     tuWenView_->setAccessibilityIdentifier("tuWenView");
     setTop(*tuWenView_, 22.5);
@@ -42,7 +41,5 @@ void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>
     contentView()->addSubview(tuWenView_);
     updateUI(*tuWenView_, own, local);
 }
-
-void QAVChatMessageGroupTextCell::sendAgainTheChatMessage() { sendAgainThrough(baseModel_); }
 
 }  // namespace zarv

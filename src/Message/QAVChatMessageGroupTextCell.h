@@ -20,12 +20,9 @@ public:
     // The row's height: the laid-out text at width W − 130 plus 62.
     static int32_t returnCellHeight(const std::optional<std::string>& text);
     void updateContent(const std::optional<std::string>& text, int64_t fromUid, int32_t local);
-    void sendAgainTheChatMessage() override;
 
-    const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
 
 private:
-    std::shared_ptr<PrivateChatMessageModel> baseModel_;
     std::shared_ptr<ui::View> tuWenView_;
 };
 

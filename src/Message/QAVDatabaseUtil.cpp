@@ -212,6 +212,33 @@ std::string deleteFailure(ChatTable table) { return std::string(schema(table).na
 
 void postOnMain(std::function<void()> work) { fnd::RunLoop::main().post(std::move(work)); }
 
+// Answers completion with error on the main queue, once the caller has returned.
+void failLater(const QAVDatabaseUtil::Completion& completion, std::string error) {
+    postOnMain([completion, error = std::move(error)] {
+        if (completion) completion(error);
+    });
+}
+
+// Writes the rows in one transaction through statements prepared from sqls, in their order; the
+// failure text when a statement cannot be prepared, a row fails or the transaction does not commit.
+template <class Row, class Write>
+std::optional<std::string> writeAll(fnd::SqliteDatabase& db, std::initializer_list<const char*> sqls,
+                                    const std::vector<std::shared_ptr<Row>>& rows, const char* failure, Write write) {
+    bool failed = false;
+    const bool committed = db.transaction([&] {
+        std::vector<fnd::SqliteStatement> statements;
+        for (const char* sql : sqls) {
+            statements.push_back(db.prepare(sql));
+            if (!statements.back()) return !(failed = true);
+        }
+        for (const auto& row : rows)
+            if (row && !write(statements, *row)) failed = true;
+        return true;
+    });
+    if (failed || (!committed && !rows.empty())) return std::string(failure);
+    return std::nullopt;
+}
+
 // The rows of the messages that are group-created records: such a record stores no message but
 // the owner's "创建群组" row (null for every other message).
 std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
@@ -335,20 +362,26 @@ void QAVDatabaseUtil::perform(std::function<void(fnd::SqliteDatabase&)> work, st
     queue_->async([db = database_, work = std::move(work)] { work(*db); });
 }
 
-void QAVDatabaseUtil::execute(Statement statement, std::string failure, Completion completion) {
+void QAVDatabaseUtil::write(std::function<std::optional<std::string>(fnd::SqliteDatabase&)> work, Completion completion) {
     auto loop = fnd::RunLoop::mainPtr();
     perform(
-        [statement = std::move(statement), failure, completion, loop](fnd::SqliteDatabase& db) {
-            std::optional<std::string> error;
-            if (!db.execute(statement.sql, statement.values)) {
-                fnd::Log::warn(failure + ": " + db.lastError());
-                error = failure;
-            }
-            if (completion) loop->post([completion, error] { completion(error); });
+        [work = std::move(work), completion, loop](fnd::SqliteDatabase& db) {
+            std::optional<std::string> error = work(db);
+            if (completion) loop->post([completion, error = std::move(error)] { completion(error); });
         },
         [completion] {
             if (completion) completion(std::string(kOpenFailed));
         });
+}
+
+void QAVDatabaseUtil::execute(Statement statement, std::string failure, Completion completion) {
+    write(
+        [statement = std::move(statement), failure = std::move(failure)](fnd::SqliteDatabase& db) -> std::optional<std::string> {
+            if (db.execute(statement.sql, statement.values)) return std::nullopt;
+            fnd::Log::warn(failure + ": " + db.lastError());
+            return failure;
+        },
+        std::move(completion));
 }
 
 // Messages.
@@ -445,9 +478,7 @@ void QAVDatabaseUtil::loadPrivateChatMessageForSelfUID(int64_t selfUid, int64_t 
 
 void QAVDatabaseUtil::upDateSendingToFailedForTableName(ChatTable table, Completion completion) {
     if (table == ChatTable::PrivateUserTable) {
-        postOnMain([completion, failure = updateFailure(table)] {
-            if (completion) completion(failure);
-        });
+        failLater(completion, updateFailure(table));
         return;
     }
     execute({std::string("UPDATE ") + schema(table).name + " SET local = ? WHERE local = ?",
@@ -475,24 +506,12 @@ void QAVDatabaseUtil::upDateSoundPlayingForMessageId(int64_t messageId, Completi
 
 void QAVDatabaseUtil::addPrivateUserMessageForArray(std::vector<std::shared_ptr<PrivateUserMessageModel>> users,
                                                     Completion completion) {
-    auto loop = fnd::RunLoop::mainPtr();
-    perform(
-        [users = std::move(users), completion, loop](fnd::SqliteDatabase& db) {
-            bool failed = false;
-            const bool committed = db.transaction([&] {
-                auto stmt = db.prepare(kInsertUser);
-                if (!stmt) return !(failed = true);
-                for (const auto& u : users)
-                    if (u && !writeUser(stmt, *u)) failed = true;
-                return true;
-            });
-            std::optional<std::string> error;
-            if (failed || (!committed && !users.empty())) error = "插入PrivateUserMessage失败";
-            if (completion) loop->post([completion, error] { completion(error); });
+    write(
+        [users = std::move(users)](fnd::SqliteDatabase& db) {
+            return writeAll(db, {kInsertUser}, users, "插入PrivateUserMessage失败",
+                            [](auto& statements, const PrivateUserMessageModel& u) { return writeUser(statements[0], u); });
         },
-        [completion] {
-            if (completion) completion(std::string(kOpenFailed));
-        });
+        std::move(completion));
 }
 
 void QAVDatabaseUtil::updatePrivateUserMessageForUID(int64_t uid, const fnd::Value& edit, Completion completion) {
@@ -508,28 +527,16 @@ void QAVDatabaseUtil::loadPrivateUserMessageForUID(int64_t uid, LoadCompletion<P
 // Conversation rows.
 
 void QAVDatabaseUtil::addChatLinkForArray(std::vector<std::shared_ptr<ChatLinkModel>> links, Completion completion) {
-    auto loop = fnd::RunLoop::mainPtr();
-    perform(
-        [links = std::move(links), completion, loop](fnd::SqliteDatabase& db) {
-            bool failed = false;
-            const bool committed = db.transaction([&] {
-                auto counted = db.prepare(kInsertLinkCounted);
-                auto given = db.prepare(kInsertLinkGiven);
-                if (!counted || !given) return !(failed = true);
-                for (const auto& l : links) {
-                    if (!l) continue;
-                    const bool isPrivate = l->linkType() == kChatLinkTypePrivate;
-                    if (!writeLink(isPrivate ? counted : given, *l, isPrivate)) failed = true;
-                }
-                return true;
-            });
-            std::optional<std::string> error;
-            if (failed || (!committed && !links.empty())) error = "插入ChatLink失败";
-            if (completion) loop->post([completion, error] { completion(error); });
+    write(
+        [links = std::move(links)](fnd::SqliteDatabase& db) {
+            // A private conversation's unread count is counted from its messages as it is written.
+            return writeAll(db, {kInsertLinkCounted, kInsertLinkGiven}, links, "插入ChatLink失败",
+                            [](auto& statements, const ChatLinkModel& l) {
+                                const bool isPrivate = l.linkType() == kChatLinkTypePrivate;
+                                return writeLink(statements[isPrivate ? 0 : 1], l, isPrivate);
+                            });
         },
-        [completion] {
-            if (completion) completion(std::string(kOpenFailed));
-        });
+        std::move(completion));
 }
 
 void QAVDatabaseUtil::deleteChatLinkForMeUID(int64_t meUid, int64_t linkToId, Completion completion) {
@@ -686,9 +693,7 @@ void QAVDatabaseUtil::deleteDatabaseForTableName(ChatTable table, const fnd::Val
     if (select.isDictionary() && select.size() > 0) {
         statement.sql += " WHERE ";
         if (!appendTerms(table, select, " AND ", statement.sql, statement.values)) {
-            postOnMain([completion, failure = deleteFailure(table)] {
-                if (completion) completion(failure);
-            });
+            failLater(completion, deleteFailure(table));
             return;
         }
     }
@@ -703,9 +708,7 @@ void QAVDatabaseUtil::updateDatabaseForTableName(ChatTable table, const fnd::Val
 void QAVDatabaseUtil::updateRows(ChatTable table, const fnd::Value& select, const fnd::Value& edit, UnreadRule rule,
                                  int64_t meUid, int64_t linkToId, Completion completion) {
     if (!select.isDictionary() || !edit.isDictionary()) {
-        postOnMain([completion] {
-            if (completion) completion(std::string(kBadArguments));
-        });
+        failLater(completion, kBadArguments);
         return;
     }
     const std::string failure = updateFailure(table);
@@ -726,9 +729,7 @@ void QAVDatabaseUtil::updateRows(ChatTable table, const fnd::Value& select, cons
     statement.sql += " WHERE ";
     ok = ok && appendTerms(table, select, " AND ", statement.sql, statement.values);
     if (!ok) {
-        postOnMain([completion, failure] {
-            if (completion) completion(failure);
-        });
+        failLater(completion, failure);
         return;
     }
     execute(std::move(statement), failure, std::move(completion));

@@ -203,6 +203,9 @@ private:
     // Runs work on the store queue and result on the main queue; when the store is not open,
     // closed() is posted to the main queue instead.
     void perform(std::function<void(fnd::SqliteDatabase&)> work, std::function<void()> closed);
+    // Runs work on the store queue and hands the error it returns (none: done) to completion on
+    // the main queue; a store that is not open answers kOpenFailed.
+    void write(std::function<std::optional<std::string>(fnd::SqliteDatabase&)> work, Completion completion);
     void execute(Statement statement, std::string failure, Completion completion);
     void loadRows(ChatTable table, const fnd::Value& select, LoadOrder order,
                   std::function<void(std::vector<fnd::Value>)> done);

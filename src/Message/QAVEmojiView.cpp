@@ -4,6 +4,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/EmoticonCodes.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -56,7 +57,7 @@ void QAVEmojiView::build(int height, ui::Color color) {
     pagecontrol_->setNumberOfPages(2);
     pagecontrol_->setCurrentPage(0);
     if (color == ui::Color::white()) {
-        pagecontrol_->setPageIndicatorTintColor(rgb(153, 153, 153));
+        pagecontrol_->setPageIndicatorTintColor(Palette::secondary);
         pagecontrol_->setCurrentPageIndicatorTintColor(rgb(255, 68, 97));
         pagecontrol_->setFrame({w / 2 - 10, height - 20.0, 20, 10});
     }
@@ -75,7 +76,7 @@ std::shared_ptr<QAVEmojiBtn> QAVEmojiView::addKey(double x, double y, const std:
 }
 
 void QAVEmojiView::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    const double w = ui::Screen::main().bounds().width();
+    const double w = scrollView.bounds().width();
     pagecontrol_->setCurrentPage(static_cast<int64_t>(std::trunc((scrollView.contentOffset().x + w / 2) / w)));
 }
 

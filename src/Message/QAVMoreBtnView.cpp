@@ -1,5 +1,8 @@
 #include "Message/QAVMoreBtnView.h"
 
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -18,23 +21,14 @@ void QAVMoreBtnView::build(const std::string& title, const std::string& icon, in
     setFrame({0, 0, w, kHeight});
     setBackgroundColor(ui::Color::red());
     setTag(type);
-    iconView_ = std::make_shared<ui::ImageView>(ui::Rect{(w - 50) / 2, 10, 50, 50});
-    iconView_->setAccessibilityIdentifier("iconView");
     auto picture = icon.empty() ? nullptr : ui::Image::named(icon);
-    if (picture) iconView_->setImage(picture);
-    else iconView_->setBackgroundColor(ui::Color::rgba(1, 1, 0));
-    addSubview(iconView_);
-    titleLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 70, w, 20});
-    titleLabel_->setFont(ui::Font::systemFont(12));
-    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    titleLabel_->setText(title);
-    addSubview(titleLabel_);
-    button_ = std::make_shared<ui::Button>(bounds());
+    iconView_ = kitImageView(*this, {.frame = {(w - 50) / 2, 10, 50, 50}, .image = picture, .id = "iconView"});
+    if (!picture) iconView_->setBackgroundColor(ui::Color::rgba(1, 1, 0));
+    titleLabel_ = kitLabel(*this, {.frame = {0, 70, w, 20}, .size = 12, .alignment = ui::TextAlignment::Center, .text = title});
+    button_ = kitButton(*this, {.frame = bounds(), .action = fnd::bindWeak(this, [](QAVMoreBtnView& self) {
+                                    if (self.pressed_) self.pressed_(self.tag());
+                                })});
     button_->setTag(type);
-    button_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVMoreBtnView& self, ui::Control&) {
-                           if (self.pressed_) self.pressed_(self.tag());
-                       }));
-    addSubview(button_);
 }
 
 }  // namespace zarv

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"
 
@@ -17,7 +18,7 @@ void QAVMoreView::build() {
     const auto screen = ui::Screen::main().bounds();
     const double w = screen.width();
     setFrame({0, screen.height() - kHeight, w, kHeight});
-    setBackgroundColor(ui::Color::rgba(22 / 255.0, 29 / 255.0, 32 / 255.0));
+    setBackgroundColor(rgb(22, 29, 32));
     scrollView_ = std::make_shared<ui::ScrollView>(bounds());
     scrollView_->setAccessibilityIdentifier("scrollView");
     scrollView_->setPagingEnabled(true);
@@ -41,7 +42,7 @@ void QAVMoreView::addDefaultBtn() {
 
 void QAVMoreView::setupUI(const std::shared_ptr<QAVMoreBtnView>& key) {
     if (!key) return;
-    const double w = ui::Screen::main().bounds().width();
+    const double w = bounds().width();
     const auto n = static_cast<int64_t>(keys_.size());
     auto frame = key->frame();
     frame.origin = {static_cast<double>(n % 4) * w / 4 + static_cast<double>(n / 8) * w,
@@ -59,7 +60,7 @@ void QAVMoreView::setupUI(const std::shared_ptr<QAVMoreBtnView>& key) {
 }
 
 void QAVMoreView::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    const double w = ui::Screen::main().bounds().width();
+    const double w = scrollView.bounds().width();
     pageControl_->setCurrentPage(static_cast<int64_t>(std::floor((scrollView.contentOffset().x + w / 2) / w)));
 }
 

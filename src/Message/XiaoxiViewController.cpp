@@ -2,16 +2,16 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
-#include "Category/ColorHex.h"
 #include "Message/QAVDatabaseUtil.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -36,7 +36,7 @@ void XiaoxiViewController::viewDidLoad() {
         bar->setTitle("消息提醒");
         bar->changeStyle(kHeadNavigationStyleLight);
     }
-    view()->setBackgroundColor(rgb(240, 239, 239));
+    view()->setBackgroundColor(Palette::groupBackground);
     buildRows();
 
     const int64_t uid = QAVLoginUtil::selfUid();
@@ -56,7 +56,7 @@ void XiaoxiViewController::viewDidLoad() {
 }
 
 void XiaoxiViewController::buildRows() {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     const char* titles[] = {"接收新消息通知", "声音", "振动", "夜间免打扰"};
     std::shared_ptr<ui::Switch>* switches[] = {&messageSwitch_, &soundSwitch_, &vibrationSwitch_, &disturbSwitch_};
     void (XiaoxiViewController::*actions[])(ui::Switch&) = {&XiaoxiViewController::messageSwitch, &XiaoxiViewController::soundSwitch,
@@ -65,32 +65,24 @@ void XiaoxiViewController::buildRows() {
     double y = 75;
     for (int i = 0; i < 4; ++i) {
         if (i == 3) y += 10;
-        auto row = std::make_shared<ui::View>(ui::Rect{0, y, W, 50});
-        row->setBackgroundColor(ui::Color::white());
-        auto label = std::make_shared<ui::Label>(ui::Rect{15, 15, W - 100, 20});
-        label->setFont(ui::Font::systemFont(15));
-        label->setTextColor(rgb(54, 54, 54));
-        label->setText(titles[i]);
-        row->addSubview(label);
+        auto row = kitView(*view(), {.frame = {0, y, W, 50}, .background = ui::Color::white()});
+        kitLabel(*row, {.frame = {15, 15, W - 100, 20}, .size = 15, .color = Palette::dark, .text = titles[i]});
         auto sw = std::make_shared<ui::Switch>(ui::Rect{W - 66, 9.5, 51, 31});
-        sw->setOnTintColor(rgb(237, 78, 23));
+        sw->setOnTintColor(Palette::brand);
         auto action = actions[i];
         sw->addAction(ui::ValueChanged, fnd::bindWeak(this, [action](XiaoxiViewController& self, ui::Control& c) {
                           (self.*action)(static_cast<ui::Switch&>(c));
                       }));
         row->addSubview(sw);
         *switches[i] = sw;
-        view()->addSubview(row);
         y += 50.5;
     }
-    emptyBtn_ = std::make_shared<ui::Button>(ui::Rect{0, y + 20, W, 50});
-    emptyBtn_->setAccessibilityIdentifier("emptyBtn");
-    emptyBtn_->setBackgroundColor(ui::Color::white());
-    emptyBtn_->setTitle("清除所有聊天记录");
-    emptyBtn_->setTitleColor(rgb(237, 78, 23));
-    emptyBtn_->addAction(ui::TouchUpInside,
-                         fnd::bindWeak(this, [](XiaoxiViewController& self, ui::Control&) { self.emptyButton(); }));
-    view()->addSubview(emptyBtn_);
+    emptyBtn_ = kitButton(*view(), {.frame = {0, y + 20, W, 50},
+                                    .title = "清除所有聊天记录",
+                                    .titleColor = Palette::brand,
+                                    .background = ui::Color::white(),
+                                    .action = fnd::bindWeak(this, &XiaoxiViewController::emptyButton),
+                                    .id = "emptyBtn"});
 }
 
 void XiaoxiViewController::storeAll() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -10,6 +9,10 @@
 #include "Category/ViewFrame.h"
 #include "Core/Picture.h"
 #include "Core/PostBlock.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -53,39 +56,27 @@ void ZoomMessageCell::layout() {
     setFrame({0, 0, W, 120});
     auto content = contentView();
     content->setFrame(bounds());
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{20, 15, 25, 25});
-    headImageView_->setAccessibilityIdentifier("headImageView");
-    headImageView_->setImage(ui::Image::named("默认图100.png"));
-    nameLab_ = std::make_shared<ui::Label>(ui::Rect{54, 19, 150, 17});
-    nameLab_->setAccessibilityIdentifier("nameLab");
-    nameLab_->setText("Zarv小秘书");
-    nameLab_->setTextColor(rgb(54, 54, 54));
-    timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 130, 19, 110, 15});
-    timeLab_->setAccessibilityIdentifier("timeLab");
-    timeLab_->setFont(ui::Font::systemFont(11));
-    timeLab_->setTextColor(rgb(153, 153, 153));
-    timeLab_->setTextAlignment(ui::TextAlignment::Right);
-    contentLab_ = std::make_shared<ui::Label>(ui::Rect{32, 50, W - 64, 20});
-    contentLab_->setAccessibilityIdentifier("contentLab");
-    contentLab_->setTextColor(rgb(54, 54, 54));
-    contentLab_->setNumberOfLines(0);
-    imagesView_ = std::make_shared<ui::View>(ui::Rect{32, 0, W * 0.625, 0});
-    xiangqingLab_ = std::make_shared<ui::Label>(ui::Rect{32, 0, 100, 16});
-    xiangqingLab_->setFont(ui::Font::systemFont(13));
-    xiangqingLab_->setTextColor(rgb(237, 78, 23));
-    xiangqingLab_->setText("查看详情");
-    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
-             headImageView_, nameLab_, timeLab_, contentLab_, imagesView_, xiangqingLab_})
-        content->addSubview(v);
+    headImageView_ = kitImageView(*content, {.frame = {20, 15, 25, 25},
+                                             .image = ui::Image::named("默认图100.png"),
+                                             .cornerRadius = 12.5,
+                                             .clips = true,
+                                             .id = "headImageView"});
+    nameLab_ = kitLabel(*content,
+                        {.frame = {54, 19, 150, 17}, .size = 13, .color = Palette::dark, .text = "Zarv小秘书", .id = "nameLab"});
+    timeLab_ = kitLabel(*content, {.frame = {W - 130, 19, 110, 15},
+                                   .size = 11,
+                                   .color = Palette::secondary,
+                                   .alignment = ui::TextAlignment::Right,
+                                   .id = "timeLab"});
+    contentLab_ = kitLabel(*content,
+                           {.frame = {32, 50, W - 64, 20}, .size = 15, .color = Palette::dark, .lines = 0, .id = "contentLab"});
+    imagesView_ = kitView(*content, {.frame = {32, 0, W * 0.625, 0}});
+    xiangqingLab_ = kitLabel(*content, {.frame = {32, 0, 100, 16}, .size = 13, .color = Palette::brand, .text = "查看详情"});
 }
 
 void ZoomMessageCell::setupZoomMessageCell(const NoticeEntry& notice) {
     const double W = screenWidth();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    headImageView_->setCornerRadius(12.5);
-    headImageView_->setClipsToBounds(true);
-    nameLab_->setFont(ui::Font::systemFont(13));
-    contentLab_->setFont(ui::Font::systemFont(15));
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, notice.ct()));
 
     const fnd::Value blocks = blocksOf(notice);
@@ -117,15 +108,14 @@ void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
         const fnd::Value& block = blocks.at(i);
         const auto L = zoomMessageCellPictureHeight(block, K);
         if (!L) continue;
-        auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, y, double(K), double(*L)});
-        picture->setBackgroundColor(ui::Color::red());
-        picture->setImageWithURL(PostBlock(block).picture().img(), ui::Image::named("默认图500.png"));
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
+        auto picture = kitImageView(*imagesView_, {.frame = {0, y, double(K), double(*L)},
+                                                   .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                   .background = ui::Color::red(),
+                                                   .cornerRadius = 2,
+                                                   .clips = true});
         picture->setBorderWidth(0.5);
-        picture->setBorderColor(rgb(102, 102, 102));
-        picture->setCornerRadius(2);
-        imagesView_->addSubview(picture);
+        picture->setBorderColor(Palette::muted);
+        picture->setImageWithURL(PostBlock(block).picture().img(), ui::Image::named("默认图500.png"));
         y = y + *L + 5;
     }
     imageViewHeight_ = std::max(0.0, y - 5);

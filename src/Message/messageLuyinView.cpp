@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Category/TimeStamp.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "foundation/ProcessSingleton.h"
@@ -53,26 +55,20 @@ fnd::Value messageLuyinView::recorderSettings() {
 void messageLuyinView::build() {
     const auto screen = ui::Screen::main().bounds();
     setFrame({(screen.width() - kSide) / 2, (screen.height() - kSide) / 2, kSide, kSide});
-    bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kSide, kSide});
-    bgImageView_->setAccessibilityIdentifier("bgImageView");
-    bgImageView_->setBackgroundColor(ui::Color::clear());
-    bgImageView_->setImage(ui::Image::named(kStatusImageName));
-    addSubview(bgImageView_);
+    bgImageView_ =
+        kitImageView(*this, {.frame = {0, 0, kSide, kSide}, .image = ui::Image::named(kStatusImageName), .id = "bgImageView"});
     for (size_t i = 0; i < hongtiao_.size(); ++i) {
-        auto bar = std::make_shared<ui::View>(ui::Rect{64, 80 - 10.0 * static_cast<double>(i), 22, 6});
-        bar->setBackgroundColor(ui::Color::red());
-        bar->setCornerRadius(3);
-        bar->setClipsToBounds(true);
-        bgImageView_->addSubview(bar);
-        hongtiao_[i] = bar;
+        hongtiao_[i] = kitView(*bgImageView_, {.frame = {64, 80 - 10.0 * static_cast<double>(i), 22, 6},
+                                               .background = ui::Color::red(),
+                                               .cornerRadius = 3,
+                                               .clips = true});
     }
-    bgView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kSide, kSide});
-    bgView_->setAccessibilityIdentifier("bgView");
-    bgView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.7));
-    bgView_->setCornerRadius(8);
-    bgView_->setClipsToBounds(true);
+    bgView_ = kitView(*this, {.frame = {0, 0, kSide, kSide},
+                              .background = ui::Color::rgba(0, 0, 0, 0.7),
+                              .cornerRadius = 8,
+                              .clips = true,
+                              .id = "bgView"});
     bgView_->setHidden(true);
-    addSubview(bgView_);
     bgTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 50, 130, 50});
     bgTextView_->setAccessibilityIdentifier("bgTextView");
     bgTextView_->setTextAlignment(ui::TextAlignment::Center);

@@ -268,6 +268,32 @@ TEST_F(ChatStoreTest, ADuplicateFailsItsOwnRowOnlyAndGroupRecordsBecomeTheirRow)
     EXPECT_EQ(created->messageCreateTime(), 0);
 }
 
+// A file that refuses a row (a trigger here, as a damaged or full file would): the call fails with
+// its table's text and the batch's other rows are stored.
+TEST_F(ChatStoreTest, ARefusedPeerOrConversationRowFailsTheCallAndKeepsTheOthers) {
+    for (const char* table : {"PrivateUserTable", "ChatLinkTable"}) {
+        const std::string column = std::string(table) == "PrivateUserTable" ? "UID" : "linkToId";
+        ASSERT_TRUE(file().execute(std::string("CREATE TRIGGER refuse") + table + " BEFORE INSERT ON " + table + " WHEN NEW." +
+                                   column + " = 9 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    EXPECT_EQ(await([&](auto done) { store->addPrivateUserMessageForArray({peer(9, "小九"), nullptr, peer(8, "小八")}, done); }),
+              "插入PrivateUserMessage失败");
+    auto link = [](int32_t type, int64_t to) {
+        return ChatLinkModel::modelWithDic(V::dict({{"meUID", 7}, {"linkType", type}, {"linkToId", to}}));
+    };
+    // A private row and a notice row go through different statements.
+    for (int32_t type : {kChatLinkTypePrivate, kChatLinkTypeGroupNotice}) {
+        EXPECT_EQ(await([&](auto done) { store->addChatLinkForArray({link(type, 9), link(type, 10 + type)}, done); }),
+                  "插入ChatLink失败")
+            << "type " << type;
+        EXPECT_TRUE(row(7, 10 + type)) << "type " << type;
+    }
+    const auto peers = file().query("SELECT UID FROM PrivateUserTable");
+    ASSERT_EQ(peers.size(), 1u);
+    EXPECT_EQ(peers[0].get("UID").intValue(), 8);
+    EXPECT_FALSE(row(7, 9));
+}
+
 TEST_F(ChatStoreTest, UnreadCountsFollowTheRowKind) {
     // Between 7 and 8: two unread, one in each direction, and one read.
     ASSERT_EQ(add({message(1, 8, 7, 10, 0), message(2, 7, 8, 20, 0), message(3, 8, 7, 30, 1), message(4, 8, 9, 40, 0)}),

@@ -22,19 +22,32 @@ namespace zarv {
 // latest when nothing holds it any more (a fetch that never answers). Main thread only.
 class PrivateChatOperation::Cycle {
 public:
-    // A new cycle, or nothing while one runs.
+    // A new cycle, or nothing while one runs. A pull asked for once the running cycle has read its
+    // last reply (its batch is only being stored) may be for messages that reply did not carry: it
+    // runs when the cycle ends.
     static std::shared_ptr<Cycle> begin() {
-        if (running()) return nullptr;
+        if (Cycle* cycle = running()) {
+            if (cycle->lastReplyRead_) cycle->pullAgain_ = true;
+            return nullptr;
+        }
         auto cycle = std::make_shared<Cycle>();
         running() = cycle.get();
         return cycle;
     }
-    ~Cycle() { end(); }
-    void end() {
+    ~Cycle() {
         if (running() == this) running() = nullptr;
+    }
+    void lastReplyRead() { lastReplyRead_ = true; }
+    void end() {
+        if (running() != this) return;
+        running() = nullptr;
+        if (pullAgain_) fnd::OperationQueue::mainQueue()->addOperation(PrivateChatOperation::newOperation());
     }
 
 private:
+    bool lastReplyRead_ = false;
+    bool pullAgain_ = false;
+
     struct Running {
         Cycle* cycle = nullptr;
     };
@@ -91,6 +104,7 @@ void PrivateChatOperation::main() {
                     fnd::Log::warn("private message pull stopped after " + std::to_string(batch) + " batches");
                     more = false;
                 }
+                if (!more) cycle->lastReplyRead();
                 if (carried) store(datas, [cycle, more] {
                     if (!more) cycle->end();
                 });

@@ -14,7 +14,8 @@ namespace zarv {
 //
 // One cycle runs at a time, from its first fetch until its last batch is in the store: a pull
 // asked for meanwhile (the launch and the message centre each ask when the server reports waiting
-// messages) joins it, as it would fetch the same messages again for the store to refuse.
+// messages) joins it, as it would fetch the same messages again for the store to refuse. Once the
+// last reply is read, that reply cannot cover a pull asked for: it runs when the batch is stored.
 class PrivateChatOperation : public fnd::Operation {
 public:
     static constexpr int kMaxBatches = 100;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +164,31 @@ TEST_F(MessagePullTest, PullsAskedForWhileOneRunsJoinItAndALaterOneFetchesAgain)
     settle(2);
     EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 2u);
     EXPECT_TRUE(log.contains("UNIQUE constraint failed"));
+}
+
+TEST_F(MessagePullTest, APullAskedForWhileTheLastBatchIsStoredRunsOnceItIsStored) {
+    server.reply("ptpmsg/getMsg.json", Reply::envelope(200, "", {{"datas", {serverMessage(1, 55, 7, "早")}}, {"total", 0}}));
+    // Holds the store's queue, so that the cycle's last batch waits there after its reply is read.
+    struct Gate {
+        std::promise<void> promise;
+        bool open = false;
+        void release() {
+            if (!open) promise.set_value();
+            open = true;
+        }
+        ~Gate() { release(); }
+    } gate;
+    QAVDatabaseUtil::sharedInstance()->databaseMessageQueue()->async([held = gate.promise.get_future().share()] { held.wait(); });
+    pull();
+    runUntil([&] { return server.requestCount("ptpmsg/getMsg.json") == 1 && sent().unanswered() == 0; });
+    runUntilIdle();
+    pull();
+    runUntilIdle();
+    EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 1u) << "the reply is read but its batch not stored: the cycle still runs";
+
+    gate.release();
+    settle(2);
+    EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 2u);
 }
 
 TEST_F(MessagePullTest, WaitingMessagesReportedByTheServerStartOnePull) {

@@ -54,6 +54,11 @@ public:
     // Pushes a page (animated) on the navigation this page stands in, directly or through the
     // tab bar or pager that holds it; nothing when there is no page or no navigation.
     void push(const std::shared_ptr<ui::ViewController>& page);
+    // Pushes a page (animated) where the main tab bar's pages push: on the navigation around the
+    // tab bar, or on this page's own when there is no tab bar; nothing without a page.
+    void pushOnTabBar(const std::shared_ptr<ui::ViewController>& page);
+    // That navigation; nothing when there is neither.
+    std::shared_ptr<ui::NavigationController> tabBarNavigation() const;
 
     // The empty-content view.
     void setUpNoMessageView();

@@ -276,10 +276,7 @@ void MainTopicListViewController::runBannerRouter(const HomeBannerRecord& ad) {
 
 void MainTopicListViewController::openPhotoTag(PhotoTagView& tag) {
     if (!tag.tagModel()) return;
-    auto list = std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value());
-    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
-    if (!nav) nav = navigationController();
-    if (nav) nav->pushViewController(list, true);
+    pushOnTabBar(std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value()));
 }
 
 void MainTopicListViewController::openArticle(const fnd::Value& article) {

@@ -55,10 +55,7 @@ double ZantieController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
 
 void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, true);
-    auto page = Routes::ask(Routes::shared().postPage, Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))).id(), kFromLikes, false);
-    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
-    if (!nav) nav = navigationController();
-    if (nav && page) nav->pushViewController(page, true);
+    pushOnTabBar(Routes::ask(Routes::shared().postPage, Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))).id(), kFromLikes, false));
 }
 
 }  // namespace zarv

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Core/QAVBaseViewController.h"
 #include "UIDriver.h"
 #include "Core/ProgressOverlayIndicatorView.h"
+#include "Core/Routes.h"
 #include "Widgets/EmptyState.h"
 #include "ZarvTest.h"
 #include "foundation/LogCapture.h"
@@ -276,6 +279,29 @@ TEST_F(BasePageTest, TapTogglesTheBarWhenAllowed) {
     EXPECT_DOUBLE_EQ(bar->frame().y(), 0);
     advance(1s);
     EXPECT_DOUBLE_EQ(bar->frame().y(), -65);
+}
+
+// A tab page pushes on the navigation around the main tab bar; without a tab bar, on its own.
+TEST_F(BasePageTest, TabBarPushesGoToTheTabBarsNavigationOrElseThePagesOwn) {
+    page->pushOnTabBar(nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    auto own = std::make_shared<NoticePage>();
+    page->pushOnTabBar(own);
+    test::finishAnimations();
+    EXPECT_EQ(nav->topViewController(), own);
+    EXPECT_EQ(page->tabBarNavigation(), nav);
+
+    auto tabNav = std::make_shared<ui::NavigationController>(std::make_shared<NoticePage>());
+    struct RouteScope {
+        std::function<Routes::Navigation()> saved;
+        ~RouteScope() { Routes::shared().tabBarNavigation = std::move(saved); }
+    } scope{std::exchange(Routes::shared().tabBarNavigation, [&tabNav] { return tabNav; })};
+    auto onTabBar = std::make_shared<NoticePage>();
+    page->pushOnTabBar(onTabBar);
+    test::finishAnimations();
+    EXPECT_EQ(tabNav->topViewController(), onTabBar);
+    EXPECT_EQ(nav->topViewController(), own);
+    EXPECT_EQ(page->tabBarNavigation(), tabNav);
 }
 
 // Work a page schedules ends with the page, also work that does not reach the page itself.

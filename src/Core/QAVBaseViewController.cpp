@@ -100,6 +100,22 @@ std::shared_ptr<ui::NavigationController> QAVBaseViewController::tabBarNavigatio
     return navigationController();
 }
 
+const std::shared_ptr<HeadNavigationView>& QAVBaseViewController::setupLightBar(const std::string& title,
+                                                                               std::optional<ui::Color> background) {
+    if (background) view()->setBackgroundColor(*background);
+    if (headNavigationView_) {
+        headNavigationView_->changeStyle(kHeadNavigationStyleLight);
+        headNavigationView_->setTitle(title);
+    }
+    return headNavigationView_;
+}
+
+void QAVBaseViewController::hideLightBar() {
+    if (!headNavigationView_) return;
+    headNavigationView_->changeStyle(kHeadNavigationStyleLight);
+    headNavigationView_->setHidden(true);
+}
+
 void QAVBaseViewController::setUpNoMessageView() {
     if (noMessageView_) return;
     const ui::Rect screen = ui::Screen::main().bounds();

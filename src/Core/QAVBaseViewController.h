@@ -76,6 +76,13 @@ public:
     void removeProgressView();
     void removeProgressViewForAfterDelay(double seconds, std::function<void()> completion);
 
+    // The light navigation bar with its title, and the page's background when one is given.
+    // Answers the bar for the page's own buttons (nothing before the page has loaded).
+    const std::shared_ptr<HeadNavigationView>& setupLightBar(const std::string& title,
+                                                            std::optional<ui::Color> background = std::nullopt);
+    // The light navigation bar, hidden: the page draws a head of its own (a search bar) in its place.
+    void hideLightBar();
+
     // Shows or hides the navigation bar (a hidden-by-tap bar comes back for 3 s).
     void setupHeadViewUI();
     bool canHiddenHeadNav() const { return canHiddenHeadNav_; }

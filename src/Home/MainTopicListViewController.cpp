@@ -69,10 +69,7 @@ void MainTopicListViewController::viewDidLoad() {
 
 void MainTopicListViewController::setupTableView(QAVTableView& table) {
     // The page's own set-up comes before the first request, which follows this hook.
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(titleStr_);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar(titleStr_);
     editProgressViewForText("努力获取中", kProgressSpinner);
     if (!isMiss_) {
         const std::string title = titleStr_;

@@ -38,9 +38,7 @@ NewZarvController::~NewZarvController() = default;
 
 void NewZarvController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->setTitle("中Zarv");
-    bar->changeStyle(kHeadNavigationStyleLight);
+    auto bar = setupLightBar("中Zarv");
     bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
     bar->setupRightImage(ui::Image::named("社区消息Icon"));
     bar->setupHintView();

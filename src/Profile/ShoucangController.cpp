@@ -35,9 +35,7 @@ ShoucangController::ShoucangController()
 
 void ShoucangController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->changeStyle(kHeadNavigationStyleLight);
-    bar->setTitle("");
+    auto bar = setupLightBar("");
     const double W = view()->bounds().width();
     const double barBottom = bar->frame().maxY();
     for (int tag = 0; tag < 2; ++tag) {

@@ -28,9 +28,7 @@ ZantieController::ZantieController()
 
 void ZantieController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->setTitle("我赞过的");
-    bar->changeStyle(kHeadNavigationStyleLight);
+    setupLightBar("我赞过的");
 }
 
 void ZantieController::setupTableView(QAVTableView& table) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 
 #include "Core/QAVBaseViewController.h"
@@ -302,6 +303,38 @@ TEST_F(BasePageTest, TabBarPushesGoToTheTabBarsNavigationOrElseThePagesOwn) {
     EXPECT_EQ(tabNav->topViewController(), onTabBar);
     EXPECT_EQ(nav->topViewController(), own);
     EXPECT_EQ(page->tabBarNavigation(), tabNav);
+}
+
+// The light bar set up in one call: its look and title, the page's background when given; or
+// hidden, for a page that draws a head of its own.
+TEST_F(BasePageTest, LightBarTakesItsTitleAndBackgroundOrHides) {
+    const ui::Color pageGrey = page->view()->backgroundColor();
+    struct Case {
+        std::string title;
+        std::optional<ui::Color> background;
+        bool hide;
+    };
+    for (const Case& c : {Case{"售后服务", ui::Color::white(), false}, Case{"评价", std::nullopt, false},
+                          Case{"", std::nullopt, true}}) {
+        auto shown = std::make_shared<NoticePage>();
+        shown->view();
+        auto bar = shown->headNavigationView();
+        ASSERT_TRUE(bar);
+        if (c.hide) shown->hideLightBar();
+        else EXPECT_EQ(shown->setupLightBar(c.title, c.background), bar);
+        const ui::Color lightGrey = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+        EXPECT_EQ(bar->myStyle(), kHeadNavigationStyleLight) << c.title;
+        EXPECT_EQ(bar->backgroundColor(), lightGrey) << c.title;
+        EXPECT_EQ(bar->titleLab()->text(), c.title);
+        EXPECT_EQ(bar->isHidden(), c.hide) << c.title;
+        EXPECT_EQ(shown->view()->backgroundColor(), c.background.value_or(pageGrey)) << c.title;
+        // The look holds when the page comes on screen.
+        nav->pushViewController(shown, false);
+        test::finishAnimations();
+        EXPECT_EQ(bar->backgroundColor(), lightGrey) << c.title;
+        nav->popViewController(false);
+        test::finishAnimations();
+    }
 }
 
 // Work a page schedules ends with the page, also work that does not reach the page itself.

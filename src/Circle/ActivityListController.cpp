@@ -16,10 +16,7 @@ ActivityListController::ActivityListController()
                    .insetTop = 0}) {}
 
 void ActivityListController::setupTableView(QAVTableView& table) {
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("全部活动");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar("全部活动");
     const ui::Rect screen = ui::Screen::main().bounds();
     table.setFrame({0, 65, screen.width(), screen.height() - 65});
     table.registerCell<ActivityViewCell>();

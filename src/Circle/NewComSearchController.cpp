@@ -14,10 +14,7 @@ NewComSearchController::NewComSearchController()
     : QAVListPage({.pager = {.emptyState = {.waiting = {"无相关信息", "没有搜索到相关帖子"}}}}) {}
 
 void NewComSearchController::setupTableView(QAVTableView& table) {
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("相关帖子");
-    }
+    setupLightBar("相关帖子");
     table.registerCell<NewZoomCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }

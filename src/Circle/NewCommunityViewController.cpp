@@ -238,9 +238,9 @@ void NewCommunityViewController::tableChoseViewZiXinBtnClick(TableChoseView&, ui
 
 void NewCommunityViewController::tableChoseViewContentId(int64_t contentId, int32_t type) {
     if (type == 2) {
-        if (auto page = Routes::ask(Routes::shared().topicSpecialPage, contentId)) push(page);
+        if (auto page = Routes::ask(Routes::shared().topicSpecialPage, contentId)) pushOnTabBar(page);
     } else if (type == 1) {
-        push(std::make_shared<ActivityListController>());
+        pushOnTabBar(std::make_shared<ActivityListController>());
     }
 }
 
@@ -290,7 +290,7 @@ void NewCommunityViewController::btnLeft() {
 
 void NewCommunityViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = Routes::ask(Routes::shared().messageCentre)) push(centre);
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushOnTabBar(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "Zarv页进入"); });
 }
@@ -322,7 +322,7 @@ void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&,
         banner.type(), banner.item(), banner.share(),
         fnd::bindWeak(this, [](NewCommunityViewController& self, const std::shared_ptr<ui::ViewController>& page, bool ok) {
             if (!ok) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-            else if (page) self.push(page);
+            else if (page) self.pushOnTabBar(page);
         }));
 }
 
@@ -331,14 +331,14 @@ void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&,
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
                                                const std::string& urlStr) {
     if (typeNum == 4) {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromCommunityHome)) push(page);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromCommunityHome)) pushOnTabBar(page);
         return;
     }
-    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromCommunityHome, false)) push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromCommunityHome, false)) pushOnTabBar(page);
 }
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
-    if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid)) pushOnTabBar(page);
 }
 
 // The list.
@@ -353,7 +353,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
         auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
         cell->setExpertCellWithArray(daRenArray_, darenName_);
         cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
-            if (auto page = Routes::ask(Routes::shared().userPage, User(head.dict()).uid())) self.push(page);
+            if (auto page = Routes::ask(Routes::shared().userPage, User(head.dict()).uid())) self.pushOnTabBar(page);
         }));
         return cell;
     }
@@ -374,14 +374,7 @@ void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::Inde
     tableView.deselectRow(indexPath, false);
     // The experts row, and a tap on a post row that no card took (between or beside the cards),
     // lead to the popular experts.
-    push(Routes::ask(Routes::shared().peopleListPage, QAVLoginUtil::selfUid(), kExpertsListType));
-}
-
-void NewCommunityViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
-    if (!nav) nav = navigationController();
-    if (nav) nav->pushViewController(page, true);
+    pushOnTabBar(Routes::ask(Routes::shared().peopleListPage, QAVLoginUtil::selfUid(), kExpertsListType));
 }
 
 }  // namespace zarv

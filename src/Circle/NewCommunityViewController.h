@@ -111,7 +111,6 @@ private:
     void makePager();
     void reloadAs(Reload kind, bool takeCached);
     void firstPageArrived(const fnd::Value& data);
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     bool isQuanbu_ = true;
     int32_t typeNum_ = 0;

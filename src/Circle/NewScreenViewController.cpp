@@ -33,10 +33,7 @@ constexpr int32_t kTagPostsKind = 4;
 void NewScreenViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     isSearchTiezi_ = true;
-    if (auto bar = headNavigationView()) {
-        bar->setHidden(true);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    hideLightBar();
     const double W = view()->bounds().width();
     auto top = kitView(*view(), {.frame = {0, 0, W, 65}, .background = ui::Color::white()});
     backBtn_ = kitButton(*top, {.frame = {0, 20, 44, 44}, .title = "‹", .titleColor = Palette::dark, .size = 30,

@@ -10,11 +10,7 @@ PeopleListViewController::PeopleListViewController()
     : PeopleRowsPage({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", "没搜索到相关达人"}}}}) {}
 
 void PeopleListViewController::setupTableView(QAVTableView& table) {
-    view()->setBackgroundColor(ui::Color::white());
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("搜索结果");
-    }
+    setupLightBar("搜索结果", ui::Color::white());
     registerPeopleRows(table);
 }
 

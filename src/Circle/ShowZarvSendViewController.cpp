@@ -28,11 +28,8 @@ const std::shared_ptr<TagImageView>& ShowZarvSendViewController::topicHeadImageV
 
 void ShowZarvSendViewController::setupViews() {
     const double W = screenWidth(), H = screenHeight();
-    view()->setBackgroundColor(ui::Color::white());
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(titleStr_);
+    if (auto bar = setupLightBar(titleStr_, ui::Color::white())) {
         bar->setupRightStr("晒Zarv");
-        bar->changeStyle(kHeadNavigationStyleLight);
     }
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, H});
     myScrollView_->setAccessibilityIdentifier("myScrollView");

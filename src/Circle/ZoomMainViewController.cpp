@@ -51,10 +51,7 @@ void ZoomMainViewController::setZoomDic(const ZoomSummary& circle) {
 }
 
 void ZoomMainViewController::setupTableView(QAVTableView& table) {
-    if (auto bar = headNavigationView()) {
-        bar->setHidden(true);  // the header has its own back control
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    hideLightBar();  // the header has its own back control
     buildHeadView();
     if (zoomDic_.exists()) {
         commid_ = zoomDic_.id();

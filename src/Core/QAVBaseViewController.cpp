@@ -3,6 +3,7 @@
 #include "Category/ColorHex.h"
 #include "Category/LoadingFrames.h"
 #include "Core/ProgressOverlayIndicatorView.h"
+#include "Core/Routes.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "services/Analytics.h"
@@ -87,6 +88,32 @@ void QAVBaseViewController::didReceiveMemoryWarning() {
 void QAVBaseViewController::push(const std::shared_ptr<ui::ViewController>& page) {
     if (!page) return;
     if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void QAVBaseViewController::pushOnTabBar(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    if (auto nav = tabBarNavigation()) nav->pushViewController(page, true);
+}
+
+std::shared_ptr<ui::NavigationController> QAVBaseViewController::tabBarNavigation() const {
+    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
+    return navigationController();
+}
+
+const std::shared_ptr<HeadNavigationView>& QAVBaseViewController::setupLightBar(const std::string& title,
+                                                                               std::optional<ui::Color> background) {
+    if (background) view()->setBackgroundColor(*background);
+    if (headNavigationView_) {
+        headNavigationView_->changeStyle(kHeadNavigationStyleLight);
+        headNavigationView_->setTitle(title);
+    }
+    return headNavigationView_;
+}
+
+void QAVBaseViewController::hideLightBar() {
+    if (!headNavigationView_) return;
+    headNavigationView_->changeStyle(kHeadNavigationStyleLight);
+    headNavigationView_->setHidden(true);
 }
 
 void QAVBaseViewController::setUpNoMessageView() {

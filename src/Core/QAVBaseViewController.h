@@ -54,6 +54,11 @@ public:
     // Pushes a page (animated) on the navigation this page stands in, directly or through the
     // tab bar or pager that holds it; nothing when there is no page or no navigation.
     void push(const std::shared_ptr<ui::ViewController>& page);
+    // Pushes a page (animated) where the main tab bar's pages push: on the navigation around the
+    // tab bar, or on this page's own when there is no tab bar; nothing without a page.
+    void pushOnTabBar(const std::shared_ptr<ui::ViewController>& page);
+    // That navigation; nothing when there is neither.
+    std::shared_ptr<ui::NavigationController> tabBarNavigation() const;
 
     // The empty-content view.
     void setUpNoMessageView();
@@ -70,6 +75,13 @@ public:
     void editProgressViewForText(const std::string& text, int32_t indicator);
     void removeProgressView();
     void removeProgressViewForAfterDelay(double seconds, std::function<void()> completion);
+
+    // The light navigation bar with its title, and the page's background when one is given.
+    // Answers the bar for the page's own buttons (nothing before the page has loaded).
+    const std::shared_ptr<HeadNavigationView>& setupLightBar(const std::string& title,
+                                                            std::optional<ui::Color> background = std::nullopt);
+    // The light navigation bar, hidden: the page draws a head of its own (a search bar) in its place.
+    void hideLightBar();
 
     // Shows or hides the navigation bar (a hidden-by-tap bar comes back for 3 s).
     void setupHeadViewUI();

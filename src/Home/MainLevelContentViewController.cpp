@@ -22,10 +22,7 @@ std::string MainLevelContentViewController::fullTitle() const {
 void MainLevelContentViewController::setupTableView(QAVTableView& table) {
     // The page's own set-up comes before the first request, which follows this hook.
     const std::string title = fullTitle();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(title);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar(title);
     VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类级别选择", title); });
     table.registerCell<MainLevelContentCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);

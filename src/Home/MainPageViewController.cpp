@@ -227,13 +227,13 @@ void MainPageViewController::nextPageAppended(int64_t first, int64_t count) {
 
 void MainPageViewController::gotoMessagePageMainViewController() {
     if (!QAVLoginUtil::getLoginState()) return;
-    push(Routes::ask(Routes::shared().messageCentre));
+    pushOnTabBar(Routes::ask(Routes::shared().messageCentre));
     VOZedorAnalytics::analyticsEventId("messagePageSelect",
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "首页进入"); });
 }
 
 void MainPageViewController::gotoMainScreeningViewController() {
-    push(Routes::ask(Routes::shared().searchPage, Routes::SearchScope::All));
+    pushOnTabBar(Routes::ask(Routes::shared().searchPage, Routes::SearchScope::All));
 }
 
 void MainPageViewController::messagePageUnReadCountChange(const fnd::Notification& notification) {
@@ -263,7 +263,7 @@ void MainPageViewController::promptDue() {
         auto list = std::make_shared<MainTopicListViewController>();
         list->setTitleStr("错过的Zarv文");
         list->setIsMiss(true);
-        self.push(list);
+        self.pushOnTabBar(list);
     }));
     std::shared_ptr<ui::View> keyWindow = ui::Application::shared().keyWindow();
     promptView_->willShowSelfInView(keyWindow);
@@ -492,7 +492,7 @@ void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {
         banner.type(), banner.item(), banner.share(),
         fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
             if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-            else if (page) self.push(page);
+            else if (page) self.pushOnTabBar(page);
         }));
 }
 
@@ -544,7 +544,7 @@ std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableV
         cell->setPthemeAction(fnd::bindWeak(this, [](MainPageViewController& self, const SpecialTheme& topic) {
             auto special = std::make_shared<ZhuantiController>();
             special->setThemeidNum(topic.id());
-            self.push(special);
+            self.pushOnTabBar(special);
         }));
         return cell;
     }
@@ -598,7 +598,7 @@ void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
         runGoodsRouter(item.product());
         break;
     case HomeFeedKind::Campaign: {
-        push(Routes::ask(Routes::shared().campaignPage, item.act().value()));
+        pushOnTabBar(Routes::ask(Routes::shared().campaignPage, item.act().value()));
         break;
     }
     default: break;
@@ -608,7 +608,7 @@ void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
 void MainPageViewController::runGoodsRouter(const Goods& goods) {
     VOZedorProduct::productJumpTargetMessage(
         goods.value(), shared_from_this(),
-        fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& next) { self.push(next); }));
+        fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& next) { self.pushOnTabBar(next); }));
 }
 
 void MainPageViewController::openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell) {
@@ -624,19 +624,12 @@ void MainPageViewController::openPost(const Post& topic, const std::shared_ptr<u
             return;
         }
     }
-    push(page);
+    pushOnTabBar(page);
 }
 
 void MainPageViewController::openPhotoTag(PhotoTagView& tag) {
     if (!tag.tagModel()) return;
-    push(std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value()));
-}
-
-void MainPageViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
-    if (!nav) nav = navigationController();
-    if (nav) nav->pushViewController(page, true);
+    pushOnTabBar(std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value()));
 }
 
 }  // namespace zarv

@@ -116,7 +116,6 @@ private:
     void runGoodsRouter(const Goods& goods);
     void openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell);
     void openPhotoTag(PhotoTagView& tag);
-    void push(const std::shared_ptr<ui::ViewController>& page);
     double carouselHeight() const;
     double stripHeight(int64_t tiles) const;
 

@@ -69,10 +69,7 @@ void MainTopicListViewController::viewDidLoad() {
 
 void MainTopicListViewController::setupTableView(QAVTableView& table) {
     // The page's own set-up comes before the first request, which follows this hook.
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(titleStr_);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar(titleStr_);
     editProgressViewForText("努力获取中", kProgressSpinner);
     if (!isMiss_) {
         const std::string title = titleStr_;
@@ -276,10 +273,7 @@ void MainTopicListViewController::runBannerRouter(const HomeBannerRecord& ad) {
 
 void MainTopicListViewController::openPhotoTag(PhotoTagView& tag) {
     if (!tag.tagModel()) return;
-    auto list = std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value());
-    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
-    if (!nav) nav = navigationController();
-    if (nav) nav->pushViewController(list, true);
+    pushOnTabBar(std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value()));
 }
 
 void MainTopicListViewController::openArticle(const fnd::Value& article) {

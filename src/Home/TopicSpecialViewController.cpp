@@ -53,10 +53,7 @@ TopicSpecialViewController::TopicSpecialViewController()
 
 void TopicSpecialViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setHidden(true);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    hideLightBar();
     view()->addSubview(addSpecialView_);
     view()->addSubview(backBtn_);
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::Control&) {

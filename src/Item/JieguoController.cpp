@@ -28,10 +28,7 @@ JieguoController::JieguoController()
 
 void JieguoController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("搜索结果");
-    }
+    setupLightBar("搜索结果");
     if (auto bar = headNavigationView())
         kitView(*bar, {.frame = {0, 64, ui::Screen::main().bounds().width(), 1}, .background = Palette::pageBackground});
 }

@@ -35,10 +35,7 @@ void LeibieController::viewDidLoad() {
     btnArray_ = fnd::Value::array();
     updateFenLeiBtnView();
     view()->setUserInteractionEnabled(true);
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setHidden(true);
-    }
+    hideLightBar();
     buildViews();
     topBar_.searchBar->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     view()->setBackgroundColor(ui::Color::white());

@@ -51,10 +51,7 @@ std::shared_ptr<MainScreeningResultViewController> MainScreeningResultViewContro
 
 void MainScreeningResultViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("搜索结果");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar("搜索结果");
     insertProgressViewForText("努力获取中");
     posts_ = makePager(true);
     goods_ = makePager(false);

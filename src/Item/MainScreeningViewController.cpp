@@ -38,10 +38,7 @@ constexpr double kTagViewGap = 15;
 void MainScreeningViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     VOZedorAnalytics::mainSearchSelectEvent(onlyScreeningTopic_);
-    if (auto bar = headNavigationView()) {
-        bar->setHidden(true);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    hideLightBar();
     view()->setBackgroundColor(ui::Color::white());
     buildViews();
     paihangViewHeight_ = isShopping_ ? 0 : kBannerHeight;

@@ -43,10 +43,7 @@ void MainSonTagsViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::white());
     allMessageArray_ = fnd::Value::array();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(tagName_);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar(tagName_);
     const ui::Rect screen = ui::Screen::main().bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");

@@ -12,10 +12,7 @@ MyAllZarvViewController::~MyAllZarvViewController() = default;
 
 void MyAllZarvViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->setTitle("我中Zarv的");
-    bar->changeStyle(kHeadNavigationStyleLight);
-    bar->setupLeftImage(ui::Image::named("设置返回"));
+    setupLightBar("我中Zarv的")->setupLeftImage(ui::Image::named("设置返回"));
     myZarvArray_ = fnd::Value::array();
 
     tableView_ = QAVTableView::allocQAVTableView();

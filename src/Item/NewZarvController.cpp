@@ -31,13 +31,6 @@ enum NewZarvSection : int64_t { kHead = 0, kChose = 1, kItems = 2, kOpenAll = 3,
 // The goods the left button opens until the page has goods of its own.
 constexpr int64_t kSampleGoodsId = 1;
 
-// The navigation stack of the tab bar, where tab-root pages push; the page's own when the tab
-// bar is not on one.
-std::shared_ptr<ui::NavigationController> tabNavigation(ui::ViewController& page) {
-    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
-    return page.navigationController();
-}
-
 }  // namespace
 
 NewZarvController::NewZarvController() = default;
@@ -45,9 +38,7 @@ NewZarvController::~NewZarvController() = default;
 
 void NewZarvController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->setTitle("中Zarv");
-    bar->changeStyle(kHeadNavigationStyleLight);
+    auto bar = setupLightBar("中Zarv");
     bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
     bar->setupRightImage(ui::Image::named("社区消息Icon"));
     bar->setupHintView();
@@ -147,14 +138,12 @@ void NewZarvController::mainTabBarSelectAgain() {
 }
 
 void NewZarvController::btnLeft() {
-    auto page = Routes::ask(Routes::shared().goodsDetailPage, kSampleGoodsId);
-    if (auto nav = tabNavigation(*this); nav && page) nav->pushViewController(page, true);
+    pushOnTabBar(Routes::ask(Routes::shared().goodsDetailPage, kSampleGoodsId));
 }
 
 void NewZarvController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    auto centre = Routes::ask(Routes::shared().messageCentre);
-    if (auto nav = tabNavigation(*this); nav && centre) nav->pushViewController(centre, true);
+    pushOnTabBar(Routes::ask(Routes::shared().messageCentre));
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "Zarv页进入", "进入来源");
     });

@@ -16,9 +16,7 @@ RenzhengController::RenzhengController()
 
 void RenzhengController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    headNavigationView()->setTitle("相关帖子");
-    headNavigationView()->setupLeftImage(ui::Image::named("导航返回icon"));
-    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+    setupLightBar("相关帖子")->setupLeftImage(ui::Image::named("导航返回icon"));
 }
 
 void RenzhengController::setupTableView(QAVTableView& table) {

@@ -47,10 +47,7 @@ void ShangpinLiebiaoController::viewDidLoad() {
     sectionHeader_->setFrame({0, kBarHeight, screen.width(), kFilterBarHeight});
 
     QAVListPage::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setHidden(true);
-    }
+    hideLightBar();
     topBar_.searchBar->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     sectionHeader_->setDelegate(fnd::weakSelfAs<SectionHeaderViewDelegate>(this));
     view()->addSubview(sectionHeader_);

@@ -24,8 +24,7 @@ void TeJieViewController::viewDidLoad() {
     options.pager.emptyState.waiting.title = "无相关信息";
     options.pager.emptyState.waiting.content = "没有搜索到相关商品";
     QAVListPage::viewDidLoad();
-    headNavigationView()->setTitle(titleStr_);
-    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+    setupLightBar(titleStr_);
 }
 
 void TeJieViewController::setupTableView(QAVTableView& table) {

@@ -52,9 +52,7 @@ double ZarVTuiJianViewController::headHeight() { return (screenWidth() - 24) * 0
 
 void ZarVTuiJianViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    headNavigationView()->setTitle("Zarv推荐");
-    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
-    view()->setBackgroundColor(ui::Color::white());
+    setupLightBar("Zarv推荐", ui::Color::white());
 
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setAccessibilityIdentifier("tableView");

@@ -12,10 +12,7 @@ namespace zarv {
 void ZarvScreeningViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::clear());
-    if (auto bar = headNavigationView()) {
-        bar->setHidden(true);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    hideLightBar();
     const ui::Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
 

@@ -56,9 +56,7 @@ ZarvSelfViewController::~ZarvSelfViewController() = default;
 
 void ZarvSelfViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->setTitle(articleName_.empty() ? "物品" : articleName_);
-    bar->changeStyle(kHeadNavigationStyleLight);
+    auto bar = setupLightBar(articleName_.empty() ? "物品" : articleName_);
 
     buildHead();
     showLeft_ = true;

@@ -18,8 +18,7 @@ ZoomRankViewController::ZoomRankViewController()
 
 void ZoomRankViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    headNavigationView()->setTitle("本周Zarv排行");
-    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+    setupLightBar("本周Zarv排行");
 }
 
 void ZoomRankViewController::setupTableView(QAVTableView& table) {

@@ -1,13 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "foundation/Value.h"
-
-namespace ui {
-class ViewController;
-}
 
 namespace zarv {
 
@@ -24,16 +19,14 @@ public:
     void wire(NewShopViewCell& cell) const;
 
     // What a row's picture opens: 1 a post, 2 a post special topic, 3 a video post.
-    static void openPicture(int32_t f, int64_t idNum);
+    void openPicture(int32_t f, int64_t idNum) const;
     // The bar's left button: the mall's search.
-    static void openSearch();
+    void openSearch() const;
     // The bar's right button: the message centre (signed-in users), counted with where it was
     // opened from.
-    static void openMessageCentre();
+    void openMessageCentre() const;
 
 private:
-    static void push(const std::shared_ptr<ui::ViewController>& page);
-
     QAVBaseViewController* page_;
 };
 

@@ -59,11 +59,11 @@ void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& c
     row->addViewWithArray(safeObjectForKey(record, "ps"));
 }
 
-void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) { NewShopLinks::openPicture(f, idNum); }
+void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) { links_.openPicture(f, idNum); }
 
-void NewShoppingController::btnLeft() { NewShopLinks::openSearch(); }
+void NewShoppingController::btnLeft() { links_.openSearch(); }
 
-void NewShoppingController::btnRight() { NewShopLinks::openMessageCentre(); }
+void NewShoppingController::btnRight() { links_.openMessageCentre(); }
 
 void NewShoppingController::mainTabBarFirstSelect() {
     if (myTableView_) headerRereshing();

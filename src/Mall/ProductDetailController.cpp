@@ -60,10 +60,7 @@ ProductDetailController::~ProductDetailController() = default;
 
 void ProductDetailController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setHidden(true);
-    }
+    hideLightBar();
     typeNum_ = kTabDetails;
     leftNum_ = 0;
     shareImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 100, 100});

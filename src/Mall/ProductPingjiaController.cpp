@@ -14,10 +14,7 @@ ProductPingjiaController::ProductPingjiaController()
 
 void ProductPingjiaController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("评价");
-    }
+    setupLightBar("评价");
 }
 
 void ProductPingjiaController::setupTableView(QAVTableView& tableView) {

@@ -164,8 +164,7 @@ void ShopHomeController::adTapped(const fnd::Value& ad) {
                 self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
                 return;
             }
-            auto nav = Routes::ask(Routes::shared().tabBarNavigation);
-            if (nav && page) nav->pushViewController(page, true);
+            self.pushOnTabBar(page);
         }));
 }
 

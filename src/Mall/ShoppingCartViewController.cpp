@@ -73,9 +73,7 @@ std::string ShoppingCartViewController::storeDeleteIds(const fnd::Value& store) 
 
 void ShoppingCartViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("我的购物车");
+    if (auto bar = setupLightBar("我的购物车")) {
         bar->setupRightStr("编辑");
         bar->setupRightEnabled(true);
     }

@@ -43,11 +43,7 @@ const std::shared_ptr<QAVPayCommodityModel>& CashierViewController::commodityMod
 
 void CashierViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("收银台");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
-    view()->setBackgroundColor(ui::Color::white());
+    setupLightBar("收银台", ui::Color::white());
     const ui::Rect bounds = view()->bounds();
     const double W = bounds.width(), H = bounds.height();
     kitLabel(*view(), {.frame = {15, 74, W - 30, 20}, .size = 13, .color = Palette::secondary, .text = "选择支付方式"});

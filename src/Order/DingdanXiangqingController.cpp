@@ -13,10 +13,7 @@ namespace zarv {
 
 void DingdanXiangqingController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("订单详情");
-    }
+    setupLightBar("订单详情");
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setQAVContentInsetForTop(65, 0);

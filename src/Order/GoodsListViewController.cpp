@@ -13,10 +13,7 @@ void GoodsListViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     const auto lines = Order(storeDic_).products();
     products_ = lines.empty() ? fnd::Value::array() : lines.value();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("售后服务");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar("售后服务");
     const double W = view()->bounds().width(), H = view()->bounds().height();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");

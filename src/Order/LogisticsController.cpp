@@ -31,11 +31,7 @@ bool LogisticsController::isTrackingNumber(const std::string& text) {
 
 void LogisticsController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::white());
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle(titleStr_);
-    }
+    setupLightBar(titleStr_, ui::Color::white());
     content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, view()->bounds().width(), kContentHeight});
     content_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(content_, 0);

@@ -49,10 +49,7 @@ bool myOrderFatherIsWebAddress(const std::string& url) {
 
 void MyOrderFatherController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("我的订单");
-    }
+    setupLightBar("我的订单");
     observe(kTiaozhuantongzhi, &MyOrderFatherController::selector);
     creatBottmView();
 }

@@ -30,10 +30,7 @@ std::string OrderConfirmationPage::addressText(const Address& address) {
 
 void OrderConfirmationPage::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("确认订单");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar("确认订单");
 }
 
 // The address.

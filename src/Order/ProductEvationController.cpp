@@ -42,11 +42,7 @@ std::string ProductEvationController::propertisText(const std::vector<Review>& r
 
 void ProductEvationController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("评价");
-    }
-    view()->setBackgroundColor(ui::Color::white());
+    setupLightBar("评价", ui::Color::white());
     reviews_.clear();
     for (size_t i = 0; productArray_.isArray() && i < productArray_.size(); ++i) {
         const OrderLine line(productArray_.at(i));

@@ -13,9 +13,7 @@ namespace zarv {
 
 void ReceivingAddressViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("收货信息");
-        bar->changeStyle(kHeadNavigationStyleLight);
+    if (auto bar = setupLightBar("收货信息")) {
         bar->setupRightStr("完成");
         bar->setupRightEnabled(true);
     }

@@ -38,11 +38,7 @@ double SHfuwuController::tileSize(double screenWidth) { return std::floor((scree
 
 void SHfuwuController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::white());
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("售后服务");
-    }
+    setupLightBar("售后服务", ui::Color::white());
     const ui::Rect bounds = view()->bounds();
     zhuView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, bounds.width(), bounds.height() - 65});
     zhuView_->setBackgroundColor(ui::Color::white());

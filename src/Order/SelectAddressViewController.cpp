@@ -19,10 +19,7 @@ void SelectAddressViewController::setupAddress(const fnd::Value& addresses, Sele
 
 void SelectAddressViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("收货地址");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar("收货地址");
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);

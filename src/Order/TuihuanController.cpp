@@ -25,11 +25,7 @@ std::string TuihuanController::progressText(size_t done, size_t total) {
 
 void TuihuanController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::white());
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("申请退换货");
-    }
+    setupLightBar("申请退换货", ui::Color::white());
     content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, view()->bounds().width(), kContentHeight});
     content_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(content_, 0);

@@ -37,9 +37,7 @@ BianjiController::~BianjiController() = default;
 
 void BianjiController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->setTitle("编辑个人信息");
-    bar->changeStyle(kHeadNavigationStyleLight);
+    auto bar = setupLightBar("编辑个人信息");
     bar->setupRightStr("保存");
     bar->setupRightEnabled(true);
     bar->headBtnRight()->setFrame({ui::Screen::main().bounds().width() - 62, 27.5, 52, 25});

@@ -31,11 +31,8 @@ void FansViewController::viewDidLoad() {
 
 void FansViewController::setupTableView(QAVTableView& table) {
     view()->setBackgroundColor(ui::Color::white());
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        const char* titles[] = {"粉丝", "关注", "热门达人"};
-        bar->setTitle(listType_ >= 0 && listType_ <= 2 ? titles[listType_] : "");
-    }
+    const char* titles[] = {"粉丝", "关注", "热门达人"};
+    setupLightBar(listType_ >= 0 && listType_ <= 2 ? titles[listType_] : "");
     editProgressViewForText("努力获取中", kProgressSpinner);
     registerPeopleRows(table);
     auto footer = std::make_shared<ui::View>();

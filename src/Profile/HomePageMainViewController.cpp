@@ -48,13 +48,6 @@ namespace {
 
 enum HomePageMainSection : int64_t { kHead = 0, kChose = 1, kItems = 2, kMore = 3, kShezhi = 4, kKongbai = 5 };
 
-// Where the Me page pushes: the navigation controller around the main tab bar; the page's own
-// when the tab bar is not on one.
-std::shared_ptr<ui::NavigationController> homePageMainRootNavigation(ui::ViewController& page) {
-    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
-    return page.navigationController();
-}
-
 int64_t itemId(const fnd::Value& entry) { return HookedItemEntry(entry).itemId(); }
 
 fnd::Value homePageMainArrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v.mutableCopy() : fnd::Value::array(); }
@@ -247,23 +240,23 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::headCell(ui::Tabl
         if (!QAVLoginUtil::getLoginState()) return;
         auto page = std::make_shared<BianjiController>();
         page->setDelegate(fnd::weakSelfAs<BianjiControllerDelegate>(&self));
-        self.pushPage(page);
+        self.pushOnTabBar(page);
     }));
     cell->setFansBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
         auto page = std::make_shared<FansViewController>();
         page->setListUID(self.selfuid());
         page->setListType(0);
-        self.pushPage(page);
+        self.pushOnTabBar(page);
     }));
     cell->setCareBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
         auto page = std::make_shared<MyCloselyViewController>();
         page->setListUID(self.selfuid());
-        self.pushPage(page);
+        self.pushOnTabBar(page);
     }));
     cell->setHonorBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
         auto page = std::make_shared<LevelRuleViewController>();
         page->setTouid(self.selfuid());
-        self.pushPage(page);
+        self.pushOnTabBar(page);
     }));
     cell->setUpMyHeadViewWithDict(uinfoDict_);
     return cell;
@@ -288,10 +281,6 @@ double HomePageMainViewController::heightForRow(ui::TableView&, ui::IndexPath in
 
 void HomePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.section == kShezhi) gotoSheZhiViewController();
-}
-
-void HomePageMainViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = homePageMainRootNavigation(*this)) nav->pushViewController(page, true);
 }
 
 // --- chips and more
@@ -358,12 +347,12 @@ void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
         titles,
         fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = Routes::ask(Routes::shared().postPage, HookedItemEntry(entry).tid(), 0, false)) self.pushPage(page);
+                if (auto page = Routes::ask(Routes::shared().postPage, HookedItemEntry(entry).tid(), 0, false)) self.pushOnTabBar(page);
             } else if (title == "去解Zarv") {
                 VOZedorProduct::productJumpTargetMessage(
                     HookedItemEntry(entry).product(), self.shared_from_this(),
                     fnd::bindWeak(&self, [](HomePageMainViewController& page, const std::shared_ptr<ui::ViewController>& next) {
-                        page.pushPage(next);
+                        page.pushOnTabBar(next);
                     }));
             } else if (title == "取消中Zarv") {
                 self.unhook(entry);
@@ -415,14 +404,14 @@ void HomePageMainViewController::myHeadViewCellHeadDidClick(MyHeadViewCell&, ui:
     auto page = std::make_shared<PhotoOneShowViewController>();
     page->setOnlyShow(true);
     page->setImageMessage(User(uinfoDict_).head());
-    pushPage(page);
+    pushOnTabBar(page);
 }
 
 void HomePageMainViewController::pushOwnPosts(const std::string& title, int32_t type) {
     auto page = std::make_shared<TieziShowController>();
     page->setTitleStr(title);
     page->setTypeNum(type);
-    pushPage(page);
+    pushOnTabBar(page);
 }
 
 void HomePageMainViewController::myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我的晒物", 1); }
@@ -430,7 +419,7 @@ void HomePageMainViewController::myHeadViewCellFaTieViewDidClick(MyHeadViewCell&
 void HomePageMainViewController::myHeadViewCellHuiTieViewDidClick(MyHeadViewCell&, ui::Button&) {
     auto page = std::make_shared<HuiTieViewController>();
     page->setHuiTieEnum(1, selfuid());
-    pushPage(page);
+    pushOnTabBar(page);
 }
 
 void HomePageMainViewController::myHeadViewCellShouCangViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我收藏的", 2); }
@@ -438,18 +427,18 @@ void HomePageMainViewController::myHeadViewCellShouCangViewDidClick(MyHeadViewCe
 void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我赞过的", 3); }
 
 void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {
-    if (auto page = Routes::ask(Routes::shared().ordersPage)) pushPage(page);
+    if (auto page = Routes::ask(Routes::shared().ordersPage)) pushOnTabBar(page);
 }
 
 void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) {
-    if (auto page = Routes::ask(Routes::shared().cartPage)) pushPage(page);
+    if (auto page = Routes::ask(Routes::shared().cartPage)) pushOnTabBar(page);
 }
 
 // --- bar, settings, invitation
 
 void HomePageMainViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushPage(centre);
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushOnTabBar(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "我的页进入", "进入来源");
     });
@@ -472,7 +461,7 @@ void HomePageMainViewController::gotoSheZhiViewController() {
     page->setIsFirst(true);
     auto nav = std::make_shared<ui::NavigationController>(page);
     nav->setNavigationBarHidden(true);
-    auto root = homePageMainRootNavigation(*this);
+    auto root = tabBarNavigation();
     // The screen under the sheet, darkened and blurred, is the page's backdrop.
     ui::View& shown = root ? *root->view() : *view();
     page->setBackdropImage(applyDarkEffect(render::Renderer().renderView(shown, ui::Screen::main().bounds().size)));

@@ -94,7 +94,6 @@ private:
     void logoutNotification(const fnd::Notification&);
     void appearanceStep();
     void updateStatusBarStyle();
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
     // The posts page of the signed-in user: its own posts (1), favourites (2) or likes (3).
     void pushOwnPosts(const std::string& title, int32_t type);
     void openItemSheet(const fnd::Value& entry);

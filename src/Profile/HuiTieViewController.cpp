@@ -24,10 +24,7 @@ void HuiTieViewController::viewDidLoad() {
 }
 
 void HuiTieViewController::setupTableView(QAVTableView& table) {
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle(myEnum_ == 0 ? "回复我的" : myEnum_ == 1 ? "我的评论" : "");
-    }
+    setupLightBar(myEnum_ == 0 ? "回复我的" : myEnum_ == 1 ? "我的评论" : "");
     table.registerCell<TieZiReplyCell_2>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }

@@ -35,10 +35,7 @@ double levelRuleStep(double y, double dy) { return std::floor(y + dy); }
 
 void LevelRuleViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("");
-    }
+    setupLightBar("");
     const ui::Rect screen = ui::Screen::main().bounds();
     contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
     view()->insertSubviewBelow(contentView_, headNavigationView());

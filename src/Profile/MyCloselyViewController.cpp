@@ -30,10 +30,7 @@ std::string MyCloselyViewController::emptyText() const {
 
 void MyCloselyViewController::setupTableView(QAVTableView& table) {
     const double W = view()->bounds().width();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("关注");
-    }
+    setupLightBar("关注");
     btnView_ = kitView(*view(), {.frame = {0, 65, W, kStripHeight - 10}, .background = ui::Color::white(), .id = "btnView"});
     shopBtn_ = kitButton(*btnView_, {.frame = {0, 0, W / 2, 38}, .title = "店铺", .titleColor = Palette::secondary, .size = 15,
                                      .action = fnd::bindWeak(this, &MyCloselyViewController::shopBtnClick), .id = "shopBtn"});

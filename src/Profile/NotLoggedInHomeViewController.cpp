@@ -11,10 +11,7 @@ namespace zarv {
 
 void NotLoggedInHomeViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setHidden(true);
-    }
+    hideLightBar();
     const double W = view()->bounds().width();
     view()->setBackgroundColor(ui::Color::white());
 

@@ -28,11 +28,6 @@ EmptyState::Texts shoucangEmptyTexts(bool goods) {
     return {"无相关信息", goods ? "没有搜索到相关商品" : "没有搜索到相关帖子"};
 }
 
-std::shared_ptr<ui::NavigationController> shoucangRootNavigation(ui::ViewController& page) {
-    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
-    return page.navigationController();
-}
-
 }  // namespace
 
 ShoucangController::ShoucangController()
@@ -40,9 +35,7 @@ ShoucangController::ShoucangController()
 
 void ShoucangController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->changeStyle(kHeadNavigationStyleLight);
-    bar->setTitle("");
+    auto bar = setupLightBar("");
     const double W = view()->bounds().width();
     const double barBottom = bar->frame().maxY();
     for (int tag = 0; tag < 2; ++tag) {
@@ -108,12 +101,11 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
     if (rowsAreGoods_) {
         VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ShoucangController& self,
                                                                            const std::shared_ptr<ui::ViewController>& page) {
-                                              if (auto nav = shoucangRootNavigation(self)) nav->pushViewController(page, true);
+                                              self.pushOnTabBar(page);
                                           }));
         return;
     }
-    auto page = Routes::ask(Routes::shared().postPage, Post(record).id(), kFromFavourites, false);
-    if (auto nav = shoucangRootNavigation(*this); nav && page) nav->pushViewController(page, true);
+    pushOnTabBar(Routes::ask(Routes::shared().postPage, Post(record).id(), kFromFavourites, false));
 }
 
 }  // namespace zarv

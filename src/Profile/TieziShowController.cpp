@@ -41,10 +41,7 @@ void TieziShowController::viewDidLoad() {
     editOptions().pager.rowsKey = rowsKeyOf(typeNum_);
     if (auto bar = headNavigationView()) bar->setTitle(titleStr_);
     QAVListPage::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->setTitle(titleStr_);
-    bar->changeStyle(kHeadNavigationStyleLight);
-    bar->hideRightBtn(true);
+    setupLightBar(titleStr_)->hideRightBtn(true);
 
     const ui::Rect screen = view()->bounds();
     bottomView_ = kitView(*view(), {.frame = {0, screen.height(), screen.width(), 64}, .background = ui::Color::white(0.951),

@@ -28,9 +28,7 @@ ZantieController::ZantieController()
 
 void ZantieController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    auto bar = headNavigationView();
-    bar->setTitle("我赞过的");
-    bar->changeStyle(kHeadNavigationStyleLight);
+    setupLightBar("我赞过的");
 }
 
 void ZantieController::setupTableView(QAVTableView& table) {
@@ -55,10 +53,7 @@ double ZantieController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
 
 void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, true);
-    auto page = Routes::ask(Routes::shared().postPage, Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))).id(), kFromLikes, false);
-    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
-    if (!nav) nav = navigationController();
-    if (nav && page) nav->pushViewController(page, true);
+    pushOnTabBar(Routes::ask(Routes::shared().postPage, Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))).id(), kFromLikes, false));
 }
 
 }  // namespace zarv

@@ -26,10 +26,8 @@ void DraftViewController::viewDidLoad() {
 }
 
 void DraftViewController::setupViews() {
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("备份箱");
+    if (auto bar = setupLightBar("备份箱")) {
         bar->setupRightStr("清空备份箱");
-        bar->changeStyle(kHeadNavigationStyleLight);
         bar->setupRightEnabled(true);
     }
     myTableView_ = QAVTableView::allocQAVTableView();

@@ -23,10 +23,7 @@ constexpr double kHandleDeadZone = 0.5;
 
 void PhosterMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::white(0.1));
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("海报");
+    if (auto bar = setupLightBar("海报", ui::Color::white(0.1))) {
         bar->setupRightStr("保存");
         bar->setupRightEnabled(true);
     }

@@ -39,10 +39,7 @@ std::shared_ptr<ui::Button> PhotoEditViewController::headRightBtn() const {
 
 void PhotoEditViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::black());
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("添加标签");
+    if (auto bar = setupLightBar("添加标签", ui::Color::black())) {
         bar->setupRightStr("下一步");
         bar->setupRightEnabled(true);
         bar->headBtnRight()->setCornerRadius(2);

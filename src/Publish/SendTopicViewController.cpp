@@ -87,9 +87,7 @@ SendTopicViewController::~SendTopicViewController() {
 
 void SendTopicViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(kPageTitle);
-        bar->changeStyle(kHeadNavigationStyleLight);
+    if (auto bar = setupLightBar(kPageTitle)) {
         bar->setupRightEnabled(true);
     }
     setRightTitle(kSendTitle);

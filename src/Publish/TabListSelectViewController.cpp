@@ -36,10 +36,7 @@ std::shared_ptr<TabListSelectViewController> TabListSelectViewController::initWi
 
 void TabListSelectViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("分类标签");
-    }
+    setupLightBar("分类标签");
 }
 
 void TabListSelectViewController::setupTableView(QAVTableView& table) {

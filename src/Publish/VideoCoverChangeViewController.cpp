@@ -16,9 +16,7 @@ std::shared_ptr<VideoCoverChangeViewController> VideoCoverChangeViewController::
 
 void VideoCoverChangeViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle(kTitle);
+    if (auto bar = setupLightBar(kTitle)) {
         bar->setupRightStr(kDoneTitle);
     }
     const double W = view()->bounds().width();

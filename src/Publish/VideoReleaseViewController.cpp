@@ -49,9 +49,7 @@ VideoReleaseViewController::~VideoReleaseViewController() = default;
 
 void VideoReleaseViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle(kTitle);
+    if (auto bar = setupLightBar(kTitle)) {
         bar->setupRightStr(kDoneTitle);
         bar->setupRightEnabled(true);
         bar->headBtnRight()->setFrame({bar->bounds().width() - 60, 30, 50, 25});

@@ -26,10 +26,7 @@ void VideoSelectViewController::setVideoSelectViewControllerSuccess(SuccessBlock
 
 void VideoSelectViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setHidden(true);
-    }
+    hideLightBar();
     view()->setBackgroundColor(ui::Color::white());
     buildGridTableView();
     myTableView_->registerCell<VideoSelectCell>();

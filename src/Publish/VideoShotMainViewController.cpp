@@ -75,9 +75,7 @@ VideoShotMainViewController::~VideoShotMainViewController() {
 void VideoShotMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     receiver_ = std::make_shared<Receiver>(fnd::weakSelfAs<VideoShotMainViewController>(this));
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle(kTitle);
+    if (auto bar = setupLightBar(kTitle)) {
         bar->setupRightImage(ui::Image::named("视频拍摄_翻转镜头"));
     }
     view()->setBackgroundColor(ui::Color::white());

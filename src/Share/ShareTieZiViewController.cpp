@@ -13,9 +13,7 @@ namespace zarv {
 
 void ShareTieZiViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("分享");
+    if (auto bar = setupLightBar("分享")) {
         bar->hideLeftBtn(true);
         bar->setupRightImage(ui::Image::named("分享关闭"));
     }

@@ -165,10 +165,7 @@ void SomeWebViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     buildLoadingCard();
 
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(headStr_);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    setupLightBar(headStr_);
     if (shareDic_.isDictionary() && !shareDic_.entries().empty()) {
         if (auto bar = headNavigationView()) bar->setupRightStr("分享");
         loadShareIcon(shareDic_);

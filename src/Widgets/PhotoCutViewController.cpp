@@ -41,10 +41,7 @@ void PhotoCutViewController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     const double W = windowWidth(), Hc = windowHeight();
     const double top = HeadNavigationView::barHeight();
-    view()->setBackgroundColor(ui::Color::black());
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("裁剪封面");
+    if (auto bar = setupLightBar("裁剪封面", ui::Color::black())) {
         bar->setupRightStr("确定");
         bar->setupRightEnabled(true);
         bar->headBtnRight()->setCornerRadius(2);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "Core/QAVBaseViewController.h"
 #include "UIDriver.h"
 #include "Core/ProgressOverlayIndicatorView.h"
+#include "Core/Routes.h"
 #include "Widgets/EmptyState.h"
 #include "ZarvTest.h"
 #include "foundation/LogCapture.h"
@@ -276,6 +280,61 @@ TEST_F(BasePageTest, TapTogglesTheBarWhenAllowed) {
     EXPECT_DOUBLE_EQ(bar->frame().y(), 0);
     advance(1s);
     EXPECT_DOUBLE_EQ(bar->frame().y(), -65);
+}
+
+// A tab page pushes on the navigation around the main tab bar; without a tab bar, on its own.
+TEST_F(BasePageTest, TabBarPushesGoToTheTabBarsNavigationOrElseThePagesOwn) {
+    page->pushOnTabBar(nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    auto own = std::make_shared<NoticePage>();
+    page->pushOnTabBar(own);
+    test::finishAnimations();
+    EXPECT_EQ(nav->topViewController(), own);
+    EXPECT_EQ(page->tabBarNavigation(), nav);
+
+    auto tabNav = std::make_shared<ui::NavigationController>(std::make_shared<NoticePage>());
+    struct RouteScope {
+        std::function<Routes::Navigation()> saved;
+        ~RouteScope() { Routes::shared().tabBarNavigation = std::move(saved); }
+    } scope{std::exchange(Routes::shared().tabBarNavigation, [&tabNav] { return tabNav; })};
+    auto onTabBar = std::make_shared<NoticePage>();
+    page->pushOnTabBar(onTabBar);
+    test::finishAnimations();
+    EXPECT_EQ(tabNav->topViewController(), onTabBar);
+    EXPECT_EQ(nav->topViewController(), own);
+    EXPECT_EQ(page->tabBarNavigation(), tabNav);
+}
+
+// The light bar set up in one call: its look and title, the page's background when given; or
+// hidden, for a page that draws a head of its own.
+TEST_F(BasePageTest, LightBarTakesItsTitleAndBackgroundOrHides) {
+    const ui::Color pageGrey = page->view()->backgroundColor();
+    struct Case {
+        std::string title;
+        std::optional<ui::Color> background;
+        bool hide;
+    };
+    for (const Case& c : {Case{"售后服务", ui::Color::white(), false}, Case{"评价", std::nullopt, false},
+                          Case{"", std::nullopt, true}}) {
+        auto shown = std::make_shared<NoticePage>();
+        shown->view();
+        auto bar = shown->headNavigationView();
+        ASSERT_TRUE(bar);
+        if (c.hide) shown->hideLightBar();
+        else EXPECT_EQ(shown->setupLightBar(c.title, c.background), bar);
+        const ui::Color lightGrey = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+        EXPECT_EQ(bar->myStyle(), kHeadNavigationStyleLight) << c.title;
+        EXPECT_EQ(bar->backgroundColor(), lightGrey) << c.title;
+        EXPECT_EQ(bar->titleLab()->text(), c.title);
+        EXPECT_EQ(bar->isHidden(), c.hide) << c.title;
+        EXPECT_EQ(shown->view()->backgroundColor(), c.background.value_or(pageGrey)) << c.title;
+        // The look holds when the page comes on screen.
+        nav->pushViewController(shown, false);
+        test::finishAnimations();
+        EXPECT_EQ(bar->backgroundColor(), lightGrey) << c.title;
+        nav->popViewController(false);
+        test::finishAnimations();
+    }
 }
 
 // Work a page schedules ends with the page, also work that does not reach the page itself.

@@ -51,9 +51,8 @@ void QAVSheetAlertView::setupBtn(const std::vector<std::string>& titles) {
     double y = 54;
     for (size_t i = 0; i < titles.size(); ++i) {
         auto button = makeKitButton({.frame = {(kPanelWidth - 165) / 2, y, 165, 35}, .title = titles[i],
-                                     .titleColor = ui::Color::white(), .size = 13, .cornerRadius = 2.5});
+                                     .titleColor = ui::Color::white(), .size = 13, .cornerRadius = 2.5, .clips = true});
         button->setTag(static_cast<int64_t>(i));
-        button->setClipsToBounds(true);
         button->setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::ink), ui::Normal);
         button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVSheetAlertView& self, ui::Control& sender) {
                               if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.btnAction(*b);

@@ -8,7 +8,6 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Animation.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -82,19 +81,7 @@ void QAVSheetAlertView::dismissSelf() {
     if (dismissing_) return;
     dismissing_ = true;
     // The host holds the sheet until it has faded and removed itself.
-    ui::Animation::animateWithDuration(
-        0.3,
-        fnd::bindWeak(this,
-                      [](QAVSheetAlertView& self) {
-                          self.bgView_->setAlpha(0);
-                          self.mainView_->setAlpha(0);
-                      }),
-        fnd::bindWeak(this, [](QAVSheetAlertView& self, bool) {
-            auto keep = self.shared_from_this();
-            if (auto dismiss = self.dismissBlock_) dismiss();
-            for (auto sub : std::vector<std::shared_ptr<ui::View>>(self.subviews())) sub->removeFromSuperview();
-            self.removeFromSuperview();
-        }));
+    fadeOutOverBackdrop(*this, *bgView_, *mainView_, {}, dismissBlock_);
 }
 
 }  // namespace zarv

@@ -520,10 +520,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
     case BlockKind::Picture: {
         const Picture pic = block.picture();
         if (pic.isNil()) return wrong();
-        auto page = std::make_shared<PhotoOneShowViewController>();
-        page->setOnlyShow(true);
-        page->setImageMessage(pic.img());
-        pushPage(page);
+        pushPage(PhotoOneShowViewController::onlyShowing(pic.img()));
         return;
     }
     case BlockKind::Goods: {

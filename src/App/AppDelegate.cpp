@@ -147,10 +147,7 @@ bool AppDelegate::continueUserActivity(ui::Application& application, const ui::U
     if (auto top = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
         top && top->topicNumbel() == postId)
         return true;
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->setFromType(10);
-    page->setTopicNumbel(postId);
-    nav->pushViewController(page, true);
+    nav->pushViewController(TieZiDetailViewController::forTopic(postId, 10, false), true);
     return true;
 }
 

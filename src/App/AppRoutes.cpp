@@ -135,25 +135,13 @@ void AppRoutes::fillShell(Routes& routes) {
 // A post, by id or record, and a video post.
 void AppRoutes::fillPostPages(Routes& routes) {
     routes.postPage = [](int64_t tid, uint64_t fromType, bool hidesBar) -> Routes::Page {
-        auto page = std::make_shared<TieZiDetailViewController>();
-        if (hidesBar) page->setNeedHidden(true);
-        page->setFromType(fromType);
-        page->setTopicNumbel(tid);
-        return page;
+        return TieZiDetailViewController::forTopic(tid, fromType, hidesBar);
     };
     routes.postPageOf = [](const fnd::Value& post, uint64_t fromType, bool hidesBar) -> Routes::Page {
-        auto page = std::make_shared<TieZiDetailViewController>();
-        if (hidesBar) page->setNeedHidden(true);
-        page->setFromType(fromType);
-        page->setPassTopicMessage(post);
-        return page;
+        return TieZiDetailViewController::forPost(post, fromType, hidesBar);
     };
     routes.videoPostPage = [](int64_t tid, const std::string& url, uint64_t fromType) -> Routes::Page {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(url);
-        page->setFromType(fromType);
-        page->setTopicNumbel(tid);
-        return page;
+        return VideoShowController::forVideoPost(tid, url, fromType);
     };
 }
 
@@ -207,10 +195,7 @@ void AppRoutes::fillListPages(Routes& routes) {
     routes.draftsPage = []() -> Routes::Page { return std::make_shared<DraftViewController>(); };
     routes.messageSettingsPage = []() -> Routes::Page { return std::make_shared<XiaoxiViewController>(); };
     routes.searchResultsPage = [](const std::string& text) -> Routes::Page {
-        auto results = std::make_shared<MainScreeningResultViewController>();
-        results->setShowLeft(true);
-        results->setScreeningStr(text);
-        return results;
+        return MainScreeningResultViewController::forText(text, true);
     };
     routes.postsShowPage = [](const std::string& title, int64_t id, int32_t kind) -> Routes::Page {
         auto page = std::make_shared<TieziShowController>();

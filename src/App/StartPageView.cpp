@@ -99,10 +99,9 @@ ui::ImagePtr StartPageView::splashPicture() {
 void StartPageView::addSkipButton(double W) {
     skipButton_ = kitButton(*splashView_, {.frame = {W - 60, 30, 45, 25}, .title = skipTitle(static_cast<int>(delay_)),
                                            .titleColor = ui::Color::rgba(0.8, 0.8, 0.8, 0.2), .size = 10,
-                                           .background = ui::Color::rgba(0, 0, 0, 0.1), .cornerRadius = 10,
+                                           .background = ui::Color::rgba(0, 0, 0, 0.1), .cornerRadius = 10, .clips = true,
                                            .action = fnd::bindWeak(this, &StartPageView::clearSplashScreen), .id = "skipButton"});
     skipButton_->setAlpha(0.5);
-    skipButton_->setClipsToBounds(true);
 }
 
 void StartPageView::skipBtnTimaDown() {

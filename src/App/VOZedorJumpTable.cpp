@@ -85,11 +85,8 @@ bool isStoreAddress(const fnd::Value& item) {
 }
 
 std::shared_ptr<TieZiDetailViewController> postPage(const fnd::Value& item, uint64_t fromType) {
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(fromType);
-    if (item.isDictionary()) page->setPassTopicMessage(item);
-    else page->setTopicNumbel(VOZedorJump::itemId(item));
-    return page;
+    if (item.isDictionary()) return TieZiDetailViewController::forPost(item, fromType, false);
+    return TieZiDetailViewController::forTopic(VOZedorJump::itemId(item), fromType, false);
 }
 
 std::shared_ptr<SomeWebViewController> webPage(const fnd::Value& item) {
@@ -106,10 +103,7 @@ Page pageWithId(Setter setter, const fnd::Value& item) {
 }
 
 Page videoPost(const fnd::Value& item, uint64_t fromType) {
-    auto page = std::make_shared<VideoShowController>();
-    page->setTopicNumbel(VOZedorJump::itemId(item));
-    page->setFromType(fromType);
-    return page;
+    return VideoShowController::forVideoPost(VOZedorJump::itemId(item), {}, fromType);
 }
 
 Page videoSpecial(const fnd::Value& item, uint64_t fromType) {

@@ -1,6 +1,5 @@
 #include "Circle/DropDownPanel.h"
 
-#include "Category/ViewAddition.h"
 #include "Widgets/DimBackdrop.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -42,18 +41,7 @@ void DropDownPanel::btnClick(ui::Button& button) {
 void DropDownPanel::bjViewClick() {
     if (closing_) return;
     closing_ = true;
-    ui::Animation::animateWithDuration(
-        0.3,
-        fnd::bindWeak(this, [](DropDownPanel& self) {
-            self.fold();
-            self.bjView_->setAlpha(0);
-            self.btnView_->setAlpha(0);
-        }),
-        fnd::bindWeak(this, [](DropDownPanel& self, bool) {
-            if (self.dismiss_) self.dismiss_();
-            removeAllSubviews(self);
-            self.removeFromSuperview();
-        }));
+    fadeOutOverBackdrop(*this, *bjView_, *btnView_, fnd::bindWeak(this, &DropDownPanel::fold), dismiss_);
 }
 
 }  // namespace zarv

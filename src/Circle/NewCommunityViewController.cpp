@@ -64,10 +64,9 @@ void NewCommunityViewController::viewDidLoad() {
     const double W = screenWidth();
     videoButton_ = kitButton(*view(), {.frame = {W - 70, screenHeight() - 49 - 70, 55, 55}, .title = "+",
                                        .titleColor = ui::Color::white(), .size = 30, .background = Palette::brand,
-                                       .cornerRadius = 55.0 / 2,
+                                       .cornerRadius = 55.0 / 2, .clips = true,
                                        .action = fnd::bindWeak(this, &NewCommunityViewController::videoButtonClick),
                                        .id = "videoButton"});
-    videoButton_->setClipsToBounds(true);
 
     if (auto bar = headNavigationView()) {
         bar->setTitle("");

@@ -79,9 +79,8 @@ std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd
     const std::string name = stringValueForKey(tag, "name");
     const double textWidth = VOZedorLabel::labSizeWithStr(fnd::Value(name), font, W - 70).width;
     auto button = makeKitButton({.frame = {0, 0, std::max(textWidth + 30, 70.0), kTagHeight}, .title = name,
-                                 .titleColor = Palette::secondary, .size = 14, .cornerRadius = 13.5, .borderWidth = 0.5,
-                                 .borderColor = Palette::secondary});
-    button->setClipsToBounds(true);
+                                 .titleColor = Palette::secondary, .size = 14, .cornerRadius = 13.5, .clips = true,
+                                 .borderWidth = 0.5, .borderColor = Palette::secondary});
     button->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()));
     button->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(228, 228, 228)), ui::Highlighted);
     button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control& control) {

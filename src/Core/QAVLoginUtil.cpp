@@ -12,6 +12,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/BuySDKUtils.h"
+#include "Core/HUDMark.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Core/ProgressOverlayIndicatorView.h"
@@ -189,9 +190,7 @@ void QAVLoginUtil::snsLogin(int64_t type) {
     hud->setCustomView(ProgressOverlayIndicatorView::initWithHUDStyle(0));
     hud->setLabelText("正在登录...");
     auto finish = [](ui::ProgressHUD& overlay, const char* text, const char* picture) {
-        auto mark = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
-        mark->setImage(ui::Image::named(picture));
-        overlay.setCustomView(mark);
+        overlay.setCustomView(makeHUDMark(picture));
         overlay.setLabelText(text);
         overlay.hideAfterDelay(true, 1.5);
     };

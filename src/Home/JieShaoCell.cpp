@@ -79,9 +79,8 @@ void JieShaoCell::buildStoreStrip() {
     shangjiaView_ = kitView(*beiJingView_, {.frame = {kInset, kInset + P - 44, cw, 44}, .background = rgb(255, 255, 255, 0.92),
                                             .id = "shangjiaView"});
     headIamge_ = kitImageView(*shangjiaView_, {.frame = {10, 7, 30, 30}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                               .cornerRadius = 15, .clips = true});
-    headIamge_->setBorderWidth(1);
-    headIamge_->setBorderColor(Palette::slate);
+                                               .cornerRadius = 15, .clips = true, .borderWidth = 1,
+                                               .borderColor = Palette::slate});
     nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink, .id = "nameLabel"});
     isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {cw - 74, 12, 62, 20}, .size = 11, .color = Palette::slate,
                                           .alignment = ui::TextAlignment::Center, .id = "isrzLabel"});

@@ -52,8 +52,7 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
 
     cell->detailBtn_ = kitButton(counts, {.frame = {W - 15 - 72, 0, 72, kMainPageTopicCell3MessageHeight}, .title = "查看详情",
                                           .titleColor = Palette::ink, .size = 13, .background = ui::Color::white(), .cornerRadius = 1,
-                                          .borderWidth = 1, .borderColor = Palette::ink, .id = "detailBtn"});
-    cell->detailBtn_->setClipsToBounds(true);
+                                          .clips = true, .borderWidth = 1, .borderColor = Palette::ink, .id = "detailBtn"});
     cell->detailBtn_->setUserInteractionEnabled(false);
 
     cell->footLine_ = kitView(content, {.frame = {0, 495, W, kFootLineHeight}, .background = Palette::pale});

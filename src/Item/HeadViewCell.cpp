@@ -70,9 +70,7 @@ void HeadViewCell::buildStoreStrip(double W) {
     shangjiaImage_ = kitImageView(*shangjiaView_, {.frame = {15, 10, 30, 30},
                                                    .image = ui::Image::solid(ui::Color::white(), {30, 30}),
                                                    .cornerRadius = 15,
-                                                   .clips = true});
-    shangjiaImage_->setBorderWidth(1);
-    shangjiaImage_->setBorderColor(rgb(200, 200, 200));
+                                                   .clips = true, .borderWidth = 1, .borderColor = rgb(200, 200, 200)});
     shangjiaName_ = kitLabel(*shangjiaView_, {.frame = {55, 15, W - 150, 20},
                                               .size = 15,
                                               .color = ui::Color::white(),

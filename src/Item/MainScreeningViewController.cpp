@@ -146,10 +146,9 @@ std::shared_ptr<ui::Button> MainScreeningViewController::setTagViewMessage(const
                               .title = name,
                               .titleColor = Palette::secondary,
                               .size = font.pointSize(),
-                              .cornerRadius = 13.5,
+                              .cornerRadius = 13.5, .clips = true,
                               .borderWidth = 0.5,
                               .borderColor = Palette::secondary});
-    btn->setClipsToBounds(true);
     btn->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()), ui::Normal);
     btn->setBackgroundImage(VOZedor::colorToImageWhitColor(greyLevel(228)), ui::Highlighted);
     btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainScreeningViewController& self, ui::Control& c) {

@@ -286,10 +286,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
     case BlockKind::Picture: {
         const Picture pic = block.picture();
         if (!present(pic.value())) return;
-        auto viewer = std::make_shared<PhotoOneShowViewController>();
-        viewer->setOnlyShow(true);
-        viewer->setImageMessage(pic.img());
-        QAVBaseViewController::push(viewer);
+        QAVBaseViewController::push(PhotoOneShowViewController::onlyShowing(pic.img()));
         return;
     }
     case BlockKind::Video: {

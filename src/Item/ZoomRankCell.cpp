@@ -25,9 +25,7 @@ std::shared_ptr<ZoomRankCell> ZoomRankCell::create() {
     cell->headView_ = kitImageView(content, {.frame = {50, 10, 56, 56},
                                              .contentMode = ui::ContentMode::ScaleAspectFill,
                                              .clips = true,
-                                             .id = "headView"});
-    cell->headView_->setBorderWidth(0.5);
-    cell->headView_->setBorderColor(Palette::hairline);
+                                             .borderWidth = 0.5, .borderColor = Palette::hairline, .id = "headView"});
     // The top-three mark: a trophy on the picture's corner.
     cell->topImageView_ = kitImageView(content, {.frame = {42, 4, 16, 16},
                                                  .image = ui::Image::named("排行榜前三"),

@@ -77,9 +77,8 @@ void NewShopViewCell::addViewWithArray(const fnd::Value& tiles) {
         view->setTag(static_cast<int64_t>(i));
         view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [i](NewShopViewCell& self, ui::GestureRecognizer&) { self.tileTapped(static_cast<int64_t>(i)); })));
-        auto picture = kitImageView(*view, {.frame = {0, 0, a, a}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
-        picture->setBorderWidth(pixel);
-        picture->setBorderColor(Palette::hairline);
+        auto picture = kitImageView(*view, {.frame = {0, 0, a, a}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
+                                            .borderWidth = pixel, .borderColor = Palette::hairline});
         const Goods goods(tile);
         picture->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()), placeholder);
         auto title = kitLabel(*view, {.frame = {5, bottom(*picture) + 10, a - 10, 15}, .size = 12, .color = Palette::charcoal,

@@ -117,8 +117,8 @@ void ProductDetailController::buildFootBar() {
     const double buttonWidth = (W - buttonsLeft - 10 - 8) / 2;
     auto buying = [&](double x, const char* text, ui::Color colour, void (ProductDetailController::*action)(), const char* id) {
         auto button = kitButton(bar, {.frame = {x, 10, buttonWidth, 40}, .title = text, .titleColor = ui::Color::white(), .size = 15,
-                                      .background = colour, .cornerRadius = 2, .action = fnd::bindWeak(this, action), .id = id});
-        button->setClipsToBounds(true);
+                                      .background = colour, .cornerRadius = 2, .clips = true,
+                                      .action = fnd::bindWeak(this, action), .id = id});
         return button;
     };
     addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0), &ProductDetailController::addShopCar, "addShopCarBtn");

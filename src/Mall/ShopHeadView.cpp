@@ -26,9 +26,8 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView() {
     head->shopBigImage_ =
         kitImageView(*head, {.frame = head->bounds(), .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     kitView(*head, {.frame = {0, H - 70, W, 70}, .background = ui::Color::rgba(0, 0, 0, 0.35)});
-    head->shopHeadImg_ = kitImageView(*head, {.frame = {15, H - 60, 50, 50}});
-    head->shopHeadImg_->setBorderColor(ui::Color::white());
-    head->shopHeadImg_->setBorderWidth(1);
+    head->shopHeadImg_ =
+        kitImageView(*head, {.frame = {15, H - 60, 50, 50}, .borderWidth = 1, .borderColor = ui::Color::white()});
     head->shopName_ = kitLabel(*head, {.frame = {75, H - 55, W - 180, 20}, .size = 16, .weight = FontWeight::Bold,
                                        .color = ui::Color::white(), .id = "shopName"});
     head->isRZView_ = kitLabel(*head, {.frame = {75, H - 30, 58, 16}, .size = 10, .color = ui::Color::white(),

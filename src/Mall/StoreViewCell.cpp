@@ -25,9 +25,8 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
     content.setBackgroundColor(ui::Color::white());
     kitView(content, {.frame = {0, 0, W, 10}, .background = Palette::pageBackground});
 
-    cell->storeHeader_ = kitImageView(content, {.frame = {15, 25, 50, 50}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
-    cell->storeHeader_->setBorderColor(Palette::muted);
-    cell->storeHeader_->setBorderWidth(0.66);
+    cell->storeHeader_ = kitImageView(content, {.frame = {15, 25, 50, 50}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                .clips = true, .borderWidth = 0.66, .borderColor = Palette::muted});
     cell->storeName_ = kitLabel(content, {.frame = {75, 25, W - 180, 20}, .size = 15, .color = Palette::ink, .id = "storeName"});
     cell->enterBtn_ = kitButton(content, {.frame = {W - 95, 35, 80, 30}, .title = "进店逛逛", .titleColor = Palette::brand, .size = 13,
                                           .cornerRadius = 2, .borderWidth = 0.5, .borderColor = Palette::brand,

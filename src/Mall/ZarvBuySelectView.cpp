@@ -154,8 +154,7 @@ void ZarvBuySelectView::addSeparator(double y) {
 std::shared_ptr<ui::Button> ZarvBuySelectView::makeActionButton(const std::string& title, ui::Color background,
                                                                 double centerX, double y) {
     auto button = kitButton(*panel_, {.frame = {centerX - 65, y + 10, 130, 40}, .title = title, .titleColor = ui::Color::white(),
-                                      .size = 15, .background = background, .cornerRadius = 2});
-    button->setClipsToBounds(true);
+                                      .size = 15, .background = background, .cornerRadius = 2, .clips = true});
     return button;
 }
 

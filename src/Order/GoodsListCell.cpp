@@ -64,9 +64,8 @@ GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
     goodsDescLab_ = kitLabel(*contentView(), {.frame = {kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, 14},
                                               .size = 12, .color = Palette::secondary, .lines = 0, .id = "goodsDescLab"});
     controlBtn_ = kitButton(*contentView(), {.frame = {W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kGoodsListCellButtonHeight},
-                                             .size = 13, .cornerRadius = 1, .borderWidth = 0.5, .borderColor = Palette::alert,
-                                             .id = "controlBtn"});
-    controlBtn_->setClipsToBounds(true);
+                                             .size = 13, .cornerRadius = 1, .clips = true, .borderWidth = 0.5,
+                                             .borderColor = Palette::alert, .id = "controlBtn"});
 }
 
 void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock) {

@@ -39,14 +39,13 @@ OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::D
                                             .id = "moneyLabel"});
 
     payClassBtn_ = kitButton(*contentView(), {.frame = {W - kRightMargin - 90, kButtonY, 90, kOrderClassCellButtonHeight},
-                                              .titleColor = ui::Color::white(), .size = 14, .cornerRadius = 1, .plain = true,
-                                              .id = "payClassBtn"});
-    payClassBtn_->setClipsToBounds(true);
+                                              .titleColor = ui::Color::white(), .size = 14, .cornerRadius = 1, .clips = true,
+                                              .plain = true, .id = "payClassBtn"});
 
     afterSalesBtn_ = kitButton(*contentView(), {.frame = {W - 95 - 70, kButtonY, 70, kOrderClassCellButtonHeight},
                                                 .title = "申请售后", .titleColor = Palette::brand, .size = 14, .cornerRadius = 1,
-                                                .borderWidth = 1, .borderColor = Palette::brand, .id = "afterSalesBtn"});
-    afterSalesBtn_->setClipsToBounds(true);
+                                                .clips = true, .borderWidth = 1, .borderColor = Palette::brand,
+                                                .id = "afterSalesBtn"});
     afterSalesBtn_->setHidden(true);
 }
 

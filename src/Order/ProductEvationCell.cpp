@@ -31,9 +31,7 @@ ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::
     contentView()->setBackgroundColor(ui::Color::white());
 
     productImage_ = kitImageView(*contentView(), {.frame = {15, 15, 72, 72}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                                  .clips = true});
-    productImage_->setBorderWidth(0.5);
-    productImage_->setBorderColor(grey60());
+                                                  .clips = true, .borderWidth = 0.5, .borderColor = grey60()});
     const double textWidth = W - kProductEvationCellTextX - 15;
     productName_ = kitLabel(*contentView(), {.frame = {kProductEvationCellTextX, 15, textWidth, 36}, .size = 14, .color = Palette::body,
                                              .lines = 2, .id = "productName"});

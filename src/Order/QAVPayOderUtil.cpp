@@ -8,15 +8,13 @@
 #include "Category/TimeStamp.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Core/QAVSNSUtil.h"
+#include "Core/HUDMark.h"
 #include "Core/ProgressOverlayIndicatorView.h"
-#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Crypto.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/Timer.h"
 #include "ui/Application.h"
-#include "ui/Image.h"
-#include "ui/ImageView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 
@@ -252,8 +250,7 @@ void QAVPayOderUtil::showOverlay(const std::string& text, int indicator) {
     if (indicator == kLoading) {
         progress_->setCustomView(ProgressOverlayIndicatorView::create());
     } else {
-        const char* mark = indicator == kSuccess ? "HUDSuccess" : "HUDError";
-        progress_->setCustomView(makeKitImageView({.frame = {0, 0, 37, 37}, .image = ui::Image::named(mark)}));
+        progress_->setCustomView(makeHUDMark(indicator == kSuccess ? "HUDSuccess" : "HUDError"));
     }
     progress_->setLabelText(text);
     if (window && (progress_->superview() != window || !progress_->isShowing())) {

@@ -116,9 +116,8 @@ void SHfuwuController::buildDescriptionRows() {
     imgScrollView_->setAccessibilityIdentifier("imgScrollView");
     zhuView_->addSubview(imgScrollView_);
     nextBtn_ = kitButton(*zhuView_, {.frame = {15, 0, W - 30, 40}, .title = "下一步", .titleColor = ui::Color::white(),
-                                     .background = Palette::alert, .cornerRadius = 1, .plain = true,
+                                     .background = Palette::alert, .cornerRadius = 1, .clips = true, .plain = true,
                                      .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick), .id = "nextBtn"});
-    nextBtn_->setClipsToBounds(true);
 }
 
 void SHfuwuController::chooseKind(int32_t kind) {

@@ -52,8 +52,8 @@ TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
 
     auto actions = kitView(*content, {.frame = {0, 195, W, 50}, .background = ui::Color::white()});
     tuikuanBtn_ = kitButton(*actions, {.frame = {W - 85, 10, 70, 30}, .title = "退款", .titleColor = rgb(255, 73, 26), .size = 14,
-                                       .cornerRadius = 1, .borderWidth = 1, .borderColor = rgb(255, 73, 26), .plain = true});
-    tuikuanBtn_->setClipsToBounds(true);
+                                       .cornerRadius = 1, .clips = true, .borderWidth = 1, .borderColor = rgb(255, 73, 26),
+                                       .plain = true});
     lianxiMaijia_ = kitButton(*actions, {.frame = {15, 10, 90, 30}, .title = "联系卖家", .titleColor = Palette::body, .size = 14});
     callMaijia_ = kitButton(*actions, {.frame = {110, 10, 90, 30}, .title = "拨打电话", .titleColor = Palette::body, .size = 14});
 }

@@ -23,9 +23,8 @@ std::shared_ptr<ExceedViewCell> ExceedViewCell::create() {
     cell->backgroundV_ = kitView(*content, {.frame = {10, 0, W - 20, 80}, .background = ui::Color::white(), .id = "backgroundV"});
     auto& card = *cell->backgroundV_;
     cell->myImageView_ = kitImageView(card, {.frame = {10, 10, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                             .clips = true, .id = "myImageView"});
-    cell->myImageView_->setBorderWidth(0.5);
-    cell->myImageView_->setBorderColor(Palette::hairline);
+                                             .clips = true, .borderWidth = 0.5, .borderColor = Palette::hairline,
+                                             .id = "myImageView"});
     cell->isCertifyImg_ =
         kitImageView(card, {.frame = {10, 10, 16, 16}, .image = ui::Image::named("exceed_certified"), .id = "isCertifyImg"});
     cell->titleLab_ = kitLabel(card, {.frame = {80, 10, W - 130, 40}, .size = 15, .color = Palette::body, .lines = 2, .id = "titleLab"});

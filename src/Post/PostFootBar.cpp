@@ -29,18 +29,16 @@ PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string&
 
     bar.likeHolder = kitView(*bar.view, {.frame = {barWidth - 50, 7, 40, 35}, .id = "zanMainView"});
     bar.likeButton = kitButton(*bar.likeHolder, {.frame = bar.likeHolder->bounds(), .image = ui::Image::named("帖子_赞"),
-                                                 .cornerRadius = 2, .id = "zanBtn"});
+                                                 .cornerRadius = 2, .clips = true, .id = "zanBtn"});
     bar.likeButton->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
-    bar.likeButton->setClipsToBounds(true);
 
     bar.commentButton = kitButton(*bar.view, {.frame = {left(*bar.likeHolder) - 50, top(*bar.likeHolder), 40, 35},
-                                              .image = ui::Image::named("帖子_评论"), .cornerRadius = 2,
+                                              .image = ui::Image::named("帖子_评论"), .cornerRadius = 2, .clips = true,
                                               .action = [tapped = std::move(commentTapped)] {
                                                   if (tapped) tapped();
                                               },
                                               .id = "showPLBtn"});
     bar.commentButton->setImage(ui::Image::named("帖子_评论"), ui::Highlighted);
-    bar.commentButton->setClipsToBounds(true);
     bar.commentHint =
         QAVReadHintView::readHintViewWithCenterPoint({right(*bar.commentButton) - 7, top(*bar.commentButton) + 2});
     bar.commentHint->setAccessibilityIdentifier("showPLHint");

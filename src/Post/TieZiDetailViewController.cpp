@@ -90,6 +90,15 @@ std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forTopic(i
     return page;
 }
 
+std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forPost(const fnd::Value& post, uint64_t fromType,
+                                                                              bool needHidden) {
+    auto page = initWithNibName("TieZiDetailViewController");
+    page->setFromType(fromType);
+    page->setPassTopicMessage(post);
+    if (needHidden) page->setNeedHidden(true);
+    return page;
+}
+
 TieZiDetailViewController::TieZiDetailViewController() : nibName_("TieZiDetailViewController") {}
 
 TieZiDetailViewController::~TieZiDetailViewController() {
@@ -520,10 +529,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
     case BlockKind::Picture: {
         const Picture pic = block.picture();
         if (pic.isNil()) return wrong();
-        auto page = std::make_shared<PhotoOneShowViewController>();
-        page->setOnlyShow(true);
-        page->setImageMessage(pic.img());
-        pushPage(page);
+        pushPage(PhotoOneShowViewController::onlyShowing(pic.img()));
         return;
     }
     case BlockKind::Goods: {

@@ -62,6 +62,8 @@ public:
     // That page for the post `id`, opened from `fromType`; with `needHidden` its bars hide as the
     // list scrolls.
     static std::shared_ptr<TieZiDetailViewController> forTopic(int64_t id, uint64_t fromType, bool needHidden);
+    // The same for a post whose record the opener has: it shows at once, then loads by its id.
+    static std::shared_ptr<TieZiDetailViewController> forPost(const fnd::Value& post, uint64_t fromType, bool needHidden);
     TieZiDetailViewController();
     ~TieZiDetailViewController() override;
 

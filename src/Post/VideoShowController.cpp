@@ -51,12 +51,16 @@ bool isLocalFileAddress(const std::string& url) {
 
 VideoShowController::VideoShowController() = default;
 
-std::shared_ptr<VideoShowController> VideoShowController::forVideoPost(const Post& post, uint64_t fromType) {
+std::shared_ptr<VideoShowController> VideoShowController::forVideoPost(int64_t id, std::string url, uint64_t fromType) {
     auto page = std::make_shared<VideoShowController>();
-    page->setVideoURL(post.videoURL());
+    page->setVideoURL(std::move(url));
     page->setFromType(fromType);
-    page->setTopicNumbel(post.id());
+    page->setTopicNumbel(id);
     return page;
+}
+
+std::shared_ptr<VideoShowController> VideoShowController::forVideoPost(const Post& post, uint64_t fromType) {
+    return forVideoPost(post.id(), post.videoURL(), fromType);
 }
 
 VideoShowController::~VideoShowController() {

@@ -71,7 +71,10 @@ public:
     void setVideoURL(std::string url);
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
-    // A page for the video post `post` with its video's address, opened from `fromType`.
+    // A page for the video post `id` with its video's address when the opener has one (else
+    // empty), opened from `fromType`.
+    static std::shared_ptr<VideoShowController> forVideoPost(int64_t id, std::string url, uint64_t fromType = 0);
+    // The same for the record `post`.
     static std::shared_ptr<VideoShowController> forVideoPost(const Post& post, uint64_t fromType = 0);
 
     // The player, made again with the address when there is one.

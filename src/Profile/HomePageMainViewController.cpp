@@ -401,10 +401,7 @@ void HomePageMainViewController::myHeadViewCellHeadDidClick(MyHeadViewCell&, ui:
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    auto page = std::make_shared<PhotoOneShowViewController>();
-    page->setOnlyShow(true);
-    page->setImageMessage(User(uinfoDict_).head());
-    pushOnTabBar(page);
+    pushOnTabBar(PhotoOneShowViewController::onlyShowing(User(uinfoDict_).head()));
 }
 
 void HomePageMainViewController::pushOwnPosts(const std::string& title, int32_t type) {

@@ -9,10 +9,8 @@ namespace zarv {
 MyZarvbiCell::MyZarvbiCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyZarvbiCell> MyZarvbiCell::create() {
-    auto cell = makeScreenWideCell<MyZarvbiCell>(kHeight);
+    auto cell = makeWhiteScreenWideCell<MyZarvbiCell>(kHeight);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     kitLabel(*cell->contentView(), {.frame = {15, 17, 120, 16}, .size = 15, .text = "我的Zarv币"});
     cell->coinLabel_ = kitLabel(*cell->contentView(), {.frame = {W - 135, 17, 120, 16}, .size = 14, .color = Palette::secondary,
                                                        .alignment = ui::TextAlignment::Right});

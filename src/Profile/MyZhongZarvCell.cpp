@@ -23,10 +23,8 @@ double MyZhongZarvCell::myZhongZarvCellHeight() {
 
 std::shared_ptr<MyZhongZarvCell> MyZhongZarvCell::create() {
     const double H = myZhongZarvCellHeight();
-    auto cell = makeScreenWideCell<MyZhongZarvCell>(H);
+    auto cell = makeWhiteScreenWideCell<MyZhongZarvCell>(H);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     // Three equal slots with 12-point margins: a square picture and the name under it.
     const double side = std::min((W - 48) / 3, H - 26);
     for (size_t i = 0; i < 3; ++i) {

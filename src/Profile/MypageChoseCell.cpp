@@ -10,10 +10,8 @@ namespace zarv {
 MypageChoseCell::MypageChoseCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MypageChoseCell> MypageChoseCell::create() {
-    auto cell = makeScreenWideCell<MypageChoseCell>(100);
+    auto cell = makeWhiteScreenWideCell<MypageChoseCell>(100);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     cell->myScrollView_ = addSidewaysStrip(*cell->contentView(), {0, 30, W, 40});
     cell->myScrollView_->setAccessibilityIdentifier("myScrollView");
     return cell;

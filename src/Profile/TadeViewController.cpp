@@ -192,10 +192,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::ImageView&) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    auto viewer = std::make_shared<PhotoOneShowViewController>();
-    viewer->setOnlyShow(true);
-    viewer->setImageMessage(User(infoDict_).head());
-    push(viewer);
+    push(PhotoOneShowViewController::onlyShowing(User(infoDict_).head()));
 }
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {

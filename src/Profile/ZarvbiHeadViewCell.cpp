@@ -9,10 +9,8 @@ namespace zarv {
 ZarvbiHeadViewCell::ZarvbiHeadViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvbiHeadViewCell> ZarvbiHeadViewCell::create() {
-    auto cell = makeScreenWideCell<ZarvbiHeadViewCell>(kHeight);
+    auto cell = makeWhiteScreenWideCell<ZarvbiHeadViewCell>(kHeight);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     kitLabel(*cell->contentView(), {.frame = {0, 16, W, 16}, .size = 13, .color = Palette::secondary,
                                     .alignment = ui::TextAlignment::Center, .text = "我的Zarv币"});
     cell->numLabel_ = kitLabel(*cell->contentView(), {.frame = {0, 38, W, 34}, .size = 30, .weight = FontWeight::Bold,

@@ -18,10 +18,8 @@ constexpr ui::Color kNumColour = Palette::muted;
 ZarvbiViewCell::ZarvbiViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvbiViewCell> ZarvbiViewCell::create() {
-    auto cell = makeScreenWideCell<ZarvbiViewCell>(kHeight);
+    auto cell = makeWhiteScreenWideCell<ZarvbiViewCell>(kHeight);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     auto& content = *cell->contentView();
     cell->typeLabel_ = kitLabel(content, {.frame = {15, 12, W * 0.4, 16}, .size = 14, .color = kTypeColour, .id = "typeLabel"});
     cell->numLabel_ = kitLabel(content, {.frame = {15 + W * 0.4, 12, W * 0.25, 16}, .size = 14, .color = kNumColour,

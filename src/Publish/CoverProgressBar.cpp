@@ -48,9 +48,8 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
         kitImageView(*selectedAreaView_, {.frame = {k * cell_, 0, cell_, cell_}, .image = imgShowArray_[static_cast<size_t>(k)],
                                           .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     moveView_ = kitImageView(*selectedAreaView_, {.frame = {0, 0, cell_, cell_}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                                  .background = ui::Color::clear(), .clips = true, .id = "moveView"});
-    moveView_->setBorderColor(ui::Color::red());
-    moveView_->setBorderWidth(1);
+                                                  .background = ui::Color::clear(), .clips = true, .borderWidth = 1,
+                                                  .borderColor = ui::Color::red(), .id = "moveView"});
 
     const ui::ImagePtr first = imgShowArray_.front();
     moveView_->setImage(first);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "Core/HUDMark.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -15,7 +16,6 @@
 #include "Category/TimeStamp.h"
 #include "Publish/SendQueueDatabase.h"
 #include "Publish/SendTopicManager.h"
-#include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -26,7 +26,6 @@
 #include "foundation/Timer.h"
 #include "services/AssetsLibrary.h"
 #include "ui/Application.h"
-#include "ui/ImageView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/StatusBarNotice.h"
 #include "ui/Window.h"
@@ -426,7 +425,7 @@ void SendVideoManager::uploadTopicSendOver(const std::string& text) {
     auto hud = ui::ProgressHUD::showHUDAddedTo(window, true);
     hud->setStyle(ui::ProgressHUD::Style::Light);
     hud->setMode(ui::ProgressHUD::Mode::CustomView);
-    hud->setCustomView(makeKitImageView({.frame = {0, 0, 37, 37}, .image = ui::Image::named("HUDError")}));
+    hud->setCustomView(makeHUDMark("HUDError"));
     hud->setLabelText(text);
     hud->hideAfterDelay(true, 1.5);
 }

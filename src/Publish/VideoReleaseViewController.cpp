@@ -113,9 +113,7 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildCoverRow() {
     videoReleaseRowTitle(*myCoverView_, "封面", 25);
     myCoverImageView_ = kitImageView(*myCoverView_, {.frame = {W - 75, 10, 50, 50}, .image = coverImage_,
                                                      .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
-                                                     .id = "myCoverImageView"});
-    myCoverImageView_->setBorderWidth(0.5);
-    myCoverImageView_->setBorderColor(Palette::ink);
+                                                     .borderWidth = 0.5, .borderColor = Palette::ink, .id = "myCoverImageView"});
     myCoverView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionCoverView(); })));
     return myCoverView_;

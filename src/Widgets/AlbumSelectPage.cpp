@@ -55,8 +55,8 @@ void AlbumSelectPage::buildHead(double titleY, double arrowY) {
                                       .action = fnd::bindWeak(this, &AlbumSelectPage::btnHeadAction),
                                       .id = "headBtn"});
 
-    headRightBtn_ = kitButton(*headView_, {.frame = {W - 60, 27, 50, 25}, .cornerRadius = 2, .id = "headRightBtn"});
-    headRightBtn_->setClipsToBounds(true);
+    headRightBtn_ =
+        kitButton(*headView_, {.frame = {W - 60, 27, 50, 25}, .cornerRadius = 2, .clips = true, .id = "headRightBtn"});
 }
 
 void AlbumSelectPage::placeHeadArrow(double textWidth) {

@@ -18,6 +18,7 @@ std::shared_ptr<ui::Button> makeKitButton(const ButtonOptions& o) {
     if (o.background) button->setBackgroundColor(*o.background);
     if (o.image) button->setImage(o.image);
     if (o.cornerRadius > 0) button->setCornerRadius(o.cornerRadius);
+    if (o.clips) button->setClipsToBounds(true);
     if (o.borderWidth > 0) button->setBorderWidth(o.borderWidth);
     if (o.borderColor) button->setBorderColor(*o.borderColor);
     if (o.plain) setRemoveHighlightEffect(*button, true);

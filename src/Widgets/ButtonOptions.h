@@ -30,6 +30,7 @@ struct ButtonOptions {
     std::optional<ui::Color> background{};
     std::shared_ptr<ui::Image> image{};
     double cornerRadius = 0;
+    bool clips = false;
     double borderWidth = 0;
     std::optional<ui::Color> borderColor{};
     // Shows no highlight when pressed (the app's plain buttons).

@@ -22,8 +22,7 @@ CustomAlertView::CustomAlertView(ui::Rect frame) : ui::View(frame) {}
 
 std::shared_ptr<ui::Button> CustomAlertView::darkButton(const ui::Rect& frame, const std::string& title, FontWeight weight) {
     auto button = makeKitButton({.frame = frame, .title = title, .titleColor = ui::Color::white(), .size = 13, .weight = weight,
-                                 .background = kButtonColor, .cornerRadius = 2.5});
-    button->setClipsToBounds(true);
+                                 .background = kButtonColor, .cornerRadius = 2.5, .clips = true});
     return button;
 }
 

@@ -1,6 +1,8 @@
 #include "Widgets/DimBackdrop.h"
 
+#include "Category/ViewAddition.h"
 #include "Widgets/ViewOptions.h"
+#include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
@@ -26,6 +28,22 @@ void popInOverBackdrop(ui::View& backdrop, ui::View& panel, double fromScale) {
     panel.setTransform(ui::AffineTransform::scale(fromScale, fromScale));
     ui::Animation::animateWithDuration(0.3, 0.1, 0.6, 0.6, ui::AnimationOptionNone,
                                        [&panel] { panel.setTransform(ui::AffineTransform::identity()); });
+}
+
+void fadeOutOverBackdrop(ui::View& popup, ui::View& backdrop, ui::View& panel, std::function<void()> alongside,
+                         std::function<void()> dismissed) {
+    ui::Animation::animateWithDuration(
+        0.3,
+        [&backdrop, &panel, &alongside] {
+            if (alongside) alongside();
+            backdrop.setAlpha(0);
+            panel.setAlpha(0);
+        },
+        fnd::bindWeak(&popup, [dismissed = std::move(dismissed)](ui::View& self, bool) {
+            if (dismissed) dismissed();
+            removeAllSubviews(self);
+            self.removeFromSuperview();
+        }));
 }
 
 }  // namespace zarv

@@ -20,4 +20,10 @@ std::shared_ptr<ui::View> addDimBackdrop(ui::View& parent, ui::Rect frame, std::
 // 0.3 s, while the panel springs from `fromScale` to its full size.
 void popInOverBackdrop(ui::View& backdrop, ui::View& panel, double fromScale);
 
+// How it goes: the backdrop and the panel fade out in 0.3 s (`alongside`, if any, runs inside the
+// same animation), then `dismissed` runs and `popup` takes its views and itself off the screen.
+// The end of the fade holds `popup` weakly: it does nothing once the popup is gone.
+void fadeOutOverBackdrop(ui::View& popup, ui::View& backdrop, ui::View& panel, std::function<void()> alongside,
+                         std::function<void()> dismissed);
+
 }  // namespace zarv

@@ -11,6 +11,8 @@ std::shared_ptr<ui::ImageView> makeKitImageView(const ImageViewOptions& o) {
     if (o.background) view->setBackgroundColor(*o.background);
     if (o.cornerRadius > 0) view->setCornerRadius(o.cornerRadius);
     if (o.clips) view->setClipsToBounds(true);
+    if (o.borderWidth > 0) view->setBorderWidth(o.borderWidth);
+    if (o.borderColor) view->setBorderColor(*o.borderColor);
     if (!o.id.empty()) view->setAccessibilityIdentifier(o.id);
     return view;
 }

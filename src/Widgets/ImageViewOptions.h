@@ -26,6 +26,8 @@ struct ImageViewOptions {
     std::optional<ui::Color> background{};
     double cornerRadius = 0;
     bool clips = false;
+    double borderWidth = 0;
+    std::optional<ui::Color> borderColor{};
     std::string id{};
 };
 

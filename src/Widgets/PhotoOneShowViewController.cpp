@@ -21,6 +21,13 @@ constexpr const char* kAssetAddressScheme = "assets-library://";
 
 }  // namespace
 
+std::shared_ptr<PhotoOneShowViewController> PhotoOneShowViewController::onlyShowing(std::string url) {
+    auto viewer = std::make_shared<PhotoOneShowViewController>();
+    viewer->setOnlyShow(true);
+    viewer->setImageMessage(std::move(url));
+    return viewer;
+}
+
 void PhotoOneShowViewController::setImageMessage(std::string url) {
     kind_ = url.rfind(kAssetAddressScheme, 0) == 0 ? Kind::AssetAddress : Kind::WebAddress;
     imageMessage_ = std::move(url);

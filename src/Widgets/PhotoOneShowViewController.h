@@ -35,6 +35,9 @@ public:
     static constexpr const char* kSaveFailedNotice = "图片保存失败";
     static constexpr double kPressSeconds = 2.0;
 
+    // The viewer of the picture at url with only the back button (an avatar, a post's picture).
+    static std::shared_ptr<PhotoOneShowViewController> onlyShowing(std::string url);
+
     void viewDidLoad() override;
 
     bool onlyShow() const { return onlyShow_; }

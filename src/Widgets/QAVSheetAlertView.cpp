@@ -8,7 +8,6 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Animation.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -51,9 +50,8 @@ void QAVSheetAlertView::setupBtn(const std::vector<std::string>& titles) {
     double y = 54;
     for (size_t i = 0; i < titles.size(); ++i) {
         auto button = makeKitButton({.frame = {(kPanelWidth - 165) / 2, y, 165, 35}, .title = titles[i],
-                                     .titleColor = ui::Color::white(), .size = 13, .cornerRadius = 2.5});
+                                     .titleColor = ui::Color::white(), .size = 13, .cornerRadius = 2.5, .clips = true});
         button->setTag(static_cast<int64_t>(i));
-        button->setClipsToBounds(true);
         button->setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::ink), ui::Normal);
         button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVSheetAlertView& self, ui::Control& sender) {
                               if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.btnAction(*b);
@@ -83,19 +81,7 @@ void QAVSheetAlertView::dismissSelf() {
     if (dismissing_) return;
     dismissing_ = true;
     // The host holds the sheet until it has faded and removed itself.
-    ui::Animation::animateWithDuration(
-        0.3,
-        fnd::bindWeak(this,
-                      [](QAVSheetAlertView& self) {
-                          self.bgView_->setAlpha(0);
-                          self.mainView_->setAlpha(0);
-                      }),
-        fnd::bindWeak(this, [](QAVSheetAlertView& self, bool) {
-            auto keep = self.shared_from_this();
-            if (auto dismiss = self.dismissBlock_) dismiss();
-            for (auto sub : std::vector<std::shared_ptr<ui::View>>(self.subviews())) sub->removeFromSuperview();
-            self.removeFromSuperview();
-        }));
+    fadeOutOverBackdrop(*this, *bgView_, *mainView_, {}, dismissBlock_);
 }
 
 }  // namespace zarv

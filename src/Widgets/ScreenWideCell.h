@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Category/ScreenSize.h"
+#include "ui/Color.h"
 
 namespace zarv {
 
@@ -13,6 +14,15 @@ std::shared_ptr<Cell> makeScreenWideCell(double height) {
     auto cell = std::make_shared<Cell>();
     cell->setFrame({0, 0, screenWidth(), height});
     cell->contentView()->setFrame(cell->bounds());
+    return cell;
+}
+
+// The same start for a white cell that shows no selection.
+template <class Cell>
+std::shared_ptr<Cell> makeWhiteScreenWideCell(double height) {
+    auto cell = makeScreenWideCell<Cell>(height);
+    cell->setBackgroundColor(ui::Color::white());
+    cell->setSelectionStyle(Cell::SelectionStyle::None);
     return cell;
 }
 

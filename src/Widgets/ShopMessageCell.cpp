@@ -27,11 +27,10 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
     cell->shopName_ = kitLabel(content, {.frame = {71, 14, W - 170, 20}, .size = 15, .color = Palette::ink, .id = "shopName"});
     kitLabel(content, {.frame = {71, 38, 40, 16}, .size = 12, .color = Palette::secondary, .text = "商品数"});
     cell->productNum_ = kitLabel(content, {.frame = {111, 38, 80, 16}, .size = 12, .color = Palette::brand, .id = "productNum"});
-    cell->isCloseBtn_ = kitButton(content, {.frame = {W - 85, 21, 70, 28}, .cornerRadius = 1, .borderWidth = 0.66,
+    cell->isCloseBtn_ = kitButton(content, {.frame = {W - 85, 21, 70, 28}, .cornerRadius = 1, .clips = true, .borderWidth = 0.66,
                                             .borderColor = Palette::ink,
                                             .action = fnd::bindWeak(cell.get(), &ShopMessageCell::isCloseBtnClick),
                                             .id = "isCloseBtn"});
-    cell->isCloseBtn_->setClipsToBounds(true);
     cell->care_ = StoreCareToggle::create(fnd::bindWeak(cell.get(), &ShopMessageCell::setupClose));
     return cell;
 }

@@ -16,10 +16,9 @@ std::shared_ptr<TieZiBuyNowCell> TieZiBuyNowCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     cell->buyBtn_ = kitButton(*cell->contentView(), {.frame = {(W - 160) / 2, 15, 160, 35}, .title = "立即购买",
                                                      .titleColor = ui::Color::white(), .size = 15, .background = Palette::brand,
-                                                     .cornerRadius = 3,
+                                                     .cornerRadius = 3, .clips = true,
                                                      .action = fnd::bindWeak(cell.get(), &TieZiBuyNowCell::action),
                                                      .id = "buyBtn"});
-    cell->buyBtn_->setClipsToBounds(true);
     return cell;
 }
 

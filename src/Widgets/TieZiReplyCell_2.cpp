@@ -89,9 +89,8 @@ void TieZiReplyCell_2::buildReplyRow() {
     contentLab_ = kitLabel(*mainView_, {.frame = {50, 21, W - 105, 18}, .size = 15, .color = Palette::ink, .lines = 0,
                                         .id = "contentLab"});
     replyBtn_ = kitButton(content, {.frame = {W - 50, 0, 40, 20}, .title = "回复", .titleColor = Palette::muted, .size = 12,
-                                    .cornerRadius = 1, .borderWidth = 0.5, .borderColor = rgb(204, 204, 204),
+                                    .cornerRadius = 1, .clips = true, .borderWidth = 0.5, .borderColor = rgb(204, 204, 204),
                                     .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction), .id = "replyBtn"});
-    replyBtn_->setClipsToBounds(true);
 }
 
 // The box under a reply: whom it answers, and the post it answers.

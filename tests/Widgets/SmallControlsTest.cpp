@@ -3,7 +3,10 @@
 #include "App/AppDelegate.h"
 #include "KitFixture.h"
 #include "Profile/TadeViewController.h"
+#include "Widgets/ButtonOptions.h"
 #include "Widgets/ChoseBtn.h"
+#include "Widgets/ImageViewOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/EqualSpaceFlowLayout.h"
 #include "Widgets/KeyboardLift.h"
 #include "Widgets/QAVHeadButton.h"
@@ -246,6 +249,27 @@ TEST_F(SmallControlsTest, KeyboardLiftKeepsAPanelAboveTheKeyboardAndLowersItAgai
     keyboard(ui::Keyboard::kWillShowNotification, 400);
     EXPECT_DOUBLE_EQ(panel->frame().y(), 65);
     panel->removeFromSuperview();
+}
+
+TEST_F(SmallControlsTest, KitButtonsAndPicturesClipAndBorderOnlyWhenAsked) {
+    const ui::View plain;
+    struct Case {
+        const char* name;
+        std::shared_ptr<ui::View> view;
+        bool clips;
+        double borderWidth;
+        ui::Color borderColor;
+    };
+    for (const Case& c : {Case{"plain button", makeKitButton({.cornerRadius = 2}), false, 0, plain.borderColor()},
+                          Case{"clipping button", makeKitButton({.cornerRadius = 2, .clips = true}), true, 0, plain.borderColor()},
+                          Case{"plain picture", makeKitImageView({.clips = true}), true, 0, plain.borderColor()},
+                          Case{"framed picture",
+                               makeKitImageView({.clips = true, .borderWidth = 0.5, .borderColor = Palette::hairline}), true, 0.5,
+                               Palette::hairline}}) {
+        EXPECT_EQ(c.view->clipsToBounds(), c.clips) << c.name;
+        EXPECT_EQ(c.view->borderWidth(), c.borderWidth) << c.name;
+        EXPECT_EQ(c.view->borderColor(), c.borderColor) << c.name;
+    }
 }
 
 }  // namespace

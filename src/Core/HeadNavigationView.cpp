@@ -61,7 +61,6 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     setFrame({0, 0, W, H});
 
     lineView_ = std::make_shared<ui::View>(ui::Rect{0, H - 0.5, W, 0.5});
-    lineView_->setBackgroundColor(ui::Color::clear());
     ui::View::addSubview(lineView_);
 
     headBtnLeft_ = std::make_shared<ui::Button>(ui::Rect{0, H - 44, 40, 44}, ui::ButtonType::Custom);
@@ -83,10 +82,7 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
                              fnd::bindWeak(this, [](HeadNavigationView& self, ui::Control&) { self.btnRight(); }));
 
     titleLab_ = std::make_shared<ui::Label>(ui::Rect{80, H - 36, W - 160, 25});
-    titleLab_->setNumberOfLines(1);
     titleLab_->setTextAlignment(ui::TextAlignment::Center);
-    titleLab_->setFont(ui::Font::systemFont(17));
-    titleLab_->setBackgroundColor(ui::Color::clear());
     titleLab_->setUserInteractionEnabled(true);
     headTapGesture_ = std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](HeadNavigationView& self, ui::GestureRecognizer&) { self.btnHead(); }));

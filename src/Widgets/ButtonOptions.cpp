@@ -1,6 +1,7 @@
 #include "Widgets/ButtonOptions.h"
 
 #include "Category/ButtonRemoveHighlightEffect.h"
+#include "Widgets/ViewOptions.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -15,14 +16,9 @@ std::shared_ptr<ui::Button> makeKitButton(const ButtonOptions& o) {
         button->titleLabel()->setFont(o.weight == FontWeight::Bold ? ui::Font::boldSystemFont(*o.size)
                                                                    : ui::Font::systemFont(*o.size));
     }
-    if (o.background) button->setBackgroundColor(*o.background);
     if (o.image) button->setImage(o.image);
-    if (o.cornerRadius > 0) button->setCornerRadius(o.cornerRadius);
-    if (o.clips) button->setClipsToBounds(true);
-    if (o.borderWidth > 0) button->setBorderWidth(o.borderWidth);
-    if (o.borderColor) button->setBorderColor(*o.borderColor);
+    applyViewLook(*button, o);
     if (o.plain) setRemoveHighlightEffect(*button, true);
-    if (!o.id.empty()) button->setAccessibilityIdentifier(o.id);
     if (o.action) button->addAction(ui::TouchUpInside, [action = o.action](ui::Control&) { action(); });
     return button;
 }

@@ -1,5 +1,6 @@
 #include "Widgets/ImageViewOptions.h"
 
+#include "Widgets/ViewOptions.h"
 #include "ui/ImageView.h"
 
 namespace zarv {
@@ -8,12 +9,7 @@ std::shared_ptr<ui::ImageView> makeKitImageView(const ImageViewOptions& o) {
     auto view = std::make_shared<ui::ImageView>(o.frame);
     if (o.image) view->setImage(o.image);
     if (o.contentMode) view->setContentMode(*o.contentMode);
-    if (o.background) view->setBackgroundColor(*o.background);
-    if (o.cornerRadius > 0) view->setCornerRadius(o.cornerRadius);
-    if (o.clips) view->setClipsToBounds(true);
-    if (o.borderWidth > 0) view->setBorderWidth(o.borderWidth);
-    if (o.borderColor) view->setBorderColor(*o.borderColor);
-    if (!o.id.empty()) view->setAccessibilityIdentifier(o.id);
+    applyViewLook(*view, o);
     return view;
 }
 

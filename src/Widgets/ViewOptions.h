@@ -6,10 +6,7 @@
 
 #include "ui/Color.h"
 #include "ui/Geometry.h"
-
-namespace ui {
-class View;
-}  // namespace ui
+#include "ui/View.h"
 
 namespace zarv {
 
@@ -26,6 +23,18 @@ struct ViewOptions {
     // The accessibility identifier tests and the tour find the view by.
     std::string id{};
 };
+
+// Writes the look that every kit view's options share (background, corners, clipping, border,
+// identifier) onto view; a field left at its default is not written.
+template <class Options>
+void applyViewLook(ui::View& view, const Options& o) {
+    if (o.background) view.setBackgroundColor(*o.background);
+    if (o.cornerRadius > 0) view.setCornerRadius(o.cornerRadius);
+    if (o.clips) view.setClipsToBounds(true);
+    if (o.borderWidth > 0) view.setBorderWidth(o.borderWidth);
+    if (o.borderColor) view.setBorderColor(*o.borderColor);
+    if (!o.id.empty()) view.setAccessibilityIdentifier(o.id);
+}
 
 std::shared_ptr<ui::View> makeKitView(const ViewOptions& options);
 // The same view, added to parent.

@@ -114,17 +114,20 @@ void HeadViewCell::layoutTexts(double T) {
 }
 
 void HeadViewCell::setupHeadViewCell(const Goods& goods) {
+    // The store strip, or without a store the gradient in its place; a refill with a store (the
+    // goods' answer after the empty head) hides the gradient again.
     const Store store = goods.store();
-    if (!store.isNil()) {
-        shangjiaView_->setHidden(false);
+    const bool hasStore = !store.isNil();
+    shangjiaView_->setHidden(!hasStore);
+    if (hasStore) {
         shangjiaName_->setText(store.name());
         isrzLabel_->setText(store.isVerified() ? "认证商家" : "");
     } else if (!jianbianView_) {
-        shangjiaView_->setHidden(true);
         jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight() - 100, screenWidth(), 100},
                                                       .image = ui::Image::named("渐变"),
                                                       .id = "jianbianView"});
     }
+    if (jianbianView_) jianbianView_->setHidden(hasStore);
 
     headImage_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
 

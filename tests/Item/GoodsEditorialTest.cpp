@@ -525,8 +525,16 @@ TEST_F(GoodsEditorialTest, BeforeTheAnswerOnlyTheHeadShowsAndThePopLaysTheHeadPi
     EXPECT_EQ(table().numberOfRows(0), 1);
     for (int64_t s : {1, 2, 3}) EXPECT_EQ(table().numberOfRows(s), 0) << s;
     EXPECT_DOUBLE_EQ(page->headNavigationView()->alpha(), 0);
+    // The empty head has no store: the gradient stands where the store strip goes.
+    auto gradient = findById<ui::ImageView>(page->view(), "jianbianView");
+    ASSERT_TRUE(gradient);
+    EXPECT_FALSE(gradient->isHidden());
+    EXPECT_TRUE(findById<ui::View>(page->view(), "shangjiaView")->isHidden());
     server.release(kInfo);
     waitForAnswer(kInfo);
+    // The goods have a store: its strip shows, and no gradient dims it.
+    EXPECT_TRUE(gradient->isHidden());
+    EXPECT_FALSE(findById<ui::View>(page->view(), "shangjiaView")->isHidden());
 
     // Asked while NO, the page lays the head picture over itself; YES leaves it.
     EXPECT_FALSE(page->normalPOP());

@@ -2,6 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/LoadingFrames.h"
+#include "Core/HUDMark.h"
 #include "Core/ProgressOverlayIndicatorView.h"
 #include "Core/Routes.h"
 #include "foundation/Log.h"
@@ -177,16 +178,11 @@ void QAVBaseViewController::setWaitViewLoading(bool loading) {
 }
 
 void QAVBaseViewController::setIndicator(ui::ProgressHUD& hud, int32_t indicator) {
-    auto picture = [](const char* name) {
-        auto image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
-        image->setImage(ui::Image::named(name));
-        return image;
-    };
     hud.setMode(ui::ProgressHUD::Mode::CustomView);
     if (indicator == kProgressError)
-        hud.setCustomView(picture("HUDError"));
+        hud.setCustomView(makeHUDMark("HUDError"));
     else if (indicator == kProgressSuccess)
-        hud.setCustomView(picture("HUDSuccess"));
+        hud.setCustomView(makeHUDMark("HUDSuccess"));
     else
         hud.setCustomView(ProgressOverlayIndicatorView::create());
 }

@@ -29,9 +29,7 @@ constexpr double kLineTopWithButton = 53;
 }  // namespace
 
 std::shared_ptr<MainLevelContentCell> MainLevelContentCell::create() {
-    auto cell = makeScreenWideCell<MainLevelContentCell>(145);
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
+    auto cell = makeWhiteScreenWideCell<MainLevelContentCell>(145);
     cell->buildCommodityArea();
     cell->buildRelatedAreas();
     cell->moreBtn_ = kitButton(*cell->contentView(), {.frame = {15, 0, cell->bounds().width() - 30, 32}, .titleColor = Palette::charcoal,

@@ -36,10 +36,8 @@ double headViewCellTitleHeight(const fnd::Value& title) {
 HeadViewCell::HeadViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<HeadViewCell> HeadViewCell::create() {
-    auto cell = makeScreenWideCell<HeadViewCell>(headViewCellPictureHeight() + 100);
+    auto cell = makeWhiteScreenWideCell<HeadViewCell>(headViewCellPictureHeight() + 100);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
 
     auto& content = *cell->contentView();
     cell->headImage_ = kitImageView(content, {.frame = {0, 0, W, headViewCellPictureHeight()},

@@ -11,10 +11,8 @@ namespace zarv {
 MyZarvChoseCell::MyZarvChoseCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyZarvChoseCell> MyZarvChoseCell::create() {
-    auto cell = makeScreenWideCell<MyZarvChoseCell>(100);
+    auto cell = makeWhiteScreenWideCell<MyZarvChoseCell>(100);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     cell->mySrollView_ = addSidewaysStrip(*cell->contentView(), {0, 30, W, 40});
     cell->mySrollView_->setAccessibilityIdentifier("mySrollView");
     return cell;

@@ -16,10 +16,8 @@ namespace zarv {
 MyZarvViewCell::MyZarvViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyZarvViewCell> MyZarvViewCell::create() {
-    auto cell = makeScreenWideCell<MyZarvViewCell>(setMyZarvViewCellWithArray());
+    auto cell = makeWhiteScreenWideCell<MyZarvViewCell>(setMyZarvViewCellWithArray());
     const double side = (cell->bounds().width() - 44) / 3;
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     for (size_t i = 0; i < 3; ++i) {
         auto place = kitView(*cell->contentView(), {.frame = {12 + static_cast<double>(i) * (side + 10), 0, side, side + 50}});
         cell->fatherViews_[i] = place;

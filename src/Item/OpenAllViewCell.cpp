@@ -12,10 +12,8 @@ namespace zarv {
 OpenAllViewCell::OpenAllViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<OpenAllViewCell> OpenAllViewCell::create() {
-    auto cell = makeScreenWideCell<OpenAllViewCell>(50);
+    auto cell = makeWhiteScreenWideCell<OpenAllViewCell>(50);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     cell->openAllBtn_ = kitButton(*cell->contentView(), {.frame = {W / 2 - 80, 10, 160, 30},
                                                          .title = "查看全部中Zarv物品",
                                                          .titleColor = Palette::plum,

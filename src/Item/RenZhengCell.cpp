@@ -25,10 +25,8 @@ RenZhengCell::RenZhengCell() : ui::TableViewCell(ui::TableViewCell::Style::Defau
 double RenZhengCell::renZhengCellHeight() { return (screenWidth() - 78) / 5 + 58; }
 
 std::shared_ptr<RenZhengCell> RenZhengCell::create() {
-    auto cell = makeScreenWideCell<RenZhengCell>(renZhengCellHeight());
+    auto cell = makeWhiteScreenWideCell<RenZhengCell>(renZhengCellHeight());
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
 
     cell->taoLunView_ = kitView(*cell->contentView(), {.frame = cell->bounds()});
     cell->taoLunView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

@@ -23,10 +23,8 @@ ui::Font fontFor(const PostBlock& block) {
 TextCell::TextCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TextCell> TextCell::create() {
-    auto cell = makeScreenWideCell<TextCell>(44);
+    auto cell = makeWhiteScreenWideCell<TextCell>(44);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     cell->textCellLabel_ = kitLabel(*cell->contentView(), {.frame = {15, 10, W - 30, 24},
                                                            .lines = 0,
                                                            .id = "textCellLabel"});

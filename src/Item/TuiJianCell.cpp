@@ -31,10 +31,8 @@ TuiJianCell::TuiJianCell() : ui::TableViewCell(ui::TableViewCell::Style::Default
 int32_t TuiJianCell::tuiJianCellHeight() { return static_cast<int32_t>(screenWidth() * 0.515625); }
 
 std::shared_ptr<TuiJianCell> TuiJianCell::create() {
-    auto cell = makeScreenWideCell<TuiJianCell>(tuiJianCellHeight());
+    auto cell = makeWhiteScreenWideCell<TuiJianCell>(tuiJianCellHeight());
     const double W = cell->bounds().width(), H = cell->bounds().height();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
 
     const double tile = (W - 30) / 2, labelHeight = 36, pictureHeight = H - labelHeight - 10;
     cell->fartherView_ = kitView(*cell->contentView(), {.frame = {10, 0, tile, H}});

@@ -10,10 +10,8 @@ namespace zarv {
 TuijianHeadCell::TuijianHeadCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TuijianHeadCell> TuijianHeadCell::create() {
-    auto cell = makeScreenWideCell<TuijianHeadCell>(kHeight);
+    auto cell = makeWhiteScreenWideCell<TuijianHeadCell>(kHeight);
     const double W = cell->bounds().width();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     // A grey band above, then the title between two short lines.
     kitView(*cell->contentView(), {.frame = {0, 0, W, 10}, .background = Palette::pageBackground});
     kitLabel(*cell->contentView(), {.frame = {0, 10, W, 50},

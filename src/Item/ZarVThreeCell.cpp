@@ -17,10 +17,8 @@ ZarVThreeCell::ZarVThreeCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
 int32_t ZarVThreeCell::zarVThreeHeight() { return static_cast<int32_t>((screenWidth() - 24) / 3 + 2); }
 
 std::shared_ptr<ZarVThreeCell> ZarVThreeCell::create() {
-    auto cell = makeScreenWideCell<ZarVThreeCell>(zarVThreeHeight());
+    auto cell = makeWhiteScreenWideCell<ZarVThreeCell>(zarVThreeHeight());
     const double W = cell->bounds().width(), H = cell->bounds().height();
-    cell->setBackgroundColor(ui::Color::white());
-    cell->setSelectionStyle(SelectionStyle::None);
     const double w = (W - 24) / 3 + 1;
     const double picture = H - 48;
     for (size_t i = 0; i < 3; ++i) {

@@ -250,7 +250,7 @@ void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
     switch (item.kind()) {
     case HomeFeedKind::Post: {
         auto page = Routes::ask(Routes::shared().postPageOf, item.topic().value(), kFromHomeCategory, true);
-        if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+        push(page);
         break;
     }
     case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;

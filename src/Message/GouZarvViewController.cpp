@@ -40,7 +40,7 @@ double GouZarvViewController::heightForRow(ui::TableView&, ui::IndexPath) { retu
 
 void GouZarvViewController::openUser(const User& user) {
     auto page = Routes::ask(Routes::shared().userPage, user.uid());
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
 }
 
 void GouZarvViewController::openTopic(const BePraiseRecord::Topic& topic) {
@@ -50,7 +50,7 @@ void GouZarvViewController::openTopic(const BePraiseRecord::Topic& topic) {
     } else {
         page = Routes::ask(Routes::shared().postPage, topic.tid(), kFromBePraise, false);
     }
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

@@ -6,6 +6,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
 #include "Core/Picture.h"
 #include "Core/PostBlock.h"
@@ -92,7 +93,7 @@ void ZoomMessageCell::setupZoomMessageCell(const NoticeEntry& notice) {
     }
     contentLab_->setFrame({32, 50, W - 64, t});
 
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(imagesView_->subviews())) v->removeFromSuperview();
+    removeAllSubviews(*imagesView_);
     imagesView_->setHidden(true);
     xiangqingLab_->setHidden(true);
     imageViewHeight_ = 0;

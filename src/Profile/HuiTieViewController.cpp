@@ -59,7 +59,7 @@ void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath 
     } else {
         page = Routes::ask(Routes::shared().postPage, post.tid(), kFromReplies, false);
     }
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
 }
 
 void HuiTieViewController::openUser(const fnd::Value& user) {

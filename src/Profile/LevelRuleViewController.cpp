@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Category/ViewAddition.h"
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -74,7 +75,7 @@ std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string&
 
 void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& message) {
     const double W = contentView_->bounds().width();
-    for (auto& sub : std::vector<std::shared_ptr<ui::View>>(contentView_->subviews())) sub->removeFromSuperview();
+    removeAllSubviews(*contentView_);
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, contentView_->frame().height()});
     scrollView_->setAccessibilityIdentifier("scrollView");
     scrollView_->setBackgroundColor(ui::Color::white());

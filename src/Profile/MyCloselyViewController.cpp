@@ -110,7 +110,7 @@ void MyCloselyViewController::didSelectRow(ui::TableView& tableView, ui::IndexPa
         user->setUidNum(User(row(indexPath.row)).uid());
         page = user;
     }
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

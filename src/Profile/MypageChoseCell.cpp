@@ -1,5 +1,6 @@
 #include "Profile/MypageChoseCell.h"
 
+#include "Category/ViewAddition.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/SidewaysStrip.h"
 #include "foundation/BindWeak.h"
@@ -24,7 +25,7 @@ double MypageChoseCell::setMypageChoseCellHeightWithArray(const fnd::Value& arra
 void MypageChoseCell::setMypageChoseCellWithArray(const fnd::Value& array) {
     const size_t count = array.isArray() ? array.size() : 0;
     myScrollView_->setHidden(count < 2);
-    for (auto& sub : std::vector<std::shared_ptr<ui::View>>(myScrollView_->subviews())) sub->removeFromSuperview();
+    removeAllSubviews(*myScrollView_);
     choseBtn_.reset();
     const double height = myScrollView_->frame().height();
     double right = 0;

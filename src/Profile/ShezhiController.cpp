@@ -148,7 +148,7 @@ void ShezhiController::btnRight() {
 void ShezhiController::versionDoubleTapped() {
     if (versionLab_->alpha() == 0) return;  // hidden, it takes no taps
     auto page = Routes::ask(Routes::shared().draftsPage);
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
 }
 
 // --- the list
@@ -199,7 +199,7 @@ void ShezhiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPat
     if (indexPath.section == 0) {
         if (indexPath.row == 0) {
             auto page = Routes::ask(Routes::shared().messageSettingsPage);
-            if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+            push(page);
         } else {
             openFeedback();
         }
@@ -291,7 +291,7 @@ void ShezhiController::recommend() {
 void ShezhiController::openDocument(const std::string& title, const std::string& resource) {
     const std::string path = fnd::Bundle::main().pathForResource(resource, "html");
     auto page = Routes::ask(Routes::shared().webPage, title, path.empty() ? std::string() : fileURLForBundlePath(path), false);
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
 }
 
 // --- intro replay

@@ -124,7 +124,7 @@ void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath index
     } else {
         page = Routes::ask(Routes::shared().postPage, id, kFromSelfPage, false);
     }
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+    push(page);
 }
 
 // --- edit mode

@@ -1,5 +1,6 @@
 #include "Profile/ZarvbiGuizeController.h"
 
+#include "Category/ViewAddition.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Widgets/LabelOptions.h"
 #include "ui/Image.h"
@@ -26,7 +27,7 @@ void ZarvbiGuizeController::viewDidLoad() {
 }
 
 void ZarvbiGuizeController::setupZarvbiViews() {
-    for (auto& sub : std::vector<std::shared_ptr<ui::View>>(contentView_->subviews())) sub->removeFromSuperview();
+    removeAllSubviews(*contentView_);
     const double W = contentView_->bounds().width();
     size_t n = 0;
     for (const auto& rule : rules_.items()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Category/ViewAddition.h"
 #include "Core/PraiseInfo.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -65,7 +66,7 @@ void VideoGouZarvCell::setVideoGouZarvCellWithDict(const fnd::Value& praise, int
     char text[32];
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(replyNum));
     num->setText(text);
-    while (!strip->subviews().empty()) strip->subviews().back()->removeFromSuperview();
+    removeAllSubviews(*strip);
     layoutHookedStrip(*strip, PraiseInfo(praise).usersValue(), true);
 }
 

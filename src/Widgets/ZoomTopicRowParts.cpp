@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Category/SafeAccess.h"
+#include "Category/ViewAddition.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -33,7 +34,7 @@ ZoomTopicRowParts::SourceLine ZoomTopicRowParts::makeSourceLine(double width, do
 fnd::Value ZoomTopicRowParts::fillSourceLine(const Post& post, bool isCommIn, const SourceLine& line, ui::View& hot) {
     line.view->setHidden(isCommIn);
     hot.setHidden(!isCommIn);
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(hot.subviews())) v->removeFromSuperview();
+    removeAllSubviews(hot);
     if (isCommIn) {
         const fnd::Value append = post.hotIcons();
         for (size_t i = 0; append.isArray() && i < append.size(); ++i) {

@@ -41,13 +41,13 @@ std::shared_ptr<ProductCell> ProductCell::create() {
     auto cell = makeScreenWideCell<ProductCell>(setProductCellHeight());
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->card1_ = cell->makeCard(10, 1);
-    cell->card1_.father->setAccessibilityIdentifier("fatherView1");
-    cell->card1_.title->setAccessibilityIdentifier("titleLab1");
-    cell->card1_.channel->setAccessibilityIdentifier("lab1");
-    cell->card2_ = cell->makeCard(20 + (W - 30) * 0.5, 2);
-    cell->card2_.father->setAccessibilityIdentifier("fatherView2");
-    cell->card2_.channel->setAccessibilityIdentifier("lab2");
+    auto& left = cell->cards_.card1() = cell->makeCard(10, 1);
+    left.father->setAccessibilityIdentifier("fatherView1");
+    left.title->setAccessibilityIdentifier("titleLab1");
+    left.channel->setAccessibilityIdentifier("lab1");
+    auto& right = cell->cards_.card2() = cell->makeCard(20 + (W - 30) * 0.5, 2);
+    right.father->setAccessibilityIdentifier("fatherView2");
+    right.channel->setAccessibilityIdentifier("lab2");
     return cell;
 }
 
@@ -85,20 +85,12 @@ void ProductCell::fill(const Card& card, const Goods& goods) {
 }
 
 void ProductCell::setProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
-    dict1_ = dict1;
-    dict2_ = dict2;
-    fill(card1_, dict1);
-    const bool right = dict2.isDictionary();
-    card2_.father->setHidden(!right);
-    card2_.channel->setHidden(!right);
-    if (right) fill(card2_, dict2);
+    const bool right = cards_.show(dict1, dict2, &ProductCell::fill);
+    cards_.card2().channel->setHidden(!right);
 }
 
 void ProductCell::cardTapped(int card) {
-    auto target = delegate();
-    if (!target) return;
-    auto& view = card == 1 ? *card1_.father : *card2_.father;
-    target->productCell(*this, view, card == 1 ? dict1_ : dict2_);
+    if (auto target = delegate()) target->productCell(*this, cards_.view(card), cards_.dict(card));
 }
 
 }  // namespace zarv

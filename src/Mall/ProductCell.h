@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Core/Goods.h"
+#include "Mall/GoodsCardPair.h"
 #include "Mall/ProductCellDelegate.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -35,8 +36,8 @@ public:
     void setDelegate(const std::weak_ptr<ProductCellDelegate>& d) { delegate_ = d; }
     void cardTapped(int card);
 
-    const fnd::Value& dict1() const { return dict1_; }
-    const fnd::Value& dict2() const { return dict2_; }
+    const fnd::Value& dict1() const { return cards_.dict1(); }
+    const fnd::Value& dict2() const { return cards_.dict2(); }
 
 private:
     struct Card {
@@ -47,8 +48,7 @@ private:
     Card makeCard(double x, int number);
     static void fill(const Card& card, const Goods& goods);
 
-    Card card1_, card2_;
-    fnd::Value dict1_, dict2_;
+    GoodsCardPair<Card> cards_;
     std::weak_ptr<ProductCellDelegate> delegate_;
 };
 

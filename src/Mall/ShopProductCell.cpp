@@ -39,13 +39,13 @@ std::shared_ptr<ShopProductCell> ShopProductCell::create() {
     auto cell = makeScreenWideCell<ShopProductCell>(setShopProductCellHeight());
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->card1_ = cell->makeCard(15, 1);
-    cell->card1_.father->setAccessibilityIdentifier("fatherView1");
-    cell->card1_.image->setAccessibilityIdentifier("imageView1");
-    cell->card1_.title->setAccessibilityIdentifier("titleLab1");
-    cell->card1_.reserve->setAccessibilityIdentifier("reseverNum1");
-    cell->card2_ = cell->makeCard(25 + (W - 40) * 0.5, 2);
-    cell->card2_.father->setAccessibilityIdentifier("fatherView2");
+    auto& left = cell->cards_.card1() = cell->makeCard(15, 1);
+    left.father->setAccessibilityIdentifier("fatherView1");
+    left.image->setAccessibilityIdentifier("imageView1");
+    left.title->setAccessibilityIdentifier("titleLab1");
+    left.reserve->setAccessibilityIdentifier("reseverNum1");
+    auto& right = cell->cards_.card2() = cell->makeCard(25 + (W - 40) * 0.5, 2);
+    right.father->setAccessibilityIdentifier("fatherView2");
     return cell;
 }
 
@@ -58,19 +58,11 @@ void ShopProductCell::fill(const Card& card, const Goods& goods) {
 }
 
 void ShopProductCell::setShopProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
-    dict1_ = dict1;
-    dict2_ = dict2;
-    fill(card1_, dict1);
-    const bool right = dict2.isDictionary();
-    card2_.father->setHidden(!right);
-    if (right) fill(card2_, dict2);
+    cards_.show(dict1, dict2, &ShopProductCell::fill);
 }
 
 void ShopProductCell::cardTapped(int card) {
-    auto target = delegate();
-    if (!target) return;
-    auto& view = card == 1 ? *card1_.father : *card2_.father;
-    target->setShopProductCellDelegate(*this, view, card == 1 ? dict1_ : dict2_);
+    if (auto target = delegate()) target->setShopProductCellDelegate(*this, cards_.view(card), cards_.dict(card));
 }
 
 }  // namespace zarv

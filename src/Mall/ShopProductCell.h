@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Core/Goods.h"
+#include "Mall/GoodsCardPair.h"
 #include "Mall/ShopProductCellDelegate.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -32,8 +33,8 @@ public:
     // A tap on card 1 (left) or 2 (right).
     void cardTapped(int card);
 
-    const fnd::Value& dict1() const { return dict1_; }
-    const fnd::Value& dict2() const { return dict2_; }
+    const fnd::Value& dict1() const { return cards_.dict1(); }
+    const fnd::Value& dict2() const { return cards_.dict2(); }
 
 private:
     struct Card {
@@ -44,8 +45,7 @@ private:
     Card makeCard(double x, int number);
     static void fill(const Card& card, const Goods& goods);
 
-    Card card1_, card2_;
-    fnd::Value dict1_, dict2_;
+    GoodsCardPair<Card> cards_;
     std::weak_ptr<ShopProductCellDelegate> delegate_;
 };
 

@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
-#include "Widgets/KeyboardLift.h"
+#include "Order/AfterSalesForm.h"
 #include "Widgets/QAVPickerView.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -52,14 +51,13 @@ public:
     void submitBtnClick();
     void tap();
 
-    double viewTop() const;
-    bool isSending() const { return sending_; }
+    double viewTop() const { return form_.top(); }
+    bool isSending() const { return form_.isSending(); }
 
 private:
     void buildReturnAddressRows();
     void buildExpressRows();
     void infoArrived(const fnd::Value& data);
-    void setSending(bool sending);
 
     std::string titleStr_;
     int64_t orderidNum_ = 0;
@@ -68,12 +66,10 @@ private:
     fnd::Value nameArray_ = fnd::Value::array();
     int64_t expressid_ = 0;
     std::function<void()> sentBlock_;
-    bool sending_ = false;
 
-    std::shared_ptr<ui::View> content_;
-    std::optional<KeyboardLift> lift_;
+    AfterSalesForm form_{kTop, kContentHeight};
     std::shared_ptr<ui::Label> addressText_, consigneeText_, phoneText_;
-    std::shared_ptr<ui::Button> expressBtn_, submitBtn_;
+    std::shared_ptr<ui::Button> expressBtn_;
     std::shared_ptr<ui::TextField> expressnoTextField_;
 };
 

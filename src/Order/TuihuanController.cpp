@@ -2,18 +2,20 @@
 
 #include "Core/Address.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
-#include "Order/MyOrderFatherController.h"
 #include "Order/TuihuanPhotoUpload.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
-#include "Widgets/PassThroughTap.h"
-#include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 
 namespace zarv {
+
+namespace {
+
+constexpr double kCaptionWidth = 70;
+
+}  // namespace
 
 TuihuanController::~TuihuanController() {
     if (upload_) upload_->cancel();
@@ -26,9 +28,7 @@ std::string TuihuanController::progressText(size_t done, size_t total) {
 void TuihuanController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("申请退换货", ui::Color::white());
-    content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, view()->bounds().width(), kContentHeight});
-    content_->setBackgroundColor(ui::Color::white());
-    view()->insertSubview(content_, 0);
+    form_.build(*view(), fnd::bindWeak(this, &TuihuanController::tap));
     buildFormRows();
 
     QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(
@@ -37,41 +37,30 @@ void TuihuanController::viewDidLoad() {
             self.dizhiLabel_->setText(Address(data).address());
         }),
         nullptr);
-
-    addPassThroughTap(*view(), fnd::bindWeak(this, &TuihuanController::tap));
-    lift_.emplace(content_, kTop, kContentHeight);
 }
 
 // The return address, the way back, the contact's name and phone, and the submit button.
 void TuihuanController::buildFormRows() {
-    const double W = content_->bounds().width();
-    auto caption = [&](double y, const char* text) {
-        kitLabel(*content_, {.frame = {15, y, 70, 20}, .size = 14, .color = Palette::secondary, .text = text});
-    };
-    caption(12, "退货地址");
-    dizhiLabel_ = kitLabel(*content_, {.frame = {90, 12, W - 105, 40}, .size = 14, .color = Palette::body, .lines = 2,
-                                       .id = "dizhiLabel"});
-    caption(66, "寄回方式");
-    fangshiBtn_ = kitButton(*content_, {.frame = {90, 61, 90, 30}, .title = "快递寄回", .titleColor = Palette::body, .size = 14,
-                                        .borderWidth = 1, .borderColor = Palette::ink, .plain = true});
+    auto& content = *form_.content();
+    const double W = content.bounds().width();
+    form_.caption(12, kCaptionWidth, "退货地址");
+    dizhiLabel_ = kitLabel(content, {.frame = {90, 12, W - 105, 40}, .size = 14, .color = Palette::body, .lines = 2,
+                                     .id = "dizhiLabel"});
+    form_.caption(66, kCaptionWidth, "寄回方式");
+    fangshiBtn_ = kitButton(content, {.frame = {90, 61, 90, 30}, .title = "快递寄回", .titleColor = Palette::body, .size = 14,
+                                      .borderWidth = 1, .borderColor = Palette::ink, .plain = true});
     auto field = [&](double y, const char* title, const char* placeholder) {
-        caption(y + 6, title);
-        auto f = std::make_shared<ui::TextField>(ui::Rect{90, y, W - 105, 32});
-        f->setFont(ui::Font::systemFont(14));
-        f->setPlaceholder(placeholder);
-        f->setBorderStyle(ui::TextBorderStyle::Line);
-        f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
-        content_->addSubview(f);
-        return f;
+        form_.caption(y + 6, kCaptionWidth, title);
+        return form_.field({90, y, W - 105, 32}, placeholder, fnd::weakSelfAs<ui::TextFieldDelegate>(this));
     };
     nameText_ = field(104, "联系人", "请输入姓名");
     nameText_->setAccessibilityIdentifier("nameText");
     phoneText_ = field(146, "联系电话", "请输入手机号码");
     phoneText_->setAccessibilityIdentifier("phoneText");
     phoneText_->setKeyboardType(ui::KeyboardType::PhonePad);
-    submitBtn_ = kitButton(*content_, {.frame = {15, 190, W - 30, 40}, .title = "提交申请", .titleColor = ui::Color::white(),
-                                       .background = Palette::alert, .cornerRadius = 1,
-                                       .action = fnd::bindWeak(this, &TuihuanController::SubmitAction), .id = "submitBtn"});
+    form_.setSubmit(kitButton(content, {.frame = {15, 190, W - 30, 40}, .title = "提交申请", .titleColor = ui::Color::white(),
+                                        .background = Palette::alert, .cornerRadius = 1,
+                                        .action = fnd::bindWeak(this, &TuihuanController::SubmitAction), .id = "submitBtn"}));
 }
 
 void TuihuanController::textFieldDidEndEditing(ui::TextField&) {
@@ -84,21 +73,14 @@ void TuihuanController::tap() {
     phoneText_->resignFirstResponder();
 }
 
-double TuihuanController::viewTop() const { return content_ ? content_->frame().y() : kTop; }
-
-void TuihuanController::setSending(bool sending) {
-    sending_ = sending;
-    submitBtn_->setEnabled(!sending);
-}
-
 void TuihuanController::SubmitAction() {
-    if (sending_) return;
+    if (form_.isSending()) return;
     // The name and phone checked are the ones sent.
     tap();
     nameStr_ = nameText_->text();
     mobileStr_ = phoneText_->text();
     if (nameStr_.empty() || mobileStr_.empty()) return showProgressViewWithText(kIncomplete, kProgressError);
-    setSending(true);
+    form_.setSending(true);
     if (midsArray_.empty()) return sendRequest("");
     const size_t total = midsArray_.size();
     editProgressViewForText(progressText(1, total), kProgressSpinner);
@@ -116,7 +98,7 @@ void TuihuanController::uploadsEnded(std::optional<std::vector<int64_t>> mids) {
         // Nothing is sent; the inputs stay for another try.
         removeProgressView();
         showProgressViewWithText(kUploadFailed, kProgressError);
-        setSending(false);
+        form_.setSending(false);
         return;
     }
     std::string joined;
@@ -129,18 +111,16 @@ void TuihuanController::sendRequest(const std::string& mids) {
     QAVNetworkUtil::sharedInstance()->tuihuanOrderid(
         orderId_, productid_, skuid_, typeNum_, nameStr_, mobileStr_, reasonStr_, reportNum_, mids,
         fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.showProgressViewWithText(kSent, kProgressSuccess);
-            postSafeNotification(fnd::NotificationCenter::defaultCenter(), kShuaxinjiemian);
-            self.removeProgressViewForAfterDelay(kPopDelay, fnd::bindWeak(&self, [](TuihuanController& me) {
-                                                     auto nav = me.navigationController();
-                                                     if (!nav) return;
-                                                     const auto stack = nav->viewControllers();
-                                                     if (stack.size() > 1) nav->popToViewController(stack[1], true);
-                                                 }));
+            AfterSalesForm::sent(self, kSent, kPopDelay, fnd::bindWeak(&self, [](TuihuanController& me) {
+                                     auto nav = me.navigationController();
+                                     if (!nav) return;
+                                     const auto stack = nav->viewControllers();
+                                     if (stack.size() > 1) nav->popToViewController(stack[1], true);
+                                 }));
         }),
         fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value&) {
             self.removeProgressView();
-            self.setSending(false);
+            self.form_.setSending(false);
         }));
 }
 

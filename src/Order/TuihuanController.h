@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
-#include "Widgets/KeyboardLift.h"
+#include "Order/AfterSalesForm.h"
 #include "Widgets/PhotokitController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -60,28 +60,25 @@ public:
 
     void textFieldDidEndEditing(ui::TextField& textField) override;
 
-    double viewTop() const;
-    bool isSending() const { return sending_; }
+    double viewTop() const { return form_.top(); }
+    bool isSending() const { return form_.isSending(); }
 
 private:
     void buildFormRows();
     void sendRequest(const std::string& mids);
     void uploadsEnded(std::optional<std::vector<int64_t>> mids);
-    void setSending(bool sending);
 
     int64_t orderId_ = 0, productid_ = 0, skuid_ = 0;
     int32_t typeNum_ = 0, reportNum_ = 0;
     std::string reasonStr_;
     std::vector<PHAsset> midsArray_;
     std::string nameStr_, mobileStr_;
-    bool sending_ = false;
     std::shared_ptr<TuihuanPhotoUpload> upload_;
 
-    std::shared_ptr<ui::View> content_;
-    std::optional<KeyboardLift> lift_;
+    AfterSalesForm form_{kTop, kContentHeight};
     std::shared_ptr<ui::Label> dizhiLabel_;
     std::shared_ptr<ui::TextField> nameText_, phoneText_;
-    std::shared_ptr<ui::Button> fangshiBtn_, submitBtn_;
+    std::shared_ptr<ui::Button> fangshiBtn_;
 };
 
 }  // namespace zarv

@@ -17,10 +17,7 @@ namespace zarv {
 
 std::shared_ptr<BusinessGoodsSelectView> BusinessGoodsSelectView::initZarvBuySelectViewDelegate(
     const std::shared_ptr<ui::ViewController>& page) {
-    auto sheet = std::make_shared<BusinessGoodsSelectView>();
-    sheet->delegate_ = page;
-    sheet->build();
-    return sheet;
+    return makeSheet<BusinessGoodsSelectView>(page);
 }
 
 void BusinessGoodsSelectView::setupBuyMessage(const Goods& goods, int btnType) {

@@ -25,10 +25,7 @@ namespace zarv {
 
 std::shared_ptr<ZarvBuySelectView> ZarvBuySelectView::initZarvBuySelectViewDelegate(
     const std::shared_ptr<ui::ViewController>& page) {
-    auto sheet = std::make_shared<ZarvBuySelectView>();
-    sheet->delegate_ = page;
-    sheet->build();
-    return sheet;
+    return makeSheet<ZarvBuySelectView>(page);
 }
 
 ZarvBuySelectView::ZarvBuySelectView() : ui::View(ui::Screen::main().bounds()) {}

@@ -65,6 +65,14 @@ public:
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLab_; }
 
 protected:
+    // A sheet of type Sheet for page, with its views built.
+    template <class Sheet>
+    static std::shared_ptr<Sheet> makeSheet(const std::shared_ptr<ui::ViewController>& page) {
+        auto sheet = std::make_shared<Sheet>();
+        sheet->delegate_ = page;
+        sheet->build();
+        return sheet;
+    }
     void build();
     // The goods picture and title.
     void setupPictureAndTitle(const Goods& goods);

@@ -116,9 +116,7 @@ void ShoppingCartGoodsCell::setupBuyMessage(const CartLine& goods) {
 }
 
 void ShoppingCartGoodsCell::setupShoppingCartGoodsCellMessage(const fnd::Value& goods, ui::IndexPath index, Change change) {
-    selfIndexPath_ = index;
-    changeBuyMessage_ = std::move(change);
-    goodsMessage_ = goods.mutableCopy();
+    goodsMessage_.hold(goods, index, std::move(change));
     invalid_ = false;
     setupGoodsMessage(goods);
     setupBuyMessage(goods);
@@ -130,7 +128,7 @@ void ShoppingCartGoodsCell::setupShoppingCartGoodsCellMessage(const fnd::Value& 
 }
 
 void ShoppingCartGoodsCell::setupInvalidCartCellMessage(const fnd::Value& goods) {
-    goodsMessage_ = goods.mutableCopy();
+    goodsMessage_.hold(goods);
     invalid_ = true;
     setupGoodsMessage(goods);
     changeLineView(true);
@@ -176,10 +174,7 @@ void ShoppingCartGoodsCell::changeBuyNumber() {
 void ShoppingCartGoodsCell::actionSelectView() {
     select_ = select_ == 0 ? 1 : 0;
     changeSelectImage();
-    if (!changeBuyMessage_) return;
-    CartLine(goodsMessage_).setSelect(select_);
-    auto change = changeBuyMessage_;
-    change(goodsMessage_, selfIndexPath_);
+    goodsMessage_.report([&](fnd::Value& goods) { CartLine(goods).setSelect(select_); });
 }
 
 void ShoppingCartGoodsCell::actionNumberSUB() {
@@ -190,7 +185,7 @@ void ShoppingCartGoodsCell::actionNumberADD() {
     if (select_ == 0) {
         select_ = 1;
         changeSelectImage();
-        CartLine(goodsMessage_).setSelect(1);
+        CartLine(goodsMessage_.entry()).setSelect(1);
     }
     actionNumber(1);
 }
@@ -198,10 +193,7 @@ void ShoppingCartGoodsCell::actionNumberADD() {
 void ShoppingCartGoodsCell::actionNumber(int step) {
     number_ += step;
     changeBuyNumber();
-    if (!changeBuyMessage_) return;
-    CartLine(goodsMessage_).setPnum(number_);
-    auto change = changeBuyMessage_;
-    change(goodsMessage_, selfIndexPath_);
+    goodsMessage_.report([&](fnd::Value& goods) { CartLine(goods).setPnum(number_); });
 }
 
 void ShoppingCartGoodsCell::setEditing(bool editing, bool animated) {

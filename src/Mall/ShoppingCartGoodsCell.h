@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Core/CartLine.h"
+#include "Mall/CartRowEntry.h"
 #include "Mall/CartSelectMark.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -19,7 +20,7 @@ namespace zarv {
 class ShoppingCartGoodsCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "ShoppingCartGoodsCell";
-    using Change = std::function<void(const fnd::Value& goods, ui::IndexPath index)>;
+    using Change = CartRowEntry::Change;
 
     static std::shared_ptr<ShoppingCartGoodsCell> create();
     ShoppingCartGoodsCell();
@@ -38,7 +39,7 @@ public:
 
     int select() const { return select_; }
     int number() const { return number_; }
-    const fnd::Value& goodsMessage() const { return goodsMessage_; }
+    const fnd::Value& goodsMessage() const { return goodsMessage_.entry(); }
 
 private:
     void buildGoodsViews();
@@ -53,9 +54,7 @@ private:
     // Lays the chips of standards out into area (when given); the last line's top.
     static double layoutChips(const RecordList<OrderLine::Standard>& standards, const std::shared_ptr<ui::View>& area);
 
-    fnd::Value goodsMessage_;
-    ui::IndexPath selfIndexPath_;
-    Change changeBuyMessage_;
+    CartRowEntry goodsMessage_;
     int select_ = 0;
     int number_ = 1;
     bool thickLine_ = false;

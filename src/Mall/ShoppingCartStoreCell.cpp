@@ -23,9 +23,7 @@ std::shared_ptr<ShoppingCartStoreCell> ShoppingCartStoreCell::create() {
 }
 
 void ShoppingCartStoreCell::setupShoppingCartStoreCellMessage(const fnd::Value& store, ui::IndexPath index, Change change) {
-    storeMessage_ = store.mutableCopy();
-    selfIndexPath_ = index;
-    changeStoreMessage_ = std::move(change);
+    storeMessage_.hold(store, index, std::move(change));
     storeNameLab_->setText(CartStore(store).store().name());
     allSelect_ = static_cast<int>(CartStore(store).allSelectFlag());
     changeSelectImage();
@@ -36,10 +34,7 @@ void ShoppingCartStoreCell::changeSelectImage() { selectMark_.show(allSelect_ ==
 void ShoppingCartStoreCell::actionSelectView() {
     allSelect_ = allSelect_ == 0 ? 1 : 0;
     changeSelectImage();
-    if (!changeStoreMessage_) return;
-    CartStore(storeMessage_).setAllSelect(allSelect_);
-    auto change = changeStoreMessage_;
-    change(storeMessage_, selfIndexPath_);
+    storeMessage_.report([&](fnd::Value& store) { CartStore(store).setAllSelect(allSelect_); });
 }
 
 void ShoppingCartStoreCell::setEditing(bool editing, bool animated) {

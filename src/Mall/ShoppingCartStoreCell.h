@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Mall/CartRowEntry.h"
 #include "Mall/CartSelectMark.h"
 #include "foundation/Value.h"
 #include "ui/IndexPath.h"
@@ -17,7 +18,7 @@ class ShoppingCartStoreCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "ShoppingCartStoreCell";
     static constexpr double kHeight = 52;
-    using Change = std::function<void(const fnd::Value& store, ui::IndexPath index)>;
+    using Change = CartRowEntry::Change;
 
     static std::shared_ptr<ShoppingCartStoreCell> create();
     ShoppingCartStoreCell();
@@ -27,14 +28,12 @@ public:
     void setEditing(bool editing, bool animated = false) override;
 
     int allSelect() const { return allSelect_; }
-    const fnd::Value& storeMessage() const { return storeMessage_; }
+    const fnd::Value& storeMessage() const { return storeMessage_.entry(); }
 
 private:
     void changeSelectImage();
 
-    fnd::Value storeMessage_;
-    ui::IndexPath selfIndexPath_;
-    Change changeStoreMessage_;
+    CartRowEntry storeMessage_;
     int allSelect_ = 0;
     CartSelectMark selectMark_;
     std::shared_ptr<ui::Label> storeNameLab_;

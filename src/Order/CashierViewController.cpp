@@ -9,6 +9,7 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/PopToNearest.h"
 #include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -121,16 +122,10 @@ void CashierViewController::openOrders() {
 void CashierViewController::backVC() {
     auto nav = navigationController();
     if (!nav) return;
-    const auto stack = nav->viewControllers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        const auto& page = *it;
+    popToNearest(*nav, [](const std::shared_ptr<ui::ViewController>& page) {
         using Kind = Routes::PageKind;
-        if (Routes::isPage(page, Kind::Cart) || Routes::isPage(page, Kind::GoodsDetail) || Routes::isPage(page, Kind::Post)) {
-            nav->popToViewController(page, true);
-            return;
-        }
-    }
-    nav->popToRootViewController(true);
+        return Routes::isPage(page, Kind::Cart) || Routes::isPage(page, Kind::GoodsDetail) || Routes::isPage(page, Kind::Post);
+    });
 }
 
 }  // namespace zarv

@@ -14,6 +14,7 @@
 #include "Order/WaitPayOrderController.h"
 #include "Order/WaitSignOrderController.h"
 #include "Widgets/ContainerViewController.h"
+#include "Widgets/PopToNearest.h"
 #include "Widgets/Topbar.h"
 #include "Widgets/ViewOptions.h"
 #include "ui/NavigationController.h"
@@ -151,17 +152,11 @@ void MyOrderFatherController::btnLeft() {
         nav->popViewController(true);
         return;
     }
-    const auto stack = nav->viewControllers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        const auto& page = *it;
+    popToNearest(*nav, [](const std::shared_ptr<ui::ViewController>& page) {
         using Kind = Routes::PageKind;
-        if (Routes::isPage(page, Kind::Post) || Routes::isPage(page, Kind::GoodsEditorial) ||
-            Routes::isPage(page, Kind::GoodsList) || Routes::isPage(page, Kind::Mall) || Routes::isPage(page, Kind::Web)) {
-            nav->popToViewController(page, true);
-            return;
-        }
-    }
-    nav->popToRootViewController(true);
+        return Routes::isPage(page, Kind::Post) || Routes::isPage(page, Kind::GoodsEditorial) ||
+               Routes::isPage(page, Kind::GoodsList) || Routes::isPage(page, Kind::Mall) || Routes::isPage(page, Kind::Web);
+    });
 }
 
 }  // namespace zarv

@@ -10,8 +10,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/BannerJumpRunner.h"
 #include "Core/Routes.h"
-#include "Core/VOZedorJump.h"
 #include "Circle/ActivityListController.h"
 #include "Circle/CustomTitleView.h"
 #include "Circle/ExpertViewCell.h"
@@ -317,12 +317,7 @@ std::optional<ui::ImagePtr> NewCommunityViewController::placeHolderImageOfBanner
 void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
     if (!banners_.isArray() || index >= banners_.size()) return;
     const HomeBannerRecord banner(banners_.at(index));
-    VOZedorJump::bannerFunctionJumpType(
-        banner.type(), banner.item(), banner.share(),
-        fnd::bindWeak(this, [](NewCommunityViewController& self, const std::shared_ptr<ui::ViewController>& page, bool ok) {
-            if (!ok) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-            else if (page) self.pushOnTabBar(page);
-        }));
+    BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
 }
 
 // Cards.

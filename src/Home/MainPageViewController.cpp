@@ -11,8 +11,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/BannerJumpRunner.h"
 #include "Core/Routes.h"
-#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
 #include "Widgets/MainImageCell.h"
 #include "Home/MainPageProductCell.h"
@@ -488,12 +488,7 @@ void MainPageViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, siz
 }
 
 void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {
-    VOZedorJump::bannerFunctionJumpType(
-        banner.type(), banner.item(), banner.share(),
-        fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
-            if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-            else if (page) self.pushOnTabBar(page);
-        }));
+    BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
 }
 
 // The list.

@@ -7,8 +7,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/BannerJumpRunner.h"
 #include "Core/Routes.h"
-#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
 #include "Widgets/MainImageCell.h"
 #include "Home/MainLevelContentViewController.h"
@@ -263,12 +263,7 @@ void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
 }
 
 void MainTopicListViewController::runBannerRouter(const HomeBannerRecord& ad) {
-    VOZedorJump::bannerFunctionJumpType(
-        ad.type(), ad.item(), ad.share(),
-        fnd::bindWeak(this, [](MainTopicListViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
-            if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-            else self.push(page);
-        }));
+    BannerJumpRunner::run(*this, ad.type(), ad.item(), ad.share(), BannerJumpRunner::PushOn::Page);
 }
 
 void MainTopicListViewController::openPhotoTag(PhotoTagView& tag) {

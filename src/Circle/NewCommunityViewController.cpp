@@ -11,6 +11,8 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/BannerJumpRunner.h"
+#include "Core/Post.h"
+#include "Core/PostKindRoute.h"
 #include "Core/Routes.h"
 #include "Circle/ActivityListController.h"
 #include "Circle/CustomTitleView.h"
@@ -324,11 +326,7 @@ void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&,
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
                                                const std::string& urlStr) {
-    if (typeNum == 4) {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromCommunityHome)) pushOnTabBar(page);
-        return;
-    }
-    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromCommunityHome, false)) pushOnTabBar(page);
+    pushOnTabBar(PostKindRoute::page(topicNum, typeNum == Post::kVideoPostType, urlStr, kFromCommunityHome));
 }
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {

@@ -169,11 +169,7 @@ void ComMainViewController::showMoreViewAction() {
     moreZoom(showCommCount_);
 }
 
-void ComMainViewController::selectComm(int64_t tag) {
-    auto page = std::make_shared<ZoomMainViewController>();
-    page->setZoomDic(safeObjectAtIndex(commArray_, tag));
-    push(page);
-}
+void ComMainViewController::selectComm(int64_t tag) { openCircle(safeObjectAtIndex(commArray_, tag)); }
 
 // The posts.
 

@@ -5,7 +5,7 @@
 #include "Category/SafeAccess.h"
 #include "Circle/NewZoomCell.h"
 #include "Core/HeadNavigationView.h"
-#include "Core/Routes.h"
+#include "Core/PostKindRoute.h"
 #include "Widgets/QAVTableView.h"
 
 namespace zarv {
@@ -34,14 +34,7 @@ double NewComSearchController::heightForRow(ui::TableView&, ui::IndexPath) { ret
 void NewComSearchController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    const Post post(row(indexPath.row));
-    std::shared_ptr<ui::ViewController> page;
-    if (post.isVideoPost()) {
-        page = Routes::ask(Routes::shared().videoPostPage, post.id(), post.videoURL(), kFromSearch);
-    } else {
-        page = Routes::ask(Routes::shared().postPage, post.id(), kFromSearch, false);
-    }
-    push(page);
+    push(PostKindRoute::page(Post(row(indexPath.row)), kFromSearch));
 }
 
 }  // namespace zarv

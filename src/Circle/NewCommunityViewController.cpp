@@ -10,8 +10,10 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/BannerJumpRunner.h"
+#include "Core/Post.h"
+#include "Core/PostKindRoute.h"
 #include "Core/Routes.h"
-#include "Core/VOZedorJump.h"
 #include "Circle/ActivityListController.h"
 #include "Circle/CustomTitleView.h"
 #include "Circle/ExpertViewCell.h"
@@ -317,23 +319,14 @@ std::optional<ui::ImagePtr> NewCommunityViewController::placeHolderImageOfBanner
 void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
     if (!banners_.isArray() || index >= banners_.size()) return;
     const HomeBannerRecord banner(banners_.at(index));
-    VOZedorJump::bannerFunctionJumpType(
-        banner.type(), banner.item(), banner.share(),
-        fnd::bindWeak(this, [](NewCommunityViewController& self, const std::shared_ptr<ui::ViewController>& page, bool ok) {
-            if (!ok) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-            else if (page) self.pushOnTabBar(page);
-        }));
+    BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
 }
 
 // Cards.
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
                                                const std::string& urlStr) {
-    if (typeNum == 4) {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromCommunityHome)) pushOnTabBar(page);
-        return;
-    }
-    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromCommunityHome, false)) pushOnTabBar(page);
+    pushOnTabBar(PostKindRoute::page(topicNum, typeNum == Post::kVideoPostType, urlStr, kFromCommunityHome));
 }
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {

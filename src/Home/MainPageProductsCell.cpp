@@ -2,6 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/ViewAddition.h"
+#include "Home/HomeTileStrip.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -26,11 +27,7 @@ std::shared_ptr<MainPageProductsCell> MainPageProductsCell::create() {
     cell->tLabel_ = kitLabel(*cell->contentView(), {.frame = {15, 12, W - 30, 36}, .size = 14, .color = Palette::ink,
                                                     .alignment = ui::TextAlignment::Center, .id = "tLabel"});
 
-    cell->myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 60, W, 205});
-    cell->myScrollView_->setAccessibilityIdentifier("myScrollView");
-    cell->myScrollView_->setScrollsToTop(false);
-    cell->myScrollView_->setShowsHorizontalScrollIndicator(false);
-    cell->contentView()->addSubview(cell->myScrollView_);
+    cell->myScrollView_ = HomeTileStrip::make(*cell->contentView(), {0, 60, W, 205});
 
     cell->contentView()->addSubview(lineViewForColor(Palette::pale, {0, 285, W, 10}));
     return cell;
@@ -47,13 +44,10 @@ void MainPageProductsCell::setupMainPageProductsCell(const HomeGoodsStrip& pthem
     const size_t n = messageArray_.isArray() ? messageArray_.size() : 0;
     for (size_t i = 0; i < n; ++i) {
         const Goods goods(messageArray_.at(i));
-        auto tile = kitView(*myScrollView_, {.frame = {10 + i * 170.0, 0, 165, 205}, .background = rgb(245, 245, 245),
-                                             .borderWidth = 0.5, .borderColor = rgb(187, 187, 187)});
-        tile->setTag(static_cast<int64_t>(i));
-        tile->setUserInteractionEnabled(true);
-        const auto tag = static_cast<int64_t>(i);
-        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [tag](MainPageProductsCell& self, ui::GestureRecognizer&) { self.productTapAction(tag); })));
+        auto tile = HomeTileStrip::addTile(*myScrollView_,
+                                           {.frame = {10 + i * 170.0, 0, 165, 205}, .background = rgb(245, 245, 245),
+                                            .borderWidth = 0.5, .borderColor = rgb(187, 187, 187)},
+                                           static_cast<int64_t>(i), fnd::bindWeak(this, &MainPageProductsCell::productTapAction));
 
         kitImageView(*tile, {.frame = {0, 0, 165, 150}, .contentMode = ui::ContentMode::ScaleAspectFill,
                              .background = ui::Color::black(), .clips = true})

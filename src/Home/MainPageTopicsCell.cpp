@@ -4,6 +4,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/ViewAddition.h"
+#include "Home/HomeTileStrip.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -13,7 +14,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
@@ -34,12 +34,8 @@ std::shared_ptr<MainPageTopicsCell> MainPageTopicsCell::create() {
     cell->tBtn_ = kitButton(*cell->tView_, {.frame = {W - 13 - 60, 10, 60, 30}, .title = "换一换", .titleColor = Palette::secondary,
                                             .size = 13, .action = fnd::bindWeak(cell.get(), &MainPageTopicsCell::showOtherTopic)});
 
-    cell->myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 50, W, 166});
-    cell->myScrollView_->setAccessibilityIdentifier("myScrollView");
+    cell->myScrollView_ = HomeTileStrip::make(*cell->contentView(), {0, 50, W, 166});
     cell->myScrollView_->setBounces(false);
-    cell->myScrollView_->setScrollsToTop(false);
-    cell->myScrollView_->setShowsHorizontalScrollIndicator(false);
-    cell->contentView()->addSubview(cell->myScrollView_);
 
     cell->footLine_ = lineViewForColor(Palette::pale, {0, H - 10, W, 10});
     cell->contentView()->addSubview(cell->footLine_);
@@ -57,12 +53,9 @@ void MainPageTopicsCell::setupMainPageTopicsCell(const HomeFeedItem& item) {
     const size_t n = posts.isArray() ? posts.size() : 0;
     for (size_t i = 0; i < n; ++i) {
         const Post post(posts.at(i));
-        auto tile = kitView(*myScrollView_, {.frame = {10 + i * kTileStep, 0, 129, 166}, .background = ui::Color::white()});
-        tile->setTag(static_cast<int64_t>(i));
-        tile->setUserInteractionEnabled(true);
-        const auto tag = static_cast<int64_t>(i);
-        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [tag](MainPageTopicsCell& self, ui::GestureRecognizer&) { self.productTapAction(tag); })));
+        auto tile = HomeTileStrip::addTile(*myScrollView_,
+                                           {.frame = {10 + i * kTileStep, 0, 129, 166}, .background = ui::Color::white()},
+                                           static_cast<int64_t>(i), fnd::bindWeak(this, &MainPageTopicsCell::productTapAction));
 
         kitImageView(*tile, {.frame = {0, 0, 129, 110}, .contentMode = ui::ContentMode::ScaleAspectFill,
                              .background = ui::Color::black(), .clips = true})

@@ -11,23 +11,17 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/BannerJumpRunner.h"
 #include "Core/Routes.h"
-#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
-#include "Widgets/MainImageCell.h"
-#include "Home/MainPageProductCell.h"
 #include "Home/MainPageProductsCell.h"
 #include "Home/MainPageTopicCell_3.h"
 #include "Home/MainPageTopicsCell.h"
 #include "Home/MainTopicListViewController.h"
 #include "Home/QAVPromptView.h"
-#include "Home/TopicListViewController.h"
 #include "Home/ZhuantiController.h"
 #include "Core/VOZedorProduct.h"
-#include "Widgets/PhotoTagView.h"
-#include "Widgets/RegisterCells.h"
 #include "Widgets/TagImageView.h"
-#include "Core/TagModel.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/LoopSlideView.h"
 #include "Core/QAVReadHintView.h"
@@ -104,7 +98,7 @@ void MainPageViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(this);
     myTableView_->setEstimatedRowHeight(505);
     myTableView_->setBackgroundColor(ui::Color::black());
-    registerCells<MainPageTopicCell_3, MainPageProductCell, MainImageCell, MainPageProductsCell, MainPageTopicsCell>(*myTableView_);
+    HomeFeedRows::registerCells(*myTableView_);
     myTableView_->setSeparatorColor(ui::Color::clear());
     view()->insertSubviewBelow(myTableView_, headView_);
 
@@ -488,39 +482,17 @@ void MainPageViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, siz
 }
 
 void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {
-    VOZedorJump::bannerFunctionJumpType(
-        banner.type(), banner.item(), banner.share(),
-        fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
-            if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-            else if (page) self.pushOnTabBar(page);
-        }));
+    BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
 }
 
 // The list.
-
-int64_t MainPageViewController::cellHeight(const fnd::Value& rows, int64_t index) {
-    if (!rows.isArray() || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
-    const HomeFeedItem item(rows.at(static_cast<size_t>(index)));
-    switch (item.kind()) {
-    case HomeFeedKind::Post: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
-    case HomeFeedKind::Advert:
-    case HomeFeedKind::Campaign: {
-        const auto next = static_cast<size_t>(index) + 1;
-        return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value());
-    }
-    case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item);
-    case HomeFeedKind::GoodsStrip: return MainPageProductsCell::mainPageProductsCellHeight();
-    case HomeFeedKind::PostStrip: return MainPageTopicsCell::mainPageTopicsCellHeight();
-    default: return 0;
-    }
-}
 
 int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rows().size()); }
 
 double MainPageViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || row >= pager_.count()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return cellHeight(pager_.rows(), row); });
+    return tableView.cachedRowHeight(indexPath, [&] { return HomeFeedRows::height(pager_.rows(), row); });
 }
 
 double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -530,61 +502,28 @@ double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, u
 std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= pager_.rows().size()) return std::make_shared<ui::TableViewCell>();
-    const HomeFeedItem item(pager_.rows().at(row));
-    switch (item.kind()) {
-    case HomeFeedKind::Post: return tableView.dequeue<MainPageTopicCell_3>(indexPath);
-    case HomeFeedKind::Advert:
-    case HomeFeedKind::Campaign: return tableView.dequeue<MainImageCell>(indexPath);
-    case HomeFeedKind::Goods: return tableView.dequeue<MainPageProductCell>(indexPath);
-    case HomeFeedKind::GoodsStrip: {
-        auto cell = tableView.dequeue<MainPageProductsCell>(indexPath);
-        cell->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const Goods& goods) {
+    auto cell = HomeFeedRows::dequeue(tableView, indexPath, HomeFeedItem(pager_.rows().at(row)).kind());
+    if (auto strip = std::dynamic_pointer_cast<MainPageProductsCell>(cell)) {
+        strip->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const Goods& goods) {
             self.runGoodsRouter(goods);
         }));
-        cell->setPthemeAction(fnd::bindWeak(this, [](MainPageViewController& self, const SpecialTheme& topic) {
+        strip->setPthemeAction(fnd::bindWeak(this, [](MainPageViewController& self, const SpecialTheme& topic) {
             auto special = std::make_shared<ZhuantiController>();
             special->setThemeidNum(topic.id());
             self.pushOnTabBar(special);
         }));
-        return cell;
-    }
-    case HomeFeedKind::PostStrip: {
-        auto cell = tableView.dequeue<MainPageTopicsCell>(indexPath);
-        cell->setTopicAction(fnd::bindWeak(this, [](MainPageViewController& self, const Post& topic) {
+    } else if (auto posts = std::dynamic_pointer_cast<MainPageTopicsCell>(cell)) {
+        posts->setTopicAction(fnd::bindWeak(this, [](MainPageViewController& self, const Post& topic) {
             self.openPost(topic, nullptr);
         }));
-        return cell;
     }
-    default: return std::make_shared<ui::TableViewCell>();
-    }
+    return cell;
 }
 
 void MainPageViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= pager_.rows().size()) return;
-    const HomeFeedItem item(pager_.rows().at(row));
-    switch (item.kind()) {
-    case HomeFeedKind::Post:
-        if (auto* card = dynamic_cast<MainPageTopicCell_3*>(&cell))
-            card->setupMainPageTopicCell_3(item, fnd::bindWeak(this, [](MainPageViewController& self, PhotoTagView& tag) {
-                                               self.openPhotoTag(tag);
-                                           }));
-        break;
-    case HomeFeedKind::Advert:
-    case HomeFeedKind::Campaign:
-        if (auto* picture = dynamic_cast<MainImageCell*>(&cell)) picture->setupMainImageCell(item.value());
-        break;
-    case HomeFeedKind::Goods:
-        if (auto* goods = dynamic_cast<MainPageProductCell*>(&cell)) goods->setupMainPageProductCell(item);
-        break;
-    case HomeFeedKind::GoodsStrip:
-        if (auto* strip = dynamic_cast<MainPageProductsCell*>(&cell)) strip->setupMainPageProductsCell(item.ptheme());
-        break;
-    case HomeFeedKind::PostStrip:
-        if (auto* strip = dynamic_cast<MainPageTopicsCell*>(&cell)) strip->setupMainPageTopicsCell(item);
-        break;
-    default: break;
-    }
+    HomeFeedRows::fill(cell, HomeFeedItem(pager_.rows().at(row)), *this);
 }
 
 void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -625,11 +564,6 @@ void MainPageViewController::openPost(const Post& topic, const std::shared_ptr<u
         }
     }
     pushOnTabBar(page);
-}
-
-void MainPageViewController::openPhotoTag(PhotoTagView& tag) {
-    if (!tag.tagModel()) return;
-    pushOnTabBar(std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value()));
 }
 
 }  // namespace zarv

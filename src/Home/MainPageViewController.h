@@ -8,6 +8,7 @@
 #include "Core/HomeFeedItem.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
+#include "Home/HomeFeedRows.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/LoopSlideViewDelegate.h"
 #include "Widgets/Pager.h"
@@ -22,7 +23,6 @@
 namespace zarv {
 
 class LoopSlideView;
-class PhotoTagView;
 class QAVPromptView;
 class QAVReadHintView;
 class QAVTableView;
@@ -76,7 +76,7 @@ public:
     void headImageAction(int64_t tag);
 
     // The height of row `index` of `rows` by its kind.
-    static int64_t cellHeight(const fnd::Value& rows, int64_t index);
+    static int64_t cellHeight(const fnd::Value& rows, int64_t index) { return HomeFeedRows::height(rows, index); }
 
     // The list.
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -115,7 +115,6 @@ private:
     void runBannerRouter(const HomeBannerRecord& banner);
     void runGoodsRouter(const Goods& goods);
     void openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell);
-    void openPhotoTag(PhotoTagView& tag);
     double carouselHeight() const;
     double stripHeight(int64_t tiles) const;
 

@@ -7,21 +7,17 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/BannerJumpRunner.h"
 #include "Core/Routes.h"
-#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
-#include "Widgets/MainImageCell.h"
+#include "Home/HomeFeedRows.h"
 #include "Home/MainLevelContentViewController.h"
 #include "Home/MainPageProductCell.h"
-#include "Home/MainPageTopicCell_3.h"
 #include "Home/TopicListViewController.h"
 #include "Home/ZhuantiController.h"
 #include "Core/VOZedorProduct.h"
-#include "Widgets/PhotoTagView.h"
-#include "Core/TagModel.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
-#include "Widgets/RegisterCells.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -75,7 +71,7 @@ void MainTopicListViewController::setupTableView(QAVTableView& table) {
         const std::string title = titleStr_;
         VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类选择", title); });
     }
-    registerCells<MainPageTopicCell_3, MainPageProductCell, MainImageCell>(table);
+    HomeFeedRows::registerCells(table);
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 }
@@ -198,18 +194,8 @@ void MainTopicListViewController::levelSelectViewAction(int64_t tag) {
 
 // The rows.
 
-int32_t MainTopicListViewController::measureRow(int64_t index) const {
-    const fnd::Value& all = rows();
-    const HomeFeedItem item(all.at(static_cast<size_t>(index)));
-    switch (item.kind()) {
-    case HomeFeedKind::Post: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
-    case HomeFeedKind::Advert: {
-        const auto next = static_cast<size_t>(index) + 1;
-        return MainImageCell::mainImageCellHeightNextDic(next < all.size() ? all.at(next) : fnd::Value());
-    }
-    case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item);
-    default: return 0;
-    }
+bool MainTopicListViewController::showsKind(HomeFeedKind kind) {
+    return kind == HomeFeedKind::Post || kind == HomeFeedKind::Advert || kind == HomeFeedKind::Goods;
 }
 
 int64_t MainTopicListViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows().size()); }
@@ -217,31 +203,20 @@ int64_t MainTopicListViewController::numberOfRows(ui::TableView&, int64_t) { ret
 double MainTopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return measureRow(row); });
+    return tableView.cachedRowHeight(indexPath, [&] {
+        return showsKind(HomeFeedItem(rows().at(static_cast<size_t>(row))).kind()) ? HomeFeedRows::height(rows(), row) : 0;
+    });
 }
 
 std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return std::make_shared<ui::TableViewCell>();
     const HomeFeedItem item(row(indexPath.row));
-    switch (item.kind()) {
-    case HomeFeedKind::Post: {
-        auto cell = tableView.dequeue<MainPageTopicCell_3>(indexPath);
-        cell->setupMainPageTopicCell_3(item, fnd::bindWeak(this, &MainTopicListViewController::openPhotoTag));
-        return cell;
-    }
-    case HomeFeedKind::Advert: {
-        auto cell = tableView.dequeue<MainImageCell>(indexPath);
-        cell->setupMainImageCell(item.value());
-        return cell;
-    }
-    case HomeFeedKind::Goods: {
-        auto cell = tableView.dequeue<MainPageProductCell>(indexPath);
-        cell->setupMainPageProductCell(item);
-        cell->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
-        return cell;
-    }
-    default: return std::make_shared<ui::TableViewCell>();
-    }
+    if (!showsKind(item.kind())) return std::make_shared<ui::TableViewCell>();
+    auto cell = HomeFeedRows::dequeue(tableView, indexPath, item.kind());
+    HomeFeedRows::fill(*cell, item, *this);
+    if (auto goods = std::dynamic_pointer_cast<MainPageProductCell>(cell))
+        goods->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
+    return cell;
 }
 
 void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -263,17 +238,7 @@ void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
 }
 
 void MainTopicListViewController::runBannerRouter(const HomeBannerRecord& ad) {
-    VOZedorJump::bannerFunctionJumpType(
-        ad.type(), ad.item(), ad.share(),
-        fnd::bindWeak(this, [](MainTopicListViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
-            if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-            else self.push(page);
-        }));
-}
-
-void MainTopicListViewController::openPhotoTag(PhotoTagView& tag) {
-    if (!tag.tagModel()) return;
-    pushOnTabBar(std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value()));
+    BannerJumpRunner::run(*this, ad.type(), ad.item(), ad.share(), BannerJumpRunner::PushOn::Page);
 }
 
 void MainTopicListViewController::openArticle(const fnd::Value& article) {

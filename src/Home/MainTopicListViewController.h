@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/HomeFeedItem.h"
 #include "Core/SpecialTheme.h"
 #include "Core/HomeBannerRecord.h"
 #include "Core/GradingLevelRecord.h"
@@ -13,8 +14,6 @@
 #include "ui/View.h"
 
 namespace zarv {
-
-class PhotoTagView;
 
 // The posts of one home category, or the posts the signed-in user missed while away, shown with
 // the home feed's rows (posts, banners and goods cards; other kinds take no room). Above a
@@ -63,12 +62,12 @@ protected:
     void nextPageWillAppend(const fnd::Value& newRows) override;
 
 private:
-    int32_t measureRow(int64_t index) const;
+    // The kinds of home feed rows the list shows; the others take no room.
+    static bool showsKind(HomeFeedKind kind);
     void updateTableHeadView();
     ui::ViewPtr setupDataTableViewHeadView(const SpecialTheme& theme);
     ui::ViewPtr setupLevelView();
     ui::ViewPtr getLevelSelectView(const GradingLevelRecord& level, const ui::Rect& frame, int64_t tag);
-    void openPhotoTag(PhotoTagView& tag);
     void openArticle(const fnd::Value& article);
     void runBannerRouter(const HomeBannerRecord& ad);
 

@@ -7,6 +7,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Core/Post.h"
+#include "Core/PostKindRoute.h"
 #include "Core/Routes.h"
 #include "Home/VideoSpecialTextCell.h"
 #include "Widgets/PostViewCell.h"
@@ -181,11 +183,8 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
                                               const std::string& urlStr) {
     auto nav = navigationController();
     if (!nav) return;
-    if (typeNum == 4) {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromVideoSpecial)) nav->pushViewController(page, true);
-        return;
-    }
-    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromVideoSpecial, false)) nav->pushViewController(page, true);
+    if (auto page = PostKindRoute::page(topicNum, typeNum == Post::kVideoPostType, urlStr, kFromVideoSpecial))
+        nav->pushViewController(page, true);
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {

@@ -23,6 +23,7 @@
 #include "Post/TieZiLoadingCell.h"
 #include "Post/TieZiOriginalMessageCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
+#include "Post/PostPageParts.h"
 #include "Post/PostRelatedRows.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Post/TieZiTitleCell.h"
@@ -132,27 +133,17 @@ void TieZiDetailViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     normalPOP_ = false;
     isLoadIng_ = true;
-    setupNavHeadView();
-    auto self = fnd::weakSelfAs<QAVBaseViewController>(this);
-    // The helpers before the list asks for rows.
+    PostPageParts::styleBar(*headNavigationView());
+    // The parts before the list asks for rows.
     myTableView_ = std::make_shared<ui::TableView>();
-    replies_ = std::make_shared<PostReplies>(self, myTableView_, kSectionReply, "回帖");
-    actions_ = std::make_shared<PostActions>(self, myTableView_, kSectionHooked, PostActions::Options{"topic_", true});
+    parts_.make(*this, myTableView_, topicNumbel_, {kSectionReply, kSectionHooked, "回帖", {"topic_", true}});
     setupParams();
-    replies_->setTopicId(topicNumbel_);
-    // The comment badge counts the replies sent from here too.
-    replies_->setTotalChanged(fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t total) {
-        if (self.foot_.commentHint) self.foot_.commentHint->setNumberInt(total);
-    }));
-    actions_->setTopicId(topicNumbel_);
     setupFootBackView();
-    setupFootView();
-    actions_->setLikeViews(foot_.likeHolder, foot_.likeButton);
-    actions_->addShareStrip(*headNavigationView());
-    actions_->setShareContent(titleStr_, shareURL_, [weak = std::weak_ptr<TagImageView>(firstImageView_)] {
-        auto view = weak.lock();
-        return view ? view->showImg() : nullptr;
-    });
+    parts_.addFootBar(*this, fnd::bindWeak(this, &TieZiDetailViewController::showPingLun), titleStr_, shareURL_,
+                      [weak = std::weak_ptr<TagImageView>(firstImageView_)] {
+                          auto view = weak.lock();
+                          return view ? view->showImg() : nullptr;
+                      });
     seeStartTime_ = timeStamp();
 }
 
@@ -164,12 +155,6 @@ void TieZiDetailViewController::viewDidAppear(bool animated) {
 void TieZiDetailViewController::viewWillDisappear(bool animated) {
     QAVBaseViewController::viewWillDisappear(animated);
     tagMoveViewWillDisappear();
-}
-
-void TieZiDetailViewController::setupNavHeadView() {
-    auto bar = headNavigationView();
-    bar->changeStyle(kHeadNavigationStyleLight);
-    bar->setupRightImage(ui::Image::named("更多橘色icon"));
 }
 
 void TieZiDetailViewController::btnLeft() {
@@ -239,13 +224,6 @@ void TieZiDetailViewController::setupTableHead(double W) {
     tableHeadView_->addSubview(firstImageView_);
 }
 
-void TieZiDetailViewController::setupFootView() {
-    foot_ = PostFootBar::make(
-        screenWidth(), screenHeight() - kTieZiDetailFootHeight, "回帖:", fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.gotoHuiTie(); }),
-        fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.showPingLun(); }));
-    view()->addSubview(foot_.view);
-}
-
 void TieZiDetailViewController::setupFootBackView() {
     footBackView_ = makeKitView({.frame = {0, screenHeight(), 50, 50}, .id = "footBackView"});
     footBackView_->setAlpha(0);
@@ -307,13 +285,9 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
     nuser_ = topic.followUser();
     productArray_ = detail.goods();
 
-    actions_->setShareText(titleStr_, shareURL_);
-    actions_->setPost(detail.praise(), topic.praiseCount(), topic.collectState(), masterDic_, topic);
+    parts_.setPost(detail, titleStr_, detail.replyTotal());
 
     otherTieZiArray_ = detail.relatedPosts();
-    const int64_t replyTotal = detail.replyTotal();
-    foot_.commentHint->setNumberInt(replyTotal);
-    replies_->setReplies(detail.repliesValue(), replyTotal);
     showCare_ = topic.showsFollow();
 
     if (code == 200) {
@@ -366,9 +340,9 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
     if (needHidden_ && arrayCount(articleds_) > 0) {
         auto layer = fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.moveZarvViewToBar(); });
         if (y > nowScrollY_ && y > 50) {
-            if (top(*foot_.view) == H - kTieZiDetailFootHeight) {
+            if (top(*parts_.foot().view) == H - kTieZiDetailFootHeight) {
                 ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [this, H] {
-                    setTop(*foot_.view, H);
+                    setTop(*parts_.foot().view, H);
                     setBottom(*footBackView_, H);
                     footBackView_->setAlpha(0.5);
                 });
@@ -376,9 +350,9 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
             if (bottom(*bar) == kTieZiDetailBarBottom) bar->setupHiddenSelfAndAnimateDo(layer);
         } else if (nowScrollY_ > y + 15 ||
                    y > scrollView.contentSize().height - height(scrollView) - 50 || y < 50) {
-            if (top(*foot_.view) == H) {
+            if (top(*parts_.foot().view) == H) {
                 ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [this, H] {
-                    setTop(*foot_.view, H - kTieZiDetailFootHeight);
+                    setTop(*parts_.foot().view, H - kTieZiDetailFootHeight);
                     setTop(*footBackView_, H);
                     footBackView_->setAlpha(0);
                 });
@@ -402,7 +376,7 @@ int64_t TieZiDetailViewController::numberOfRows(ui::TableView&, int64_t section)
         return showCare_ && nuser_.exists() ? 1 : 0;
     case kSectionBody: return static_cast<int64_t>(arrayCount(tieZiMessageArray_));
     case kSectionHooked: return masterDic_.exists() ? 1 : 0;
-    case kSectionReply: return static_cast<int64_t>(replies_->count());
+    case kSectionReply: return static_cast<int64_t>(parts_.replies()->count());
     case kSectionGoods: {
         const size_t n = arrayCount(productArray_);
         return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
@@ -432,7 +406,7 @@ double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath ind
         return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
     case kSectionBody: return bodyRowHeight(row);
     case kSectionHooked: return PostActions::likersRowHeight();
-    case kSectionReply: return replies_->heightForRow(row);
+    case kSectionReply: return parts_.replies()->heightForRow(row);
     case kSectionGoods: return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120;
     case kSectionRelated: return PostRelatedRows::heightForRow(row);
     default: return 0;
@@ -469,8 +443,8 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::Tab
     }
     case kSectionAuthor: return authorCell(tableView, indexPath);
     case kSectionBody: return bodyCell(tableView, indexPath);
-    case kSectionHooked: return actions_->likersCell(tableView, indexPath);
-    case kSectionReply: return replies_->cellForRow(tableView, indexPath);
+    case kSectionHooked: return parts_.actions()->likersCell(tableView, indexPath);
+    case kSectionReply: return parts_.replies()->cellForRow(tableView, indexPath);
     case kSectionGoods: return goodsCell(tableView, indexPath);
     case kSectionRelated:
         return PostRelatedRows::cell(tableView, indexPath, otherTieZiArray_,
@@ -587,27 +561,27 @@ void TieZiDetailViewController::openRelatedTopic(const fnd::Value& related) {
 
 // Replies.
 
-void TieZiDetailViewController::gotoHuiTie() { replies_->gotoHuiTie(); }
+void TieZiDetailViewController::gotoHuiTie() { parts_.replies()->gotoHuiTie(); }
 
-void TieZiDetailViewController::replyToReply(const fnd::Value& record) { replies_->replyToReply(record); }
+void TieZiDetailViewController::replyToReply(const fnd::Value& record) { parts_.replies()->replyToReply(record); }
 
 void TieZiDetailViewController::sendReplyDic(const fnd::Value& record, const std::string& content) {
-    replies_->sendReplyDic(record, content);
+    parts_.replies()->sendReplyDic(record, content);
 }
 
-void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { replies_->tieZiReplyCell_2ActionMore(cell); }
+void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { parts_.replies()->tieZiReplyCell_2ActionMore(cell); }
 
 void TieZiDetailViewController::showPingLun() {
-    replies_->showPingLun((needHidden_ ? 0 : 45) + (arrayCount(articleds_) == 0 ? -5 : 50));
+    parts_.replies()->showPingLun((needHidden_ ? 0 : 45) + (arrayCount(articleds_) == 0 ? -5 : 50));
 }
 
 // Actions.
 
-void TieZiDetailViewController::btnRight() { actions_->btnRight(); }
+void TieZiDetailViewController::btnRight() { parts_.actions()->btnRight(); }
 
-void TieZiDetailViewController::actionZan() { actions_->actionZan(); }
+void TieZiDetailViewController::actionZan() { parts_.actions()->actionZan(); }
 
-void TieZiDetailViewController::actionShare() { actions_->actionShare(); }
+void TieZiDetailViewController::actionShare() { parts_.actions()->actionShare(); }
 
 void TieZiDetailViewController::saveImage(ui::GestureRecognizer& recognizer) {
     const ui::ImagePtr shown = firstImageView_ ? firstImageView_->showImg() : nullptr;

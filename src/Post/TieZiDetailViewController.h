@@ -8,9 +8,7 @@
 #include "Core/PostBlock.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/User.h"
-#include "Widgets/PostActions.h"
-#include "Post/PostFootBar.h"
-#include "Widgets/PostReplies.h"
+#include "Post/PostPageParts.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -108,8 +106,8 @@ public:
     // A press on the head picture: from its beginning, the picture with the app's mark goes into
     // the album named after the app.
     void saveImage(ui::GestureRecognizer& recognizer);
-    const std::shared_ptr<PostActions>& actions() const { return actions_; }
-    const std::shared_ptr<PostReplies>& replies() const { return replies_; }
+    const std::shared_ptr<PostActions>& actions() const { return parts_.actions(); }
+    const std::shared_ptr<PostReplies>& replies() const { return parts_.replies(); }
 
     // Table.
     int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
@@ -130,33 +128,31 @@ public:
     // The data of the post reply last applied (nil before).
     const fnd::Value& topicMessage() const { return topicMessage_; }
     bool isLoadIng() const { return isLoadIng_; }
-    bool willShowMoreBtn() const { return replies_ ? replies_->willShowMoreBtn() : true; }
+    bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
     const std::string& titleStr() const { return titleStr_; }
     const std::string& shareURL() const { return shareURL_; }
-    int64_t collectType() const { return actions_ ? actions_->collectType() : 0; }
+    int64_t collectType() const { return parts_.collectType(); }
     const fnd::Value& tieZiMessageArray() const { return tieZiMessageArray_; }
     const fnd::Value& community() const { return community_; }
     const fnd::Value& articleds() const { return articleds_; }
     const fnd::Value& masterDic() const { return masterDic_.value(); }
-    int64_t praiseTotal() const { return actions_ ? actions_->praiseTotal() : 0; }
-    fnd::Value praise() const { return actions_ ? actions_->praise() : fnd::Value(); }
+    int64_t praiseTotal() const { return parts_.praiseTotal(); }
+    fnd::Value praise() const { return parts_.praise(); }
     const fnd::Value& original() const { return original_.value(); }
     const fnd::Value& nuser() const { return nuser_.value(); }
     bool showCare() const { return showCare_; }
     const fnd::Value& productArray() const { return productArray_; }
     const fnd::Value& otherTieZiArray() const { return otherTieZiArray_; }
-    int64_t replyTotal() const { return replies_ ? replies_->replyTotal() : 0; }
-    fnd::Value replyArray() const { return replies_ ? replies_->replyArray() : fnd::Value::array(); }
+    int64_t replyTotal() const { return parts_.replyTotal(); }
+    fnd::Value replyArray() const { return parts_.replyArray(); }
     int64_t seeStartTime() const { return seeStartTime_; }
     float nowScrollY() const { return nowScrollY_; }
 
     double tableMainHeadViewZarvViewHeight() const { return tableMainHeadViewZarvViewHeight_; }
     const std::shared_ptr<TopicZarvView>& zarvView() const { return zarvView_; }
-    const std::shared_ptr<ui::View>& footView() const { return foot_.view; }
+    const std::shared_ptr<ui::View>& footView() const { return parts_.foot().view; }
 
 private:
-    void setupNavHeadView();
-    void setupFootView();
     void setupFootBackView();
     void loadTopic();
     void topicFailed(int64_t code, const std::string& message);
@@ -199,8 +195,7 @@ private:
     bool showCare_ = false;
     fnd::Value productArray_;
     fnd::Value otherTieZiArray_;
-    std::shared_ptr<PostActions> actions_;
-    std::shared_ptr<PostReplies> replies_;
+    PostPageParts parts_;
 
     std::shared_ptr<ui::TableView> myTableView_;
     std::shared_ptr<ui::View> tableMainHeadView_;
@@ -208,7 +203,6 @@ private:
     double tableMainHeadViewZarvViewHeight_ = 45;
     std::shared_ptr<TagImageView> firstImageView_;
     std::shared_ptr<TopicZarvView> zarvView_;
-    PostFootBar foot_;
     std::shared_ptr<ui::View> footBackView_;
 };
 

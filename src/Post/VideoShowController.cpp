@@ -7,6 +7,7 @@
 #include "Core/PostDetail.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Post/ExceedViewCell.h"
 #include "Core/PostRoutes.h"
@@ -14,6 +15,7 @@
 #include "Widgets/TieZiGoToWebCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
 #include "Widgets/RegisterCells.h"
+#include "Post/PostPageParts.h"
 #include "Post/PostRelatedRows.h"
 #include "Post/TopicZarvView.h"
 #include "Widgets/VideoGouZarvCell.h"
@@ -25,7 +27,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 #include "foundation/UserDefaults.h"
 #include "Category/ViewFrame.h"
@@ -37,9 +38,6 @@ namespace {
 constexpr double kVideoShowBarBottom = 65;
 constexpr double kLayerBottom = 122;
 constexpr double kVideoShowFootHeight = PostFootBar::kHeight;
-
-double screenW() { return ui::Screen::main().bounds().width(); }
-double screenH() { return ui::Screen::main().bounds().height(); }
 
 // A file on this device: "file:///path" or "file://localhost/path", never another host.
 bool isLocalFileAddress(const std::string& url) {
@@ -79,7 +77,7 @@ void VideoShowController::setVideoURL(std::string url) {
 }
 
 double VideoShowController::shortScreenCut() {
-    return screenH() <= 500 ? static_cast<double>(static_cast<float>(screenW() * 0.25)) : 0;
+    return screenHeight() <= 500 ? static_cast<double>(static_cast<float>(screenWidth() * 0.25)) : 0;
 }
 
 bool VideoShowController::hasRelatedItems() const { return arrayCount(articleds_) > 0; }
@@ -88,28 +86,18 @@ void VideoShowController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     XYBrightnessView::sharedBrightnesView();
     shareImage_ = std::make_shared<ui::ImageView>();
-    setupNavHeadView();
+    PostPageParts::styleBar(*headNavigationView());
 
     updatePlayerView();
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
-    auto self = fnd::weakSelfAs<QAVBaseViewController>(this);
-    replies_ = std::make_shared<PostReplies>(self, myTableView_, kSectionReply, "评论");
-    replies_->setTopicId(topicNumbel_);
-    // The comment badge counts the replies sent from here too.
-    replies_->setTotalChanged(fnd::bindWeak(this, [](VideoShowController& self, int64_t total) {
-        if (self.foot_.commentHint) self.foot_.commentHint->setNumberInt(total);
-    }));
-    actions_ = std::make_shared<PostActions>(self, myTableView_, kSectionLikers, PostActions::Options{"vtopic_", false});
-    actions_->setTopicId(topicNumbel_);
-    footView();
-    actions_->setLikeViews(foot_.likeHolder, foot_.likeButton);
-    actions_->addShareStrip(*headNavigationView());
-    actions_->setShareContent({}, {}, [weak = std::weak_ptr<ui::ImageView>(shareImage_)] {
-        auto view = weak.lock();
-        return view ? view->image() : nullptr;
-    });
+    parts_.make(*this, myTableView_, topicNumbel_, {kSectionReply, kSectionLikers, "评论", {"vtopic_", false}});
+    parts_.addFootBar(*this, fnd::bindWeak(this, &VideoShowController::showPingLun), {}, {},
+                      [weak = std::weak_ptr<ui::ImageView>(shareImage_)] {
+                          auto view = weak.lock();
+                          return view ? view->image() : nullptr;
+                      });
     myTableView_->setRefreshDelegate(this);
     loadVideo();
     registerCells<VideoDesCell, ExceedViewCell, VideoGouZarvCell, TieZiReplyCell_2, TieZiGoToWebCell,
@@ -120,42 +108,27 @@ void VideoShowController::viewDidLoad() {
     view()->insertSubview(myTableView_, 0);
 }
 
-void VideoShowController::setupNavHeadView() {
-    auto bar = headNavigationView();
-    bar->changeStyle(kHeadNavigationStyleLight);
-    bar->setupRightImage(ui::Image::named("更多橘色icon"));
-}
+void VideoShowController::btnRight() { parts_.actions()->btnRight(); }
 
-std::shared_ptr<ui::View> VideoShowController::footView() {
-    if (foot_.view) return foot_.view;
-    foot_ = PostFootBar::make(
-        screenW(), screenH() - kVideoShowFootHeight, "评论:", fnd::bindWeak(this, [](VideoShowController& self) { self.gotoHuiTie(); }),
-        fnd::bindWeak(this, [](VideoShowController& self) { self.showPingLun(); }));
-    view()->addSubview(foot_.view);
-    return foot_.view;
-}
+void VideoShowController::actionZan() { parts_.actions()->actionZan(); }
 
-void VideoShowController::btnRight() { actions_->btnRight(); }
+void VideoShowController::actionShare() { parts_.actions()->actionShare(); }
 
-void VideoShowController::actionZan() { actions_->actionZan(); }
-
-void VideoShowController::actionShare() { actions_->actionShare(); }
-
-void VideoShowController::gotoHuiTie() { replies_->gotoHuiTie(); }
+void VideoShowController::gotoHuiTie() { parts_.replies()->gotoHuiTie(); }
 
 void VideoShowController::sendReplyDic(const fnd::Value& record, const std::string& content) {
-    replies_->sendReplyDic(record, content);
+    parts_.replies()->sendReplyDic(record, content);
 }
 
-void VideoShowController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { replies_->tieZiReplyCell_2ActionMore(cell); }
+void VideoShowController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { parts_.replies()->tieZiReplyCell_2ActionMore(cell); }
 
-void VideoShowController::showPingLun() { replies_->showPingLun(screenW() / 2); }
+void VideoShowController::showPingLun() { parts_.replies()->showPingLun(screenWidth() / 2); }
 
 void VideoShowController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
     playerView_ = XYPlayerView::setupXYPlayer();
     playerView_->setAccessibilityIdentifier("playerView");
-    const double W = screenW();
+    const double W = screenWidth();
     playerView_->setFrame({0, kVideoShowBarBottom, W, W});
     if (!videoURL_.empty()) updatePlayerURL();
     view()->addSubview(playerView_);
@@ -188,12 +161,8 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
     const fnd::Value video = topic.video();
     shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(topic.videoCover().imgValue()));
 
-    actions_->setShareText(titleStr_, shareURL_);
-    actions_->setPost(detail.praise(), topic.praiseCount(), topic.collectState(), topic.author(), topic);
     // The video post's reply count is read as a 32-bit number.
-    const int64_t replyTotal = std::clamp<int64_t>(detail.replyTotal(), INT32_MIN, INT32_MAX);
-    replies_->setReplies(detail.repliesValue(), replyTotal);
-    foot_.commentHint->setNumberInt(replyTotal);
+    parts_.setPost(detail, titleStr_, std::clamp<int64_t>(detail.replyTotal(), INT32_MIN, INT32_MAX));
 
     // The post's own address only when the opener gave none; the server's address must be a web one.
     if (videoURL_.empty() && video.isDictionary()) {
@@ -211,8 +180,8 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
 }
 
 void VideoShowController::layoutForPost() {
-    const double W = screenW();
-    const double H = screenH();
+    const double W = screenWidth();
+    const double H = screenHeight();
     const double a = shortScreenCut();
     const bool related = hasRelatedItems();
     auto layer = zarvView();
@@ -236,7 +205,7 @@ std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
 
 void VideoShowController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != myTableView_.get() || !playerView_ || !loaded_) return;
-    const double W = screenW();
+    const double W = screenWidth();
     const double y = std::max(scrollView.contentOffset().y, 0.0);
     const double cut = hasRelatedItems() ? shortScreenCut() + y : y;
     auto frame = playerView_->frame();
@@ -279,7 +248,7 @@ int64_t VideoShowController::numberOfRows(ui::TableView&, int64_t section) {
         return n ? static_cast<int64_t>(n) + 1 : 0;
     }
     case kSectionLikers: return 1;
-    case kSectionReply: return static_cast<int64_t>(replies_->count());
+    case kSectionReply: return static_cast<int64_t>(parts_.replies()->count());
     case kSectionRelated: return PostRelatedRows::count(otherTieziArrM_);
     default: return 0;
     }
@@ -293,7 +262,7 @@ double VideoShowController::heightForRow(ui::TableView&, ui::IndexPath indexPath
     case kSectionWeb: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
     case kSectionGoods: return row == 0 ? 45 : ExceedViewCell::setExceedViewCellHeight();
     case kSectionLikers: return PostActions::likersRowHeight();
-    case kSectionReply: return replies_->heightForRow(row);
+    case kSectionReply: return parts_.replies()->heightForRow(row);
     case kSectionRelated: return PostRelatedRows::heightForRow(row);
     default: return 0;
     }
@@ -324,8 +293,8 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
         return cell;
     }
     case kSectionGoods: return goodsCell(tableView, indexPath);
-    case kSectionLikers: return actions_->likersCell(tableView, indexPath);
-    case kSectionReply: return replies_->cellForRow(tableView, indexPath);
+    case kSectionLikers: return parts_.actions()->likersCell(tableView, indexPath);
+    case kSectionReply: return parts_.replies()->cellForRow(tableView, indexPath);
     case kSectionRelated:
     default:
         return PostRelatedRows::cell(tableView, indexPath, otherTieziArrM_,

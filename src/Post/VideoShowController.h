@@ -7,9 +7,7 @@
 #include "Core/Post.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/CellularPlayGuard.h"
-#include "Widgets/PostActions.h"
-#include "Post/PostFootBar.h"
-#include "Widgets/PostReplies.h"
+#include "Post/PostPageParts.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -96,10 +94,10 @@ public:
     void showPingLun();
     void actionZan();
     void actionShare();
-    // The foot bar (reply box, comment button, like button), made on first use.
-    std::shared_ptr<ui::View> footView();
-    const std::shared_ptr<PostActions>& actions() const { return actions_; }
-    const std::shared_ptr<PostReplies>& replies() const { return replies_; }
+    // The foot bar (reply box, comment button, like button).
+    const std::shared_ptr<ui::View>& footView() const { return parts_.foot().view; }
+    const std::shared_ptr<PostActions>& actions() const { return parts_.actions(); }
+    const std::shared_ptr<PostReplies>& replies() const { return parts_.replies(); }
 
     // Table.
     int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
@@ -121,22 +119,21 @@ public:
     bool showCare() const { return showCare_; }
     const fnd::Value& articleds() const { return articleds_; }
     const fnd::Value& otherTieziArrM() const { return otherTieziArrM_; }
-    fnd::Value replyArray() const { return replies_ ? replies_->replyArray() : fnd::Value::array(); }
-    int32_t replyTotal() const { return replies_ ? static_cast<int32_t>(replies_->replyTotal()) : 0; }
-    fnd::Value praise() const { return actions_ ? actions_->praise() : fnd::Value(); }
-    int64_t praiseTotal() const { return actions_ ? actions_->praiseTotal() : 0; }
-    int64_t collectType() const { return actions_ ? actions_->collectType() : 0; }
+    fnd::Value replyArray() const { return parts_.replyArray(); }
+    int32_t replyTotal() const { return static_cast<int32_t>(parts_.replyTotal()); }
+    fnd::Value praise() const { return parts_.praise(); }
+    int64_t praiseTotal() const { return parts_.praiseTotal(); }
+    int64_t collectType() const { return parts_.collectType(); }
     const fnd::Value& masterDic() const { return masterDic_; }
     const std::string& shareURL() const { return shareURL_; }
     const std::string& titleStr() const { return titleStr_; }
-    bool willShowMoreBtn() const { return replies_ ? replies_->willShowMoreBtn() : true; }
+    bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
     // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
     static double shortScreenCut();
 
 private:
     void loadVideo();
     std::shared_ptr<ui::TableViewCell> goodsCell(ui::TableView& tableView, ui::IndexPath indexPath);
-    void setupNavHeadView();
     void layoutForPost();
     void openGoods(const fnd::Value& goods);
     void openRelatedPost(const fnd::Value& post);
@@ -162,9 +159,7 @@ private:
     bool showCare_ = false;
     fnd::Value articleds_;
     fnd::Value otherTieziArrM_;
-    std::shared_ptr<PostActions> actions_;
-    std::shared_ptr<PostReplies> replies_;
-    PostFootBar foot_;
+    PostPageParts parts_;
     fnd::Value masterDic_;
     std::string shareURL_;
     std::string titleStr_;

@@ -11,6 +11,7 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatUserManager.h"
+#include "Message/LaidOutCell.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -23,21 +24,15 @@
 
 namespace zarv {
 
-std::shared_ptr<QAVChatActShareCell> QAVChatActShareCell::create() {
-    auto cell = std::make_shared<QAVChatActShareCell>();
-    cell->layout();
-    return cell;
-}
+std::shared_ptr<QAVChatActShareCell> QAVChatActShareCell::create() { return makeLaidOutCell(175, &QAVChatActShareCell::layout); }
 
 QAVChatActShareCell::QAVChatActShareCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 void QAVChatActShareCell::layout() {
-    const double W = screenWidth();
-    setFrame({0, 0, W, 175});
+    const double W = bounds().width();
     setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
-    content->setFrame(bounds());
     headBtn_ = QAVHeadButton::awakeFromNib({10, 7, 40, 40});
     headBtn_->setAccessibilityIdentifier("headBtn");
     content->addSubview(headBtn_);

@@ -10,14 +10,12 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Message/ChatUserManager.h"
 #include "Message/LaidOutCell.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/NotificationCenter.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -105,13 +103,9 @@ void QAVChatActShareCell::showSender(const PrivateChatMessageModel& message, boo
     if (message.head() && message.nick()) {
         headBtn_->setImageWithURL(*message.head(), ui::Normal, ui::Image::named("默认图100.png"));
         nickLab_->setText(*message.nick());
-    } else if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(message.fromUserId())) {
+    } else if (auto peer = peerWait_.cachedOrWait(message.fromUserId(),
+                                                  fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser))) {
         setUserMessageWhitPrivateUser(*peer);
-    } else {
-        observers_.clear();
-        observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
-            ChatUserManager::notificationNameForUID(message.fromUserId()),
-            fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser)));
     }
     nickLab_->setFrame({60, 7, W - 120, 15});
     nickLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);
@@ -144,8 +138,7 @@ void QAVChatActShareCell::setUserMessageWhitPrivateUser(const PrivateUserMessage
 }
 
 void QAVChatActShareCell::notificationForPrivateUser(const fnd::Notification& notification) {
-    observers_.clear();
-    if (auto peer = PrivateUserMessageModel::modelWithDic(notification.object)) setUserMessageWhitPrivateUser(*peer);
+    if (auto peer = peerWait_.arrived(notification)) setUserMessageWhitPrivateUser(*peer);
 }
 
 }  // namespace zarv

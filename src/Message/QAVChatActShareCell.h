@@ -2,14 +2,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "Core/ChatShareCard.h"
 #include "Core/PrivateChatMessageModel.h"
+#include "Message/ChatPeerWait.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Widgets/QAVHeadButton.h"
 #include "foundation/Notification.h"
-#include "foundation/ObserverToken.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -57,7 +56,7 @@ private:
     std::shared_ptr<ui::Label> lookLab_;
     std::shared_ptr<ui::ImageView> jianTouImageView_;
     std::shared_ptr<ui::Label> timeLab_;
-    std::vector<fnd::ObserverToken> observers_;
+    ChatPeerWait peerWait_;
 };
 
 }  // namespace zarv

@@ -7,12 +7,10 @@
 #include "Category/StringExtension.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Message/ChatUserManager.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Screen.h"
 
@@ -88,16 +86,9 @@ void QAVChatMessageBaseCell::setUserMessageWhitPrivate(const PrivateChatMessageM
     const fnd::Value nick = message.nick() ? fnd::Value(*message.nick()) : fnd::Value();
     if (setFace(head, nick, message.fromUserId())) return;
 
-    const int64_t uid = message.fromUserId();
-    if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(uid)) {
+    if (auto peer = peerWait_.cachedOrWait(message.fromUserId(),
+                                           fnd::bindWeak(this, &QAVChatMessageBaseCell::notificationForPrivateUser)))
         setUserMessageWhitPrivateUser(*peer);
-        return;
-    }
-    observers_.clear();
-    waitingFor_ = uid;
-    observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
-        ChatUserManager::notificationNameForUID(uid),
-        fnd::bindWeak(this, &QAVChatMessageBaseCell::notificationForPrivateUser)));
 }
 
 bool QAVChatMessageBaseCell::setFace(const fnd::Value& head, const fnd::Value&, int64_t uid) {
@@ -128,10 +119,7 @@ void QAVChatMessageBaseCell::setUserMessageWhitPrivateUser(const PrivateUserMess
 }
 
 void QAVChatMessageBaseCell::notificationForPrivateUser(const fnd::Notification& notification) {
-    // The notification that is being posted keeps its callback alive while it runs.
-    observers_.clear();
-    waitingFor_ = 0;
-    if (auto peer = PrivateUserMessageModel::modelWithDic(notification.object)) setUserMessageWhitPrivateUser(*peer);
+    if (auto peer = peerWait_.arrived(notification)) setUserMessageWhitPrivateUser(*peer);
 }
 
 void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, int32_t local, double margin, bool isPic) {

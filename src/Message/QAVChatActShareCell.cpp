@@ -100,6 +100,8 @@ void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<Pri
 void QAVChatActShareCell::showSender(const PrivateChatMessageModel& message, bool own, double W) {
     setLeft(*headBtn_, own ? W - 50 : 10);
     headBtn_->setUID(message.fromUserId());
+    // A row handed another message no longer waits for the peer of the one before.
+    peerWait_.stop();
     if (message.head() && message.nick()) {
         headBtn_->setImageWithURL(*message.head(), ui::Normal, ui::Image::named("默认图100.png"));
         nickLab_->setText(*message.nick());

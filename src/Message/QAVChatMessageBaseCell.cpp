@@ -82,6 +82,8 @@ void QAVChatMessageBaseCell::setUserMessageWhitPrivate(const PrivateChatMessageM
     else
         updateTimeLab(QAV_TimeStampCless::qavTimeStampWith(1, message.createTime()));
 
+    // A row handed another message no longer waits for the peer of the one before.
+    peerWait_.stop();
     const fnd::Value head = message.head() ? fnd::Value(*message.head()) : fnd::Value();
     const fnd::Value nick = message.nick() ? fnd::Value(*message.nick()) : fnd::Value();
     if (setFace(head, nick, message.fromUserId())) return;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "AppTest.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatButton.h"
+#include "Message/ChatUserManager.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "Message/QAVChatActShareCell.h"
 #include "Message/QAVChatMessageCardCell.h"
@@ -319,6 +321,50 @@ TEST_F(ChatCellTest, MissingAvatarIsDrawnWhenThePeerArrives) {
     runUntil([&] { return cell->waitingForUID() == 0; });
     EXPECT_NE(findById<QAVHeadButton>(cell, "faceBtn")->imageForState(ui::Normal), nullptr);
     EXPECT_EQ(findById<QAVHeadButton>(cell, "faceBtn")->UID(), kPeer);
+}
+
+// A row handed another message while it waited for the peer of the earlier one keeps showing
+// the sender of the message it now shows when that peer arrives.
+TEST_F(ChatCellTest, AReusedRowNoLongerWaitsForItsEarlierPeer) {
+    server.reply("user/getUsers.json",
+                 Reply::envelope(200, "", nlohmann::json::array({{{"uid", kPeer}, {"nick", "别人"}, {"head", "http://127.0.0.1:1/u3.png"}}})));
+    constexpr int64_t kOther = 1004;
+    struct Row {
+        const char* name;
+        std::function<std::shared_ptr<ui::View>()> make;
+        std::function<void(ui::View&, const std::shared_ptr<PrivateChatMessageModel>&)> show;
+    };
+    const std::vector<Row> rows = {
+        {"text bubble", [] { return std::make_shared<QAVChatMessageGroupTextCell>(); },
+         [](ui::View& row, const std::shared_ptr<PrivateChatMessageModel>& m) {
+             dynamic_cast<QAVChatMessageGroupTextCell&>(row).showQAVChatMessagePrivateTextCellForModel(m);
+         }},
+        {"share card", [] { return QAVChatActShareCell::create(); },
+         [](ui::View& row, const std::shared_ptr<PrivateChatMessageModel>& m) {
+             dynamic_cast<QAVChatActShareCell&>(row).setUpQAVChatActShareCardCell(m);
+         }},
+    };
+    bool announced = false;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(ChatUserManager::notificationNameForUID(kPeer),
+                                                                      [&](const fnd::Notification&) { announced = true; });
+    std::vector<std::shared_ptr<ui::View>> made;
+    for (const Row& r : rows) {
+        auto row = r.make();
+        auto faceless = message(kPeer, 1, "你好");
+        faceless->setHead(std::nullopt);
+        r.show(*row, faceless);
+        r.show(*row, message(kOther, 1, "在吗"));
+        made.push_back(row);
+    }
+    runUntil([&] { return announced; });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        auto head = findById<QAVHeadButton>(made[i], "faceBtn");
+        if (!head) head = findById<QAVHeadButton>(made[i], "headBtn");
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->UID(), kOther);
+        EXPECT_TRUE(findAllByTextContaining(made[i], "别人").empty());
+    }
 }
 
 TEST_F(ChatCellTest, CardListHeightsAndFurtherCardTaps) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "foundation/SqliteDatabase.h"
 #include "render/Renderer.h"
 #include "ui/Image.h"
+#include "ui/ImageCache.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -188,6 +190,42 @@ TEST_F(ChatCellTest, PictureWidthFollowsItsAspectWithinBounds) {
     broken->showQAVChatMessagePrivatePicCellForModel(message(kPeer, 2, "", R"({"big":"http://x/b.jpg"})"));
     EXPECT_EQ(findById<ui::Label>(broken, "timeLab")->text(), "图片接收错误");
     EXPECT_EQ(left(*findById<ui::ImageView>(broken, "picImageView")), 60);
+}
+
+// A row handed another picture while the thumbnail of the earlier one still loads keeps the
+// later picture and its width when the earlier thumbnail arrives.
+TEST_F(ChatCellTest, ALateThumbnailStaysOffAReusedRow) {
+    // Thumbnail loads that the test answers when it chooses, with a picture of the size asked.
+    std::map<std::string, ui::ImageCache::LoaderCompletion> held;
+    ui::ImageCache::setLoader([&](const std::string& url, ui::ImageCache::LoaderCompletion done, ui::ImageCache::Progress) {
+        held[url] = std::move(done);
+    });
+    struct FileLoaderAgain {
+        ~FileLoaderAgain() { ui::ImageCache::setLoader(nullptr); }
+    } fileLoaderAgain;
+    const auto answer = [&](const std::string& url, ui::Size size) {
+        held.at(url)(ui::Image::solid(ui::Color::red(), size, 1)->pngData(), "");
+        runUntil([&] { return ui::ImageCache::shared()->imageFromMemory(url) != nullptr; });
+        runUntilIdle();
+    };
+    const auto picture = [](const std::string& url) {
+        return message(kPeer, 2, "", fnd::Value::dict({{"small", url}, {"big", url}}).toJSON());
+    };
+    const std::string wide = "http://127.0.0.1:1/wide.png", tall = "http://127.0.0.1:1/tall.png";
+    auto cell = std::make_shared<QAVChatMessageGroupPicCell>();
+    cell->showQAVChatMessagePrivatePicCellForModel(picture(wide));
+    cell->showQAVChatMessagePrivatePicCellForModel(picture(tall));
+    runUntilIdle();
+    ASSERT_TRUE(held.count(wide) && held.count(tall));
+    auto thumbnail = findById<ui::ImageView>(cell, "picImageView");
+    answer(tall, {100, 400});
+    ASSERT_EQ(width(*thumbnail), 70);
+
+    answer(wide, {300, 100});
+    EXPECT_EQ(width(*thumbnail), 70);
+    ASSERT_NE(thumbnail->image(), nullptr);
+    EXPECT_EQ(thumbnail->image()->size(), (ui::Size{100, 400}));
+    EXPECT_EQ(findById<ui::ImageView>(cell, "qiPaoImageView2")->frame(), thumbnail->frame());
 }
 
 TEST_F(ChatCellTest, PictureViewerOpensTheBigPictureAndClosesBack) {

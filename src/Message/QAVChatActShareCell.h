@@ -21,7 +21,8 @@ namespace zarv {
 // sold text of the attachment ({img, title, hname, tprice, yprice, sold}). Opens nothing.
 class QAVChatActShareCell : public ui::TableViewCell {
 public:
-    static constexpr const char* kReuseIdentifier = "QAVChatActShareCell";
+    // The conversation page reuses its rows under this identifier.
+    static constexpr const char* kReuseIdentifier = "QAVChatActShareCellID";
 
     static std::shared_ptr<QAVChatActShareCell> create();
     QAVChatActShareCell();

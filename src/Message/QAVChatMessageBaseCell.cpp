@@ -167,6 +167,12 @@ void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, 
     setTop(*timeLab_, bottom(*shown) + 5);
 }
 
+void QAVChatMessageBaseCell::prepareForReuse() {
+    ui::TableViewCell::prepareForReuse();
+    setLeft(*sendWaitView_, 0);
+    setLeft(*sendFailedView_, 0);
+}
+
 void QAVChatMessageBaseCell::sendAgainTheChatMessage() {
     auto answerer = std::dynamic_pointer_cast<QAVChatMessageBaseCellDeleaget>(delegate());
     if (answerer && baseModel_) answerer->sendAgain(baseModel_);

@@ -51,6 +51,8 @@ public:
     void updateUI(const ui::View& content, bool fromIsSelf, int32_t local) { updateUI(content, fromIsSelf, local, 10, false); }
     // The failed mark's target: sends the row's message again when the delegate answers sendAgain.
     void sendAgainTheChatMessage();
+    // A reused row has its hidden marks where a new row has them.
+    void prepareForReuse() override;
 
     // The message the row shows.
     const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }

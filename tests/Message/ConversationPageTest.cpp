@@ -74,6 +74,12 @@ protected:
         QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray(std::move(messages), [&](const auto&) { done = true; });
         runUntil([&] { return done; });
     }
+    // Messages 1 to n in the store, the peer's and the user's in turn.
+    void storeConversation(int64_t n) {
+        std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
+        for (int64_t id = 1; id <= n; ++id) all.push_back(stored(id, id % 2 ? kConversationPeer : kConversationSelf));
+        store(std::move(all));
+    }
     // A round trip through the store queue after everything queued so far.
     void fence() {
         runUntilIdle();
@@ -106,9 +112,7 @@ protected:
 };
 
 TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReload) {
-    std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
-    for (int64_t id = 1; id <= 45; ++id) all.push_back(stored(id, id % 2 ? kConversationPeer : kConversationSelf));
-    store(all);
+    storeConversation(45);
     auto page = open();
     ASSERT_EQ(page->messageArray().size(), 20u);
     EXPECT_EQ(page->messageArray().front()->messageId(), 26);
@@ -141,9 +145,7 @@ TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReloa
 // Rows scrolled out of sight come back for the rows scrolled in: scrolling the conversation up
 // and down makes no more rows than fit on the screen at once.
 TEST_F(ConversationPageTest, RowsScrolledAwayAreReused) {
-    std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
-    for (int64_t id = 1; id <= 20; ++id) all.push_back(stored(id, id % 2 ? kConversationPeer : kConversationSelf));
-    store(all);
+    storeConversation(20);
     auto page = open();
     ASSERT_EQ(page->messageArray().size(), 20u);
     auto& table = *findById<ui::TableView>(page->view(), "myTableView");

@@ -108,6 +108,10 @@ void QAVChatActShareCell::showSender(const PrivateChatMessageModel& message, boo
     } else if (auto peer = peerWait_.cachedOrWait(message.fromUserId(),
                                                   fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser))) {
         setUserMessageWhitPrivateUser(*peer);
+    } else {
+        // No one until the peer arrives: the row may have shown another sender before.
+        headBtn_->setImage(nullptr);
+        nickLab_->setText("");
     }
     nickLab_->setFrame({60, 7, W - 120, 15});
     nickLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);

@@ -458,6 +458,27 @@ TEST_F(ChatCellTest, ShareCardPointsToTheSenderWithWholeYuanPrices) {
     EXPECT_EQ(findById<ui::Label>(theirs, "p1Lab")->text(), "");
 }
 
+// A share row handed a card whose sender is not known yet shows no one until the peer arrives,
+// not the sender of the card it showed before.
+TEST_F(ChatCellTest, AShareRowWaitingForItsPeerShowsNoEarlierSender) {
+    server.reply("user/getUsers.json",
+                 Reply::envelope(200, "", nlohmann::json::array({{{"uid", kPeer}, {"nick", "别人"}, {"head", "http://127.0.0.1:1/u3.png"}}})));
+    const std::string card = R"({"img":"","title":"好物","hname":"店","tprice":100,"yprice":0,"sold":""})";
+    auto row = QAVChatActShareCell::create();
+    auto head = findById<QAVHeadButton>(row, "headBtn");
+    row->setUpQAVChatActShareCardCell(message(kSelf, 6, "", card));
+    ASSERT_FALSE(findAllByTextContaining(row, "咖啡因少女").empty());
+    ASSERT_NE(head->imageForState(ui::Normal), nullptr);
+
+    auto faceless = message(kPeer, 6, "", card);
+    faceless->setHead(std::nullopt);
+    row->setUpQAVChatActShareCardCell(faceless);
+    EXPECT_TRUE(findAllByTextContaining(row, "咖啡因少女").empty());
+    EXPECT_EQ(head->imageForState(ui::Normal), nullptr);
+    runUntil([&] { return !findAllByTextContaining(row, "别人").empty(); });
+    EXPECT_NE(head->imageForState(ui::Normal), nullptr);
+}
+
 // Every kind of row drawn at 320 and 375 points into build/chat-cells-<W>.png.
 TEST_F(ChatCellTest, GalleryOfEveryRowKind) {
     for (double W : {320.0, 375.0}) {

@@ -1,5 +1,8 @@
 #include "App/AppRoutes.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "App/AppDelegate.h"
 #include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
@@ -59,6 +62,17 @@ std::shared_ptr<AppDelegate> appRoutesDelegate() {
 template <class P>
 bool appRoutesIs(const Routes::Page& page) {
     return dynamic_cast<P*>(page.get()) != nullptr;
+}
+
+// A route to a new page of class P that is handed the route's one value through `set`.
+template <class P, class Owner, class V>
+auto newPageWith(void (Owner::*set)(V)) {
+    static_assert(std::is_base_of_v<Owner, P>);
+    return [set](V value) -> Routes::Page {
+        auto page = std::make_shared<P>();
+        (page.get()->*set)(std::forward<V>(value));
+        return page;
+    };
 }
 
 bool appRoutesPageIs(const Routes::Page& page, Routes::PageKind kind) {
@@ -156,17 +170,9 @@ void AppRoutes::fillPeoplePages(Routes& routes) {
         return page;
     };
     routes.interestSelectPage = []() -> Routes::Page { return std::make_shared<InterestSelectViewController>(); };
-    routes.userPage = [](int64_t uid) -> Routes::Page {
-        auto page = std::make_shared<TadeViewController>();
-        page->setUidNum(uid);
-        return page;
-    };
+    routes.userPage = newPageWith<TadeViewController>(&TadeViewController::setUidNum);
     routes.repliesPage = []() -> Routes::Page { return std::make_shared<HuiTieViewController>(); };
-    routes.campaignPage = [](const fnd::Value& act) -> Routes::Page {
-        auto page = std::make_shared<ShowZarvMainViewController>();
-        page->setActDic(act);
-        return page;
-    };
+    routes.campaignPage = newPageWith<ShowZarvMainViewController>(&ShowZarvMainViewController::setActDic);
     routes.itemPage = [](int64_t id, const std::string& name) -> Routes::Page {
         auto page = std::make_shared<ZarvSelfViewController>();
         page->setArticleId(id);
@@ -177,19 +183,11 @@ void AppRoutes::fillPeoplePages(Routes& routes) {
 
 // Topics, circles, post and people lists, orders, cart, drafts and search.
 void AppRoutes::fillListPages(Routes& routes) {
-    routes.topicSpecialPage = [](int64_t themeId) -> Routes::Page {
-        auto page = std::make_shared<TopicSpecialViewController>();
-        page->setThemeId(themeId);
-        return page;
-    };
+    routes.topicSpecialPage = newPageWith<TopicSpecialViewController>(&TopicSpecialViewController::setThemeId);
     routes.postListPage = [](int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic) -> Routes::Page {
         return std::make_shared<TopicListViewController>(listEnum, attributeId, attributeDic);
     };
-    routes.circleRankPage = [](int64_t commid) -> Routes::Page {
-        auto page = std::make_shared<ZoomRankViewController>();
-        page->setCommid(commid);
-        return page;
-    };
+    routes.circleRankPage = newPageWith<ZoomRankViewController>(&ZoomRankViewController::setCommid);
     routes.ordersPage = []() -> Routes::Page { return std::make_shared<MyOrderFatherController>(); };
     routes.cartPage = []() -> Routes::Page { return std::make_shared<ShoppingCartViewController>(); };
     routes.draftsPage = []() -> Routes::Page { return std::make_shared<DraftViewController>(); };
@@ -210,11 +208,7 @@ void AppRoutes::fillListPages(Routes& routes) {
         page->setListType(listType);
         return page;
     };
-    routes.circlePage = [](const fnd::Value& circle) -> Routes::Page {
-        auto page = std::make_shared<ZoomMainViewController>();
-        page->setZoomDic(circle);
-        return page;
-    };
+    routes.circlePage = newPageWith<ZoomMainViewController>(&ZoomMainViewController::setZoomDic);
     routes.searchPage = [](Routes::SearchScope scope) -> Routes::Page {
         auto page = std::make_shared<MainScreeningViewController>();
         if (scope == Routes::SearchScope::Mall) page->setIsShopping(true);
@@ -225,16 +219,8 @@ void AppRoutes::fillListPages(Routes& routes) {
 
 // Goods, a store, the web, the buy sheet and the checkouts.
 void AppRoutes::fillMallPages(Routes& routes) {
-    routes.goodsDetailPage = [](int64_t productId) -> Routes::Page {
-        auto page = std::make_shared<ProductDetailController>();
-        page->setProductId(productId);
-        return page;
-    };
-    routes.storePage = [](int64_t storeId) -> Routes::Page {
-        auto page = std::make_shared<ShopHomeController>();
-        page->setStoreId(storeId);
-        return page;
-    };
+    routes.goodsDetailPage = newPageWith<ProductDetailController>(&ProductDetailController::setProductId);
+    routes.storePage = newPageWith<ShopHomeController>(&ShopHomeController::setStoreId);
     routes.webPage = [](const std::string& title, const std::string& url, bool autoTitle) -> Routes::Page {
         auto page = std::make_shared<SomeWebViewController>(title, fnd::Value(url));
         if (autoTitle) page->setAutoTitle(true);
@@ -260,11 +246,8 @@ void AppRoutes::fillMallPages(Routes& routes) {
         order->setFromType(fromType);
         return order;
     };
-    routes.storesCheckoutPage = [](std::vector<StoreBuyMessage> stores) -> Routes::Page {
-        auto checkout = std::make_shared<MultipleOrderConfirmationViewController>();
-        checkout->setBuyMessageArray(std::move(stores));
-        return checkout;
-    };
+    routes.storesCheckoutPage =
+        newPageWith<MultipleOrderConfirmationViewController>(&MultipleOrderConfirmationViewController::setBuyMessageArray);
 }
 
 // The post composers, page kinds, the first profile editor and the services the core calls.
@@ -285,11 +268,7 @@ void AppRoutes::fillComposersAndServices(Routes& routes) {
         composer->setEditTopicMessage(post);
         return composer;
     };
-    routes.campaignVideoShotPage = [](int64_t actNumber) -> Routes::Page {
-        auto shoot = std::make_shared<VideoShotMainViewController>();
-        shoot->setIsSendActNumber(actNumber);
-        return shoot;
-    };
+    routes.campaignVideoShotPage = newPageWith<VideoShotMainViewController>(&VideoShotMainViewController::setIsSendActNumber);
     routes.sendCampaignEntry = [](int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
         return SendTopicManager::sharedInstance()->addSendActid(actid, headImg, content);
     };

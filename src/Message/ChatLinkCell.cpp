@@ -4,28 +4,22 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatUserManager.h"
+#include "Message/LaidOutCell.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
-std::shared_ptr<ChatLinkCell> ChatLinkCell::create() {
-    auto cell = std::make_shared<ChatLinkCell>();
-    cell->layout();
-    return cell;
-}
+std::shared_ptr<ChatLinkCell> ChatLinkCell::create() { return makeLaidOutCell(70, &ChatLinkCell::layout); }
 
 ChatLinkCell::ChatLinkCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 void ChatLinkCell::layout() {
-    const double W = ui::Screen::main().bounds().width();
-    setFrame({0, 0, W, 70});
+    const double W = bounds().width();
     auto content = contentView();
-    content->setFrame(bounds());
     headImageView_ =
         kitImageView(*content, {.frame = {10, 10, 50, 50}, .cornerRadius = 25, .clips = true, .id = "headImageView"});
     nickHeadLab_ = kitLabel(*content, {.frame = {70, 14, 40, 18},

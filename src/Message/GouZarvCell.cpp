@@ -1,31 +1,25 @@
 #include "Message/GouZarvCell.h"
 
 #include "Category/QAV_TimeStampCless.h"
+#include "Message/LaidOutCell.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
-std::shared_ptr<GouZarvCell> GouZarvCell::create() {
-    auto cell = std::make_shared<GouZarvCell>();
-    cell->layout();
-    return cell;
-}
+std::shared_ptr<GouZarvCell> GouZarvCell::create() { return makeLaidOutCell(164, &GouZarvCell::layout); }
 
 GouZarvCell::GouZarvCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 void GouZarvCell::layout() {
-    const double W = ui::Screen::main().bounds().width();
-    setFrame({0, 0, W, 164});
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
-    content->setFrame(bounds());
     content->setBackgroundColor(Palette::groupBackground);
     auto card = kitView(*content, {.frame = {0, 10, W, 154}, .background = ui::Color::white()});
 

@@ -20,6 +20,7 @@
 #include "Message/QAVSoundPlayManager.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/Palette.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/RunLoop.h"
 #include "foundation/BindWeak.h"
@@ -33,16 +34,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-constexpr const char* kTextID = "QAVChatMessageGroupTextCellID";
-constexpr const char* kPicID = "QAVChatMessageGroupPicCellID";
-constexpr const char* kSoundID = "QAVChatMessageGroupSoundCellID";
-constexpr const char* kCardID = "QAVChatMessageCardCellID";
-constexpr const char* kShareID = "QAVChatActShareCellID";
-
-}  // namespace
 
 std::string PrivateSixinDetailViewController::pushedMessageNotificationName(int64_t peer) {
     return "GetNewOneMessageWhitPrivate_" + std::to_string(peer);
@@ -84,11 +75,8 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     auto self = fnd::weakSelfAs<PrivateSixinDetailViewController>(this);
     myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    myTableView_->registerCell<QAVChatMessageGroupTextCell>(kTextID);
-    myTableView_->registerCell<QAVChatMessageGroupPicCell>(kPicID);
-    myTableView_->registerCell<QAVChatMessageGroupSoundCell>(kSoundID);
-    myTableView_->registerCell<QAVChatMessageCardCell>(kCardID);
-    myTableView_->registerCell<QAVChatActShareCell>(kShareID);
+    registerCells<QAVChatMessageGroupTextCell, QAVChatMessageGroupPicCell, QAVChatMessageGroupSoundCell, QAVChatMessageCardCell,
+                  QAVChatActShareCell>(*myTableView_);
     view()->insertSubview(myTableView_, 0);
 
     touchView_ = kitView(*view(), {.frame = {0, 45, screen.width(), screen.height()}});
@@ -385,8 +373,8 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     auto page = fnd::weakSelfAs<ui::ViewController>(this);
     const int32_t type = m->messageType();
     // A row of the cell's kind, handed the page, showing the message.
-    const auto row = [&]<class Cell>(const char* id, void (Cell::*show)(const std::shared_ptr<PrivateChatMessageModel>&)) {
-        auto c = table.dequeue<Cell>(path, id);
+    const auto row = [&]<class Cell>(void (Cell::*show)(const std::shared_ptr<PrivateChatMessageModel>&)) {
+        auto c = table.dequeue<Cell>(path);
         // A message row also wires its actions and its avatar's navigation.
         if constexpr (std::is_base_of_v<QAVChatMessageBaseCell, Cell>) c->setdelegate(page);
         else c->setDelegate(page);
@@ -395,15 +383,15 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     };
     std::shared_ptr<ui::TableViewCell> cell;
     if (isChatPictureType(type)) {
-        cell = row(kPicID, &QAVChatMessageGroupPicCell::showQAVChatMessagePrivatePicCellForModel);
+        cell = row(&QAVChatMessageGroupPicCell::showQAVChatMessagePrivatePicCellForModel);
     } else if (type == kChatMessageTypeVoice) {
-        cell = row(kSoundID, &QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel);
+        cell = row(&QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel);
     } else if (type == kChatMessageTypeCardList) {
-        cell = row(kCardID, &QAVChatMessageCardCell::showQAVChatMessageCardFor);
+        cell = row(&QAVChatMessageCardCell::showQAVChatMessageCardFor);
     } else if (type == kChatMessageTypeShareCard) {
-        cell = row(kShareID, &QAVChatActShareCell::setUpQAVChatActShareCardCell);
+        cell = row(&QAVChatActShareCell::setUpQAVChatActShareCardCell);
     } else {
-        auto c = row(kTextID, &QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel);
+        auto c = row(&QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel);
         // The edit menu's one action on text rows: copy.
         if (c->contentView()->gestureRecognizers().empty())
             c->contentView()->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>(

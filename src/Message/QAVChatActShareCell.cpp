@@ -10,34 +10,27 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Message/ChatUserManager.h"
+#include "Message/LaidOutCell.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/NotificationCenter.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 
 namespace zarv {
 
-std::shared_ptr<QAVChatActShareCell> QAVChatActShareCell::create() {
-    auto cell = std::make_shared<QAVChatActShareCell>();
-    cell->layout();
-    return cell;
-}
+std::shared_ptr<QAVChatActShareCell> QAVChatActShareCell::create() { return makeLaidOutCell(175, &QAVChatActShareCell::layout); }
 
 QAVChatActShareCell::QAVChatActShareCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 void QAVChatActShareCell::layout() {
-    const double W = screenWidth();
-    setFrame({0, 0, W, 175});
+    const double W = bounds().width();
     setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
-    content->setFrame(bounds());
     headBtn_ = QAVHeadButton::awakeFromNib({10, 7, 40, 40});
     headBtn_->setAccessibilityIdentifier("headBtn");
     content->addSubview(headBtn_);
@@ -107,16 +100,18 @@ void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<Pri
 void QAVChatActShareCell::showSender(const PrivateChatMessageModel& message, bool own, double W) {
     setLeft(*headBtn_, own ? W - 50 : 10);
     headBtn_->setUID(message.fromUserId());
+    // A row handed another message no longer waits for the peer of the one before.
+    peerWait_.stop();
     if (message.head() && message.nick()) {
         headBtn_->setImageWithURL(*message.head(), ui::Normal, ui::Image::named("默认图100.png"));
         nickLab_->setText(*message.nick());
-    } else if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(message.fromUserId())) {
+    } else if (auto peer = peerWait_.cachedOrWait(message.fromUserId(),
+                                                  fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser))) {
         setUserMessageWhitPrivateUser(*peer);
     } else {
-        observers_.clear();
-        observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
-            ChatUserManager::notificationNameForUID(message.fromUserId()),
-            fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser)));
+        // No one until the peer arrives: the row may have shown another sender before.
+        headBtn_->setImage(nullptr);
+        nickLab_->setText("");
     }
     nickLab_->setFrame({60, 7, W - 120, 15});
     nickLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);
@@ -149,8 +144,7 @@ void QAVChatActShareCell::setUserMessageWhitPrivateUser(const PrivateUserMessage
 }
 
 void QAVChatActShareCell::notificationForPrivateUser(const fnd::Notification& notification) {
-    observers_.clear();
-    if (auto peer = PrivateUserMessageModel::modelWithDic(notification.object)) setUserMessageWhitPrivateUser(*peer);
+    if (auto peer = peerWait_.arrived(notification)) setUserMessageWhitPrivateUser(*peer);
 }
 
 }  // namespace zarv

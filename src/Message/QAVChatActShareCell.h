@@ -2,14 +2,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "Core/ChatShareCard.h"
 #include "Core/PrivateChatMessageModel.h"
+#include "Message/ChatPeerWait.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Widgets/QAVHeadButton.h"
 #include "foundation/Notification.h"
-#include "foundation/ObserverToken.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -22,7 +21,8 @@ namespace zarv {
 // sold text of the attachment ({img, title, hname, tprice, yprice, sold}). Opens nothing.
 class QAVChatActShareCell : public ui::TableViewCell {
 public:
-    static constexpr const char* kReuseIdentifier = "QAVChatActShareCell";
+    // The conversation page reuses its rows under this identifier.
+    static constexpr const char* kReuseIdentifier = "QAVChatActShareCellID";
 
     static std::shared_ptr<QAVChatActShareCell> create();
     QAVChatActShareCell();
@@ -57,7 +57,7 @@ private:
     std::shared_ptr<ui::Label> lookLab_;
     std::shared_ptr<ui::ImageView> jianTouImageView_;
     std::shared_ptr<ui::Label> timeLab_;
-    std::vector<fnd::ObserverToken> observers_;
+    ChatPeerWait peerWait_;
 };
 
 }  // namespace zarv

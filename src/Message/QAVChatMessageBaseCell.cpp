@@ -7,12 +7,10 @@
 #include "Category/StringExtension.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Message/ChatUserManager.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Screen.h"
 
@@ -84,20 +82,15 @@ void QAVChatMessageBaseCell::setUserMessageWhitPrivate(const PrivateChatMessageM
     else
         updateTimeLab(QAV_TimeStampCless::qavTimeStampWith(1, message.createTime()));
 
+    // A row handed another message no longer waits for the peer of the one before.
+    peerWait_.stop();
     const fnd::Value head = message.head() ? fnd::Value(*message.head()) : fnd::Value();
     const fnd::Value nick = message.nick() ? fnd::Value(*message.nick()) : fnd::Value();
     if (setFace(head, nick, message.fromUserId())) return;
 
-    const int64_t uid = message.fromUserId();
-    if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(uid)) {
+    if (auto peer = peerWait_.cachedOrWait(message.fromUserId(),
+                                           fnd::bindWeak(this, &QAVChatMessageBaseCell::notificationForPrivateUser)))
         setUserMessageWhitPrivateUser(*peer);
-        return;
-    }
-    observers_.clear();
-    waitingFor_ = uid;
-    observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
-        ChatUserManager::notificationNameForUID(uid),
-        fnd::bindWeak(this, &QAVChatMessageBaseCell::notificationForPrivateUser)));
 }
 
 bool QAVChatMessageBaseCell::setFace(const fnd::Value& head, const fnd::Value&, int64_t uid) {
@@ -128,10 +121,7 @@ void QAVChatMessageBaseCell::setUserMessageWhitPrivateUser(const PrivateUserMess
 }
 
 void QAVChatMessageBaseCell::notificationForPrivateUser(const fnd::Notification& notification) {
-    // The notification that is being posted keeps its callback alive while it runs.
-    observers_.clear();
-    waitingFor_ = 0;
-    if (auto peer = PrivateUserMessageModel::modelWithDic(notification.object)) setUserMessageWhitPrivateUser(*peer);
+    if (auto peer = peerWait_.arrived(notification)) setUserMessageWhitPrivateUser(*peer);
 }
 
 void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, int32_t local, double margin, bool isPic) {
@@ -175,6 +165,12 @@ void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, 
         setLeft(*mark, W - 60 - width(*shown) - 30);
     }
     setTop(*timeLab_, bottom(*shown) + 5);
+}
+
+void QAVChatMessageBaseCell::prepareForReuse() {
+    ui::TableViewCell::prepareForReuse();
+    setLeft(*sendWaitView_, 0);
+    setLeft(*sendFailedView_, 0);
 }
 
 void QAVChatMessageBaseCell::sendAgainTheChatMessage() {

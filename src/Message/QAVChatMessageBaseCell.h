@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Core/PrivateChatMessageModel.h"
+#include "Message/ChatPeerWait.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Message/QAVChatMessageBaseCellDeleaget.h"
 #include "Widgets/QAVHeadButton.h"
 #include "foundation/Notification.h"
-#include "foundation/ObserverToken.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -52,12 +51,14 @@ public:
     void updateUI(const ui::View& content, bool fromIsSelf, int32_t local) { updateUI(content, fromIsSelf, local, 10, false); }
     // The failed mark's target: sends the row's message again when the delegate answers sendAgain.
     void sendAgainTheChatMessage();
+    // A reused row has its hidden marks where a new row has them.
+    void prepareForReuse() override;
 
     // The message the row shows.
     const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
     const std::shared_ptr<ui::ImageView>& qiPaoImageView() const { return qiPaoImageView_; }
     // The peer whose record the row waits for (0: none).
-    int64_t waitingForUID() const { return waitingFor_; }
+    int64_t waitingForUID() const { return peerWait_.waitingFor(); }
 
     static bool isSelf(int64_t uid);
     static double screenWidth();
@@ -79,8 +80,7 @@ private:
     std::shared_ptr<ui::ImageView> qiPaoImageView2_;
     std::shared_ptr<ui::ActivityIndicator> sendWaitView_;
     std::shared_ptr<ui::Button> sendFailedView_;
-    std::vector<fnd::ObserverToken> observers_;
-    int64_t waitingFor_ = 0;
+    ChatPeerWait peerWait_;
 };
 
 }  // namespace zarv

@@ -8,6 +8,7 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Message/LaidOutCell.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
@@ -33,21 +34,17 @@ int32_t rowPictureSide() { return static_cast<int32_t>(screenWidth() * 0.15625);
 }  // namespace
 
 std::shared_ptr<QAVChatMessageCardCell> QAVChatMessageCardCell::create() {
-    auto cell = std::make_shared<QAVChatMessageCardCell>();
-    cell->layout();
-    return cell;
+    return makeLaidOutCell(214, &QAVChatMessageCardCell::layout);
 }
 
 QAVChatMessageCardCell::QAVChatMessageCardCell()
     : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 void QAVChatMessageCardCell::layout() {
-    const double W = screenWidth();
-    setFrame({0, 0, W, 214});
+    const double W = bounds().width();
     setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
-    content->setFrame(bounds());
     const double mainHeight = std::trunc((W - 40) * kMainAspect);
     bgImageView_ = kitImageView(*content, {.frame = {10, 10, W - 20, mainHeight + 25}, .id = "bgImageView"});
     mainMessageView_ = kitView(*content, {.frame = {20, 20, W - 40, mainHeight}});

@@ -20,7 +20,8 @@ namespace zarv {
 // to the delegate (a page answering PrivateSixinDetailJumpProtocol). W is the screen's width.
 class QAVChatMessageCardCell : public ui::TableViewCell {
 public:
-    static constexpr const char* kReuseIdentifier = "QAVChatMessageCardCell";
+    // The conversation page reuses its rows under this identifier.
+    static constexpr const char* kReuseIdentifier = "QAVChatMessageCardCellID";
 
     // The row as its layout builds it.
     static std::shared_ptr<QAVChatMessageCardCell> create();

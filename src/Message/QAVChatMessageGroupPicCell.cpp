@@ -56,8 +56,9 @@ void QAVChatMessageGroupPicCell::updateExContent(const fnd::Value& excontent, in
             picImageView_->setImageWithURL(
                 VOZedor::checkURLStrWhit(fnd::Value(small)), ui::Image::named("默认图500.png"),
                 fnd::bindWeak(this, [own, fromUid](QAVChatMessageGroupPicCell& self, ui::ImagePtr image,
-                                                   const std::string&, const std::string&) {
-                    if (!image) return;
+                                                   const std::string&, const std::string& url) {
+                    // A row handed another picture meanwhile keeps that one.
+                    if (!image || self.picImageView_->imageURL() != url) return;
                     self.updatePicBtnForImage(image, fromUid);
                     self.updateUI(*self.picImageView_, own, kChatSendStateConfirmed, 10, true);
                 }));

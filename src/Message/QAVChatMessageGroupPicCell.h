@@ -12,7 +12,8 @@ namespace zarv {
 // attachment; a tap opens the `big` picture full screen over the page, a tap there closes it.
 class QAVChatMessageGroupPicCell : public QAVChatMessageBaseCell {
 public:
-    static constexpr const char* kReuseIdentifier = "QAVChatMessageGroupPicCell";
+    // The conversation page reuses its rows under this identifier.
+    static constexpr const char* kReuseIdentifier = "QAVChatMessageGroupPicCellID";
     static constexpr double kViewerDuration = 0.3;
 
     QAVChatMessageGroupPicCell();

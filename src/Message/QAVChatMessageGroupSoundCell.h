@@ -12,7 +12,8 @@ namespace zarv {
 // the one playing in the store, the note that was playing before as played.
 class QAVChatMessageGroupSoundCell : public QAVChatMessageBaseCell {
 public:
-    static constexpr const char* kReuseIdentifier = "QAVChatMessageGroupSoundCell";
+    // The conversation page reuses its rows under this identifier.
+    static constexpr const char* kReuseIdentifier = "QAVChatMessageGroupSoundCellID";
 
     QAVChatMessageGroupSoundCell();
 

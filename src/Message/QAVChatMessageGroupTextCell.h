@@ -11,7 +11,8 @@ namespace zarv {
 // laid out in a bubble, white on the own side, dark grey on the other.
 class QAVChatMessageGroupTextCell : public QAVChatMessageBaseCell {
 public:
-    static constexpr const char* kReuseIdentifier = "QAVChatMessageGroupTextCell";
+    // The conversation page reuses its rows under this identifier.
+    static constexpr const char* kReuseIdentifier = "QAVChatMessageGroupTextCellID";
     static constexpr double kFontSize = 16;
 
     QAVChatMessageGroupTextCell();

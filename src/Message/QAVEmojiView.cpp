@@ -1,7 +1,5 @@
 #include "Message/QAVEmojiView.h"
 
-#include <cmath>
-
 #include "Category/ColorHex.h"
 #include "Category/EmoticonCodes.h"
 #include "Widgets/Palette.h"
@@ -26,15 +24,12 @@ void QAVEmojiView::build(int height, ui::Color color) {
     setUserInteractionEnabled(true);
     setBackgroundColor(color);
 
-    myScrollView_ = std::make_shared<ui::ScrollView>(bounds());
-    myScrollView_->setAccessibilityIdentifier("myScrollView");
-    myScrollView_->setPagingEnabled(true);
-    myScrollView_->setShowsHorizontalScrollIndicator(false);
-    myScrollView_->setShowsVerticalScrollIndicator(false);
-    myScrollView_->setBackgroundColor(ui::Color::clear());
-    myScrollView_->setContentSize({2 * w, static_cast<double>(height)});
-    myScrollView_->setDelegate(fnd::weakSelfAs<QAVEmojiView>(this));
-    addSubview(myScrollView_);
+    pages_.build(*this, {.delegate = fnd::weakSelfAs<QAVEmojiView>(this),
+                         .pageControlTop = 180 - 5,
+                         .scrollViewId = "myScrollView",
+                         .pageControlId = "pagecontrol"});
+    pages_.scrollView()->setBackgroundColor(ui::Color::clear());
+    pages_.setPages(2);
 
     const auto& codes = EmoticonCodes::all();
     const double column = w / 8;
@@ -51,17 +46,12 @@ void QAVEmojiView::build(int height, ui::Color color) {
         deleteKeys_.push_back(key);
     }
 
-    pagecontrol_ = std::make_shared<ui::PageControl>();
-    pagecontrol_->setAccessibilityIdentifier("pagecontrol");
-    pagecontrol_->setFrame({w / 2 - 10, 180 - 5, 20, 10});
-    pagecontrol_->setNumberOfPages(2);
-    pagecontrol_->setCurrentPage(0);
     if (color == ui::Color::white()) {
-        pagecontrol_->setPageIndicatorTintColor(Palette::secondary);
-        pagecontrol_->setCurrentPageIndicatorTintColor(rgb(255, 68, 97));
-        pagecontrol_->setFrame({w / 2 - 10, height - 20.0, 20, 10});
+        const auto& dots = pages_.pageControl();
+        dots->setPageIndicatorTintColor(Palette::secondary);
+        dots->setCurrentPageIndicatorTintColor(rgb(255, 68, 97));
+        dots->setFrame({w / 2 - 10, height - 20.0, 20, 10});
     }
-    addSubview(pagecontrol_);
 }
 
 std::shared_ptr<QAVEmojiBtn> QAVEmojiView::addKey(double x, double y, const std::string& text, const std::string& picture) {
@@ -71,14 +61,11 @@ std::shared_ptr<QAVEmojiBtn> QAVEmojiView::addKey(double x, double y, const std:
     key->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVEmojiView& self, ui::Control& sender) {
                        if (auto* k = dynamic_cast<QAVEmojiBtn*>(&sender)) self.getSTRByBtn(*k);
                    }));
-    myScrollView_->addSubview(key);
+    pages_.scrollView()->addSubview(key);
     return key;
 }
 
-void QAVEmojiView::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    const double w = scrollView.bounds().width();
-    pagecontrol_->setCurrentPage(static_cast<int64_t>(std::trunc((scrollView.contentOffset().x + w / 2) / w)));
-}
+void QAVEmojiView::scrollViewDidScroll(ui::ScrollView&) { pages_.showPageUnderMiddle(); }
 
 void QAVEmojiView::getSTRByBtn(QAVEmojiBtn& key) {
     if (auto d = delegate()) d->actionEmojiBtnStr(key.biaoqingSTR());

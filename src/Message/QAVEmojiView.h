@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "Message/KeyboardPages.h"
 #include "Message/QAVEmojiBtn.h"
 #include "Message/QAVEmojiDelegate.h"
 #include "ui/Color.h"
-#include "ui/PageControl.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 
@@ -41,8 +41,7 @@ private:
     void build(int height, ui::Color color);
     std::shared_ptr<QAVEmojiBtn> addKey(double x, double y, const std::string& text, const std::string& picture);
 
-    std::shared_ptr<ui::ScrollView> myScrollView_;
-    std::shared_ptr<ui::PageControl> pagecontrol_;
+    KeyboardPages pages_;
     std::vector<std::shared_ptr<QAVEmojiBtn>> keys_;
     std::vector<std::shared_ptr<QAVEmojiBtn>> deleteKeys_;
     std::weak_ptr<QAVEmojiDelegate> delegate_;

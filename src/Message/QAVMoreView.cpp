@@ -1,7 +1,5 @@
 #include "Message/QAVMoreView.h"
 
-#include <cmath>
-
 #include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"
@@ -19,20 +17,11 @@ void QAVMoreView::build() {
     const double w = screen.width();
     setFrame({0, screen.height() - kHeight, w, kHeight});
     setBackgroundColor(rgb(22, 29, 32));
-    scrollView_ = std::make_shared<ui::ScrollView>(bounds());
-    scrollView_->setAccessibilityIdentifier("scrollView");
-    scrollView_->setPagingEnabled(true);
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    scrollView_->setShowsVerticalScrollIndicator(false);
-    scrollView_->setContentSize({w, kHeight});
-    scrollView_->setDelegate(fnd::weakSelfAs<QAVMoreView>(this));
-    addSubview(scrollView_);
-    pageControl_ = std::make_shared<ui::PageControl>();
-    pageControl_->setAccessibilityIdentifier("pageControl");
-    pageControl_->setFrame({w / 2 - 10, 200 - 5, 20, 10});
-    pageControl_->setNumberOfPages(1);
-    pageControl_->setHidden(true);
-    addSubview(pageControl_);
+    pages_.build(*this, {.delegate = fnd::weakSelfAs<QAVMoreView>(this),
+                         .pageControlTop = 200 - 5,
+                         .scrollViewId = "scrollView",
+                         .pageControlId = "pageControl"});
+    pages_.pageControl()->setHidden(true);
 }
 
 void QAVMoreView::addDefaultBtn() {
@@ -51,17 +40,13 @@ void QAVMoreView::setupUI(const std::shared_ptr<QAVMoreBtnView>& key) {
     key->setPressed(fnd::bindWeak(this, [](QAVMoreView& self, int64_t type) {
         if (auto d = self.delegate()) d->actionMoreBtnIndex(type);
     }));
-    scrollView_->addSubview(key);
+    pages_.scrollView()->addSubview(key);
     keys_.push_back(key);
     const int64_t pages = n / 8 + 1;
-    scrollView_->setContentSize({static_cast<double>(pages) * w, kHeight});
-    pageControl_->setNumberOfPages(pages);
-    pageControl_->setHidden(pages < 2);
+    pages_.setPages(pages);
+    pages_.pageControl()->setHidden(pages < 2);
 }
 
-void QAVMoreView::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    const double w = scrollView.bounds().width();
-    pageControl_->setCurrentPage(static_cast<int64_t>(std::floor((scrollView.contentOffset().x + w / 2) / w)));
-}
+void QAVMoreView::scrollViewDidScroll(ui::ScrollView&) { pages_.showPageUnderMiddle(); }
 
 }  // namespace zarv

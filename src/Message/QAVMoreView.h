@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "Message/KeyboardPages.h"
 #include "Message/QAVMoreBtnView.h"
 #include "Message/QAVMoreDelegate.h"
-#include "ui/PageControl.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 
@@ -37,8 +37,7 @@ public:
 private:
     void build();
 
-    std::shared_ptr<ui::ScrollView> scrollView_;
-    std::shared_ptr<ui::PageControl> pageControl_;
+    KeyboardPages pages_;
     std::vector<std::shared_ptr<QAVMoreBtnView>> keys_;
     std::weak_ptr<QAVMoreDelegate> delegate_;
 };

@@ -8,6 +8,7 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
+#include "Message/LaidOutCell.h"
 #include "Core/Picture.h"
 #include "Core/PostBlock.h"
 #include "Widgets/ImageViewOptions.h"
@@ -44,19 +45,13 @@ std::optional<float> zoomMessageCellPictureHeight(const PostBlock& block, int32_
 
 }  // namespace
 
-std::shared_ptr<ZoomMessageCell> ZoomMessageCell::create() {
-    auto cell = std::make_shared<ZoomMessageCell>();
-    cell->layout();
-    return cell;
-}
+std::shared_ptr<ZoomMessageCell> ZoomMessageCell::create() { return makeLaidOutCell(120, &ZoomMessageCell::layout); }
 
 ZoomMessageCell::ZoomMessageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 void ZoomMessageCell::layout() {
-    const double W = screenWidth();
-    setFrame({0, 0, W, 120});
+    const double W = bounds().width();
     auto content = contentView();
-    content->setFrame(bounds());
     headImageView_ = kitImageView(*content, {.frame = {20, 15, 25, 25},
                                              .image = ui::Image::named("默认图100.png"),
                                              .cornerRadius = 12.5,

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "AppTest.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatButton.h"
+#include "Message/ChatUserManager.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "Message/QAVChatActShareCell.h"
 #include "Message/QAVChatMessageCardCell.h"
@@ -28,6 +31,7 @@
 #include "foundation/SqliteDatabase.h"
 #include "render/Renderer.h"
 #include "ui/Image.h"
+#include "ui/ImageCache.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -188,6 +192,42 @@ TEST_F(ChatCellTest, PictureWidthFollowsItsAspectWithinBounds) {
     EXPECT_EQ(left(*findById<ui::ImageView>(broken, "picImageView")), 60);
 }
 
+// A row handed another picture while the thumbnail of the earlier one still loads keeps the
+// later picture and its width when the earlier thumbnail arrives.
+TEST_F(ChatCellTest, ALateThumbnailStaysOffAReusedRow) {
+    // Thumbnail loads that the test answers when it chooses, with a picture of the size asked.
+    std::map<std::string, ui::ImageCache::LoaderCompletion> held;
+    ui::ImageCache::setLoader([&](const std::string& url, ui::ImageCache::LoaderCompletion done, ui::ImageCache::Progress) {
+        held[url] = std::move(done);
+    });
+    struct FileLoaderAgain {
+        ~FileLoaderAgain() { ui::ImageCache::setLoader(nullptr); }
+    } fileLoaderAgain;
+    const auto answer = [&](const std::string& url, ui::Size size) {
+        held.at(url)(ui::Image::solid(ui::Color::red(), size, 1)->pngData(), "");
+        runUntil([&] { return ui::ImageCache::shared()->imageFromMemory(url) != nullptr; });
+        runUntilIdle();
+    };
+    const auto picture = [](const std::string& url) {
+        return message(kPeer, 2, "", fnd::Value::dict({{"small", url}, {"big", url}}).toJSON());
+    };
+    const std::string wide = "http://127.0.0.1:1/wide.png", tall = "http://127.0.0.1:1/tall.png";
+    auto cell = std::make_shared<QAVChatMessageGroupPicCell>();
+    cell->showQAVChatMessagePrivatePicCellForModel(picture(wide));
+    cell->showQAVChatMessagePrivatePicCellForModel(picture(tall));
+    runUntilIdle();
+    ASSERT_TRUE(held.count(wide) && held.count(tall));
+    auto thumbnail = findById<ui::ImageView>(cell, "picImageView");
+    answer(tall, {100, 400});
+    ASSERT_EQ(width(*thumbnail), 70);
+
+    answer(wide, {300, 100});
+    EXPECT_EQ(width(*thumbnail), 70);
+    ASSERT_NE(thumbnail->image(), nullptr);
+    EXPECT_EQ(thumbnail->image()->size(), (ui::Size{100, 400}));
+    EXPECT_EQ(findById<ui::ImageView>(cell, "qiPaoImageView2")->frame(), thumbnail->frame());
+}
+
 TEST_F(ChatCellTest, PictureViewerOpensTheBigPictureAndClosesBack) {
     auto page = std::make_shared<ChatPage>();
     showInNavigation(page);
@@ -321,6 +361,50 @@ TEST_F(ChatCellTest, MissingAvatarIsDrawnWhenThePeerArrives) {
     EXPECT_EQ(findById<QAVHeadButton>(cell, "faceBtn")->UID(), kPeer);
 }
 
+// A row handed another message while it waited for the peer of the earlier one keeps showing
+// the sender of the message it now shows when that peer arrives.
+TEST_F(ChatCellTest, AReusedRowNoLongerWaitsForItsEarlierPeer) {
+    server.reply("user/getUsers.json",
+                 Reply::envelope(200, "", nlohmann::json::array({{{"uid", kPeer}, {"nick", "别人"}, {"head", "http://127.0.0.1:1/u3.png"}}})));
+    constexpr int64_t kOther = 1004;
+    struct Row {
+        const char* name;
+        std::function<std::shared_ptr<ui::View>()> make;
+        std::function<void(ui::View&, const std::shared_ptr<PrivateChatMessageModel>&)> show;
+    };
+    const std::vector<Row> rows = {
+        {"text bubble", [] { return std::make_shared<QAVChatMessageGroupTextCell>(); },
+         [](ui::View& row, const std::shared_ptr<PrivateChatMessageModel>& m) {
+             dynamic_cast<QAVChatMessageGroupTextCell&>(row).showQAVChatMessagePrivateTextCellForModel(m);
+         }},
+        {"share card", [] { return QAVChatActShareCell::create(); },
+         [](ui::View& row, const std::shared_ptr<PrivateChatMessageModel>& m) {
+             dynamic_cast<QAVChatActShareCell&>(row).setUpQAVChatActShareCardCell(m);
+         }},
+    };
+    bool announced = false;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(ChatUserManager::notificationNameForUID(kPeer),
+                                                                      [&](const fnd::Notification&) { announced = true; });
+    std::vector<std::shared_ptr<ui::View>> made;
+    for (const Row& r : rows) {
+        auto row = r.make();
+        auto faceless = message(kPeer, 1, "你好");
+        faceless->setHead(std::nullopt);
+        r.show(*row, faceless);
+        r.show(*row, message(kOther, 1, "在吗"));
+        made.push_back(row);
+    }
+    runUntil([&] { return announced; });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        auto head = findById<QAVHeadButton>(made[i], "faceBtn");
+        if (!head) head = findById<QAVHeadButton>(made[i], "headBtn");
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->UID(), kOther);
+        EXPECT_TRUE(findAllByTextContaining(made[i], "别人").empty());
+    }
+}
+
 TEST_F(ChatCellTest, CardListHeightsAndFurtherCardTaps) {
     auto cards = [](int n) {
         auto list = nlohmann::json::array();
@@ -372,6 +456,27 @@ TEST_F(ChatCellTest, ShareCardPointsToTheSenderWithWholeYuanPrices) {
     EXPECT_TRUE(findById<ui::ImageView>(theirs, "bgImageView")->transform().isIdentity());
     EXPECT_EQ(findById<ui::Label>(theirs, "titleLab")->text(), "");
     EXPECT_EQ(findById<ui::Label>(theirs, "p1Lab")->text(), "");
+}
+
+// A share row handed a card whose sender is not known yet shows no one until the peer arrives,
+// not the sender of the card it showed before.
+TEST_F(ChatCellTest, AShareRowWaitingForItsPeerShowsNoEarlierSender) {
+    server.reply("user/getUsers.json",
+                 Reply::envelope(200, "", nlohmann::json::array({{{"uid", kPeer}, {"nick", "别人"}, {"head", "http://127.0.0.1:1/u3.png"}}})));
+    const std::string card = R"({"img":"","title":"好物","hname":"店","tprice":100,"yprice":0,"sold":""})";
+    auto row = QAVChatActShareCell::create();
+    auto head = findById<QAVHeadButton>(row, "headBtn");
+    row->setUpQAVChatActShareCardCell(message(kSelf, 6, "", card));
+    ASSERT_FALSE(findAllByTextContaining(row, "咖啡因少女").empty());
+    ASSERT_NE(head->imageForState(ui::Normal), nullptr);
+
+    auto faceless = message(kPeer, 6, "", card);
+    faceless->setHead(std::nullopt);
+    row->setUpQAVChatActShareCardCell(faceless);
+    EXPECT_TRUE(findAllByTextContaining(row, "咖啡因少女").empty());
+    EXPECT_EQ(head->imageForState(ui::Normal), nullptr);
+    runUntil([&] { return !findAllByTextContaining(row, "别人").empty(); });
+    EXPECT_NE(head->imageForState(ui::Normal), nullptr);
 }
 
 // Every kind of row drawn at 320 and 375 points into build/chat-cells-<W>.png.

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,12 @@ protected:
         QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray(std::move(messages), [&](const auto&) { done = true; });
         runUntil([&] { return done; });
     }
+    // Messages 1 to n in the store, the peer's and the user's in turn.
+    void storeConversation(int64_t n) {
+        std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
+        for (int64_t id = 1; id <= n; ++id) all.push_back(stored(id, id % 2 ? kConversationPeer : kConversationSelf));
+        store(std::move(all));
+    }
     // A round trip through the store queue after everything queued so far.
     void fence() {
         runUntilIdle();
@@ -104,9 +112,7 @@ protected:
 };
 
 TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReload) {
-    std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
-    for (int64_t id = 1; id <= 45; ++id) all.push_back(stored(id, id % 2 ? kConversationPeer : kConversationSelf));
-    store(all);
+    storeConversation(45);
     auto page = open();
     ASSERT_EQ(page->messageArray().size(), 20u);
     EXPECT_EQ(page->messageArray().front()->messageId(), 26);
@@ -134,6 +140,29 @@ TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReloa
     runUntil([&] { return page->messageArray().back()->content() == std::optional<std::string>("在吗"); });
     EXPECT_EQ(page->messageArray().size(), 45u);
     EXPECT_EQ(page->messageArray().front()->messageId(), 2);
+}
+
+// Rows scrolled out of sight come back for the rows scrolled in: scrolling the conversation up
+// and down makes no more rows than fit on the screen at once.
+TEST_F(ConversationPageTest, RowsScrolledAwayAreReused) {
+    storeConversation(20);
+    auto page = open();
+    ASSERT_EQ(page->messageArray().size(), 20u);
+    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
+    std::set<std::shared_ptr<ui::TableViewCell>> made;
+    size_t mostShown = 0;
+    const double bottom = table.contentSize().height - table.bounds().height();
+    ASSERT_GT(bottom, table.bounds().height()) << "rows enough to scroll past a screen";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (double y = 0; y <= bottom; y += 40) {
+            table.setContentOffset({0, pass == 0 ? bottom - y : y});
+            table.layoutIfNeeded();
+            const auto shown = table.visibleCells();
+            mostShown = std::max(mostShown, shown.size());
+            made.insert(shown.begin(), shown.end());
+        }
+    }
+    EXPECT_LE(made.size(), mostShown + 2);
 }
 
 TEST_F(ConversationPageTest, PushedMessagesFollowTheBottomOnlyWhenNearItAndShowOnce) {

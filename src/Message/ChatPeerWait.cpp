@@ -1,0 +1,28 @@
+#include "Message/ChatPeerWait.h"
+
+#include "Message/ChatUserManager.h"
+#include "foundation/NotificationCenter.h"
+
+namespace zarv {
+
+std::shared_ptr<PrivateUserMessageModel> ChatPeerWait::cachedOrWait(int64_t uid, Arrival arrival) {
+    if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(uid)) return peer;
+    stop();
+    waitingFor_ = uid;
+    observer_ = fnd::NotificationCenter::defaultCenter().addObserver(ChatUserManager::notificationNameForUID(uid),
+                                                                      std::move(arrival));
+    return nullptr;
+}
+
+std::shared_ptr<PrivateUserMessageModel> ChatPeerWait::arrived(const fnd::Notification& announcement) {
+    // The announcement being posted keeps its callback alive while it runs.
+    stop();
+    return PrivateUserMessageModel::modelWithDic(announcement.object);
+}
+
+void ChatPeerWait::stop() {
+    observer_.reset();
+    waitingFor_ = 0;
+}
+
+}  // namespace zarv

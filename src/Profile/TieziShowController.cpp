@@ -34,7 +34,7 @@ const char* rowsKeyOf(int32_t kind) {
 }  // namespace
 
 TieziShowController::TieziShowController()
-    : QAVListPage({.pager = {.emptyState = {.empty = {"无相关信息", "没有搜索到相关帖子"}}}, .insetTop = 0}) {}
+    : QAVListPage({.pager = {.emptyState = {.empty = {"无相关信息", "没有搜索到相关帖子"}}}, .insetTop = 0, .progressText = "努力获取中"}) {}
 TieziShowController::~TieziShowController() = default;
 
 void TieziShowController::viewDidLoad() {
@@ -60,7 +60,6 @@ void TieziShowController::setupTableView(QAVTableView& table) {
     table.setFrame({0, 65, screen.width(), screen.height() - 65});
     table.registerCell<TieziShowCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    insertProgressViewForText("努力获取中");
 }
 
 void TieziShowController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
@@ -75,7 +74,6 @@ void TieziShowController::requestPage(int64_t start, int64_t size, NetworkResult
 }
 
 void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
-    removeProgressView();
     if (typeNum_ == 1) {
         // Own posts carry their mark; a fresh page starts with none marked and nothing selected.
         for (auto& record : rows().mutableItems()) {
@@ -91,8 +89,6 @@ void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
         }
     }
 }
-
-void TieziShowController::firstPageDidFail() { removeProgressView(); }
 
 std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto cell = table.dequeue<TieziShowCell>(indexPath);

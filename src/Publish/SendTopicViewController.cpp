@@ -588,12 +588,17 @@ void SendTopicViewController::willShowTextWithRect(ui::Rect rect, const ui::Font
     willShowTextViewStartFont_ = font;
     textInputComplete_ = std::move(complete);
     willShowView_->setAlpha(1);
-    willShowView_->setFrame(rect);
-    willShowTextView_->setFrame({5, 0, rect.width() - 10, rect.height()});
+    placeEditor(rect);
     willShowTextView_->setFont(font);
     willShowTextView_->setText(text);
     view()->addSubview(willShowView_);
     willShowTextView_->becomeFirstResponder();
+}
+
+// The editor over the page and its text view, 5 points in from either side.
+void SendTopicViewController::placeEditor(const ui::Rect& frame) {
+    willShowView_->setFrame(frame);
+    willShowTextView_->setFrame({5, 0, frame.width() - 10, frame.height()});
 }
 
 void SendTopicViewController::sendTopicViewControllerKeyboardWillShow(const fnd::Notification& notification) {
@@ -605,10 +610,7 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillShow(const fnd:
     willShowView_->setAlpha(1);
     ui::Animation::animateWithDuration(
         duration,
-        fnd::bindWeak(this, [target](SendTopicViewController& self) {
-            self.willShowView_->setFrame(target);
-            self.willShowTextView_->setFrame({5, 0, target.width() - 10, target.height()});
-        }),
+        fnd::bindWeak(this, [target](SendTopicViewController& self) { self.placeEditor(target); }),
         fnd::bindWeak(this, [](SendTopicViewController& self, bool) {
             if (self.textInputComplete_) self.setRightTitle(kDoneTitle);
         }));
@@ -627,10 +629,7 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillHide(const fnd:
         VOZedorLabel::labSizeWithStr(fnd::Value(text), willShowTextViewStartFont_, screenWidth() - 10).height + 8;
     ui::Animation::animateWithDuration(
         duration,
-        fnd::bindWeak(this, [back](SendTopicViewController& self) {
-            self.willShowView_->setFrame(back);
-            self.willShowTextView_->setFrame({5, 0, back.width() - 10, back.height()});
-        }),
+        fnd::bindWeak(this, [back](SendTopicViewController& self) { self.placeEditor(back); }),
         fnd::bindWeak(this, [](SendTopicViewController& self, bool) {
             self.setRightTitle(kSendTitle);
             ui::Animation::animateWithDuration(

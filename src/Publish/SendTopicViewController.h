@@ -170,6 +170,7 @@ private:
     void layoutFoot();
     void showTitle(bool set, const std::string& text);
     void setupCover(bool shown);
+    void placeEditor(const ui::Rect& frame);
     void paragraphClosed(const ComposerBlock* original, size_t index, const std::string& text);
     void replaceBlock(size_t index, ComposerBlock block);
     void removeBlock(size_t index);

@@ -15,7 +15,7 @@ namespace zarv {
 namespace {
 
 // The search kind that lists items and lets a new one be added.
-constexpr uint32_t kItemSearch = 1;
+constexpr uint32_t kRelatedItemSearch = 1;
 
 }  // namespace
 
@@ -104,7 +104,7 @@ void RelatedItemList::pick(QAVBaseViewController& page, Chosen chosen) const {
     }
     auto search = std::make_shared<TagScreeningViewController>();
     search->setupScreeningType(
-        kItemSearch, fnd::bindWeak(&page, [chosen = std::move(chosen)](QAVBaseViewController& self, bool done, int64_t id,
+        kRelatedItemSearch, fnd::bindWeak(&page, [chosen = std::move(chosen)](QAVBaseViewController& self, bool done, int64_t id,
                                                                        const std::string& name, const std::string& head) {
             // Back to the page first, then the item joins its list.
             if (auto nav = self.navigationController()) nav->popToViewController(self.shared_from_this(), true);

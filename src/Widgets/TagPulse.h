@@ -27,8 +27,6 @@ public:
     int cycles() const { return cycles_; }
 
 private:
-    void secondHalf(const fnd::RequestSlot::Ticket& cycle);
-
     std::weak_ptr<ui::View> ring_, dot_;
     int cycles_ = 0;
     fnd::RequestSlot cycle_;

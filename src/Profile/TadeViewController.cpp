@@ -7,6 +7,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/PostPageRoute.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/PhotoOneShowViewController.h"
@@ -324,12 +325,9 @@ void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath in
     const fnd::Value record = list.at(static_cast<size_t>(indexPath.row));
     const CommentedPost commented = Reply(record).commentedPost();
     const int64_t id = fatieSelected_ ? Post(record).id() : commented.tid();
-    if ((fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType) {
-        // A reply carries no address of its own: the video page then loads it itself.
-        if (auto video = Routes::ask(Routes::shared().videoPostPage, id, Post(record).videoURL(), kFromUserPage)) push(video);
-        return;
-    }
-    if (auto detail = Routes::ask(Routes::shared().postPage, id, kFromUserPage, false)) push(detail);
+    const bool video = (fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType;
+    // A reply carries no address of its own: the video page then loads it itself.
+    push(PostPageRoute::pageFor(id, video, Post(record).videoURL(), kFromUserPage));
 }
 
 }  // namespace zarv

@@ -2,7 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/PostPageRoute.h"
 #include "Core/Post.h"
 #include "Widgets/TieziShowCell.h"
 #include "Widgets/ButtonOptions.h"
@@ -111,16 +111,8 @@ void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath index
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(indexPath));
     const Post post(record);
-    const int64_t id = post.id();
-    std::shared_ptr<ui::ViewController> page;
-    const int32_t type = cell ? cell->type() : post.type();
-    if (type == Post::kVideoPostType) {
-        const std::string url = cell ? cell->url() : post.videoURL();
-        page = Routes::ask(Routes::shared().videoPostPage, id, url, kFromSelfPage);
-    } else {
-        page = Routes::ask(Routes::shared().postPage, id, kFromSelfPage, false);
-    }
-    push(page);
+    const bool video = (cell ? cell->type() : post.type()) == Post::kVideoPostType;
+    push(PostPageRoute::pageFor(post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
 }
 
 // --- edit mode

@@ -17,7 +17,7 @@ std::string whose(int64_t uid) { return uid == QAVLoginUtil::selfUid() ? "你" :
 }  // namespace
 
 FansViewController::FansViewController()
-    : PeopleRowsPage({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}}}) {}
+    : PeopleRowsPage({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}}, .progressText = "努力获取中"}) {}
 
 void FansViewController::viewDidLoad() {
     switch (listType_) {
@@ -33,7 +33,6 @@ void FansViewController::setupTableView(QAVTableView& table) {
     view()->setBackgroundColor(ui::Color::white());
     const char* titles[] = {"粉丝", "关注", "热门达人"};
     setupLightBar(listType_ >= 0 && listType_ <= 2 ? titles[listType_] : "");
-    editProgressViewForText("努力获取中", kProgressSpinner);
     registerPeopleRows(table);
     auto footer = std::make_shared<ui::View>();
     footer->setBackgroundColor(ui::Color::white());
@@ -49,8 +48,5 @@ void FansViewController::requestPage(int64_t start, int64_t size, NetworkResultB
     default: removeProgressView(); break;  // no such list: nothing to load
     }
 }
-
-void FansViewController::firstPageDidArrive(int64_t, const fnd::Value&) { removeProgressView(); }
-void FansViewController::firstPageDidFail() { removeProgressView(); }
 
 }  // namespace zarv

@@ -22,8 +22,6 @@ public:
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
     void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-    void firstPageDidFail() override;
 
 private:
     int64_t listUID_ = 0;

@@ -13,11 +13,9 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Profile/BianjiController.h"
-#include "Profile/FansViewController.h"
+#include "Profile/UserListPages.h"
 #include "Profile/HuiTieViewController.h"
 #include "Profile/KongbaiViewCell.h"
-#include "Profile/LevelRuleViewController.h"
-#include "Profile/MyCloselyViewController.h"
 #include "Profile/MyShezhiCell.h"
 #include "Profile/MyZhongZarvViewCell.h"
 #include "Profile/NotLoggedInHomeViewController.h"
@@ -243,20 +241,13 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::headCell(ui::Tabl
         self.pushOnTabBar(page);
     }));
     cell->setFansBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
-        auto page = std::make_shared<FansViewController>();
-        page->setListUID(self.selfuid());
-        page->setListType(0);
-        self.pushOnTabBar(page);
+        self.pushOnTabBar(UserListPages::fans(self.selfuid()));
     }));
     cell->setCareBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
-        auto page = std::make_shared<MyCloselyViewController>();
-        page->setListUID(self.selfuid());
-        self.pushOnTabBar(page);
+        self.pushOnTabBar(UserListPages::follows(self.selfuid()));
     }));
     cell->setHonorBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
-        auto page = std::make_shared<LevelRuleViewController>();
-        page->setTouid(self.selfuid());
-        self.pushOnTabBar(page);
+        self.pushOnTabBar(UserListPages::levelRule(self.selfuid()));
     }));
     cell->setUpMyHeadViewWithDict(uinfoDict_);
     return cell;

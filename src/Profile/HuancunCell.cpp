@@ -21,4 +21,20 @@ std::shared_ptr<HuancunCell> HuancunCell::create() {
     return cell;
 }
 
+void HuancunCell::startWorking() {
+    huancunAct_->setHidden(false);
+    huancunAct_->startAnimating();
+    huancunLabel_->setHidden(true);
+}
+
+void HuancunCell::stopWorking() {
+    huancunAct_->stopAnimating();
+    huancunAct_->setHidden(true);
+}
+
+void HuancunCell::showSize(const std::string& text) {
+    huancunLabel_->setText(text);
+    huancunLabel_->setHidden(false);
+}
+
 }  // namespace zarv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "foundation/Value.h"
 #include "ui/ActivityIndicator.h"
@@ -21,6 +22,12 @@ public:
     static double huancunHeight() { return 51.5; }
     // Does nothing: the page writes the size itself.
     void setHuancunWithDict(const fnd::Value&) {}
+
+    // The spinner in the size's place while the cache is measured or cleared.
+    void startWorking();
+    // The spinner stops and goes; the size stays hidden until it is shown.
+    void stopWorking();
+    void showSize(const std::string& text);
 
     const std::shared_ptr<ui::Label>& huancunLabel() const { return huancunLabel_; }
     const std::shared_ptr<ui::ActivityIndicator>& huancunAct() const { return huancunAct_; }

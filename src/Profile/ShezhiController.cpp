@@ -225,19 +225,13 @@ void ShezhiController::measureCache() {
     auto cell = huancunCell_;
     auto measure = cache_.start();
     CacheManager::loadCache(
-        [cell] {
-            cell->huancunAct()->setHidden(false);
-            cell->huancunAct()->startAnimating();
-            cell->huancunLabel()->setHidden(true);
-        },
+        [cell] { cell->startWorking(); },
         // A clearing or a newer measurement that followed drops this one.
         measure(fnd::bindWeak(this, [cell](ShezhiController&, float megabytes) {
-            cell->huancunAct()->stopAnimating();
-            cell->huancunAct()->setHidden(true);
+            cell->stopWorking();
             char text[32];
             std::snprintf(text, sizeof text, "%.2fM", static_cast<double>(megabytes));
-            cell->huancunLabel()->setText(text);
-            cell->huancunLabel()->setHidden(false);
+            cell->showSize(text);
         })));
 }
 
@@ -246,14 +240,9 @@ void ShezhiController::clearCache() {
     if (!cell) return;
     cache_.cancel();
     CacheManager::deleteCache(
-        [cell] {
-            cell->huancunAct()->setHidden(false);
-            cell->huancunAct()->startAnimating();
-            cell->huancunLabel()->setHidden(true);
-        },
+        [cell] { cell->startWorking(); },
         fnd::bindWeak(this, [cell](ShezhiController& self) {
-            cell->huancunAct()->stopAnimating();
-            cell->huancunAct()->setHidden(true);
+            cell->stopWorking();
             self.showProgressViewWithText("缓存清理完成", kProgressSuccess);
         }));
 }

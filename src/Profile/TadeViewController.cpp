@@ -7,6 +7,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/PostPageRoute.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/PhotoOneShowViewController.h"
@@ -14,9 +15,7 @@
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Widgets/TieziShowCell.h"
-#include "Profile/FansViewController.h"
-#include "Profile/LevelRuleViewController.h"
-#include "Profile/MyCloselyViewController.h"
+#include "Profile/UserListPages.h"
 #include "Profile/MyRenzhengCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/HookedItemEntry.h"
@@ -258,22 +257,9 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView&
     cell->setDelegate(std::dynamic_pointer_cast<TadeHeadCellDelegate>(shared_from_this()));
     cell->setUpTadeHeadWithDict(infoDict_);
     cell->setupFans(fans_, care_);
-    cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) {
-        auto fans = std::make_shared<FansViewController>();
-        fans->setListUID(page.uidNum_);
-        fans->setListType(0);
-        page.push(fans);
-    }));
-    cell->setCareBlock(fnd::bindWeak(this, [](TadeViewController& page) {
-        auto follows = std::make_shared<MyCloselyViewController>();
-        follows->setListUID(page.uidNum_);
-        page.push(follows);
-    }));
-    cell->setLevelRuleBlock(fnd::bindWeak(this, [](TadeViewController& page) {
-        auto rules = std::make_shared<LevelRuleViewController>();
-        rules->setTouid(page.uidNum_);
-        page.push(rules);
-    }));
+    cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::fans(page.uidNum_)); }));
+    cell->setCareBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::follows(page.uidNum_)); }));
+    cell->setLevelRuleBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::levelRule(page.uidNum_)); }));
     // A follow the server took stays when the header is drawn again.
     cell->setFollowChanged(fnd::bindWeak(this, [](TadeViewController& page, int32_t isCare, int64_t fans) {
         if (page.infoDict_.isDictionary()) User(page.infoDict_).setCare(isCare != 0);
@@ -324,12 +310,9 @@ void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath in
     const fnd::Value record = list.at(static_cast<size_t>(indexPath.row));
     const CommentedPost commented = Reply(record).commentedPost();
     const int64_t id = fatieSelected_ ? Post(record).id() : commented.tid();
-    if ((fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType) {
-        // A reply carries no address of its own: the video page then loads it itself.
-        if (auto video = Routes::ask(Routes::shared().videoPostPage, id, Post(record).videoURL(), kFromUserPage)) push(video);
-        return;
-    }
-    if (auto detail = Routes::ask(Routes::shared().postPage, id, kFromUserPage, false)) push(detail);
+    const bool video = (fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType;
+    // A reply carries no address of its own: the video page then loads it itself.
+    push(PostPageRoute::pageFor(id, video, Post(record).videoURL(), kFromUserPage));
 }
 
 }  // namespace zarv

@@ -2,7 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/PostPageRoute.h"
 #include "Core/Post.h"
 #include "Widgets/TieziShowCell.h"
 #include "Widgets/ButtonOptions.h"
@@ -34,7 +34,7 @@ const char* rowsKeyOf(int32_t kind) {
 }  // namespace
 
 TieziShowController::TieziShowController()
-    : QAVListPage({.pager = {.emptyState = {.empty = {"无相关信息", "没有搜索到相关帖子"}}}, .insetTop = 0}) {}
+    : QAVListPage({.pager = {.emptyState = {.empty = {"无相关信息", "没有搜索到相关帖子"}}}, .insetTop = 0, .progressText = "努力获取中"}) {}
 TieziShowController::~TieziShowController() = default;
 
 void TieziShowController::viewDidLoad() {
@@ -60,7 +60,6 @@ void TieziShowController::setupTableView(QAVTableView& table) {
     table.setFrame({0, 65, screen.width(), screen.height() - 65});
     table.registerCell<TieziShowCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    insertProgressViewForText("努力获取中");
 }
 
 void TieziShowController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
@@ -75,7 +74,6 @@ void TieziShowController::requestPage(int64_t start, int64_t size, NetworkResult
 }
 
 void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
-    removeProgressView();
     if (typeNum_ == 1) {
         // Own posts carry their mark; a fresh page starts with none marked and nothing selected.
         for (auto& record : rows().mutableItems()) {
@@ -91,8 +89,6 @@ void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
         }
     }
 }
-
-void TieziShowController::firstPageDidFail() { removeProgressView(); }
 
 std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto cell = table.dequeue<TieziShowCell>(indexPath);
@@ -115,16 +111,8 @@ void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath index
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(indexPath));
     const Post post(record);
-    const int64_t id = post.id();
-    std::shared_ptr<ui::ViewController> page;
-    const int32_t type = cell ? cell->type() : post.type();
-    if (type == Post::kVideoPostType) {
-        const std::string url = cell ? cell->url() : post.videoURL();
-        page = Routes::ask(Routes::shared().videoPostPage, id, url, kFromSelfPage);
-    } else {
-        page = Routes::ask(Routes::shared().postPage, id, kFromSelfPage, false);
-    }
-    push(page);
+    const bool video = (cell ? cell->type() : post.type()) == Post::kVideoPostType;
+    push(PostPageRoute::pageFor(post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
 }
 
 // --- edit mode

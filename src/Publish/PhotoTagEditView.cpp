@@ -1,6 +1,5 @@
 #include "Publish/PhotoTagEditView.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "Category/TextSize.h"
@@ -9,7 +8,6 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/Timer.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -171,41 +169,12 @@ void PhotoTagEditView::tapActionSelf() {
 
 void PhotoTagEditView::flash() {
     if (willDelete_ || !v1_) return;
-    ++flashCount_;
-    auto flash = flash_.start();
-    ui::Animation::animateWithDuration(
-        0.6,
-        fnd::bindWeak(this, [](PhotoTagEditView& self) {
-            self.v1_->setAlpha(0);
-            self.v1_->setTransform(ui::AffineTransform::scale(0.3, 0.3));
-            self.v4_->setTransform(ui::AffineTransform::scale(1.2, 1.2));
-        }),
-        fnd::bindWeak(this, [flash](PhotoTagEditView& self, bool) { self.flashBack(flash); }));
-}
-
-void PhotoTagEditView::flashBack(const fnd::RequestSlot::Ticket& flash) {
-    if (willDelete_ || !flash.current()) return;
-    ui::Animation::animateWithDuration(
-        0.6,
-        fnd::bindWeak(this, [](PhotoTagEditView& self) {
-            self.v1_->setAlpha(0.3);
-            self.v1_->setTransform(ui::AffineTransform::scale(1.4, 1.4));
-            self.v4_->setTransform(ui::AffineTransform::identity());
-        }),
-        fnd::bindWeak(this, [flash](PhotoTagEditView& self, bool) {
-            if (self.willDelete_ || !flash.current()) return;
-            self.flashTimer_ = fnd::TimerHandle(fnd::afterMain(std::chrono::milliseconds(200), fnd::bindWeak(&self, [flash](PhotoTagEditView& tag) {
-                if (!tag.willDelete_ && flash.current()) tag.flash();
-            })));
-        }));
+    pulse_.start(v1_, v4_);
 }
 
 void PhotoTagEditView::setWillDelete(bool willDelete) {
     willDelete_ = willDelete;
-    if (willDelete_) {
-        flash_.cancel();  // a step already under way ends there
-        flashTimer_.stop();
-    }
+    if (willDelete_) pulse_.stop();
 }
 
 void PhotoTagEditView::didMoveToSuperview() {

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/RequestSlot.h"
-#include "foundation/TimerHandle.h"
+#include "Widgets/TagPulse.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -59,7 +58,7 @@ public:
     // One pulse cycle (0.6 s out, 0.6 s back, 0.2 s rest); each cycle starts the next.
     void flash();
     // How many pulse cycles have started.
-    int flashCount() const { return flashCount_; }
+    int flashCount() const { return pulse_.cycles(); }
 
     // The frame the tag takes for a point (x cut to whole points).
     ui::Rect frameForPoint(ui::Point point) const;
@@ -77,7 +76,6 @@ private:
     double pointCenterX() const;
     void mirrorBubble();
     void changeTitleLocation(ui::GestureRecognizer& press);
-    void flashBack(const fnd::RequestSlot::Ticket& flash);
 
     ui::Point showPoint_;
     bool pointIsLeft_ = true;
@@ -94,9 +92,7 @@ private:
     std::shared_ptr<ui::ImageView> backgroundImageView_;
     std::shared_ptr<ui::Label> titleLab_;
 
-    int flashCount_ = 0;
-    fnd::RequestSlot flash_;
-    fnd::TimerHandle flashTimer_;
+    TagPulse pulse_;
 };
 
 }  // namespace zarv

@@ -24,7 +24,6 @@
 #include "Widgets/TagImageView.h"
 #include "Widgets/ViewOptions.h"
 #include "Publish/DraftViewController.h"
-#include "Publish/RelatedItemRow.h"
 #include "Widgets/PhotoCutViewController.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicImageCell.h"
@@ -32,7 +31,6 @@
 #include "Publish/SendTopicTextCell.h"
 #include "Publish/SendTopicVideoCell.h"
 #include "Publish/TabListSelectViewController.h"
-#include "Publish/TagScreeningViewController.h"
 #include "Publish/VideoShotMainViewController.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/Files.h"
@@ -96,7 +94,6 @@ void SendTopicViewController::viewDidLoad() {
     buildViews();
 
     messageArray_ = {placeholderBlock()};
-    selectArticle_.clear();
     if (draftTopicMessage_)
         setupDraftTopic();
     else if (editTopicMessage_.isDictionary())
@@ -176,6 +173,7 @@ void SendTopicViewController::buildFootView() {
 
     zarvBtn_ = footButton({0, 121, W, 49}, "+ 关联相关物品", "", &SendTopicViewController::actionZarv, "zarvBtn");
     articleView_ = kitView(foot, {.frame = {0, 170, W, 0}, .clips = true, .id = "articleView"});
+    articles_ = RelatedItemList::create(articleView_, fnd::bindWeak(this, &SendTopicViewController::layoutFoot));
 }
 
 void SendTopicViewController::setRightTitle(const std::string& title) {
@@ -204,9 +202,7 @@ void SendTopicViewController::layoutHead() {
 
 void SendTopicViewController::layoutFoot() {
     const double W = tableViewFootView_->bounds().width();
-    const double rows = static_cast<double>(articleView_->subviews().size());
-    articleView_->setFrame({0, 170, W, kArticleRowHeight * rows});
-    tableViewFootView_->setFrame({0, 0, W, kFootBaseHeight + kArticleRowHeight * rows});
+    tableViewFootView_->setFrame({0, 0, W, kFootBaseHeight + articles_->height()});
     myTableView_->setTableFooterView(tableViewFootView_);
 }
 
@@ -592,12 +588,17 @@ void SendTopicViewController::willShowTextWithRect(ui::Rect rect, const ui::Font
     willShowTextViewStartFont_ = font;
     textInputComplete_ = std::move(complete);
     willShowView_->setAlpha(1);
-    willShowView_->setFrame(rect);
-    willShowTextView_->setFrame({5, 0, rect.width() - 10, rect.height()});
+    placeEditor(rect);
     willShowTextView_->setFont(font);
     willShowTextView_->setText(text);
     view()->addSubview(willShowView_);
     willShowTextView_->becomeFirstResponder();
+}
+
+// The editor over the page and its text view, 5 points in from either side.
+void SendTopicViewController::placeEditor(const ui::Rect& frame) {
+    willShowView_->setFrame(frame);
+    willShowTextView_->setFrame({5, 0, frame.width() - 10, frame.height()});
 }
 
 void SendTopicViewController::sendTopicViewControllerKeyboardWillShow(const fnd::Notification& notification) {
@@ -609,10 +610,7 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillShow(const fnd:
     willShowView_->setAlpha(1);
     ui::Animation::animateWithDuration(
         duration,
-        fnd::bindWeak(this, [target](SendTopicViewController& self) {
-            self.willShowView_->setFrame(target);
-            self.willShowTextView_->setFrame({5, 0, target.width() - 10, target.height()});
-        }),
+        fnd::bindWeak(this, [target](SendTopicViewController& self) { self.placeEditor(target); }),
         fnd::bindWeak(this, [](SendTopicViewController& self, bool) {
             if (self.textInputComplete_) self.setRightTitle(kDoneTitle);
         }));
@@ -631,10 +629,7 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillHide(const fnd:
         VOZedorLabel::labSizeWithStr(fnd::Value(text), willShowTextViewStartFont_, screenWidth() - 10).height + 8;
     ui::Animation::animateWithDuration(
         duration,
-        fnd::bindWeak(this, [back](SendTopicViewController& self) {
-            self.willShowView_->setFrame(back);
-            self.willShowTextView_->setFrame({5, 0, back.width() - 10, back.height()});
-        }),
+        fnd::bindWeak(this, [back](SendTopicViewController& self) { self.placeEditor(back); }),
         fnd::bindWeak(this, [](SendTopicViewController& self, bool) {
             self.setRightTitle(kSendTitle);
             ui::Animation::animateWithDuration(
@@ -685,79 +680,16 @@ void SendTopicViewController::actionTags() {
 }
 
 void SendTopicViewController::actionZarv() {
-    if (selectArticle_.size() == kMaxArticles) {
-        showProgressViewWithText("最多关联8个相关物品");
-        return;
-    }
-    auto search = std::make_shared<TagScreeningViewController>();
-    const ui::ViewController* self = this;
-    search->setupScreeningType(1, fnd::bindWeak(this, [self](SendTopicViewController& page, bool done, int64_t id,
-                                                             const std::string& name, const std::string& head) {
-                                   page.popTo(self);
-                                   if (done) page.addNewArticleNuber(id, name, head);
-                               }));
-    push(search);
+    articles_->pick(*this, fnd::bindWeak(this, &SendTopicViewController::addNewArticleNuber));
 }
 
 void SendTopicViewController::addNewArticleNuber(int64_t id, const std::string& name, const std::string& head) {
-    auto entry = std::make_shared<Article>();
-    entry->id = id;
-    entry->name = name;
-    entry->head = head;
-    std::weak_ptr<Article> weakEntry = entry;
-    auto remove = fnd::bindWeak(this, [weakEntry](SendTopicViewController& self, const std::shared_ptr<ui::View>&) {
-        if (auto e = weakEntry.lock()) self.removeArticleView(e);
-    });
-    const double W = articleView_->bounds().width();
-    entry->view = RelatedItemRow::create(W, head, name, remove);
-    const auto index = static_cast<int64_t>(articleView_->subviews().size());
-    entry->view->setFrame({0, kArticleRowHeight * static_cast<double>(index), W, kArticleRowHeight});
-    entry->view->setTag(index);
-    articleView_->addSubview(entry->view);
-    selectArticle_.push_back(entry);
-    layoutFoot();
+    articles_->add(id, name, head);
     const double bottom = std::max(myTableView_->contentSize().height - myTableView_->bounds().height(), 0.0);
     myTableView_->setContentOffset({0, bottom}, true);
 }
 
-void SendTopicViewController::removeArticleView(const ArticlePtr& entry) {
-    // The entry itself says what goes; a row already on its way out takes no taps.
-    if (!entry || entry->removing) return;
-    entry->removing = true;
-    std::erase(selectArticle_, entry);
-    auto row = entry->view;
-    std::weak_ptr<ui::View> weakRow = row;
-    ui::Animation::animateWithDuration(
-        0.3,
-        [weakRow] {
-            if (auto r = weakRow.lock()) {
-                r->setFrame({-r->frame().width(), r->frame().y(), r->frame().width(), r->frame().height()});
-                r->setAlpha(0);
-            }
-        },
-        fnd::bindWeak(this, [weakRow](SendTopicViewController& self, bool) {
-            if (auto r = weakRow.lock()) r->removeFromSuperview();
-            self.relayoutArticles(true);
-        }));
-}
-
-void SendTopicViewController::relayoutArticles(bool animated) {
-    // Entries still listed keep their order; a row whose entry went is already gone or going.
-    auto place = fnd::bindWeak(this, [](SendTopicViewController& self) {
-        const double W = self.articleView_->bounds().width();
-        int64_t i = 0;
-        for (const auto& e : self.selectArticle_) {
-            e->view->setFrame({0, kArticleRowHeight * static_cast<double>(i), W, kArticleRowHeight});
-            e->view->setTag(i);
-            ++i;
-        }
-        self.layoutFoot();
-    });
-    if (animated)
-        ui::Animation::animateWithDuration(0.3, place);
-    else
-        place();
-}
+void SendTopicViewController::removeArticleView(const std::shared_ptr<ui::View>& row) { articles_->remove(row); }
 
 // --- Sending and leaving -----------------------------------------------------------------------
 
@@ -768,12 +700,10 @@ void SendTopicViewController::btnRight() {
     }
     if (!titleSet_) return showProgressViewWithText("请输入帖子标题");
     if (tabid_ == 0) return showProgressViewWithText("请选择分类标签");
-    if (selectArticle_.empty()) return showProgressViewWithText("请关联对应Zarv");
+    if (articles_->empty()) return showProgressViewWithText("请关联对应Zarv");
     if (messageArray_.size() == 1 && std::holds_alternative<ComposerPlaceholder>(messageArray_.front())) return showProgressViewWithText("请添加帖子内容");
 
-    std::string articleStr;
-    for (const auto& e : selectArticle_) articleStr += std::to_string(e->id) + ",";
-    if (!articleStr.empty()) articleStr.pop_back();
+    const std::string articleStr = articles_->idList();
     const bool needDraft = !editTopicMessage_.isDictionary() && !draftTopicMessage_;
     if (draftTopicMessage_) draftFileMove();
     const bool queued = SendTopicManager::sharedInstance()->addSendTopicTid(

@@ -11,6 +11,8 @@
 #include "Core/ComposerBlock.h"
 #include "Core/PostBlock.h"
 #include "Publish/DraftManager.h"
+#include "Publish/RelatedItemList.h"
+#include "Publish/RelatedItemRow.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -52,19 +54,11 @@ public:
     static constexpr const char* kPlaceholderText = "输入想写的话...";
     static constexpr const char* kNoTitleText = "增加标题";
     static constexpr double kCoverRatio = 0.853125f;
-    static constexpr double kArticleRowHeight = 50;
+    static constexpr double kArticleRowHeight = RelatedItemRow::kHeight;
     static constexpr double kFootBaseHeight = 290;
-    static constexpr size_t kMaxArticles = 8;
+    static constexpr size_t kMaxArticles = RelatedItemList::kMaxItems;
 
-    // A related item: its row view is removed with the entry it belongs to.
-    struct Article {
-        int64_t id = 0;
-        std::string name;
-        std::string head;
-        std::shared_ptr<ui::View> view;
-        bool removing = false;
-    };
-    using ArticlePtr = std::shared_ptr<Article>;
+    using Article = RelatedItemList::Item;
 
     SendTopicViewController();
     ~SendTopicViewController() override;
@@ -101,7 +95,7 @@ public:
 
     // --- State.
     const std::vector<ComposerBlock>& messageArray() const { return messageArray_; }
-    const std::vector<ArticlePtr>& selectArticle() const { return selectArticle_; }
+    const std::vector<Article>& selectArticle() const { return RelatedItemList::itemsOf(articles_); }
     int64_t tabid() const { return tabid_; }
     void setTabid(int64_t v) { tabid_ = v; }
     bool titleIsSet() const { return titleSet_; }
@@ -136,7 +130,7 @@ public:
     void actionTags();
     void actionZarv();
     void addNewArticleNuber(int64_t id, const std::string& name, const std::string& head);
-    void removeArticleView(const ArticlePtr& entry);
+    void removeArticleView(const std::shared_ptr<ui::View>& row);
     void btnRight() override;
     void btnLeft() override;
     void sendTopicOver();
@@ -176,12 +170,12 @@ private:
     void layoutFoot();
     void showTitle(bool set, const std::string& text);
     void setupCover(bool shown);
+    void placeEditor(const ui::Rect& frame);
     void paragraphClosed(const ComposerBlock* original, size_t index, const std::string& text);
     void replaceBlock(size_t index, ComposerBlock block);
     void removeBlock(size_t index);
     void popTo(const ui::ViewController* page);
     void openVideoPage(std::function<void(SendTopicViewController&, ComposerBlock)> use);
-    void relayoutArticles(bool animated);
     void deleteUnsentFiles();
 
     int32_t sendType_ = 0;
@@ -195,7 +189,6 @@ private:
     std::optional<DraftRecord> draftTopicMessage_;
 
     std::vector<ComposerBlock> messageArray_;
-    std::vector<ArticlePtr> selectArticle_;
     int64_t tabid_ = 0;
     bool titleSet_ = false;
     int64_t editHeadMID_ = 0;
@@ -213,6 +206,7 @@ private:
     std::shared_ptr<TagImageView> topicHeadImageV_;
     std::shared_ptr<ui::Button> editHeadBtn_;
     std::shared_ptr<ui::View> articleView_;
+    std::shared_ptr<RelatedItemList> articles_;
     std::shared_ptr<ui::Button> inputTextBtn_, inputImgBtn_, inputVideoBtn_, tagsBtn_, zarvBtn_;
 
     std::shared_ptr<ui::View> willShowView_;

@@ -1,15 +1,12 @@
 #include "Publish/VideoReleaseViewController.h"
 
-#include <algorithm>
 #include <cmath>
 #include <system_error>
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Publish/RelatedItemRow.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/TabListSelectViewController.h"
-#include "Publish/TagScreeningViewController.h"
 #include "Publish/VideoCoverChangeViewController.h"
 #include "Publish/VideoUtils.h"
 #include "Core/HeadNavigationView.h"
@@ -25,7 +22,6 @@
 #include "media/PlayerLayer.h"
 #include "media/VideoAsset.h"
 #include "ui/AlertController.h"
-#include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -79,6 +75,7 @@ void VideoReleaseViewController::setupViews() {
     stack.place(buildArticleRow(), kRowHeight);
     articleView_ = kitView(*myScrollView_, {.background = ui::Color::white(), .clips = true, .id = "articleView"});
     stack.place(articleView_, 0);
+    articles_ = RelatedItemList::create(articleView_, fnd::bindWeak(this, &VideoReleaseViewController::fitContent));
     myScrollView_->setContentSize({stack.width(), stack.y() + 20});
 
     observe(ui::TextView::kTextDidChangeNotification, &VideoReleaseViewController::textChanged);
@@ -143,7 +140,6 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildArticleRow() {
 
 // The cover: the clip's first frame; a clip without one cannot be posted.
 void VideoReleaseViewController::setupParams() {
-    selectArticle_.clear();
     coverImage_ = VideoUtils::thumbnailImageForVideo(media::VideoAsset::assetWithPath(videoURL_), 0);
     if (coverImage_) return;
     editProgressViewForText(kNoFrameText, kProgressError);
@@ -212,73 +208,23 @@ void VideoReleaseViewController::actionTagView() {
 }
 
 void VideoReleaseViewController::actionZarv() {
-    if (selectArticle_.size() >= kMaxArticles) {
-        showProgressViewWithText(kTooManyText, kProgressError);
-        return;
-    }
-    auto search = std::make_shared<TagScreeningViewController>();
-    search->setupScreeningType(1, fnd::bindWeak(
-        this, [](VideoReleaseViewController& self, bool done, int64_t articleId, const std::string& name, const std::string& head) {
-            // Back to this page, then the item joins the list.
-            auto nav = self.navigationController();
-            if (nav) nav->popToViewController(self.shared_from_this(), true);
-            if (done) self.addNewArticleNuber(articleId, name, head);
-        }));
-    if (auto nav = navigationController()) nav->pushViewController(search, true);
+    articles_->pick(*this, fnd::bindWeak(this, &VideoReleaseViewController::addNewArticleNuber));
 }
 
 void VideoReleaseViewController::addNewArticleNuber(int64_t articleId, const std::string& name, const std::string& head) {
-    if (selectArticle_.size() >= kMaxArticles) return;
-    Article article{articleId, name, head, nullptr};
-    article.view = RelatedItemRow::create(articleView_->bounds().width(), head, name,
-                                          fnd::bindWeak(this, &VideoReleaseViewController::removeArticleView));
-    const size_t n = selectArticle_.size();
-    article.view->setTag(static_cast<int64_t>(n));
-    ui::Rect f = article.view->frame();
-    f.origin.y = static_cast<double>(n) * kArticleRowHeight;
-    article.view->setFrame(f);
-    articleView_->addSubview(article.view);
-    selectArticle_.push_back(std::move(article));
-    layoutArticles();
+    if (articles_->size() >= kMaxArticles) return;
+    articles_->add(articleId, name, head);
 }
 
-// A row leaves by its own entry (not by a tag that a removal still running may have made stale),
-// and takes no taps while it goes.
-void VideoReleaseViewController::removeArticleView(const std::shared_ptr<ui::View>& row) {
-    auto it = std::find_if(selectArticle_.begin(), selectArticle_.end(), [&](const Article& a) { return a.view == row; });
-    if (it == selectArticle_.end()) return;
-    selectArticle_.erase(it);
-    row->setUserInteractionEnabled(false);
-    ui::Animation::animateWithDuration(
-        0.3,
-        [row] {
-            ui::Rect f = row->frame();
-            f.origin.x = -f.width();
-            row->setFrame(f);
-            row->setAlpha(0);
-        },
-        fnd::bindWeak(this, [row](VideoReleaseViewController& self, bool) {
-            for (const auto& sub : std::vector(row->subviews())) sub->removeFromSuperview();
-            row->removeFromSuperview();
-            ui::Animation::animateWithDuration(0.3, fnd::bindWeak(&self, [](VideoReleaseViewController& page) { page.layoutArticles(); }));
-        }));
-}
+void VideoReleaseViewController::removeArticleView(const std::shared_ptr<ui::View>& row) { articles_->remove(row); }
 
-void VideoReleaseViewController::layoutArticles() {
-    for (size_t k = 0; k < selectArticle_.size(); ++k) {
-        auto& row = selectArticle_[k].view;
-        ui::Rect f = row->frame();
-        f.origin.y = static_cast<double>(k) * kArticleRowHeight;
-        row->setFrame(f);
-        row->setTag(static_cast<int64_t>(k));
-    }
-    ui::Rect f = articleView_->frame();
-    f.size.height = articleViewHeight();
-    articleView_->setFrame(f);
+// The scroll view ends 20 points under the related items.
+void VideoReleaseViewController::fitContent() {
+    const ui::Rect f = articleView_->frame();
     myScrollView_->setContentSize({f.width(), f.y() + f.height() + 20});
 }
 
-double VideoReleaseViewController::articleViewHeight() const { return static_cast<double>(selectArticle_.size()) * kArticleRowHeight; }
+double VideoReleaseViewController::articleViewHeight() const { return articles_ ? articles_->height() : 0; }
 
 // The caption and the keyboard.
 

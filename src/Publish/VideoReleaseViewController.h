@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
+#include "Publish/RelatedItemList.h"
+#include "Publish/RelatedItemRow.h"
 #include "foundation/Notification.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -35,17 +37,11 @@ public:
     static constexpr const char* kDoneTitle = "完成";
     static constexpr const char* kNoFrameText = "视频信息错误";
     static constexpr const char* kNoURLText = "视频地址错误";
-    static constexpr const char* kTooManyText = "最多关联8个相关物品";
-    static constexpr size_t kMaxArticles = 8;
-    static constexpr double kArticleRowHeight = 50;
+    static constexpr const char* kTooManyText = RelatedItemList::kTooManyText;
+    static constexpr size_t kMaxArticles = RelatedItemList::kMaxItems;
+    static constexpr double kArticleRowHeight = RelatedItemRow::kHeight;
 
-    // One related item: its id, name, picture address (may be empty) and its row.
-    struct Article {
-        int64_t id = 0;
-        std::string name;
-        std::string head;
-        std::shared_ptr<ui::View> view;
-    };
+    using Article = RelatedItemList::Item;
 
     VideoReleaseViewController();
     ~VideoReleaseViewController() override;
@@ -69,7 +65,7 @@ public:
     void addNewArticleNuber(int64_t articleId, const std::string& name, const std::string& head);
     void removeArticleView(const std::shared_ptr<ui::View>& row);
 
-    const std::vector<Article>& selectArticle() const { return selectArticle_; }
+    const std::vector<Article>& selectArticle() const { return RelatedItemList::itemsOf(articles_); }
     const fnd::Value& tabMessage() const { return tabMessage_; }
     double articleViewHeight() const;
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
@@ -86,7 +82,7 @@ private:
     void keyboardWillShow(const fnd::Notification& note);
     void keyboardWillHide(const fnd::Notification& note);
     void textChanged(const fnd::Notification& note);
-    void layoutArticles();
+    void fitContent();
     void returnToComposer();
 
     std::filesystem::path videoURL_;
@@ -95,7 +91,6 @@ private:
 
     ui::ImagePtr coverImage_;
     bool observingEnd_ = false;
-    std::vector<Article> selectArticle_;
     fnd::Value tabMessage_;
     std::shared_ptr<media::AVPlayer> videoPlayer_;
     std::shared_ptr<media::PlayerLayer> playerLayer_;
@@ -108,6 +103,7 @@ private:
     std::shared_ptr<ui::View> myTagView_;
     std::shared_ptr<ui::Label> myTagLab_;
     std::shared_ptr<ui::View> articleView_;
+    std::shared_ptr<RelatedItemList> articles_;
     std::shared_ptr<ui::Button> addArticleButton_;
     std::shared_ptr<ui::View> myCoverView_;
     std::shared_ptr<ui::ImageView> myCoverImageView_;

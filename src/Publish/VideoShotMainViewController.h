@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
+#include "Publish/VideoReleaseViewController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -35,8 +36,9 @@ class VideoProgressBar;
 // receiver of the finished clip, which the preview page calls.
 class VideoShotMainViewController : public QAVBaseViewController {
 public:
-    // Receives the finished clip's file name and its cover picture.
-    using ReturnMessage = std::function<void(const std::string& fileName, ui::ImagePtr cover)>;
+    // Receives the finished clip's file name and its cover picture: handed on to the preview page,
+    // which calls it.
+    using ReturnMessage = VideoReleaseViewController::ReturnMessage;
     static constexpr uint32_t kMaxTime = 120;
     static constexpr uint32_t kMinTime = 5;
     static constexpr const char* kTitle = "视频拍摄";

@@ -616,8 +616,8 @@ TEST_F(ComposerTest, TheEighthItemBlocksTheNinthAndRemovingRenumbers) {
     EXPECT_EQ(nav->topViewController(), page);
 
     auto first = page->selectArticle()[0];
-    auto removeButton = [](const SendTopicViewController::ArticlePtr& e) {
-        return std::dynamic_pointer_cast<ui::Button>(e->view->subviews()[2]);
+    auto removeButton = [](const SendTopicViewController::Article& e) {
+        return std::dynamic_pointer_cast<ui::Button>(e.view->subviews()[2]);
     };
     ASSERT_TRUE(tap(removeButton(first)));
     EXPECT_FALSE(tap(removeButton(first)) && page->selectArticle().size() < 7);  // a row going takes no taps
@@ -627,12 +627,12 @@ TEST_F(ComposerTest, TheEighthItemBlocksTheNinthAndRemovingRenumbers) {
     std::vector<double> tops;
     std::vector<int64_t> tags;
     for (const auto& e : page->selectArticle()) {
-        tops.push_back(e->view->frame().y());
-        tags.push_back(e->view->tag());
+        tops.push_back(e.view->frame().y());
+        tags.push_back(e.view->tag());
     }
     EXPECT_THAT(std::vector<double>(tops.begin(), tops.begin() + 2), ElementsAre(0, 50));
     EXPECT_THAT(std::vector<int64_t>(tags.begin(), tags.begin() + 2), ElementsAre(0, 1));
-    EXPECT_EQ(page->selectArticle()[0]->id, 2);
+    EXPECT_EQ(page->selectArticle()[0].id, 2);
     EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 350);
     EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewFootView")->frame().height(), 290 + 350);
 }

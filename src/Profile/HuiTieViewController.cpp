@@ -4,7 +4,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/PostPageRoute.h"
+#include "Core/PostKindRoute.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Profile/TadeViewController.h"
 #include "Core/HeadNavigationView.h"
@@ -53,7 +53,7 @@ void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath 
     tableView.deselectRow(indexPath, false);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
     const CommentedPost post = Reply(row(indexPath.row)).commentedPost();
-    push(PostPageRoute::pageFor(post.tid(), post.isVideoPost(), post.videoURL(), kFromReplies));
+    push(PostKindRoute::page(post.tid(), post.isVideoPost(), post.videoURL(), kFromReplies));
 }
 
 void HuiTieViewController::openUser(const fnd::Value& user) {

@@ -7,7 +7,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/PostPageRoute.h"
+#include "Core/PostKindRoute.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/PhotoOneShowViewController.h"
@@ -312,7 +312,7 @@ void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath in
     const int64_t id = fatieSelected_ ? Post(record).id() : commented.tid();
     const bool video = (fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType;
     // A reply carries no address of its own: the video page then loads it itself.
-    push(PostPageRoute::pageFor(id, video, Post(record).videoURL(), kFromUserPage));
+    push(PostKindRoute::page(id, video, Post(record).videoURL(), kFromUserPage));
 }
 
 }  // namespace zarv

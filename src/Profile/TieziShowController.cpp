@@ -2,7 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/PostPageRoute.h"
+#include "Core/PostKindRoute.h"
 #include "Core/Post.h"
 #include "Widgets/TieziShowCell.h"
 #include "Widgets/ButtonOptions.h"
@@ -112,7 +112,7 @@ void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath index
     auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(indexPath));
     const Post post(record);
     const bool video = (cell ? cell->type() : post.type()) == Post::kVideoPostType;
-    push(PostPageRoute::pageFor(post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
+    push(PostKindRoute::page(post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
 }
 
 // --- edit mode

@@ -8,7 +8,6 @@
 #include "foundation/Bundle.h"
 #include "services/AssetsLibrary.h"
 #include "ui/LongPressGestureRecognizer.h"
-#include "ui/NavigationController.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/StatusBarNotice.h"
@@ -105,13 +104,13 @@ void PhotoOneShowViewController::showPicture() {
 }
 
 void PhotoOneShowViewController::back() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void PhotoOneShowViewController::select() {
     // The page goes first; the picker then decides what the new state means.
     auto keep = shared_from_this();
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
     if (auto block = photoSelectRightBtn_) block(!isSelect_, asset_);
 }
 

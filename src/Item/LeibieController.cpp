@@ -4,6 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Core/Tag.h"
+#include "Core/TagPageReply.h"
 #include "Item/BtnCollectionViewCell.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/SearchTopBar.h"
@@ -15,7 +16,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -76,11 +76,11 @@ void LeibieController::updateFenLeiBtnView() {
     QAVNetworkUtil::sharedInstance()->seachTagPage(
         isShopping_ ? 2 : 1,
         fnd::bindWeak(this, [](LeibieController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.btnArray_ = arrayForKey(data, "tags");
-            if (!self.btnArray_.isArray()) self.btnArray_ = fnd::Value::array();
+            const TagPageReply reply(data);
+            self.btnArray_ = reply.tags();
             self.paihangImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
             self.paihangImage_->setClipsToBounds(true);
-            self.paihangImage_->setImageWithURL(stringValueForKey(data, "rankpic"), ui::Image::named("默认图500.png"));
+            self.paihangImage_->setImageWithURL(reply.rankPicture(), ui::Image::named("默认图500.png"));
             self.setFlowLayout();
         }),
         {});
@@ -143,7 +143,7 @@ void LeibieController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
 }
 
 void LeibieController::backBtnClick() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void LeibieController::paiHangBtnClick() { push(std::make_shared<ZoomRankViewController>()); }  // all circles

@@ -91,12 +91,12 @@ void PhotoOneShowViewController::showPicture() {
     case Kind::WebAddress: showImageV_->setImageWithURL(imageMessage_, placeholder); break;
     case Kind::AssetAddress: {
         showImageV_->setImage(placeholder);
-        std::weak_ptr<ui::ImageView> weakView = showImageV_;
-        svc::AssetsLibrary::assetForURL(imageMessage_, [weakView](std::optional<svc::AssetsLibrary::Asset> found) {
-            auto view = weakView.lock();
-            if (!view || !found) return;
-            if (auto picture = found->fullScreenImage()) view->setImage(picture);
+        auto show = fnd::bindWeak(showImageV_.get(), [](ui::ImageView& view,
+                                                        std::optional<svc::AssetsLibrary::Asset> found) {
+            if (!found) return;
+            if (auto picture = found->fullScreenImage()) view.setImage(picture);
         });
+        svc::AssetsLibrary::assetForURL(imageMessage_, show);
         break;
     }
     case Kind::None: break;

@@ -12,6 +12,7 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -120,9 +121,8 @@ void LeibieController::setFlowLayout() {
 int64_t LeibieController::numberOfItems(ui::CollectionView&, int64_t) { return static_cast<int64_t>(btnArray_.size()); }
 
 std::shared_ptr<ui::CollectionViewCell> LeibieController::cellForItem(ui::CollectionView& cv, ui::IndexPath path) {
-    auto cell = cv.dequeue<BtnCollectionViewCell>(path);
-    cell->setBtnCollectionViewCellWithDict(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row)));
-    return cell;
+    return dequeueFilled<BtnCollectionViewCell>(cv, path, &BtnCollectionViewCell::setBtnCollectionViewCellWithDict,
+                                                safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row)));
 }
 
 ui::Size LeibieController::sizeForItem(ui::CollectionView& cv, const ui::CollectionViewFlowLayout&, ui::IndexPath path) {

@@ -216,24 +216,13 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
 std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& table, ui::IndexPath path) {
     const PostBlock block(safeObjectAtIndex(ti_, static_cast<size_t>(path.row)));
     switch (bodyKind(block)) {
-    case BodyKind::Text: {
-        auto cell = table.dequeue<TextCell>(path);
-        cell->setUpTextLabelWithDict(block);
-        return cell;
-    }
-    case BodyKind::Picture: {
-        auto cell = table.dequeue<ImageCell>(path);
-        cell->setUpImagecellWithDict(block);
-        return cell;
-    }
+    case BodyKind::Text: return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, block);
+    case BodyKind::Picture: return dequeueFilled<ImageCell>(table, path, &ImageCell::setUpImagecellWithDict, block);
     case BodyKind::PostBody:
         return PostBodyRows::cell(table, path, block,
                                   {.buyNow = fnd::bindWeak(this, &ShangPinController::buyNow), .openWeb = {}});
-    case BodyKind::Unknown: {
-        auto cell = table.dequeue<TextCell>(path);
-        cell->setUpTextLabelWithDict(unknownBlockText());
-        return cell;
-    }
+    case BodyKind::Unknown:
+        return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, PostBlock(unknownBlockText()));
     }
     return nullptr;
 }

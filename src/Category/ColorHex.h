@@ -15,6 +15,6 @@ inline ui::Color colorWithHexString(std::string_view text) { return colorWithHex
 // A colour from 0–255 channels, as the designs give them.
 inline ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
 // A grey of one 0–255 level.
-inline ui::Color greyLevel(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0); }
+inline ui::Color greyLevel(int v) { return rgb(v, v, v); }
 
 }  // namespace zarv

@@ -2,7 +2,6 @@
 
 #include "Category/QAVLogUtils.h"
 #include "ui/Font.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -25,7 +24,7 @@ void LogViewController::setupLogShow() {
 
 void LogViewController::btnRight() {
     QAVLogUtils::deleteLog();
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

@@ -91,6 +91,10 @@ void QAVBaseViewController::push(const std::shared_ptr<ui::ViewController>& page
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
+void QAVBaseViewController::pop() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
 void QAVBaseViewController::pushOnTabBar(const std::shared_ptr<ui::ViewController>& page) {
     if (!page) return;
     if (auto nav = tabBarNavigation()) nav->pushViewController(page, true);

@@ -54,6 +54,8 @@ public:
     // Pushes a page (animated) on the navigation this page stands in, directly or through the
     // tab bar or pager that holds it; nothing when there is no page or no navigation.
     void push(const std::shared_ptr<ui::ViewController>& page);
+    // Pops the top page (animated) of the navigation this page stands in; nothing without one.
+    void pop();
     // Pushes a page (animated) where the main tab bar's pages push: on the navigation around the
     // tab bar, or on this page's own when there is no tab bar; nothing without a page.
     void pushOnTabBar(const std::shared_ptr<ui::ViewController>& page);

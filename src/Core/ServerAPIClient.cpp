@@ -6,6 +6,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Core/DeviceIdentifier.h"
+#include "Core/HUDMark.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/LaunchInfo.h"
@@ -19,7 +20,6 @@
 #include "net/HttpClient.h"
 #include "net/HttpRequest.h"
 #include "ui/Application.h"
-#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
@@ -106,7 +106,7 @@ void ServerAPIClient::showOverlay(const std::string& text, bool success, double 
     auto hud = ui::ProgressHUD::showHUDAddedTo(window, true);
     hud->setStyle(ui::ProgressHUD::Style::Light);
     hud->setMode(ui::ProgressHUD::Mode::CustomView);
-    auto indicator = std::make_shared<ui::ImageView>(ui::Image::named(success ? "HUDSuccess" : "HUDError"));
+    auto indicator = makeHUDMark(success ? "HUDSuccess" : "HUDError");
     indicator->setTag(success ? 1 : 2);
     hud->setCustomView(indicator);
     hud->setLabelText(text);

@@ -7,6 +7,7 @@
 #include "Core/VOZedorProduct.h"
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
@@ -46,9 +47,7 @@ void JieguoController::requestPage(int64_t start, int64_t size, NetworkResultBlo
 
 std::shared_ptr<ui::TableViewCell> JieguoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == kCountSection) {
-        auto cell = table.dequeue<JieguoCell>(path);
-        cell->setJieguoLabelWithNum(total());
-        return cell;
+        return dequeueFilled<JieguoCell>(table, path, &JieguoCell::setJieguoLabelWithNum, total());
     }
     auto cell = table.dequeue<LiebiaoCell>(path);
     cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)));

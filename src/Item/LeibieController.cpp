@@ -4,6 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Core/Tag.h"
+#include "Core/TagPageReply.h"
 #include "Item/BtnCollectionViewCell.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/SearchTopBar.h"
@@ -11,11 +12,11 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -76,11 +77,11 @@ void LeibieController::updateFenLeiBtnView() {
     QAVNetworkUtil::sharedInstance()->seachTagPage(
         isShopping_ ? 2 : 1,
         fnd::bindWeak(this, [](LeibieController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.btnArray_ = arrayForKey(data, "tags");
-            if (!self.btnArray_.isArray()) self.btnArray_ = fnd::Value::array();
+            const TagPageReply reply(data);
+            self.btnArray_ = reply.tags();
             self.paihangImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
             self.paihangImage_->setClipsToBounds(true);
-            self.paihangImage_->setImageWithURL(stringValueForKey(data, "rankpic"), ui::Image::named("默认图500.png"));
+            self.paihangImage_->setImageWithURL(reply.rankPicture(), ui::Image::named("默认图500.png"));
             self.setFlowLayout();
         }),
         {});
@@ -120,9 +121,8 @@ void LeibieController::setFlowLayout() {
 int64_t LeibieController::numberOfItems(ui::CollectionView&, int64_t) { return static_cast<int64_t>(btnArray_.size()); }
 
 std::shared_ptr<ui::CollectionViewCell> LeibieController::cellForItem(ui::CollectionView& cv, ui::IndexPath path) {
-    auto cell = cv.dequeue<BtnCollectionViewCell>(path);
-    cell->setBtnCollectionViewCellWithDict(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row)));
-    return cell;
+    return dequeueFilled<BtnCollectionViewCell>(cv, path, &BtnCollectionViewCell::setBtnCollectionViewCellWithDict,
+                                                safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row)));
 }
 
 ui::Size LeibieController::sizeForItem(ui::CollectionView& cv, const ui::CollectionViewFlowLayout&, ui::IndexPath path) {
@@ -143,7 +143,7 @@ void LeibieController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
 }
 
 void LeibieController::backBtnClick() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void LeibieController::paiHangBtnClick() { push(std::make_shared<ZoomRankViewController>()); }  // all circles

@@ -12,6 +12,7 @@
 #include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/Palette.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TieziShowCell.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
@@ -165,9 +166,8 @@ int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t)
 
 std::shared_ptr<ui::TableViewCell> MainScreeningResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (showLeft_) {
-        auto cell = table.dequeue<TieziShowCell>(path);
-        cell->setTieziShowCellWithDict(safeObjectAtIndex(posts_.rows(), static_cast<size_t>(path.row)), 0);
-        return cell;
+        return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict,
+                                            safeObjectAtIndex(posts_.rows(), static_cast<size_t>(path.row)), 0);
     }
     auto cell = table.dequeue<LiebiaoCell>(path);
     cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(goods_.rows(), static_cast<size_t>(path.row)));

@@ -1,26 +1,20 @@
 #include "Item/MainScreeningViewController.h"
 
-#include <cmath>
 
-#include "Category/ColorHex.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
-#include "Category/TextSize.h"
-#include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/Tag.h"
+#include "Core/TagPageReply.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/SearchTopBar.h"
 #include "Item/ZoomRankViewController.h"
-#include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/TagButtonFlow.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -107,58 +101,27 @@ void MainScreeningViewController::loadServerMessage() {
     QAVNetworkUtil::sharedInstance()->seachTagPage(
         isShopping_ ? 2 : 1,
         fnd::bindWeak(this, [](MainScreeningViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.tagsArray_ = arrayForKey(data, "tags");
-            if (!self.tagsArray_.isArray()) self.tagsArray_ = fnd::Value::array();
-            if (!self.isShopping_)
-                self.paihangImageView_->setImageWithURL(stringValueForKey(data, "rankpic"), ui::Image::named("默认图500.png"));
+            const TagPageReply reply(data);
+            self.tagsArray_ = reply.tags();
+            if (!self.isShopping_) self.paihangImageView_->setImageWithURL(reply.rankPicture(), ui::Image::named("默认图500.png"));
             self.setupTagViews();
         }),
         {});
 }
 
 void MainScreeningViewController::setupTagViews() {
-    for (auto& sub : std::vector<std::shared_ptr<ui::View>>(tagView_->subviews())) sub->removeFromSuperview();
-    tagView_->setUserInteractionEnabled(true);
-    const double W = tagView_->bounds().width();
-    double x = 20, y = 0;
-    for (size_t i = 0; i < tagsArray_.size(); ++i) {
-        auto btn = setTagViewMessage(tagsArray_.at(i));
-        btn->setTag(static_cast<int64_t>(i));
-        const double w = btn->frame().width();
-        if (x + w + 20 > W) {
-            y += kRowStep;
-            x = 20;
-        }
-        btn->setFrame({x, y, w, kTagHeight});
-        x = std::trunc(x + w + 15);
-        tagView_->addSubview(btn);
-    }
-    tagViewHeight_ = y + kTagHeight;
+    tagViewHeight_ =
+        TagButtonFlow::fill(*tagView_, tagsArray_.size(), [this](size_t i) { return setTagViewMessage(tagsArray_.at(i)); });
     layoutScrollContent();
 }
 
 std::shared_ptr<ui::Button> MainScreeningViewController::setTagViewMessage(const fnd::Value& tag) {
-    const double W = tagView_->bounds().width();
-    const std::string name = Tag(tag).name();
-    const ui::Font font = ui::Font::systemFont(14);
-    const double textWidth = sizeWithFontByWidth(name, font, W - 70).width;
-    auto btn = makeKitButton({.frame = {0, 0, std::max(textWidth + 30, 70.0), kTagHeight},
-                              .title = name,
-                              .titleColor = Palette::secondary,
-                              .size = font.pointSize(),
-                              .cornerRadius = 13.5, .clips = true,
-                              .borderWidth = 0.5,
-                              .borderColor = Palette::secondary});
-    btn->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()), ui::Normal);
-    btn->setBackgroundImage(VOZedor::colorToImageWhitColor(greyLevel(228)), ui::Highlighted);
-    btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainScreeningViewController& self, ui::Control& c) {
-                       self.actionTagBtn(c);
-                   }));
-    return btn;
+    return TagButtonFlow::button(Tag(tag).name(), tagView_->bounds().width(),
+                                 fnd::bindWeak(this, &MainScreeningViewController::actionTagBtn));
 }
 
 void MainScreeningViewController::backBtn() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void MainScreeningViewController::gotoZoomRankViewController() {

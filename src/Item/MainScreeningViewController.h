@@ -5,6 +5,7 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Item/SearchTopBar.h"
+#include "Widgets/TagButtonFlow.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -20,8 +21,8 @@ namespace zarv {
 // search bar alone, with the keyboard up, and loads nothing.
 class MainScreeningViewController : public QAVBaseViewController, public ui::SearchBarDelegate {
 public:
-    static constexpr double kTagHeight = 27;
-    static constexpr double kRowStep = 47;
+    static constexpr double kTagHeight = TagButtonFlow::kTagHeight;
+    static constexpr double kRowStep = TagButtonFlow::kRowStep;
     static constexpr double kBannerHeight = 85;
 
     // Read once, when the view loads.

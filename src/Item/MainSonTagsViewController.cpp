@@ -17,6 +17,7 @@
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -158,9 +159,8 @@ int64_t MainSonTagsViewController::numberOfRows(ui::TableView&, int64_t section)
 std::shared_ptr<ui::TableViewCell> MainSonTagsViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     const SubTagGroup group(safeObjectAtIndex(allMessageArray_, static_cast<size_t>(path.section)));
     if (path.row == 0) {
-        auto cell = table.dequeue<SonTagsTitleCell>(path);
-        cell->setupSonTagsTitleCell(group.second().name());
-        return cell;
+        return dequeueFilled<SonTagsTitleCell>(table, path, &SonTagsTitleCell::setupSonTagsTitleCell,
+                                               group.second().name());
     }
     const fnd::Value tags = groupTags(group);
     const auto first = static_cast<size_t>(3 * path.row - 3);

@@ -78,9 +78,7 @@ int64_t NewZarvController::numberOfRows(ui::TableView&, int64_t section) {
 std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     switch (indexPath.section) {
         case kHead: {
-            auto cell = table.dequeue<ZarvHeadCell>(indexPath);
-            cell->setupZarvHeadCellWithDict(headDic_);
-            return cell;
+            return dequeueFilled<ZarvHeadCell>(table, indexPath, &ZarvHeadCell::setupZarvHeadCellWithDict, headDic_);
         }
         case kChose: {
             if (zarvArray_.size() == 0) return table.dequeue<NoZarvViewCell>(indexPath);
@@ -98,9 +96,8 @@ std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& 
             return cell;
         }
         case kOpenAll: {
-            auto cell = table.dequeue<OpenAllViewCell>(indexPath);
-            cell->setAllBtnClick(fnd::bindWeak(this, &NewZarvController::openAll));
-            return cell;
+            return dequeueFilled<OpenAllViewCell>(table, indexPath, &OpenAllViewCell::setAllBtnClick,
+                                                  fnd::bindWeak(this, &NewZarvController::openAll));
         }
         case kRanking: return table.dequeue<RankingViewCell>(indexPath);
         default:

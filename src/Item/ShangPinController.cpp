@@ -17,14 +17,11 @@
 #include "Item/RenzhengController.h"
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
-#include "Widgets/ButtonOptions.h"
+#include "Widgets/OverlayBackButton.h"
 #include "Widgets/Palette.h"
 #include "Widgets/PhotoOneShowViewController.h"
+#include "Widgets/PostBodyRows.h"
 #include "Widgets/RegisterCells.h"
-#include "Widgets/TieZiCommodityCell.h"
-#include "Widgets/TieZiBuyNowCell.h"
-#include "Widgets/TieZiTopicViewCell.h"
-#include "Widgets/TieZiVideoCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Core/PostBlock.h"
 #include "Core/QAVImageModel.h"
@@ -38,7 +35,6 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/MoviePlayerViewController.h"
-#include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 namespace zarv {
@@ -50,21 +46,20 @@ fnd::Value unknownBlockText() {
     return fnd::Value::dict({{"c", ShangPinController::kUnknownBlockText}, {"title", 1}});
 }
 
-// How a body block is shown.
-enum class BodyKind { Text, Picture, Video, BuyNow, Commodity, Topic, GoodsUnknown, Unknown };
+// How a body block is shown: in the page's own text and picture rows, in the rows a post body
+// shows (video, buy now, a commodity of type 0, a linked post), or as the unknown-block text.
+enum class BodyKind { Text, Picture, PostBody, Unknown };
 
 BodyKind bodyKind(const PostBlock& block) {
     switch (block.kind()) {
     case BlockKind::Text: return BodyKind::Text;
     case BlockKind::Picture: return BodyKind::Picture;
-    case BlockKind::Video: return BodyKind::Video;
-    case BlockKind::Goods:
-        switch (block.productType()) {
-        case 1: return BodyKind::BuyNow;
-        case 0: return BodyKind::Commodity;
-        default: return BodyKind::GoodsUnknown;
-        }
-    case BlockKind::LinkedPost: return BodyKind::Topic;
+    case BlockKind::Video:
+    case BlockKind::LinkedPost: return BodyKind::PostBody;
+    case BlockKind::Goods: {
+        const int32_t type = block.productType();
+        return type == 0 || type == 1 ? BodyKind::PostBody : BodyKind::Unknown;
+    }
     default: return BodyKind::Unknown;
     }
 }
@@ -85,8 +80,8 @@ void ShangPinController::viewDidLoad() {
     tableView_->setBackgroundColor(Palette::pageBackground);
     tableView_->setRefreshDelegate(this);
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell, TieZiCommodityCell,
-                  TieZiVideoCell, TieZiBuyNowCell, TieZiTopicViewCell>(*tableView_);
+    registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell>(*tableView_);
+    PostBodyRows::registerCells(*tableView_);
     view()->insertSubview(tableView_, 0);
 
     QAVNetworkUtil::sharedInstance()->zarvProductid(
@@ -104,12 +99,8 @@ void ShangPinController::viewDidLoad() {
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
     view()->addSubview(fenxiangCell_);
 
-    backButton_ = kitButton(*view(), {.frame = {10, 22, 40, 40},
-                                      .image = ui::Image::named("返回"),
-                                      .action = fnd::bindWeak(this, [](ShangPinController& self) {
-                                          if (auto nav = self.navigationController()) nav->popViewController(true);
-                                      }),
-                                      .id = "backButton"});
+    backButton_ = OverlayBackButton::add(*this);
+    backButton_->setAccessibilityIdentifier("backButton");
 }
 
 void ShangPinController::viewDidAppear(bool animated) {
@@ -175,11 +166,7 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
     switch (bodyKind(block)) {
     case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block));
     case BodyKind::Picture: return ImageCell::setImageCellHeightDict(block.picture(), nextBlock);
-    case BodyKind::Video: return TieZiVideoCell::tieZiVideoCellHeight(block);
-    case BodyKind::BuyNow: return TieZiBuyNowCell::tieZiBuyNowCellHeight();
-    case BodyKind::Commodity: return TieZiCommodityCell::tieZiCommodityCell(block);
-    case BodyKind::Topic: return TieZiTopicViewCell::tieZiTopicViewCell();
-    case BodyKind::GoodsUnknown:
+    case BodyKind::PostBody: return PostBodyRows::height(block, nextBlock);
     case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(unknownBlockText()));
     }
     return 0;
@@ -229,43 +216,13 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
 std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& table, ui::IndexPath path) {
     const PostBlock block(safeObjectAtIndex(ti_, static_cast<size_t>(path.row)));
     switch (bodyKind(block)) {
-    case BodyKind::Text: {
-        auto cell = table.dequeue<TextCell>(path);
-        cell->setUpTextLabelWithDict(block);
-        return cell;
-    }
-    case BodyKind::Picture: {
-        auto cell = table.dequeue<ImageCell>(path);
-        cell->setUpImagecellWithDict(block);
-        return cell;
-    }
-    case BodyKind::Video: {
-        auto cell = table.dequeue<TieZiVideoCell>(path);
-        cell->setupTieZiVideoCell(block);
-        return cell;
-    }
-    case BodyKind::BuyNow: {
-        auto cell = table.dequeue<TieZiBuyNowCell>(path);
-        cell->setupTtieZiBuyNowCell(block.product(),
-                                    fnd::bindWeak(this, [](ShangPinController& self, const fnd::Value& goods) { self.buyNow(goods); }));
-        return cell;
-    }
-    case BodyKind::Commodity: {
-        auto cell = table.dequeue<TieZiCommodityCell>(path);
-        cell->setupTieZiCommodityCell(block);
-        return cell;
-    }
-    case BodyKind::Topic: {
-        auto cell = table.dequeue<TieZiTopicViewCell>(path);
-        cell->setupTieZiTopicViewCell(block);
-        return cell;
-    }
-    case BodyKind::GoodsUnknown:
-    case BodyKind::Unknown: {
-        auto cell = table.dequeue<TextCell>(path);
-        cell->setUpTextLabelWithDict(unknownBlockText());
-        return cell;
-    }
+    case BodyKind::Text: return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, block);
+    case BodyKind::Picture: return dequeueFilled<ImageCell>(table, path, &ImageCell::setUpImagecellWithDict, block);
+    case BodyKind::PostBody:
+        return PostBodyRows::cell(table, path, block,
+                                  {.buyNow = fnd::bindWeak(this, &ShangPinController::buyNow), .openWeb = {}});
+    case BodyKind::Unknown:
+        return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, PostBlock(unknownBlockText()));
     }
     return nullptr;
 }

@@ -10,7 +10,6 @@
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -113,7 +112,7 @@ void ShangpinLiebiaoController::sectionHeaderView(SectionHeaderView&, XuanzeButt
 }
 
 void ShangpinLiebiaoController::leftBtnClick() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 std::shared_ptr<ui::TableViewCell> ShangpinLiebiaoController::cellForRow(ui::TableView& table, ui::IndexPath path) {

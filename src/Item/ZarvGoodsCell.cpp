@@ -1,12 +1,12 @@
 #include "Item/ZarvGoodsCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/BindWeakBoth.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
-#include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -50,8 +50,8 @@ void ZarvGoodsCell::setupZarvGoodsCellWithdict(const fnd::Value& dict) {
         avatar->setDict(users.at(i));
         avatar->setUserInteractionEnabled(true);
         avatar->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [weak = std::weak_ptr<UserImageView>(avatar)](ZarvGoodsCell& self, ui::GestureRecognizer&) {
-                if (auto view = weak.lock()) self.iViewClick(*view);
+            bindWeakBoth(this, avatar, [](ZarvGoodsCell& self, UserImageView& view, ui::GestureRecognizer&) {
+                self.iViewClick(view);
             })));
         userView_->addSubview(avatar);
     }

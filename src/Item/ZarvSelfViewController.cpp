@@ -1,5 +1,6 @@
 #include "Item/ZarvSelfViewController.h"
 
+#include "Core/BindWeakBoth.h"
 #include "Core/Item.h"
 #include "Core/Post.h"
 #include "Core/QAVLoginUtil.h"
@@ -299,14 +300,14 @@ void ZarvSelfViewController::showAttention(bool hooked, OptimisticToggle::Change
         setupAttention();
         return;
     }
-    std::weak_ptr<ui::Button> weakBtn = attentionBtn_;
     ui::Animation::animateWithDuration(
-        0.1, [weakBtn] { if (auto b = weakBtn.lock()) b->setTransform(ui::AffineTransform::scale(0.9, 0.9)); },
-        fnd::bindWeak(this, [weakBtn](ZarvSelfViewController& self, bool) {
+        0.1,
+        fnd::bindWeak(attentionBtn_.get(), [](ui::Button& b) { b.setTransform(ui::AffineTransform::scale(0.9, 0.9)); }),
+        bindWeakBoth(this, attentionBtn_, [](ZarvSelfViewController& self, ui::Button& btn, bool) {
             self.setupAttention();
-            ui::Animation::animateWithDuration(0.3, 0, 0.8, 0.8, 0, [weakBtn] {
-                if (auto b = weakBtn.lock()) b->setTransform(ui::AffineTransform::identity());
-            });
+            ui::Animation::animateWithDuration(
+                0.3, 0, 0.8, 0.8, 0,
+                fnd::bindWeak(&btn, [](ui::Button& b) { b.setTransform(ui::AffineTransform::identity()); }));
         }));
 }
 

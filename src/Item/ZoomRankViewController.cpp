@@ -7,6 +7,7 @@
 #include "Item/ZarvSelfViewController.h"
 #include "Item/ZoomRankCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 
 namespace zarv {
 
@@ -36,9 +37,7 @@ void ZoomRankViewController::requestPage(int64_t start, int64_t, NetworkResultBl
 }
 
 std::shared_ptr<ui::TableViewCell> ZoomRankViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = table.dequeue<ZoomRankCell>(path);
-    cell->setupZoomRankCell(row(path.row), path.row + 1);
-    return cell;
+    return dequeueFilled<ZoomRankCell>(table, path, &ZoomRankCell::setupZoomRankCell, row(path.row), path.row + 1);
 }
 
 double ZoomRankViewController::heightForRow(ui::TableView&, ui::IndexPath) { return ZoomRankCell::zoomRankCellHeight(); }

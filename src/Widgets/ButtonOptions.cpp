@@ -24,9 +24,7 @@ std::shared_ptr<ui::Button> makeKitButton(const ButtonOptions& o) {
 }
 
 std::shared_ptr<ui::Button> kitButton(ui::View& parent, const ButtonOptions& options) {
-    auto button = makeKitButton(options);
-    parent.addSubview(button);
-    return button;
+    return addedTo(parent, makeKitButton(options));
 }
 
 }  // namespace zarv

@@ -50,19 +50,12 @@ void CustomAlertView::buildMenu(const std::vector<std::string>& titles) {
 }
 
 void CustomAlertView::setBtn(const std::vector<std::string>& titles) {
-    double y = 54;
-    for (size_t i = 0; i < titles.size(); ++i) {
-        auto button = darkButton({(kPanelWidth - 165) / 2, y, 165, 35}, titles[i], FontWeight::Regular);
-        button->setTag(static_cast<int64_t>(i));
-        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](CustomAlertView& self, ui::Control& sender) {
-                              if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.btnClick(*b);
-                          }));
-        btnView_->addSubview(button);
-        menuButtons_.push_back(button);
-        y += 45;
-    }
     // The panel grows downwards: its top stays where the first 100-point panel put it.
-    setHeight(*btnView_, y + 5);
+    auto buttons = addPopupChoices(
+        *btnView_, titles,
+        [this](ui::Rect frame, const std::string& title) { return darkButton(frame, title, FontWeight::Regular); },
+        fnd::bindWeak(this, &CustomAlertView::btnClick));
+    menuButtons_.insert(menuButtons_.end(), buttons.begin(), buttons.end());
 }
 
 void CustomAlertView::showViewInView(const std::shared_ptr<ui::View>& host) {

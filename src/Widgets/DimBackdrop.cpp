@@ -1,9 +1,11 @@
 #include "Widgets/DimBackdrop.h"
 
 #include "Category/ViewAddition.h"
+#include "Category/ViewFrame.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
+#include "ui/Button.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/View.h"
 
@@ -44,6 +46,26 @@ void fadeOutOverBackdrop(ui::View& popup, ui::View& backdrop, ui::View& panel, s
             removeAllSubviews(self);
             self.removeFromSuperview();
         }));
+}
+
+std::vector<std::shared_ptr<ui::Button>> addPopupChoices(
+    ui::View& panel, const std::vector<std::string>& titles,
+    const std::function<std::shared_ptr<ui::Button>(ui::Rect frame, const std::string& title)>& make,
+    std::function<void(ui::Button&)> chosen) {
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+    double y = 54;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        auto button = make({(panel.bounds().width() - 165) / 2, y, 165, 35}, titles[i]);
+        button->setTag(static_cast<int64_t>(i));
+        button->addAction(ui::TouchUpInside, [chosen](ui::Control& sender) {
+            if (auto* b = dynamic_cast<ui::Button*>(&sender); b && chosen) chosen(*b);
+        });
+        panel.addSubview(button);
+        buttons.push_back(button);
+        y += 45;
+    }
+    setHeight(panel, y + 5);
+    return buttons;
 }
 
 }  // namespace zarv

@@ -2,10 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/Geometry.h"
 
 namespace ui {
+class Button;
 class View;
 }  // namespace ui
 
@@ -25,5 +28,14 @@ void popInOverBackdrop(ui::View& backdrop, ui::View& panel, double fromScale);
 // The end of the fade holds `popup` weakly: it does nothing once the popup is gone.
 void fadeOutOverBackdrop(ui::View& popup, ui::View& backdrop, ui::View& panel, std::function<void()> alongside,
                          std::function<void()> dismissed);
+
+// The column of choices in a popup's panel (menus, sheets): one button a title, 165 × 35, centred
+// in the panel, the first 54 below its top and each next 45 lower, tagged with its index. `make`
+// builds a button for a frame and title in the popup's own look; a tap calls `chosen` with the
+// button (bind it weakly to its owner). The panel is made tall enough for the column.
+std::vector<std::shared_ptr<ui::Button>> addPopupChoices(
+    ui::View& panel, const std::vector<std::string>& titles,
+    const std::function<std::shared_ptr<ui::Button>(ui::Rect frame, const std::string& title)>& make,
+    std::function<void(ui::Button&)> chosen);
 
 }  // namespace zarv

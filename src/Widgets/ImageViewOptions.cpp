@@ -14,9 +14,7 @@ std::shared_ptr<ui::ImageView> makeKitImageView(const ImageViewOptions& o) {
 }
 
 std::shared_ptr<ui::ImageView> kitImageView(ui::View& parent, const ImageViewOptions& options) {
-    auto view = makeKitImageView(options);
-    parent.addSubview(view);
-    return view;
+    return addedTo(parent, makeKitImageView(options));
 }
 
 }  // namespace zarv

@@ -1,5 +1,6 @@
 #include "Widgets/LabelOptions.h"
 
+#include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 
@@ -19,9 +20,7 @@ std::shared_ptr<ui::Label> makeKitLabel(const LabelOptions& o) {
 }
 
 std::shared_ptr<ui::Label> kitLabel(ui::View& parent, const LabelOptions& options) {
-    auto label = makeKitLabel(options);
-    parent.addSubview(label);
-    return label;
+    return addedTo(parent, makeKitLabel(options));
 }
 
 }  // namespace zarv

@@ -6,16 +6,10 @@
 
 namespace zarv {
 
-std::shared_ptr<MyOrderTopTabBar> MyOrderTopTabBar::tabbar() {
-    auto bar = std::make_shared<MyOrderTopTabBar>();
-    bar->build();
-    return bar;
-}
+std::shared_ptr<MyOrderTopTabBar> MyOrderTopTabBar::tabbar() { return makeBar<MyOrderTopTabBar>({}); }
 
 std::shared_ptr<MyOrderTopTabBar> MyOrderTopTabBar::initWithArray(const std::vector<std::string>& titles) {
-    auto bar = tabbar();
-    for (const auto& title : titles) bar->AddTarBarBtn(title);
-    return bar;
+    return makeBar<MyOrderTopTabBar>(titles);
 }
 
 SecondPageTbar::Look MyOrderTopTabBar::look() const {

@@ -5,15 +5,12 @@
 #include "foundation/BindWeak.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
-#include "ui/NavigationController.h"
 
 namespace zarv {
 
 std::shared_ptr<ui::Button> OverlayBackButton::add(QAVBaseViewController& page) {
     return kitButton(*page.view(), {.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"),
-                                    .action = fnd::bindWeak(&page, [](QAVBaseViewController& self) {
-                                        if (auto nav = self.navigationController()) nav->popViewController(true);
-                                    })});
+                                    .action = fnd::bindWeak(&page, &QAVBaseViewController::pop)});
 }
 
 }  // namespace zarv

@@ -5,6 +5,7 @@
 #include "Core/User.h"
 #include "Widgets/FansMessageCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "ui/NavigationController.h"
 
 namespace zarv {
@@ -15,9 +16,8 @@ void PeopleRowsPage::registerPeopleRows(QAVTableView& table) {
 }
 
 std::shared_ptr<ui::TableViewCell> PeopleRowsPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = tableView.dequeue<FansMessageCell>(indexPath);
-    cell->setupFansMessageCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
-    return cell;
+    return dequeueFilled<FansMessageCell>(tableView, indexPath, &FansMessageCell::setupFansMessageCell,
+                                          safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
 }
 
 double PeopleRowsPage::heightForRow(ui::TableView&, ui::IndexPath) { return FansMessageCell::fansMessageCellHeight(); }

@@ -9,7 +9,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
-#include "ui/NavigationController.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/Screen.h"
 
@@ -174,7 +173,7 @@ void PhotoCutViewController::btnLeft() {
         cancel();
         return;
     }
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

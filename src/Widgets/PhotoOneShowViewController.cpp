@@ -8,7 +8,6 @@
 #include "foundation/Bundle.h"
 #include "services/AssetsLibrary.h"
 #include "ui/LongPressGestureRecognizer.h"
-#include "ui/NavigationController.h"
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/StatusBarNotice.h"
@@ -92,12 +91,12 @@ void PhotoOneShowViewController::showPicture() {
     case Kind::WebAddress: showImageV_->setImageWithURL(imageMessage_, placeholder); break;
     case Kind::AssetAddress: {
         showImageV_->setImage(placeholder);
-        std::weak_ptr<ui::ImageView> weakView = showImageV_;
-        svc::AssetsLibrary::assetForURL(imageMessage_, [weakView](std::optional<svc::AssetsLibrary::Asset> found) {
-            auto view = weakView.lock();
-            if (!view || !found) return;
-            if (auto picture = found->fullScreenImage()) view->setImage(picture);
+        auto show = fnd::bindWeak(showImageV_.get(), [](ui::ImageView& view,
+                                                        std::optional<svc::AssetsLibrary::Asset> found) {
+            if (!found) return;
+            if (auto picture = found->fullScreenImage()) view.setImage(picture);
         });
+        svc::AssetsLibrary::assetForURL(imageMessage_, show);
         break;
     }
     case Kind::None: break;
@@ -105,13 +104,13 @@ void PhotoOneShowViewController::showPicture() {
 }
 
 void PhotoOneShowViewController::back() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void PhotoOneShowViewController::select() {
     // The page goes first; the picker then decides what the new state means.
     auto keep = shared_from_this();
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
     if (auto block = photoSelectRightBtn_) block(!isSelect_, asset_);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Category/ImageExtension.h"
 
+#include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/ProcessSingleton.h"
@@ -140,11 +141,9 @@ void PhotokitController::imageView(const std::shared_ptr<ui::ImageView>& view, u
     if (!view || !asset) return;
     if (size.width <= 0 || size.height <= 0) size = view->frame().size;
     view->setImage(ui::Image::named(kPlaceholderImageName));
-    std::weak_ptr<ui::ImageView> weakView = view;
-    auto show = [weakView](ui::ImagePtr picture) {
-        auto v = weakView.lock();
-        if (v && picture) v->setImage(picture);
-    };
+    auto show = fnd::bindWeak(view.get(), [](ui::ImageView& v, ui::ImagePtr picture) {
+        if (picture) v.setImage(picture);
+    });
     if (bigImg) getPHAssetImage(asset, show);
     else PhotoLibrary::requestImage(asset, size, show);
 }

@@ -9,6 +9,7 @@
 #include "Core/Routes.h"
 #include "Core/PostRoutes.h"
 #include "Widgets/LabelOptions.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/VideoGouZarvCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
@@ -88,9 +89,8 @@ bool PostActions::isOwnPost() const {
 double PostActions::likersRowHeight() { return VideoGouZarvCell::setVideoGouZarvCellHeight(); }
 
 std::shared_ptr<ui::TableViewCell> PostActions::likersCell(ui::TableView& tableView, ui::IndexPath path) {
-    auto cell = tableView.dequeue<VideoGouZarvCell>(path);
-    cell->setVideoGouZarvCellWithDict(praise_.value(), praiseTotal_);
-    return cell;
+    return dequeueFilled<VideoGouZarvCell>(tableView, path, &VideoGouZarvCell::setVideoGouZarvCellWithDict,
+                                           praise_.value(), praiseTotal_);
 }
 
 void PostActions::showLiked(bool liked) {

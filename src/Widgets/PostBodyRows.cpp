@@ -47,61 +47,37 @@ int32_t PostBodyRows::height(const PostBlock& block, const PostBlock& next) {
 
 std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::IndexPath path, const PostBlock& block,
                                                       const Actions& actions) {
-    auto text = [&](const PostBlock& shown) {
-        auto cell = table.dequeue<TieZiTextCell>(path);
-        cell->setupTieZiTextCell(shown);
-        return std::static_pointer_cast<ui::TableViewCell>(cell);
-    };
     switch (block.kind()) {
-    case BlockKind::Text: return text(block);
-    case BlockKind::Picture: {
-        auto cell = table.dequeue<TieZiImageCell>(path);
-        cell->setupTieZiImageCell(block);
-        return cell;
-    }
-    case BlockKind::Video: {
-        auto cell = table.dequeue<TieZiVideoCell>(path);
-        cell->setupTieZiVideoCell(block);
-        return cell;
-    }
+    case BlockKind::Text: return dequeueFilled<TieZiTextCell>(table, path, &TieZiTextCell::setupTieZiTextCell, block);
+    case BlockKind::Picture: return dequeueFilled<TieZiImageCell>(table, path, &TieZiImageCell::setupTieZiImageCell, block);
+    case BlockKind::Video: return dequeueFilled<TieZiVideoCell>(table, path, &TieZiVideoCell::setupTieZiVideoCell, block);
     case BlockKind::Goods:
         if (auto cell = goodsCell(table, path, block, actions)) return cell;
         break;
-    case BlockKind::LinkedPost: {
-        auto cell = table.dequeue<TieZiTopicViewCell>(path);
-        cell->setupTieZiTopicViewCell(block);
-        return cell;
-    }
+    case BlockKind::LinkedPost:
+        return dequeueFilled<TieZiTopicViewCell>(table, path, &TieZiTopicViewCell::setupTieZiTopicViewCell, block);
     case BlockKind::WebLink: {
-        auto cell = table.dequeue<TieZiGoToWebCell>(path);
-        cell->setupTieZiGoToWebCell(block);
+        auto cell = dequeueFilled<TieZiGoToWebCell>(table, path, &TieZiGoToWebCell::setupTieZiGoToWebCell, block);
         cell->setOpenWEBAction(actions.openWeb);
         return cell;
     }
-    case BlockKind::VideoPost: {
-        auto cell = table.dequeue<TieZiVideoTopicCell>(path);
-        cell->setupTieZiVideoTopicCell(block);
-        return cell;
-    }
+    case BlockKind::VideoPost:
+        return dequeueFilled<TieZiVideoTopicCell>(table, path, &TieZiVideoTopicCell::setupTieZiVideoTopicCell, block);
     case BlockKind::Campaign:
     case BlockKind::Unsupported: break;
     }
-    return text(PostBlock(TieZiTextCell::unsupportedBlock()));
+    return dequeueFilled<TieZiTextCell>(table, path, &TieZiTextCell::setupTieZiTextCell,
+                                        PostBlock(TieZiTextCell::unsupportedBlock()));
 }
 
 std::shared_ptr<ui::TableViewCell> PostBodyRows::goodsCell(ui::TableView& table, ui::IndexPath path, const PostBlock& block,
                                                            const Actions& actions) {
     const int32_t type = block.productType();
-    if (type == 1) {
-        auto cell = table.dequeue<TieZiBuyNowCell>(path);
-        cell->setupTtieZiBuyNowCell(block.product(), actions.buyNow);
-        return cell;
-    }
-    if (isCommodityType(type)) {
-        auto cell = table.dequeue<TieZiCommodityCell>(path);
-        cell->setupTieZiCommodityCell(block);
-        return cell;
-    }
+    if (type == 1)
+        return dequeueFilled<TieZiBuyNowCell>(table, path, &TieZiBuyNowCell::setupTtieZiBuyNowCell, block.product(),
+                                              actions.buyNow);
+    if (isCommodityType(type))
+        return dequeueFilled<TieZiCommodityCell>(table, path, &TieZiCommodityCell::setupTieZiCommodityCell, block);
     return nullptr;
 }
 

@@ -47,20 +47,16 @@ void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
 
 void QAVSheetAlertView::setupBtn(const std::vector<std::string>& titles) {
     const ui::Rect screen = ui::Screen::main().bounds();
-    double y = 54;
-    for (size_t i = 0; i < titles.size(); ++i) {
-        auto button = makeKitButton({.frame = {(kPanelWidth - 165) / 2, y, 165, 35}, .title = titles[i],
-                                     .titleColor = ui::Color::white(), .size = 13, .cornerRadius = 2.5, .clips = true});
-        button->setTag(static_cast<int64_t>(i));
-        button->setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::ink), ui::Normal);
-        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVSheetAlertView& self, ui::Control& sender) {
-                              if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.btnAction(*b);
-                          }));
-        mainView_->addSubview(button);
-        buttons_.push_back(button);
-        y += 45;
-    }
-    setHeight(*mainView_, y + 5);
+    auto made = addPopupChoices(
+        *mainView_, titles,
+        [](ui::Rect frame, const std::string& title) {
+            auto button = makeKitButton({.frame = frame, .title = title, .titleColor = ui::Color::white(), .size = 13,
+                                         .cornerRadius = 2.5, .clips = true});
+            button->setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::ink), ui::Normal);
+            return button;
+        },
+        fnd::bindWeak(this, &QAVSheetAlertView::btnAction));
+    buttons_.insert(buttons_.end(), made.begin(), made.end());
     setCenterY(*mainView_, screen.height() / 2);
 }
 

@@ -9,16 +9,10 @@
 
 namespace zarv {
 
-std::shared_ptr<SecondPageTbar> SecondPageTbar::tabbar() {
-    auto bar = std::make_shared<SecondPageTbar>();
-    bar->build();
-    return bar;
-}
+std::shared_ptr<SecondPageTbar> SecondPageTbar::tabbar() { return makeBar<SecondPageTbar>({}); }
 
 std::shared_ptr<SecondPageTbar> SecondPageTbar::initWithArray(const std::vector<std::string>& titles) {
-    auto bar = tabbar();
-    for (const auto& title : titles) bar->AddTarBarBtn(title);
-    return bar;
+    return makeBar<SecondPageTbar>(titles);
 }
 
 SecondPageTbar::SecondPageTbar(ui::Rect frame) : ui::View(frame) {}

@@ -52,6 +52,14 @@ protected:
     virtual void tellDelegate(int64_t index);
     // Adds the underline; the makers call it once the bar is held by a shared_ptr.
     void build();
+    // A bar of the class Bar, built, with these titles: what each class's makers give.
+    template <class Bar>
+    static std::shared_ptr<Bar> makeBar(const std::vector<std::string>& titles) {
+        auto bar = std::make_shared<Bar>();
+        static_cast<SecondPageTbar&>(*bar).build();
+        for (const auto& title : titles) bar->AddTarBarBtn(title);
+        return bar;
+    }
 
 private:
     ui::Rect underlineFrame(int64_t index) const;

@@ -1,8 +1,8 @@
 #include "Widgets/TagMoveTransitionProtocol.h"
 
+#include "Core/BindWeakBoth.h"
 #include "Widgets/TagMoveInteractiveTransition.h"
 #include "Widgets/TagMoveTransition.h"
-#include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
@@ -99,12 +99,10 @@ void TagMoveTransitionProtocol::tagMoveViewWillDisappear() {
     auto* vc = self();
     auto nav = vc ? vc->navigationController() : nullptr;
     if (!nav || nav->delegate().get() != this) return;
-    std::weak_ptr<ui::NavigationController> weakNav = nav;
     // `this` is the page's own part: it lives exactly as long as the page the callback holds weakly.
-    fnd::postMain(fnd::bindWeak(vc, [this, weakNav](ui::ViewController& page) {
-        auto nav = weakNav.lock();
-        if (!nav || nav->delegate().get() != this || page.isVisible()) return;
-        nav->setDelegate(std::weak_ptr<ui::NavigationControllerDelegate>());
+    fnd::postMain(bindWeakBoth(vc, nav, [this](ui::ViewController& page, ui::NavigationController& navigation) {
+        if (navigation.delegate().get() != this || page.isVisible()) return;
+        navigation.setDelegate(std::weak_ptr<ui::NavigationControllerDelegate>());
     }));
 }
 

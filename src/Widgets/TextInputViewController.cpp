@@ -5,7 +5,6 @@
 #include "foundation/NotificationCenter.h"
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -88,7 +87,7 @@ void TextInputViewController::btnRight() {
         auto complete = textInputComplete_;
         complete(text);
     }
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void TextInputViewController::btnLeft() {
@@ -109,7 +108,7 @@ void TextInputViewController::clickedButtonAtIndex(ui::AlertView&, int64_t butto
 void TextInputViewController::back() {
     stopObservingKeyboard();
     view()->endEditing(true);
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

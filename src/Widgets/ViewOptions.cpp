@@ -11,9 +11,7 @@ std::shared_ptr<ui::View> makeKitView(const ViewOptions& o) {
 }
 
 std::shared_ptr<ui::View> kitView(ui::View& parent, const ViewOptions& options) {
-    auto view = makeKitView(options);
-    parent.addSubview(view);
-    return view;
+    return addedTo(parent, makeKitView(options));
 }
 
 }  // namespace zarv

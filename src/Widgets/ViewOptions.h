@@ -36,6 +36,14 @@ void applyViewLook(ui::View& view, const Options& o) {
     if (!o.id.empty()) view.setAccessibilityIdentifier(o.id);
 }
 
+// Adds a view just built to parent and hands it back: the kit's kitView, kitLabel, kitButton and
+// kitImageView are their make… builders followed by this.
+template <class V>
+std::shared_ptr<V> addedTo(ui::View& parent, std::shared_ptr<V> view) {
+    parent.addSubview(view);
+    return view;
+}
+
 std::shared_ptr<ui::View> makeKitView(const ViewOptions& options);
 // The same view, added to parent.
 std::shared_ptr<ui::View> kitView(ui::View& parent, const ViewOptions& options);

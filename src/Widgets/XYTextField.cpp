@@ -18,10 +18,8 @@ void XYTextField::adjustTextFieldFrameWhenBeginEdtingWithView(const std::shared_
     const ui::Rect r = convertRectTo(bounds(), host.get());
     const double overlap = r.maxY() + 10 - (ui::Screen::main().bounds().height() - keyBoardHeight);
     const double y = overlap > 0 ? -overlap : 0;
-    std::weak_ptr<ui::View> weakHost = host;
-    ui::Animation::animateWithDuration(kAnimationSeconds, 0, ui::AnimationOptionNone, [weakHost, y] {
-        if (auto h = weakHost.lock()) setY(*h, y);
-    });
+    ui::Animation::animateWithDuration(kAnimationSeconds, 0, ui::AnimationOptionNone,
+                                       fnd::bindWeak(host.get(), [y](ui::View& h) { setY(h, y); }));
 }
 
 }  // namespace zarv

@@ -20,7 +20,7 @@ constexpr TagPulsePose kTagPulseBack{0.3, 1.4, 1};
 
 // Half a cycle: the ring and the dot go to `to` in 0.6 s.
 void tagPulseHalf(const std::weak_ptr<ui::View>& ring, const std::weak_ptr<ui::View>& dot, const TagPulsePose& to,
-          std::function<void(bool)> then) {
+                  std::function<void(bool)> then) {
     ui::Animation::animateWithDuration(
         0.6,
         [ring, dot, to] {

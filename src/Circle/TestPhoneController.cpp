@@ -6,14 +6,16 @@
 #include "Circle/TourFormStyle.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
-#include "foundation/RunLoop.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
-TestPhoneController::~TestPhoneController() { stopCountdown(); }
+// The code button: white on the dimmed backdrop, its border light grey while it counts down.
+TestPhoneController::TestPhoneController()
+    : sendAgain_(*this, {.ready = {.title = ui::Color::white(), .border = ui::Color::white()},
+                         .counting = {.title = ui::Color::white(), .border = Palette::hairline}}) {}
 
 void TestPhoneController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -31,10 +33,10 @@ void TestPhoneController::viewDidLoad() {
         f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
         bjView_->addSubview(f);
     }
-    getCodeBtn_ = kitButton(*bjView_, {.frame = {W - 30 - 115, 214, 115, 40}, .title = "获取动态密码", .titleColor = ui::Color::white(),
-                                       .size = 14, .borderWidth = 1, .borderColor = ui::Color::white(),
-                                       .action = fnd::bindWeak(this, &TestPhoneController::obtainBtnClick), .id = "getCodeBtn"});
-    getCodeBtn_->setAdjustsImageWhenHighlighted(false);
+    auto getCodeBtn = kitButton(*bjView_, {.frame = {W - 30 - 115, 214, 115, 40}, .size = 14, .borderWidth = 1,
+                                           .action = fnd::bindWeak(this, &TestPhoneController::obtainBtnClick), .id = "getCodeBtn"});
+    getCodeBtn->setAdjustsImageWhenHighlighted(false);
+    sendAgain_.attach(getCodeBtn);
     nextBtn_ = TourFormStyle::addActionButton(*bjView_, {30, 300, W - 60, 44}, "下一步",
                                               fnd::bindWeak(this, &TestPhoneController::nextBtnClick), "nextBtn");
 
@@ -56,45 +58,9 @@ bool TestPhoneController::checkCodeNumber(const std::string& text) {
     return false;
 }
 
-void TestPhoneController::stopCountdown() {
-    if (sendAgainTimer_) sendAgainTimer_->invalidate();
-    sendAgainTimer_.reset();
-}
-
 void TestPhoneController::obtainBtnClick() {
     const std::string mobile = phoneNumTextField_->text();
-    if (!checkTelNumber(mobile)) return;
-    stopCountdown();
-    sendAgainTimer_ = fnd::RunLoop::main().scheduleTimer(
-        std::chrono::seconds(1), true,
-        fnd::bindWeak(this, [](TestPhoneController& self, fnd::Timer& timer) { self.updateSendAgainBtnForTimer(timer); }));
-    sendAgainTime_ = kSendAgainSeconds;
-    updateSendAgainBtnForTimer(*sendAgainTimer_);
-    QAVNetworkUtil::sharedInstance()->getPhoneCodeMobile(
-        mobile, 0,
-        fnd::bindWeak(this, [](TestPhoneController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.showProgressViewWithText("验证码已发送", kProgressSuccess);
-        }),
-        fnd::bindWeak(this, [](TestPhoneController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.sendAgainTime_ = 0;  // the button comes back at the next tick
-        }));
-}
-
-void TestPhoneController::updateSendAgainBtnForTimer(fnd::Timer& timer) {
-    if (sendAgainTime_ > 0) {
-        getCodeBtn_->setTitle("重发(" + std::to_string(sendAgainTime_) + ")");
-        --sendAgainTime_;
-        getCodeBtn_->setEnabled(false);
-        getCodeBtn_->setBorderColor(Palette::hairline);
-        getCodeBtn_->setTitleColor(ui::Color::white());
-        return;
-    }
-    getCodeBtn_->setTitle("获取动态密码");
-    getCodeBtn_->setEnabled(true);
-    getCodeBtn_->setTitleColor(ui::Color::white());
-    getCodeBtn_->setBorderColor(ui::Color::white());
-    timer.invalidate();
-    if (sendAgainTimer_.get() == &timer) sendAgainTimer_.reset();
+    if (checkTelNumber(mobile)) sendAgain_.start(mobile);
 }
 
 void TestPhoneController::nextBtnClick() {
@@ -104,8 +70,7 @@ void TestPhoneController::nextBtnClick() {
     QAVNetworkUtil::sharedInstance()->checkMobile(
         mobile, code,
         fnd::bindWeak(this, [mobile, code](TestPhoneController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.sendAgainTime_ = 0;
-            if (self.sendAgainTimer_) self.updateSendAgainBtnForTimer(*self.sendAgainTimer_);
+            self.sendAgain_.finish();
             auto form = std::make_shared<MaterialViewController>();
             form->setPhoneNumStr(mobile);
             form->setTestNumStr(code);
@@ -117,7 +82,7 @@ void TestPhoneController::nextBtnClick() {
 }
 
 void TestPhoneController::leftBtnClick() {
-    stopCountdown();
+    sendAgain_.stop();
     if (auto nav = navigationController()) nav->popViewController(true);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/CodeResendCountdown.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/XYTextField.h"
 #include "foundation/Timer.h"
@@ -18,9 +19,7 @@ namespace zarv {
 // traveller form opens.
 class TestPhoneController : public QAVBaseViewController, public ui::TextFieldDelegate {
 public:
-    static constexpr int32_t kSendAgainSeconds = 60;
-
-    ~TestPhoneController() override;
+    TestPhoneController();
     void viewDidLoad() override;
 
     // The sign-up goods.
@@ -37,27 +36,24 @@ public:
     void leftBtnClick();
     void obtainBtnClick();
     void nextBtnClick();
-    void updateSendAgainBtnForTimer(fnd::Timer& timer);
+    void updateSendAgainBtnForTimer(fnd::Timer& timer) { sendAgain_.tick(timer); }
 
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldClick(const fnd::Notification& notification);
     void textFieldDidClick(const fnd::Notification& notification);
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
-    int32_t sendAgainTime() const { return sendAgainTime_; }
-    bool isCountingDown() const { return sendAgainTimer_ && sendAgainTimer_->isValid(); }
+    int32_t sendAgainTime() const { return sendAgain_.seconds(); }
+    bool isCountingDown() const { return sendAgain_.isCountingDown(); }
 
 private:
-    void stopCountdown();
-
     int64_t productId_ = 0;
     int64_t topicId_ = 0;
-    int32_t sendAgainTime_ = 0;
-    std::shared_ptr<fnd::Timer> sendAgainTimer_;
+    CodeResendCountdown sendAgain_;
     double textFieldY_ = 0;
     std::shared_ptr<ui::View> bjView_;
     std::shared_ptr<XYTextField> phoneNumTextField_, testNumTextField_;
-    std::shared_ptr<ui::Button> getCodeBtn_, backBtn_, nextBtn_;
+    std::shared_ptr<ui::Button> backBtn_, nextBtn_;
 };
 
 }  // namespace zarv

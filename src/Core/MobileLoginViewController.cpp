@@ -11,7 +11,6 @@
 #include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/RunLoop.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -34,7 +33,10 @@ std::shared_ptr<ui::TextField> field(const ui::Rect& frame, const std::string& p
 
 }  // namespace
 
-MobileLoginViewController::~MobileLoginViewController() { stopResendTimer(); }
+// The code button: white with a dark border, grey while it counts down.
+MobileLoginViewController::MobileLoginViewController()
+    : resend_(*this, {.ready = {.title = rgb(32, 32, 32), .border = rgb(32, 32, 32), .background = ui::Color::white()},
+                      .counting = {.title = ui::Color::black(), .border = rgb(226, 226, 226), .background = rgb(226, 226, 226)}}) {}
 
 bool MobileLoginViewController::checkTelNumber(const std::string& text) {
     return text.size() == 11 && text[0] == '1' && asciiDigits(text);
@@ -62,17 +64,14 @@ void MobileLoginViewController::buildControls() {
     numberTextField_->setAccessibilityIdentifier("numberTextField");
     root->addSubview(numberTextField_);
 
-    getCodeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 30 - 105, 160, 105, 44});
-    getCodeBtn_->setAccessibilityIdentifier("getCodeBtn");
-    getCodeBtn_->setTitle("获取动态密码");
-    getCodeBtn_->setTitleColor(rgb(32, 32, 32));
-    getCodeBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    getCodeBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()));
-    getCodeBtn_->setBorderWidth(1);
-    getCodeBtn_->setBorderColor(rgb(32, 32, 32));
-    getCodeBtn_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](MobileLoginViewController& self, ui::Control&) { self.getCodeNumber(); }));
-    root->addSubview(getCodeBtn_);
+    auto getCodeBtn = std::make_shared<ui::Button>(ui::Rect{W - 30 - 105, 160, 105, 44});
+    getCodeBtn->setAccessibilityIdentifier("getCodeBtn");
+    getCodeBtn->titleLabel()->setFont(ui::Font::systemFont(14));
+    getCodeBtn->setBorderWidth(1);
+    getCodeBtn->addAction(ui::TouchUpInside,
+                          fnd::bindWeak(this, [](MobileLoginViewController& self, ui::Control&) { self.getCodeNumber(); }));
+    root->addSubview(getCodeBtn);
+    resend_.attach(getCodeBtn);
 
     loginBtn_ = std::make_shared<ui::Button>(ui::Rect{30, 240, W - 60, 44});
     loginBtn_->setAccessibilityIdentifier("loginBtn");
@@ -92,51 +91,13 @@ void MobileLoginViewController::buildControls() {
     root->addSubview(loginActivity_);
 }
 
-void MobileLoginViewController::stopResendTimer() {
-    if (resendTimer_) resendTimer_->invalidate();
-    resendTimer_.reset();
-}
-
 void MobileLoginViewController::getCodeNumber() {
     const std::string mobile = mobileTextField_->text();
     if (!checkTelNumber(mobile)) {
         showProgressViewWithText("手机号输入错误");
         return;
     }
-    stopResendTimer();
-    resendTimer_ = fnd::RunLoop::main().scheduleTimer(
-        std::chrono::seconds(1), true,
-        fnd::bindWeak(this, [](MobileLoginViewController& self, fnd::Timer& timer) { self.updateSendAgainBtnForTimer(timer); }));
-    resendSeconds_ = kResendSeconds;
-    updateSendAgainBtnForTimer(*resendTimer_);
-    QAVNetworkUtil::sharedInstance()->getPhoneCodeMobile(
-        mobile, 0,
-        fnd::bindWeak(this, [](MobileLoginViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.showProgressViewWithText("验证码已发送", kProgressSuccess);
-        }),
-        fnd::bindWeak(this, [](MobileLoginViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            // The button comes back at the next tick.
-            self.resendSeconds_ = 0;
-        }));
-}
-
-void MobileLoginViewController::updateSendAgainBtnForTimer(fnd::Timer& timer) {
-    if (resendSeconds_ > 0) {
-        getCodeBtn_->setTitle("重发(" + std::to_string(resendSeconds_) + ")");
-        --resendSeconds_;
-        getCodeBtn_->setEnabled(false);
-        getCodeBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(226, 226, 226)));
-        getCodeBtn_->setBorderColor(rgb(226, 226, 226));
-        getCodeBtn_->setTitleColor(ui::Color::black());
-        return;
-    }
-    getCodeBtn_->setTitle("获取动态密码");
-    getCodeBtn_->setEnabled(true);
-    getCodeBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()));
-    getCodeBtn_->setTitleColor(rgb(32, 32, 32));
-    getCodeBtn_->setBorderColor(rgb(32, 32, 32));
-    timer.invalidate();
-    if (resendTimer_.get() == &timer) resendTimer_.reset();
+    resend_.start(mobile);
 }
 
 void MobileLoginViewController::loginBtnAction() {
@@ -162,7 +123,7 @@ void MobileLoginViewController::loginBtnAction() {
                           QAVLoginUtil::setLoginState(true);
                           QAVNetworkUtil::sharedInstance()->bindDeviceTokenSuccess(nullptr, nullptr);
                           fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
-                          self.stopResendTimer();
+                          self.resend_.stop();
                           if (intValueForKey(reply, "first") == 1) {
                               auto editor = Routes::ask(Routes::shared().firstLoginProfileEditor);
                               if (auto nav = self.navigationController(); nav && editor)
@@ -178,7 +139,7 @@ void MobileLoginViewController::loginBtnAction() {
 }
 
 void MobileLoginViewController::btnLeft() {
-    stopResendTimer();
+    resend_.stop();
     dismissViewController(true);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/CodeResendCountdown.h"
 #include "Core/QAVBaseViewController.h"
 #include "foundation/Timer.h"
 #include "ui/ActivityIndicator.h"
@@ -17,9 +18,7 @@ namespace zarv {
 // hands over to the profile editing page in the same navigation controller, else it closes.
 class MobileLoginViewController : public QAVBaseViewController {
 public:
-    static constexpr int32_t kResendSeconds = 60;
-
-    ~MobileLoginViewController() override;
+    MobileLoginViewController();
     void viewDidLoad() override;
     void btnLeft() override;
 
@@ -27,26 +26,23 @@ public:
     void getCodeNumber();
     // The login button: checks number and code, signs in, stores the reply.
     void loginBtnAction();
-    void updateSendAgainBtnForTimer(fnd::Timer& timer);
+    void updateSendAgainBtnForTimer(fnd::Timer& timer) { resend_.tick(timer); }
     // Whole-text checks with ASCII digits only: "1" and ten digits; four digits.
     static bool checkTelNumber(const std::string& text);
     static bool checkCodeNumber(const std::string& text);
 
     const std::shared_ptr<ui::TextField>& mobileTextField() const { return mobileTextField_; }
-    int32_t resendSeconds() const { return resendSeconds_; }
-    bool isCountingDown() const { return resendTimer_ && resendTimer_->isValid(); }
+    int32_t resendSeconds() const { return resend_.seconds(); }
+    bool isCountingDown() const { return resend_.isCountingDown(); }
 
 private:
     void buildControls();
-    void stopResendTimer();
 
     std::shared_ptr<ui::TextField> mobileTextField_;
     std::shared_ptr<ui::TextField> numberTextField_;
-    std::shared_ptr<ui::Button> getCodeBtn_;
     std::shared_ptr<ui::Button> loginBtn_;
     std::shared_ptr<ui::ActivityIndicator> loginActivity_;
-    std::shared_ptr<fnd::Timer> resendTimer_;
-    int32_t resendSeconds_ = 0;
+    CodeResendCountdown resend_;
 };
 
 }  // namespace zarv

@@ -5,6 +5,7 @@
 #include "Category/ScreenSize.h"
 #include "Circle/ShowZarvMainViewController.h"
 #include "Core/Routes.h"
+#include "Widgets/PopToNearest.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -81,14 +82,9 @@ void ShowZarvSendViewController::clickedButtonAtIndex(ui::AlertView& alert, int6
 void ShowZarvSendViewController::sendTopicOver() {
     auto nav = navigationController();
     if (!nav) return;
-    const auto stack = nav->viewControllers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (std::dynamic_pointer_cast<ShowZarvMainViewController>(*it)) {
-            nav->popToViewController(*it, true);
-            return;
-        }
-    }
-    nav->popToRootViewController(true);
+    popToNearest(*nav, [](const std::shared_ptr<ui::ViewController>& page) {
+        return std::dynamic_pointer_cast<ShowZarvMainViewController>(page) != nullptr;
+    });
 }
 
 }  // namespace zarv

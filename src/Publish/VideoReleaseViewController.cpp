@@ -14,6 +14,7 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/PopToNearest.h"
 #include "Widgets/VerticalStack.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
@@ -271,13 +272,9 @@ void VideoReleaseViewController::btnLeft() {
 void VideoReleaseViewController::returnToComposer() {
     auto nav = navigationController();
     if (!nav) return;
-    const auto stack = nav->viewControllers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (std::dynamic_pointer_cast<SendTopicViewController>(*it)) {
-            nav->popToViewController(*it, true);
-            return;
-        }
-    nav->popToRootViewController(true);
+    popToNearest(*nav, [](const std::shared_ptr<ui::ViewController>& page) {
+        return std::dynamic_pointer_cast<SendTopicViewController>(page) != nullptr;
+    });
 }
 
 }  // namespace zarv

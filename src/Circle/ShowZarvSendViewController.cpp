@@ -79,12 +79,6 @@ void ShowZarvSendViewController::clickedButtonAtIndex(ui::AlertView& alert, int6
     if (buttonIndex == 1) sendTopicOver();
 }
 
-void ShowZarvSendViewController::sendTopicOver() {
-    auto nav = navigationController();
-    if (!nav) return;
-    popToNearest(*nav, [](const std::shared_ptr<ui::ViewController>& page) {
-        return std::dynamic_pointer_cast<ShowZarvMainViewController>(page) != nullptr;
-    });
-}
+void ShowZarvSendViewController::sendTopicOver() { popToNearestOf<ShowZarvMainViewController>(*this); }
 
 }  // namespace zarv

@@ -746,9 +746,7 @@ void SendTopicViewController::sendTopicOver() { finishComposing(); }
 
 void SendTopicViewController::finishComposing() {
     clearPlaying();
-    auto nav = navigationController();
-    if (!nav) return;
-    popToNearest(*nav, [this](const std::shared_ptr<ui::ViewController>& page) {
+    popToNearest(*this, [this](const std::shared_ptr<ui::ViewController>& page) {
         return page.get() != this && isReturnPage(page);
     });
 }

@@ -269,12 +269,6 @@ void VideoReleaseViewController::btnLeft() {
 }
 
 // Back to the nearest composer under this page, else to the root.
-void VideoReleaseViewController::returnToComposer() {
-    auto nav = navigationController();
-    if (!nav) return;
-    popToNearest(*nav, [](const std::shared_ptr<ui::ViewController>& page) {
-        return std::dynamic_pointer_cast<SendTopicViewController>(page) != nullptr;
-    });
-}
+void VideoReleaseViewController::returnToComposer() { popToNearestOf<SendTopicViewController>(*this); }
 
 }  // namespace zarv

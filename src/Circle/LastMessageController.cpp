@@ -116,7 +116,7 @@ void LastMessageController::signUpClick() {
 }
 
 void LastMessageController::backBtn() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

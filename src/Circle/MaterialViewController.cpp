@@ -207,7 +207,7 @@ void MaterialViewController::textFieldDidClick(const fnd::Notification&) { TourF
 void MaterialViewController::scrollViewWillBeginDragging(ui::ScrollView&) { view()->endEditing(true); }
 
 void MaterialViewController::leftBtnClick() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void MaterialViewController::nextBtnClick() {

@@ -1,19 +1,15 @@
 #include "Circle/NewScreenViewController.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "Category/ViewAddition.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedor.h"
-#include "Category/VOZedorLabel.h"
 #include "Circle/PeopleListViewController.h"
 #include "Circle/QAVHeadAlertView.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/Routes.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/TagButtonFlow.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -53,40 +49,19 @@ void NewScreenViewController::viewDidLoad() {
 }
 
 void NewScreenViewController::setupTagViews() {
-    removeAllSubviews(*tagView_);
-    tagView_->setUserInteractionEnabled(true);
     const double W = ui::Screen::main().bounds().width();
-    double x = 20, y = 0;
-    for (size_t i = 0; tagsArray_.isArray() && i < tagsArray_.size(); ++i) {
-        auto button = setTagViewMessage(tagsArray_.at(i));
-        button->setTag(static_cast<int64_t>(i));
-        const double width = button->frame().width();
-        if (x + width + 20 > W) {
-            y += kRowStep;
-            x = 20;
-        }
-        button->setFrame({x, y, width, kTagHeight});
-        tagView_->addSubview(button);
-        x = std::trunc(x + width + 15);
-    }
-    tagViewHeight_ = y + kTagHeight;
+    // The rows wrap within the screen's width.
+    tagView_->setFrame({0, kTagViewTop, W, tagViewHeight_});
+    const size_t count = tagsArray_.isArray() ? tagsArray_.size() : 0;
+    tagViewHeight_ = TagButtonFlow::fill(*tagView_, count, [this](size_t i) { return setTagViewMessage(tagsArray_.at(i)); });
     tagView_->setFrame({0, kTagViewTop, W, tagViewHeight_});
 }
 
 std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd::Value& tag) {
-    const double W = ui::Screen::main().bounds().width();
-    const auto font = ui::Font::systemFont(14);
-    const std::string name = stringValueForKey(tag, "name");
-    const double textWidth = VOZedorLabel::labSizeWithStr(fnd::Value(name), font, W - 70).width;
-    auto button = makeKitButton({.frame = {0, 0, std::max(textWidth + 30, 70.0), kTagHeight}, .title = name,
-                                 .titleColor = Palette::secondary, .size = 14, .cornerRadius = 13.5, .clips = true,
-                                 .borderWidth = 0.5, .borderColor = Palette::secondary});
-    button->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()));
-    button->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(228, 228, 228)), ui::Highlighted);
-    button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control& control) {
-                          self.actionTagBtn(static_cast<ui::Button&>(control));
-                      }));
-    return button;
+    return TagButtonFlow::button(stringValueForKey(tag, "name"), ui::Screen::main().bounds().width(),
+                                 fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control& control) {
+                                     self.actionTagBtn(static_cast<ui::Button&>(control));
+                                 }));
 }
 
 void NewScreenViewController::actionTagBtn(ui::Button& button) {
@@ -121,7 +96,7 @@ bool NewScreenViewController::textFieldShouldReturn(ui::TextField& field) {
 }
 
 void NewScreenViewController::backBtnClick() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

@@ -16,9 +16,6 @@ namespace zarv {
 // tag's posts. The page stays under the results with its kind and text.
 class NewScreenViewController : public QAVBaseViewController, public ui::TextFieldDelegate {
 public:
-    static constexpr double kTagHeight = 27;
-    static constexpr double kRowStep = 47;
-
     void viewDidLoad() override;
 
     const fnd::Value& tagsArray() const { return tagsArray_; }

@@ -160,7 +160,7 @@ void ShowZarvMainViewController::didSelectRow(ui::TableView& table, ui::IndexPat
 }
 
 void ShowZarvMainViewController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void ShowZarvMainViewController::btnRight() {

@@ -5,6 +5,7 @@
 #include "Category/ScreenSize.h"
 #include "Circle/ShowZarvMainViewController.h"
 #include "Core/Routes.h"
+#include "Widgets/PopToNearest.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -78,17 +79,6 @@ void ShowZarvSendViewController::clickedButtonAtIndex(ui::AlertView& alert, int6
     if (buttonIndex == 1) sendTopicOver();
 }
 
-void ShowZarvSendViewController::sendTopicOver() {
-    auto nav = navigationController();
-    if (!nav) return;
-    const auto stack = nav->viewControllers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (std::dynamic_pointer_cast<ShowZarvMainViewController>(*it)) {
-            nav->popToViewController(*it, true);
-            return;
-        }
-    }
-    nav->popToRootViewController(true);
-}
+void ShowZarvSendViewController::sendTopicOver() { popToNearestOf<ShowZarvMainViewController>(*this); }
 
 }  // namespace zarv

@@ -247,7 +247,7 @@ void ZoomMainViewController::createCertificationTopic() { QAVLoginUtil::getLogin
 void ZoomMainViewController::createTopic() { QAVLoginUtil::getLoginState(); }
 
 void ZoomMainViewController::blackAction() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void ZoomMainViewController::sendTopicOK(const fnd::Notification&) {

@@ -49,7 +49,7 @@ std::shared_ptr<ui::ImageView> fillingPicture(const ui::Rect& frame, const fnd::
 
 // The first page's total stands until the next refresh.
 MainTopicListViewController::MainTopicListViewController()
-    : QAVListPage({.pager = {.totalFromNextPages = false}}) {}
+    : QAVListPage({.pager = {.totalFromNextPages = false}, .progressText = "努力获取中"}) {}
 
 int64_t MainTopicListViewController::proportionCalculation(int64_t length) {
     return static_cast<int64_t>(static_cast<float>(length) / 375.0f * static_cast<float>(screenWidth()));
@@ -66,7 +66,6 @@ void MainTopicListViewController::viewDidLoad() {
 void MainTopicListViewController::setupTableView(QAVTableView& table) {
     // The page's own set-up comes before the first request, which follows this hook.
     setupLightBar(titleStr_);
-    editProgressViewForText("努力获取中", kProgressSpinner);
     if (!isMiss_) {
         const std::string title = titleStr_;
         VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类选择", title); });
@@ -83,7 +82,6 @@ void MainTopicListViewController::requestPage(int64_t start, int64_t size, Netwo
 }
 
 void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
-    removeProgressView();
     if (isMiss_) return;
     const fnd::Value levels = arrayForKey(data, "grading");
     levelArray_ = levels.isArray() ? levels : fnd::Value::array();
@@ -91,8 +89,6 @@ void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& 
     ptheme_ = theme.isDictionary() ? SpecialTheme(theme) : SpecialTheme();
     updateTableHeadView();
 }
-
-void MainTopicListViewController::firstPageDidFail() { removeProgressView(); }
 
 void MainTopicListViewController::nextPageWillAppend(const fnd::Value&) {
     // A picture row's height depends on the row after it: the last old row is measured again.

@@ -58,7 +58,6 @@ protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
     void setupTableView(QAVTableView& table) override;
     void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-    void firstPageDidFail() override;
     void nextPageWillAppend(const fnd::Value& newRows) override;
 
 private:

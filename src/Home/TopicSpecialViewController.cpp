@@ -184,7 +184,7 @@ void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path
 }
 
 void TopicSpecialViewController::backBtnAction() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void TopicSpecialViewController::willSendTopic() {

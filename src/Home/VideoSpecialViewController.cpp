@@ -60,7 +60,7 @@ void VideoSpecialViewController::viewDidLoad() {
     }
     view()->addSubview(backBtn_);
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoSpecialViewController& self, ui::Control&) {
-                            if (auto nav = self.navigationController()) nav->popViewController(true);
+                            self.pop();
                         }));
 
     const double W = screenWidth(), H = screenHeight();
@@ -194,7 +194,7 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 }
 
 void VideoSpecialViewController::toNewCommunityAction() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
     Routes::ask(Routes::shared().selectTab, 1);
 }
 

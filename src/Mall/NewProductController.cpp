@@ -196,7 +196,7 @@ void NewProductController::tabBar(SecondPageTbar&, int64_t index) {
 }
 
 void NewProductController::backBtn() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

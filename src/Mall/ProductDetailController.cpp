@@ -4,6 +4,7 @@
 
 #include "Core/Goods.h"
 #include "Core/GoodsPageReply.h"
+#include "Core/PostKindRoute.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -457,18 +458,13 @@ void ProductDetailController::openUser(int64_t uid) {
 }
 
 void ProductDetailController::openRelatedTopic(const Post& topic) {
-    if (topic.isVideoPost()) {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, topic.id(), topic.videoURL(), kFromRelatedTopic))
-            push(page);
-        return;
-    }
-    if (auto page = Routes::ask(Routes::shared().postPage, topic.id(), kFromRelatedTopic, false)) push(page);
+    push(PostKindRoute::page(topic, kFromRelatedTopic));
 }
 
 // --- bar buttons
 
 void ProductDetailController::backBtnClick() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void ProductDetailController::shopCarBtnClick() {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Category/AppSettings.h"
+#include "Core/BannerJumpRunner.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
 #include "Core/HomeBannerRecord.h"
 #include "Core/Routes.h"
-#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
 #include "Mall/AdverisImageCell.h"
 #include "Mall/ProductDetailController.h"
@@ -157,19 +157,11 @@ void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&,
 
 void ShopHomeController::adTapped(const fnd::Value& ad) {
     const HomeBannerRecord banner(ad);
-    VOZedorJump::bannerFunctionJumpType(
-        banner.type(), banner.item(), banner.share(),
-        fnd::bindWeak(this, [](ShopHomeController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
-            if (!handled) {
-                self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-                return;
-            }
-            self.pushOnTabBar(page);
-        }));
+    BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
 }
 
 void ShopHomeController::backBtn() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void ShopHomeController::shopCarBtn() { push(std::make_shared<ShoppingCartViewController>()); }

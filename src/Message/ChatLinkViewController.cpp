@@ -47,7 +47,7 @@ void ChatLinkViewController::viewDidAppear(bool animated) {
 }
 
 void ChatLinkViewController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void ChatLinkViewController::linksChanged(const fnd::Notification&) { loadLinkMessage(); }

@@ -1,5 +1,6 @@
 #include "Message/GouZarvViewController.h"
 
+#include "Core/PostKindRoute.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/Routes.h"
 #include "Message/GouZarvCell.h"
@@ -44,13 +45,7 @@ void GouZarvViewController::openUser(const User& user) {
 }
 
 void GouZarvViewController::openTopic(const BePraiseRecord::Topic& topic) {
-    std::shared_ptr<ui::ViewController> page;
-    if (topic.isVideoPost()) {
-        page = Routes::ask(Routes::shared().videoPostPage, topic.tid(), topic.videoURL(), kFromBePraise);
-    } else {
-        page = Routes::ask(Routes::shared().postPage, topic.tid(), kFromBePraise, false);
-    }
-    push(page);
+    push(PostKindRoute::page(topic.tid(), topic.isVideoPost(), topic.videoURL(), kFromBePraise));
 }
 
 }  // namespace zarv

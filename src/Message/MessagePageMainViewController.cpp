@@ -4,13 +4,13 @@
 #include <climits>
 
 #include "Core/AppEnvironment.h"
+#include "Core/BannerJumpRunner.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/NoticeEntry.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
-#include "Core/VOZedorJump.h"
 #include "Message/GouZarvViewController.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainCell.h"
@@ -124,17 +124,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    VOZedorJump::bannerFunctionJumpType(
-        notice.type(), notice.item(), notice.share(),
-        fnd::bindWeak(this, [](MessagePageMainViewController& self, const std::shared_ptr<ui::ViewController>& page,
-                               bool handled) {
-            if (!handled) {
-                self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
-                return;
-            }
-            if (page)
-                if (auto nav = self.navigationController()) nav->pushViewController(page, true);
-        }));
+    BannerJumpRunner::run(*this, notice.type(), notice.item(), notice.share(), BannerJumpRunner::PushOn::Page);
 }
 
 void MessagePageMainViewController::reloadCounters() {

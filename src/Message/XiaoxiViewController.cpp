@@ -156,7 +156,7 @@ void XiaoxiViewController::cleared(bool ok) {
 }
 
 void XiaoxiViewController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

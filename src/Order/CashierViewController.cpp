@@ -120,9 +120,7 @@ void CashierViewController::openOrders() {
 }
 
 void CashierViewController::backVC() {
-    auto nav = navigationController();
-    if (!nav) return;
-    popToNearest(*nav, [](const std::shared_ptr<ui::ViewController>& page) {
+    popToNearest(*this, [](const std::shared_ptr<ui::ViewController>& page) {
         using Kind = Routes::PageKind;
         return Routes::isPage(page, Kind::Cart) || Routes::isPage(page, Kind::GoodsDetail) || Routes::isPage(page, Kind::Post);
     });

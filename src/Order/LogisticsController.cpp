@@ -103,7 +103,7 @@ void LogisticsController::submitBtnClick() {
         orderidNum_, number, expressid_, productid_, skuid_,
         fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value&) {
             AfterSalesForm::sent(self, kSent, kPopDelay, fnd::bindWeak(&self, [](LogisticsController& me) {
-                                     if (auto nav = me.navigationController()) nav->popViewController(true);
+                                     me.pop();
                                  }));
             if (self.sentBlock_) self.sentBlock_();
         }),

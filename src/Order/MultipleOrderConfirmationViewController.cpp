@@ -90,7 +90,7 @@ void MultipleOrderConfirmationViewController::viewWillDisappear(bool animated) {
 void MultipleOrderConfirmationViewController::orderInformationError() {
     editProgressViewForText("订单信息错误", kProgressError);
     removeProgressViewForAfterDelay(kErrorPopSeconds, fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self) {
-                                        if (auto nav = self.navigationController()) nav->popViewController(true);
+                                        self.pop();
                                     }));
 }
 

@@ -146,13 +146,11 @@ void MyOrderFatherController::confirmReceipt(int64_t orderId) {
 }
 
 void MyOrderFatherController::btnLeft() {
-    auto nav = navigationController();
-    if (!nav) return;
     if (!isAloneShow_) {
-        nav->popViewController(true);
+        pop();
         return;
     }
-    popToNearest(*nav, [](const std::shared_ptr<ui::ViewController>& page) {
+    popToNearest(*this, [](const std::shared_ptr<ui::ViewController>& page) {
         using Kind = Routes::PageKind;
         return Routes::isPage(page, Kind::Post) || Routes::isPage(page, Kind::GoodsEditorial) ||
                Routes::isPage(page, Kind::GoodsList) || Routes::isPage(page, Kind::Mall) || Routes::isPage(page, Kind::Web);

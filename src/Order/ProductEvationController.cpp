@@ -190,7 +190,7 @@ void ProductEvationController::clickedButtonAtIndex(ui::AlertView& alertView, in
 }
 
 void ProductEvationController::back() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

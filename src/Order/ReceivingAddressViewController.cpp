@@ -58,7 +58,7 @@ void ReceivingAddressViewController::btnRight() {
         fnd::bindWeak(this, [](ReceivingAddressViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.saving_ = false;
             if (self.receivingAddressComplete_) self.receivingAddressComplete_(data);
-            if (auto nav = self.navigationController()) nav->popViewController(true);
+            self.pop();
         }),
         fnd::bindWeak(this, [](ReceivingAddressViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.saving_ = false;

@@ -62,7 +62,7 @@ void SelectAddressViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
     const fnd::Value address = safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row));
     if (!address.isDictionary()) return;
     if (selectAddressAction_) selectAddressAction_(address, indexPath.row);
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void SelectAddressViewController::gotoAddAddress() {

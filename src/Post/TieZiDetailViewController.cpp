@@ -158,7 +158,7 @@ void TieZiDetailViewController::viewWillDisappear(bool animated) {
 }
 
 void TieZiDetailViewController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
     if (zarvView_) zarvView_->removeTopicZarv();
 }
 

@@ -233,7 +233,7 @@ void VideoShowController::viewWillDisappear(bool animated) {
 }
 
 void VideoShowController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 // Table.

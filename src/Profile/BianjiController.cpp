@@ -118,8 +118,7 @@ void BianjiController::chooseAvatar() {
     picker->setMaxSelectCount(1);
     std::weak_ptr<PhotoSelectViewController> weakPicker = picker;
     auto pop = [weakPicker] {
-        if (auto p = weakPicker.lock())
-            if (auto nav = p->navigationController()) nav->popViewController(true);
+        if (auto p = weakPicker.lock()) p->pop();
     };
     picker->setPhotoSelectViewControllerSuccess(
         [weak = fnd::weakSelfAs<BianjiController>(this),
@@ -229,8 +228,8 @@ void BianjiController::btnLeft() { close(); }
 void BianjiController::close() {
     if (firstLogin_) {
         dismissViewController(true);
-    } else if (auto nav = navigationController()) {
-        nav->popViewController(true);
+    } else {
+        pop();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Category/ViewAddition.h"
 #include "Core/AppEnvironment.h"
+#include "Core/BindWeakBoth.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -52,21 +53,19 @@ std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string&
                                                               const std::shared_ptr<ui::View>& besides, double extraLift) {
     auto view = makeKitImageView({.frame = frame, .contentMode = mode, .background = ui::Color::white()});
     const double h = VOZedor::levelPicHeightWithPicURL(fnd::Value(url));
-    std::weak_ptr<ui::View> weakBesides = besides;
     view->setImageWithURL(
         url, nullptr,
-        fnd::bindWeak(view.get(), [weakBesides, h, extraLift](ui::ImageView& v, ui::ImagePtr image, const std::string&,
-                                                              const std::string& asked) {
-            auto near = weakBesides.lock();
+        bindWeakBoth(view.get(), besides, [h, extraLift](ui::ImageView& v, ui::View& near, ui::ImagePtr image,
+                                                         const std::string&, const std::string& asked) {
             // Only the picture last asked for this badge sets it.
-            if (!near || asked != v.imageURL()) return;
+            if (asked != v.imageURL()) return;
             if (!image || image->size().height <= 0) {
                 v.setHidden(true);
                 return;
             }
             ui::Rect f = v.frame();
             f.size = {h * image->size().width / image->size().height, h};
-            f.origin.y = near->frame().y() + near->frame().height() / 2 - h / 2 - (h > 15 ? extraLift : 0);
+            f.origin.y = near.frame().y() + near.frame().height() / 2 - h / 2 - (h > 15 ? extraLift : 0);
             v.setFrame(f);
             v.setHidden(false);
         }));

@@ -203,7 +203,7 @@ void PhotoEditViewController::btnLeft() {
         cancel();
         return;
     }
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

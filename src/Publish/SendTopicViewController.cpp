@@ -32,6 +32,7 @@
 #include "Publish/SendTopicVideoCell.h"
 #include "Publish/TabListSelectViewController.h"
 #include "Publish/VideoShotMainViewController.h"
+#include "Widgets/PopToNearest.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -745,15 +746,9 @@ void SendTopicViewController::sendTopicOver() { finishComposing(); }
 
 void SendTopicViewController::finishComposing() {
     clearPlaying();
-    auto nav = navigationController();
-    if (!nav) return;
-    const auto stack = nav->viewControllers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (it->get() == this || !isReturnPage(*it)) continue;
-        nav->popToViewController(*it, true);
-        return;
-    }
-    nav->popToRootViewController(true);
+    popToNearest(*this, [this](const std::shared_ptr<ui::ViewController>& page) {
+        return page.get() != this && isReturnPage(page);
+    });
 }
 
 // --- Inline play -------------------------------------------------------------------------------

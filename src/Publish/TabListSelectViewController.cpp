@@ -65,7 +65,7 @@ void TabListSelectViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
 
 void TabListSelectViewController::chooseTab(const fnd::Value& tab) {
     if (returmMessage_) returmMessage_(tab);
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 }  // namespace zarv

@@ -36,7 +36,7 @@ void VideoCoverChangeViewController::viewDidLoad() {
 void VideoCoverChangeViewController::btnRight() {
     const ui::ImagePtr shown = showCameraView_ ? showCameraView_->image() : nullptr;
     if (returnMessage_ && shown) returnMessage_(shown->copy());
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void VideoCoverChangeViewController::viewWillDisappear(bool animated) {

@@ -14,6 +14,7 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/PopToNearest.h"
 #include "Widgets/VerticalStack.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
@@ -268,16 +269,6 @@ void VideoReleaseViewController::btnLeft() {
 }
 
 // Back to the nearest composer under this page, else to the root.
-void VideoReleaseViewController::returnToComposer() {
-    auto nav = navigationController();
-    if (!nav) return;
-    const auto stack = nav->viewControllers();
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (std::dynamic_pointer_cast<SendTopicViewController>(*it)) {
-            nav->popToViewController(*it, true);
-            return;
-        }
-    nav->popToRootViewController(true);
-}
+void VideoReleaseViewController::returnToComposer() { popToNearestOf<SendTopicViewController>(*this); }
 
 }  // namespace zarv

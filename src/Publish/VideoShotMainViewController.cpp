@@ -326,7 +326,7 @@ void VideoShotMainViewController::btnLeft() {
     insertProgressViewForText(kClosingText);
     after(kCloseDelay, fnd::Task(fnd::bindWeak(this, [](VideoShotMainViewController& self) {
               self.removeProgressView();
-              if (auto nav = self.navigationController()) nav->popViewController(true);
+              self.pop();
           })));
 }
 

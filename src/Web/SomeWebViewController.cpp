@@ -279,7 +279,7 @@ void SomeWebViewController::btnLeft() {
 }
 
 void SomeWebViewController::closeWebViewController() {
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void SomeWebViewController::btnRight() {

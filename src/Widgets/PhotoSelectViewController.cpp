@@ -290,7 +290,7 @@ void PhotoSelectViewController::btnLeft() {
         cancel();
         return;
     }
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void PhotoSelectViewController::btnRight() {

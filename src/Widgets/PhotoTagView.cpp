@@ -1,7 +1,5 @@
 #include "Widgets/PhotoTagView.h"
 
-#include <chrono>
-
 #include "Category/ImageExtension.h"
 #include "Category/TextSize.h"
 #include "Category/VOZedorAnalytics.h"
@@ -11,7 +9,6 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/Timer.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/LongPressGestureRecognizer.h"
@@ -179,40 +176,10 @@ void PhotoTagView::hiddenTitleView() {
 
 void PhotoTagView::flash() {
     if (willDelete_ || !ringView_) return;
-    pulsing_ = true;
-    auto pulse = pulse_.start();
-    ui::Animation::animateWithDuration(
-        0.6,
-        fnd::bindWeak(this, [](PhotoTagView& self) {
-            self.ringView_->setAlpha(0);
-            self.ringView_->setTransform(ui::AffineTransform::scale(0.3, 0.3));
-            self.innerDot_->setTransform(ui::AffineTransform::scale(1.2, 1.2));
-        }),
-        fnd::bindWeak(this, [pulse](PhotoTagView& self, bool) { self.pulseSecondHalf(pulse); }));
+    pulse_.start(ringView_, innerDot_);
 }
 
-void PhotoTagView::pulseSecondHalf(const fnd::RequestSlot::Ticket& pulse) {
-    if (!pulse.current() || !pulsing_) return;
-    ui::Animation::animateWithDuration(
-        0.6,
-        fnd::bindWeak(this, [](PhotoTagView& self) {
-            self.ringView_->setAlpha(0.3);
-            self.ringView_->setTransform(ui::AffineTransform::scale(1.4, 1.4));
-            self.innerDot_->setTransform(ui::AffineTransform::identity());
-        }),
-        fnd::bindWeak(this, [pulse](PhotoTagView& self, bool) {
-            if (!pulse.current() || !self.pulsing_) return;
-            self.pulseTimer_ = fnd::TimerHandle(fnd::afterMain(std::chrono::milliseconds(200), fnd::bindWeak(&self, [pulse](PhotoTagView& tag) {
-                if (pulse.current() && tag.pulsing_) tag.flash();
-            })));
-        }));
-}
-
-void PhotoTagView::stopPulse() {
-    pulsing_ = false;
-    pulse_.cancel();  // cycles already under way end at their next step
-    pulseTimer_.stop();
-}
+void PhotoTagView::stopPulse() { pulse_.stop(); }
 
 void PhotoTagView::didMoveToSuperview() {
     if (!superview()) stopPulse();
@@ -220,7 +187,7 @@ void PhotoTagView::didMoveToSuperview() {
 
 void PhotoTagView::didMoveToWindow() {
     if (!window()) stopPulse();
-    else if (!pulsing_ && !willDelete_ && superview()) flash();
+    else if (!pulse_.running() && !willDelete_ && superview()) flash();
 }
 
 void PhotoTagView::deleteSelf() {

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/RequestSlot.h"
-#include "foundation/TimerHandle.h"
+#include "Widgets/TagPulse.h"
 #include "foundation/Value.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -49,7 +48,7 @@ public:
     void deleteSelf();
     bool willDelete() const { return willDelete_; }
     // Whether a pulse cycle is under way or due.
-    bool isPulsing() const { return pulsing_; }
+    bool isPulsing() const { return pulse_.running(); }
     // The dot's centre in percent of the superview's size.
     ui::Point getSelfFromSupViewLocation() const;
     // Places the ring, the bubble and the dots again for the current side.
@@ -73,7 +72,6 @@ private:
     ui::Rect frameAround(ui::Point point) const;
     void changeTitleLocation(ui::GestureRecognizer& press);
     void stopPulse();
-    void pulseSecondHalf(const fnd::RequestSlot::Ticket& pulse);
 
     bool willDelete_ = false;
     TapAction tapTagSelfAction_;
@@ -91,9 +89,7 @@ private:
     std::shared_ptr<ui::View> innerDot_;
     std::shared_ptr<TagModel> tagModel_;
 
-    bool pulsing_ = false;
-    fnd::RequestSlot pulse_;
-    fnd::TimerHandle pulseTimer_;
+    TagPulse pulse_;
 };
 
 }  // namespace zarv

@@ -17,4 +17,9 @@ void popToNearest(ui::NavigationController& nav,
     nav.popToRootViewController(true);
 }
 
+void popToNearest(const ui::ViewController& from,
+                  const std::function<bool(const std::shared_ptr<ui::ViewController>& page)>& wanted) {
+    if (auto nav = from.navigationController()) popToNearest(*nav, wanted);
+}
+
 }  // namespace zarv

@@ -256,7 +256,7 @@ void PostActions::deleteTopic() {
             page->editProgressViewForText("帖子删除成功", kProgressSuccess);
             page->removeProgressViewForAfterDelay(1.5, [weakPage] {
                 auto shown = weakPage.lock();
-                if (auto nav = shown ? shown->navigationController() : nullptr) nav->popViewController(true);
+                if (shown) shown->pop();
             });
         },
         nullptr);

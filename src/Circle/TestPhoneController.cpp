@@ -7,7 +7,6 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "ui/Keyboard.h"
-#include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -76,14 +75,14 @@ void TestPhoneController::nextBtnClick() {
             form->setTestNumStr(code);
             form->setTopicId(self.topicId_);
             form->setProductId(self.productId_);
-            if (auto nav = self.navigationController()) nav->pushViewController(form, true);
+            self.push(form);
         }),
         nullptr);
 }
 
 void TestPhoneController::leftBtnClick() {
     sendAgain_.stop();
-    if (auto nav = navigationController()) nav->popViewController(true);
+    pop();
 }
 
 void TestPhoneController::textFieldDidBeginEditing(ui::TextField& field) {

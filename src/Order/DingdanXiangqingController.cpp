@@ -6,6 +6,7 @@
 #include "Widgets/LabelOptions.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/TableOptions.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
@@ -14,15 +15,8 @@ namespace zarv {
 void DingdanXiangqingController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("订单详情");
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setQAVContentInsetForTop(65, 0);
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .insetTop = 65, .startAtTop = true});
     registerCells<LogisticsCell, TuikuanViewCell, DanhaoCell>(*myTableView_);
-    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
-    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    view()->insertSubview(myTableView_, 0);
 }
 
 double DingdanXiangqingController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {

@@ -6,6 +6,7 @@
 #include "Order/LogisticsController.h"
 #include "Order/SHfuwuController.h"
 #include "ui/NavigationController.h"
+#include "Widgets/TableOptions.h"
 
 namespace zarv {
 
@@ -15,15 +16,8 @@ void GoodsListViewController::viewDidLoad() {
     products_ = lines.empty() ? fnd::Value::array() : lines.value();
     setupLightBar("售后服务");
     const double W = view()->bounds().width(), H = view()->bounds().height();
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame({0, 0, W, H});
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = ui::Rect{0, 0, W, H}, .insetTop = 65, .startAtTop = true});
     myTableView_->registerCell<GoodsListCell>();
-    myTableView_->setQAVContentInsetForTop(65);
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    view()->insertSubview(myTableView_, 0);
     myTableView_->reloadData();
 }
 

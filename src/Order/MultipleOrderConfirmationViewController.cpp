@@ -13,6 +13,7 @@
 #include "Order/SelectAddressViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
+#include "Widgets/TableOptions.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 
@@ -56,19 +57,15 @@ void MultipleOrderConfirmationViewController::viewDidLoad() {
     tableHeadView_ = makeKitView({.frame = {0, 0, W, kEmptyHeaderHeight}, .background = ui::Color::white()});
     buildAddressLabels(tableHeadView_, kEmptyHeaderHeight, kMultipleOrderConfirmationAddressBottom);
 
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame({0, 0, W, H - kBottomBarHeight});
+    myTableView_ = pageTable(*this, {.id = "myTableView",
+                                     .frame = ui::Rect{0, 0, W, H - kBottomBarHeight},
+                                     .owner = TableOwner::Rows,
+                                     .footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0}),
+                                     .insetTop = 65,
+                                     .startAtTop = true,
+                                     .place = TablePlace::BelowBar});
     myTableView_->setBackgroundColor(ui::Color::clear());
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->registerCell<MultipleOrderCell>();
-    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
-    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
-    myTableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, W, 0}));
-    myTableView_->setQAVContentInsetForTop(65);
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    if (auto bar = headNavigationView()) view()->insertSubviewBelow(myTableView_, bar);
-    else view()->addSubview(myTableView_);
 
     buildBottomBar();
 

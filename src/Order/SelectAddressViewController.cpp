@@ -6,6 +6,7 @@
 #include "Order/AddressCell.h"
 #include "Order/ReceivingAddressViewController.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TableOptions.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -20,16 +21,9 @@ void SelectAddressViewController::setupAddress(const fnd::Value& addresses, Sele
 void SelectAddressViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("收货地址");
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .insetTop = 65, .startAtTop = true,
+                                     .place = TablePlace::BelowBar});
     myTableView_->registerCell<AddressCell>();
-    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
-    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
-    myTableView_->setQAVContentInsetForTop(65);
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    if (auto bar = headNavigationView()) view()->insertSubviewBelow(myTableView_, bar);
-    else view()->addSubview(myTableView_);
 }
 
 int64_t SelectAddressViewController::numberOfRows(ui::TableView&, int64_t section) {

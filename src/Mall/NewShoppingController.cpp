@@ -4,6 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Mall/NewShopViewCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TableOptions.h"
 #include "ui/Image.h"
 
 namespace zarv {
@@ -17,14 +18,8 @@ void NewShoppingController::viewDidLoad() {
         bar->setupRightImage(ui::Image::named("社区消息Icon"));
         bar->setupHintView();
     }
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("tableView");
-    myTableView_->setRefreshDelegate(this);
-    myTableView_->setQAVContentInsetForTop(65, 49);
-    myTableView_->setContentOffset({0, -65});
+    myTableView_ = pageTable(*this, {.id = "tableView", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     myTableView_->registerCell<NewShopViewCell>();
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    view()->insertSubview(myTableView_, 0);
     Pager::Events events;
     events.reloaded = fnd::bindWeak(this, [](NewShoppingController& self, int64_t, const fnd::Value&) { self.removeProgressView(); });
     events.reloadFailed = fnd::bindWeak(this, &NewShoppingController::removeProgressView);

@@ -38,6 +38,7 @@
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -133,19 +134,16 @@ void ProductDetailController::buildFootBar() {
 }
 
 void ProductDetailController::setCells() {
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("tableView");
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "tableView",
+                                     .insetTop = static_cast<int32_t>(kProductDetailTopBarHeight),
+                                     .insetBottom = static_cast<int32_t>(kFootBarHeight),
+                                     .startAtTop = true});
     registerCells<ProductMgeCell, NoEvaluationCell, FirstEvaluationCell, EvaluationCell, StoreViewCell,
                   TieZiOtherTopicCell>(*myTableView_);
     PostBodyRows::registerCells(*myTableView_);
     myTableView_->registerCell<MainImageCell>();
     myTableView_->registerCell<ShopProductCell>();
     myTableView_->registerCell<ui::TableViewCell>(kProductDetailPlainCell);
-    myTableView_->setQAVContentInsetForTop(static_cast<int32_t>(kProductDetailTopBarHeight), static_cast<int32_t>(kFootBarHeight));
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    view()->insertSubview(myTableView_, 0);
-    myTableView_->setContentOffset({0, -kProductDetailTopBarHeight});
 }
 
 void ProductDetailController::setupParams() {

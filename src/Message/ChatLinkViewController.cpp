@@ -8,6 +8,7 @@
 #include "Message/QAVDatabaseUtil.h"
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
 #include "ui/NavigationController.h"
@@ -21,16 +22,11 @@ void ChatLinkViewController::viewDidLoad() {
         bar->setTitle("我的通知");
         bar->changeStyle(kHeadNavigationStyleLight);
     }
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame(view()->bounds());
-    myTableView_->setRefreshDelegate(this);
     const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
-    myTableView_->setQAVContentInsetForTop(top);
-    myTableView_->setContentOffset({0, -static_cast<double>(top)});
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .separators = true, .insetTop = top,
+                                     .startAtTop = true});
     myTableView_->setSeparatorColor(Palette::hairline);
     myTableView_->registerCell<ChatLinkCell>();
-    view()->insertSubview(myTableView_, 0);
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
                              {.waiting = {"无相关信息", "没有搜聊天记录"}, .look = EmptyState::Look::Plain});
     emptyState_.begin();

@@ -20,6 +20,7 @@
 #include "Message/ZoomMessageCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TableOptions.h"
 #include "ui/NavigationController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
@@ -56,15 +57,8 @@ void MessagePageMainViewController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
     }
     messageArray_ = fnd::Value::array();
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame(view()->bounds());
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .insetTop = 65, .startAtTop = true});
     myTableView_->registerCell<ZoomMessageCell>();
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    view()->insertSubview(myTableView_, 0);
-    myTableView_->setQAVContentInsetForTop(65, 0);
-    myTableView_->setContentOffset({0, -65});
     const char* icons[] = {"我的跟帖", "我的赞", "我的聊天"};
     const char* titles[] = {"回复我的", "收到的赞", "我的通知"};
     for (int i = 0; i < 3; ++i) mainCells_[i] = MessagePageMainCell::create(icons[i], titles[i]);

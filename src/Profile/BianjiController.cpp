@@ -16,6 +16,7 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TextInputViewController.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/UserDefaults.h"
 #include "ui/ActionSheet.h"
@@ -43,11 +44,7 @@ void BianjiController::viewDidLoad() {
     bar->headBtnRight()->setFrame({ui::Screen::main().bounds().width() - 62, 27.5, 52, 25});
     bar->setupLeftImage(ui::Image::named("关闭"));
 
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setQAVContentInsetForTop(65, 0);
-    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
-    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
+    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .insetTop = 65, .startAtTop = true});
     registerCells<TouxiangCell, NameCell, GenderCell, DizhiCell, BirthdayCell>(*myTableView_);
     myTableView_->registerCellClass("BianjiGap", [](const std::string& id) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
@@ -55,9 +52,6 @@ void BianjiController::viewDidLoad() {
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     });
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    view()->insertSubview(myTableView_, 0);
-    myTableView_->setContentOffset({0, -65});
 
     QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
         bianjiSelfuid(),

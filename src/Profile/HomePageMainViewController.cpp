@@ -31,6 +31,7 @@
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/UserDefaults.h"
 #include "render/Renderer.h"
 #include "ui/Animation.h"
@@ -79,16 +80,10 @@ void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_ = JiazaiMoreViewCell::create();
     jiazaiMoreCell_->setAccessibilityIdentifier("jiazaiMoreCell");
     jiazaiMoreCell_->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(this));
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     registerCells<MyHeadViewCell, MypageChoseCell, MyZhongZarvCell, MyZhongZarvViewCell>(*myTableView_);
     myTableView_->registerCellClass(MyShezhiCell::kReuseIdentifier, [](const std::string&) { return MyShezhiCell::myShezhiCell(); });
     myTableView_->registerCell<KongbaiViewCell>();
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setQAVContentInsetForTop(65, 49);
-    view()->insertSubview(myTableView_, 0);
-    myTableView_->setContentOffset({0, -65});
 }
 
 void HomePageMainViewController::viewWillAppear(bool animated) {

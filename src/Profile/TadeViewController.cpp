@@ -25,6 +25,7 @@
 #include "Core/UserPage.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TableOptions.h"
 #include "ui/NavigationController.h"
 
 namespace zarv {
@@ -43,16 +44,9 @@ TadeViewController::~TadeViewController() = default;
 void TadeViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame(view()->bounds());
-    myTableView_->setRefreshDelegate(this);
-    myTableView_->setQAVContentInsetForTop(65, 0);
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .insetTop = 65, .startAtTop = true});
     registerCells<MyRenzhengCell, MyZhongZarvCell, TadeHeadCell, TieZiSplitLineCell, TieziShowCell, XuanzeView,
                   JiazaiMoreViewCell, TieZiReplyCell_2>(*myTableView_);
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    view()->insertSubview(myTableView_, 0);
     fatieSelected_ = true;
     if (auto bar = headNavigationView()) bar->setTitle(User(infoDict_).nick());
     posts_ = makePager(true);

@@ -29,6 +29,7 @@
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/UserImageView.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -120,16 +121,10 @@ void NewCommunityViewController::addTitleView() {
 }
 
 void NewCommunityViewController::setCells() {
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame(view()->bounds());
-    myTableView_->setRefreshDelegate(this);
-    myTableView_->setQAVContentInsetForTop(65, 49);
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .insetTop = 65, .insetBottom = 49,
+                                     .startAtTop = true});
     myTableView_->registerCell<PostViewCell>();
     myTableView_->registerCell<ExpertViewCell>();
-    view()->insertSubview(myTableView_, 0);
 }
 
 void NewCommunityViewController::setupTableHeadView() {

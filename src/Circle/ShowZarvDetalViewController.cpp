@@ -19,6 +19,7 @@
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/TextInputViewController.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Animation.h"
 #include "ui/AttributedText.h"
@@ -96,16 +97,14 @@ void ShowZarvDetalViewController::buildHeader() {
 void ShowZarvDetalViewController::setupParams() {
     buildHeader();
     const double W = screenWidth(), H = screenHeight();
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame({0, 0, W, H});
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "myTableView",
+                                     .frame = ui::Rect{0, 0, W, H},
+                                     .footer = makeKitView({.frame = {0, 0, W, 0}, .background = ui::Color::clear()}),
+                                     .insetTop = 65,
+                                     .insetBottom = static_cast<int32_t>(kShowZarvDetalFootHeight),
+                                     .place = TablePlace::BelowBar});
     myTableView_->registerCell<TieZiReplyCell_2>();
     myTableView_->registerCell<ui::TableViewCell>(kShowZarvDetalPlainCell);
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setTableFooterView(makeKitView({.frame = {0, 0, W, 0}, .background = ui::Color::clear()}));
-    myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShowZarvDetalFootHeight));
-    view()->insertSubviewBelow(myTableView_, headNavigationView());
 
     setupReplies();
 

@@ -19,6 +19,7 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -46,14 +47,10 @@ void MainSonTagsViewController::viewDidLoad() {
     allMessageArray_ = fnd::Value::array();
     setupLightBar(tagName_);
     const ui::Rect screen = ui::Screen::main().bounds();
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = ui::Rect{0, 65, screen.width(), screen.height() - 65},
+                                     .place = TablePlace::BelowBar});
     myTableView_->registerCell<SonTagsTitleCell>();
     myTableView_->registerCell<SonTagsContentCell>();
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    view()->insertSubviewBelow(myTableView_, headNavigationView());
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
                              {.waiting = {"无相关信息", "没有相关标签"}, .look = EmptyState::Look::Plain});
     emptyState_.begin();

@@ -3,6 +3,7 @@
 #include "Item/MyZarvChoseCell.h"
 #include "Item/MyZarvViewCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TableOptions.h"
 #include "ui/Image.h"
 
 namespace zarv {
@@ -15,14 +16,9 @@ void MyAllZarvViewController::viewDidLoad() {
     setupLightBar("我中Zarv的")->setupLeftImage(ui::Image::named("设置返回"));
     myZarvArray_ = fnd::Value::array();
 
-    tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setAccessibilityIdentifier("tableView");
-    tableView_->setRefreshDelegate(this);
+    tableView_ = pageTable(*this, {.id = "tableView", .insetTop = 65});
     tableView_->registerCell<MyZarvChoseCell>();
     tableView_->registerCell<MyZarvViewCell>();
-    tableView_->setQAVContentInsetForTop(65);
-    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    view()->insertSubview(tableView_, 0);
 }
 
 int64_t MyAllZarvViewController::numberOfSections(ui::TableView&) { return myZarvArray_.size() == 0 ? 0 : 2; }

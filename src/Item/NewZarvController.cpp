@@ -18,6 +18,7 @@
 #include "Item/ZarvTitleCell.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/Log.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -52,15 +53,9 @@ void NewZarvController::viewDidLoad() {
     headDic_ = fnd::Value::dict({{"", AppSettings::interfaceServerPath() + "pic/banner/b2.png"}});
     for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chipArray_.append(fnd::Value::dict({{"name", name}}));
 
-    tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setAccessibilityIdentifier("tableView");
-    tableView_->setRefreshDelegate(this);
+    tableView_ = pageTable(*this, {.id = "tableView", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     registerCells<ZarvHeadCell, MyZarvChoseCell, NoZarvViewCell, MyZarvViewCell, OpenAllViewCell, RankingViewCell,
                   ZarvTitleCell, ZarvGoodsCell>(*tableView_);
-    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    tableView_->setQAVContentInsetForTop(65, 49);
-    view()->insertSubview(tableView_, 0);
-    tableView_->setContentOffset({0, -65});
 }
 
 int64_t NewZarvController::numberOfRows(ui::TableView&, int64_t section) {

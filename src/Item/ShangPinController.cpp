@@ -29,6 +29,7 @@
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -74,15 +75,10 @@ void ShangPinController::viewDidLoad() {
     const double W = view()->frame().width(), H = view()->frame().height();
     view()->setBackgroundColor(Palette::pageBackground);
 
-    tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setAccessibilityIdentifier("tableView");
-    tableView_->setFrame({0, 0, W, H - FenxiangCell::kHeight});
-    tableView_->setBackgroundColor(Palette::pageBackground);
-    tableView_->setRefreshDelegate(this);
-    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    // The refresh owner's clear background shows the page's own through the table.
+    tableView_ = pageTable(*this, {.id = "tableView", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}});
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell>(*tableView_);
     PostBodyRows::registerCells(*tableView_);
-    view()->insertSubview(tableView_, 0);
 
     QAVNetworkUtil::sharedInstance()->zarvProductid(
         tidNum_,

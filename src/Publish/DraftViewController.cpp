@@ -4,6 +4,7 @@
 #include "Core/DraftTopic.h"
 #include "Publish/SendTopicViewController.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/SerialQueue.h"
 #include "ui/NavigationController.h"
@@ -30,14 +31,8 @@ void DraftViewController::setupViews() {
         bar->setupRightStr("清空备份箱");
         bar->setupRightEnabled(true);
     }
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setRefreshDelegate(this);
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setTableFooterView(std::make_shared<ui::View>());
-    myTableView_->setQAVContentInsetForTop(65);
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    view()->insertSubviewBelow(myTableView_, headNavigationView());
+    myTableView_ = pageTable(*this, {.id = "myTableView", .footer = std::make_shared<ui::View>(), .insetTop = 65,
+                                     .startAtTop = true, .place = TablePlace::BelowBar});
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
                              {.waiting = {"无相关信息", "尚无相关备份内容"}, .look = EmptyState::Look::Plain});
     emptyState_.begin();

@@ -7,11 +7,13 @@ std::shared_ptr<QAVTableView> buildPageTable(const TableOptions& o, const std::f
     auto table = QAVTableView::allocQAVTableView();
     if (!o.id.empty()) table->setAccessibilityIdentifier(o.id);
     if (o.frame) table->setFrame(*o.frame);
+    const bool insets = o.insetTop != 0 || o.insetBottom != 0;
+    if (insets && o.coversUnderControls) table->setQAVContentInsetForTop(o.insetTop, o.insetBottom);
     own(*table);
     if (o.footer) table->setTableFooterView(o.footer);
     if (!o.separators) table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     // The insets come before the offset: the top of the list is where the top inset ends.
-    if (o.insetTop != 0 || o.insetBottom != 0) table->setQAVContentInsetForTop(o.insetTop, o.insetBottom);
+    if (insets && !o.coversUnderControls) table->setQAVContentInsetForTop(o.insetTop, o.insetBottom);
     if (o.startAtTop) table->setContentOffset(table->minimumContentOffset());
     switch (o.place) {
     case TablePlace::Back: pageView.insertSubview(table, 0); break;

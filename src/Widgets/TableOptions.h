@@ -35,7 +35,7 @@ enum class TablePlace {
 // Everything a page's table is set up with, in one value:
 //   myTableView_ = pageTable(*this, {.id = "myTableView", .insetTop = 65, .startAtTop = true});
 // The steps run in this order: identifier, frame, owner, footer, separators, insets, content
-// offset, placing. Cells are registered by the page afterwards: rows are only asked for at the next layout.
+// offset, placing (the insets move before the owner with coversUnderControls). Cells are registered by the page afterwards: rows are only asked for at the next layout.
 struct TableOptions {
     // The accessibility identifier tests and the tour find the table by.
     std::string id{};
@@ -48,6 +48,9 @@ struct TableOptions {
     // Room for the bars over and under the list (setQAVContentInsetForTop); none when both are 0.
     int32_t insetTop = 0;
     int32_t insetBottom = 0;
+    // The insets' white covers go in before the owner's pull controls, so the controls draw over
+    // them; otherwise the insets come after the owner and the covers lie over the controls.
+    bool coversUnderControls = false;
     // The list starts scrolled to its top, just below the top inset.
     bool startAtTop = false;
     TablePlace place = TablePlace::Back;

@@ -13,6 +13,7 @@
 #include "Order/StoreHeaderCell.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/TableOptions.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -41,14 +42,8 @@ void OrderListPage::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     noMessageView()->setFrame({0, (screen.height() - 350) / 2, screen.width(), 150});
 
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setQAVContentInsetForTop(0, 115);
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .insetBottom = 115, .coversUnderControls = true, .startAtTop = true});
     registerCells<StoreHeaderCell, OrderDetailCell, OrderClassCell, LogisticsViewCell>(*myTableView_);
-    myTableView_->setRefreshDelegate(this);
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    view()->insertSubview(myTableView_, 0);
     pager_.showIn(myTableView_, {.appendReloads = true});
     headerRereshing();
     observe(kShuaxinjiemian, &OrderListPage::shuaxinjiemian);

@@ -15,6 +15,7 @@
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "Widgets/PassThroughTap.h"
+#include "Widgets/TableOptions.h"
 
 namespace zarv {
 
@@ -55,15 +56,9 @@ void ProductEvationController::viewDidLoad() {
                                         .action = fnd::bindWeak(this, &ProductEvationController::getEvationBtn),
                                         .id = "submitButton"});
 
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame({0, 0, W, H});
-    myTableView_->setQAVContentInsetForTop(65, 60);
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = ui::Rect{0, 0, W, H}, .insetTop = 65, .insetBottom = 60,
+                                     .coversUnderControls = true, .startAtTop = true});
     myTableView_->registerCell<ProductEvationCell>();
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    view()->insertSubview(myTableView_, 0);
     myTableView_->reloadData();
 
     observe(ui::Keyboard::kWillShowNotification, &ProductEvationController::textViewClick);

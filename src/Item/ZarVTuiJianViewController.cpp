@@ -12,6 +12,7 @@
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -54,15 +55,9 @@ void ZarVTuiJianViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("Zarv推荐", ui::Color::white());
 
-    tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setAccessibilityIdentifier("tableView");
-    tableView_->setQAVContentInsetForTop(65, 0);
-    tableView_->setContentOffset(tableView_->minimumContentOffset());
-    tableView_->setRefreshDelegate(this);
+    tableView_ = pageTable(*this, {.id = "tableView", .footer = std::make_shared<ui::View>(), .insetTop = 65,
+                                   .coversUnderControls = true, .startAtTop = true, .place = TablePlace::BelowBar});
     tableView_->registerCell<ZarVThreeCell>();
-    tableView_->setTableFooterView(std::make_shared<ui::View>());
-    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    view()->insertSubviewBelow(tableView_, headNavigationView());
 
     if (ui::Previewing::forceTouchAvailable())
         previewingContext_ = ui::Previewing::registerForPreviewing(

@@ -10,6 +10,7 @@ std::shared_ptr<QAVTableView> buildPageTable(const TableOptions& o, const std::f
     const bool insets = o.insetTop != 0 || o.insetBottom != 0;
     if (insets && o.coversUnderControls) table->setQAVContentInsetForTop(o.insetTop, o.insetBottom);
     own(*table);
+    if (o.header) table->setTableHeaderView(o.header);
     if (o.footer) table->setTableFooterView(o.footer);
     if (!o.separators) table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     // The insets come before the offset: the top of the list is where the top inset ends.

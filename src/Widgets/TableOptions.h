@@ -34,14 +34,17 @@ enum class TablePlace {
 
 // Everything a page's table is set up with, in one value:
 //   myTableView_ = pageTable(*this, {.id = "myTableView", .insetTop = 65, .startAtTop = true});
-// The steps run in this order: identifier, frame, owner, footer, separators, insets, content
-// offset, placing (the insets move before the owner with coversUnderControls). Cells are registered by the page afterwards: rows are only asked for at the next layout.
+// The steps run in this order: identifier, frame, owner, header, footer, separators, insets,
+// content offset, placing (the insets move before the owner with coversUnderControls). Cells are
+// registered by the page afterwards: rows are only asked for at the next layout.
 struct TableOptions {
     // The accessibility identifier tests and the tour find the table by.
     std::string id{};
     // The screen's bounds when left out.
     std::optional<ui::Rect> frame{};
     TableOwner owner = TableOwner::Refresh;
+    // A view over the first row.
+    std::shared_ptr<ui::View> header{};
     // A view under the last row, in place of the refresh owner's empty one.
     std::shared_ptr<ui::View> footer{};
     bool separators = false;

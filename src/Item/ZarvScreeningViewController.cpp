@@ -5,6 +5,7 @@
 #include "Widgets/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
+#include "Widgets/TableOptions.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -24,14 +25,13 @@ void ZarvScreeningViewController::viewDidLoad() {
     topBar_->addSubview(mySearch_);
     view()->addSubview(topBar_);
 
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame({0, kBarHeight, W, bounds.height() - kBarHeight});
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "myTableView",
+                                     .frame = ui::Rect{0, kBarHeight, W, bounds.height() - kBarHeight},
+                                     .header = std::make_shared<ui::View>(),
+                                     .footer = std::make_shared<ui::View>(),
+                                     .separators = true,
+                                     .place = TablePlace::Front});
     myTableView_->registerCell<ScreeningCell>();
-    myTableView_->setTableHeaderView(std::make_shared<ui::View>());
-    myTableView_->setTableFooterView(std::make_shared<ui::View>());
-    view()->addSubview(myTableView_);
 
     screen();
 }

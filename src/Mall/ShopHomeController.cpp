@@ -24,6 +24,7 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
+#include "Widgets/TableOptions.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 
@@ -52,20 +53,16 @@ void ShopHomeController::viewDidLoad() {
                                        .action = fnd::bindWeak(this, &ShopHomeController::shareBtn), .id = "optionsButton"});
     view()->addSubview(headView_);
 
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("tableView");
-    myTableView_->setRefreshDelegate(this);
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     shopHeadView_ = ShopHeadView::shopHeadView();
-    myTableView_->setTableHeaderView(shopHeadView_);
-    myTableView_->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, W, 10}));
+    myTableView_ = pageTable(*this, {.id = "tableView",
+                                     .header = shopHeadView_,
+                                     .footer = lineViewForColor(ui::Color::white(), {0, 0, W, 10})});
     registerCells<AdverisImageCell, ZarvTuijianCell, ShopProductCell>(*myTableView_);
     myTableView_->registerCellClass(kShopHomePlainCell, [](const std::string&) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kShopHomePlainCell);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     });
-    view()->insertSubview(myTableView_, 0);
     Pager::Events events;
     events.reloaded = fnd::bindWeak(this, [](ShopHomeController& self, int64_t, const fnd::Value& data) { self.firstPage(data); });
     pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},

@@ -102,9 +102,7 @@ void LogisticsController::submitBtnClick() {
     QAVNetworkUtil::sharedInstance()->logisticsWithOrderid(
         orderidNum_, number, expressid_, productid_, skuid_,
         fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value&) {
-            AfterSalesForm::sent(self, kSent, kPopDelay, fnd::bindWeak(&self, [](LogisticsController& me) {
-                                     me.pop();
-                                 }));
+            AfterSalesForm::sent(self, kSent, kPopDelay, fnd::bindWeak(&self, &QAVBaseViewController::pop));
             if (self.sentBlock_) self.sentBlock_();
         }),
         fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value&) {

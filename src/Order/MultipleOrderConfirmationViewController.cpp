@@ -86,9 +86,7 @@ void MultipleOrderConfirmationViewController::viewWillDisappear(bool animated) {
 
 void MultipleOrderConfirmationViewController::orderInformationError() {
     editProgressViewForText("订单信息错误", kProgressError);
-    removeProgressViewForAfterDelay(kErrorPopSeconds, fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self) {
-                                        self.pop();
-                                    }));
+    removeProgressViewForAfterDelay(kErrorPopSeconds, fnd::bindWeak(this, &QAVBaseViewController::pop));
 }
 
 void MultipleOrderConfirmationViewController::setupParams() {

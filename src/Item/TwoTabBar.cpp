@@ -1,9 +1,8 @@
 #include "Item/TwoTabBar.h"
 
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/SlideTabMark.h"
 #include "Widgets/ViewOptions.h"
-#include "foundation/BindWeak.h"
-#include "ui/Animation.h"
 
 namespace zarv {
 
@@ -28,12 +27,7 @@ void TwoTabBar::build(ui::View& bar, const Look& look, std::function<void(ui::Bu
 void TwoTabBar::select(bool left) {
     (left ? left_ : right_)->setTitleColor(look_.chosenTitle, ui::Normal);
     (left ? right_ : left_)->setTitleColor(look_.title, ui::Normal);
-    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn,
-                                       fnd::bindWeak(mark_.get(), [left](ui::View& mark) {
-                                           ui::Rect f = mark.frame();
-                                           f.origin.x = left ? 0 : f.width();
-                                           mark.setFrame(f);
-                                       }));
+    slideTabMark(*mark_, left ? 0 : mark_->frame().width());
 }
 
 }  // namespace zarv

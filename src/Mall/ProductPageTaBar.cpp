@@ -4,9 +4,9 @@
 #include "Category/ViewFrame.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/SlideTabMark.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Animation.h"
 
 namespace zarv {
 
@@ -57,8 +57,7 @@ void ProductPageTaBar::updateSelectLine(int64_t n) {
     const double target = lineLeft(n);
     auto line = selectLine();
     if (left(*line) == target) return;
-    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn,
-                                       [line, target] { setLeft(*line, target); });
+    slideTabMark(*line, target);
 }
 
 void ProductPageTaBar::tell(int64_t n) {

@@ -1,16 +1,15 @@
 #include "Mall/ShopHeaderView.h"
 
 #include "Category/ScreenSize.h"
-#include "Category/ViewFrame.h"
 #include "Mall/ShopHeadView.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/SlideTabMark.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
-#include "ui/Animation.h"
 
 namespace zarv {
 
@@ -56,9 +55,7 @@ const std::shared_ptr<ui::View>& ShopHeaderView::selectLine() {
 void ShopHeaderView::updateSelectLine(int64_t all) {
     const double half = bounds().width() / 2;
     const double target = (half - 75) / 2 + (all == 1 ? 0 : half);
-    auto line = selectLine();
-    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn,
-                                       [line, target] { setLeft(*line, target); });
+    slideTabMark(*selectLine(), target);
 }
 
 void ShopHeaderView::choose(bool all) {

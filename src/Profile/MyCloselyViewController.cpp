@@ -13,9 +13,9 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/SlideTabMark.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Animation.h"
 #include "ui/NavigationController.h"
 
 namespace zarv {
@@ -57,11 +57,7 @@ const std::shared_ptr<ui::View>& MyCloselyViewController::selectLine() {
 void MyCloselyViewController::updateSelectLine(bool shops) {
     const double W = btnView_->bounds().width();
     const double x = (W / 2 - 76) / 2 + (shops ? 0 : W / 2);
-    auto line = selectLine();
-    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [line, x] {
-        auto f = line->frame();
-        line->setFrame({x, f.y(), f.width(), f.height()});
-    });
+    slideTabMark(*selectLine(), x);
 }
 
 void MyCloselyViewController::chooseTab(bool shops) {

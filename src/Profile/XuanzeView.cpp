@@ -3,9 +3,9 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
+#include "Widgets/SlideTabMark.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Animation.h"
 
 namespace zarv {
 
@@ -45,12 +45,7 @@ const std::shared_ptr<ui::View>& XuanzeView::selectLine() {
 }
 
 void XuanzeView::updateSelectLine(bool posts) {
-    const double W = bounds().width();
-    auto line = selectLine();
-    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [line, posts, W] {
-        auto f = line->frame();
-        line->setFrame({posts ? 0 : W / 2, f.y(), f.width(), f.height()});
-    });
+    slideTabMark(*selectLine(), posts ? 0 : bounds().width() / 2);
 }
 
 void XuanzeView::colour(bool posts) {

@@ -4,6 +4,7 @@
 #include "KitFixture.h"
 #include "Widgets/MyOrderTopTabBar.h"
 #include "Widgets/SecondPageTbar.h"
+#include "Widgets/SlideTabMark.h"
 #include "Widgets/TBarButton.h"
 #include "Widgets/TabButton.h"
 #include "ui/Animation.h"
@@ -103,6 +104,26 @@ TEST_F(TopTabBarTest, OrderBarHasItsOwnColoursUnderlineButtonsAndPace) {
     EXPECT_EQ(bar->bottomView()->frame(), (ui::Rect{125, 40 - u, 125, u}));
     ASSERT_EQ(ui::Animation::runningCount(), 1u);
     EXPECT_DOUBLE_EQ(ui::Animation::running().front().duration, 0.5);
+    finishAnimations();
+}
+
+TEST_F(TopTabBarTest, TabMarkSlidesSidewaysOnTheTabSpring) {
+    auto mark = std::make_shared<ui::View>(ui::Rect{0, 44, 187.5, 5});
+    page->view()->addSubview(mark);
+    slideTabMark(*mark, 187.5);
+    // Only x moves; the mark is in place at once and the spring runs its course on the clock.
+    EXPECT_EQ(mark->frame(), (ui::Rect{187.5, 44, 187.5, 5}));
+    ASSERT_EQ(ui::Animation::runningCount(), 1u);
+    const auto spring = ui::Animation::running().front();
+    EXPECT_EQ(spring.kind, "spring");
+    EXPECT_DOUBLE_EQ(spring.duration, 0.4);
+    EXPECT_DOUBLE_EQ(spring.damping, 0.6);
+    EXPECT_DOUBLE_EQ(spring.velocity, 0.6);
+    EXPECT_EQ(spring.options, ui::AnimationOptionCurveEaseIn);
+    finishAnimations();
+    // Back to the left tab.
+    slideTabMark(*mark, 0);
+    EXPECT_EQ(mark->frame(), (ui::Rect{0, 44, 187.5, 5}));
     finishAnimations();
 }
 

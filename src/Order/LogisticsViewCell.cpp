@@ -1,6 +1,5 @@
 #include "Order/LogisticsViewCell.h"
 
-#include "Category/NotificationCenterMainQueue.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Order/MyOrderFatherController.h"
@@ -8,7 +7,6 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/NotificationCenter.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -42,8 +40,7 @@ void LogisticsViewCell::setupLogisticsViewCellWithDict(const Order& order) {
 }
 
 void LogisticsViewCell::lookLogistBtnClick() {
-    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi,
-                         fnd::Value::dict({{"name", "chakanwuliu"}, {"logisMessage", logisMessage_}}));
+    postOrderJump("chakanwuliu", {{"logisMessage", logisMessage_}});
 }
 
 }  // namespace zarv

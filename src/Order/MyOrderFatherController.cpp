@@ -1,6 +1,7 @@
 #include "Order/MyOrderFatherController.h"
 
 #include "Core/QAVNetworkUtil.h"
+#include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Core/Order.h"
 #include "Core/Routes.h"
@@ -47,6 +48,12 @@ bool myOrderFatherIsWebAddress(const std::string& url) {
 }
 
 }  // namespace
+
+void postOrderJump(const std::string& name, std::initializer_list<std::pair<const std::string, fnd::Value>> fields) {
+    fnd::Value info = fnd::Value::dict(fields);
+    info.set("name", name);
+    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi, std::move(info));
+}
 
 void MyOrderFatherController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

@@ -1,6 +1,5 @@
 #include "Order/OrderClassCell.h"
 
-#include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Order/MyOrderFatherController.h"
@@ -8,7 +7,6 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
-#include "foundation/NotificationCenter.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -105,26 +103,20 @@ void OrderClassCell::setupOrderClassCellWithDict(const Order& order, OrderStatus
 }
 
 void OrderClassCell::payClassBtnClick() {
-    auto& center = fnd::NotificationCenter::defaultCenter();
     const std::string title = payClassBtn_->titleForState(ui::Normal);
     if (title == "去支付") {
-        const fnd::Value message = messageDic_.paymentFields();
-        postSafeNotification(center, kTiaozhuantongzhi, fnd::Value::dict({{"name", "quzhifu"}, {"message", message}}));
+        postOrderJump("quzhifu", {{"message", messageDic_.paymentFields()}});
     } else if (title == "待发货") {
         return;
     } else if (title == "确认收货") {
         if (signBtnClickBlock_) signBtnClickBlock_(orderId_);
     } else {
-        postSafeNotification(center, kTiaozhuantongzhi,
-                             fnd::Value::dict({{"name", "ProductEvationController"},
-                                               {"array", messageDic_.products().value()},
-                                               {"orderId", orderId_}}));
+        postOrderJump("ProductEvationController", {{"array", messageDic_.products().value()}, {"orderId", orderId_}});
     }
 }
 
 void OrderClassCell::afterSalesBtnClick() {
-    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi,
-                         fnd::Value::dict({{"name", "qushouhou"}, {"message", messageDic_.value()}, {"orderId", orderId_}}));
+    postOrderJump("qushouhou", {{"message", messageDic_.value()}, {"orderId", orderId_}});
 }
 
 }  // namespace zarv

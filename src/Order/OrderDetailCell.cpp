@@ -1,6 +1,5 @@
 #include "Order/OrderDetailCell.h"
 
-#include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Order/MyOrderFatherController.h"
 #include "Widgets/ImageViewOptions.h"
@@ -8,7 +7,6 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/NotificationCenter.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -94,8 +92,7 @@ void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {
 }
 
 void OrderDetailCell::tap() {
-    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi,
-                         fnd::Value::dict({{"name", "ProductDetailController"}, {"productId", productId_}}));
+    postOrderJump("ProductDetailController", {{"productId", productId_}});
 }
 
 }  // namespace zarv

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Core/QAVNetworkUtil.h"
-#include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Core/Order.h"
 #include "Order/LogisticsViewCell.h"
@@ -114,8 +113,7 @@ void OrderListPage::askToConfirmReceipt(const std::string& orderId) {
 
 void OrderListPage::clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) {
     if (buttonIndex != 1) return;
-    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi,
-                         fnd::Value::dict({{"name", "QuerenShouhuo"}, {"orderId", orderId_}}));
+    postOrderJump("QuerenShouhuo", {{"orderId", orderId_}});
 }
 
 }  // namespace zarv

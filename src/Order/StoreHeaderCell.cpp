@@ -1,6 +1,5 @@
 #include "Order/StoreHeaderCell.h"
 
-#include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Order/MyOrderFatherController.h"
 #include "Widgets/ImageViewOptions.h"
@@ -8,7 +7,6 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/NotificationCenter.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -48,8 +46,7 @@ void StoreHeaderCell::setupStoreHeaderCellWithDict(const Store& store, OrderStat
 }
 
 void StoreHeaderCell::tap() {
-    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi,
-                         fnd::Value::dict({{"name", "ShopHomeController"}, {"storeId", storeId_}}));
+    postOrderJump("ShopHomeController", {{"storeId", storeId_}});
 }
 
 }  // namespace zarv

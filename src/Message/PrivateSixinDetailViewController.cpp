@@ -21,11 +21,11 @@
 #include "Category/SafeAccess.h"
 #include "Widgets/Palette.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/ShowConfirm.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/RunLoop.h"
 #include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
-#include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/EditMenu.h"
 #include "ui/LongPressGestureRecognizer.h"
@@ -287,11 +287,7 @@ void PrivateSixinDetailViewController::sendMessageWhit(int kind, const std::stri
 
 void PrivateSixinDetailViewController::sendAgain(const std::shared_ptr<PrivateChatMessageModel>& message) {
     sendPrivateModel_ = message;
-    auto alert = ui::AlertView::create("重发", "确定要重发词条信息吗?", {}, "取消", {"确定"});
-    alert->setClickedHandler(fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, ui::AlertView&, int64_t index) {
-        if (index == 1) self.resendConfirmed();
-    }));
-    alert->show();
+    showConfirm("重发", "确定要重发词条信息吗?", "确定", fnd::bindWeak(this, &PrivateSixinDetailViewController::resendConfirmed));
 }
 
 void PrivateSixinDetailViewController::resendConfirmed() {

@@ -6,11 +6,11 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ShowConfirm.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
-#include "ui/AlertView.h"
 #include "ui/NavigationController.h"
 
 namespace zarv {
@@ -122,11 +122,7 @@ void XiaoxiViewController::disturbSwitch(ui::Switch& sender) {
 }
 
 void XiaoxiViewController::emptyButton() {
-    auto alert = ui::AlertView::create("清除消息", "你确定要清除所有消息吗?", {}, "取消", {"确定"});
-    alert->setClickedHandler(fnd::bindWeak(this, [](XiaoxiViewController& self, ui::AlertView&, int64_t index) {
-        if (index == 1) self.clearMessages();
-    }));
-    alert->show();
+    showConfirm("清除消息", "你确定要清除所有消息吗?", "确定", fnd::bindWeak(this, &XiaoxiViewController::clearMessages));
 }
 
 void XiaoxiViewController::clearMessages() {

@@ -12,6 +12,7 @@
 #include "Order/StoreHeaderCell.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/ShowConfirm.h"
 #include "Widgets/TableOptions.h"
 #include "ui/Screen.h"
 
@@ -106,14 +107,9 @@ std::shared_ptr<ui::TableViewCell> OrderListPage::cellForRow(ui::TableView& tabl
 
 void OrderListPage::askToConfirmReceipt(const std::string& orderId) {
     orderId_ = orderId;
-    emptyMessage_ = ui::AlertView::create("确认收货", "请确认是否已收到商品",
-                                          fnd::weakSelfAs<ui::AlertViewDelegate>(this), "取消", {"确定"});
-    emptyMessage_->show();
-}
-
-void OrderListPage::clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) {
-    if (buttonIndex != 1) return;
-    postOrderJump("QuerenShouhuo", {{"orderId", orderId_}});
+    showConfirm("确认收货", "请确认是否已收到商品", "确定", fnd::bindWeak(this, [](OrderListPage& self) {
+                    postOrderJump("QuerenShouhuo", {{"orderId", self.orderId_}});
+                }));
 }
 
 }  // namespace zarv

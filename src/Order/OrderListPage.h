@@ -9,7 +9,6 @@
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
-#include "ui/AlertView.h"
 #include "ui/TableView.h"
 
 namespace zarv {
@@ -22,8 +21,7 @@ class QAVTableView;
 // user before it hands a confirmation of receipt to the pager.
 class OrderListPage : public QAVBaseViewController,
                       public QAVTableViewRefreshDelegate,
-                      public ui::TableViewDataSource,
-                      public ui::AlertViewDelegate {
+                      public ui::TableViewDataSource {
 public:
     enum class Logistics { None, WhenShipped, Always };
     struct Kind {
@@ -54,9 +52,6 @@ public:
     double heightForHeader(ui::TableView&, int64_t) override { return 0; }
     double heightForFooter(ui::TableView&, int64_t) override { return 0; }
 
-    // The confirm-receipt dialogue.
-    void clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) override;
-
     const fnd::Value& messageArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& orderId() const { return orderId_; }
@@ -71,7 +66,6 @@ private:
     Kind kind_;
     Pager pager_;
     std::string orderId_;
-    std::shared_ptr<ui::AlertView> emptyMessage_;
     std::shared_ptr<QAVTableView> myTableView_;
 };
 

@@ -20,6 +20,7 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/ShowConfirm.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -328,15 +329,10 @@ void ShezhiController::closeIntro() {
 // --- logout
 
 void ShezhiController::tuichuViewCellBtnClick(TuichuViewCell&, ui::Button&) {
-    emptyMessage_ = ui::AlertView::create("退出登录", "你确定要退出登录吗?",
-                                          fnd::weakSelfAs<ui::AlertViewDelegate>(this), "取消", {"确定"});
-    emptyMessage_->show();
+    showConfirm("退出登录", "你确定要退出登录吗?", "确定", fnd::bindWeak(this, &ShezhiController::logOut));
 }
 
-void ShezhiController::clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) {
-    if (&alert != emptyMessage_.get()) return;
-    emptyMessage_.reset();
-    if (buttonIndex != 1) return;
+void ShezhiController::logOut() {
     QAVLoginUtil::setLoginState(false);
     btnLeft();
 }

@@ -8,7 +8,6 @@
 #include "Profile/TuichuViewCell.h"
 #include "foundation/ObserverToken.h"
 #include "foundation/RequestSlot.h"
-#include "ui/AlertView.h"
 #include "ui/Image.h"
 #include "ui/TableView.h"
 
@@ -27,8 +26,7 @@ class HuancunCell;
 // by the bar's right button) opens the drafts page on a double tap.
 class ShezhiController : public QAVBaseViewController,
                          public ui::TableViewDataSource,
-                         public TuichuViewCellDelegate,
-                         public ui::AlertViewDelegate {
+                         public TuichuViewCellDelegate {
 public:
     ShezhiController();
     ~ShezhiController() override;
@@ -55,12 +53,12 @@ public:
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
     void tuichuViewCellBtnClick(TuichuViewCell&, ui::Button&) override;
-    void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
 
     const std::shared_ptr<media::MoviePlayer>& movie() const { return movie_; }
     const std::string& shareStr() const { return shareStr_; }
 
 private:
+    void logOut();
     void paintBar();
     void measureCache();
     void clearCache();
@@ -79,7 +77,6 @@ private:
     std::string shareStr_;
     std::string titleStr_ = "Zarv";
     std::shared_ptr<HuancunCell> huancunCell_;
-    std::shared_ptr<ui::AlertView> emptyMessage_;
     std::shared_ptr<ui::View> movieView_;
     std::shared_ptr<media::MoviePlayer> movie_;
     fnd::ObserverToken movieObserver_;

@@ -4,6 +4,7 @@
 #include "Core/DraftTopic.h"
 #include "Publish/SendTopicViewController.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/ShowConfirm.h"
 #include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/SerialQueue.h"
@@ -84,13 +85,7 @@ void DraftViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) 
 }
 
 void DraftViewController::btnRight() {
-    auto alert = ui::AlertView::create("清空备份箱", "清空备份箱后内容无法恢复",
-                                       fnd::weakSelfAs<ui::AlertViewDelegate>(this), "取消", {"清空"});
-    alert->show();
-}
-
-void DraftViewController::clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) {
-    if (buttonIndex == 1) clearDrafts();
+    showConfirm("清空备份箱", "清空备份箱后内容无法恢复", "清空", fnd::bindWeak(this, &DraftViewController::clearDrafts));
 }
 
 void DraftViewController::clearDrafts() {

@@ -7,7 +7,6 @@
 #include "Publish/DraftManager.h"
 #include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
-#include "ui/AlertView.h"
 #include "ui/TableView.h"
 
 namespace zarv {
@@ -19,8 +18,7 @@ class QAVTableView;
 // asking.
 class DraftViewController : public QAVBaseViewController,
                             public QAVTableViewRefreshDelegate,
-                            public ui::TableViewDataSource,
-                            public ui::AlertViewDelegate {
+                            public ui::TableViewDataSource {
 public:
     static constexpr double kRowHeight = 80;
     static constexpr const char* kReuseIdentifier = "TopicListDraftCellIdentifier";
@@ -28,7 +26,6 @@ public:
     void viewDidLoad() override;
     void setupViews() override;
     void btnRight() override;
-    void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
 
     const std::vector<DraftRecord>& messageArray() const { return messageArray_; }
     // "帖子包含图片%d张,视频%d段" of a copy (the cover counts as a picture).

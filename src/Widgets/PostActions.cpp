@@ -10,6 +10,7 @@
 #include "Core/PostRoutes.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/ShowConfirm.h"
 #include "Widgets/VideoGouZarvCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
@@ -236,12 +237,8 @@ void PostActions::edit() {
 }
 
 void PostActions::confirmDelete() {
-    deleteAlertView_ = ui::AlertView::create("提示", "确定要删除该贴吗?", {}, "取消", {"删除"});
     // This alert has its own answer; cancelling it does nothing.
-    deleteAlertView_->setClickedHandler(fnd::bindWeak(this, [](PostActions& self, ui::AlertView&, int64_t index) {
-        if (index == 1) self.deleteTopic();
-    }));
-    deleteAlertView_->show();
+    deleteAlertView_ = showConfirm("提示", "确定要删除该贴吗?", "删除", fnd::bindWeak(this, &PostActions::deleteTopic));
 }
 
 void PostActions::deleteTopic() {

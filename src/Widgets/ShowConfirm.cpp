@@ -1,0 +1,16 @@
+#include "Widgets/ShowConfirm.h"
+
+#include "Category/AlertViewShow.h"
+
+namespace zarv {
+
+std::shared_ptr<ui::AlertView> showConfirm(const std::string& title, const std::string& message,
+                                           const std::string& confirmTitle, std::function<void()> confirmed) {
+    auto alert = showWithTitle(title, message, {}, "取消", confirmTitle);
+    alert->setClickedHandler([confirmed = std::move(confirmed)](ui::AlertView&, int64_t index) {
+        if (index == 1 && confirmed) confirmed();
+    });
+    return alert;
+}
+
+}  // namespace zarv

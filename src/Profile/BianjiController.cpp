@@ -4,9 +4,9 @@
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/MyPage.h"
 #include "Profile/BirthdayCell.h"
 #include "Profile/DizhiCell.h"
+#include "Profile/FetchMyInfo.h"
 #include "Profile/GenderCell.h"
 #include "Profile/NameCell.h"
 #include "Profile/TouxiangCell.h"
@@ -53,13 +53,10 @@ void BianjiController::viewDidLoad() {
         return cell;
     });
 
-    QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
-        bianjiSelfuid(),
-        fnd::bindWeak(this, [](BianjiController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.infoDict_ = MyPage(data).info().value();
-            self.myTableView_->reloadData();
-        }),
-        bianjiNothing);
+    fetchMyInfo(fnd::bindWeak(this, [](BianjiController& self, const User& info) {
+        self.infoDict_ = info.value();
+        self.myTableView_->reloadData();
+    }));
 }
 
 std::shared_ptr<ui::TableViewCell> BianjiController::valueRow(const std::shared_ptr<ProfileValueCell>& cell,

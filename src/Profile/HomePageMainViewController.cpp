@@ -13,6 +13,7 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Profile/BianjiController.h"
+#include "Profile/FetchMyInfo.h"
 #include "Profile/UserListPages.h"
 #include "Profile/HuiTieViewController.h"
 #include "Profile/KongbaiViewCell.h"
@@ -178,13 +179,10 @@ void HomePageMainViewController::mainTabBarSelectAgain() {
 }
 
 void HomePageMainViewController::bianjicontrollerWithBianjiController(BianjiController&, ui::Button&) {
-    QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
-        selfuid(),
-        fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.uinfoDict_ = MyPage(data).info().value();
-            self.myTableView_->reloadData();
-        }),
-        homePageMainNothing);
+    fetchMyInfo(fnd::bindWeak(this, [](HomePageMainViewController& self, const User& info) {
+        self.uinfoDict_ = info.value();
+        self.myTableView_->reloadData();
+    }));
 }
 
 // --- the list

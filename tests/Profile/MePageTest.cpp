@@ -379,6 +379,44 @@ TEST_F(MePageTest, TheCoverLiesOverThePageWhileNobodyIsSignedIn) {
     EXPECT_EQ(page->notLoggedVC()->view()->superview(), page->view());
 }
 
+TEST_F(MePageTest, SavingTheProfileEditorShowsTheProfileAsTheServerNowHasIt) {
+    signIn();
+    serveMyPage(myPage(json::array(), 0));
+    open();
+    answered(kMyPage);
+    auto head = [&] { return std::dynamic_pointer_cast<MyHeadViewCell>(cellAt(table(), 0, 0)); };
+    auto shownNick = [&] { return findById<ui::Label>(head(), "userName")->text(); };
+    EXPECT_EQ(shownNick(), "王小曼");
+    server.reply("user/edit.json", Reply::envelope(200, ""));
+    struct Case {
+        const char* name;
+        Reply myPageReply;
+        const char* nick;  // shown once the editor has closed
+    };
+    const Case cases[] = {
+        {"the new profile", Reply::envelope(200, "", myPage(json::array(), 0, categories(2), "王小曼二")), "王小曼二"},
+        {"a failed read keeps it", Reply::envelope(500, "服务器错误"), "王小曼二"},
+    };
+    for (const auto& c : cases) {
+        // The user area opens the editor, which reads the profile itself.
+        ASSERT_TRUE(tap(findById<ui::Label>(head(), "dengLu")->superview())) << c.name;
+        finishAnimations();
+        auto editor = std::dynamic_pointer_cast<BianjiController>(nav->topViewController());
+        ASSERT_TRUE(editor) << c.name;
+        answered(kMyPage);
+        const size_t asked = sentCount(kMyPage);
+        server.reply(kMyPage, c.myPageReply);
+        ASSERT_TRUE(tap(findById<ui::Button>(editor->view(), "headBtnRight"))) << c.name;
+        editor.reset();
+        answered("user/edit.json");
+        finishAnimations();
+        answered(kMyPage);
+        EXPECT_EQ(sentCount(kMyPage), asked + 1) << c.name;
+        EXPECT_EQ(nav->topViewController(), page) << c.name;
+        EXPECT_EQ(shownNick(), c.nick) << c.name;
+    }
+}
+
 TEST_F(MePageTest, SettingsOpenOverTheDarkenedScreenFromTheRowAndFromTheCover) {
     storeUser(kUid);
     serveMyPage(myPage(json::array(), 0));

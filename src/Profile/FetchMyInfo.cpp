@@ -1,0 +1,18 @@
+#include "Profile/FetchMyInfo.h"
+
+#include "Core/AppEnvironment.h"
+#include "Core/MyPage.h"
+#include "Core/QAVNetworkUtil.h"
+
+namespace zarv {
+
+void fetchMyInfo(std::function<void(const User& info)> got) {
+    QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
+        AppEnvironment::current().selfUid(),
+        [got = std::move(got)](int64_t, const std::string&, const fnd::Value& data) {
+            if (got) got(MyPage(data).info());
+        },
+        nullptr);
+}
+
+}  // namespace zarv

@@ -18,9 +18,9 @@ namespace zarv {
 
 namespace {
 
+// The main traveller, the companions; the last section holds the add row.
 constexpr int64_t kMainSection = 0;
 constexpr int64_t kCompanionSection = 1;
-constexpr int64_t kAddSection = 2;
 // A companion field's tag: its row, times two, plus 0 for the name or 1 for the card number.
 constexpr int64_t kNameField = 0;
 constexpr int64_t kCardField = 1;

@@ -41,14 +41,14 @@ VideoSpecialViewController::VideoSpecialViewController()
                                             .look = EmptyState::Look::Settled,
                                             .empty = {"没有相关内容", ""}}},
                    .insetBottom = 63,
-                   .footer = false}) {
-    // The nib's back button; hidden, so the page keeps the navigation bar.
-    backBtn_ = makeKitButton({.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"), .id = "backBtn"});
-    backBtn_->setHidden(true);
-}
+                   .footer = false}) {}
 
 void VideoSpecialViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
+    // The nib's back button; hidden, so the page keeps the navigation bar.
+    backBtn_ = kitButton(*view(), {.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"),
+                                   .action = fnd::bindWeak(this, &QAVBaseViewController::pop), .id = "backBtn"});
+    backBtn_->setHidden(true);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleDark);
         // The bars' dark back arrow, drawn white on the dark bar.
@@ -58,10 +58,6 @@ void VideoSpecialViewController::viewDidLoad() {
             bar->setHidden(true);
         }
     }
-    view()->addSubview(backBtn_);
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoSpecialViewController& self, ui::Control&) {
-                            self.pop();
-                        }));
 
     const double W = screenWidth(), H = screenHeight();
     toNewCommunityButton_ = kitButton(*view(), {.frame = {15, H - 48, W - 30, 41}, .title = "查看更多晒物",

@@ -13,6 +13,11 @@ namespace zarv {
 // is none) and the payload (nil when there is none).
 using NetworkResultBlock = std::function<void(int64_t code, const std::string& message, const fnd::Value& data)>;
 
+// A call whose answer nothing waits for passes nullptr as its success block. As its failure block,
+// nullptr keeps a failure silent, while showFailureOnly lets the client show its failure message
+// (it shows one only when there is a failure block to tell) and does nothing more.
+inline void showFailureOnly(int64_t, const std::string&, const fnd::Value&) {}
+
 // Codes the client produces itself.
 namespace ApiResultCode {
 inline constexpr int64_t Ok = 200;

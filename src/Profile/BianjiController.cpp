@@ -27,8 +27,6 @@ namespace zarv {
 
 namespace {
 
-void bianjiNothing(int64_t, const std::string&, const fnd::Value&) {}
-
 int64_t bianjiSelfuid() { return AppEnvironment::current().selfUid(); }
 
 }  // namespace
@@ -134,7 +132,7 @@ void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
     // The avatar is saved once uploaded, whether or not the page is still open.
     auto done = [weak, uid](const QAVFileUpLoadOperation::Record& uploaded) {
         if (auto self = weak.lock()) self->fileModelD_ = uploaded;
-        QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiWithUid(uid, uploaded->mid(), "", 0, 0, "", bianjiNothing, bianjiNothing);
+        QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiWithUid(uid, uploaded->mid(), "", 0, 0, "", nullptr, showFailureOnly);
     };
     auto failed = [weak, image](const QAVFileUpLoadOperation::Record&, const fnd::Value&) {
         if (auto self = weak.lock()) self->avatarUploadFailed(image);
@@ -211,7 +209,7 @@ void BianjiController::btnRight() {
             }
             self.close();
         }),
-        bianjiNothing);
+        showFailureOnly);
 }
 
 void BianjiController::btnLeft() { close(); }

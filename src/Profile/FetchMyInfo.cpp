@@ -12,7 +12,7 @@ void fetchMyInfo(std::function<void(const User& info)> got) {
         [got = std::move(got)](int64_t, const std::string&, const fnd::Value& data) {
             if (got) got(MyPage(data).info());
         },
-        nullptr);
+        showFailureOnly);
 }
 
 }  // namespace zarv

@@ -52,8 +52,6 @@ int64_t itemId(const fnd::Value& entry) { return HookedItemEntry(entry).itemId()
 
 fnd::Value homePageMainArrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v.mutableCopy() : fnd::Value::array(); }
 
-void homePageMainNothing(int64_t, const std::string&, const fnd::Value&) {}
-
 }  // namespace
 
 HomePageMainViewController::HomePageMainViewController() = default;
@@ -291,7 +289,7 @@ void HomePageMainViewController::mypageChoseCell(MypageChoseCell&, ui::ScrollVie
             self.totalNum_ = page.total();
             self.myTableView_->reloadData();
         })),
-        homePageMainNothing);
+        showFailureOnly);
 }
 
 void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button&) {

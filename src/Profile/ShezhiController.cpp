@@ -36,8 +36,6 @@ namespace zarv {
 
 namespace {
 
-void shezhiNothing(int64_t, const std::string&, const fnd::Value&) {}
-
 int64_t shezhiSelfuid() { return AppEnvironment::current().selfUid(); }
 
 struct Document {
@@ -261,7 +259,7 @@ void ShezhiController::openFeedback() {
                                                                   const fnd::Value&) {
                                               page.showProgressViewWithText("意见反馈成功", kProgressSuccess);
                                           }),
-                                          shezhiNothing);
+                                          showFailureOnly);
                                   }),
                                   std::nullopt, std::string("发送"));
     input->setPlaceholder("写下你的意见或建议，我们会认真看每一条");

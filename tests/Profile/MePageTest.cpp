@@ -392,10 +392,11 @@ TEST_F(MePageTest, SavingTheProfileEditorShowsTheProfileAsTheServerNowHasIt) {
         const char* name;
         Reply myPageReply;
         const char* nick;  // shown once the editor has closed
+        std::vector<std::string> overlays;  // the client's failure message, where there is one
     };
     const Case cases[] = {
-        {"the new profile", Reply::envelope(200, "", myPage(json::array(), 0, categories(2), "王小曼二")), "王小曼二"},
-        {"a failed read keeps it", Reply::envelope(500, "服务器错误"), "王小曼二"},
+        {"the new profile", Reply::envelope(200, "", myPage(json::array(), 0, categories(2), "王小曼二")), "王小曼二", {}},
+        {"a failed read keeps it", Reply::raw("<html>", "text/html"), "王小曼二", {"网络连接失败"}},
     };
     for (const auto& c : cases) {
         // The user area opens the editor, which reads the profile itself.
@@ -414,6 +415,7 @@ TEST_F(MePageTest, SavingTheProfileEditorShowsTheProfileAsTheServerNowHasIt) {
         EXPECT_EQ(sentCount(kMyPage), asked + 1) << c.name;
         EXPECT_EQ(nav->topViewController(), page) << c.name;
         EXPECT_EQ(shownNick(), c.nick) << c.name;
+        EXPECT_EQ(shownHUDTexts(window()), c.overlays) << c.name;
     }
 }
 

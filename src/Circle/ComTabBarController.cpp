@@ -81,7 +81,7 @@ void ComTabBarController::pressTabbarButton(ui::Button& button) {
     if (button.tag() == 0) {
         fnd::NotificationCenter::defaultCenter().post(kMainTableBarViewControllerHint, fnd::Value(),
                                                       fnd::Value::dict({{"location", kCommunityTab}, {"number", 0}}));
-        QAVNetworkUtil::sharedInstance()->cleanZDNewSuccess({}, {});
+        QAVNetworkUtil::sharedInstance()->cleanZDNewSuccess(nullptr, nullptr);
     }
     setSelectedIndex(button.tag());
     if (headNav_) view()->bringSubviewToFront(headNav_);

@@ -97,7 +97,7 @@ void HuiTieViewController::commitEditingStyle(ui::TableView& tableView, ui::Tabl
     tableView.deleteRows({indexPath}, ui::TableViewRowAnimation::Fade);
     if (auto list = this->tableView()) list->changeTotal(total(), rows().size());
     QAVNetworkUtil::sharedInstance()->topicReplyDelTid(
-        Reply(record).commentedPost().tid(), Reply(record).id(), {},
+        Reply(record).commentedPost().tid(), Reply(record).id(), nullptr,
         fnd::bindWeak(this, [record, index](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.deleteFailed(record, index);
         }));

@@ -464,7 +464,7 @@ void SendTopicManager::coverStep() {
                           const QueuedTopic queued(self.batch_->row);
                           queued.setHeadImgMID(mid);
                           const std::string tags = queued.headTags();
-                          if (!tags.empty()) QAVNetworkUtil::sharedInstance()->uploadeditPicTagForMID(mid, tags, {}, {});
+                          if (!tags.empty()) QAVNetworkUtil::sharedInstance()->uploadeditPicTagForMID(mid, tags, nullptr, nullptr);
                           self.progressed();
                           self.blocksStep();
                       });

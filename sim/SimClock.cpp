@@ -63,11 +63,20 @@ void SimClock::turn() {
 
 void SimClock::runVirtual(double s, bool untilIdle) {
     auto& loop = fnd::RunLoop::main();
-    const fnd::TimePoint end = loop.now() + seconds(s);
+    const fnd::TimePoint begin = loop.now();
+    const fnd::TimePoint end = begin + seconds(s);
     fnd::Duration held{};
     for (;;) {
         turn();
-        if (untilIdle && isIdle(end)) return;
+        if (untilIdle && isIdle(end)) {
+            // Idle: nothing falls due before the end, so the clock may stand anywhere up to it.
+            // It stands on the next settle step, so that the milliseconds an answer took in real
+            // time do not shift the commands that follow against the app's timers.
+            const fnd::Duration since = loop.now() - begin;
+            const fnd::TimePoint stepped = begin + (since + kSettleStep - fnd::Duration(1)) / kSettleStep * kSettleStep;
+            if (stepped > loop.now()) loop.advance(std::min(stepped, end) - loop.now());
+            return;
+        }
         const fnd::TimePoint now = loop.now();
         if (now >= end) return;
         const bool answer = loop.awaitedWorkCount(Kind::Answer) > 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "foundation/Timer.h"
@@ -18,7 +19,10 @@ namespace sim {
 //
 // After a command the app settles: on a virtual clock until it is idle (nothing awaited, no
 // animation running, no timer due within the settle time), at most for the settle time; on the
-// real clock for the settle time.
+// real clock for the settle time. A settle that ends idle ends on a whole settle step
+// (kSettleStep) from its beginning: an answer that took 3 ms of real time one run and 9 ms the
+// next leaves the following commands at the same moments of the app's time, so a shot catches
+// the app's own timers (a badge's shine, a tag's pulse) at the same point of their cycle.
 class SimClock {
 public:
     struct Options {
@@ -38,6 +42,8 @@ public:
     // early when idle), longer while animations run, at most the settle time.
     void settleAfterWait();
     static constexpr double kMinimumSettleSeconds = 0.2;
+    // The step a settle that ends idle is rounded up to (never beyond its end).
+    static constexpr fnd::Duration kSettleStep = std::chrono::milliseconds(50);
 
     // Nothing awaited, no animation running and no timer due by until.
     static bool isIdle(fnd::TimePoint until);

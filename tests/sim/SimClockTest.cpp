@@ -199,5 +199,35 @@ TEST_F(SimClockTest, SettlingEndsOnceTheAppIsIdleAndWithinTheSettleTime) {
     EXPECT_EQ(log_, (std::vector<std::string>{"answer"}));
 }
 
+// An answer takes a few milliseconds of real time, and not the same in every run. A settle that
+// ends once the app is idle ends on the next settle step (50 ms) from its beginning, so the
+// commands after it come at the same moments of the app's time whatever the answer took.
+TEST_F(SimClockTest, SettlingThatEndsIdleEndsOnASettleStep) {
+    net::HttpClient client(server_.baseUrl());
+    std::shared_ptr<fnd::Timer> timer;
+    struct Case {
+        std::string name;
+        std::function<void()> start;
+        double settled;  // the app's time the settle ends at
+    };
+    auto fetch = [&](const char* path) {
+        client.get(path, fnd::Value::dictionary(), 0, [this](const net::HttpResult&) { answered(); });
+    };
+    const std::vector<Case> cases = {
+        {"an answer at once", [&] { fetch("fast.json"); }, 0.05},
+        {"an answer after 150 ms", [&] { fetch("slow.json"); }, 0.2},
+        {"a timer on a step", [&] { timer = note(0.3, "timer"); }, 0.3},
+        {"a timer between steps", [&] { timer = note(0.12, "timer"); }, 0.15},
+        {"nothing to wait for", [] {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double before = elapsed();
+        c.start();
+        clock_.settle();
+        EXPECT_NEAR(elapsed() - before, c.settled, 1e-6);
+    }
+}
+
 }  // namespace
 }  // namespace zarv::test

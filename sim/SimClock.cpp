@@ -63,11 +63,22 @@ void SimClock::turn() {
 
 void SimClock::runVirtual(double s, bool untilIdle) {
     auto& loop = fnd::RunLoop::main();
-    const fnd::TimePoint end = loop.now() + seconds(s);
+    const fnd::TimePoint begin = loop.now();
+    const fnd::TimePoint end = begin + seconds(s);
     fnd::Duration held{};
+    size_t graceCount = 0;
+    std::chrono::steady_clock::time_point graceFrom{};
     for (;;) {
         turn();
-        if (untilIdle && isIdle(end)) return;
+        if (untilIdle && isIdle(end)) {
+            // Idle: nothing falls due before the end, so the clock may stand anywhere up to it.
+            // It stands on the next settle step, so that the milliseconds an answer took in real
+            // time do not shift the commands that follow against the app's timers.
+            const fnd::Duration since = loop.now() - begin;
+            const fnd::TimePoint stepped = begin + (since + kSettleStep - fnd::Duration(1)) / kSettleStep * kSettleStep;
+            if (stepped > loop.now()) loop.advance(std::min(stepped, end) - loop.now());
+            return;
+        }
         const fnd::TimePoint now = loop.now();
         if (now >= end) return;
         const bool answer = loop.awaitedWorkCount(Kind::Answer) > 0;
@@ -86,6 +97,22 @@ void SimClock::runVirtual(double s, bool untilIdle) {
         if (!answer && !computation) {
             loop.advance(step);
             continue;
+        }
+        // An answer that comes within kAnswerGrace of real time (counted from the last change of
+        // what is awaited) takes none of the app's time: a local server's answer takes 0 ms one
+        // run and 3 ms the next, and what the app starts on it (a tag's pulse, a badge's shine)
+        // would carry those milliseconds into the shots.
+        if (answer) {
+            const size_t count = loop.awaitedWorkCount(Kind::Answer);
+            const auto realNow = std::chrono::steady_clock::now();
+            if (count != graceCount) {
+                graceCount = count;
+                graceFrom = realNow;
+            }
+            if (realNow < graceFrom + kAnswerGrace) {
+                loop.waitForWork(std::chrono::duration_cast<fnd::Duration>(graceFrom + kAnswerGrace - realNow));
+                continue;
+            }
         }
         // An answer is on its way (the peer takes its time whatever the machine computes
         // meanwhile): the app's time keeps the real pace until something arrives or the next

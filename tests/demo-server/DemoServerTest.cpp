@@ -471,6 +471,36 @@ TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
     EXPECT_GE(dripped.pieces, 4);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 140ms);
 
+    // A burst first: 25 000 bytes at once, then 300 ms of nothing, then the drip. The longest
+    // silence of the body comes right after the burst and lasts the lull.
+    struct Burst {
+        size_t received = 0, beforeSilence = 0;
+        std::chrono::steady_clock::duration silence{};
+        std::chrono::steady_clock::time_point last;
+    } burst;
+    std::string burstBytes;
+    {
+        httplib::Client c("127.0.0.1", server().port());
+        c.set_read_timeout(10, 0);
+        burst.last = std::chrono::steady_clock::now();
+        auto res = c.Get("/video/a.mov?drip=200000&burst=25000&lull=300", [&](const char* data, size_t n) {
+            const auto now = std::chrono::steady_clock::now();
+            if (burst.received > 0 && now - burst.last > burst.silence) {
+                burst.silence = now - burst.last;
+                burst.beforeSilence = burst.received;
+            }
+            burst.last = now;
+            burst.received += n;
+            burstBytes.append(data, n);
+            return true;
+        });
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+    EXPECT_EQ(burstBytes, movie);
+    EXPECT_EQ(burst.beforeSilence, 25000u);
+    EXPECT_GE(burst.silence, 300ms);
+
     // Paused after 10 000 bytes until the path is released; the whole length is announced.
     server().replyOnce("video/a.mov", Reply::fromData().pausedAfter(10000));
     Fetch paused;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,43 @@ TEST_F(SimClockTest, SettlingEndsOnceTheAppIsIdleAndWithinTheSettleTime) {
     // The late answer still comes while time passes.
     clock_.pass(5);
     EXPECT_EQ(log_, (std::vector<std::string>{"answer"}));
+}
+
+// An answer takes a few milliseconds of real time, and not the same in every run. One that comes
+// within the grace (30 ms) lands at the app's time it was asked at; a settle that ends once the
+// app is idle ends on the next settle step (50 ms) from its beginning. So the commands after it,
+// and what the app starts on the answer, come at the same moments of the app's time whatever the
+// answer took.
+TEST_F(SimClockTest, QuickAnswersTakeNoTimeAndIdleSettlesEndOnASettleStep) {
+    net::HttpClient client(server_.baseUrl());
+    std::shared_ptr<fnd::Timer> timer;
+    struct Case {
+        std::string name;
+        std::function<void()> start;
+        std::optional<double> answered;  // the app's time the answer lands at, when exact
+        double settled;                  // the app's time the settle ends at
+    };
+    auto fetch = [&](const char* path) {
+        client.get(path, fnd::Value::dictionary(), 0, [this](const net::HttpResult&) { answered(); });
+    };
+    const std::vector<Case> cases = {
+        {"an answer at once", [&] { fetch("fast.json"); }, 0, 0},
+        {"an answer after 150 ms (less the grace)", [&] { fetch("slow.json"); }, std::nullopt, 0.15},
+        {"a timer on a step", [&] { timer = note(0.3, "timer"); }, std::nullopt, 0.3},
+        {"a timer between steps", [&] { timer = note(0.12, "timer"); }, std::nullopt, 0.15},
+        {"nothing to wait for", [] {}, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answeredAt_ = -1;
+        const double before = elapsed();
+        c.start();
+        clock_.settle();
+        if (c.answered) {
+            EXPECT_NEAR(answeredAt_ - before, *c.answered, 1e-9);
+        }
+        EXPECT_NEAR(elapsed() - before, c.settled, 1e-6);
+    }
 }
 
 }  // namespace

@@ -201,9 +201,18 @@ struct DemoServer::Impl {
             if (reply.kind == Reply::Kind::FromData) {
                 Reply file = answerFromData(request);
                 file.pacing = reply.pacing;
-                // A data file can be asked for slowly: "video/a.mov?drip=65536" drips 64 KiB a second.
-                if (auto drip = request.query.find("drip"); drip != request.query.end())
-                    file.pacing.dripBytesPerSecond = std::strtoull(drip->second.c_str(), nullptr, 10);
+                // A data file can be asked for slowly: "video/a.mov?drip=65536" drips 64 KiB a second;
+                // "&burst=30000&lull=800" sends its first 30 000 bytes at once and starts the drip
+                // 800 ms after them.
+                auto number = [&](const char* key) -> uint64_t {
+                    auto found = request.query.find(key);
+                    return found == request.query.end() ? 0 : std::strtoull(found->second.c_str(), nullptr, 10);
+                };
+                if (const uint64_t drip = number("drip")) {
+                    file.pacing.dripBytesPerSecond = drip;
+                    file.pacing.burstBytes = number("burst");
+                    file.pacing.lull = std::chrono::milliseconds(std::min<uint64_t>(number("lull"), 60000));
+                }
                 reply = std::move(file);
             }
         }
@@ -248,11 +257,15 @@ struct DemoServer::Impl {
                 if (offset == *pacing.pauseAfterBytes && !waitForRelease(path, releasedBefore)) return false;
                 if (offset < *pacing.pauseAfterBytes) end = std::min<size_t>(end, *pacing.pauseAfterBytes);
             }
-            if (pacing.dripBytesPerSecond > 0) {
-                // A twentieth of a second's worth every twentieth of a second.
+            if (pacing.dripBytesPerSecond > 0 && offset < pacing.burstBytes) {
+                end = std::min<size_t>(end, pacing.burstBytes);
+            } else if (pacing.dripBytesPerSecond > 0) {
+                // A twentieth of a second's worth every twentieth of a second (after the burst, the
+                // lull first).
                 const size_t step = std::max<uint64_t>(1, pacing.dripBytesPerSecond / 20);
                 end = std::min(end, offset + step);
-                if (offset > 0 && !waitDelay(std::chrono::milliseconds(50))) return false;
+                const bool afterBurst = pacing.burstBytes > 0 && offset == pacing.burstBytes;
+                if (offset > 0 && !waitDelay(afterBurst ? pacing.lull : std::chrono::milliseconds(50))) return false;
             } else {
                 // The first piece goes at once; the rest in larger ones, each of which costs a
                 // few calls into the system.

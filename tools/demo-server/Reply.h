@@ -35,6 +35,11 @@ struct Reply {
     // How the body goes out once the answer has begun (its whole length is announced in every case).
     struct Pacing {
         uint64_t dripBytesPerSecond = 0;         // 0: at once; else about that many bytes a second
+        // With a drip: the first burstBytes go at once, then nothing for lull, then the drip. A
+        // shot a moment after the request then finds the burst and no more, however fast the
+        // machine or the network.
+        uint64_t burstBytes = 0;
+        std::chrono::milliseconds lull{0};
         std::optional<uint64_t> pauseAfterBytes;  // stops there until DemoServer::release(path)
         std::optional<uint64_t> cutAfterBytes;    // the connection is dropped there
         bool any() const { return dripBytesPerSecond > 0 || pauseAfterBytes || cutAfterBytes; }

@@ -6,6 +6,7 @@
 #include "Circle/ShowZarvMainViewController.h"
 #include "Core/Routes.h"
 #include "Widgets/PopToNearest.h"
+#include "Widgets/ShowConfirm.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -67,16 +68,8 @@ void ShowZarvSendViewController::btnRight() {
 }
 
 void ShowZarvSendViewController::btnLeft() {
-    leaveAlert_ = ui::AlertView::create("退出", "是否放弃编辑？这样内容将不被保存",
-                                        fnd::weakSelfAs<ui::AlertViewDelegate>(this), "继续编辑",
-                                        {"放弃编辑"});
-    leaveAlert_->show();
-}
-
-void ShowZarvSendViewController::clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) {
-    if (&alert != leaveAlert_.get()) return;
-    leaveAlert_.reset();
-    if (buttonIndex == 1) sendTopicOver();
+    showConfirm("退出", "是否放弃编辑？这样内容将不被保存", "放弃编辑",
+                fnd::bindWeak(this, &ShowZarvSendViewController::sendTopicOver), "继续编辑");
 }
 
 void ShowZarvSendViewController::sendTopicOver() { popToNearestOf<ShowZarvMainViewController>(*this); }

@@ -6,7 +6,6 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/TagImageView.h"
-#include "ui/AlertView.h"
 #include "ui/Image.h"
 #include "ui/ScrollView.h"
 #include "ui/TextView.h"
@@ -16,7 +15,7 @@ namespace zarv {
 // The last step of joining a photo campaign: the cropped photo with a text box under it. "晒Zarv"
 // hands the entry to the send queue (which uploads the photo and publishes it later) and returns
 // to the campaign home; back asks before throwing the entry away.
-class ShowZarvSendViewController : public QAVBaseViewController, public ui::AlertViewDelegate {
+class ShowZarvSendViewController : public QAVBaseViewController {
 public:
     void viewDidLoad() override;
     void setupViews() override;
@@ -31,7 +30,6 @@ public:
 
     void btnRight() override;
     void btnLeft() override;
-    void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
     void showZarvSendViewControllerKeyboardWillShow(const fnd::Notification& notification);
     // Back to the nearest campaign home on the stack, else to the root.
     void sendTopicOver();
@@ -45,7 +43,6 @@ private:
     std::shared_ptr<ui::ScrollView> myScrollView_;
     std::shared_ptr<TagImageView> topicHeadImageV_;
     std::shared_ptr<ui::TextView> myTextView_;
-    std::shared_ptr<ui::AlertView> leaveAlert_;
     bool keyboardOpened_ = false;
 };
 

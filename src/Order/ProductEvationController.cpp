@@ -16,6 +16,7 @@
 #include "ui/NavigationController.h"
 #include "Widgets/PassThroughTap.h"
 #include "Widgets/TableOptions.h"
+#include "Widgets/ShowConfirm.h"
 
 namespace zarv {
 
@@ -25,10 +26,6 @@ constexpr int64_t kLinesSection = 0;
 constexpr double kKeyboardSeconds = 0.25;
 
 }  // namespace
-
-ProductEvationController::~ProductEvationController() {
-    if (leaveAlert_) leaveAlert_->setDelegate({});
-}
 
 std::string ProductEvationController::propertisText(const std::vector<Review>& reviews) {
     std::string text;
@@ -175,13 +172,7 @@ void ProductEvationController::sent() {
 
 void ProductEvationController::btnLeft() {
     view()->endEditing(true);
-    leaveAlert_ = ui::AlertView::create("", kLeaveQuestion, fnd::weakSelfAs<ui::AlertViewDelegate>(this),
-                                        "继续", {"离开"});
-    leaveAlert_->show();
-}
-
-void ProductEvationController::clickedButtonAtIndex(ui::AlertView& alertView, int64_t buttonIndex) {
-    if (buttonIndex != alertView.cancelButtonIndex()) back();
+    showConfirm("", kLeaveQuestion, "离开", fnd::bindWeak(this, &ProductEvationController::back), "继续");
 }
 
 void ProductEvationController::back() {

@@ -9,7 +9,6 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
-#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/TextView.h"
 
@@ -22,8 +21,7 @@ namespace zarv {
 class ProductEvationController : public QAVBaseViewController,
                                  public QAVTableViewRefreshDelegate,
                                  public ui::TableViewDataSource,
-                                 public ui::TextViewDelegate,
-                                 public ui::AlertViewDelegate {
+                                 public ui::TextViewDelegate {
 public:
     static constexpr const char* kIncomplete = "您的评价尚未填写完整";
     static constexpr const char* kDone = "评价完成 !!!";
@@ -39,8 +37,6 @@ public:
         int star = 0;
         std::string text;
     };
-
-    ~ProductEvationController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -74,7 +70,6 @@ public:
     // The text views of the rows.
     void textViewDidBeginEditing(ui::TextView& textView) override;
     void textViewDidChange(ui::TextView& textView) override;
-    void clickedButtonAtIndex(ui::AlertView& alertView, int64_t buttonIndex) override;
 
     const std::vector<Review>& reviews() const { return reviews_; }
     bool isSending() const { return sending_; }
@@ -95,7 +90,6 @@ private:
     ui::Rect keyboardRect_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::Button> submitButton_;
-    std::shared_ptr<ui::AlertView> leaveAlert_;
     bool sending_ = false;
 };
 

@@ -34,6 +34,7 @@
 #include "Publish/VideoShotMainViewController.h"
 #include "Widgets/PopToNearest.h"
 #include "Widgets/TextInputViewController.h"
+#include "Widgets/ShowConfirm.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "media/AVPlayer.h"
@@ -719,16 +720,10 @@ void SendTopicViewController::btnRight() {
 }
 
 void SendTopicViewController::btnLeft() {
-    auto alert = ui::AlertView::create("退出", "是否放弃编辑？这样内容将不被保存",
-                                       fnd::weakSelfAs<ui::AlertViewDelegate>(this), "继续编辑",
-                                       {"放弃编辑"});
-    alert->show();
-}
-
-void SendTopicViewController::clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) {
-    if (buttonIndex == 0) return;
-    deleteUnsentFiles();
-    sendTopicOver();
+    showConfirm("退出", "是否放弃编辑？这样内容将不被保存", "放弃编辑", fnd::bindWeak(this, [](SendTopicViewController& self) {
+                    self.deleteUnsentFiles();
+                    self.sendTopicOver();
+                }), "继续编辑");
 }
 
 void SendTopicViewController::deleteUnsentFiles() {

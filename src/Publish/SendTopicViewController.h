@@ -15,7 +15,6 @@
 #include "Publish/RelatedItemRow.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
-#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -46,8 +45,7 @@ class SendTopicVideoCell;
 // it came from, else to the root.
 class SendTopicViewController : public QAVBaseViewController,
                                 public ui::TableViewDataSource,
-                                public ui::ActionSheetDelegate,
-                                public ui::AlertViewDelegate {
+                                public ui::ActionSheetDelegate {
 public:
     // The drafts list's kind of the generic post list.
     static constexpr int64_t kDraftsListKind = 7;
@@ -155,7 +153,6 @@ public:
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
-    void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
 
     // The row height of a block (whole points).
     double heightOfBlock(size_t index) const;

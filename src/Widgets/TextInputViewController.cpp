@@ -1,4 +1,5 @@
 #include "Widgets/TextInputViewController.h"
+#include "Widgets/ShowConfirm.h"
 
 #include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
@@ -92,17 +93,11 @@ void TextInputViewController::btnRight() {
 
 void TextInputViewController::btnLeft() {
     if (needRepeatConfirmation_ && !myTextView()->text().empty()) {
-        auto self = fnd::weakSelfAs<TextInputViewController>(this);
-        ui::AlertView::create("退出", "是否放弃编辑？这样内容将不保存", std::weak_ptr<ui::AlertViewDelegate>(self), "继续编辑",
-                              {"放弃编辑"})
-            ->show();
+        showConfirm("退出", "是否放弃编辑？这样内容将不保存", "放弃编辑", fnd::bindWeak(this, &TextInputViewController::back),
+                    "继续编辑");
         return;
     }
     back();
-}
-
-void TextInputViewController::clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) {
-    if (buttonIndex != 0) back();
 }
 
 void TextInputViewController::back() {

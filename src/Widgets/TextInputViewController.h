@@ -7,7 +7,6 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "foundation/ObserverToken.h"
-#include "ui/AlertView.h"
 #include "ui/TextView.h"
 
 namespace zarv {
@@ -17,7 +16,7 @@ namespace zarv {
 // action hands the text (also an empty one) to the opener's callback and pops the page; the back
 // button pops without a result, first asking "是否放弃编辑？这样内容将不保存" when the opener asked
 // for confirmation and text was typed. The page watches the keyboard only while it is on screen.
-class TextInputViewController : public QAVBaseViewController, public ui::AlertViewDelegate {
+class TextInputViewController : public QAVBaseViewController {
 public:
     using TextInputComplete = std::function<void(const std::string& text)>;
 
@@ -44,7 +43,6 @@ public:
     void btnRight() override;
     void btnLeft() override;
     void back();
-    void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
     void textInputViewControllerKeyboardWillShow(const fnd::Notification& notification);
 
     bool isObservingKeyboard() const { return keyboardObserver_.isActive(); }

@@ -98,7 +98,7 @@ void SimClock::runVirtual(double s, bool untilIdle) {
             loop.advance(step);
             continue;
         }
-        // An answer that comes within kAnswerGrace of real time (counted from the last change of
+        // An answer that comes within the answer grace of real time (counted from the last change of
         // what is awaited) takes none of the app's time: a local server's answer takes 0 ms one
         // run and 3 ms the next, and what the app starts on it (a tag's pulse, a badge's shine)
         // would carry those milliseconds into the shots.
@@ -109,8 +109,9 @@ void SimClock::runVirtual(double s, bool untilIdle) {
                 graceCount = count;
                 graceFrom = realNow;
             }
-            if (realNow < graceFrom + kAnswerGrace) {
-                loop.waitForWork(std::chrono::duration_cast<fnd::Duration>(graceFrom + kAnswerGrace - realNow));
+            const auto graceEnd = graceFrom + options_.answerGrace;
+            if (realNow < graceEnd) {
+                loop.waitForWork(std::chrono::duration_cast<fnd::Duration>(graceEnd - realNow));
                 continue;
             }
         }

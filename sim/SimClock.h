@@ -13,9 +13,9 @@ namespace sim {
 // stretches: while the app has ready work (posts, due timers, ready I/O) it runs; while an answer
 // is awaited (fnd::AwaitedWork: an HTTP transfer, a socket waiting for its peer) the clock keeps
 // the real pace, so answers arrive when they would on a phone, except that the first
-// kAnswerGrace of real time after each change of what is awaited passes none of the app's (a
-// local answer lands at the same moment of the app's time in every run); while computation off the loop is
-// awaited (a background queue's task) the clock holds still, as it does for the main thread's
+// Options::answerGrace of real time after each change of what is awaited passes none of the
+// app's (a local answer lands at the same moment of the app's time in every run); while
+// computation off the loop is awaited (a background queue's task) the clock holds still, as it does for the main thread's
 // work, so a slow machine shows what a fast one shows; otherwise it moves straight to the next
 // timer. On the real clock the loop simply runs for that long.
 //
@@ -32,6 +32,9 @@ public:
         // Runs between turns: answers what the app asked of the simulated phone; true when it
         // answered something (the loop then turns again).
         std::function<bool()> answerPhone;
+        // How long an answer may take in real time and still land at the app's time it was
+        // awaited from; beyond it, the clock keeps the real pace.
+        std::chrono::milliseconds answerGrace{30};
     };
 
     explicit SimClock(Options options);
@@ -44,9 +47,6 @@ public:
     // early when idle), longer while animations run, at most the settle time.
     void settleAfterWait();
     static constexpr double kMinimumSettleSeconds = 0.2;
-    // How long an answer may take in real time and still land at the app's time it was awaited
-    // from; beyond it, the clock keeps the real pace.
-    static constexpr fnd::Duration kAnswerGrace = std::chrono::milliseconds(30);
     // The step a settle that ends idle is rounded up to (never beyond its end).
     static constexpr fnd::Duration kSettleStep = std::chrono::milliseconds(50);
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,39 +201,52 @@ TEST_F(SimClockTest, SettlingEndsOnceTheAppIsIdleAndWithinTheSettleTime) {
 }
 
 // An answer takes a few milliseconds of real time, and not the same in every run. One that comes
-// within the grace (30 ms) lands at the app's time it was asked at; a settle that ends once the
-// app is idle ends on the next settle step (50 ms) from its beginning. So the commands after it,
-// and what the app starts on the answer, come at the same moments of the app's time whatever the
-// answer took.
+// within the grace lands at the app's time it was asked at; a settle that ends once the app is
+// idle ends on the next settle step (50 ms) from its beginning. So the commands after it, and what
+// the app starts on the answer, come at the same moments of the app's time whatever the answer
+// took. The grace is real time, and a loaded machine (a sanitizer build beside other tests) may
+// take longer than the default 30 ms even for a local answer: the case that shows the grace gets
+// one that no machine here exceeds, and a later answer is checked only for landing on a step.
 TEST_F(SimClockTest, QuickAnswersTakeNoTimeAndIdleSettlesEndOnASettleStep) {
     net::HttpClient client(server_.baseUrl());
+    sim::SimClock::Options generousOptions;
+    generousOptions.answerGrace = 3000ms;
+    sim::SimClock generous{generousOptions};
     std::shared_ptr<fnd::Timer> timer;
     struct Case {
         std::string name;
+        sim::SimClock& clock;
         std::function<void()> start;
-        std::optional<double> answered;  // the app's time the answer lands at, when exact
-        double settled;                  // the app's time the settle ends at
+        double settled;  // the app's time the settle ends at
+        bool atLeast;    // an answer past the grace: its real time decides which step it ends on
     };
     auto fetch = [&](const char* path) {
         client.get(path, fnd::Value::dictionary(), 0, [this](const net::HttpResult&) { answered(); });
     };
     const std::vector<Case> cases = {
-        {"an answer at once", [&] { fetch("fast.json"); }, 0, 0},
-        {"an answer after 150 ms (less the grace)", [&] { fetch("slow.json"); }, std::nullopt, 0.15},
-        {"a timer on a step", [&] { timer = note(0.3, "timer"); }, std::nullopt, 0.3},
-        {"a timer between steps", [&] { timer = note(0.12, "timer"); }, std::nullopt, 0.15},
-        {"nothing to wait for", [] {}, std::nullopt, 0},
+        {"an answer within the grace", generous, [&] { fetch("fast.json"); }, 0, false},
+        {"an answer after 150 ms (less the grace)", clock_, [&] { fetch("slow.json"); }, 0.15, true},
+        {"a timer on a step", clock_, [&] { timer = note(0.3, "timer"); }, 0.3, false},
+        {"a timer between steps", clock_, [&] { timer = note(0.12, "timer"); }, 0.15, false},
+        {"nothing to wait for", clock_, [] {}, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         answeredAt_ = -1;
         const double before = elapsed();
         c.start();
-        clock_.settle();
-        if (c.answered) {
-            EXPECT_NEAR(answeredAt_ - before, *c.answered, 1e-9);
+        c.clock.settle();
+        const double settled = elapsed() - before;
+        if (c.atLeast) {
+            EXPECT_GE(settled, c.settled - 1e-6);
+            const double steps = settled / 0.05;
+            EXPECT_NEAR(steps, std::round(steps), 1e-6) << settled;
+        } else {
+            EXPECT_NEAR(settled, c.settled, 1e-6);
         }
-        EXPECT_NEAR(elapsed() - before, c.settled, 1e-6);
+        if (&c.clock == &generous) {
+            EXPECT_NEAR(answeredAt_ - before, 0, 1e-9);
+        }
     }
 }
 

@@ -472,7 +472,9 @@ TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 140ms);
 
     // A burst first: 25 000 bytes at once, then 300 ms of nothing, then the drip. The longest
-    // silence of the body comes right after the burst and lasts the lull.
+    // silence of the body comes right after the burst and lasts about the lull (as the client
+    // sees it: the burst's last bytes may reach it a little after the server has sent them, so
+    // the bound leaves room, and stays well above the drip's 50 ms steps).
     struct Burst {
         size_t received = 0, beforeSilence = 0;
         std::chrono::steady_clock::duration silence{};
@@ -499,7 +501,7 @@ TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
     }
     EXPECT_EQ(burstBytes, movie);
     EXPECT_EQ(burst.beforeSilence, 25000u);
-    EXPECT_GE(burst.silence, 300ms);
+    EXPECT_GE(burst.silence, 150ms);
 
     // Paused after 10 000 bytes until the path is released; the whole length is announced.
     server().replyOnce("video/a.mov", Reply::fromData().pausedAfter(10000));

@@ -1,7 +1,7 @@
 #include "Widgets/TextInputViewController.h"
-#include "Widgets/ShowConfirm.h"
 
 #include "Category/ColorHex.h"
+#include "Widgets/ShowConfirm.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Animation.h"

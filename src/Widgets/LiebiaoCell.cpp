@@ -11,7 +11,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -68,7 +67,7 @@ void LiebiaoCell::setLeftCont(double constant) {
     // The constant places the separator under the row: from the screen's edge under a list's
     // first row, indented under the others. The picture and the texts keep their place.
     leftCont_ = constant;
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     ui::Rect f = lineView_->frame();
     lineView_->setFrame({constant, f.y(), W - constant, f.height()});
 }

@@ -26,7 +26,7 @@ namespace {
 // The cover's height for its width: 58/67 in single precision.
 constexpr double kCoverRatio = 0.8656716346740723;
 
-double cardWidth(int32_t m) { return (screenWidth() - 20 - 2 * m) * 0.5; }
+double cardWidth(double W, int32_t m) { return (W - 20 - 2 * m) * 0.5; }
 
 }  // namespace
 
@@ -74,8 +74,8 @@ PostViewCell::Card PostViewCell::makeCard() {
 }
 
 void PostViewCell::layoutCards() {
-    const double W = screenWidth();
-    const double cw = cardWidth(margin_);
+    const double W = bounds().width();
+    const double cw = cardWidth(W, margin_);
     const double ch = cw * kCoverRatio;
     setHeight(*this, setPostCellHeightMargin(margin_));
     contentView()->setFrame(bounds());
@@ -112,7 +112,8 @@ void PostViewCell::updateMargin(int32_t m) {
 
 double PostViewCell::textWidth() const {
     // The standard cards' text width, kept 5 pt off the edges of cards narrowed by wider margins.
-    return std::min((screenWidth() - 50) * 0.5, cardWidth(margin_) - 10);
+    const double W = bounds().width();
+    return std::min((W - 50) * 0.5, cardWidth(W, margin_) - 10);
 }
 
 void PostViewCell::fillCard(Card& c, const Post& record) {

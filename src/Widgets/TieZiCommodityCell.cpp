@@ -11,7 +11,6 @@
 #include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -85,7 +84,7 @@ void TieZiCommodityCell::setupTieZiCommodityCell(const PostBlock& block) {
                                                                       ui::Font::systemFont(21), std::nullopt,
                                                                       ui::Font::systemFont(11), std::nullopt));
     const bool accept = product.isAccepted();
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     // With the marker the box moves down 10 and grows by 10 under it.
     const double top = accept ? 20 : 10;
     borderView_->setFrame({10, top, W - 20, accept ? kBoxHeight + 10 : kBoxHeight});

@@ -8,7 +8,6 @@
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -34,7 +33,7 @@ void TieZiGoToWebCell::setupTieZiGoToWebCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     messageDic_ = block;
     if (!block.exists()) return;
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     const std::string b = block.linkLabel();
     gotoWebLab_->setText(b);
     const double textWidth =

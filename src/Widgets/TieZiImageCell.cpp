@@ -44,7 +44,7 @@ int32_t TieZiImageCell::tieZiImageCellHeightPIC(const Picture& pic, const PostBl
 
 void TieZiImageCell::setupTieZiImageCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
-    const double W = screenWidth();
+    const double W = bounds().width();
     const Picture pic = block.picture();
     tieZiImageView_->setUserInteractionEnabled(true);
     imgStr_ = pic.img();
@@ -66,7 +66,7 @@ void TieZiImageCell::setupTieZiImageCell(const PostBlock& block) {
             // An unknown size leaves the bar as it is until the bytes are here.
             if (expected <= 0) return;
             const float part = static_cast<float>(received) / static_cast<float>(expected);
-            setWidth(*self.loadingView_, static_cast<double>(part) * screenWidth());
+            setWidth(*self.loadingView_, static_cast<double>(part) * width(*self.tieZiImageView_));
         }),
         ui::ImageLoadPriority::Low);
 }

@@ -158,7 +158,7 @@ ui::AttributedText TieZiReplyCell_2::answerLine(const Reply& record) {
 
 void TieZiReplyCell_2::setupTieZiReplyCell_2(const Reply& record, bool firstReplyCell, bool lastReplyCell,
                                              int32_t moreReplyCount) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     activityView_->stopAnimating();
     activityView_->setHidden(true);
     record_ = record;

@@ -34,7 +34,7 @@ fnd::Value TieZiTextCell::unsupportedBlock() {
 
 void TieZiTextCell::setupTieZiTextCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
-    const double W = screenWidth();
+    const double W = bounds().width();
     const bool heading = block.isHeading();
     const ui::Font font = fontOf(block);
     titleLab_->setFrame({15, block.isProductDetailFirst() ? 20.0 : 0.0, W - 30, 20});

@@ -51,7 +51,7 @@ void TieZiVideoCell::setupTieZiVideoCell(const PostBlock& block) {
     if (block.value() == messageDic_) return;
     messageDic_ = block.value();
     myImageView_->setImageWithURL(block.videoCover().img(), ui::Image::named("默认图500.png"));
-    const double W = screenWidth();
+    const double W = bounds().width();
     myImageViewHeight_ = std::max(0, tieZiVideoCellHeight(block) - 10);
     myImageView_->setFrame({0, 0, W, myImageViewHeight_});
     playImageView_->setCenter(myImageView_->center());

@@ -36,7 +36,7 @@ int32_t TieZiVideoTopicCell::tieZiVideoTopicCellHeight(const PostBlock& block) {
 void TieZiVideoTopicCell::setupTieZiVideoTopicCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     const Picture cover = coverOf(block);
-    if (const auto shown = pictureHeightAtWidth(cover, screenWidth())) {
+    if (const auto shown = pictureHeightAtWidth(cover, width(*myImageView_))) {
         myImageViewHeight_ = *shown;
         setHeight(*myImageView_, myImageViewHeight_);
     }

@@ -11,7 +11,6 @@
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "Widgets/PostRowCounts.h"
 
 namespace zarv {
@@ -78,7 +77,7 @@ void TieziShowCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
         lab.setAttributedText(ui::AttributedText());
         return;
     }
-    const int32_t width = static_cast<int32_t>(ui::Screen::main().bounds().width() - 20);
+    const int32_t width = static_cast<int32_t>(bounds().width() - 20);
     const double h = VOZedor::labSizeWithStr(text, ui::Font::systemFont(12), width, 5, 3).height;
     ui::AttributedText attributed(text.stringValue());
     attributed.addLineSpacing(attributed.wholeRange(), h < 15 ? 0 : 5);

@@ -7,7 +7,6 @@
 #include "Core/PraiseInfo.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -34,7 +33,9 @@ std::shared_ptr<VideoGouZarvCell> VideoGouZarvCell::create() {
 }
 
 void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const fnd::Value& users, bool emptyText) {
-    const double W = screenWidth();
+    // The avatars share the row the strip lies in, less the count's 55 points and a 10-point margin.
+    const auto row = strip.superview();
+    const double W = row ? row->bounds().width() : 0;
     const size_t count = users.isArray() ? users.size() : 0;
     if (count == 0) {
         if (!emptyText) return;
@@ -44,7 +45,7 @@ void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const fnd::Value& user
     }
     const int64_t slots = std::max<int64_t>(0, static_cast<int64_t>((W - 65) / 36));
     const size_t n = std::min<size_t>(static_cast<size_t>(slots), count);
-    // One slot (a narrow screen) leaves no gap to spread.
+    // One slot (a narrow row) leaves no gap to spread.
     const int64_t gap = slots >= 2 ? static_cast<int64_t>((W - 65 - 30.0 * static_cast<double>(slots)) /
                                                           static_cast<double>(slots - 1))
                                    : 0;

@@ -20,8 +20,8 @@ namespace zarv {
 
 namespace {
 
-// The picture row's side, a fraction of the screen.
-double pictureSide() { return 0.30625 * screenWidth(); }
+// The picture row's side, a fraction of the cell's width.
+double pictureSide(double W) { return 0.30625 * W; }
 
 constexpr double kZoomTopicCellTitleTop = 36;
 constexpr double kZoomTopicCellPicturesTop = kZoomTopicCellTitleTop + 39;
@@ -50,7 +50,7 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
                                          .alignment = ui::TextAlignment::Right});
 
     cell->buildPictures(W);
-    const double D = pictureSide();
+    const double D = pictureSide(W);
 
     cell->authorView_ = kitView(*content, {.frame = {10, kZoomTopicCellPicturesTop + D + 8, W - 20, 25}});
     cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->authorView_, 0, 33, W - 160,
@@ -69,7 +69,7 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
 
 // The row of three pictures, with the count of further pictures and the video's play mark.
 void ZoomTopicCell::buildPictures(double W) {
-    const double D = pictureSide();
+    const double D = pictureSide(W);
     picsView_ = kitView(*contentView(), {.frame = {10, kZoomTopicCellPicturesTop, W - 20, D}, .id = "picsView"});
     const double gap = (W - 20 - 3 * D) / 2;
     for (int i = 0; i < 3; ++i) {
@@ -86,7 +86,7 @@ void ZoomTopicCell::buildPictures(double W) {
 
 int32_t ZoomTopicCell::zoomTopicCellHeight(const Post& post, bool, bool hasBottomLine, uint64_t moreCount) {
     int32_t height = 122;
-    if (hasPictures(post)) height = static_cast<int32_t>(std::trunc(pictureSide() + 23 + 71)) + 40;
+    if (hasPictures(post)) height = static_cast<int32_t>(std::trunc(pictureSide(screenWidth()) + 23 + 71)) + 40;
     if (moreCount != 0) return height + 43;
     return height + (hasBottomLine ? 10 : 0);
 }
@@ -130,8 +130,8 @@ void ZoomTopicCell::setupZoomTopicCell(const Post& post, bool isCommIn, bool has
 }
 
 void ZoomTopicCell::layoutRows(bool withPictures, int32_t height) {
-    const double W = screenWidth();
-    const double D = pictureSide();
+    const double W = bounds().width();
+    const double D = pictureSide(W);
     const double authorTop = kZoomTopicCellPicturesTop + D + 8 - (withPictures ? 0 : D + 10);
     authorView_->setFrame({10, authorTop, W - 20, 25});
     ZoomTopicRowParts::placeCounts(author_, W - 20, 25);

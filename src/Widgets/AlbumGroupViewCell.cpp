@@ -3,12 +3,12 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
-#include "ui/Screen.h"
+#include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
 
 std::shared_ptr<AlbumGroupViewCell> AlbumGroupViewCell::create() {
-    auto cell = std::make_shared<AlbumGroupViewCell>();
+    auto cell = makeScreenWideCell<AlbumGroupViewCell>(kHeight);
     cell->awakeFromNib();
     return cell;
 }
@@ -16,8 +16,7 @@ std::shared_ptr<AlbumGroupViewCell> AlbumGroupViewCell::create() {
 AlbumGroupViewCell::AlbumGroupViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 void AlbumGroupViewCell::awakeFromNib() {
-    const double width = ui::Screen::main().bounds().width();
-    setFrame({0, 0, width, kHeight});
+    const double width = bounds().width();
     setBackgroundColor(ui::Color::white());
     auto& content = *contentView();
     showImageView_ = kitImageView(content, {.frame = {10, 5, kCoverSide, kCoverSide},

@@ -3,18 +3,17 @@
 #include <cstdio>
 
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 JiazaiMoreViewCell::JiazaiMoreViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<JiazaiMoreViewCell> JiazaiMoreViewCell::create() {
-    auto cell = std::make_shared<JiazaiMoreViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, jiazaiMoreCellHeight()});
+    auto cell = makeScreenWideCell<JiazaiMoreViewCell>(jiazaiMoreCellHeight());
+    const double W = cell->bounds().width();
     // The layout: a 50-point row with a centred button and the spinner on its left.
     auto button = kitButton(*cell->contentView(), {.frame = {(W - 200) / 2, 5, 200, 40}, .titleColor = ui::Color::gray()});
     button->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](JiazaiMoreViewCell& self, ui::Control& sender) {
@@ -29,7 +28,6 @@ std::shared_ptr<JiazaiMoreViewCell> JiazaiMoreViewCell::create() {
 }
 
 void JiazaiMoreViewCell::awakeFromNib() {
-    contentView()->setFrame(bounds());
     juhua_->setHidden(true);
 }
 

@@ -1,12 +1,12 @@
 #include "Widgets/PhotoSelectCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 std::shared_ptr<PhotoSelectCell> PhotoSelectCell::create() {
-    auto cell = std::make_shared<PhotoSelectCell>();
+    auto cell = makeScreenWideCell<PhotoSelectCell>(phtotSelectCellHeight());
     cell->awakeFromNib();
     return cell;
 }
@@ -17,7 +17,6 @@ PhotoSelectCell::PhotoSelectCell() : ui::TableViewCell(Style::Default, kReuseIde
 
 void PhotoSelectCell::awakeFromNib() {
     const double side = PhotoSelectView::tileSide();
-    setFrame({0, 0, ui::Screen::main().bounds().width(), static_cast<double>(phtotSelectCellHeight())});
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(ui::Color::white());
     for (size_t i = 0; i < photoViews_.size(); ++i) {

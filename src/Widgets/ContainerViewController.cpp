@@ -5,7 +5,6 @@
 #include "Widgets/ViewOptions.h"
 #include "Widgets/ViewWillShow.h"
 #include "foundation/NotificationCenter.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -21,7 +20,7 @@ std::shared_ptr<Topbar> ContainerViewController::topbar() {
     if (!topbar_) {
         topbar_ = std::make_shared<Topbar>(ui::Rect{0, kTopbarY, view()->frame().width(), kTopbarHeight});
         topbar_->setBackgroundColor(ui::Color::white());
-        kitView(*topbar_, {.frame = {0, topbar_->frame().height() - 0.5, ui::Screen::main().bounds().width(), 0.5},
+        kitView(*topbar_, {.frame = {0, topbar_->bounds().height() - 0.5, topbar_->bounds().width(), 0.5},
                            .background = Topbar::kRuleColor});
         topbar_->setBlockHandler(fnd::bindWeak(this, [](ContainerViewController& self, int64_t page) {
             self.setCurrentPage(page);

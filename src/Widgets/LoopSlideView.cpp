@@ -7,7 +7,6 @@
 #include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/ImageCache.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -101,7 +100,7 @@ void LoopSlideView::initializePageControl() {
     pageControl_->setPageIndicatorTintStyle([](ui::ImageView& dot) { dot.setImage(ui::Image::named("滚动条_6")); });
     pageControl_->setCurrentPageIndicatorTintStyle([](ui::ImageView& dot) { dot.setImage(ui::Image::named("滚动条_50")); });
 
-    gradientView_ = kitImageView(*this, {.frame = {0, 0, ui::Screen::main().bounds().width(), 100},
+    gradientView_ = kitImageView(*this, {.frame = {0, 0, w, 100},
                                          .image = ui::Image::named("渐变"),
                                          .id = "gradientView"});
     // The carousel's own bottom in its owner's coordinates: it lines up with the lower edge

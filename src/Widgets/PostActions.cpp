@@ -28,7 +28,6 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Window.h"
 
@@ -269,7 +268,7 @@ void PostActions::actionShare() {
 
 std::shared_ptr<ui::View> PostActions::addShareStrip(HeadNavigationView& bar) {
     if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return nullptr;
-    const double w = ui::Screen::main().bounds().width();
+    const double w = bar.bounds().width();
     auto strip = makeKitView({.frame = {w - 155, 32, 100, 20}, .background = ui::Color::clear()});
     strip->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PostActions& self, ui::GestureRecognizer&) { self.actionShare(); })));

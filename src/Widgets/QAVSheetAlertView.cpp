@@ -46,7 +46,6 @@ void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
 }
 
 void QAVSheetAlertView::setupBtn(const std::vector<std::string>& titles) {
-    const ui::Rect screen = ui::Screen::main().bounds();
     auto made = addPopupChoices(
         *mainView_, titles,
         [](ui::Rect frame, const std::string& title) {
@@ -57,7 +56,7 @@ void QAVSheetAlertView::setupBtn(const std::vector<std::string>& titles) {
         },
         fnd::bindWeak(this, &QAVSheetAlertView::btnAction));
     buttons_.insert(buttons_.end(), made.begin(), made.end());
-    setCenterY(*mainView_, screen.height() / 2);
+    setCenterY(*mainView_, bounds().height() / 2);
 }
 
 void QAVSheetAlertView::showInView(const std::shared_ptr<ui::View>& host) {

@@ -74,7 +74,7 @@ void QAVTableView::removeFooterView() {
 }
 
 void QAVTableView::setQAVContentInsetForTop(int32_t top, int32_t bottom) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     if (top != 0) {
         contentInsetTop_ = top;
         if (!maskViewTop_) {

@@ -6,7 +6,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -42,7 +41,7 @@ void Topbar::setTitles(const std::vector<std::optional<std::string>>& titles) {
         right = button->frame().maxX();
     }
     setContentSize({right, 0});
-    kitView(*this, {.frame = {0, Hb - 0.5, ui::Screen::main().bounds().width(), 0.5}, .background = kRuleColor});
+    kitView(*this, {.frame = {0, Hb - 0.5, Wb, 0.5}, .background = kRuleColor});
     markView_ = kitView(*this, {.frame = {0, Hb - 2, Wb / markerDivision(titles.size()), 2}, .background = Palette::ink});
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Category/ScreenSize.h"
 #include "Widgets/AlbumGroupViewCell.h"
 #include "Core/BarImage.h"
 #include "Widgets/ButtonOptions.h"
@@ -31,16 +30,16 @@ AlbumSelectPage::AlbumSelectPage(bool fadesAlbumList) : fadesAlbumList_(fadesAlb
 AlbumSelectPage::~AlbumSelectPage() = default;
 
 void AlbumSelectPage::buildGridTableView() {
-    const ui::Rect screen = screenBounds();
+    const ui::Rect page = view()->bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame({0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
+    myTableView_->setFrame({0, kHeadHeight, page.width(), page.height() - kHeadHeight});
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setBackgroundColor(ui::Color::white());
 }
 
 void AlbumSelectPage::buildHead(double titleY, double arrowY) {
-    const double W = screenBounds().width();
+    const double W = view()->bounds().width();
     headView_ = kitView(*view(), {.frame = {0, 0, W, kHeadHeight}, .background = ui::Color::white(), .id = "headView"});
     kitView(*headView_, {.frame = {0, kHeadHeight - 0.5, W, 0.5}, .background = ui::Color::hex(0xdddddd)});
 
@@ -60,7 +59,7 @@ void AlbumSelectPage::buildHead(double titleY, double arrowY) {
 }
 
 void AlbumSelectPage::placeHeadArrow(double textWidth) {
-    const double W = screenBounds().width();
+    const double W = headView_->bounds().width();
     headImageView_->setFrame({std::min(W / 2 + textWidth / 2 + 4, W - 80), headImageView_->frame().y(), 12, 7});
 }
 
@@ -79,8 +78,8 @@ void AlbumSelectPage::buildAlbumList() {
     if (groupSelectView_) groupSelectView_->removeFromSuperview();
     if (groupSelectTableView_) groupSelectTableView_->removeFromSuperview();
     groupShown_ = false;
-    const ui::Rect screen = screenBounds();
-    groupSelectView_ = makeKitView({.frame = screen, .background = ui::Color::black(), .id = "groupSelectView"});
+    const ui::Rect page = view()->bounds();
+    groupSelectView_ = makeKitView({.frame = page, .background = ui::Color::black(), .id = "groupSelectView"});
     groupSelectView_->setAlpha(0.3);
     groupSelectView_->setHidden(true);
     groupSelectView_->setUserInteractionEnabled(false);
@@ -88,12 +87,12 @@ void AlbumSelectPage::buildAlbumList() {
         fnd::bindWeak(this, [](AlbumSelectPage& self, ui::GestureRecognizer&) { self.hiddenGroupSelectView(); })));
     view()->insertSubviewAbove(groupSelectView_, myTableView_);
 
-    const double L = std::floor(std::min(screen.height() - kHeadHeight,
+    const double L = std::floor(std::min(page.height() - kHeadHeight,
                                          static_cast<double>(allGroupArray_.size()) * kAlbumRowHeight + kHeadHeight));
-    groupSelectTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, -L, screen.width(), L});
+    groupSelectTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, -L, page.width(), L});
     groupSelectTableView_->setAccessibilityIdentifier("groupSelectTableView");
     groupSelectTableView_->setBackgroundColor(ui::Color::white());
-    groupSelectTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kHeadHeight}));
+    groupSelectTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, page.width(), kHeadHeight}));
     groupSelectTableView_->setTableFooterView(std::make_shared<ui::View>());
     groupSelectTableView_->setScrollsToTop(false);
     groupSelectTableView_->setRowHeight(kAlbumRowHeight);

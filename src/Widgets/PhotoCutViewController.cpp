@@ -10,7 +10,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/PinchGestureRecognizer.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -21,7 +20,8 @@ void PhotoCutViewController::setPhotoCutViewControllerSuccess(SuccessBlock succe
     cutCancel_ = std::move(cancel);
 }
 
-double PhotoCutViewController::windowWidth() const { return ui::Screen::main().bounds().width(); }
+// The crop window is the scroll view the page's view builds.
+double PhotoCutViewController::windowWidth() const { return myScrollView_ ? myScrollView_->bounds().width() : 0; }
 
 double PhotoCutViewController::windowHeight() const { return ratio() * windowWidth(); }
 
@@ -37,8 +37,8 @@ std::shared_ptr<ui::Button> PhotoCutViewController::headRightBtn() const {
 
 void PhotoCutViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const ui::Rect screen = ui::Screen::main().bounds();
-    const double W = windowWidth(), Hc = windowHeight();
+    const ui::Rect page = view()->bounds();
+    const double W = page.width(), Hc = ratio() * W;
     const double top = HeadNavigationView::barHeight();
     if (auto bar = setupLightBar("裁剪封面", ui::Color::black())) {
         bar->setupRightStr("确定");
@@ -48,7 +48,7 @@ void PhotoCutViewController::viewDidLoad() {
     }
 
     // The window, in the middle of the space under the bar.
-    const double windowTop = std::floor(top + std::max(0.0, (screen.height() - top - 60 - Hc) / 2));
+    const double windowTop = std::floor(top + std::max(0.0, (page.height() - top - 60 - Hc) / 2));
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, windowTop, W, Hc});
     myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setBackgroundColor(ui::Color::black());
@@ -61,7 +61,7 @@ void PhotoCutViewController::viewDidLoad() {
 
     showPicture(W, Hc);
 
-    rotationBtn_ = kitButton(*view(), {.frame = {(W - 80) / 2, screen.height() - 55, 80, 36},
+    rotationBtn_ = kitButton(*view(), {.frame = {(W - 80) / 2, page.height() - 55, 80, 36},
                                        .title = "旋转",
                                        .titleColor = ui::Color::white(),
                                        .size = 15,

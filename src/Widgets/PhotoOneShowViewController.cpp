@@ -9,7 +9,6 @@
 #include "services/AssetsLibrary.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
-#include "ui/Screen.h"
 #include "ui/StatusBarNotice.h"
 
 namespace zarv {
@@ -51,14 +50,14 @@ void PhotoOneShowViewController::setImage(ui::ImagePtr image) {
 void PhotoOneShowViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect page = view()->bounds();
     view()->setBackgroundColor(ui::Color::black());
 
-    myScrollView_ = std::make_shared<ui::ScrollView>(screen);
+    myScrollView_ = std::make_shared<ui::ScrollView>(page);
     myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setBackgroundColor(ui::Color::black());
     view()->addSubview(myScrollView_);
-    showImageV_ = makeKitImageView({.frame = screen, .contentMode = ui::ContentMode::ScaleAspectFit,
+    showImageV_ = makeKitImageView({.frame = page, .contentMode = ui::ContentMode::ScaleAspectFit,
                                     .background = ui::Color::black(),
                                     .clips = true, .id = "showImageV"});
     showImageV_->setUserInteractionEnabled(true);
@@ -75,7 +74,7 @@ void PhotoOneShowViewController::viewDidLoad() {
     backBtn_ = kitButton(*view(), {.frame = {10, 22, 40, 40}, .background = ui::Color::clear(), .image = ui::Image::named("返回"),
                                    .action = fnd::bindWeak(this, &PhotoOneShowViewController::back), .id = "backBtn"});
     if (!onlyShow_) {
-        selectBtn_ = kitButton(*view(), {.frame = {screen.width() - 45, 25, 35, 35}, .background = ui::Color::clear(),
+        selectBtn_ = kitButton(*view(), {.frame = {page.width() - 45, 25, 35, 35}, .background = ui::Color::clear(),
                                          .action = fnd::bindWeak(this, &PhotoOneShowViewController::select), .id = "selectBtn"});
         selectBtn_->setBackgroundImage(ui::Image::named(isSelect_ ? "选择照片选中" : "选择照片未选中"));
     }
@@ -115,12 +114,12 @@ void PhotoOneShowViewController::select() {
 }
 
 void PhotoOneShowViewController::pinch(ui::PinchGestureRecognizer& recognizer) {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    const double W = screen.width();
+    const ui::Rect page = view()->bounds();
+    const double W = page.width();
     const double s = recognizer.scale();
     ui::Rect frame = showImageV_->frame();
     const auto snapToScreen = [&] {
-        showImageV_->setFrame({0, frame.y(), W, screen.height()});
+        showImageV_->setFrame({0, frame.y(), W, page.height()});
         myScrollView_->setContentSize(showImageV_->frame().size);
     };
     if (frame.width() < W && s < 1) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Core/AuthorityCheckUtils.h"
-#include "Category/ScreenSize.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -74,7 +73,7 @@ void PhotoSelectViewController::viewDidLoad() {
 }
 
 void PhotoSelectViewController::buildHead() {
-    const double W = screenBounds().width();
+    const double W = view()->bounds().width();
     AlbumSelectPage::buildHead(22, 47);
     headTitleLab_->setText(titleString_.empty() ? "选择照片" : titleString_);
     // The album's name under the title: with the title and the arrow it opens the album list.
@@ -97,7 +96,7 @@ void PhotoSelectViewController::buildHead() {
 }
 
 void PhotoSelectViewController::buildHeaderRow() {
-    const double W = screenBounds().width();
+    const double W = view()->bounds().width();
     const double S = PhotoSelectView::tileSide();
     headerRow_ = makeKitView({.frame = {0, 0, W, S + 10}, .background = ui::Color::white()});
 

@@ -6,7 +6,6 @@
 #include "foundation/NotificationCenter.h"
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -28,14 +27,17 @@ void TextInputViewController::setupTextInputComplete(TextInputComplete complete,
 }
 
 const std::shared_ptr<ui::TextView>& TextInputViewController::myTextView() {
+    // Asked for before the page has loaded (a placeholder set before it opens), loading the view
+    // builds it: viewDidLoad asks for it.
+    const auto page = view();
     if (!myTextView_) {
-        const ui::Rect screen = ui::Screen::main().bounds();
-        myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, kTop, screen.width() - 20, screen.height() - kTop});
+        const ui::Rect b = page->bounds();
+        myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, kTop, b.width() - 20, b.height() - kTop});
         myTextView_->setBackgroundColor(ui::Color::clear());
         myTextView_->setFont(ui::Font::systemFont(14));
         myTextView_->setTextColor(rgb(32, 32, 32));
         myTextView_->setPlaceholderColor(rgb(170, 170, 170));
-        view()->addSubview(myTextView_);
+        page->addSubview(myTextView_);
     }
     return myTextView_;
 }
@@ -72,8 +74,8 @@ void TextInputViewController::observeKeyboard() {
 void TextInputViewController::textInputViewControllerKeyboardWillShow(const fnd::Notification& notification) {
     const double keyboardHeight = notification.userInfo.get("frameEnd").get("height").doubleValue();
     const double duration = notification.userInfo.get("animationDuration").doubleValue();
-    const ui::Rect screen = ui::Screen::main().bounds();
-    const ui::Rect target{10, kTop, screen.width() - 20, screen.height() - kTop - keyboardHeight};
+    const ui::Rect page = view()->bounds();
+    const ui::Rect target{10, kTop, page.width() - 20, page.height() - kTop - keyboardHeight};
     ui::Animation::animateWithDuration(duration, fnd::bindWeak(this, [target](TextInputViewController& self) {
         self.myTextView()->setFrame(target);
     }));

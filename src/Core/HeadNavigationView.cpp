@@ -56,9 +56,10 @@ std::shared_ptr<HeadNavigationView> HeadNavigationView::initWithDelegate(
 }
 
 void HeadNavigationView::build(const std::string& title, HeadNavigationStyle style) {
-    const double H = barHeight(), W = screenWidth();
+    const double H = barHeight();
     height_ = H;
-    setFrame({0, 0, W, H});
+    setFrame({0, 0, screenWidth(), H});
+    const double W = bounds().width();
 
     lineView_ = std::make_shared<ui::View>(ui::Rect{0, H - 0.5, W, 0.5});
     ui::View::addSubview(lineView_);
@@ -140,7 +141,7 @@ void HeadNavigationView::showImage(ui::Button& button, const ui::ImagePtr& image
 void HeadNavigationView::setTitle(const std::string& title) {
     if (title == titleStr_) return;
     titleStr_ = title;
-    titleLab_->setFrame({80, height_ - 36, screenWidth() - 160, 25});
+    titleLab_->setFrame({80, height_ - 36, bounds().width() - 160, 25});
     titleLab_->setText(title);
     placeIndicator();
     double left = indecateView_->frame().x();
@@ -184,7 +185,7 @@ void HeadNavigationView::setupRightImage(const ui::ImagePtr& image) {
 void HeadNavigationView::setupRightStr(const std::string& text) {
     if (text.empty()) return;
     double w = std::floor(headNavigationViewTextWidth(text, ui::Font::boldSystemFont(16)) + 20);
-    headBtnRight_->setFrame({screenWidth() - 8 - w, height_ - 44, w, 44});
+    headBtnRight_->setFrame({bounds().width() - 8 - w, height_ - 44, w, 44});
     headBtnRight_->setTitle(text);
     headBtnRight_->setHidden(false);
     if (!headBtnRight_->superview()) addSubview(headBtnRight_);
@@ -193,7 +194,7 @@ void HeadNavigationView::setupRightStr(const std::string& text) {
 void HeadNavigationView::setupRightEnabled(bool enabled) {
     rightEnabled_ = true;
     ui::Rect f = headBtnRight_->frame();
-    headBtnRight_->setFrame({screenWidth() - 8 - f.width(), 27, f.width(), 25});
+    headBtnRight_->setFrame({bounds().width() - 8 - f.width(), 27, f.width(), 25});
     headBtnRight_->titleLabel()->setFont(ui::Font::systemFont(enabled ? 14 : 13));
     if (enabled) {
         headBtnRight_->setTitleColor(ui::Color::white());
@@ -223,7 +224,7 @@ void HeadNavigationView::hiddenActivityIndicatorView() {
 
 void HeadNavigationView::setupHintView() {
     if (hintView_) return;
-    hintView_ = QAVReadHintView::readHintViewWithCenterPoint({screenWidth() - 15, 32});
+    hintView_ = QAVReadHintView::readHintViewWithCenterPoint({bounds().width() - 15, 32});
     hintView_->setIsShine(true);
     addSubview(hintView_);
     unreadObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(

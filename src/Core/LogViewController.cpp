@@ -2,7 +2,6 @@
 
 #include "Category/QAVLogUtils.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -13,8 +12,8 @@ void LogViewController::viewDidLoad() {
 }
 
 void LogViewController::setupLogShow() {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    textView_ = std::make_shared<ui::TextView>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
+    const ui::Rect page = view()->bounds();
+    textView_ = std::make_shared<ui::TextView>(ui::Rect{0, 65, page.width(), page.height() - 65});
     textView_->setAccessibilityIdentifier("textView");
     textView_->setFont(ui::Font::systemFont(14));
     textView_->setBackgroundColor(ui::Color::white());

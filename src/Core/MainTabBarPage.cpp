@@ -8,8 +8,8 @@
 namespace zarv {
 
 std::shared_ptr<ui::TableView> MainTabBarPage::buildRootPage(ui::View& view, const std::string& title) {
-    const ui::Rect b = ui::Screen::main().bounds();
-    view.setFrame(b);
+    view.setFrame(ui::Screen::main().bounds());
+    const ui::Rect b = view.bounds();
     view.setBackgroundColor(rgb(242, 242, 242));
     auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, b.width(), 64});
     bar->setBackgroundColor(ui::Color::white());

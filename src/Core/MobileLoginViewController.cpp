@@ -12,7 +12,6 @@
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -55,7 +54,7 @@ void MobileLoginViewController::viewDidLoad() {
 }
 
 void MobileLoginViewController::buildControls() {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     auto root = view();
     mobileTextField_ = field({30, 100, W - 60, 44}, "请输入手机号");
     root->addSubview(mobileTextField_);

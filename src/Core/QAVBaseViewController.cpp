@@ -156,7 +156,7 @@ void QAVBaseViewController::setNoMessageViewTitle(const std::string& title, cons
 void QAVBaseViewController::setWaitViewLoading(bool loading) {
     if (!loadingImageView_) {
         setUpNoMessageView();
-        const double W = ui::Screen::main().bounds().width();
+        const double W = noMessageView_->bounds().width();
         loadingImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2 - 11, 30, 22, 22});
         loadingImageView_->setAnimationImages(loadingFrames("缓冲黑"));
         loadingImageView_->setAnimationDuration(0.25);

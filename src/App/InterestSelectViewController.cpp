@@ -12,7 +12,6 @@
 #include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -39,22 +38,22 @@ fnd::Value InterestSelectViewController::categories() {
 
 void InterestSelectViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const ui::Rect screen = ui::Screen::main().bounds();
-    if (screen.height() < 500) titleTop_ = 80;
+    const ui::Rect page = view()->bounds();
+    if (page.height() < 500) titleTop_ = 80;
     if (auto bar = headNavigationView()) bar->setHidden(true);
     view()->setBackgroundColor(Palette::ink);
 
-    titleLabel_ = kitLabel(*view(), {.frame = {0, titleTop_, screen.width(), 24}, .size = 20, .weight = FontWeight::Bold,
+    titleLabel_ = kitLabel(*view(), {.frame = {0, titleTop_, page.width(), 24}, .size = 20, .weight = FontWeight::Bold,
                                      .color = ui::Color::white(), .alignment = ui::TextAlignment::Center, .text = "选择你感兴趣的"});
-    kitLabel(*view(), {.frame = {0, titleTop_ + 32, screen.width(), 16}, .size = 13, .color = ui::Color::white(0.6),
+    kitLabel(*view(), {.frame = {0, titleTop_ + 32, page.width(), 16}, .size = 13, .color = ui::Color::white(0.6),
                        .alignment = ui::TextAlignment::Center, .text = "我们将为你推荐更多好物"});
 
     const double scrollTop = titleTop_ + 50;
-    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, scrollTop, screen.width(), screen.height() - scrollTop - 80});
+    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, scrollTop, page.width(), page.height() - scrollTop - 80});
     myScrollView_->setAccessibilityIdentifier("myScrollView");
     view()->addSubview(myScrollView_);
 
-    nextBtn_ = kitButton(*view(), {.frame = {(screen.width() - 200) / 2, screen.height() - 65, 200, 40}, .title = "进入Zarv",
+    nextBtn_ = kitButton(*view(), {.frame = {(page.width() - 200) / 2, page.height() - 65, 200, 40}, .title = "进入Zarv",
                                    .titleColor = ui::Color::white(), .cornerRadius = 20, .borderWidth = 1,
                                    .borderColor = ui::Color::white(),
                                    .action = fnd::bindWeak(this, &InterestSelectViewController::nextBtnAction), .id = "nextBtn"});

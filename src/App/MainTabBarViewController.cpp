@@ -16,7 +16,6 @@
 #include "services/Analytics.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -79,11 +78,9 @@ void MainTabBarViewController::viewWillDisappear(bool animated) {
 
 void MainTabBarViewController::initUI() {
     setTabBarHidden(true);
-    const ui::Rect screen = ui::Screen::main().bounds();
-    const double W = screen.width(), H = screen.height();
-    const double V = view()->bounds().height();
+    const double W = view()->bounds().width(), V = view()->bounds().height();
 
-    footerView_ = kitView(*view(), {.frame = {0, H - 49, W, 49}, .background = ui::Color::rgba(0, 0, 0, 0.8), .id = "footerView"});
+    footerView_ = kitView(*view(), {.frame = {0, V - 49, W, 49}, .background = ui::Color::rgba(0, 0, 0, 0.8), .id = "footerView"});
 
     selectedNumber_ = 0;
     btnArray_.clear();

@@ -6,7 +6,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -18,7 +17,7 @@ void ShareTieZiViewController::viewDidLoad() {
         bar->setupRightImage(ui::Image::named("分享关闭"));
     }
     view()->setBackgroundColor(ui::Color::white());
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     kitLabel(*view(), {.frame = {0, 120, W, 20}, .size = 15, .color = ui::Color::gray(), .alignment = ui::TextAlignment::Center,
                        .text = "分享给好友"});
 

@@ -210,8 +210,8 @@ void SomeWebViewController::buildLoadingCard() {
 
 void SomeWebViewController::initMyWebView() {
     if (!myWebView_) {
-        const ui::Rect screen = ui::Screen::main().bounds();
-        myWebView_ = std::make_shared<ui::WebView>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
+        const ui::Rect page = view()->bounds();
+        myWebView_ = std::make_shared<ui::WebView>(ui::Rect{0, 65, page.width(), page.height() - 65});
         myWebView_->setAccessibilityIdentifier("myWebView");
         myWebView_->setDelegate(fnd::weakSelfAs<ui::WebViewDelegate>(this));
         myWebView_->setBackgroundColor(Palette::groupBackground);

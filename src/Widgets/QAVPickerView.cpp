@@ -20,7 +20,6 @@
 #include "foundation/RunLoop.h"
 #include "foundation/SqliteDatabase.h"
 #include "ui/Animation.h"
-#include "ui/Screen.h"
 #include "ui/VisualEffectView.h"
 
 namespace zarv {
@@ -88,16 +87,16 @@ QAVPickerView::QAVPickerView(const ui::Rect& frame, QAVPickerEnum selectEnum) : 
 QAVPickerView::~QAVPickerView() = default;
 
 void QAVPickerView::build() {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect sheet = bounds();
     setUserInteractionEnabled(true);
 
-    backgroundView_ = kitView(*this, {.frame = bounds(), .background = ui::Color::clear(), .id = "backgroundView"});
+    backgroundView_ = kitView(*this, {.frame = sheet, .background = ui::Color::clear(), .id = "backgroundView"});
     backgroundView_->setAlpha(0);
     auto blur = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, backgroundView_->bounds());
     blur->setAlpha(0.3);
     backgroundView_->addSubview(blur);
 
-    mainView_ = kitView(*this, {.frame = {0, screen.height(), screen.width(), kBarHeight}, .background = ui::Color::white(),
+    mainView_ = kitView(*this, {.frame = {0, sheet.height(), sheet.width(), kBarHeight}, .background = ui::Color::white(),
                                 .id = "mainView"});
     buildBar(selfEnum_ == kPickerList || selfEnum_ == kPickerArea ? buildListPicker() : buildDatePicker());
 }
@@ -188,7 +187,7 @@ void QAVPickerView::selectArea(int64_t cityNumber) {
 }
 
 void QAVPickerView::selfShowView() {
-    const double H = ui::Screen::main().bounds().height();
+    const double H = bounds().height();
     setY(*mainView_, H);
     mainView_->setAlpha(0);
     ui::Animation::animateWithDuration(kAnimationSeconds, fnd::bindWeak(this, [H](QAVPickerView& self) {
@@ -202,7 +201,7 @@ void QAVPickerView::selfShowView() {
 void QAVPickerView::selfHiddenView() {
     if (closing_) return;
     closing_ = true;
-    const double H = ui::Screen::main().bounds().height();
+    const double H = bounds().height();
     ui::Animation::animateWithDuration(
         kAnimationSeconds,
         fnd::bindWeak(this, [H](QAVPickerView& self) {

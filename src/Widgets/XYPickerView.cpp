@@ -19,8 +19,7 @@ XYPickerView::XYPickerView(const ui::Rect& frame) : View(frame) {}
 XYPickerView::~XYPickerView() = default;
 
 void XYPickerView::build() {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    const double W = screen.width(), H = screen.height();
+    const double W = bounds().width(), H = bounds().height();
     baseView_ = kitView(*this, {.frame = {0, H - 200, W, 200}, .background = ui::Color::gray(), .id = "baseView"});
 
     auto button = [&](ui::Rect frame, const char* title, void (XYPickerView::*action)()) {

@@ -12,7 +12,6 @@
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -72,7 +71,7 @@ void MaterialViewController::tourInfoArrived(const fnd::Value& data) {
 }
 
 void MaterialViewController::setCells() {
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 135, W, H - 185});

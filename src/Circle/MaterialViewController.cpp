@@ -17,9 +17,11 @@ namespace zarv {
 
 namespace {
 
-// The main traveller, the companions; the last section holds the add row.
+// The main traveller, the companions, and the add row.
 constexpr int64_t kMainSection = 0;
 constexpr int64_t kCompanionSection = 1;
+constexpr int64_t kAddSection = 2;
+constexpr int64_t kSectionCount = kAddSection + 1;
 // A companion field's tag: its row, times two, plus 0 for the name or 1 for the card number.
 constexpr int64_t kNameField = 0;
 constexpr int64_t kCardField = 1;
@@ -82,6 +84,8 @@ void MaterialViewController::setCells() {
     bjView_->insertSubview(myTableView_, 0);
     myTableView_->reloadData();
 }
+
+int64_t MaterialViewController::numberOfSections(ui::TableView&) { return kSectionCount; }
 
 int64_t MaterialViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == kCompanionSection) return static_cast<int64_t>(cellArray_.size());

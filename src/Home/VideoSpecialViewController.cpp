@@ -51,11 +51,7 @@ void VideoSpecialViewController::viewDidLoad() {
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleDark);
         // The bars' dark back arrow, drawn white on the dark bar.
-        if (backBtn_->isHidden()) {
-            if (auto arrow = ui::Image::named("设置返回")) bar->setupLeftImage(arrow->tinted(ui::Color::white()));
-        } else {
-            bar->setHidden(true);
-        }
+        if (auto arrow = ui::Image::named("设置返回")) bar->setupLeftImage(arrow->tinted(ui::Color::white()));
     }
 
     const double W = view()->bounds().width(), H = view()->bounds().height();

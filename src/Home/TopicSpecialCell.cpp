@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
@@ -115,7 +114,7 @@ void TopicSpecialCell::layoutRow(const Post& post) {
     setWidth(*titleLab_, topicSpecialCellTitleWidth(W));
 
     // The author line keeps to the bottom of the row's height: 25 high, 20 above the end.
-    const double rowHeight = topicSpecialCellHeight(post);
+    const double rowHeight = topicSpecialCellHeight(post, W);
     setHeight(*this, rowHeight);
     contentView()->setFrame({0, 0, W, rowHeight});
     setTop(*userMessageView_, rowHeight - 20 - 25);
@@ -128,8 +127,7 @@ void TopicSpecialCell::layoutRow(const Post& post) {
     replyCaption_->setFrame({left(*replyLab_) - 28, 0, 26, 25});
 }
 
-int32_t TopicSpecialCell::topicSpecialCellHeight(const Post& post) {
-    const double W = screenWidth();
+int32_t TopicSpecialCell::topicSpecialCellHeight(const Post& post, double W) {
     const double p = !post.picList().empty() ? topicSpecialCellPictureHeight(W) + 10 : 10;
     double t = topicSpecialCellTitleHeight(post.titleValue(), W);
     if (t < 30) t -= 5;

@@ -175,8 +175,8 @@ std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::Ta
     return cell;
 }
 
-double TopicSpecialViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
-    return TopicSpecialCell::topicSpecialCellHeight(recordAt(path));
+double TopicSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    return TopicSpecialCell::topicSpecialCellHeight(recordAt(path), table.bounds().width());
 }
 
 void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ScreenWideCell.h"
@@ -53,12 +52,12 @@ void VideoSpecialTextCell::setupVideoSpecialTextCell(const fnd::Value& text, boo
     }
     contentLab_->sizeToFit();
     setWidth(*contentLab_, W - 30);
-    setHeight(*this, videoSpecialTextCellHeight(text, hasHeadLineView));
+    setHeight(*this, videoSpecialTextCellHeight(text, hasHeadLineView, W));
     contentView()->setFrame(bounds());
 }
 
-int32_t VideoSpecialTextCell::videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView) {
-    double h = measuredHeight(text, screenWidth());
+int32_t VideoSpecialTextCell::videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView, double W) {
+    double h = measuredHeight(text, W);
     if (h < 30) h -= 6;
     return static_cast<int32_t>((hasHeadLineView ? 40 : 20) + h + 10);
 }

@@ -163,8 +163,10 @@ std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::Ta
     return cell;
 }
 
-double VideoSpecialViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
-    if (path.row == 0) return VideoSpecialTextCell::videoSpecialTextCellHeight(safeObjectForKey(row(path.section), "c"), path.section != 0);
+double VideoSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.row == 0)
+        return VideoSpecialTextCell::videoSpecialTextCellHeight(safeObjectForKey(row(path.section), "c"), path.section != 0,
+                                                                table.bounds().width());
     const auto n = static_cast<int64_t>(postsOf(path.section).size());
     const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin));
     return path.row == (n + 1) / 2 ? h + 20 : h;

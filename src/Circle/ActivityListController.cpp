@@ -6,7 +6,6 @@
 #include "Core/HeadNavigationView.h"
 #include "Core/Routes.h"
 #include "Widgets/QAVTableView.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -17,8 +16,8 @@ ActivityListController::ActivityListController()
 
 void ActivityListController::setupTableView(QAVTableView& table) {
     setupLightBar("全部活动");
-    const ui::Rect screen = ui::Screen::main().bounds();
-    table.setFrame({0, 65, screen.width(), screen.height() - 65});
+    const ui::Rect page = view()->bounds();
+    table.setFrame({0, 65, page.width(), page.height() - 65});
     table.registerCell<ActivityViewCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }

@@ -6,7 +6,6 @@
 #include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewAddition.h"
 #include "Circle/DeletedPostRow.h"
 #include "Circle/ZoomMainViewController.h"
@@ -60,7 +59,7 @@ void ComMainViewController::setupTableView(QAVTableView& table) {
 }
 
 void ComMainViewController::buildHeadView() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, kHeadTop + kHeadBottom}, .background = ui::Color::white(), .clips = true,
                                       .id = "tableViewHeadView"});
     auto& head = *tableViewHeadView_;

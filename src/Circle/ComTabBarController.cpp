@@ -14,7 +14,6 @@
 #include "Widgets/ButtonOptions.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -37,7 +36,7 @@ void ComTabBarController::setupViews() {
     if (isTabBarHidden()) return;  // once
     setTabBarHidden(true);
     view()->setBackgroundColor(ui::Color::clear());
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
 
     headNav_ = HeadNavigationView::initWithDelegate(shared_from_this(), "", kHeadNavigationStyleDark);
     headNav_->setAccessibilityIdentifier("headNav");

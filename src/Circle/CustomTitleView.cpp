@@ -17,7 +17,7 @@ std::shared_ptr<CustomTitleView> CustomTitleView::initWithClickBlock(ClickBlock 
     const auto screen = ui::Screen::main().bounds();
     auto view = std::make_shared<CustomTitleView>(ui::Rect{0, 0, screen.width(), screen.height()});
     view->setUpPanel(std::move(click), std::move(dismiss),
-                     {.frame = {0, kPanelTop, screen.width(), 0}, .background = ui::Color::white(), .clips = true});
+                     {.frame = {0, kPanelTop, view->bounds().width(), 0}, .background = ui::Color::white(), .clips = true});
     view->setBtnWithBool(isQuanBu);
     return view;
 }

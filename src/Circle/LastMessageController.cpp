@@ -8,7 +8,6 @@
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/PanGestureRecognizer.h"
-#include "ui/Screen.h"
 #include "Widgets/PassThroughTap.h"
 
 namespace zarv {
@@ -55,7 +54,7 @@ void LastMessageController::viewDidLoad() {
 }
 
 void LastMessageController::setPickerView() {
-    const auto bounds = ui::Screen::main().bounds();
+    const auto bounds = view()->bounds();
     xyPickerView_ = XYPickerView::initWithFrame({0, bounds.height(), bounds.width(), bounds.height()});
     xyPickerView_->setAccessibilityIdentifier("xyPickerView");
     xyPickerView_->setArrPickerData(adressArray_);

@@ -12,15 +12,16 @@
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-// The main traveller, the companions; the last section holds the add row.
+// The main traveller, the companions, and the add row.
 constexpr int64_t kMainSection = 0;
 constexpr int64_t kCompanionSection = 1;
+constexpr int64_t kAddSection = 2;
+constexpr int64_t kSectionCount = kAddSection + 1;
 // A companion field's tag: its row, times two, plus 0 for the name or 1 for the card number.
 constexpr int64_t kNameField = 0;
 constexpr int64_t kCardField = 1;
@@ -72,7 +73,7 @@ void MaterialViewController::tourInfoArrived(const fnd::Value& data) {
 }
 
 void MaterialViewController::setCells() {
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 135, W, H - 185});
@@ -83,6 +84,8 @@ void MaterialViewController::setCells() {
     bjView_->insertSubview(myTableView_, 0);
     myTableView_->reloadData();
 }
+
+int64_t MaterialViewController::numberOfSections(ui::TableView&) { return kSectionCount; }
 
 int64_t MaterialViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == kCompanionSection) return static_cast<int64_t>(cellArray_.size());

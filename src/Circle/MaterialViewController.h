@@ -45,7 +45,7 @@ public:
     // "n成人 m儿童" as the last page shows it.
     std::string peopleText() const;
 
-    int64_t numberOfSections(ui::TableView&) override { return 3; }
+    int64_t numberOfSections(ui::TableView&) override;
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;

@@ -8,7 +8,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/BannerJumpRunner.h"
 #include "Core/Post.h"
@@ -64,8 +63,8 @@ void NewCommunityViewController::viewDidLoad() {
     tagsArray_ = fnd::Value::array();
 
     // The round publish button over the list's lower right.
-    const double W = screenWidth();
-    videoButton_ = kitButton(*view(), {.frame = {W - 70, screenHeight() - 49 - 70, 55, 55}, .title = "+",
+    const double W = view()->bounds().width(), H = view()->bounds().height();
+    videoButton_ = kitButton(*view(), {.frame = {W - 70, H - 49 - 70, 55, 55}, .title = "+",
                                        .titleColor = ui::Color::white(), .size = 30, .background = Palette::brand,
                                        .cornerRadius = 55.0 / 2, .clips = true,
                                        .action = fnd::bindWeak(this, &NewCommunityViewController::videoButtonClick),
@@ -83,7 +82,7 @@ void NewCommunityViewController::viewDidLoad() {
 }
 
 void NewCommunityViewController::addNoMessage() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     noMessageImage_ = kitImageView(*view(), {.frame = {0, 110, W, W * 0.508}, .image = ui::Image::named("快去关注Zarv友"),
                                              .contentMode = ui::ContentMode::ScaleAspectFit});
     noMessageLabel_ = kitLabel(*view(), {.frame = {0, noMessageImage_->frame().maxY() + 20, W, 20}, .size = 14,
@@ -101,7 +100,7 @@ void NewCommunityViewController::addTitleView() {
     auto bar = headNavigationView();
     if (!bar) return;
     if (titleView_) titleView_->removeFromSuperview();
-    const double W = screenWidth();
+    const double W = bar->bounds().width();
     const double barHeight = HeadNavigationView::barHeight();
     titleView_ = makeKitView({.frame = {(W - 60) / 2, (barHeight + 20 - 35) / 2 + 5, 60, 35}, .id = "titleView"});
     auto button = kitButton(*titleView_, {.frame = {0, isQuanbu_ ? 10.0 : 5.0, 40, 20}, .title = "晒物",
@@ -129,7 +128,7 @@ void NewCommunityViewController::setCells() {
 
 void NewCommunityViewController::setupTableHeadView() {
     if (!myTableView_) return;
-    const double W = screenWidth();
+    const double W = myTableView_->bounds().width();
     const bool hasBanners = banners_.isArray() && banners_.size() > 0;
     const double carouselHeight = hasBanners ? W * kBannerRatio : 0;
     const double barHeight = isQuanbu_ ? kChoseBarHeight : 0;
@@ -144,7 +143,7 @@ void NewCommunityViewController::setupTableHeadView() {
         kdv_->reloadDataWithCompleteBlock({});
     }
     tableViewHeadView_->addSubview(kdv_);
-    myChoseView_ = TableChoseView::tableChoseView();
+    myChoseView_ = TableChoseView::tableChoseView(W);
     myChoseView_->setAccessibilityIdentifier("myChoseView");
     myChoseView_->setFrame({0, carouselHeight, W, barHeight});
     myChoseView_->setHidden(!isQuanbu_);

@@ -14,7 +14,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -49,8 +48,8 @@ void NewScreenViewController::viewDidLoad() {
 }
 
 void NewScreenViewController::setupTagViews() {
-    const double W = ui::Screen::main().bounds().width();
-    // The rows wrap within the screen's width.
+    const double W = view()->bounds().width();
+    // The rows wrap within the page's width.
     tagView_->setFrame({0, kTagViewTop, W, tagViewHeight_});
     const size_t count = tagsArray_.isArray() ? tagsArray_.size() : 0;
     tagViewHeight_ = TagButtonFlow::fill(*tagView_, count, [this](size_t i) { return setTagViewMessage(tagsArray_.at(i)); });
@@ -58,7 +57,7 @@ void NewScreenViewController::setupTagViews() {
 }
 
 std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd::Value& tag) {
-    return TagButtonFlow::button(stringValueForKey(tag, "name"), ui::Screen::main().bounds().width(),
+    return TagButtonFlow::button(stringValueForKey(tag, "name"), tagView_->bounds().width(),
                                  fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control& control) {
                                      self.actionTagBtn(static_cast<ui::Button&>(control));
                                  }));

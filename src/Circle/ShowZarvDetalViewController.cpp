@@ -10,7 +10,6 @@
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
 #include "Core/ActReply.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
@@ -64,7 +63,7 @@ void ShowZarvDetalViewController::setupNavHeadView() {
     bar->changeStyle(kHeadNavigationStyleLight);
     bar->setupRightImage(ui::Image::named("更多橘色icon"));
     if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return;
-    const double W = screenWidth();
+    const double W = bar->bounds().width();
     shareStrip_ = makeKitView({.frame = {W - 155, 32, 100, 20}, .id = "shareStrip"});
     kitView(*shareStrip_, {.frame = {99.5, 0, 0.5, 20}, .background = ui::Color::lightGray()});
     const char* icons[] = {"朋友圈ShareIcon", "微信ShareIcon", "QQShareIcon"};
@@ -78,7 +77,7 @@ void ShowZarvDetalViewController::setupNavHeadView() {
 }
 
 void ShowZarvDetalViewController::buildHeader() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 200}, .background = ui::Color::white(), .id = "tableMainHeadView"});
     auto& head = *tableMainHeadView_;
     mainImageView_ = kitImageView(head, {.frame = {0, 0, W, W * 64 / 75}, .contentMode = ui::ContentMode::ScaleAspectFill,
@@ -96,7 +95,7 @@ void ShowZarvDetalViewController::buildHeader() {
 
 void ShowZarvDetalViewController::setupParams() {
     buildHeader();
-    const double W = screenWidth(), H = screenHeight();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     myTableView_ = pageTable(*this, {.id = "myTableView",
                                      .frame = ui::Rect{0, 0, W, H},
                                      .footer = makeKitView({.frame = {0, 0, W, 0}, .background = ui::Color::clear()}),
@@ -150,13 +149,13 @@ void ShowZarvDetalViewController::updatePlayerView() {
     playerView_ = XYPlayerView::setupXYPlayer();
     playerView_->setAccessibilityIdentifier("playerView");
     if (!videoURL_.empty()) playerView_->setVideoURL(videoURL_);
-    const double W = screenWidth();
+    const double W = tableMainHeadView_->bounds().width();
     playerView_->setFrame({0, 0, W, W * 64 / 75});
     tableMainHeadView_->addSubview(playerView_);
 }
 
 void ShowZarvDetalViewController::updateTableHeadView() {
-    const double W = screenWidth();
+    const double W = tableMainHeadView_->bounds().width();
     double y = W * 64 / 75 + 15;
     if (passTopicMessage_.hasContent()) {
         ui::AttributedText text(passTopicMessage_.content());
@@ -287,7 +286,7 @@ void ShowZarvDetalViewController::goto_TadeViewController() {
 // The bottom bar and the like.
 
 void ShowZarvDetalViewController::setupFootView() {
-    const double W = screenWidth(), H = screenHeight();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     footView_ = makeKitView({.frame = {0, H - kShowZarvDetalFootHeight, W, kShowZarvDetalFootHeight},
                              .background = Palette::groupBackground, .id = "footView"});
     kitView(*footView_, {.frame = {0, 0, W, 0.5}, .background = Palette::rule});

@@ -18,8 +18,8 @@ namespace zarv {
 
 namespace {
 
-// The photo's height: 0.853125 of the width, as the single-precision factor gives it.
-double photoHeight() { return screenWidth() * static_cast<double>(0.853125f); }
+// The photo's height: 0.853125 of the row's width W, as the single-precision factor gives it.
+double photoHeight(double W) { return W * static_cast<double>(0.853125f); }
 
 constexpr double kShowZarvMainCellHeadSide = 40;
 
@@ -28,9 +28,8 @@ constexpr double kShowZarvMainCellHeadSide = 40;
 ShowZarvMainCell::ShowZarvMainCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
-    const double P = photoHeight();
-    auto cell = makeScreenWideCell<ShowZarvMainCell>(P + 80);
-    const double W = cell->bounds().width();
+    auto cell = makeScreenWideCell<ShowZarvMainCell>(photoHeight(screenWidth()) + 80);
+    const double W = cell->bounds().width(), P = photoHeight(W);
     cell->setSelectionStyle(SelectionStyle::None);
     auto& content = *cell->contentView();
     content.setBackgroundColor(ui::Color::white());
@@ -66,8 +65,7 @@ void ShowZarvMainCell::buildCounts(double W, double P) {
 }
 
 void ShowZarvMainCell::setupShowZarvMainCell(const ActJoinSummary& entry, bool isVideoShow) {
-    const double W = screenWidth();
-    const double P = photoHeight();
+    const double W = bounds().width(), P = photoHeight(W);
     auto placeholder = ui::Image::named("默认图500.png");
     if (isVideoShow) {
         imgView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.videoCover().imgValue()), placeholder);
@@ -108,7 +106,7 @@ int32_t ShowZarvMainCell::showZarvMainCell_Height(const ActJoinSummary& entry) {
     const double h = VOZedor::labSizeWithStr(fnd::Value(entry.content()), ui::Font::systemFont(15),
                                              static_cast<int32_t>(W - 105), 5, 2)
                          .height;
-    return static_cast<int32_t>(std::trunc(std::trunc(photoHeight()) + 18 + (h < 30 ? h - 8 : h))) + 34;
+    return static_cast<int32_t>(std::trunc(std::trunc(photoHeight(W)) + 18 + (h < 30 ? h - 8 : h))) + 34;
 }
 
 }  // namespace zarv

@@ -5,7 +5,6 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/ActReply.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Circle/ShowZarvDetalViewController.h"
@@ -48,7 +47,7 @@ void ShowZarvMainViewController::setActDic(const ActSummary& act) {
 }
 
 void ShowZarvMainViewController::viewDidLoad() {
-    const double W = screenWidth(), H = screenHeight();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, 100}, .background = ui::Color::white(), .id = "tableViewHeadView"});
     tableViewHeadIV_ = kitImageView(*tableViewHeadView_, {.frame = {0, 0, W, 0}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                           .clips = true});
@@ -79,7 +78,7 @@ void ShowZarvMainViewController::setupTableView(QAVTableView& table) {
 }
 
 void ShowZarvMainViewController::setupHeadViewUI() {
-    const double W = screenWidth();
+    const double W = tableViewHeadView_->bounds().width();
     const double pictureHeight = W * static_cast<double>(0.51333332f);
     tableViewHeadIV_->setFrame({0, 0, W, pictureHeight});
     if (!actDic_.value().isNilOrNull()) {

@@ -21,7 +21,7 @@ void ShowZarvSendViewController::viewDidLoad() {
 
 const std::shared_ptr<TagImageView>& ShowZarvSendViewController::topicHeadImageV() {
     if (!topicHeadImageV_) {
-        const double W = screenWidth();
+        const double W = view()->bounds().width();
         const double top = headNavigationView() ? headNavigationView()->frame().maxY() : 65;
         topicHeadImageV_ = TagImageView::create({0, top, W, W * static_cast<double>(0.85312498f)});
     }
@@ -29,7 +29,7 @@ const std::shared_ptr<TagImageView>& ShowZarvSendViewController::topicHeadImageV
 }
 
 void ShowZarvSendViewController::setupViews() {
-    const double W = screenWidth(), H = screenHeight();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     if (auto bar = setupLightBar(titleStr_, ui::Color::white())) {
         bar->setupRightStr("晒Zarv");
     }

@@ -12,7 +12,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -25,8 +24,7 @@ ui::Color sortColor(bool chosen) { return chosen ? rgb(235, 78, 23) : Palette::m
 
 }  // namespace
 
-std::shared_ptr<TableChoseView> TableChoseView::tableChoseView() {
-    const double W = ui::Screen::main().bounds().width();
+std::shared_ptr<TableChoseView> TableChoseView::tableChoseView(double W) {
     auto bar = std::make_shared<TableChoseView>(ui::Rect{0, 0, W, kHeight});
     bar->setBackgroundColor(ui::Color::white());
     const char* titles[] = {"热门", "最新", "最Zarv"};

@@ -16,7 +16,8 @@ class TableChoseView : public ui::View {
 public:
     static constexpr double kHeight = 47.5;
 
-    static std::shared_ptr<TableChoseView> tableChoseView();
+    // The bar `width` wide: the sort buttons on the left, the entries' buttons on the right.
+    static std::shared_ptr<TableChoseView> tableChoseView(double width);
     using ui::View::View;
 
     // Keeps the entries and rebuilds the right-hand buttons.

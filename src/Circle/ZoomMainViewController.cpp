@@ -9,7 +9,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Circle/DeletedPostRow.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Core/PublishNotifications.h"
@@ -68,7 +67,7 @@ void ZoomMainViewController::setupTableView(QAVTableView& table) {
 }
 
 void ZoomMainViewController::buildHeadView() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, kHeadHeightWithoutOwners}, .background = ui::Color::white(), .clips = true,
                                       .id = "tableViewHeadView"});
     buildIdentityRows();

@@ -23,8 +23,8 @@ namespace zarv {
 
 namespace {
 
-// Every text of the row is measured at the frame's width.
-int32_t jieShaoCellTextWidth() { return static_cast<int32_t>(screenWidth() - 40); }
+// Every text of the row is measured at the card's inner width, 40 less than the row's W.
+int32_t jieShaoCellTextWidth(double W) { return static_cast<int32_t>(W - 40); }
 ui::Font jieShaoCellTitleFont() { return ui::Font::systemFont(18); }
 ui::Font smallFont() { return ui::Font::systemFont(14); }
 
@@ -35,12 +35,12 @@ constexpr double kInset = 10;
 constexpr double kFrameTop = 10;
 
 // The text as attributed text, spaced only when it takes more than one line.
-void setSpacedText(ui::Label& label, const fnd::Value& text, const ui::Font& font, int32_t spacing, double oneLineLimit) {
+void setSpacedText(ui::Label& label, const fnd::Value& text, const ui::Font& font, int32_t spacing, double oneLineLimit, double W) {
     if (!text.isString()) {
         label.setAttributedText(ui::AttributedText());
         return;
     }
-    const double h = VOZedor::labSizeWithStr(text, font, jieShaoCellTextWidth(), spacing, 2).height;
+    const double h = VOZedor::labSizeWithStr(text, font, jieShaoCellTextWidth(W), spacing, 2).height;
     ui::AttributedText attributed(text.stringValue());
     attributed.addLineSpacing(attributed.wholeRange(), h < oneLineLimit ? 0 : spacing);
     label.setFont(font);
@@ -104,10 +104,10 @@ void JieShaoCell::buildTexts() {
 
 void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
     zhuantiDict_ = goods.value();
-    const double W = screenWidth(), cw = W - 40;
+    const double W = bounds().width(), cw = W - 40;
 
-    setSpacedText(*titleLabel_, goods.titleValue(), jieShaoCellTitleFont(), 7, 35);
-    setSpacedText(*reasonsLabel_, goods.reasons(), smallFont(), 6, 28);
+    setSpacedText(*titleLabel_, goods.titleValue(), jieShaoCellTitleFont(), 7, 35, W);
+    setSpacedText(*reasonsLabel_, goods.reasons(), smallFont(), 6, 28, W);
 
     // Prices of goods sold here are fen; outside goods send their own text.
     const auto price = goods.type() == 1 ? VOZedorLabel::yuanTextWithFen(goods.priceFen()) : goods.priceText();
@@ -115,7 +115,7 @@ void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
     priceLabel_->setTextColor(Palette::brand);
 
     const auto des = goods.des();
-    setSpacedText(*storeLabel_, des, smallFont(), 6, 28);
+    setSpacedText(*storeLabel_, des, smallFont(), 6, 28, W);
     jiageTop_ = des.isString() ? 18 : 4;
 
     const Store store = goods.store();
@@ -141,7 +141,7 @@ void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
 }
 
 void JieShaoCell::layoutTexts() {
-    const double P = (screenWidth() - 40) * 0.75, w = jieShaoCellTextWidth();
+    const double W = bounds().width(), P = (W - 40) * 0.75, w = jieShaoCellTextWidth(W);
     auto place = [&](ui::Label& label, double top) {
         label.setFrame({kInset, top, w, 0});
         label.sizeToFit();
@@ -167,13 +167,13 @@ void JieShaoCell::layoutTexts() {
 
 int32_t JieShaoCell::setJieShaoCellHeight(const Goods& goods) {
     const double W = screenWidth();
-    double r = VOZedor::labSizeWithStr(goods.reasons(), smallFont(), jieShaoCellTextWidth(), 6, 3).height;
+    double r = VOZedor::labSizeWithStr(goods.reasons(), smallFont(), jieShaoCellTextWidth(W), 6, 3).height;
     if (r < 28) r -= 6;
-    double t = VOZedor::labSizeWithStr(goods.titleValue(), jieShaoCellTitleFont(), jieShaoCellTextWidth(), 7, 0).height;
+    double t = VOZedor::labSizeWithStr(goods.titleValue(), jieShaoCellTitleFont(), jieShaoCellTextWidth(W), 7, 0).height;
     if (t < 35) t -= 7;
     const auto des = goods.des();
     if (des.isString()) {
-        double d = VOZedor::labSizeWithStr(des, smallFont(), jieShaoCellTextWidth(), 6, 3).height;
+        double d = VOZedor::labSizeWithStr(des, smallFont(), jieShaoCellTextWidth(W), 6, 3).height;
         if (d < 28) d -= 6;
         return static_cast<int32_t>(r + t + d + W * 0.75 + 94);
     }

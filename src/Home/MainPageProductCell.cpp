@@ -71,7 +71,7 @@ void MainPageProductCell::buildTopicStrip(double W) {
 
 const std::shared_ptr<TagImageView>& MainPageProductCell::tagImageView() {
     if (!tagImageView_) {
-        const double W = screenWidth();
+        const double W = bounds().width();
         tagImageView_ = TagImageView::create({0, 0, W, W * kPictureRatio});
         tagImageView_->setBackgroundColor(ui::Color::clear());
         bigImageView_->addSubview(tagImageView_);
@@ -80,7 +80,7 @@ const std::shared_ptr<TagImageView>& MainPageProductCell::tagImageView() {
 }
 
 void MainPageProductCell::applyPictureArea() {
-    const double W = screenWidth();
+    const double W = bounds().width();
     // The constraint takes firstImgAspect off the picture area's width-based height.
     const double pictureHeight = std::max(0.0, W * kPictureRatio * (W - firstImgAspect_) / W);
     bigImageView_->setFrame({0, 0, W, pictureHeight});
@@ -121,7 +121,7 @@ void MainPageProductCell::setupMainPageProductCell(const HomeFeedItem& item) {
         firstImgAspect_ = 0;
         picture->setQAVImageModel(QAVImageModel::modelWithDic(pic));
     } else {
-        firstImgAspect_ = screenWidth();
+        firstImgAspect_ = bounds().width();
         picture->setQAVImageModel(QAVImageModel{});
     }
     applyPictureArea();

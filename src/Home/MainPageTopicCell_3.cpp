@@ -61,7 +61,7 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
 
 const std::shared_ptr<TagImageView>& MainPageTopicCell_3::tagImageView() {
     if (!tagImageView_) {
-        const double W = screenWidth();
+        const double W = bounds().width();
         tagImageView_ = TagImageView::create({0, 0, W, W * kPictureRatio});
         contentView()->addSubview(tagImageView_);
         tagImageView_->setUserInteractionEnabled(true);
@@ -85,7 +85,7 @@ void MainPageTopicCell_3::setupMainPageTopicCell_3(const HomeFeedItem& item, Pho
     const Post topic = item.topic();
     if (!topic.exists()) return;
     const uint64_t fill = ++fill_;
-    const double W = screenWidth();
+    const double W = bounds().width();
 
     const RecordList<Picture> pics = topic.picList();
     auto picture = tagImageView();
@@ -131,7 +131,7 @@ ui::Rect MainPageTopicCell_3::showText(const Post& topic, double top, double W) 
         c = cLab_->frame();
         // As tall as the row's height counts it: a single line without the spacing after it, so
         // that the counts and "查看详情" keep their place above the band at the bottom.
-        c.size.height = textHeight(text) + 2;
+        c.size.height = textHeight(text, W) + 2;
     } else {
         cLab_->setAttributedText(ui::AttributedText());
     }
@@ -170,15 +170,15 @@ int32_t MainPageTopicCell_3::mainPageTopicCell_3Height(const HomeFeedItem& item)
     const int32_t P = !topic.picList().empty() ? static_cast<int32_t>(W * kPictureRatio) + 25 : 25;
     const auto width = static_cast<int32_t>(W - 30);
     const double Ht = VOZedor::labSizeWithStr(topic.titleValue(), ui::Font::boldSystemFont(19), static_cast<double>(width)).height;
-    const double Tp = textHeight(topic.contentValue());
+    const double Tp = textHeight(topic.contentValue(), W);
     return static_cast<int32_t>(static_cast<int32_t>(P + Ht) + Tp) + 52;
 }
 
-double MainPageTopicCell_3::textHeight(const fnd::Value& text) {
+double MainPageTopicCell_3::textHeight(const fnd::Value& text, double W) {
     // No text takes no room (taking the spacing of a line that is not there off nothing would
     // push the counts into the band at the bottom).
     if (!text.isString() || text.stringValue().empty()) return 0;
-    const auto width = static_cast<int32_t>(screenWidth() - 30);
+    const auto width = static_cast<int32_t>(W - 30);
     const double T = VOZedor::labSizeWithStr(text, ui::Font::systemFont(14), width, 7, 3).height;
     return T < 20 ? T - 7 : T;
 }

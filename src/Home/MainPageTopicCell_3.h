@@ -31,9 +31,9 @@ public:
     // Fills the card from the item's `topic`; tag taps go to photoTagAction.
     void setupMainPageTopicCell_3(const HomeFeedItem& item, PhotoTagAction photoTagAction);
     static int32_t mainPageTopicCell_3Height(const HomeFeedItem& item);
-    // The height the row gives the text under the title (three lines at most; one line without
-    // the line spacing after it; no text, none).
-    static double textHeight(const fnd::Value& text);
+    // The height a row W wide gives the text under the title (three lines at most; one line
+    // without the line spacing after it; no text, none).
+    static double textHeight(const fnd::Value& text, double W);
 
     void setHighlighted(bool highlighted, bool animated = false) override;
     void layoutSubviews() override;

@@ -9,7 +9,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/BannerJumpRunner.h"
 #include "Core/Routes.h"
@@ -73,7 +72,7 @@ MainPageViewController::~MainPageViewController() = default;
 
 void MainPageViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     view()->setBackgroundColor(ui::Color::black());
     if (headNavigationView()) headNavigationView()->setHidden(true);
 
@@ -113,7 +112,7 @@ void MainPageViewController::viewDidLoad() {
 }
 
 void MainPageViewController::buildHeadView() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     headView_ = makeKitView({.frame = {0, 0, W, kMainPageTopBarHeight}, .background = ui::Color::rgba(0, 0, 0, 0.1), .id = "headView"});
     kitButton(*headView_, {.frame = {5, 20, 44, 44}, .image = ui::Image::named("首页筛选icon"),
                            .action = fnd::bindWeak(this, &MainPageViewController::gotoMainScreeningViewController)});
@@ -267,10 +266,8 @@ void MainPageViewController::promptDue() {
 
 // The table header.
 
-double MainPageViewController::carouselHeight() const { return banners_.size() > 0 ? screenWidth() * kCarouselFactor : 0; }
-
 double MainPageViewController::stripHeight(int64_t tiles) const {
-    const double W = screenWidth();
+    const double W = headViewScrollView_->bounds().width();
     const double s = W * kTileFactor, g = W * kGapFactor;
     const auto cards = static_cast<int64_t>(cardArr_.size());
     if (cards == 0) return 0;
@@ -279,7 +276,7 @@ double MainPageViewController::stripHeight(int64_t tiles) const {
 }
 
 void MainPageViewController::setupTableHeadView() {
-    const double W = screenWidth();
+    const double W = myTableView_->bounds().width();
     const double s = W * kTileFactor;
     showSmallViewCount_ = 5;
     const double strip = std::trunc(2 * s + 30);
@@ -313,7 +310,7 @@ void MainPageViewController::setupTableHeadView() {
 }
 
 ui::Rect MainPageViewController::setSmallViewFromNumber(int64_t number) const {
-    const double W = screenWidth();
+    const double W = headViewScrollView_->bounds().width();
     const double s = W * kTileFactor, g = W * kGapFactor;
     return {g + static_cast<double>(number % 5) * (s + g), 14 + static_cast<double>(number / 5) * (s + g), s, s};
 }
@@ -376,7 +373,7 @@ void MainPageViewController::updateHeadScrollViewContent() {
 }
 
 void MainPageViewController::chenkHeadSmallView() {
-    const double W = screenWidth();
+    const double W = tableViewHeadView_->bounds().width();
     const double h = stripHeight(showSmallViewCount_);
     const double top = carousel_->isHidden() ? 0 : carousel_->frame().height();
     headViewScrollView_->setFrame({0, top, W, h});
@@ -389,7 +386,7 @@ void MainPageViewController::chenkHeadSmallView() {
 }
 
 void MainPageViewController::updateTableViewHeadView() {
-    const double W = screenWidth();
+    const double W = tableViewHeadView_->bounds().width();
     if (banners_.size() > 0) {
         carousel_->setHidden(false);
         carousel_->setFrame({0, 0, W, W * kCarouselFactor});

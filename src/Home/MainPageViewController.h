@@ -115,7 +115,6 @@ private:
     void runBannerRouter(const HomeBannerRecord& banner);
     void runGoodsRouter(const Goods& goods);
     void openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell);
-    double carouselHeight() const;
     double stripHeight(int64_t tiles) const;
 
     std::shared_ptr<ui::View> headView_;

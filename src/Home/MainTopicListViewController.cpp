@@ -5,7 +5,6 @@
 #include "Core/HomeFeedItem.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/BannerJumpRunner.h"
 #include "Core/Routes.h"
@@ -51,12 +50,12 @@ std::shared_ptr<ui::ImageView> fillingPicture(const ui::Rect& frame, const fnd::
 MainTopicListViewController::MainTopicListViewController()
     : QAVListPage({.pager = {.totalFromNextPages = false}, .progressText = "努力获取中"}) {}
 
-int64_t MainTopicListViewController::proportionCalculation(int64_t length) {
-    return static_cast<int64_t>(static_cast<float>(length) / 375.0f * static_cast<float>(screenWidth()));
+int64_t MainTopicListViewController::proportionCalculation(int64_t length, double width) {
+    return static_cast<int64_t>(static_cast<float>(length) / 375.0f * static_cast<float>(width));
 }
 
-double MainTopicListViewController::levelTileHeight() {
-    return static_cast<double>(static_cast<float>(screenWidth()) * 0.29333332f);
+double MainTopicListViewController::levelTileHeight(double width) {
+    return static_cast<double>(static_cast<float>(width) * 0.29333332f);
 }
 
 void MainTopicListViewController::viewDidLoad() {
@@ -105,13 +104,13 @@ void MainTopicListViewController::updateTableHeadView() {
 }
 
 ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const SpecialTheme& theme) {
-    const double w = screenWidth();
-    const double bannerHeight = static_cast<double>(proportionCalculation(75));
+    const double w = tableView()->bounds().width();
+    const double bannerHeight = static_cast<double>(proportionCalculation(75, w));
     auto head = makeKitView({.frame = {0, 0, w, bannerHeight + 20}, .background = ui::Color::white()});
     head->addSubview(fillingPicture({0, 10, w, bannerHeight}, theme.head(), "默认图500.png"));
 
-    const double side = static_cast<double>(proportionCalculation(40));
-    double right = w - static_cast<double>(proportionCalculation(60));
+    const double side = static_cast<double>(proportionCalculation(40, w));
+    double right = w - static_cast<double>(proportionCalculation(60, w));
     const fnd::Value pics = theme.pics();
     if (pics.isArray()) {
         for (const auto& url : pics.items()) {
@@ -132,8 +131,8 @@ ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const Specia
 }
 
 ui::ViewPtr MainTopicListViewController::setupLevelView() {
-    const double w = screenWidth();
-    const double m = levelTileHeight();
+    const double w = tableView()->bounds().width();
+    const double m = levelTileHeight(w);
     auto picker = makeKitView({.frame = {0, 0, w, kPickerHead}, .background = ui::Color::white()});
     kitLabel(*picker, {.frame = {15, 13, 100, 13}, .size = 13, .color = Palette::charcoal, .text = "解Zarv传送门"});
 

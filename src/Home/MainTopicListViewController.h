@@ -39,10 +39,10 @@ public:
     const fnd::Value& ptheme() const { return ptheme_.value(); }
     const fnd::Value& messageArray() const { return rows(); }
 
-    // A design length (on the 375-point-wide screen) scaled to this screen, truncated.
-    static int64_t proportionCalculation(int64_t length);
-    // The height of one grading tile: 110/375 of the screen width.
-    static double levelTileHeight();
+    // A design length (on a 375-point-wide screen) scaled to a list `width` wide, truncated.
+    static int64_t proportionCalculation(int64_t length, double width);
+    // The height of one grading tile: 110/375 of the list's width.
+    static double levelTileHeight(double width);
 
     int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;

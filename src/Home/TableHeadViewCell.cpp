@@ -19,16 +19,16 @@ namespace zarv {
 namespace {
 
 ui::Font desFont() { return ui::Font::systemFont(16); }
-int32_t desWidth() { return static_cast<int32_t>(screenWidth() - 60); }
-int32_t tableHeadViewCellTitleWidth() { return static_cast<int32_t>(screenWidth() - 70); }
+int32_t desWidth(double W) { return static_cast<int32_t>(W - 60); }
+int32_t tableHeadViewCellTitleWidth(double W) { return static_cast<int32_t>(W - 70); }
 
 }  // namespace
 
 TableHeadViewCell::TableHeadViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TableHeadViewCell> TableHeadViewCell::create() {
-    const double W = screenWidth();
-    auto cell = makeScreenWideCell<TableHeadViewCell>(W * 0.75 + 104);
+    auto cell = makeScreenWideCell<TableHeadViewCell>(screenWidth() * 0.75 + 104);
+    const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(Palette::hairline);
     cell->setSelectionStyle(SelectionStyle::None);
     auto& content = *cell->contentView();
@@ -43,29 +43,29 @@ std::shared_ptr<TableHeadViewCell> TableHeadViewCell::create() {
 }
 
 void TableHeadViewCell::setUpHeadViewWithDict(const SpecialTheme& theme) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     const auto head = theme.head();
     headImage_->setImageWithURL(head.isString() ? head.stringValue() : std::string(), ui::Image::named("默认图500.png"));
 
     const auto title = theme.titleValue();
     titleLabel_->setText(title.isString() ? title.stringValue() : std::string());
-    titleLabel_->setFrame({35, W * 0.75 + 23, static_cast<double>(tableHeadViewCellTitleWidth()), 0});
+    titleLabel_->setFrame({35, W * 0.75 + 23, static_cast<double>(tableHeadViewCellTitleWidth(W)), 0});
     titleLabel_->sizeToFit();
-    setWidth(*titleLabel_, tableHeadViewCellTitleWidth());
+    setWidth(*titleLabel_, tableHeadViewCellTitleWidth(W));
 
     const auto des = theme.des();
     if (des.isString()) {
         // One line needs no spacing.
-        const double h = VOZedor::labSizeWithStr(des, desFont(), desWidth(), 9, 2).height;
+        const double h = VOZedor::labSizeWithStr(des, desFont(), desWidth(W), 9, 2).height;
         ui::AttributedText text(des.stringValue());
         text.addLineSpacing(text.wholeRange(), h < 30 ? 0 : 9);
         shuoMingLabel_->setAttributedText(text);
     } else {
         shuoMingLabel_->setAttributedText(ui::AttributedText());
     }
-    shuoMingLabel_->setFrame({30, bottom(*titleLabel_) + 10, static_cast<double>(desWidth()), 0});
+    shuoMingLabel_->setFrame({30, bottom(*titleLabel_) + 10, static_cast<double>(desWidth(W)), 0});
     shuoMingLabel_->sizeToFit();
-    setWidth(*shuoMingLabel_, desWidth());
+    setWidth(*shuoMingLabel_, desWidth(W));
 
     setHeight(*this, tabelHeadViewCellHeight(theme));
     contentView()->setFrame(bounds());
@@ -74,9 +74,9 @@ void TableHeadViewCell::setUpHeadViewWithDict(const SpecialTheme& theme) {
 
 int32_t TableHeadViewCell::tabelHeadViewCellHeight(const SpecialTheme& theme) {
     const double W = screenWidth();
-    double d = VOZedor::labSizeWithStr(theme.des(), desFont(), desWidth(), 9).height;
+    double d = VOZedor::labSizeWithStr(theme.des(), desFont(), desWidth(W), 9).height;
     if (d < 30) d -= 9;
-    const double t = VOZedor::labSizeWithStr(theme.titleValue(), ui::Font::systemFont(20), tableHeadViewCellTitleWidth()).height;
+    const double t = VOZedor::labSizeWithStr(theme.titleValue(), ui::Font::systemFont(20), tableHeadViewCellTitleWidth(W)).height;
     return static_cast<int32_t>(d + W * 0.75 + t + 113);
 }
 

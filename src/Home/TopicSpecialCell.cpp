@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
@@ -22,11 +21,11 @@ namespace zarv {
 namespace {
 
 ui::Font topicSpecialCellTitleFont() { return ui::Font::boldSystemFont(19); }
-int32_t topicSpecialCellTitleWidth() { return static_cast<int32_t>(screenWidth() - 30); }
-// The picture's height for the screen: W × 0.50625 (single precision) + 15.
-double topicSpecialCellPictureHeight() { return std::trunc(screenWidth() * static_cast<double>(0.50625f) + 15); }
-double topicSpecialCellTitleHeight(const fnd::Value& title) {
-    return VOZedor::labSizeWithStr(title, topicSpecialCellTitleFont(), topicSpecialCellTitleWidth(), 5, 2).height;
+int32_t topicSpecialCellTitleWidth(double W) { return static_cast<int32_t>(W - 30); }
+// The picture's height for a row W wide: W × 0.50625 (single precision) + 15.
+double topicSpecialCellPictureHeight(double W) { return std::trunc(W * static_cast<double>(0.50625f) + 15); }
+double topicSpecialCellTitleHeight(const fnd::Value& title, double W) {
+    return VOZedor::labSizeWithStr(title, topicSpecialCellTitleFont(), topicSpecialCellTitleWidth(W), 5, 2).height;
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
     const double W = c.bounds().width();
     c.setBackgroundColor(ui::Color::white());
     auto& content = *c.contentView();
-    c.bigImageView_ = kitImageView(content, {.frame = {0, 0, W, topicSpecialCellPictureHeight()},
+    c.bigImageView_ = kitImageView(content, {.frame = {0, 0, W, topicSpecialCellPictureHeight(W)},
                                              .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "bigImageView"});
     // A bold title of two lines at most.
     c.titleLab_ = kitLabel(content, {.size = topicSpecialCellTitleFont().pointSize(), .weight = FontWeight::Bold, .lines = 2,
@@ -65,7 +64,7 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
 }
 
 void TopicSpecialCell::setupTopicSpecialCell(const Post& post) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
 
     const auto title = post.titleValue();
@@ -73,7 +72,7 @@ void TopicSpecialCell::setupTopicSpecialCell(const Post& post) {
         ui::AttributedText text(title.stringValue());
         text.addFont(text.wholeRange(), topicSpecialCellTitleFont());
         text.addColor(text.wholeRange(), Palette::charcoal);
-        text.addLineSpacing(text.wholeRange(), topicSpecialCellTitleHeight(title) < 30 ? 0 : 5);
+        text.addLineSpacing(text.wholeRange(), topicSpecialCellTitleHeight(title, W) < 30 ? 0 : 5);
         titleLab_->setAttributedText(text);
     } else {
         titleLab_->setAttributedText(ui::AttributedText());
@@ -105,17 +104,17 @@ void TopicSpecialCell::setupTopicSpecialCell(const Post& post) {
 }
 
 void TopicSpecialCell::layoutRow(const Post& post) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     // The picture takes no height while firstImgAspect is W.
-    const double picture = firstImgAspect_ == 0 ? topicSpecialCellPictureHeight() : 0;
+    const double picture = firstImgAspect_ == 0 ? topicSpecialCellPictureHeight(W) : 0;
     bigImageView_->setHidden(picture == 0);
     setHeight(*bigImageView_, picture);
-    titleLab_->setFrame({15, picture + 10, static_cast<double>(topicSpecialCellTitleWidth()), 0});
+    titleLab_->setFrame({15, picture + 10, static_cast<double>(topicSpecialCellTitleWidth(W)), 0});
     titleLab_->sizeToFit();
-    setWidth(*titleLab_, topicSpecialCellTitleWidth());
+    setWidth(*titleLab_, topicSpecialCellTitleWidth(W));
 
     // The author line keeps to the bottom of the row's height: 25 high, 20 above the end.
-    const double rowHeight = topicSpecialCellHeight(post);
+    const double rowHeight = topicSpecialCellHeight(post, W);
     setHeight(*this, rowHeight);
     contentView()->setFrame({0, 0, W, rowHeight});
     setTop(*userMessageView_, rowHeight - 20 - 25);
@@ -128,9 +127,9 @@ void TopicSpecialCell::layoutRow(const Post& post) {
     replyCaption_->setFrame({left(*replyLab_) - 28, 0, 26, 25});
 }
 
-int32_t TopicSpecialCell::topicSpecialCellHeight(const Post& post) {
-    const double p = !post.picList().empty() ? topicSpecialCellPictureHeight() + 10 : 10;
-    double t = topicSpecialCellTitleHeight(post.titleValue());
+int32_t TopicSpecialCell::topicSpecialCellHeight(const Post& post, double W) {
+    const double p = !post.picList().empty() ? topicSpecialCellPictureHeight(W) + 10 : 10;
+    double t = topicSpecialCellTitleHeight(post.titleValue(), W);
     if (t < 30) t -= 5;
     return static_cast<int32_t>(p + t) + 57;
 }

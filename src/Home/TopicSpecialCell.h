@@ -24,7 +24,8 @@ public:
     TopicSpecialCell();
 
     void setupTopicSpecialCell(const Post& post);
-    static int32_t topicSpecialCellHeight(const Post& post);
+    // The row's height for the post in a list W wide.
+    static int32_t topicSpecialCellHeight(const Post& post, double W);
 
     // Runs with the post's `community` (the circle name's tap).
     void setFromLabAction(RecordAction f) { fromLabAction_ = std::move(f); }

@@ -6,7 +6,6 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
@@ -40,18 +39,19 @@ constexpr uint64_t kFromPostSpecial = 7;
 TopicSpecialViewController::TopicSpecialViewController()
     : QAVListPage({.pager = {.rowsKey = "ts", .pageSize = 15, .totalFromNextPages = false},
                    .insetTop = 0,  // the bar is hidden: the picture starts at the top
-                   .rowsSection = kThemeSection}) {
-    // The nib's back button and add element.
-    const double W = screenWidth(), H = screenHeight();
+                   .rowsSection = kThemeSection}) {}
+
+void TopicSpecialViewController::viewDidLoad() {
+    // The nib's back button and add element, made before the list asks for its first page and
+    // put over the list once it is in.
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     backBtn_ = makeKitButton({.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"), .id = "backBtn"});
     addSpecialView_ = makeKitView({.frame = {0, H - 45, W, 45}, .background = Palette::ink, .id = "addSpecialView"});
     kitLabel(*addSpecialView_, {.frame = {0, 0, W, 45}, .size = 15, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center,
                                 .text = "＋ 我也来晒一晒"});
     // Shown once the theme says it takes contributions.
     addSpecialView_->setHidden(true);
-}
 
-void TopicSpecialViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
     hideLightBar();
     view()->addSubview(addSpecialView_);
@@ -95,7 +95,7 @@ void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Val
         preTopicTitle_ = title.isString() ? title.stringValue() : std::string();
         // Room under the last row for the add element.
         if (auto& table = tableView())
-            table->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, screenWidth(), isadd ? 45.0 : 10.0}));
+            table->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, table->bounds().width(), isadd ? 45.0 : 10.0}));
         VOZedorAnalytics::subjectEvent(kTopicSubject, themeDic_.value());
     }
     updateTableViewHeadView();
@@ -103,7 +103,7 @@ void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Val
 
 const std::shared_ptr<ui::View>& TopicSpecialViewController::tableViewHeadView() {
     if (!tableViewHeadView_) {
-        tableViewHeadView_ = makeKitView({.frame = {0, 0, screenWidth(), 100}, .background = ui::Color::white()});
+        tableViewHeadView_ = makeKitView({.frame = {0, 0, view()->bounds().width(), 100}, .background = ui::Color::white()});
         tableViewHeadView_->addSubview(firstImageView());
         tableViewHeadView_->addSubview(tableViewHeadLab());
     }
@@ -112,7 +112,7 @@ const std::shared_ptr<ui::View>& TopicSpecialViewController::tableViewHeadView()
 
 const std::shared_ptr<TagImageView>& TopicSpecialViewController::firstImageView() {
     if (!firstImageView_) {
-        const double W = screenWidth();
+        const double W = view()->bounds().width();
         firstImageView_ = TagImageView::create({0, 0, W, W * static_cast<double>(0.75625f)});
         firstImageView_->setBackgroundColor(ui::Color::black());
     }
@@ -121,14 +121,14 @@ const std::shared_ptr<TagImageView>& TopicSpecialViewController::firstImageView(
 
 const std::shared_ptr<ui::Label>& TopicSpecialViewController::tableViewHeadLab() {
     if (!tableViewHeadLab_) {
-        tableViewHeadLab_ = makeKitLabel({.frame = {30, 0, screenWidth() - 60, 10}, .size = 14, .color = Palette::slate, .lines = 0,
+        tableViewHeadLab_ = makeKitLabel({.frame = {30, 0, view()->bounds().width() - 60, 10}, .size = 14, .color = Palette::slate, .lines = 0,
                                           .background = ui::Color::white()});
     }
     return tableViewHeadLab_;
 }
 
 void TopicSpecialViewController::updateTableViewHeadView() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     auto& head = tableViewHeadView();
     const double pictureHeight = height(*firstImageView_);
     const double b = std::trunc(pictureHeight + 7);
@@ -175,8 +175,8 @@ std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::Ta
     return cell;
 }
 
-double TopicSpecialViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
-    return TopicSpecialCell::topicSpecialCellHeight(recordAt(path));
+double TopicSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    return TopicSpecialCell::topicSpecialCellHeight(recordAt(path), table.bounds().width());
 }
 
 void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ScreenWideCell.h"
@@ -18,9 +17,9 @@ namespace {
 
 ui::Font textFont() { return ui::Font::systemFont(15); }
 
-// The text's height at the row's width with spacing 6, unlimited lines.
-double measuredHeight(const fnd::Value& text) {
-    return VOZedor::labSizeWithStr(text, textFont(), static_cast<int32_t>(screenWidth() - 30), 6, 0).height;
+// The text's height in a row W wide (the text 30 narrower) with spacing 6, unlimited lines.
+double measuredHeight(const fnd::Value& text, double W) {
+    return VOZedor::labSizeWithStr(text, textFont(), static_cast<int32_t>(W - 30), 6, 0).height;
 }
 
 }  // namespace
@@ -39,12 +38,12 @@ std::shared_ptr<VideoSpecialTextCell> VideoSpecialTextCell::create() {
 }
 
 void VideoSpecialTextCell::setupVideoSpecialTextCell(const fnd::Value& text, bool hasHeadLineView) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     headLineView_->setHidden(!hasHeadLineView);
     contentLab_->setFrame({15, hasHeadLineView ? 40.0 : 20.0, W - 30, height(*contentLab_)});
     if (text.isString()) {
-        const double spacing = measuredHeight(text) < 30 ? 0 : 6;
+        const double spacing = measuredHeight(text, W) < 30 ? 0 : 6;
         ui::AttributedText attributed(text.stringValue());
         attributed.addLineSpacing(attributed.wholeRange(), spacing);
         contentLab_->setAttributedText(attributed);
@@ -53,12 +52,12 @@ void VideoSpecialTextCell::setupVideoSpecialTextCell(const fnd::Value& text, boo
     }
     contentLab_->sizeToFit();
     setWidth(*contentLab_, W - 30);
-    setHeight(*this, videoSpecialTextCellHeight(text, hasHeadLineView));
+    setHeight(*this, videoSpecialTextCellHeight(text, hasHeadLineView, W));
     contentView()->setFrame(bounds());
 }
 
-int32_t VideoSpecialTextCell::videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView) {
-    double h = measuredHeight(text);
+int32_t VideoSpecialTextCell::videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView, double W) {
+    double h = measuredHeight(text, W);
     if (h < 30) h -= 6;
     return static_cast<int32_t>((hasHeadLineView ? 40 : 20) + h + 10);
 }

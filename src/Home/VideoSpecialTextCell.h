@@ -20,7 +20,8 @@ public:
     VideoSpecialTextCell();
 
     void setupVideoSpecialTextCell(const fnd::Value& text, bool hasHeadLineView);
-    static int32_t videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView);
+    // The row's height for the text in a list W wide.
+    static int32_t videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView, double W);
 
 
 private:

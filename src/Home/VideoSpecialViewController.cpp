@@ -5,7 +5,6 @@
 #include "Core/SpecialTheme.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Core/Post.h"
 #include "Core/PostKindRoute.h"
@@ -52,14 +51,10 @@ void VideoSpecialViewController::viewDidLoad() {
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleDark);
         // The bars' dark back arrow, drawn white on the dark bar.
-        if (backBtn_->isHidden()) {
-            if (auto arrow = ui::Image::named("设置返回")) bar->setupLeftImage(arrow->tinted(ui::Color::white()));
-        } else {
-            bar->setHidden(true);
-        }
+        if (auto arrow = ui::Image::named("设置返回")) bar->setupLeftImage(arrow->tinted(ui::Color::white()));
     }
 
-    const double W = screenWidth(), H = screenHeight();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     toNewCommunityButton_ = kitButton(*view(), {.frame = {15, H - 48, W - 30, 41}, .title = "查看更多晒物",
                                                 .titleColor = Palette::secondary, .size = 14, .background = Palette::ink,
                                                 .action = fnd::bindWeak(this, &VideoSpecialViewController::toNewCommunityAction),
@@ -89,7 +84,7 @@ void VideoSpecialViewController::firstPageDidArrive(int64_t, const fnd::Value& d
 
 const std::shared_ptr<ui::View>& VideoSpecialViewController::tableHeadView() {
     if (!tableHeadView_) {
-        tableHeadView_ = makeKitView({.frame = {0, 0, screenWidth(), 0}, .background = ui::Color::white(), .clips = true});
+        tableHeadView_ = makeKitView({.frame = {0, 0, view()->bounds().width(), 0}, .background = ui::Color::white(), .clips = true});
         tableHeadView_->addSubview(tableHeadImageView());
         tableHeadView_->addSubview(tableHeadLab());
         setTop(*tableHeadLab_, bottom(*tableHeadImageView_) + 20);
@@ -99,7 +94,7 @@ const std::shared_ptr<ui::View>& VideoSpecialViewController::tableHeadView() {
 
 const std::shared_ptr<ui::ImageView>& VideoSpecialViewController::tableHeadImageView() {
     if (!tableHeadImageView_) {
-        const double W = screenWidth();
+        const double W = view()->bounds().width();
         // 7/15 in single precision.
         const double h = std::trunc(W * static_cast<double>(7.0f / 15.0f));
         tableHeadImageView_ = makeKitImageView({.frame = {0, 0, W, h}, .contentMode = ui::ContentMode::ScaleAspectFill,
@@ -110,14 +105,14 @@ const std::shared_ptr<ui::ImageView>& VideoSpecialViewController::tableHeadImage
 
 const std::shared_ptr<ui::Label>& VideoSpecialViewController::tableHeadLab() {
     if (!tableHeadLab_) {
-        tableHeadLab_ = makeKitLabel({.frame = {15, 0, screenWidth() - 30, 0}, .size = 15, .color = Palette::ink, .lines = 0,
+        tableHeadLab_ = makeKitLabel({.frame = {15, 0, view()->bounds().width() - 30, 0}, .size = 15, .color = Palette::ink, .lines = 0,
                                       .background = ui::Color::white()});
     }
     return tableHeadLab_;
 }
 
 void VideoSpecialViewController::setupTableHeadView() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     auto& head = tableHeadView();
     if (!headViewURL_.empty()) tableHeadImageView_->setImageWithURL(headViewURL_, ui::Image::named("默认图500.png"));
     if (des_.isString() && !des_.stringValue().empty()) {
@@ -168,8 +163,10 @@ std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::Ta
     return cell;
 }
 
-double VideoSpecialViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
-    if (path.row == 0) return VideoSpecialTextCell::videoSpecialTextCellHeight(safeObjectForKey(row(path.section), "c"), path.section != 0);
+double VideoSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.row == 0)
+        return VideoSpecialTextCell::videoSpecialTextCellHeight(safeObjectForKey(row(path.section), "c"), path.section != 0,
+                                                                table.bounds().width());
     const auto n = static_cast<int64_t>(postsOf(path.section).size());
     const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin));
     return path.row == (n + 1) / 2 ? h + 20 : h;

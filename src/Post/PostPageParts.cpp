@@ -1,6 +1,5 @@
 #include "Post/PostPageParts.h"
 
-#include "Category/ScreenSize.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/PostDetail.h"
 #include "Core/QAVBaseViewController.h"
@@ -25,7 +24,8 @@ void PostPageParts::make(QAVBaseViewController& page, const std::shared_ptr<ui::
 
 void PostPageParts::addFootBar(QAVBaseViewController& page, std::function<void()> commentTapped, std::string shareTitle,
                                std::string shareURL, std::function<ui::ImagePtr()> sharePicture) {
-    foot_ = PostFootBar::make(screenWidth(), screenHeight() - PostFootBar::kHeight, replyWord_ + ":",
+    const ui::Rect bounds = page.view()->bounds();
+    foot_ = PostFootBar::make(bounds.width(), bounds.height() - PostFootBar::kHeight, replyWord_ + ":",
                               fnd::bindWeak(replies_.get(), &PostReplies::gotoHuiTie), std::move(commentTapped));
     page.view()->addSubview(foot_.view);
     // The badge counts the replies sent from the page too.

@@ -64,9 +64,10 @@ constexpr float kCampaignRatio = 0.7562500238418579f;
 // W × 0.75625 high, 20 points below it.
 std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kMainImageCell);
-    const double W = screenWidth();
+    cell->setFrame({0, 0, screenWidth(), 0});
+    const double W = cell->bounds().width();
     const double h = std::floor(static_cast<double>(kCampaignRatio) * W);
-    cell->setFrame({0, 0, W, h + 20});
+    setHeight(*cell, h + 20);
     cell->contentView()->setFrame(cell->bounds());
     kitImageView(*cell->contentView(), {.frame = {0, 0, W, h}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true})
         ->setTag(1);
@@ -163,16 +164,16 @@ void TieZiDetailViewController::btnLeft() {
 }
 
 void TieZiDetailViewController::setupParams() {
-    const double W = screenWidth();
-    const double H = screenHeight();
     auto root = view();
+    const double W = root->bounds().width();
+    const double H = root->bounds().height();
 
     setupTableView(W, H);
     root->insertSubview(myTableView_, 0);
 
     setupTableHead(W);
 
-    zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kTieZiDetailBarBottom));
+    zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kTieZiDetailBarBottom), W);
     root->addSubview(zarvView_);
     // The bar stays in front of the layer that slides under it.
     root->addSubview(headNavigationView());
@@ -225,7 +226,7 @@ void TieZiDetailViewController::setupTableHead(double W) {
 }
 
 void TieZiDetailViewController::setupFootBackView() {
-    footBackView_ = makeKitView({.frame = {0, screenHeight(), 50, 50}, .id = "footBackView"});
+    footBackView_ = makeKitView({.frame = {0, view()->bounds().height(), 50, 50}, .id = "footBackView"});
     footBackView_->setAlpha(0);
     footBackView_->setUserInteractionEnabled(true);
     footBackView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -302,7 +303,7 @@ void TieZiDetailViewController::updateFirstImageViewDic(const fnd::Value& pic) {
 }
 
 void TieZiDetailViewController::updateTableHeadViewHeight(const std::string& title, bool hasImage) {
-    const double W = screenWidth();
+    const double W = tableMainHeadView_->bounds().width();
     if (arrayCount(articleds_) > 0) {
         zarvView_->setHidden(false);
         tableMainHeadViewZarvViewHeight_ = 102;
@@ -332,8 +333,8 @@ void TieZiDetailViewController::moveZarvViewToBar() {
 
 void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != myTableView_.get()) return;
-    const double W = screenWidth();
-    const double H = screenHeight();
+    const double W = view()->bounds().width();
+    const double H = view()->bounds().height();
     const double y = scrollView.contentOffset().y;
     normalPOP_ = y > W * kHeadRatio;
     auto bar = headNavigationView();

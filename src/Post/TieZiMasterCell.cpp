@@ -65,7 +65,7 @@ void TieZiMasterCell::buildCommunityRow(double W) {
 void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t zarvTotal, const fnd::Value& zarvs,
                                                const fnd::Value& praise, uint64_t praiseTotal, const fnd::Value& comDic,
                                                int64_t time, bool showSplitLine) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     comMessageDic_ = comDic;
     userDic_ = user;

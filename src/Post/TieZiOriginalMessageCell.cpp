@@ -35,7 +35,7 @@ std::shared_ptr<TieZiOriginalMessageCell> TieZiOriginalMessageCell::create() {
 }
 
 void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const User& writer) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     userDic_ = writer;
     TieZiOriginalMessageRowParts::fillWriter(writer_, writer);

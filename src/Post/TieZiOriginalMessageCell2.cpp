@@ -3,7 +3,6 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
@@ -53,7 +52,7 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
 }
 
 void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const User& user) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     ++fillCount_;
     userDic_ = user;

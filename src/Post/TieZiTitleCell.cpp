@@ -14,10 +14,9 @@ namespace zarv {
 
 namespace {
 
-double tieZiTitleCellMeasure(const std::string& title) {
-    return VOZedor::labSizeWithStr(fnd::Value(title), ui::Font::boldSystemFont(21),
-                                   static_cast<int32_t>(screenWidth() - 30), 6)
-        .height;
+// The title's height in a row W wide (the title 30 narrower).
+double tieZiTitleCellMeasure(const std::string& title, double W) {
+    return VOZedor::labSizeWithStr(fnd::Value(title), ui::Font::boldSystemFont(21), static_cast<int32_t>(W - 30), 6).height;
 }
 
 }  // namespace
@@ -34,9 +33,9 @@ std::shared_ptr<TieZiTitleCell> TieZiTitleCell::create() {
 
 void TieZiTitleCell::setupTieZiTitleCell(const std::string& title) {
     setSelectionStyle(SelectionStyle::None);
-    const double W = screenWidth();
+    const double W = bounds().width();
     titleLab_->setFrame({15, 25, W - 30, 30});
-    const double h = tieZiTitleCellMeasure(title);
+    const double h = tieZiTitleCellMeasure(title, W);
     ui::AttributedText text(title);
     text.addLineSpacing(text.wholeRange(), h < 30 ? 0 : 6);
     text.addFont(text.wholeRange(), ui::Font::boldSystemFont(21));
@@ -46,7 +45,7 @@ void TieZiTitleCell::setupTieZiTitleCell(const std::string& title) {
 }
 
 int32_t TieZiTitleCell::tieZiTitleCellHeight(const std::string& title) {
-    const double h = tieZiTitleCellMeasure(title);
+    const double h = tieZiTitleCellMeasure(title, screenWidth());
     return static_cast<int32_t>((h < 30 ? h - 6 : h) + 25 + 25);
 }
 

@@ -10,7 +10,6 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Category/ViewAddition.h"
 #include "Core/HookChange.h"
@@ -73,14 +72,13 @@ std::shared_ptr<ui::Button> hookButton(double W) {
 
 TopicZarvView::TopicZarvView() : ui::View() {}
 
-std::shared_ptr<TopicZarvView> TopicZarvView::initWithTop(int32_t top) {
+std::shared_ptr<TopicZarvView> TopicZarvView::initWithTop(int32_t top, double width) {
     auto layer = std::make_shared<TopicZarvView>();
-    layer->build(top);
+    layer->build(top, width);
     return layer;
 }
 
-void TopicZarvView::build(int32_t top) {
-    const double W = screenWidth();
+void TopicZarvView::build(int32_t top, double W) {
     setFrame({0, static_cast<double>(top), W, kRowHeight});
     attentionObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         kAttentionArticleidNotification, fnd::bindWeak(this, &TopicZarvView::attentionChangeNotification));
@@ -244,7 +242,8 @@ void TopicZarvView::showSonViews() {
     const size_t n = sonViews_.size();
     ui::Animation::animateWithDuration(0.5, 0, 0.6, 0.6, 0, fnd::bindWeak(this, [n](TopicZarvView& self) {
         for (size_t i = 0; i < n; ++i) setTop(*self.sonViews_[i], kRowHeight * static_cast<double>(i));
-        setHeight(self, screenHeight());
+        // Unfolded, the layer reaches down as far as the page it lies on is high.
+        if (auto page = self.superview()) setHeight(self, page->bounds().height());
         setHeight(*self.selfBackgroundView_, kRowHeight * static_cast<double>(n));
     }));
     ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [](TopicZarvView& self) {

@@ -27,8 +27,8 @@ public:
     using ZarvViewAction = std::function<void(const fnd::Value& jump)>;
     static constexpr double kRowHeight = 57;
 
-    // Frame (0, top, screen width, 57), observing hook changes.
-    static std::shared_ptr<TopicZarvView> initWithTop(int32_t top);
+    // Frame (0, top, width, 57), observing hook changes.
+    static std::shared_ptr<TopicZarvView> initWithTop(int32_t top, double width);
     TopicZarvView();
 
     // Rebuilds the rows from the records (list of {a, isattention, p}).
@@ -56,7 +56,7 @@ public:
     int64_t topicid() const { return topicid_; }
 
 private:
-    void build(int32_t top);
+    void build(int32_t top, double W);
     std::shared_ptr<ui::View> addNewZarvView(const fnd::Value& record);
     void showHook(size_t index, const std::weak_ptr<ui::Button>& button, bool hooked, OptimisticToggle::Change why);
     void hookTaken(const std::weak_ptr<ui::Button>& button, bool hooked, const fnd::Value& reply);

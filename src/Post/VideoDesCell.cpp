@@ -17,7 +17,8 @@ namespace zarv {
 
 namespace {
 constexpr ui::Color kDesColor = Palette::muted;
-int32_t videoDesCellTextWidth() { return static_cast<int32_t>(std::trunc(ui::Screen::main().bounds().width() - 30)); }
+// The text's width in a row W wide.
+int32_t videoDesCellTextWidth(double W) { return static_cast<int32_t>(std::trunc(W - 30)); }
 }  // namespace
 
 VideoDesCell::VideoDesCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
@@ -42,7 +43,8 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     desLabel_->setTextColor(kDesColor);
     const fnd::Value des = Post(post).desValue();
     if (!des.isString()) return;
-    const ui::Size size = VOZedorLabel::labSizeWithStr(des, font, videoDesCellTextWidth(), 9, 2);
+    const double W = bounds().width();
+    const ui::Size size = VOZedorLabel::labSizeWithStr(des, font, videoDesCellTextWidth(W), 9, 2);
     ui::TextAttributes attributes;
     attributes.font = font;
     attributes.color = kDesColor;
@@ -50,11 +52,12 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     attributes.lineSpacing = size.height < 35 ? 0 : 9;
     desLabel_->setTextAlignment(ui::TextAlignment::Justified);
     desLabel_->setAttributedText(ui::AttributedText(des.stringValue(), attributes));
-    desLabel_->setFrame({15, 13, static_cast<double>(videoDesCellTextWidth()), size.height});
+    desLabel_->setFrame({15, 13, static_cast<double>(videoDesCellTextWidth(W)), size.height});
 }
 
 double VideoDesCell::setVideoDesCellHeightWithDict(const fnd::Value& post) {
-    const double h = VOZedorLabel::labSizeWithStr(Post(post).desValue(), ui::Font::systemFont(14), videoDesCellTextWidth(), 9).height;
+    const double W = ui::Screen::main().bounds().width();
+    const double h = VOZedorLabel::labSizeWithStr(Post(post).desValue(), ui::Font::systemFont(14), videoDesCellTextWidth(W), 9).height;
     return h < 30 ? h + 26 : h + 35;
 }
 

@@ -122,13 +122,13 @@ void VideoShowController::sendReplyDic(const fnd::Value& record, const std::stri
 
 void VideoShowController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { parts_.replies()->tieZiReplyCell_2ActionMore(cell); }
 
-void VideoShowController::showPingLun() { parts_.replies()->showPingLun(screenWidth() / 2); }
+void VideoShowController::showPingLun() { parts_.replies()->showPingLun(view()->bounds().width() / 2); }
 
 void VideoShowController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
     playerView_ = XYPlayerView::setupXYPlayer();
     playerView_->setAccessibilityIdentifier("playerView");
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     playerView_->setFrame({0, kVideoShowBarBottom, W, W});
     if (!videoURL_.empty()) updatePlayerURL();
     view()->addSubview(playerView_);
@@ -180,8 +180,8 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
 }
 
 void VideoShowController::layoutForPost() {
-    const double W = screenWidth();
-    const double H = screenHeight();
+    const double W = view()->bounds().width();
+    const double H = view()->bounds().height();
     const double a = shortScreenCut();
     const bool related = hasRelatedItems();
     auto layer = zarvView();
@@ -195,7 +195,7 @@ void VideoShowController::layoutForPost() {
 
 std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
     if (!zarvView_) {
-        zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kVideoShowBarBottom));
+        zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kVideoShowBarBottom), view()->bounds().width());
         view()->addSubview(zarvView_);
     }
     zarvView_->setupCommunity(fnd::Value(), articleds_, topicNumbel_,
@@ -205,7 +205,7 @@ std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
 
 void VideoShowController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     if (&scrollView != myTableView_.get() || !playerView_ || !loaded_) return;
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     const double y = std::max(scrollView.contentOffset().y, 0.0);
     const double cut = hasRelatedItems() ? shortScreenCut() + y : y;
     auto frame = playerView_->frame();

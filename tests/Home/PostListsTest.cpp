@@ -147,8 +147,8 @@ TEST_F(PostListsTest, ACategoryWaitsUnderItsProgressThenShowsItsRowsAndReportsIt
 
 TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     const double W = ui::Screen::main().bounds().width();
-    const double m = MainTopicListViewController::levelTileHeight();
-    const auto p = [](int64_t x) { return static_cast<double>(MainTopicListViewController::proportionCalculation(x)); };
+    const double m = MainTopicListViewController::levelTileHeight(W);
+    const auto p = [W](int64_t x) { return static_cast<double>(MainTopicListViewController::proportionCalculation(x, W)); };
     const json rows = json::array({postRow(1)});
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 1}, {"datas", rows}, {"ptheme", ptheme(3)},
                                                           {"grading", {level(1, "入门级"), level(2, "进阶款"), level(3, "发烧级")}}}));

@@ -154,10 +154,10 @@ TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
 
 TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     // No picture, no title: 10 + (0 − 5), then 57.
-    EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(fnd::Value::dict({{"pics", fnd::Value::array()}})), 62);
+    EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(fnd::Value::dict({{"pics", fnd::Value::array()}}), 375), 62);
     // A picture: trunc(375 × 0.50625 + 15) + 10 = 214, the missing title − 5, then 57.
     EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(fnd::Value::dict(
-                  {{"pics", fnd::Value::array({fnd::Value::dict({{"img", "x"}})})}})),
+                  {{"pics", fnd::Value::array({fnd::Value::dict({{"img", "x"}})})}}), 375),
               266);
     auto cell = TopicSpecialCell::create();
     auto record = fnd::Value::fromJSON(postJson(1, false).dump());
@@ -170,7 +170,7 @@ TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     // The title ends above the author line, which ends 20 above the row's end; the same with a
     // picture and a two-line title.
     auto fits = [&](const fnd::Value& post) {
-        const double h = TopicSpecialCell::topicSpecialCellHeight(post);
+        const double h = TopicSpecialCell::topicSpecialCellHeight(post, cell->bounds().width());
         EXPECT_EQ(cell->frame().height(), h);
         EXPECT_EQ(findById<ui::View>(cell, "userMessageView")->frame().maxY(), h - 20);
         EXPECT_LE(findById<ui::Label>(cell, "titleLab")->frame().maxY(), findById<ui::View>(cell, "userMessageView")->frame().y());

@@ -105,7 +105,7 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     EXPECT_EQ(findById<ui::View>(second, "headLineView")->frame().height(), 20);
     EXPECT_EQ(top(*findById<ui::Label>(second, "contentLab")), 40);
     EXPECT_EQ(table().rectForRow({1, 0}).height(),
-              VideoSpecialTextCell::videoSpecialTextCellHeight(fnd::Value("第二组：出门去。"), true));
+              VideoSpecialTextCell::videoSpecialTextCellHeight(fnd::Value("第二组：出门去。"), true, table().bounds().width()));
     EXPECT_EQ(table().rectForRow({1, 0}).height() - table().rectForRow({0, 0}).height(), 20);
 }
 

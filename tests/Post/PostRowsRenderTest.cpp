@@ -152,7 +152,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
 }
 
 TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
-    layer = TopicZarvView::initWithTop(65);
+    layer = TopicZarvView::initWithTop(65, page->view()->bounds().width());
     page->view()->addSubview(layer);
     auto list = fnd::Value::array();
     const char* names[] = {"手冲咖啡壶", "机械键盘", "帆布双肩包", "黄铜台灯", "羊毛围巾"};

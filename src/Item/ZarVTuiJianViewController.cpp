@@ -17,7 +17,6 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -31,7 +30,7 @@ class PeekPage : public ui::ViewController {
 public:
     explicit PeekPage(std::string url) : url_(std::move(url)) {}
     void viewDidLoad() override {
-        const double W = screenWidth(), H = ui::Screen::main().bounds().height();
+        const double W = view()->bounds().width(), H = view()->bounds().height();
         imageView_ = kitImageView(*view(), {.frame = {20, (H - W - 80) / 2, W - 40, W - 40},
                                             .contentMode = ui::ContentMode::ScaleAspectFill,
                                             .background = ui::Color::white(),
@@ -63,7 +62,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
         previewingContext_ = ui::Previewing::registerForPreviewing(
             fnd::weakSelfAs<ui::PreviewingDelegate>(this), tableView_);
 
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     const double card = (W - 24) * 0.5;
     headMainView_ = makeKitView({.frame = {0, 0, W, 0}, .clips = true, .id = "headMainView"});
     headView1_ = makeHeadCard({8, 0, card, card + 30}, false);
@@ -118,7 +117,7 @@ void ZarVTuiJianViewController::firstPageArrived(const fnd::Value& data) {
 }
 
 void ZarVTuiJianViewController::updateHeadView() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     if (headLeftDic_.isNilOrNull() && headRightDic_.isNilOrNull()) {
         headMainView_->setFrame({0, 0, W, 0});
         tableView_->setTableHeaderView(nullptr);
@@ -187,7 +186,7 @@ void ZarVTuiJianViewController::gotoNextViewController(const fnd::Value& item) {
 
 bool ZarVTuiJianViewController::getShouldShowRectAndIndexPathWithLocation(ui::Point point) {
     touchShow1_ = touchShow2_ = false;
-    const double W = screenWidth();
+    const double W = tableView_->bounds().width();
     const double h = tableView_->tableHeaderView() ? headHeight() : 0;
     if (h > 0 && !headView1_.view->isHidden() && headView1_.view->frame().contains(point)) {
         touchShow1_ = true;

@@ -4,7 +4,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Core/RecommendedItemsReply.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Item/ZarVThreeCell.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Widgets/ImageViewOptions.h"
@@ -48,7 +47,7 @@ private:
 
 ZarVTuiJianViewController::~ZarVTuiJianViewController() = default;
 
-double ZarVTuiJianViewController::headHeight() { return (screenWidth() - 24) * 0.5 + 30; }
+double ZarVTuiJianViewController::headHeight() { return (view()->bounds().width() - 24) * 0.5 + 30; }
 
 void ZarVTuiJianViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

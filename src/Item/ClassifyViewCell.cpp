@@ -11,7 +11,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -95,14 +94,14 @@ void ClassifyViewCell::allBtnClick() {
 
 void ClassifyViewCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
-    const double screenW = ui::Screen::main().bounds().width();
-    const double W = (screenW - 30) / 4;
+    const double cellW = bounds().width();
+    const double W = (cellW - 30) / 4;
     const double h = bounds().height();
     contentView()->setFrame(bounds());
     // The grid ends above the more row, or 40 lower (over it) when there is none.
     const double gridBottom = h - kMoreHeight - fatherViewBottom_;
-    fatherView_->setFrame({15, kClassifyViewCellGridTop, screenW - 30, std::max(0.0, gridBottom - kClassifyViewCellGridTop)});
-    moreView_->setFrame({0, h - kMoreHeight, screenW, kMoreHeight});
+    fatherView_->setFrame({15, kClassifyViewCellGridTop, cellW - 30, std::max(0.0, gridBottom - kClassifyViewCellGridTop)});
+    moreView_->setFrame({0, h - kMoreHeight, cellW, kMoreHeight});
     for (size_t i = 0; i < subViewsM_.size(); ++i)
         subViewsM_[i]->setFrame({W * static_cast<double>(i % 4), kRowStep * static_cast<double>(i / 4), W, kEntryHeight});
 }

@@ -10,15 +10,14 @@
 #include "foundation/UserDefaults.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
-std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell() {
-    const double W = ui::Screen::main().bounds().width();
+std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell(double width) {
     auto bar = std::make_shared<FenxiangCell>();
-    bar->setFrame({0, 0, W, kHeight});
+    bar->setFrame({0, 0, width, kHeight});
+    const double W = bar->bounds().width();
     bar->setBackgroundColor(ui::Color::white());
     kitView(*bar, {.frame = {0, 0, W, 0.5}, .background = rgb(221, 221, 221)});
 

@@ -24,8 +24,8 @@ class FenxiangCell : public ui::View {
 public:
     static constexpr double kHeight = 50;
 
-    // The bar, built with its share area shown or hidden by the `Products_Online` flag.
-    static std::shared_ptr<FenxiangCell> fenXiangCell();
+    // The bar, `width` wide, built with its share area shown or hidden by the `Products_Online` flag.
+    static std::shared_ptr<FenxiangCell> fenXiangCell(double width);
 
     void setDelegate(const std::weak_ptr<FenxiangCelldelegate>& d) { delegate_ = d; }
     const std::shared_ptr<ui::Button>& shouCangBtn() const { return shouCangBtn_; }

@@ -95,7 +95,7 @@ int32_t HeadViewCell::headViewHeight(const Goods& goods) {
 }
 
 void HeadViewCell::layoutTexts(double T) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     const double titleTop = headViewCellPictureHeight() + 20;
     nameLabel_->setFrame({15, titleTop, W - 30, std::max(0.0, T)});
     const double priceTop = titleTop + std::max(0.0, T) + 10;
@@ -121,7 +121,7 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
         shangjiaName_->setText(store.name());
         isrzLabel_->setText(store.isVerified() ? "认证商家" : "");
     } else if (!jianbianView_) {
-        jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight() - 100, screenWidth(), 100},
+        jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight() - 100, contentView()->bounds().width(), 100},
                                                       .image = ui::Image::named("渐变"),
                                                       .id = "jianbianView"});
     }

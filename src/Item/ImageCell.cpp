@@ -34,7 +34,7 @@ void ImageCell::setUpImagecellWithDict(const PostBlock& block) {
     model_ = QAVImageModel::modelWithDic(pic.value());
     imageCell_->setImageWithURL(model_.imgStr(), ui::Image::named("默认图500.png"));
     imageHeight_ = std::max(0, setImageCellHeightDict(pic, PostBlock()) - 20);
-    imageCell_->setFrame({0, 0, ui::Screen::main().bounds().width(), imageHeight_});
+    imageCell_->setFrame({0, 0, bounds().width(), imageHeight_});
     imageCell_->setContentMode(ui::ContentMode::ScaleAspectFill);
     imageCell_->setClipsToBounds(true);
 }

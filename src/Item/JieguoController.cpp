@@ -11,7 +11,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -31,7 +30,7 @@ void JieguoController::viewDidLoad() {
     QAVListPage::viewDidLoad();
     setupLightBar("搜索结果");
     if (auto bar = headNavigationView())
-        kitView(*bar, {.frame = {0, 64, ui::Screen::main().bounds().width(), 1}, .background = Palette::pageBackground});
+        kitView(*bar, {.frame = {0, 64, bar->bounds().width(), 1}, .background = Palette::pageBackground});
 }
 
 void JieguoController::setupTableView(QAVTableView& table) {

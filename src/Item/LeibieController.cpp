@@ -17,7 +17,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -48,7 +47,7 @@ void LeibieController::viewWillDisappear(bool animated) {
 }
 
 void LeibieController::buildViews() {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = view()->bounds().width();
     topBar_ = SearchTopBar::make(W, "搜索晒物、商品", "searchBar", fnd::bindWeak(this, &LeibieController::backBtnClick));
     view()->addSubview(topBar_.view);
 
@@ -88,7 +87,7 @@ void LeibieController::updateFenLeiBtnView() {
 }
 
 void LeibieController::setFlowLayout() {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect bounds = view()->bounds();
     auto layout = std::make_shared<EqualSpaceFlowLayout>();
     layout->setScrollDirection(ui::CollectionViewFlowLayout::ScrollDirection::Vertical);
     layout->setMinimumInteritemSpacing(12);
@@ -105,11 +104,11 @@ void LeibieController::setFlowLayout() {
         paiHangView_->setHidden(false);
         bViewConstrint_ = 96;
     }
-    fenLeiLabel_->setFrame({20, top - 35, screen.width() - 40, 20});
+    fenLeiLabel_->setFrame({20, top - 35, bounds.width() - 40, 20});
 
     // Each reply lays the grid out anew.
     if (collectionView_) collectionView_->removeFromSuperview();
-    collectionView_ = std::make_shared<ui::CollectionView>(ui::Rect{0, top, screen.width(), screen.height() - top}, layout);
+    collectionView_ = std::make_shared<ui::CollectionView>(ui::Rect{0, top, bounds.width(), bounds.height() - top}, layout);
     collectionView_->setAccessibilityIdentifier("collectionView");
     collectionView_->setBackgroundColor(ui::Color::white());
     collectionView_->registerCell<BtnCollectionViewCell>();

@@ -18,7 +18,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -57,10 +56,10 @@ void MainScreeningResultViewController::viewDidLoad() {
     posts_ = makePager(true);
     goods_ = makePager(false);
 
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect bounds = view()->bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
+    myTableView_->setFrame({0, 65, bounds.width(), bounds.height() - 65});
     myTableView_->setRefreshDelegate(this);
     myTableView_->removeHeaderView();
     myTableView_->setBackgroundColor(greyLevel(237));

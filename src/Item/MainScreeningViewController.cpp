@@ -15,7 +15,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -53,14 +52,14 @@ void MainScreeningViewController::viewWillDisappear(bool animated) {
 }
 
 void MainScreeningViewController::buildViews() {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    const double W = screen.width();
+    const ui::Rect bounds = view()->bounds();
+    const double W = bounds.width();
     topBar_ = SearchTopBar::make(W, "搜索晒物、商品", "searchBar", fnd::bindWeak(this, &MainScreeningViewController::backBtn));
     topBar_.searchBar->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     kitView(*topBar_.view, {.frame = {0, kMainScreeningBarHeight - 0.5, W, 0.5}, .background = ui::Color::white(0.89)});
     view()->addSubview(topBar_.view);
 
-    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kMainScreeningBarHeight, W, screen.height() - kMainScreeningBarHeight});
+    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kMainScreeningBarHeight, W, bounds.height() - kMainScreeningBarHeight});
     myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setAlwaysBounceVertical(true);
     view()->addSubview(myScrollView_);

@@ -25,7 +25,6 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -46,8 +45,8 @@ void MainSonTagsViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::white());
     allMessageArray_ = fnd::Value::array();
     setupLightBar(tagName_);
-    const ui::Rect screen = ui::Screen::main().bounds();
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = ui::Rect{0, 65, screen.width(), screen.height() - 65},
+    const ui::Rect bounds = view()->bounds();
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = ui::Rect{0, 65, bounds.width(), bounds.height() - 65},
                                      .place = TablePlace::BelowBar});
     myTableView_->registerCell<SonTagsTitleCell>();
     myTableView_->registerCell<SonTagsContentCell>();

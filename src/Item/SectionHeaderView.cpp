@@ -13,14 +13,13 @@
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 SectionHeaderView::SectionHeaderView(ui::Rect frame) : ui::View(frame) {}
 
-std::shared_ptr<SectionHeaderView> SectionHeaderView::sectionHeaderView() {
-    auto bar = std::make_shared<SectionHeaderView>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 45});
+std::shared_ptr<SectionHeaderView> SectionHeaderView::sectionHeaderView(double width) {
+    auto bar = std::make_shared<SectionHeaderView>(ui::Rect{0, 0, width, 45});
     bar->setBackgroundColor(ui::Color::white());
     bar->xuanzeBar_ = addSidewaysStrip(*bar, bar->bounds());
     bar->xuanzeBar_->setAccessibilityIdentifier("xuanzeBar");

@@ -23,8 +23,8 @@ class SectionHeaderView : public ui::View {
 public:
     static constexpr double kChipHeight = 20;
 
-    // The bar with its scroll strip (the way to make one).
-    static std::shared_ptr<SectionHeaderView> sectionHeaderView();
+    // The bar, `width` wide, with its scroll strip (the way to make one).
+    static std::shared_ptr<SectionHeaderView> sectionHeaderView(double width);
     explicit SectionHeaderView(ui::Rect frame = {});
 
     // Builds the chips anew from the tag records.

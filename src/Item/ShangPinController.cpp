@@ -8,7 +8,6 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Core/Routes.h"
@@ -89,7 +88,7 @@ void ShangPinController::viewDidLoad() {
 
     headNavigationView()->setAlpha(0);
 
-    fenxiangCell_ = FenxiangCell::fenXiangCell();
+    fenxiangCell_ = FenxiangCell::fenXiangCell(W);
     fenxiangCell_->setAccessibilityIdentifier("fenxiangCell");
     fenxiangCell_->setDelegate(fnd::weakSelfAs<FenxiangCelldelegate>(this));
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
@@ -119,7 +118,7 @@ bool ShangPinController::normalPOP() const {
 
 std::shared_ptr<TagImageView> ShangPinController::firstImageView() {
     if (!firstImageView_) {
-        const double W = screenWidth();
+        const double W = view()->bounds().width();
         firstImageView_ = TagImageView::create({0, 0, W, W * HeadViewCell::kPictureRatio});
         if (pinfo_.isDictionary()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(Goods(pinfo_).pic().value()));
     }

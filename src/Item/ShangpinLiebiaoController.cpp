@@ -10,7 +10,6 @@
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -35,15 +34,14 @@ ShangpinLiebiaoController::ShangpinLiebiaoController(std::string name, int64_t t
       tagidNum_(tagidNum) {}
 
 void ShangpinLiebiaoController::viewDidLoad() {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const double W = view()->bounds().width();
     // The page's own bar: back button and search bar (built before the list, which goes beneath).
-    topBar_ = SearchTopBar::make(screen.width(), "搜索商品", "mySearchBar",
-                                 fnd::bindWeak(this, &ShangpinLiebiaoController::leftBtnClick));
+    topBar_ = SearchTopBar::make(W, "搜索商品", "mySearchBar", fnd::bindWeak(this, &ShangpinLiebiaoController::leftBtnClick));
 
-    sectionHeader_ = SectionHeaderView::sectionHeaderView();
+    sectionHeader_ = SectionHeaderView::sectionHeaderView(W);
     sectionHeader_->setAccessibilityIdentifier("sectionHeader");
     sectionHeader_->addButtonWithArray(tags_);
-    sectionHeader_->setFrame({0, kBarHeight, screen.width(), kFilterBarHeight});
+    sectionHeader_->setFrame({0, kBarHeight, W, kFilterBarHeight});
 
     QAVListPage::viewDidLoad();
     hideLightBar();
@@ -54,8 +52,8 @@ void ShangpinLiebiaoController::viewDidLoad() {
 }
 
 void ShangpinLiebiaoController::setupTableView(QAVTableView& table) {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    table.setFrame({0, top_, screen.width(), screen.height() - top_});
+    const ui::Rect bounds = view()->bounds();
+    table.setFrame({0, top_, bounds.width(), bounds.height() - top_});
     table.registerCell<LiebiaoCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
@@ -95,8 +93,8 @@ void ShangpinLiebiaoController::firstPageDidArrive(int64_t, const fnd::Value& da
         sectionHeader_->setHidden(true);
         top_ = kBarHeight;
     }
-    const ui::Rect screen = ui::Screen::main().bounds();
-    if (auto table = tableView()) table->setFrame({0, top_, screen.width(), screen.height() - top_});
+    const ui::Rect bounds = view()->bounds();
+    if (auto table = tableView()) table->setFrame({0, top_, bounds.width(), bounds.height() - top_});
 }
 
 void ShangpinLiebiaoController::searchBarSearchButtonClicked(ui::SearchBar& bar) {

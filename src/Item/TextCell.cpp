@@ -46,9 +46,10 @@ void TextCell::setUpTextLabelWithDict(const PostBlock& block) {
     if (VOZedorLabel::labSizeWithStr(c, font, textCellTextWidth(), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);
     textCellLabel_->setAttributedText(text);
     const double height = setTextLabelHeightWithDict(block);
-    setFrame({frame().x(), frame().y(), screenWidth(), height});
+    const double W = bounds().width();
+    setFrame({frame().x(), frame().y(), W, height});
     contentView()->setFrame(bounds());
-    textCellLabel_->setFrame({15, 10, screenWidth() - 30, height - 20});
+    textCellLabel_->setFrame({15, 10, W - 30, height - 20});
 }
 
 }  // namespace zarv

@@ -4,7 +4,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Core/RecommendedItemsReply.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Item/ZarVThreeCell.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Widgets/ImageViewOptions.h"
@@ -17,7 +16,6 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -31,7 +29,7 @@ class PeekPage : public ui::ViewController {
 public:
     explicit PeekPage(std::string url) : url_(std::move(url)) {}
     void viewDidLoad() override {
-        const double W = screenWidth(), H = ui::Screen::main().bounds().height();
+        const double W = view()->bounds().width(), H = view()->bounds().height();
         imageView_ = kitImageView(*view(), {.frame = {20, (H - W - 80) / 2, W - 40, W - 40},
                                             .contentMode = ui::ContentMode::ScaleAspectFill,
                                             .background = ui::Color::white(),
@@ -49,7 +47,7 @@ private:
 
 ZarVTuiJianViewController::~ZarVTuiJianViewController() = default;
 
-double ZarVTuiJianViewController::headHeight() { return (screenWidth() - 24) * 0.5 + 30; }
+double ZarVTuiJianViewController::headHeight() { return (view()->bounds().width() - 24) * 0.5 + 30; }
 
 void ZarVTuiJianViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -63,7 +61,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
         previewingContext_ = ui::Previewing::registerForPreviewing(
             fnd::weakSelfAs<ui::PreviewingDelegate>(this), tableView_);
 
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     const double card = (W - 24) * 0.5;
     headMainView_ = makeKitView({.frame = {0, 0, W, 0}, .clips = true, .id = "headMainView"});
     headView1_ = makeHeadCard({8, 0, card, card + 30}, false);
@@ -118,7 +116,7 @@ void ZarVTuiJianViewController::firstPageArrived(const fnd::Value& data) {
 }
 
 void ZarVTuiJianViewController::updateHeadView() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     if (headLeftDic_.isNilOrNull() && headRightDic_.isNilOrNull()) {
         headMainView_->setFrame({0, 0, W, 0});
         tableView_->setTableHeaderView(nullptr);
@@ -187,7 +185,7 @@ void ZarVTuiJianViewController::gotoNextViewController(const fnd::Value& item) {
 
 bool ZarVTuiJianViewController::getShouldShowRectAndIndexPathWithLocation(ui::Point point) {
     touchShow1_ = touchShow2_ = false;
-    const double W = screenWidth();
+    const double W = tableView_->bounds().width();
     const double h = tableView_->tableHeaderView() ? headHeight() : 0;
     if (h > 0 && !headView1_.view->isHidden() && headView1_.view->frame().contains(point)) {
         touchShow1_ = true;

@@ -73,7 +73,8 @@ private:
     HeadCard makeHeadCard(ui::Rect frame, bool right);
     void fillHeadCard(HeadCard& card, const Item& item);
     fnd::Value peekedItem() const;
-    static double headHeight();
+    // The two head cards' height: half the page's width less the margins, and the texts under them.
+    double headHeight();
 
     std::shared_ptr<QAVTableView> tableView_;
     fnd::Value messageArray_ = fnd::Value::array();

@@ -8,7 +8,6 @@
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -36,7 +35,7 @@ std::shared_ptr<ZarvGoodsCell> ZarvGoodsCell::create() {
 
 void ZarvGoodsCell::setupZarvGoodsCellWithdict(const fnd::Value& dict) {
     for (auto& avatar : std::vector<std::shared_ptr<ui::View>>(userView_->subviews())) avatar->removeFromSuperview();
-    const bool narrow = ui::Screen::main().bounds().width() <= 320;
+    const bool narrow = bounds().width() <= 320;
     ui::Rect strip = userView_->frame();
     strip.size.width = narrow ? 190 : 230;
     userView_->setFrame(strip);

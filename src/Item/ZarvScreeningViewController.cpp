@@ -6,7 +6,6 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
 #include "Widgets/TableOptions.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -14,7 +13,7 @@ void ZarvScreeningViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::clear());
     hideLightBar();
-    const ui::Rect bounds = ui::Screen::main().bounds();
+    const ui::Rect bounds = view()->bounds();
     const double W = bounds.width();
 
     topBar_ = makeKitView({.frame = {0, 0, W, kBarHeight}, .background = Palette::lightBackground});

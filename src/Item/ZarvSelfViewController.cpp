@@ -27,7 +27,6 @@
 #include "ui/Animation.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -63,10 +62,10 @@ void ZarvSelfViewController::viewDidLoad() {
     showLeft_ = true;
     tabs_.select(true);
 
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect bounds = view()->bounds();
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setAccessibilityIdentifier("tableView");
-    tableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
+    tableView_->setFrame({0, 65, bounds.width(), bounds.height() - 65});
     tableView_->setRefreshDelegate(this);
     tableView_->setBackgroundColor(greyLevel(237));
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);

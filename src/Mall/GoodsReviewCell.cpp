@@ -78,7 +78,7 @@ void GoodsReviewCell::fillReview(const Review& review) {
     const User user = review.author();
     userName_->setText(user.nick());
     userName_->sizeToFit();
-    setWidth(*userName_, std::min(width(*userName_), screenWidth() - 140));
+    setWidth(*userName_, std::min(width(*userName_), bounds().width() - 140));
     setHeight(*userName_, 20);
     hisUid_ = user.uid();
     userHeader_->setImageWithURL(VOZedor::checkURLStrWhit(user.headValue()), ui::Image::named("默认图500.png"));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Mall/EvaluationCell.h"
 #include "Mall/FirstEvaluationCell.h"
@@ -88,7 +87,7 @@ double NewProductController::barAlphaForOffset(double y) {
 
 const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
     if (!secScrollView_) {
-        const double W = screenWidth(), H = screenHeight();
+        const double W = view()->bounds().width(), H = view()->bounds().height();
         secScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, H - 49, W, H - 158});
         secScrollView_->setAccessibilityIdentifier("secScrollView");
         secScrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
@@ -131,7 +130,7 @@ void NewProductController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void NewProductController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
     const double y = scrollView.contentOffset().y;
     if (scrollView.tag() == kFirstPageTag) {
-        const double end = scrollView.contentSize().height - screenHeight() + 49;
+        const double end = scrollView.contentSize().height - view()->bounds().height() + 49;
         if (y > end + kPullDistance) showSecondPage();
     } else if (scrollView.tag() == kSecondPageTag) {
         if (y < -kPullDistance) showFirstPage(false);
@@ -139,7 +138,7 @@ void NewProductController::scrollViewDidEndDragging(ui::ScrollView& scrollView, 
 }
 
 void NewProductController::showSecondPage() {
-    const double W = screenWidth(), H = screenHeight();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     auto second = secondPage();
     if (!topBar_) {
         topBar_ = SecondPageTbar::initWithArray({"商品详情", "相关Zarv文", "热卖推荐"});
@@ -167,7 +166,7 @@ void NewProductController::showSecondPage() {
 }
 
 void NewProductController::showFirstPage(bool toTop) {
-    const double W = screenWidth(), H = screenHeight();
+    const double W = view()->bounds().width(), H = view()->bounds().height();
     if (backToTopBtn_) backToTopBtn_->setHidden(true);
     if (!toTop) view()->bringSubviewToFront(botomView_);
     onSecondPage_ = false;

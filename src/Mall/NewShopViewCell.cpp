@@ -24,7 +24,7 @@ namespace zarv {
 
 NewShopViewCell::NewShopViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
-double NewShopViewCell::tileSide() { return screenWidth() * static_cast<double>(kTileFactor); }
+double NewShopViewCell::tileSide() const { return bounds().width() * static_cast<double>(kTileFactor); }
 
 double NewShopViewCell::setNewShopViewCellHeight() {
     const double W = screenWidth();
@@ -43,7 +43,7 @@ std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
     cell->bigImage_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](NewShopViewCell& self, ui::GestureRecognizer&) { self.bigImageTapped(); })));
     // The strip under the picture; a grey band of 10 closes the row.
-    cell->showScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, pictureHeight, W, tileSide() + 80});
+    cell->showScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, pictureHeight, W, cell->tileSide() + 80});
     cell->showScrollView_->setAccessibilityIdentifier("showScrollView");
     cell->showScrollView_->setScrollsToTop(false);
     cell->showScrollView_->setBounces(false);

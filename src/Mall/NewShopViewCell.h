@@ -31,8 +31,8 @@ public:
     void addViewWithArray(const fnd::Value& tiles);
     // W × 0.64 + 10 + W × 0.26666668 + 80.
     static double setNewShopViewCellHeight();
-    // A tile's side: W × 0.26666668.
-    static double tileSide();
+    // A tile's side: the cell's width × 0.26666668.
+    double tileSide() const;
 
     void setBigImagClick(RecordAction action) { bigImagClick_ = std::move(action); }
     void setLitleView(RecordAction action) { litleView_ = std::move(action); }

@@ -9,7 +9,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
@@ -66,7 +65,7 @@ void ProductDetailController::viewDidLoad() {
     typeNum_ = kTabDetails;
     leftNum_ = 0;
     shareImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 100, 100});
-    addBtnConstraint_ = screenWidth() > 320 ? 30 : 0;
+    addBtnConstraint_ = view()->bounds().width() > 320 ? 30 : 0;
     setupBars();
     setCells();
     attention_.setHooks(
@@ -330,15 +329,15 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::reviewsCell(ui::Tabl
     return cell;
 }
 
-double ProductDetailController::heightForHeader(ui::TableView&, int64_t section) {
-    if (section == kSectionPictures) return screenWidth();
+double ProductDetailController::heightForHeader(ui::TableView& tableView, int64_t section) {
+    if (section == kSectionPictures) return tableView.bounds().width();
     if (section == kSectionTab) return ProductPageTaBar::kHeight;
     return 0;
 }
 
 std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     if (carouselHeader_) return carouselHeader_;
-    const double W = screenWidth();
+    const double W = myTableView_->bounds().width();
     carouselHeader_ = makeKitView({.frame = {0, 0, W, W}, .background = ui::Color::black()});
     loopSlideView_ = LoopSlideView::initWithFrame({0, 0, W, W});
     loopSlideView_->setAccessibilityIdentifier("loopSlideView");
@@ -353,11 +352,11 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     return carouselHeader_;
 }
 
-std::shared_ptr<ui::View> ProductDetailController::viewForHeader(ui::TableView&, int64_t section) {
+std::shared_ptr<ui::View> ProductDetailController::viewForHeader(ui::TableView& tableView, int64_t section) {
     if (section == kSectionPictures) return carouselHeader();
     if (section != kSectionTab) return nullptr;
     if (!taBar_) {
-        taBar_ = ProductPageTaBar::productPageTaBar();
+        taBar_ = ProductPageTaBar::productPageTaBar(tableView.bounds().width());
         taBar_->setAccessibilityIdentifier("tabBar");
         taBar_->setDelegate(fnd::weakSelfAs<ProductPageTaBarDelegate>(this));
     }

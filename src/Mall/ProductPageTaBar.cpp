@@ -1,6 +1,5 @@
 #include "Mall/ProductPageTaBar.h"
 
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
@@ -19,10 +18,10 @@ constexpr ui::Color kNormal = Palette::ink;
 
 ProductPageTaBar::ProductPageTaBar() = default;
 
-std::shared_ptr<ProductPageTaBar> ProductPageTaBar::productPageTaBar() {
+std::shared_ptr<ProductPageTaBar> ProductPageTaBar::productPageTaBar(double width) {
     auto bar = std::make_shared<ProductPageTaBar>();
-    const double W = screenWidth();
-    bar->setFrame({0, 0, W, kHeight});
+    bar->setFrame({0, 0, width, kHeight});
+    const double W = bar->bounds().width();
     bar->setBackgroundColor(ui::Color::white());
     auto make = [&](int64_t n, const char* title, const char* id) {
         return kitButton(*bar, {.frame = {n * W / 3, 0, W / 3, kHeight}, .title = title, .titleColor = n == 0 ? kSelected : kNormal,
@@ -35,8 +34,8 @@ std::shared_ptr<ProductPageTaBar> ProductPageTaBar::productPageTaBar() {
     return bar;
 }
 
-double ProductPageTaBar::lineLeft(int64_t n) {
-    const double W = screenWidth();
+double ProductPageTaBar::lineLeft(int64_t n) const {
+    const double W = bounds().width();
     return (W / 3 - kLineWidth) / 2 + static_cast<double>(n) * W / 3;
 }
 

@@ -16,7 +16,8 @@ public:
     static constexpr double kHeight = 44;
     static constexpr double kLineWidth = 51;
 
-    static std::shared_ptr<ProductPageTaBar> productPageTaBar();
+    // The bar, `width` wide.
+    static std::shared_ptr<ProductPageTaBar> productPageTaBar(double width);
     ProductPageTaBar();
 
     // Moves the line under tab n (0, 1, else 2) and colours that tab's title; stores nothing.
@@ -24,7 +25,7 @@ public:
     // Springs the line's left edge to (W / 3 − 51) / 2 + n · W / 3 when it is elsewhere.
     void updateSelectLine(int64_t n);
     // The line's left edge for tab n.
-    static double lineLeft(int64_t n);
+    double lineLeft(int64_t n) const;
 
     void productBtnClick();
     void aboutBtnClick();

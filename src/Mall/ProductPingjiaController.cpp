@@ -3,7 +3,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Mall/ProductPingjiaCell.h"
 #include "Widgets/QAVTableView.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -18,8 +17,8 @@ void ProductPingjiaController::viewDidLoad() {
 }
 
 void ProductPingjiaController::setupTableView(QAVTableView& tableView) {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    tableView.setFrame({0, 65, screen.width(), screen.height() - 65});
+    const ui::Rect bounds = view()->bounds();
+    tableView.setFrame({0, 65, bounds.width(), bounds.height() - 65});
     tableView.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView.registerCell<ProductPingjiaCell>();
 }

@@ -1,7 +1,6 @@
 #include "Mall/ShopHeadView.h"
 
 #include "Core/QAVLoginUtil.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Core/Store.h"
 #include "Widgets/ButtonOptions.h"
@@ -16,11 +15,10 @@ namespace zarv {
 
 ShopHeadView::ShopHeadView() = default;
 
-std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView() {
+std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView(double width) {
     auto head = std::make_shared<ShopHeadView>();
-    const double W = screenWidth();
-    const double H = W * static_cast<double>(kHeightFactor);
-    head->setFrame({0, 0, W, H});
+    head->setFrame({0, 0, width, width * static_cast<double>(kHeightFactor)});
+    const double W = head->bounds().width(), H = head->bounds().height();
     head->setBackgroundColor(ui::Color::black());
     head->setClipsToBounds(true);
     head->shopBigImage_ =

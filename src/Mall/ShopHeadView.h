@@ -21,7 +21,8 @@ public:
     // The header is W × 0.5066666603088379 high.
     static constexpr float kHeightFactor = 0.5066666603088379f;
 
-    static std::shared_ptr<ShopHeadView> shopHeadView();
+    // The header, `width` wide.
+    static std::shared_ptr<ShopHeadView> shopHeadView(double width);
     ShopHeadView();
 
     void setShopHeadViewWithDict(const Store& store);

@@ -18,15 +18,13 @@ namespace {
 constexpr ui::Color kChosen = Palette::plum;
 constexpr ui::Color kOther = Palette::secondary;
 
-double bannerHeight() { return screenWidth() * static_cast<double>(ShopHeadView::kHeightFactor); }
-
 }  // namespace
 
 ShopHeaderView::ShopHeaderView() = default;
 
 std::shared_ptr<ShopHeaderView> ShopHeaderView::shopHeaderView() {
     auto head = std::make_shared<ShopHeaderView>();
-    const double W = screenWidth(), B = bannerHeight();
+    const double W = screenWidth(), B = W * static_cast<double>(ShopHeadView::kHeightFactor);
     head->setFrame({0, 0, W, B + kTabsHeight});
     head->setBackgroundColor(ui::Color::white());
     auto& view = *head;
@@ -48,7 +46,8 @@ std::shared_ptr<ShopHeaderView> ShopHeaderView::shopHeaderView() {
 
 const std::shared_ptr<ui::View>& ShopHeaderView::selectLine() {
     if (!selectLine_)
-        selectLine_ = kitView(*this, {.frame = {(bounds().width() / 2 - 75) / 2, bannerHeight() + 38, 75, 2}, .background = ui::Color::black()});
+        selectLine_ = kitView(*this, {.frame = {(bounds().width() / 2 - 75) / 2, shopBigImage_->frame().maxY() + 38, 75, 2},
+                                      .background = ui::Color::black()});
     return selectLine_;
 }
 

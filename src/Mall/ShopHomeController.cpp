@@ -53,7 +53,7 @@ void ShopHomeController::viewDidLoad() {
                                        .action = fnd::bindWeak(this, &ShopHomeController::shareBtn), .id = "optionsButton"});
     view()->addSubview(headView_);
 
-    shopHeadView_ = ShopHeadView::shopHeadView();
+    shopHeadView_ = ShopHeadView::shopHeadView(W);
     myTableView_ = pageTable(*this, {.id = "tableView",
                                      .header = shopHeadView_,
                                      .footer = lineViewForColor(ui::Color::white(), {0, 0, W, 10})});

@@ -148,7 +148,7 @@ void ShoppingCartGoodsCell::changeLineView(bool thick) {
 }
 
 void ShoppingCartGoodsCell::layoutRow() {
-    const double W = screenWidth();
+    const double W = bounds().width();
     ui::Rect d = detailView_->frame();
     detailView_->setFrame({d.x(), d.y(), d.width(), detailViewHeight_});
     const double below = d.y() + detailViewHeight_ + 8;

@@ -4,20 +4,23 @@
 #include "Category/SafeAccess.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
-#include "ui/Screen.h"
+#include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
 
-DanhaoCell::DanhaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
-    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+DanhaoCell::DanhaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<DanhaoCell> DanhaoCell::create() {
+    auto cell = makeWhiteScreenWideCell<DanhaoCell>(kHeight);
+    const double W = cell->bounds().width();
     auto row = [&](double y, const char* id) {
-        return kitLabel(*contentView(), {.frame = {15, y, W - 30, 18}, .size = 13, .color = Palette::muted, .id = id});
+        return kitLabel(*cell->contentView(), {.frame = {15, y, W - 30, 18}, .size = 13, .color = Palette::muted, .id = id});
     };
-    dingdanNum_ = row(18, "dingdanNum");
-    creatTime_ = row(42, "");
-    payTime_ = row(66, "payTime");
-    fahuoTime_ = row(90, "");
+    cell->dingdanNum_ = row(18, "dingdanNum");
+    cell->creatTime_ = row(42, "");
+    cell->payTime_ = row(66, "payTime");
+    cell->fahuoTime_ = row(90, "");
+    return cell;
 }
 
 void DanhaoCell::setDanhaoCellWithDict(const OrderedItem& record) {

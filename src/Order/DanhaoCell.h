@@ -16,7 +16,7 @@ public:
     static constexpr const char* kReuseIdentifier = "DanhaoCell";
     static constexpr double kHeight = 120;
 
-    static std::shared_ptr<DanhaoCell> create() { return std::make_shared<DanhaoCell>(); }
+    static std::shared_ptr<DanhaoCell> create();
     DanhaoCell();
 
     static double setDanhaoCellHeight() { return kHeight; }

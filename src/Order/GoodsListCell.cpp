@@ -10,6 +10,7 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -46,14 +47,17 @@ double GoodsListCell::goodsListCellHeight(const OrderLine& goods) {
 }
 
 std::shared_ptr<GoodsListCell> GoodsListCell::create() {
-    auto cell = std::make_shared<GoodsListCell>();
+    auto cell = makeScreenWideCell<GoodsListCell>(goodsListCellHeight(OrderLine()));
+    cell->buildViews();
     cell->controlBtn_->addAction(ui::TouchUpInside,
                                  fnd::bindWeak(cell.get(), [](GoodsListCell& self, ui::Control&) { self.controlAction(); }));
     return cell;
 }
 
-GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void GoodsListCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     setBackgroundColor(ui::Color::hex(0xf2f2f2));
     contentView()->setBackgroundColor(ui::Color::white());
@@ -69,7 +73,7 @@ GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
 }
 
 void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     messageDic_ = goods.value();
     selfBlock_ = std::move(actionBlock);
     goodsImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
@@ -84,7 +88,7 @@ void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBloc
 }
 
 void GoodsListCell::setupControlBtnEnabled(bool enabled, const std::string& title) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     controlBtn_->setEnabled(enabled);
     const ui::Color colour = enabled ? Palette::alert : Palette::secondary;
     controlBtn_->setTitleColor(colour, ui::Normal);

@@ -41,6 +41,9 @@ public:
     double controlBtnWidth() const { return controlBtn_->frame().width(); }
 
 private:
+    // The row's views, laid out from the cell's own width.
+    void buildViews();
+
     fnd::Value messageDic_;
     ActionBlock selfBlock_;
     std::shared_ptr<ui::ImageView> goodsImageView_;

@@ -4,28 +4,25 @@
 #include "Category/SafeAccess.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 std::shared_ptr<LogisticsCell> LogisticsCell::create() {
-    auto cell = std::make_shared<LogisticsCell>();
-    cell->watchLogisticsArea();
+    auto cell = makeScreenWideCell<LogisticsCell>(kHeight);
+    cell->buildViews();
     return cell;
-}
-
-void LogisticsCell::watchLogisticsArea() {
-    wuliuView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](LogisticsCell& self, ui::GestureRecognizer&) { self.wuliuViewTapped(); })));
 }
 
 LogisticsCell::LogisticsCell() : LogisticsCell(kReuseIdentifier) {}
 
-LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui::TableViewCell::Style::Default, reuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui::TableViewCell::Style::Default, reuseIdentifier) {}
+
+void LogisticsCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
 
@@ -44,6 +41,9 @@ LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui
     lianxiNum_ = kitLabel(*receiver, {.frame = {W / 2, 12, W / 2 - 15, 20}, .size = 15, .color = Palette::body,
                                       .alignment = ui::TextAlignment::Right});
     adress_ = kitLabel(*receiver, {.frame = {15, 38, W - 30, 34}, .size = 13, .color = Palette::muted, .lines = 2});
+
+    wuliuView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](LogisticsCell& self, ui::GestureRecognizer&) { self.wuliuViewTapped(); })));
 }
 
 void LogisticsCell::setLogisticsCellWithDict(const OrderedItem& record) {

@@ -33,8 +33,9 @@ public:
     const std::shared_ptr<ui::View>& wuliuView() const { return wuliuView_; }
 
 protected:
-    // The tap recogniser of the logistics area, reaching the cell weakly.
-    void watchLogisticsArea();
+    // The section's views, laid out from the cell's own width, and the logistics area's tap
+    // recogniser, reaching the cell weakly.
+    void buildViews();
 
 private:
     WuLiuView wuLiuView_;

@@ -5,22 +5,25 @@
 #include "Order/MyOrderFatherController.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 std::shared_ptr<LogisticsViewCell> LogisticsViewCell::create() {
-    auto cell = std::make_shared<LogisticsViewCell>();
+    auto cell = makeScreenWideCell<LogisticsViewCell>(kHeight);
+    cell->buildViews();
     cell->lookLogistBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](LogisticsViewCell& self, ui::Control&) {
                                         self.lookLogistBtnClick();
                                     }));
     return cell;
 }
 
-LogisticsViewCell::LogisticsViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+LogisticsViewCell::LogisticsViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void LogisticsViewCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     logistName_ = kitLabel(*contentView(), {.frame = {15, 8, 100, 20}, .size = 14, .color = Palette::body, .id = "logistName"});
     logistNum_ = kitLabel(*contentView(), {.frame = {115, 8, W - 220, 20}, .size = 13, .color = Palette::muted,

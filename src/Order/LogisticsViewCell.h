@@ -28,6 +28,9 @@ public:
     const std::string& logisMessage() const { return logisMessage_; }
 
 private:
+    // The row's views, laid out from the cell's own width.
+    void buildViews();
+
     std::string logisMessage_;
     std::shared_ptr<ui::Button> lookLogistBtn_;
     std::shared_ptr<ui::Label> logistName_, logistNum_, logistTime_;

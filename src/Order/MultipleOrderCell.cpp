@@ -7,10 +7,10 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -23,13 +23,16 @@ constexpr double kTotalHeight = 45;  // kHeadHeight + kMultipleOrderCellNoteHeig
 }  // namespace
 
 std::shared_ptr<MultipleOrderCell> MultipleOrderCell::create() {
-    auto cell = std::make_shared<MultipleOrderCell>();
+    auto cell = makeScreenWideCell<MultipleOrderCell>(kFixedHeight);
+    cell->buildViews();
     cell->userTextView_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(cell));
     return cell;
 }
 
-MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void MultipleOrderCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
     auto content = contentView();
@@ -68,7 +71,7 @@ double MultipleOrderCell::multipleOrderCellHeight(const CheckoutStore& row) {
 }
 
 void MultipleOrderCell::setupMultipleOrderCell(const CheckoutStore& row, int64_t position) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     position_ = position;
     const Store store = row.store();
     businessImageView_->setImageWithURL(store.head().img(), ui::Image::named("默认图100.png"));
@@ -92,7 +95,7 @@ void MultipleOrderCell::setupMultipleOrderCell(const CheckoutStore& row, int64_t
 }
 
 void MultipleOrderCell::drawGoodsLines(const RecordList<CartLine>& products) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(commodityMainView_->subviews())) sub->removeFromSuperview();
     double y = 0;
     for (size_t i = 0; i < products.size(); ++i) {

@@ -47,6 +47,9 @@ public:
     void textViewDidEndEditing(ui::TextView&) override;
 
 private:
+    // The row's views, laid out from the cell's own width.
+    void buildViews();
+
     void drawGoodsLines(const RecordList<CartLine>& products);
 
     int64_t position_ = 0;

@@ -6,8 +6,8 @@
 #include "Core/QAVPayCommodityModel.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -20,7 +20,8 @@ constexpr double kRightMargin = 15;
 }  // namespace
 
 std::shared_ptr<OrderClassCell> OrderClassCell::create() {
-    auto cell = std::make_shared<OrderClassCell>();
+    auto cell = makeScreenWideCell<OrderClassCell>(kHeight);
+    cell->buildViews();
     cell->payClassBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](OrderClassCell& self, ui::Control&) {
                                       self.payClassBtnClick();
                                   }));
@@ -30,8 +31,10 @@ std::shared_ptr<OrderClassCell> OrderClassCell::create() {
     return cell;
 }
 
-OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void OrderClassCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     moneyLabel_ = kitLabel(*contentView(), {.frame = {15, 0, W - 200, kHeight}, .size = 14, .color = Palette::body,
                                             .id = "moneyLabel"});
@@ -49,11 +52,11 @@ OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::D
 
 double OrderClassCell::afterBtnRight() const {
     const ui::Rect f = afterSalesBtn_->frame();
-    return ui::Screen::main().bounds().width() - (f.x() + f.width());
+    return bounds().width() - (f.x() + f.width());
 }
 
 void OrderClassCell::setPayButton(const std::string& title, const ui::Color& color, double width) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     payClassBtn_->setTitle(title);
     payClassBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(color));
     payClassBtn_->setFrame({W - kRightMargin - width, kButtonY, width, kOrderClassCellButtonHeight});
@@ -61,7 +64,7 @@ void OrderClassCell::setPayButton(const std::string& title, const ui::Color& col
 }
 
 void OrderClassCell::setAfterButton(double width, double right) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     afterSalesBtn_->setFrame({W - right - width, kButtonY, width, kOrderClassCellButtonHeight});
     afterSalesBtn_->setHidden(false);
 }

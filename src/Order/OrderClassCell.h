@@ -42,6 +42,9 @@ public:
     double afterBtnRight() const;
 
 private:
+    // The row's views, laid out from the cell's own width.
+    void buildViews();
+
     void setPayButton(const std::string& title, const ui::Color& color, double width);
     void setAfterButton(double width, double right);
 

@@ -5,6 +5,7 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -51,14 +52,17 @@ double OrderDetailCell::setupOrderDetailCellHeight(const OrderLine& goods) {
 }
 
 std::shared_ptr<OrderDetailCell> OrderDetailCell::create() {
-    auto cell = std::make_shared<OrderDetailCell>();
+    auto cell = makeScreenWideCell<OrderDetailCell>(kBaseHeight);
+    cell->buildViews();
     cell->contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](OrderDetailCell& self, ui::GestureRecognizer&) { self.tap(); })));
     return cell;
 }
 
-OrderDetailCell::OrderDetailCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+OrderDetailCell::OrderDetailCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void OrderDetailCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     setBackgroundColor(ui::Color::hex(0xf8f8f8));
     contentView()->setBackgroundColor(ui::Color::hex(0xf8f8f8));

@@ -44,6 +44,9 @@ public:
     double productViewHeight() const { return productView_->frame().height(); }
 
 private:
+    // The row's views, laid out from the cell's own width.
+    void buildViews();
+
     std::string productId_;
     std::shared_ptr<ui::ImageView> productImage_;
     std::shared_ptr<ui::Label> productName_, productNum_;

@@ -14,7 +14,6 @@
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ShowConfirm.h"
 #include "Widgets/TableOptions.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -39,8 +38,8 @@ void OrderListPage::viewDidLoad() {
                    });
     // The empty-content view stands over the list, higher on the page than the kit places it.
     pager_.showEmptyStateIn(fnd::weakSelfAs<QAVBaseViewController>(this));
-    const ui::Rect screen = ui::Screen::main().bounds();
-    noMessageView()->setFrame({0, (screen.height() - 350) / 2, screen.width(), 150});
+    const ui::Rect bounds = view()->bounds();
+    noMessageView()->setFrame({0, (bounds.height() - 350) / 2, bounds.width(), 150});
 
     myTableView_ = pageTable(*this, {.id = "myTableView", .insetBottom = 115, .coversUnderControls = true, .startAtTop = true});
     registerCells<StoreHeaderCell, OrderDetailCell, OrderClassCell, LogisticsViewCell>(*myTableView_);

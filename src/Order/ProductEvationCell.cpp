@@ -7,10 +7,10 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -23,10 +23,16 @@ ui::Color grey60() { return ui::Color::white(0.6); }
 
 }  // namespace
 
-std::shared_ptr<ProductEvationCell> ProductEvationCell::create() { return std::make_shared<ProductEvationCell>(); }
+std::shared_ptr<ProductEvationCell> ProductEvationCell::create() {
+    auto cell = makeScreenWideCell<ProductEvationCell>(setupProductEvationCellHeight());
+    cell->buildViews();
+    return cell;
+}
 
-ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void ProductEvationCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     contentView()->setBackgroundColor(ui::Color::white());
 
@@ -56,7 +62,7 @@ ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::
 }
 
 void ProductEvationCell::setupProductEvationCellWithDict(const OrderLine& goods) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = bounds().width();
     productId_ = goods.id();
     skuId_ = goods.skuId();
     productName_->setText(goods.title());

@@ -32,6 +32,9 @@ public:
     const std::shared_ptr<ui::TextView>& evationInputView() const { return evationInputView_; }
 
 private:
+    // The row's views, laid out from the cell's own width.
+    void buildViews();
+
     int64_t productId_ = 0, skuId_ = 0;
     std::shared_ptr<ui::ImageView> productImage_;
     std::shared_ptr<ui::Label> productName_;

@@ -170,7 +170,7 @@ void SHfuwuController::keyboardWillHide(const fnd::Notification&) {
 void SHfuwuController::tap() { view()->endEditing(true); }
 
 void SHfuwuController::updataPhotoScrollView() {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = imgScrollView_->bounds().width();
     for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(imgScrollView_->subviews())) sub->removeFromSuperview();
     photoTiles_.clear();
     const double t = tileSize(W), pitch = t + kGridGap;

@@ -5,23 +5,26 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 std::shared_ptr<StoreHeaderCell> StoreHeaderCell::create() {
-    auto cell = std::make_shared<StoreHeaderCell>();
+    auto cell = makeScreenWideCell<StoreHeaderCell>(kHeight);
+    cell->buildViews();
     cell->contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](StoreHeaderCell& self, ui::GestureRecognizer&) { self.tap(); })));
     return cell;
 }
 
-StoreHeaderCell::StoreHeaderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+StoreHeaderCell::StoreHeaderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void StoreHeaderCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     kitView(*contentView(), {.frame = {0, 0, W, 10}, .background = ui::Color::hex(0xefefef)});
     storeHeadImage_ = kitImageView(*contentView(), {.frame = {15, 22, 32, 32}, .cornerRadius = 16, .clips = true});

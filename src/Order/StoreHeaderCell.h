@@ -32,6 +32,9 @@ public:
     const std::string& storeId() const { return storeId_; }
 
 private:
+    // The row's views, laid out from the cell's own width.
+    void buildViews();
+
     std::string storeId_;
     std::shared_ptr<ui::ImageView> storeHeadImage_;
     std::shared_ptr<ui::Label> storeName_, payClassLab_;

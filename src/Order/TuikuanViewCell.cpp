@@ -6,16 +6,17 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 std::shared_ptr<TuikuanViewCell> TuikuanViewCell::create() {
-    auto cell = std::make_shared<TuikuanViewCell>();
+    auto cell = makeScreenWideCell<TuikuanViewCell>(kHeight);
+    cell->buildViews();
     cell->tuikuanBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](TuikuanViewCell& self, ui::Control&) {
                                      self.tuikuanBtnClick();
                                  }));
@@ -25,8 +26,10 @@ std::shared_ptr<TuikuanViewCell> TuikuanViewCell::create() {
     return cell;
 }
 
-TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
-    const double W = ui::Screen::main().bounds().width();
+TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void TuikuanViewCell::buildViews() {
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
 

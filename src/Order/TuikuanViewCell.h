@@ -39,6 +39,9 @@ public:
 
 
 private:
+    // The row's views, laid out from the cell's own width.
+    void buildViews();
+
     fnd::Value record_;
     int64_t refundFee_ = 0;
     std::string titleText_, idText_, orderIdText_, orderNo_;

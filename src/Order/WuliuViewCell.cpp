@@ -1,10 +1,12 @@
 #include "Order/WuliuViewCell.h"
 
+#include "Widgets/ScreenWideCell.h"
+
 namespace zarv {
 
 std::shared_ptr<WuliuViewCell> WuliuViewCell::create() {
-    auto cell = std::make_shared<WuliuViewCell>();
-    cell->watchLogisticsArea();
+    auto cell = makeScreenWideCell<WuliuViewCell>(kHeight);
+    cell->buildViews();
     return cell;
 }
 

@@ -11,7 +11,6 @@
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -44,16 +43,15 @@ void ChatButton::setUp() {
         }));
 }
 
-void ChatButton::setUpSoundButtonForPrivate(const PrivateChatMessageModel& message) {
-    setUpSoundButton(message.excontent(), message.fromUserId() != QAVLoginUtil::selfUid(), message.local());
+void ChatButton::setUpSoundButtonForPrivate(const PrivateChatMessageModel& message, double rowWidth) {
+    setUpSoundButton(message.excontent(), message.fromUserId() != QAVLoginUtil::selfUid(), message.local(), rowWidth);
 }
 
-double ChatButton::widthForSoundTime(int64_t soundTime) {
-    const double W = ui::Screen::main().bounds().width();
+double ChatButton::widthForSoundTime(int64_t soundTime, double W) {
     return std::min(W - 120, static_cast<double>(65 + soundTime / 200));
 }
 
-void ChatButton::setUpSoundButton(const fnd::Value& excontent, bool isLeft, int32_t local) {
+void ChatButton::setUpSoundButton(const fnd::Value& excontent, bool isLeft, int32_t local, double W) {
     const auto note = ChatVoiceNote::fromExcontent(excontent);
     soundURL_ = note.url();
     soundTime_ = note.time();
@@ -61,8 +59,7 @@ void ChatButton::setUpSoundButton(const fnd::Value& excontent, bool isLeft, int3
     isLeft_ = isLeft;
     soundMessageDic_ = fnd::Value::dict({{"soundUrl", soundURL_}, {"isLocal", isLocal_}});
     isPlaying_ = false;
-    const double W = ui::Screen::main().bounds().width();
-    const double w = widthForSoundTime(soundTime_);
+    const double w = widthForSoundTime(soundTime_, W);
     ui::Rect f = frame();
     setFrame({isLeft ? 80 : W - 80 - w, f.y(), w, f.height()});
     updateUI();

@@ -23,11 +23,12 @@ public:
     static std::shared_ptr<ChatButton> initWithFrame(const ui::Rect& frame);
     explicit ChatButton(const ui::Rect& frame);
 
-    void setUpSoundButtonForPrivate(const PrivateChatMessageModel& message);
+    // rowWidth (W below): the width of the row the button sits in.
+    void setUpSoundButtonForPrivate(const PrivateChatMessageModel& message, double rowWidth);
     // excontent: the note's JSON {url, time}; isLeft: the other party's note.
-    void setUpSoundButton(const fnd::Value& excontent, bool isLeft, int32_t local);
+    void setUpSoundButton(const fnd::Value& excontent, bool isLeft, int32_t local, double rowWidth);
     // Width from the length: 65 + time / 200, at most W − 120.
-    static double widthForSoundTime(int64_t soundTime);
+    static double widthForSoundTime(int64_t soundTime, double rowWidth);
     void updateUI();
     void playSound();
     void ChangeAnimation();

@@ -7,21 +7,20 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 std::shared_ptr<JoinActShowView> JoinActShowView::joinActViewFor(const fnd::Value& record,
-                                                                 const std::shared_ptr<ui::ViewController>& vc, int64_t gid) {
+                                                                 const std::shared_ptr<ui::ViewController>& vc, int64_t gid,
+                                                                 double width) {
     auto view = std::make_shared<JoinActShowView>();
     view->gid_ = gid;
     view->vc_ = vc;
-    view->build(record);
+    view->build(record, width);
     return view;
 }
 
-void JoinActShowView::build(const fnd::Value& record) {
-    const double w = ui::Screen::main().bounds().width();
+void JoinActShowView::build(const fnd::Value& record, double w) {
     setFrame({0, 0, w, kHeight});
     setBackgroundColor(ui::Color::clear());
     setClipsToBounds(true);

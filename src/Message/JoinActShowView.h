@@ -19,9 +19,10 @@ public:
     static constexpr double kHeight = 35;
     static constexpr const char* kPlaceholder = "默认图100.png";
 
-    // From {head, content}, for the page and group.
+    // From {head, content}, for the page and group, as wide as the view it is shown in.
     static std::shared_ptr<JoinActShowView> joinActViewFor(const fnd::Value& record,
-                                                           const std::shared_ptr<ui::ViewController>& vc, int64_t gid);
+                                                           const std::shared_ptr<ui::ViewController>& vc, int64_t gid,
+                                                           double width);
 
     int64_t gid() const { return gid_; }
     // The page the card was made for (held weakly: the page holds the bar that holds the card).
@@ -30,7 +31,7 @@ public:
     void actionSelf() {}
 
 private:
-    void build(const fnd::Value& record);
+    void build(const fnd::Value& record, double width);
 
     int64_t gid_ = 0;
     std::weak_ptr<ui::ViewController> vc_;

@@ -102,8 +102,8 @@ double LY_UnifiedChatInputBoxView::ownerHeight() const {
 }
 
 void LY_UnifiedChatInputBoxView::build() {
-    const double w = screenWidth();
-    setFrame({0, 0, w, screenHeight()});
+    setFrame(screenBounds());
+    const double w = bounds().width();
     setBackgroundColor(ui::Color::lightGray());
     if (owner()) setFrameTop(std::trunc(ownerHeight() - kFootHeight));
     addKeyboardNotification();
@@ -261,7 +261,7 @@ double LY_UnifiedChatInputBoxView::footHeightFor(double h) {
 }
 
 void LY_UnifiedChatInputBoxView::layoutFoot(double foot, double background) {
-    const double w = screenWidth();
+    const double w = bounds().width();
     footView_->setFrame({0, 0, w, foot});
     auto bg = footTextBG_->frame();
     bg.size.height = background;
@@ -278,7 +278,7 @@ void LY_UnifiedChatInputBoxView::layoutFoot(double foot, double background) {
     myRecordingBtn_->setFrame(r);
 }
 
-void LY_UnifiedChatInputBoxView::setFrameTop(double top) { setFrame({0, top, screenWidth(), screenHeight()}); }
+void LY_UnifiedChatInputBoxView::setFrameTop(double top) { setFrame({{0, top}, bounds().size}); }
 
 void LY_UnifiedChatInputBoxView::upTextView() {
     const double h = measureHeightOfUITextView();
@@ -567,9 +567,8 @@ void LY_UnifiedChatInputBoxView::addJoinActivitiesViewForArray(const fnd::Value&
 
 void LY_UnifiedChatInputBoxView::showJoinAct() {
     if (joinActQueue_.empty()) return;
-    auto card = JoinActShowView::joinActViewFor(joinActQueue_.front(), owner(), groupID_);
+    auto card = JoinActShowView::joinActViewFor(joinActQueue_.front(), owner(), groupID_, bounds().width());
     joinActView_ = card;
-    card->setFrame({0, 0, bounds().width(), JoinActShowView::kHeight});
     insertSubview(card, 0);
     ui::Animation::animateWithDuration(0.5, [card] {
         auto f = card->frame();

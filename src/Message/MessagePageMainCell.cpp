@@ -3,19 +3,17 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ViewOptions.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 std::shared_ptr<MessagePageMainCell> MessagePageMainCell::create(const std::string& icon, const std::string& title) {
-    auto cell = std::make_shared<MessagePageMainCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
+    auto cell = makeScreenWideCell<MessagePageMainCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     content->setBackgroundColor(ui::Color::white());
     cell->leftImageView_ = kitImageView(*content, {.frame = {15, 14, 35, 35}, .image = ui::Image::named(icon)});
     cell->titleLab_ = kitLabel(*content, {.frame = {62, 22, W - 120, 20},

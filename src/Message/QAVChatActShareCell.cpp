@@ -7,7 +7,6 @@
 #include "Category/ColorHex.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/LaidOutCell.h"
@@ -62,7 +61,7 @@ std::string QAVChatActShareCell::priceText(int64_t fen) {
 
 void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<PrivateChatMessageModel>& message) {
     if (!message) return;
-    const double W = screenWidth();
+    const double W = bounds().width();
     const bool own = message->fromUserId() == QAVLoginUtil::selfUid();
 
     showSender(*message, own, W);

@@ -94,7 +94,7 @@ void QAVChatMessageBaseCell::setUserMessageWhitPrivate(const PrivateChatMessageM
 }
 
 bool QAVChatMessageBaseCell::setFace(const fnd::Value& head, const fnd::Value&, int64_t uid) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     fnd::Value url = head;
     if (isSelf(uid)) {
         faceBtn_->setFrame({W - 50, 10, 40, 40});
@@ -125,7 +125,7 @@ void QAVChatMessageBaseCell::notificationForPrivateUser(const fnd::Notification&
 }
 
 void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, int32_t local, double margin, bool isPic) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     const ui::Rect f = content.frame();
     qiPaoImageView_->setImage(nullptr);
     std::shared_ptr<ui::ImageView> shown;

@@ -24,7 +24,7 @@ namespace zarv {
 // on the right), the bubble drawn around a content view that the subclass places, the time line
 // under the bubble (or the failure text of a failed own message), and for own messages the
 // sending spinner or the failed mark, whose tap sends the message again through the delegate.
-// W below is the main screen's width.
+// W below is the row's width.
 class QAVChatMessageBaseCell : public ui::TableViewCell {
 public:
     // Cap insets of the bubble pictures.
@@ -61,6 +61,7 @@ public:
     int64_t waitingForUID() const { return peerWait_.waitingFor(); }
 
     static bool isSelf(int64_t uid);
+    // The main screen's width: a new row's width, and the width row heights are computed for.
     static double screenWidth();
 
 protected:

@@ -28,8 +28,8 @@ fnd::Value cardsOf(const PrivateChatMessageModel& message) {
     return cards.isArray() ? cards.mutableCopy() : fnd::Value::array();
 }
 
-// The size of a further card's picture.
-int32_t rowPictureSide() { return static_cast<int32_t>(screenWidth() * 0.15625); }
+// The size of a further card's picture in a row W wide.
+int32_t rowPictureSide(double W) { return static_cast<int32_t>(W * 0.15625); }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<Pri
         return;
     }
     setHidden(false);
-    const double W = screenWidth();
+    const double W = bounds().width();
 
     showMainCard(messageArray_.at(0));
 
@@ -105,7 +105,7 @@ void QAVChatMessageCardCell::showMainCard(const ChatCard& first) {
 }
 
 double QAVChatMessageCardCell::addCardRow(const ChatCard& card, size_t index, double y, double W) {
-    const int32_t G = rowPictureSide();
+    const int32_t G = rowPictureSide(W);
     const double rowWidth = width(*otherMessageView_);
     auto line = kitView(*otherMessageView_, {.frame = {0, y, W - 20, 0.5}, .background = ui::Color::black()});
     const double lineBottom = bottom(*line);

@@ -43,7 +43,7 @@ void QAVChatMessageGroupPicCell::updateExContent(const fnd::Value& excontent, in
             // Decoded no larger than the bubble shows it.
             const double scale = ui::Screen::main().scale();
             if (auto bytes = fnd::Files::readFile(excontent.stringValue()))
-                image = ui::Image::decodeToCover(*bytes, {(screenWidth() - 155) * scale, 150 * scale});
+                image = ui::Image::decodeToCover(*bytes, {(bounds().width() - 155) * scale, 150 * scale});
         }
         picImageView_->setImage(nullptr);
         updatePicBtnForImage(image, fromUid);
@@ -70,8 +70,7 @@ void QAVChatMessageGroupPicCell::updateExContent(const fnd::Value& excontent, in
     updateUI(*picImageView_, own, local, 10, true);
 }
 
-double QAVChatMessageGroupPicCell::thumbnailWidth(ui::Size size) {
-    const double W = screenWidth();
+double QAVChatMessageGroupPicCell::thumbnailWidth(ui::Size size, double W) {
     // Single precision, as the width was always computed.
     float w = 150.0f * static_cast<float>(size.width) / static_cast<float>(size.height);
     if (std::isnan(w) || std::isinf(w)) return W - 155;
@@ -81,8 +80,8 @@ double QAVChatMessageGroupPicCell::thumbnailWidth(ui::Size size) {
 
 void QAVChatMessageGroupPicCell::updatePicBtnForImage(const ui::ImagePtr& image, int64_t fromUid) {
     if (image) picImageView_->setImage(image);
-    const double width = thumbnailWidth(image ? image->size() : ui::Size{0, 0});
-    const double W = screenWidth();
+    const double W = bounds().width();
+    const double width = thumbnailWidth(image ? image->size() : ui::Size{0, 0}, W);
     picImageView_->setFrame({isSelf(fromUid) ? W - 60 - width : 60, 20, width, 150});
 }
 

@@ -21,10 +21,10 @@ public:
     void showQAVChatMessagePrivatePicCellForModel(const std::shared_ptr<PrivateChatMessageModel>& message);
     static int32_t returnCellHeight() { return 200; }
     void updateExContent(const fnd::Value& excontent, int64_t fromUid, int32_t local);
-    // Width from the picture's aspect: 150 × w / h, at least 70, at most W − 155 (also without a
-    // usable size); 150 high at top 20 beside the avatar.
+    // Width from the picture's aspect: 150 × w / h, at least 70, at most the row's width − 155
+    // (also without a usable size); 150 high at top 20 beside the avatar.
     void updatePicBtnForImage(const ui::ImagePtr& image, int64_t fromUid);
-    static double thumbnailWidth(ui::Size pictureSize);
+    static double thumbnailWidth(ui::Size pictureSize, double rowWidth);
     void showBigPic();
     void showSamllPic();
 

@@ -13,7 +13,7 @@ void QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel(
     const std::shared_ptr<PrivateChatMessageModel>& message) {
     if (!takeMessage(message)) return;
     updateExContent();
-    chatBtn_->setUpSoundButtonForPrivate(*message);
+    chatBtn_->setUpSoundButtonForPrivate(*message, bounds().width());
     setLeft(*redPointView_, right(*chatBtn_) + 20);
     const bool own = isSelf(message->fromUserId());
     redPointView_->setHidden(message->soundPlay() != 0 || own);

@@ -13,7 +13,8 @@ namespace {
 
 fnd::Value textValue(const std::optional<std::string>& text) { return text ? fnd::Value(*text) : fnd::Value(); }
 
-int32_t qavChatMessageGroupTextCellTextWidth() { return static_cast<int32_t>(QAVChatMessageBaseCell::screenWidth() - 130); }
+// The text's wrapping width in a row W wide.
+int32_t qavChatMessageGroupTextCellTextWidth(double W) { return static_cast<int32_t>(W - 130); }
 
 }  // namespace
 
@@ -26,18 +27,20 @@ void QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel(
 }
 
 int32_t QAVChatMessageGroupTextCell::returnCellHeight(const std::optional<std::string>& text) {
-    auto view = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(), ui::Font::systemFont(kFontSize));
+    auto view = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(screenWidth()),
+                                     ui::Font::systemFont(kFontSize));
     return static_cast<int32_t>(std::trunc(view->frame().height() + 62));
 }
 
 void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>& text, int64_t fromUid, int32_t local) {
     if (tuWenView_) tuWenView_->removeFromSuperview();
+    const double W = bounds().width();
     const bool own = isSelf(fromUid);
     const ui::Color colour = own ? ui::Color::white() : Palette::dark;
-    tuWenView_ = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(), ui::Font::systemFont(kFontSize), colour);
+    tuWenView_ = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(W), ui::Font::systemFont(kFontSize), colour);
     tuWenView_->setAccessibilityIdentifier("tuWenView");
     setTop(*tuWenView_, 22.5);
-    setLeft(*tuWenView_, own ? screenWidth() - 80 - width(*tuWenView_) : 80);
+    setLeft(*tuWenView_, own ? W - 80 - width(*tuWenView_) : 80);
     contentView()->addSubview(tuWenView_);
     updateUI(*tuWenView_, own, local);
 }

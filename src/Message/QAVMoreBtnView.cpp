@@ -5,19 +5,18 @@
 #include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 std::shared_ptr<QAVMoreBtnView> QAVMoreBtnView::initWithTitle(const std::string& title, const std::string& icon,
-                                                              int64_t type) {
+                                                              int64_t type, double panelWidth) {
     auto view = std::make_shared<QAVMoreBtnView>();
-    view->build(title, icon, type);
+    view->build(title, icon, type, panelWidth);
     return view;
 }
 
-void QAVMoreBtnView::build(const std::string& title, const std::string& icon, int64_t type) {
-    const double w = ui::Screen::main().bounds().width() / 4;
+void QAVMoreBtnView::build(const std::string& title, const std::string& icon, int64_t type, double panelWidth) {
+    const double w = panelWidth / 4;
     setFrame({0, 0, w, kHeight});
     setBackgroundColor(ui::Color::red());
     setTag(type);

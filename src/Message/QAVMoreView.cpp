@@ -25,8 +25,9 @@ void QAVMoreView::build() {
 }
 
 void QAVMoreView::addDefaultBtn() {
-    setupUI(QAVMoreBtnView::initWithTitle("照片", "", kTypePhoto));
-    setupUI(QAVMoreBtnView::initWithTitle("拍照", "", kTypeCamera));
+    const double w = bounds().width();
+    setupUI(QAVMoreBtnView::initWithTitle("照片", "", kTypePhoto, w));
+    setupUI(QAVMoreBtnView::initWithTitle("拍照", "", kTypeCamera, w));
 }
 
 void QAVMoreView::setupUI(const std::shared_ptr<QAVMoreBtnView>& key) {

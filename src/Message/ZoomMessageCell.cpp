@@ -28,10 +28,9 @@ fnd::Value blocksOf(const NoticeEntry& notice) {
     return blocks.isArray() ? blocks : fnd::Value::array();
 }
 
-// The text's height at the row's width with a line spacing of 12.
-double zoomMessageCellTextHeight(const std::string& text) {
-    return VOZedor::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(15), static_cast<int32_t>(screenWidth() - 64), 12)
-        .height;
+// The text's height in a row W wide with a line spacing of 12.
+double zoomMessageCellTextHeight(const std::string& text, double W) {
+    return VOZedor::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(15), static_cast<int32_t>(W - 64), 12).height;
 }
 
 // A block's picture height at width K (single precision), or nothing without a usable picture.
@@ -71,7 +70,7 @@ void ZoomMessageCell::layout() {
 }
 
 void ZoomMessageCell::setupZoomMessageCell(const NoticeEntry& notice) {
-    const double W = screenWidth();
+    const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, notice.ct()));
 
@@ -79,7 +78,7 @@ void ZoomMessageCell::setupZoomMessageCell(const NoticeEntry& notice) {
     const fnd::Value text = PostBlock(safeObjectAtIndex(blocks, 0)).contentValue();
     double t = 0;
     if (text.isString()) {
-        t = zoomMessageCellTextHeight(text.stringValue());
+        t = zoomMessageCellTextHeight(text.stringValue(), W);
         ui::TextAttributes attributes;
         attributes.lineSpacing = t < 35 ? 0 : 12;
         contentLab_->setAttributedText(ui::AttributedText(text.stringValue(), attributes));
@@ -123,10 +122,11 @@ void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
 int32_t ZoomMessageCell::zoomMessageCell(const NoticeEntry& notice) {
     const fnd::Value blocks = blocksOf(notice);
     const fnd::Value text = PostBlock(safeObjectAtIndex(blocks, 0)).contentValue();
-    const double t = text.isString() ? zoomMessageCellTextHeight(text.stringValue()) : 0;
+    const double W = screenWidth();
+    const double t = text.isString() ? zoomMessageCellTextHeight(text.stringValue(), W) : 0;
     double b = std::trunc(t + 20 + (t < 35 ? 56 : 68));
     if (blocks.size() < 2) return static_cast<int32_t>(b + 5);
-    const int32_t K = static_cast<int32_t>(screenWidth() * 0.625);
+    const int32_t K = static_cast<int32_t>(W * 0.625);
     for (size_t i = 1; i < blocks.size(); ++i)
         if (const auto L = zoomMessageCellPictureHeight(blocks.at(i), K)) b = std::trunc(b + *L + 5);
     return static_cast<int32_t>(b + 20);

@@ -21,7 +21,6 @@
 #include "foundation/UserDefaults.h"
 #include "ui/ActionSheet.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -39,7 +38,7 @@ void BianjiController::viewDidLoad() {
     auto bar = setupLightBar("编辑个人信息");
     bar->setupRightStr("保存");
     bar->setupRightEnabled(true);
-    bar->headBtnRight()->setFrame({ui::Screen::main().bounds().width() - 62, 27.5, 52, 25});
+    bar->headBtnRight()->setFrame({bar->bounds().width() - 62, 27.5, 52, 25});
     bar->setupLeftImage(ui::Image::named("关闭"));
 
     myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .insetTop = 65, .startAtTop = true});
@@ -179,7 +178,7 @@ void BianjiController::chooseGender() {
 }
 
 void BianjiController::showPicker(int32_t mode) {
-    auto picker = QAVPickerView::initWithFrame(ui::Screen::main().bounds(), mode);
+    auto picker = QAVPickerView::initWithFrame(view()->bounds(), mode);
     picker->setDelegate(fnd::weakSelfAs<LY_DateSelectDelegate>(this));
     picker->setUserInteractionEnabled(true);
     view()->addSubview(picker);

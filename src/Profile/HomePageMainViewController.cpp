@@ -443,7 +443,7 @@ void HomePageMainViewController::gotoSheZhiViewController() {
     auto root = tabBarNavigation();
     // The screen under the sheet, darkened and blurred, is the page's backdrop.
     ui::View& shown = root ? *root->view() : *view();
-    page->setBackdropImage(applyDarkEffect(render::Renderer().renderView(shown, ui::Screen::main().bounds().size)));
+    page->setBackdropImage(applyDarkEffect(render::Renderer().renderView(shown, shown.bounds().size)));
     if (root) root->presentViewController(nav, true);
     else presentViewController(nav, true);
 }

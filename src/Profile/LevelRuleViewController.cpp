@@ -17,7 +17,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -38,7 +37,7 @@ double levelRuleStep(double y, double dy) { return std::floor(y + dy); }
 void LevelRuleViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("");
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = view()->bounds();
     contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
     view()->insertSubviewBelow(contentView_, headNavigationView());
     QAVNetworkUtil::sharedInstance()->zarvMyLevelRuleWithToUid(

@@ -11,9 +11,9 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/ViewOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -32,7 +32,7 @@ MyHeadViewCell::MyHeadViewCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(Style::Default, reuseIdentifier) {}
 
 std::shared_ptr<MyHeadViewCell> MyHeadViewCell::create() {
-    auto cell = std::make_shared<MyHeadViewCell>();
+    auto cell = makeScreenWideCell<MyHeadViewCell>(303);
     cell->build(true);
     return cell;
 }
@@ -40,7 +40,6 @@ std::shared_ptr<MyHeadViewCell> MyHeadViewCell::create() {
 double MyHeadViewCell::myHeadViewCellHeightBool(bool) { return 303; }
 
 void MyHeadViewCell::build(bool withCart) {
-    setFrame({0, 0, ui::Screen::main().bounds().width(), 303});
     setBackgroundColor(rgb(241, 239, 239));
     setSelectionStyle(SelectionStyle::None);
     buildUserRow();

@@ -53,7 +53,7 @@ ShezhiController::~ShezhiController() {
 
 void ShezhiController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = view()->bounds();
     auto bar = headNavigationView();
     bar->setTitle("设置");
     bar->titleLab()->setTextColor(ui::Color::white());
@@ -285,7 +285,7 @@ void ShezhiController::openDocument(const std::string& title, const std::string&
 // --- intro replay
 
 void ShezhiController::replayIntro() {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = view()->bounds();
     movieView_ = kitView(*view(), {.frame = screen, .id = "movieView"});
     kitButton(*movieView_, {.frame = screen, .background = ui::Color::red(), .action = fnd::bindWeak(this, &ShezhiController::closeIntro)})
         ->setBackgroundImage(ui::Image::named("视频结束.png"));

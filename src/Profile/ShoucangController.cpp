@@ -14,7 +14,6 @@
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -54,7 +53,7 @@ void ShoucangController::viewDidLoad() {
 }
 
 void ShoucangController::setupTableView(QAVTableView& table) {
-    table.setFrame(ui::Screen::main().bounds());
+    table.setFrame(view()->bounds());
     table.registerCell<ZoomTopicCell>();
     table.registerCell<LiebiaoCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);

@@ -12,7 +12,6 @@
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -56,7 +55,7 @@ void TieziShowController::viewDidLoad() {
 }
 
 void TieziShowController::setupTableView(QAVTableView& table) {
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = view()->bounds();
     table.setFrame({0, 65, screen.width(), screen.height() - 65});
     table.registerCell<TieziShowCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -143,7 +142,7 @@ void TieziShowController::setEditing(bool on) {
     setRightBtnWithStr(on ? "取消" : "编辑");
     headNavigationView()->setTitle(on ? "编辑帖子" : "我的晒物");
     // The delete bar slides up over the list's foot while editing, and back below the screen after.
-    const double H = ui::Screen::main().bounds().height();
+    const double H = view()->bounds().height();
     auto bar = bottomView_;
     auto table = tableView();
     ui::Animation::animateWithDuration(0.25, [bar, table, H, on] {

@@ -9,7 +9,6 @@
 #include "Core/Post.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -32,7 +31,7 @@ void ZantieController::viewDidLoad() {
 }
 
 void ZantieController::setupTableView(QAVTableView& table) {
-    table.setFrame(ui::Screen::main().bounds());
+    table.setFrame(view()->bounds());
     table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }

@@ -4,13 +4,12 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Widgets/LabelOptions.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 void ZarvbiGuizeController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect screen = view()->bounds();
     contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
     view()->insertSubviewBelow(contentView_, headNavigationView());
     if (auto bar = headNavigationView()) {

@@ -7,7 +7,6 @@
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -31,7 +30,7 @@ void ZarvbiViewController::viewDidLoad() {
 }
 
 void ZarvbiViewController::setupTableView(QAVTableView& table) {
-    table.setFrame(ui::Screen::main().bounds());
+    table.setFrame(view()->bounds());
     table.registerCell<ZarvbiViewCell>();
     table.registerCell<ZarvbiHeadViewCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);

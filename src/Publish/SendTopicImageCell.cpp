@@ -1,6 +1,5 @@
 #include "Publish/SendTopicImageCell.h"
 
-#include "Category/ScreenSize.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
@@ -55,7 +54,7 @@ void SendTopicImageCell::setupSendTopicImageCell(const std::vector<ComposerImage
     }
     imgViewHeight_ = 0;
     imgView_->setImage(nullptr);
-    const double width = screenWidth() - 20;
+    const double width = bounds().width() - 20;
     const ComposerImage first = imgs.empty() ? ComposerImage{} : imgs.front();
     if (const auto* image = std::get_if<ui::ImagePtr>(&first)) {
         imgView_->setImage(*image);

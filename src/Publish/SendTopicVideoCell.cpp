@@ -59,7 +59,7 @@ void SendTopicVideoCell::setupSendTopicVideoMessage(const fnd::Value& video, boo
     messageDic_ = video;
     showVideoViewTop_ = lastIsText ? 10 : 0;
     lineView_->setHidden(!lastIsText);
-    const double width = screenWidth() - 20;
+    const double width = bounds().width() - 20;
     const Picture cover = Video(video).cover();
     const fnd::Value pic = cover.value();
     const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");

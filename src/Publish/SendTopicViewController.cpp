@@ -12,7 +12,6 @@
 #include "Core/Video.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/TimeStamp.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
@@ -187,10 +186,10 @@ void SendTopicViewController::setRightTitle(const std::string& title) {
 
 const std::shared_ptr<TagImageView>& SendTopicViewController::topicHeadImageV() {
     if (!topicHeadImageV_) {
-        const double W = screenWidth();
+        const double W = tableViewHeadView_->bounds().width();
         topicHeadImageV_ = TagImageView::create({10, kCoverTop, W - 20, (W - 20) * kCoverRatio});
         topicHeadImageV_->setClipsToBounds(true);
-        if (tableViewHeadView_) tableViewHeadView_->addSubview(topicHeadImageV_);
+        tableViewHeadView_->addSubview(topicHeadImageV_);
     }
     return topicHeadImageV_;
 }
@@ -350,7 +349,7 @@ bool SendTopicViewController::lastIsText(size_t index) const {
 double SendTopicViewController::heightOfBlock(size_t index) const {
     if (index >= messageArray_.size()) return 0;
     const ComposerBlock& b = messageArray_[index];
-    const double W = screenWidth();
+    const double W = myTableView_->bounds().width();
     const double extra = lastIsText(index) ? 10 : 0;
     if (const auto* picture = std::get_if<ComposerPicture>(&b)) {
         double w = 0, h = 0;
@@ -628,7 +627,7 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillHide(const fnd:
     const double duration = notification.userInfo.get("animationDuration").doubleValue();
     ui::Rect back = willShowTextViewStartRect_;
     back.size.height =
-        VOZedorLabel::labSizeWithStr(fnd::Value(text), willShowTextViewStartFont_, screenWidth() - 10).height + 8;
+        VOZedorLabel::labSizeWithStr(fnd::Value(text), willShowTextViewStartFont_, view()->bounds().width() - 10).height + 8;
     ui::Animation::animateWithDuration(
         duration,
         fnd::bindWeak(this, [back](SendTopicViewController& self) { self.placeEditor(back); }),

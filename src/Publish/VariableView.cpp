@@ -15,7 +15,6 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -146,11 +145,17 @@ void VariableView::setIsSelect(bool select) {
     }));
 }
 
+double VariableView::outputScale(ui::Size allPicSize) const {
+    auto area = area_.lock();
+    if (!area || area->bounds().width() <= 0) return 0;
+    return static_cast<float>(allPicSize.width) / static_cast<float>(area->bounds().width());
+}
+
 VariableView::Placement VariableView::toSuperAllPicSize(ui::Size allPicSize, const std::shared_ptr<ui::View>& selfView) {
     auto area = area_.lock();
     if (!selfView || !area || area->bounds().width() <= 0) return {};
     selfView->setTransform(ui::AffineTransform::scale(scaleNumber_, scaleNumber_));
-    const double k = static_cast<float>(allPicSize.width) / static_cast<float>(area->bounds().width());
+    const double k = outputScale(allPicSize);
     const ui::Size size = selfView->frame().size;
     const ui::Point c = selfView->superview() ? selfView->superview()->convertPointTo(selfView->center(), area.get())
                                               : selfView->center();
@@ -166,7 +171,7 @@ void VariableView::drawSelfViewContentWithContext(render::PictureContext& contex
         const PosterElementSpec spec(element.spec);
         if (auto label = std::dynamic_pointer_cast<ui::Label>(element.view); label && spec.type() == PosterElementSpec::kText) {
             const double f = static_cast<double>(spec.fontSize() + 1);
-            const double k2 = static_cast<float>(allPicSize.width) / static_cast<float>(ui::Screen::main().bounds().width());
+            const double k2 = outputScale(allPicSize);
             const double s = scaleNumber_;
             const double a = sizeWithFontByWidth(label->text(), ui::Font::systemFont(f), label->bounds().width()).width;
             const double x0 = -at.w / 2 + 1, y0 = -at.h / 2;

@@ -69,6 +69,9 @@ public:
 
 private:
     void buildHandles();
+    // Pixels of an output allPicSize wide per point of the placing area (single precision); 0
+    // without an area.
+    double outputScale(ui::Size allPicSize) const;
 
     std::weak_ptr<ui::View> area_;
     std::vector<Element> saveMessageArray_;

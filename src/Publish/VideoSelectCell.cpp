@@ -2,34 +2,39 @@
 
 #include <cmath>
 
+#include "Category/ScreenSize.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
+namespace {
+
+// The thumbnail's side in a row W wide.
+double thumbnailSideIn(double W) { return static_cast<float>((static_cast<float>(W) - 4.0f) / 3.0f); }
+
+}  // namespace
+
 std::shared_ptr<VideoSelectCell> VideoSelectCell::create() {
-    auto cell = std::make_shared<VideoSelectCell>();
+    auto cell = makeScreenWideCell<VideoSelectCell>(videoSelectCellHeight());
     cell->awakeFromNib();
     return cell;
 }
 
-double VideoSelectCell::thumbnailSide() {
-    return static_cast<float>((static_cast<float>(ui::Screen::main().bounds().width()) - 4.0f) / 3.0f);
-}
+double VideoSelectCell::thumbnailSide() { return thumbnailSideIn(screenWidth()); }
 
 int VideoSelectCell::videoSelectCellHeight() {
-    return static_cast<int>(std::floor((ui::Screen::main().bounds().width() - 4) / 3 + 2));
+    return static_cast<int>(std::floor((screenWidth() - 4) / 3 + 2));
 }
 
 VideoSelectCell::VideoSelectCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 void VideoSelectCell::awakeFromNib() {
-    const double W = ui::Screen::main().bounds().width();
-    const double s = thumbnailSide();
-    setFrame({0, 0, W, static_cast<double>(videoSelectCellHeight())});
+    const double W = bounds().width();
+    const double s = thumbnailSideIn(W);
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(ui::Color::white());
     const double xs[3] = {0, s + 2, W - s};

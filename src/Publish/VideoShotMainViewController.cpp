@@ -6,7 +6,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Core/AuthorityCheckUtils.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Publish/VideoProgressBar.h"
 #include "Publish/VideoReleaseViewController.h"
 #include "Publish/VideoSelectViewController.h"
@@ -173,8 +172,7 @@ const std::shared_ptr<media::CaptureSession>& VideoShotMainViewController::sessi
         inputAudio_ = CaptureDevice::defaultAudioDevice();
         if (session_->canAddInput(inputAudio_)) session_->addInput(inputAudio_);
     }
-    const ui::Rect screen = screenBounds();
-    preLayer_ = std::make_shared<ui::CaptureVideoPreviewLayer>(session_, ui::Rect{0, 0, screen.width(), screen.height()});
+    preLayer_ = std::make_shared<ui::CaptureVideoPreviewLayer>(session_, ui::Rect{{0, 0}, view()->bounds().size});
     preLayer_->setVideoGravity(ui::ContentMode::ScaleAspectFit);
     preLayer_->setClipsToBounds(true);
     showCameraView_->addSubview(preLayer_);

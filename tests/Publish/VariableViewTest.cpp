@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include "Publish/VariableView.h"
 #include "render/PictureContext.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
 
 namespace zarv::test {
 namespace {
@@ -149,6 +151,31 @@ TEST_F(VariableViewTest, TheOutputDrawsElementsAtTheOutputsScale) {
     EXPECT_NEAR(two.w, 384, 1e-3);
     EXPECT_NEAR(two.cx, 320, 1e-3);  // scaled around the group's centre
     EXPECT_NEAR(runTwo, 2 * runOne, 4);
+}
+
+TEST_F(VariableViewTest, TextInTheOutputFollowsTheAreaNotTheScreen) {
+    // A text group drawn at twice the area's size, with the screen as wide as the area and wider:
+    // its ink spans the same pixels.
+    const ui::Size out{640, 960};
+    auto inkSpan = [&](double screenWidth) {
+        ui::Screen::main().setSize({screenWidth, 667});
+        auto group = VariableView::variableViewWithMessages(
+            fnd::Value::array({PosterElementSpec::text(10, 40, 80, 8, true, "照片中留有记忆点滴", ui::Color::black(), 0, 14)}), area);
+        render::PictureContext context(static_cast<int>(out.width), static_cast<int>(out.height));
+        group->drawSelfViewContentWithContext(context, out);
+        group->removeFromSuperview();
+        auto picture = context.takePicture();
+        int first = picture->pixelWidth(), last = -1;
+        for (int y = 0; y < picture->pixelHeight(); ++y)
+            for (int x = 0; x < picture->pixelWidth(); ++x)
+                if (picture->pixel(x, y).a > 128) first = std::min(first, x), last = std::max(last, x);
+        return last - first + 1;
+    };
+    const int asWide = inkSpan(320);
+    const int wider = inkSpan(375);
+    ui::Screen::main().setSize({375, 667});
+    EXPECT_GT(asWide, 200);
+    EXPECT_NEAR(wider, asWide, 2);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatUserManager.h"
-#include "Message/LaidOutCell.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"

@@ -1,7 +1,7 @@
 #include "Message/GouZarvCell.h"
 
 #include "Category/QAV_TimeStampCless.h"
-#include "Message/LaidOutCell.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"

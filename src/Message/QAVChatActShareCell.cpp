@@ -9,7 +9,7 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Message/LaidOutCell.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"

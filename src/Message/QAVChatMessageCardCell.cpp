@@ -8,7 +8,7 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
-#include "Message/LaidOutCell.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"

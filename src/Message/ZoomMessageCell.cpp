@@ -8,7 +8,7 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
-#include "Message/LaidOutCell.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Core/Picture.h"
 #include "Core/PostBlock.h"
 #include "Widgets/ImageViewOptions.h"

@@ -47,8 +47,7 @@ double GoodsListCell::goodsListCellHeight(const OrderLine& goods) {
 }
 
 std::shared_ptr<GoodsListCell> GoodsListCell::create() {
-    auto cell = makeScreenWideCell<GoodsListCell>(goodsListCellHeight(OrderLine()));
-    cell->buildViews();
+    auto cell = makeLaidOutCell(goodsListCellHeight(OrderLine()), &GoodsListCell::buildViews);
     cell->controlBtn_->addAction(ui::TouchUpInside,
                                  fnd::bindWeak(cell.get(), [](GoodsListCell& self, ui::Control&) { self.controlAction(); }));
     return cell;

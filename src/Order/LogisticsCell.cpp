@@ -12,9 +12,7 @@
 namespace zarv {
 
 std::shared_ptr<LogisticsCell> LogisticsCell::create() {
-    auto cell = makeScreenWideCell<LogisticsCell>(kHeight);
-    cell->buildViews();
-    return cell;
+    return makeLaidOutCell(kHeight, &LogisticsCell::buildViews);
 }
 
 LogisticsCell::LogisticsCell() : LogisticsCell(kReuseIdentifier) {}

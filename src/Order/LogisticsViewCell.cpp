@@ -12,8 +12,7 @@
 namespace zarv {
 
 std::shared_ptr<LogisticsViewCell> LogisticsViewCell::create() {
-    auto cell = makeScreenWideCell<LogisticsViewCell>(kHeight);
-    cell->buildViews();
+    auto cell = makeLaidOutCell(kHeight, &LogisticsViewCell::buildViews);
     cell->lookLogistBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](LogisticsViewCell& self, ui::Control&) {
                                         self.lookLogistBtnClick();
                                     }));

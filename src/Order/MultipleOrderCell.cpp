@@ -23,8 +23,7 @@ constexpr double kTotalHeight = 45;  // kHeadHeight + kMultipleOrderCellNoteHeig
 }  // namespace
 
 std::shared_ptr<MultipleOrderCell> MultipleOrderCell::create() {
-    auto cell = makeScreenWideCell<MultipleOrderCell>(kFixedHeight);
-    cell->buildViews();
+    auto cell = makeLaidOutCell(kFixedHeight, &MultipleOrderCell::buildViews);
     cell->userTextView_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(cell));
     return cell;
 }

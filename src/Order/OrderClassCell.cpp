@@ -20,8 +20,7 @@ constexpr double kRightMargin = 15;
 }  // namespace
 
 std::shared_ptr<OrderClassCell> OrderClassCell::create() {
-    auto cell = makeScreenWideCell<OrderClassCell>(kHeight);
-    cell->buildViews();
+    auto cell = makeLaidOutCell(kHeight, &OrderClassCell::buildViews);
     cell->payClassBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](OrderClassCell& self, ui::Control&) {
                                       self.payClassBtnClick();
                                   }));

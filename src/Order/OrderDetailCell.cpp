@@ -52,8 +52,7 @@ double OrderDetailCell::setupOrderDetailCellHeight(const OrderLine& goods) {
 }
 
 std::shared_ptr<OrderDetailCell> OrderDetailCell::create() {
-    auto cell = makeScreenWideCell<OrderDetailCell>(kBaseHeight);
-    cell->buildViews();
+    auto cell = makeLaidOutCell(kBaseHeight, &OrderDetailCell::buildViews);
     cell->contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](OrderDetailCell& self, ui::GestureRecognizer&) { self.tap(); })));
     return cell;

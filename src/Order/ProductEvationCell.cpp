@@ -24,9 +24,7 @@ ui::Color grey60() { return ui::Color::white(0.6); }
 }  // namespace
 
 std::shared_ptr<ProductEvationCell> ProductEvationCell::create() {
-    auto cell = makeScreenWideCell<ProductEvationCell>(setupProductEvationCellHeight());
-    cell->buildViews();
-    return cell;
+    return makeLaidOutCell(setupProductEvationCellHeight(), &ProductEvationCell::buildViews);
 }
 
 ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}

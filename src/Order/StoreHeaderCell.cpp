@@ -14,8 +14,7 @@
 namespace zarv {
 
 std::shared_ptr<StoreHeaderCell> StoreHeaderCell::create() {
-    auto cell = makeScreenWideCell<StoreHeaderCell>(kHeight);
-    cell->buildViews();
+    auto cell = makeLaidOutCell(kHeight, &StoreHeaderCell::buildViews);
     cell->contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](StoreHeaderCell& self, ui::GestureRecognizer&) { self.tap(); })));
     return cell;

@@ -15,8 +15,7 @@
 namespace zarv {
 
 std::shared_ptr<TuikuanViewCell> TuikuanViewCell::create() {
-    auto cell = makeScreenWideCell<TuikuanViewCell>(kHeight);
-    cell->buildViews();
+    auto cell = makeLaidOutCell(kHeight, &TuikuanViewCell::buildViews);
     cell->tuikuanBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](TuikuanViewCell& self, ui::Control&) {
                                      self.tuikuanBtnClick();
                                  }));

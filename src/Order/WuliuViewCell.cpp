@@ -5,9 +5,7 @@
 namespace zarv {
 
 std::shared_ptr<WuliuViewCell> WuliuViewCell::create() {
-    auto cell = makeScreenWideCell<WuliuViewCell>(kHeight);
-    cell->buildViews();
-    return cell;
+    return makeLaidOutCell<WuliuViewCell>(kHeight, &WuliuViewCell::buildViews);
 }
 
 void WuliuViewCell::wuliuViewTapped() {

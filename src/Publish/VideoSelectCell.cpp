@@ -19,9 +19,7 @@ double thumbnailSideIn(double W) { return static_cast<float>((static_cast<float>
 }  // namespace
 
 std::shared_ptr<VideoSelectCell> VideoSelectCell::create() {
-    auto cell = makeScreenWideCell<VideoSelectCell>(videoSelectCellHeight());
-    cell->awakeFromNib();
-    return cell;
+    return makeLaidOutCell(videoSelectCellHeight(), &VideoSelectCell::awakeFromNib);
 }
 
 double VideoSelectCell::thumbnailSide() { return thumbnailSideIn(screenWidth()); }

@@ -8,9 +8,7 @@
 namespace zarv {
 
 std::shared_ptr<AlbumGroupViewCell> AlbumGroupViewCell::create() {
-    auto cell = makeScreenWideCell<AlbumGroupViewCell>(kHeight);
-    cell->awakeFromNib();
-    return cell;
+    return makeLaidOutCell(kHeight, &AlbumGroupViewCell::awakeFromNib);
 }
 
 AlbumGroupViewCell::AlbumGroupViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}

@@ -6,9 +6,7 @@
 namespace zarv {
 
 std::shared_ptr<PhotoSelectCell> PhotoSelectCell::create() {
-    auto cell = makeScreenWideCell<PhotoSelectCell>(phtotSelectCellHeight());
-    cell->awakeFromNib();
-    return cell;
+    return makeLaidOutCell(phtotSelectCellHeight(), &PhotoSelectCell::awakeFromNib);
 }
 
 int PhotoSelectCell::phtotSelectCellHeight() { return PhotoSelectView::tileSide() + 10; }

@@ -26,4 +26,14 @@ std::shared_ptr<Cell> makeWhiteScreenWideCell(double height) {
     return cell;
 }
 
+// A screen-wide cell that lays itself out in code: its layout runs once the cell is owned, so that
+// the actions the layout binds can hold the cell weakly. Name the cell when the layout is
+// inherited: makeLaidOutCell<Cell>(height, &Cell::layout).
+template <class Cell>
+std::shared_ptr<Cell> makeLaidOutCell(double height, void (Cell::*layout)()) {
+    auto cell = makeScreenWideCell<Cell>(height);
+    (cell.get()->*layout)();
+    return cell;
+}
+
 }  // namespace zarv

@@ -66,8 +66,7 @@ constexpr const char* kPlaceholder = "默认图100.png";
 TieZiReplyCell_2::TieZiReplyCell_2() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiReplyCell_2> TieZiReplyCell_2::create() {
-    auto cell = makeScreenWideCell<TieZiReplyCell_2>(120);
-    cell->buildReplyRow();
+    auto cell = makeLaidOutCell(120, &TieZiReplyCell_2::buildReplyRow);
     cell->buildAnswerBox();
     cell->buildFooter();
     cell->awakeFromNib();

@@ -18,16 +18,16 @@ namespace zarv {
 
 namespace {
 
-int32_t headViewCellTextWidth() { return static_cast<int32_t>(screenWidth() - 30); }
-double headViewCellPictureHeight() { return screenWidth() * HeadViewCell::kPictureRatio; }
+int32_t headViewCellTextWidth(double W) { return static_cast<int32_t>(W - 30); }
+double headViewCellPictureHeight(double W) { return W * HeadViewCell::kPictureRatio; }
 
 ui::Font headViewCellTitleFont() { return ui::Font::boldSystemFont(20); }
 ui::Font priceFont() { return ui::Font::systemFont(21); }
 
 // The title's height with line spacing 6 and no line limit, 6 less when under 40 pt (one line:
 // the spacing below the last line is not drawn).
-double headViewCellTitleHeight(const fnd::Value& title) {
-    const double h = VOZedorLabel::labSizeWithStr(title, headViewCellTitleFont(), headViewCellTextWidth(), 6).height;
+double headViewCellTitleHeight(const fnd::Value& title, double W) {
+    const double h = VOZedorLabel::labSizeWithStr(title, headViewCellTitleFont(), headViewCellTextWidth(W), 6).height;
     return h < 40 ? h - 6 : h;
 }
 
@@ -36,18 +36,18 @@ double headViewCellTitleHeight(const fnd::Value& title) {
 HeadViewCell::HeadViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<HeadViewCell> HeadViewCell::create() {
-    auto cell = makeWhiteScreenWideCell<HeadViewCell>(headViewCellPictureHeight() + 100);
+    auto cell = makeWhiteScreenWideCell<HeadViewCell>(headViewCellPictureHeight(screenWidth()) + 100);
     const double W = cell->bounds().width();
 
     auto& content = *cell->contentView();
-    cell->headImage_ = kitImageView(content, {.frame = {0, 0, W, headViewCellPictureHeight()},
+    cell->headImage_ = kitImageView(content, {.frame = {0, 0, W, headViewCellPictureHeight(W)},
                                               .contentMode = ui::ContentMode::ScaleAspectFill,
                                               .background = ui::Color::black(),
                                               .clips = true});
 
     cell->buildStoreStrip(W);
 
-    cell->nameLabel_ = kitLabel(content, {.frame = {15, headViewCellPictureHeight() + 20, W - 30, 24},
+    cell->nameLabel_ = kitLabel(content, {.frame = {15, headViewCellPictureHeight(W) + 20, W - 30, 24},
                                           .color = Palette::dark,
                                           .lines = 0,
                                           .id = "nameLabel"});
@@ -56,13 +56,13 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     cell->priceLabel_->setFont(priceFont());
     cell->yuanjiaLabel_ = kitLabel(content, {.size = 13, .id = "yuanjiaLabel"});
     cell->baoyouLabel_ = kitLabel(content, {.size = 13, .color = Palette::secondary, .id = "baoyouLabel"});
-    cell->layoutTexts(headViewCellTitleHeight(fnd::Value()));
+    cell->layoutTexts(headViewCellTitleHeight(fnd::Value(), W));
     return cell;
 }
 
 // The store strip over the picture's bottom: logo, name and the certified mark.
 void HeadViewCell::buildStoreStrip(double W) {
-    shangjiaView_ = kitView(*contentView(), {.frame = {0, headViewCellPictureHeight() - 50, W, 50},
+    shangjiaView_ = kitView(*contentView(), {.frame = {0, headViewCellPictureHeight(W) - 50, W, 50},
                                              .background = rgb(0, 0, 0, 0.35),
                                              .id = "shangjiaView"});
     shangjiaImage_ = kitImageView(*shangjiaView_, {.frame = {15, 10, 30, 30},
@@ -88,15 +88,15 @@ std::string HeadViewCell::priceText(const Goods& goods) {
     return price.isString() ? price.stringValue() : std::string();
 }
 
-int32_t HeadViewCell::headViewHeight(const Goods& goods) {
-    const double T = headViewCellTitleHeight(goods.titleValue());
-    const double P = VOZedorLabel::labSizeWithStr(goods.priceValue(), priceFont(), headViewCellTextWidth(), 0).height;
-    return static_cast<int32_t>(T + (headViewCellPictureHeight() + 30) + 10 + P + 25);
+int32_t HeadViewCell::headViewHeight(const Goods& goods, double W) {
+    const double T = headViewCellTitleHeight(goods.titleValue(), W);
+    const double P = VOZedorLabel::labSizeWithStr(goods.priceValue(), priceFont(), headViewCellTextWidth(W), 0).height;
+    return static_cast<int32_t>(T + (headViewCellPictureHeight(W) + 30) + 10 + P + 25);
 }
 
 void HeadViewCell::layoutTexts(double T) {
     const double W = bounds().width();
-    const double titleTop = headViewCellPictureHeight() + 20;
+    const double titleTop = headViewCellPictureHeight(W) + 20;
     nameLabel_->setFrame({15, titleTop, W - 30, std::max(0.0, T)});
     const double priceTop = titleTop + std::max(0.0, T) + 10;
     const ui::Size price = priceLabel_->sizeThatFits({W - 30, 40});
@@ -107,13 +107,14 @@ void HeadViewCell::layoutTexts(double T) {
     if (!yuanjiaLabel_->isHidden()) x = yuanjiaLabel_->frame().maxX() + 8;
     const ui::Size note = baoyouLabel_->sizeThatFits({W - 30, 20});
     baoyouLabel_->setFrame({x, priceTop + 8, std::min(std::ceil(note.width), W - 15 - x), 18});
-    setFrame({0, frame().y(), W, headViewCellPictureHeight() + 30 + std::max(0.0, T) + 10 + 30 + 25});
+    setFrame({0, frame().y(), W, headViewCellPictureHeight(W) + 30 + std::max(0.0, T) + 10 + 30 + 25});
     contentView()->setFrame(bounds());
 }
 
 void HeadViewCell::setupHeadViewCell(const Goods& goods) {
     // The store strip, or without a store the gradient in its place; a refill with a store (the
     // goods' answer after the empty head) hides the gradient again.
+    const double W = bounds().width();
     const Store store = goods.store();
     const bool hasStore = !store.isNil();
     shangjiaView_->setHidden(!hasStore);
@@ -121,7 +122,7 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
         shangjiaName_->setText(store.name());
         isrzLabel_->setText(store.isVerified() ? "认证商家" : "");
     } else if (!jianbianView_) {
-        jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight() - 100, contentView()->bounds().width(), 100},
+        jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight(W) - 100, contentView()->bounds().width(), 100},
                                                       .image = ui::Image::named("渐变"),
                                                       .id = "jianbianView"});
     }
@@ -132,7 +133,7 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
     const fnd::Value title = goods.titleValue();
     const std::string text = title.isString() ? title.stringValue() : std::string();
     // Two lines and more keep the spacing; a single line is set without it.
-    const double twoLines = VOZedorLabel::labSizeWithStr(title, headViewCellTitleFont(), headViewCellTextWidth(), 6, 2).height;
+    const double twoLines = VOZedorLabel::labSizeWithStr(title, headViewCellTitleFont(), headViewCellTextWidth(W), 6, 2).height;
     ui::AttributedText attributed(text, ui::TextAttributes::withFont(headViewCellTitleFont()));
     if (twoLines >= 40) attributed.addLineSpacing(attributed.wholeRange(), 6);
     nameLabel_->setAttributedText(attributed);
@@ -148,7 +149,7 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
     } else {
         baoyouLabel_->setHidden(true);
     }
-    layoutTexts(headViewCellTitleHeight(title));
+    layoutTexts(headViewCellTitleHeight(title, W));
 }
 
 }  // namespace zarv

@@ -24,7 +24,8 @@ public:
     void setUpImagecellWithDict(const PostBlock& block);
     // The picture's height at the screen's width plus the gap below it: 5 before another picture,
     // else 20; 0 for a picture without its width or height.
-    static int32_t setImageCellHeightDict(const Picture& pic, const PostBlock& nextTopic);
+    // The row's height for the picture in a list W wide.
+    static int32_t setImageCellHeightDict(const Picture& pic, const PostBlock& nextTopic, double W);
 
     double imageHeight() const { return imageHeight_; }
     const QAVImageModel& model() const { return model_; }

@@ -30,9 +30,9 @@ std::shared_ptr<ui::TableViewCell> MyAllZarvViewController::cellForRow(ui::Table
     return table.dequeue<MyZarvViewCell>(indexPath);
 }
 
-double MyAllZarvViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double MyAllZarvViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     return indexPath.section == 0 ? MyZarvChoseCell::setMyZarvChoseCellHeightWithArray({})
-                                  : MyZarvViewCell::setMyZarvViewCellWithArray();
+                                  : MyZarvViewCell::setMyZarvViewCellWithArray(table.bounds().width());
 }
 
 }  // namespace zarv

@@ -16,7 +16,7 @@ namespace zarv {
 MyZarvViewCell::MyZarvViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyZarvViewCell> MyZarvViewCell::create() {
-    auto cell = makeWhiteScreenWideCell<MyZarvViewCell>(setMyZarvViewCellWithArray());
+    auto cell = makeWhiteScreenWideCell<MyZarvViewCell>(setMyZarvViewCellWithArray(screenWidth()));
     const double side = (cell->bounds().width() - 44) / 3;
     for (size_t i = 0; i < 3; ++i) {
         auto place = kitView(*cell->contentView(), {.frame = {12 + static_cast<double>(i) * (side + 10), 0, side, side + 50}});
@@ -45,8 +45,8 @@ void MyZarvViewCell::setupMyZarvViewCellWithArray(const fnd::Value& array) {
     }
 }
 
-double MyZarvViewCell::setMyZarvViewCellWithArray(const fnd::Value&) {
-    return (screenWidth() - 44) / 3 + 50;
+double MyZarvViewCell::setMyZarvViewCellWithArray(double W) {
+    return (W - 44) / 3 + 50;
 }
 
 }  // namespace zarv

@@ -22,7 +22,8 @@ public:
     // Keeps the records; no records hide the whole cell; places past the count are hidden.
     void setupMyZarvViewCellWithArray(const fnd::Value& array);
     // (screen width − 44) / 3 + 50.
-    static double setMyZarvViewCellWithArray(const fnd::Value& array = {});
+    // The row's height in a list W wide.
+    static double setMyZarvViewCellWithArray(double W);
 
     // Places 0 to 2.
     const std::shared_ptr<ui::View>& fatherView(size_t i) const { return fatherViews_.at(i); }

@@ -101,13 +101,13 @@ std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& 
     }
 }
 
-double NewZarvController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double NewZarvController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     switch (indexPath.section) {
-        case kHead: return ZarvHeadCell::setZarvHeadCellHeight();
+        case kHead: return ZarvHeadCell::setZarvHeadCellHeight(table.bounds().width());
         case kChose:
-            return zarvArray_.size() == 0 ? NoZarvViewCell::setNoZarvViewCellHeight()
+            return zarvArray_.size() == 0 ? NoZarvViewCell::setNoZarvViewCellHeight(table.bounds().width())
                                           : MyZarvChoseCell::setMyZarvChoseCellHeightWithArray(chipArray_);
-        case kItems: return MyZarvViewCell::setMyZarvViewCellWithArray();
+        case kItems: return MyZarvViewCell::setMyZarvViewCellWithArray(table.bounds().width());
         case kOpenAll: return 50;
         case kRanking: return RankingViewCell::setRankingViewCellHeight();
         default: return indexPath.row == 0 ? 60 : ZarvGoodsCell::setZarvGoodsCellHeight();

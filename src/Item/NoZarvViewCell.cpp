@@ -11,7 +11,7 @@ namespace zarv {
 NoZarvViewCell::NoZarvViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<NoZarvViewCell> NoZarvViewCell::create() {
-    auto cell = makeScreenWideCell<NoZarvViewCell>(setNoZarvViewCellHeight());
+    auto cell = makeScreenWideCell<NoZarvViewCell>(setNoZarvViewCellHeight(screenWidth()));
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->noZarvImage_ = kitImageView(*cell->contentView(), {.frame = {W * 0.25, 30, W * 0.5, W * 0.5},
@@ -25,8 +25,8 @@ std::shared_ptr<NoZarvViewCell> NoZarvViewCell::create() {
     return cell;
 }
 
-double NoZarvViewCell::setNoZarvViewCellHeight() {
-    return static_cast<double>(0.741333f) * screenWidth() + 10;
+double NoZarvViewCell::setNoZarvViewCellHeight(double W) {
+    return static_cast<double>(0.741333f) * W + 10;
 }
 
 }  // namespace zarv

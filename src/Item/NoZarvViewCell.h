@@ -16,7 +16,8 @@ public:
     NoZarvViewCell();
 
     // 0.741333 (single precision, 278/375) of the screen width, plus 10.
-    static double setNoZarvViewCellHeight();
+    // The row's height in a list W wide.
+    static double setNoZarvViewCellHeight(double W);
 
 
 private:

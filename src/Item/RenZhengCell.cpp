@@ -22,10 +22,10 @@ constexpr double kCaptionBottom = 30;
 
 RenZhengCell::RenZhengCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
-double RenZhengCell::renZhengCellHeight() { return (screenWidth() - 78) / 5 + 58; }
+double RenZhengCell::renZhengCellHeight(double W) { return (W - 78) / 5 + 58; }
 
 std::shared_ptr<RenZhengCell> RenZhengCell::create() {
-    auto cell = makeWhiteScreenWideCell<RenZhengCell>(renZhengCellHeight());
+    auto cell = makeWhiteScreenWideCell<RenZhengCell>(renZhengCellHeight(screenWidth()));
     const double W = cell->bounds().width();
 
     cell->taoLunView_ = kitView(*cell->contentView(), {.frame = cell->bounds()});

@@ -31,7 +31,8 @@ public:
 
     // Caption `tc`, heads from `users`.
     void setUpRenZhengCell(const Goods& goods);
-    static double renZhengCellHeight();
+    // The row's height in a list W wide.
+    static double renZhengCellHeight(double W);
 
     void setDelegate(const std::weak_ptr<RenZhengCellDelegate>& d) { delegate_ = d; }
     const std::vector<std::shared_ptr<ui::ImageView>>& userHeadArr() const { return userHeadArr_; }

@@ -157,25 +157,25 @@ int64_t ShangPinController::numberOfRows(ui::TableView&, int64_t section) {
     }
 }
 
-int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock) {
+int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock, double W) {
     switch (bodyKind(block)) {
-    case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block));
-    case BodyKind::Picture: return ImageCell::setImageCellHeightDict(block.picture(), nextBlock);
+    case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block, W));
+    case BodyKind::Picture: return ImageCell::setImageCellHeightDict(block.picture(), nextBlock, W);
     case BodyKind::PostBody: return PostBodyRows::height(block, nextBlock);
-    case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(unknownBlockText()));
+    case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(unknownBlockText(), W));
     }
     return 0;
 }
 
-double ShangPinController::heightForRow(ui::TableView&, ui::IndexPath path) {
+double ShangPinController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     switch (path.section) {
-    case kHeadSection: return HeadViewCell::headViewHeight(pinfo_);
+    case kHeadSection: return HeadViewCell::headViewHeight(pinfo_, table.bounds().width());
     case kBodySection: {
         const size_t i = static_cast<size_t>(path.row);
-        return bodyRowHeight(safeObjectAtIndex(ti_, i), safeObjectAtIndex(ti_, i + 1));
+        return bodyRowHeight(safeObjectAtIndex(ti_, i), safeObjectAtIndex(ti_, i + 1), table.bounds().width());
     }
-    case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight() : 0;
-    case kRecommendSection: return path.row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight();
+    case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(table.bounds().width()) : 0;
+    case kRecommendSection: return path.row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(table.bounds().width());
     default: return 0;
     }
 }

@@ -83,7 +83,7 @@ public:
     const std::shared_ptr<ui::MoviePlayerViewController>& moviePlayer() const { return moviePlayer_; }
 
     // The body row heights by block (the next block decides a picture's gap).
-    static int32_t bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock);
+    static int32_t bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock, double W);
 
 private:
     void infoArrived(const fnd::Value& data);

@@ -1,7 +1,6 @@
 #include "Item/TextCell.h"
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -12,7 +11,7 @@ namespace zarv {
 
 namespace {
 
-int32_t textCellTextWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+int32_t textCellTextWidth(double W) { return static_cast<int32_t>(W - 30); }
 
 ui::Font fontFor(const PostBlock& block) {
     return block.isHeading() ? ui::Font::boldSystemFont(19) : ui::Font::systemFont(17);
@@ -31,8 +30,8 @@ std::shared_ptr<TextCell> TextCell::create() {
     return cell;
 }
 
-double TextCell::setTextLabelHeightWithDict(const PostBlock& block) {
-    const double H = VOZedorLabel::labSizeWithStr(block.contentValue(), fontFor(block), textCellTextWidth(), 9).height;
+double TextCell::setTextLabelHeightWithDict(const PostBlock& block, double W) {
+    const double H = VOZedorLabel::labSizeWithStr(block.contentValue(), fontFor(block), textCellTextWidth(W), 9).height;
     return (H < 30 ? H - 9 : H) + 20;
 }
 
@@ -43,10 +42,10 @@ void TextCell::setUpTextLabelWithDict(const PostBlock& block) {
     textCellLabel_->setTextColor(block.isHeading() ? Palette::dark : Palette::charcoal);
     ui::AttributedText text(c.isString() ? c.stringValue() : std::string(), ui::TextAttributes::withFont(font));
     // A paragraph that fits in less than 35 pt (one line) is set without the spacing.
-    if (VOZedorLabel::labSizeWithStr(c, font, textCellTextWidth(), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);
-    textCellLabel_->setAttributedText(text);
-    const double height = setTextLabelHeightWithDict(block);
     const double W = bounds().width();
+    if (VOZedorLabel::labSizeWithStr(c, font, textCellTextWidth(W), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);
+    textCellLabel_->setAttributedText(text);
+    const double height = setTextLabelHeightWithDict(block, W);
     setFrame({frame().x(), frame().y(), W, height});
     contentView()->setFrame(bounds());
     textCellLabel_->setFrame({15, 10, W - 30, height - 20});

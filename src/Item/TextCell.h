@@ -20,7 +20,8 @@ public:
 
     void setUpTextLabelWithDict(const PostBlock& block);
     // The measured height of `c` (9 less under 30 pt) plus 20.
-    static double setTextLabelHeightWithDict(const PostBlock& block);
+    // The row's height for the paragraph in a list W wide.
+    static double setTextLabelHeightWithDict(const PostBlock& block, double W);
 
 
 private:

@@ -28,10 +28,10 @@ void fillTile(ui::ImageView& picture, ui::Label& label, const Goods& goods) {
 
 TuiJianCell::TuiJianCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
-int32_t TuiJianCell::tuiJianCellHeight() { return static_cast<int32_t>(screenWidth() * 0.515625); }
+int32_t TuiJianCell::tuiJianCellHeight(double W) { return static_cast<int32_t>(W * 0.515625); }
 
 std::shared_ptr<TuiJianCell> TuiJianCell::create() {
-    auto cell = makeWhiteScreenWideCell<TuiJianCell>(tuiJianCellHeight());
+    auto cell = makeWhiteScreenWideCell<TuiJianCell>(tuiJianCellHeight(screenWidth()));
     const double W = cell->bounds().width(), H = cell->bounds().height();
 
     const double tile = (W - 30) / 2, labelHeight = 36, pictureHeight = H - labelHeight - 10;

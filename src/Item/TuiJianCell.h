@@ -29,7 +29,8 @@ public:
     TuiJianCell();
 
     void setUpTuijianWithDict(const fnd::Value& dict1, const fnd::Value& dict2);
-    static int32_t tuiJianCellHeight();
+    // The row's height in a list W wide.
+    static int32_t tuiJianCellHeight(double W);
 
     void setDelegate(const std::weak_ptr<TuiJianCellDelegate>& d) { delegate_ = d; }
     const fnd::Value& dict1() const { return dict1_; }

@@ -14,10 +14,10 @@ namespace zarv {
 
 ZarVThreeCell::ZarVThreeCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
-int32_t ZarVThreeCell::zarVThreeHeight() { return static_cast<int32_t>((screenWidth() - 24) / 3 + 2); }
+int32_t ZarVThreeCell::zarVThreeHeight(double W) { return static_cast<int32_t>((W - 24) / 3 + 2); }
 
 std::shared_ptr<ZarVThreeCell> ZarVThreeCell::create() {
-    auto cell = makeWhiteScreenWideCell<ZarVThreeCell>(zarVThreeHeight());
+    auto cell = makeWhiteScreenWideCell<ZarVThreeCell>(zarVThreeHeight(screenWidth()));
     const double W = cell->bounds().width(), H = cell->bounds().height();
     const double w = (W - 24) / 3 + 1;
     const double picture = H - 48;

@@ -27,7 +27,8 @@ public:
     // The second and third may be nil: a missing second hides places 2 and 3, a missing third
     // hides place 3.
     void setupZarVThreeCellDic(const fnd::Value& dic1, const fnd::Value& dic2, const fnd::Value& dic3);
-    static int32_t zarVThreeHeight();
+    // The row's height in a list W wide.
+    static int32_t zarVThreeHeight(double W);
     // The places' action: the sender's tag (0, 1, 2) picks the place.
     void zarVAction(ui::Control& sender);
     void setActionOneZarVBtn(ItemAction action) { actionOneZarVBtn_ = std::move(action); }

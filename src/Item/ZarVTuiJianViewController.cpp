@@ -174,7 +174,9 @@ std::shared_ptr<ui::TableViewCell> ZarVTuiJianViewController::cellForRow(ui::Tab
     return cell;
 }
 
-double ZarVTuiJianViewController::heightForRow(ui::TableView&, ui::IndexPath) { return ZarVThreeCell::zarVThreeHeight(); }
+double ZarVTuiJianViewController::heightForRow(ui::TableView& table, ui::IndexPath) {
+    return ZarVThreeCell::zarVThreeHeight(table.bounds().width());
+}
 
 void ZarVTuiJianViewController::gotoNextViewController(const fnd::Value& item) {
     if (item.isNilOrNull()) return;

@@ -10,7 +10,7 @@ namespace zarv {
 ZarvHeadCell::ZarvHeadCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvHeadCell> ZarvHeadCell::create() {
-    auto cell = makeScreenWideCell<ZarvHeadCell>(setZarvHeadCellHeight());
+    auto cell = makeScreenWideCell<ZarvHeadCell>(setZarvHeadCellHeight(screenWidth()));
     cell->headImage_ = kitImageView(*cell->contentView(), {.frame = cell->bounds(),
                                                            .image = ui::Image::named("默认图500.png"),
                                                            .contentMode = ui::ContentMode::ScaleAspectFill,
@@ -23,8 +23,8 @@ void ZarvHeadCell::setupZarvHeadCellWithDict(const fnd::Value& dict) {
     headImage_->setImageWithURL(stringValueForKey(dict, ""), ui::Image::named("默认图500.png"));
 }
 
-double ZarvHeadCell::setZarvHeadCellHeight() {
-    return static_cast<double>(0.64f) * screenWidth();
+double ZarvHeadCell::setZarvHeadCellHeight(double W) {
+    return static_cast<double>(0.64f) * W;
 }
 
 }  // namespace zarv

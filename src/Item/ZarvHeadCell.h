@@ -20,7 +20,8 @@ public:
     // it yet), with "默认图500.png" until it arrives.
     void setupZarvHeadCellWithDict(const fnd::Value& dict);
     // 0.64 (single precision) of the screen width.
-    static double setZarvHeadCellHeight();
+    // The row's height in a list W wide.
+    static double setZarvHeadCellHeight(double W);
 
 
 private:

@@ -68,7 +68,7 @@ TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
         // A price in fen is not text: it adds nothing.
         {Value::dict({{"title", oneLine}, {"type", 1}, {"price", 5900}}), static_cast<int32_t>(T1 - 6 + picture + 30 + 10 + 25)},
     };
-    for (const auto& c : cases) EXPECT_EQ(HeadViewCell::headViewHeight(c.goods), c.height) << c.goods.toJSON();
+    for (const auto& c : cases) EXPECT_EQ(HeadViewCell::headViewHeight(c.goods, 375), c.height) << c.goods.toJSON();
 
     // One line is set without the spacing, two with 6.
     auto head = HeadViewCell::create();
@@ -112,15 +112,15 @@ TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPict
 
     // Heights: the gap follows the next block; a side of 0 gives no row.
     const Value pic = Value::dict({{"w", 750}, {"h", 640}});
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value::dict({{"t", 2}})), 325);
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value::dict({{"t", 1}})), 340);
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value()), 340);
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(Value::dict({{"w", 0}, {"h", 640}}), Value()), 0);
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(Value::dict({{"w", 750}, {"h", 0}}), Value()), 0);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value::dict({{"t", 2}}), row->bounds().width()), 325);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value::dict({{"t", 1}}), row->bounds().width()), 340);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value(), row->bounds().width()), 340);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Value::dict({{"w", 0}, {"h", 640}}), Value(), row->bounds().width()), 0);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Value::dict({{"w", 750}, {"h", 0}}), Value(), row->bounds().width()), 0);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
-    EXPECT_DOUBLE_EQ(RenZhengCell::renZhengCellHeight(), (375.0 - 78) / 5 + 58);
+    EXPECT_DOUBLE_EQ(RenZhengCell::renZhengCellHeight(375), (375.0 - 78) / 5 + 58);
     auto row = RenZhengCell::create();
     auto users = [](int n) {
         Value list = Value::array();

@@ -25,17 +25,17 @@ void HomeFeedRows::registerCells(ui::TableView& table) {
     zarv::registerCells<MainPageTopicCell_3, MainPageProductCell, MainImageCell, MainPageProductsCell, MainPageTopicsCell>(table);
 }
 
-int64_t HomeFeedRows::height(const fnd::Value& rows, int64_t index) {
+int64_t HomeFeedRows::height(const fnd::Value& rows, int64_t index, double W) {
     if (!rows.isArray() || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
     const HomeFeedItem item(rows.at(static_cast<size_t>(index)));
     switch (item.kind()) {
-    case HomeFeedKind::Post: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+    case HomeFeedKind::Post: return MainPageTopicCell_3::mainPageTopicCell_3Height(item, W);
     case HomeFeedKind::Advert:
     case HomeFeedKind::Campaign: {
         const auto next = static_cast<size_t>(index) + 1;
         return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value());
     }
-    case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item);
+    case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item, W);
     case HomeFeedKind::GoodsStrip: return MainPageProductsCell::mainPageProductsCellHeight();
     case HomeFeedKind::PostStrip: return MainPageTopicsCell::mainPageTopicsCellHeight();
     default: return 0;

@@ -159,14 +159,13 @@ void JieShaoCell::layoutTexts() {
     setHeight(*yuanjiaLabel_, 30);
     setTop(*buyBtn_, priceTop);
 
-    const double rowHeight = setJieShaoCellHeight(zhuantiDict_);
+    const double rowHeight = setJieShaoCellHeight(zhuantiDict_, W);
     setHeight(*this, rowHeight);
     contentView()->setFrame(bounds());
     setHeight(*beiJingView_, std::max(priceTop + 45, rowHeight - kFrameTop - 20));
 }
 
-int32_t JieShaoCell::setJieShaoCellHeight(const Goods& goods) {
-    const double W = screenWidth();
+int32_t JieShaoCell::setJieShaoCellHeight(const Goods& goods, double W) {
     double r = VOZedor::labSizeWithStr(goods.reasons(), smallFont(), jieShaoCellTextWidth(W), 6, 3).height;
     if (r < 28) r -= 6;
     double t = VOZedor::labSizeWithStr(goods.titleValue(), jieShaoCellTitleFont(), jieShaoCellTextWidth(W), 7, 0).height;

@@ -26,7 +26,8 @@ public:
 
     // Fills every element of the row from the goods record and keeps the record.
     void setJieShaoWithDict(const Goods& goods);
-    static int32_t setJieShaoCellHeight(const Goods& goods);
+    // The row's height for the goods in a list W wide.
+    static int32_t setJieShaoCellHeight(const Goods& goods, double W);
     // The buy button's action.
     void buyBtnClick();
 

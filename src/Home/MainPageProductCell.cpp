@@ -2,7 +2,6 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Core/QAVImageModel.h"
 #include "Widgets/LabelOptions.h"
@@ -138,11 +137,10 @@ void MainPageProductCell::topicViewAction() {
     }
 }
 
-int32_t MainPageProductCell::mainPageProductCellHeight(const HomeFeedItem& item) {
+int32_t MainPageProductCell::mainPageProductCellHeight(const HomeFeedItem& item, double W) {
     const Goods product = item.product();
     if (!product.exists()) return 0;
     if (product.pic().isNil()) return 132;
-    const double W = screenWidth();
     return static_cast<int32_t>(static_cast<int32_t>(W * kPictureRatio + 10) + 35 + 42.5) + 45;
 }
 

@@ -27,7 +27,7 @@ public:
     MainPageProductCell();
 
     void setupMainPageProductCell(const HomeFeedItem& item);
-    static int32_t mainPageProductCellHeight(const HomeFeedItem& item);
+    static int32_t mainPageProductCellHeight(const HomeFeedItem& item, double W);
     // A tap on the related-item strip (the category list sets it; the home feed does not).
     void setActionTopicView(ArticleAction action) { actionTopicView_ = std::move(action); }
     void topicViewAction();

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Widgets/PhotoTagView.h"
 #include "Core/QAVImageModel.h"
@@ -163,10 +162,9 @@ void MainPageTopicCell_3::picturesLoaded(uint64_t fill, const fnd::Value& tags, 
     tagImageView_->setTouchEnabled(false);
 }
 
-int32_t MainPageTopicCell_3::mainPageTopicCell_3Height(const HomeFeedItem& item) {
+int32_t MainPageTopicCell_3::mainPageTopicCell_3Height(const HomeFeedItem& item, double W) {
     const Post topic = item.topic();
     if (!topic.exists()) return 0;
-    const double W = screenWidth();
     const int32_t P = !topic.picList().empty() ? static_cast<int32_t>(W * kPictureRatio) + 25 : 25;
     const auto width = static_cast<int32_t>(W - 30);
     const double Ht = VOZedor::labSizeWithStr(topic.titleValue(), ui::Font::boldSystemFont(19), static_cast<double>(width)).height;

@@ -30,7 +30,7 @@ public:
 
     // Fills the card from the item's `topic`; tag taps go to photoTagAction.
     void setupMainPageTopicCell_3(const HomeFeedItem& item, PhotoTagAction photoTagAction);
-    static int32_t mainPageTopicCell_3Height(const HomeFeedItem& item);
+    static int32_t mainPageTopicCell_3Height(const HomeFeedItem& item, double W);
     // The height a row W wide gives the text under the title (three lines at most; one line
     // without the line spacing after it; no text, none).
     static double textHeight(const fnd::Value& text, double W);

@@ -489,7 +489,7 @@ int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return s
 double MainPageViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || row >= pager_.count()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return HomeFeedRows::height(pager_.rows(), row); });
+    return tableView.cachedRowHeight(indexPath, [&] { return HomeFeedRows::height(pager_.rows(), row, tableView.bounds().width()); });
 }
 
 double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -76,7 +76,7 @@ public:
     void headImageAction(int64_t tag);
 
     // The height of row `index` of `rows` by its kind.
-    static int64_t cellHeight(const fnd::Value& rows, int64_t index) { return HomeFeedRows::height(rows, index); }
+    static int64_t cellHeight(const fnd::Value& rows, int64_t index, double W) { return HomeFeedRows::height(rows, index, W); }
 
     // The list.
     int64_t numberOfRows(ui::TableView&, int64_t section) override;

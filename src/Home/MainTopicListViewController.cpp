@@ -199,7 +199,7 @@ double MainTopicListViewController::heightForRow(ui::TableView& tableView, ui::I
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
     return tableView.cachedRowHeight(indexPath, [&] {
-        return showsKind(HomeFeedItem(rows().at(static_cast<size_t>(row))).kind()) ? HomeFeedRows::height(rows(), row) : 0;
+        return showsKind(HomeFeedItem(rows().at(static_cast<size_t>(row))).kind()) ? HomeFeedRows::height(rows(), row, tableView.bounds().width()) : 0;
     });
 }
 

@@ -67,13 +67,12 @@ void TableHeadViewCell::setUpHeadViewWithDict(const SpecialTheme& theme) {
     shuoMingLabel_->sizeToFit();
     setWidth(*shuoMingLabel_, desWidth(W));
 
-    setHeight(*this, tabelHeadViewCellHeight(theme));
+    setHeight(*this, tabelHeadViewCellHeight(theme, W));
     contentView()->setFrame(bounds());
     beiJingView_->setFrame({0, W * 0.75, W, height(*this) - W * 0.75 - 20});
 }
 
-int32_t TableHeadViewCell::tabelHeadViewCellHeight(const SpecialTheme& theme) {
-    const double W = screenWidth();
+int32_t TableHeadViewCell::tabelHeadViewCellHeight(const SpecialTheme& theme, double W) {
     double d = VOZedor::labSizeWithStr(theme.des(), desFont(), desWidth(W), 9).height;
     if (d < 30) d -= 9;
     const double t = VOZedor::labSizeWithStr(theme.titleValue(), ui::Font::systemFont(20), tableHeadViewCellTitleWidth(W)).height;

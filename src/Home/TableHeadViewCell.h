@@ -22,7 +22,8 @@ public:
 
     // Fills the row from a theme record (`head`, `title`, `des`); a missing record leaves it empty.
     void setUpHeadViewWithDict(const SpecialTheme& theme);
-    static int32_t tabelHeadViewCellHeight(const SpecialTheme& theme);
+    // The row's height for the theme in a list W wide.
+    static int32_t tabelHeadViewCellHeight(const SpecialTheme& theme, double W);
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
 

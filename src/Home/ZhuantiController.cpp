@@ -58,9 +58,9 @@ std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& 
     return cell;
 }
 
-double ZhuantiController::heightForRow(ui::TableView&, ui::IndexPath path) {
-    if (path.section == kHeadSection) return head_.height();
-    return JieShaoCell::setJieShaoCellHeight(row(path.row));
+double ZhuantiController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.section == kHeadSection) return head_.height(table.bounds().width());
+    return JieShaoCell::setJieShaoCellHeight(row(path.row), table.bounds().width());
 }
 
 void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {

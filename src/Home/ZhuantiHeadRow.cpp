@@ -12,6 +12,6 @@ std::shared_ptr<TableHeadViewCell> ZhuantiHeadRow::cell(ui::TableView& table, ui
     return cell_;
 }
 
-double ZhuantiHeadRow::height() const { return TableHeadViewCell::tabelHeadViewCellHeight(theme_); }
+double ZhuantiHeadRow::height(double W) const { return TableHeadViewCell::tabelHeadViewCellHeight(theme_, W); }
 
 }  // namespace zarv

@@ -21,7 +21,8 @@ public:
     // The row's cell, filled from the theme; the last one made stays at hand.
     std::shared_ptr<TableHeadViewCell> cell(ui::TableView& table, ui::IndexPath path);
     const std::shared_ptr<TableHeadViewCell>& lastCell() const { return cell_; }
-    double height() const;
+    // The row's height in a list W wide.
+    double height(double W) const;
 
 private:
     SpecialTheme theme_;

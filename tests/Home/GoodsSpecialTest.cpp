@@ -196,8 +196,8 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
 
 TEST_F(GoodsSpecialTest, RowHeightsHoldWhatTheRowShows) {
     // Missing texts measure 0 (−6 for the reasons, −7 for the title): trunc(281.25 + 80 − 13).
-    EXPECT_EQ(JieShaoCell::setJieShaoCellHeight(fnd::Value::dict({{"type", 1}})), 348);
-    EXPECT_EQ(TableHeadViewCell::tabelHeadViewCellHeight(fnd::Value()), 385);
+    EXPECT_EQ(JieShaoCell::setJieShaoCellHeight(fnd::Value::dict({{"type", 1}}), 375), 348);
+    EXPECT_EQ(TableHeadViewCell::tabelHeadViewCellHeight(fnd::Value(), 375), 385);
 
     auto cell = JieShaoCell::create();
     const std::string longText = "每只釉色都不一样，拿在手里有分量；盛水、喝茶、插一枝花都合适。用了半年，杯口没有一点磕碰，洗碗机也能放心用。";
@@ -206,7 +206,7 @@ TEST_F(GoodsSpecialTest, RowHeightsHoldWhatTheRowShows) {
         if (des) goods.set("des", longText);
         cell->setJieShaoWithDict(goods);
         EXPECT_EQ(cell->jiageTop(), des ? 18 : 4);
-        const double h = JieShaoCell::setJieShaoCellHeight(goods);
+        const double h = JieShaoCell::setJieShaoCellHeight(goods, cell->bounds().width());
         // The price row and its margins end where the height rule ends (within rounding).
         EXPECT_NEAR(top(*findById<ui::Label>(cell, "priceLabel")) + 30 + 15 + 20 + 10, h, 3) << des;
     }

@@ -60,16 +60,16 @@ TEST_F(HomeFeedRowsTest, RowHeightsByKindAndWidth) {
         ui::Screen::main().setSize({c.width, 667});
         auto rows = fnd::Value::array({kind(2), post("标题", {}, false), kind(5), goods(true), goods(false), kind(4), kind(6),
                                        kind(7), fnd::Value::dict({{"f", 1}}), fnd::Value::dict({{"f", 3}}), kind(2)});
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 0), c.pictureBeforePost);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 2), c.picture);  // before goods
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 3), c.goods);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 4), c.goodsWithoutPicture);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 5), 295);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 6), 236);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 7), 0);   // an unknown kind
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 8), 0);   // a post without its record
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 9), 0);   // goods without their record
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 10), c.picture);  // the last row
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 0, c.width), c.pictureBeforePost);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 2, c.width), c.picture);  // before goods
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 3, c.width), c.goods);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 4, c.width), c.goodsWithoutPicture);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 5, c.width), 295);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 6, c.width), 236);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 7, c.width), 0);   // an unknown kind
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 8, c.width), 0);   // a post without its record
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 9, c.width), 0);   // goods without their record
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 10, c.width), c.picture);  // the last row
     }
 }
 
@@ -85,22 +85,22 @@ TEST_F(HomeFeedRowsTest, PostCardHeightFollowsItsTexts) {
     const int32_t picture = static_cast<int32_t>(W * 0.8531249761581421);  // 319
 
     // Without text the text counts nothing; one short line of text counts its height less 7.
-    const int32_t bare = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, false));
+    const int32_t bare = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, false), W);
     EXPECT_EQ(bare, static_cast<int32_t>(25 + titleHeight(shortTitle)) + 52);
-    const int32_t withPicture = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, true));
+    const int32_t withPicture = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, true), W);
     EXPECT_EQ(withPicture - bare, picture);
-    const int32_t oneLine = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, "很好用", false));
+    const int32_t oneLine = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, "很好用", false), W);
     EXPECT_GT(oneLine, bare);
     EXPECT_LT(oneLine - bare, 20);
     // Longer text grows to three lines and stops there.
     const std::string para = "通勤地铁上终于能安静听歌了，续航比宣传的还要长一点，就是夏天戴久了有点闷。";
-    const int32_t two = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para, false));
-    const int32_t three = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para + para, false));
-    const int32_t many = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para + para + para + para, false));
+    const int32_t two = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para, false), W);
+    const int32_t three = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para + para, false), W);
+    const int32_t many = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para + para + para + para, false), W);
     EXPECT_GT(two, oneLine);
     EXPECT_GT(three, two);
     EXPECT_EQ(many, three);
-    EXPECT_GT(MainPageTopicCell_3::mainPageTopicCell_3Height(post(longTitle, {}, false)), bare);
+    EXPECT_GT(MainPageTopicCell_3::mainPageTopicCell_3Height(post(longTitle, {}, false), W), bare);
 }
 
 // The card lays its parts out as the height rule counts them.
@@ -115,7 +115,7 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         EXPECT_EQ(cell->tagImageView()->isHidden(), !picture);
         EXPECT_NEAR(findById<ui::Label>(cell, "cLab")->frame().minY(), findById<ui::Label>(cell, "titleLab")->frame().maxY() + 12, 1e-9);
         EXPECT_NEAR(findById<ui::View>(cell, "messageView")->frame().minY(), findById<ui::Label>(cell, "cLab")->frame().maxY() + 10, 1e-9);
-        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item, cell->bounds().width());
         EXPECT_LE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 10);  // above the band at the bottom
         EXPECT_GE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 20);
         // Counts: 8 points a character, the like icon 16 after the replies.
@@ -131,7 +131,7 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         auto item = post("阳台小菜园第一年的收成", text.empty() ? fnd::Value() : fnd::Value(text), true);
         auto cell = MainPageTopicCell_3::create();
         cell->setupMainPageTopicCell_3(item, {});
-        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item, cell->bounds().width());
         const double boxBottom = findById<ui::View>(cell, "messageView")->frame().minY() + findById<ui::Button>(cell, "detailBtn")->frame().maxY();
         EXPECT_LE(boxBottom, height - 10);
         EXPECT_GE(boxBottom, height - 20);

@@ -230,7 +230,7 @@ TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {
     auto page = openCategory(2);
     runUntil([&] { return page->messageArray().size() == 6; });
     auto& table = *page->tableView();
-    EXPECT_EQ(table.rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(page->messageArray().at(0)));
+    EXPECT_EQ(table.rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(page->messageArray().at(0), table.bounds().width()));
     for (int64_t row : {1, 2, 3}) {
         EXPECT_EQ(table.rectForRow({0, row}).height(), 0) << row;
         page->didSelectRow(table, {0, row});
@@ -289,12 +289,12 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     server.hold(kCategoryPath);
     page = openCategory(5);
     runUntil([&] { return page->messageArray().size() == 10; });
-    EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(page->messageArray().at(0)));
+    EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(page->messageArray().at(0), page->tableView()->bounds().width()));
     server.release(kCategoryPath);
     runUntil([&] { return page->messageArray().size() == 2; });
     EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
     EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), lone);
-    EXPECT_EQ(page->tableView()->rectForRow({0, 1}).height(), MainPageProductCell::mainPageProductCellHeight(page->messageArray().at(1)));
+    EXPECT_EQ(page->tableView()->rectForRow({0, 1}).height(), MainPageProductCell::mainPageProductCellHeight(page->messageArray().at(1), page->tableView()->bounds().width()));
     EXPECT_EQ(rowHeights(*page->tableView()).size(), 2u);
 }
 

@@ -52,7 +52,7 @@ const std::vector<Row>& rows() {
 
 int64_t heightsAll() {
     int64_t sum = 0;
-    for (const auto& row : rows()) sum += zarv::JieShaoCell::setJieShaoCellHeight(row.goods);
+    for (const auto& row : rows()) sum += zarv::JieShaoCell::setJieShaoCellHeight(row.goods, ui::Screen::main().bounds().width());
     return sum;
 }
 

@@ -61,7 +61,8 @@ const Feed& feed() {
 int64_t heightsAll() {
     int64_t sum = 0;
     const auto& rows = feed().rows;
-    for (size_t i = 0; i < rows.size(); ++i) sum += zarv::MainPageViewController::cellHeight(rows, static_cast<int64_t>(i));
+    const double W = ui::Screen::main().bounds().width();
+    for (size_t i = 0; i < rows.size(); ++i) sum += zarv::MainPageViewController::cellHeight(rows, static_cast<int64_t>(i), W);
     return sum;
 }
 

@@ -32,7 +32,9 @@ std::shared_ptr<ui::TableViewCell> ActivityListController::cellForRow(ui::TableV
     return cell;
 }
 
-double ActivityListController::heightForRow(ui::TableView&, ui::IndexPath) { return ActivityViewCell::setActivityViewCell(); }
+double ActivityListController::heightForRow(ui::TableView& table, ui::IndexPath) {
+    return ActivityViewCell::setActivityViewCell(table.bounds().width());
+}
 
 void ActivityListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;

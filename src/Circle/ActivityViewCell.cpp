@@ -13,7 +13,7 @@ namespace zarv {
 ActivityViewCell::ActivityViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ActivityViewCell> ActivityViewCell::create() {
-    auto cell = makeScreenWideCell<ActivityViewCell>(setActivityViewCell());
+    auto cell = makeScreenWideCell<ActivityViewCell>(setActivityViewCell(screenWidth()));
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     auto& content = *cell->contentView();
@@ -25,7 +25,7 @@ std::shared_ptr<ActivityViewCell> ActivityViewCell::create() {
     return cell;
 }
 
-double ActivityViewCell::setActivityViewCell() { return screenWidth() * 0.46533334255218506; }
+double ActivityViewCell::setActivityViewCell(double W) { return W * 0.46533334255218506; }
 
 void ActivityViewCell::setActivityViewCellWithDict(const ThemeSummary& theme) {
     // Reports of an earlier picture of a reused cell are ignored by the image view.

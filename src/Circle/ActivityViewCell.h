@@ -22,7 +22,8 @@ public:
 
     void setActivityViewCellWithDict(const ThemeSummary& theme);
     // A little shorter than the picture.
-    static double setActivityViewCell();
+    // The row's height in a list W wide.
+    static double setActivityViewCell(double W);
 
     // A download's progress (received, expected bytes) and its end.
     void loadingProgress(int64_t received, int64_t expected);

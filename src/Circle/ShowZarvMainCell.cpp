@@ -101,8 +101,7 @@ void ShowZarvMainCell::setupShowZarvMainCell(const ActJoinSummary& entry, bool i
     lineView_->setFrame({0, lineTop, W, 10});
 }
 
-int32_t ShowZarvMainCell::showZarvMainCell_Height(const ActJoinSummary& entry) {
-    const double W = screenWidth();
+int32_t ShowZarvMainCell::showZarvMainCell_Height(const ActJoinSummary& entry, double W) {
     const double h = VOZedor::labSizeWithStr(fnd::Value(entry.content()), ui::Font::systemFont(15),
                                              static_cast<int32_t>(W - 105), 5, 2)
                          .height;

@@ -23,7 +23,8 @@ public:
 
     void setupShowZarvMainCell(const ActJoinSummary& entry, bool isVideoShow);
     // The row's height for an entry: the photo, the text (two lines at most) and the margins.
-    static int32_t showZarvMainCell_Height(const ActJoinSummary& entry);
+    // The row's height for the entry in a list W wide.
+    static int32_t showZarvMainCell_Height(const ActJoinSummary& entry, double W);
 
 
 private:

@@ -134,8 +134,8 @@ int64_t ShowZarvMainViewController::numberOfRows(ui::TableView& table, int64_t s
 double ShowZarvMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const auto entry = entryAt(indexPath);
     if (!entry) return 0;
-    if (indexPath.section == kOwnEntrySection) return ShowZarvMainCell::showZarvMainCell_Height(*entry);
-    return table.cachedRowHeight(indexPath, [&] { return ShowZarvMainCell::showZarvMainCell_Height(*entry); });
+    if (indexPath.section == kOwnEntrySection) return ShowZarvMainCell::showZarvMainCell_Height(*entry, table.bounds().width());
+    return table.cachedRowHeight(indexPath, [&] { return ShowZarvMainCell::showZarvMainCell_Height(*entry, table.bounds().width()); });
 }
 
 std::shared_ptr<ui::TableViewCell> ShowZarvMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {

@@ -189,7 +189,7 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
                                                  static_cast<int32_t>(W - 105), 5, 2)
                              .height;
         EXPECT_EQ(h < 30, c.short_) << c.text;
-        const int32_t height = ShowZarvMainCell::showZarvMainCell_Height(entry);
+        const int32_t height = ShowZarvMainCell::showZarvMainCell_Height(entry, W);
         EXPECT_EQ(height, static_cast<int32_t>(std::trunc(photo + 18 + (c.short_ ? h - 8 : h))) + 34) << c.text;
         auto cell = ShowZarvMainCell::create();
         cell->setupShowZarvMainCell(entry, false);

@@ -17,6 +17,7 @@
 #include "Widgets/QAVTableView.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
+#include "ui/Screen.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     const auto page = campaignPage();
     std::vector<double> heights;
     for (size_t i = 0; i < page.get("datas").size(); ++i)
-        heights.push_back(zarv::ShowZarvMainCell::showZarvMainCell_Height(page.get("datas").at(i)));
+        heights.push_back(zarv::ShowZarvMainCell::showZarvMainCell_Height(page.get("datas").at(i), ui::Screen::main().bounds().width()));
     const double measured = bestScroll([&] { return std::make_shared<AnsweredCampaign>(page); });
     const double baseline = bestScroll([&] { return std::make_shared<PrecomputedCampaign>(page, heights); });
     return zarv::bench::ratioReport("1,000-entry campaign scrolled to its end", "with precomputed heights", 1.3, measured,

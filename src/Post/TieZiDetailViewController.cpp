@@ -74,7 +74,7 @@ std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
     return cell;
 }
 
-int32_t mainImageCellHeight() { return static_cast<int32_t>(static_cast<double>(kCampaignRatio) * screenWidth()) + 20; }
+int32_t mainImageCellHeight(double W) { return static_cast<int32_t>(static_cast<double>(kCampaignRatio) * W) + 20; }
 
 }  // namespace
 
@@ -391,21 +391,21 @@ PostBlock TieZiDetailViewController::bodyBlock(size_t index) const {
     return PostBlock(safeObjectAtIndex(tieZiMessageArray_, index));
 }
 
-int32_t TieZiDetailViewController::bodyRowHeight(size_t index) const {
+int32_t TieZiDetailViewController::bodyRowHeight(size_t index, double W) const {
     const PostBlock block = bodyBlock(index);
-    if (block.kind() == BlockKind::Campaign) return mainImageCellHeight();
+    if (block.kind() == BlockKind::Campaign) return mainImageCellHeight(W);
     return PostBodyRows::height(block, bodyBlock(index + 1));
 }
 
-double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double TieZiDetailViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
     switch (indexPath.section) {
-    case kSectionTitle: return TieZiTitleCell::tieZiTitleCellHeight(titleStr_);
+    case kSectionTitle: return TieZiTitleCell::tieZiTitleCellHeight(titleStr_, table.bounds().width());
     case kSectionLoading: return TieZiLoadingCell::tieZiLoadingCellHeight(isLoadIng_);
     case kSectionAuthor:
-        if (original_.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_);
+        if (original_.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_, table.bounds().width());
         return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
-    case kSectionBody: return bodyRowHeight(row);
+    case kSectionBody: return bodyRowHeight(row, table.bounds().width());
     case kSectionHooked: return PostActions::likersRowHeight();
     case kSectionReply: return parts_.replies()->heightForRow(row);
     case kSectionGoods: return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120;

@@ -122,7 +122,7 @@ public:
     // Applies a reply of "topic/info.json" (what its success completion does).
     void topicLoaded(int64_t code, const fnd::Value& data);
     // The height of the body row at index (section 3) for the list shown.
-    int32_t bodyRowHeight(size_t index) const;
+    int32_t bodyRowHeight(size_t index, double W) const;
 
     // State, for openers and tests.
     // The data of the post reply last applied (nil before).

@@ -5,7 +5,6 @@
 
 #include "Core/PraiseInfo.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Category/ViewAddition.h"
 #include "Post/TieZiMasterRowParts.h"
@@ -111,9 +110,9 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
 }
 
 int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise,
-                                                    bool showSplitLine) {
+                                                    bool showSplitLine, double W) {
     const bool items = zarvs.isArray() && zarvs.size() > 0;
-    double h = items ? itemSide(screenWidth()) + 14 + 70 + 57 + 10 + 59 : 196;
+    double h = items ? itemSide(W) + 14 + 70 + 57 + 10 + 59 : 196;
     const auto users = PraiseInfo(praise).usersValue();
     if (!(users.isArray() && users.size() > 0)) h -= showSplitLine ? 58 : 68;
     return static_cast<int32_t>(h);

@@ -26,7 +26,8 @@ public:
     void setupTieZiMasterCellUser(const fnd::Value& user, uint64_t zarvTotal, const fnd::Value& zarvs,
                                   const fnd::Value& praise, uint64_t praiseTotal, const fnd::Value& comDic, int64_t time,
                                   bool showSplitLine);
-    static int32_t tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise, bool showSplitLine);
+    // The row's height in a list W wide.
+    static int32_t tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise, bool showSplitLine, double W);
 
     void actionUserHeadView();
     void actionZarvHeadView(ui::GestureRecognizer& recognizer);

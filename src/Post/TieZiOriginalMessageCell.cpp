@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/LabelOptions.h"
@@ -65,9 +64,8 @@ void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const User& writer)
     setTop(*foot_.footLine, bottom(*contentLab_) + 40);
 }
 
-int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const User& writer) {
+int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const User& writer, double W) {
     if (!writer.exists()) return 0;
-    const double W = screenWidth();
     double h = VOZedor::labSizeWithStr(writer.des(), ui::Font::systemFont(15),
                                        static_cast<int32_t>(W - 120), 6, 0)
                    .height;

@@ -24,7 +24,8 @@ public:
     TieZiOriginalMessageCell();
 
     void setupTieZiOriginalMessageCell(const User& writer);
-    static int32_t tieZiOriginalMessageCellHeight(const User& writer);
+    // The row's height for the writer in a list W wide.
+    static int32_t tieZiOriginalMessageCellHeight(const User& writer, double W);
     // The follow button's look: followed (non-zero) or not.
     void setupCare(int32_t state);
     void followBtnAction();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ScreenWideCell.h"
@@ -44,8 +43,8 @@ void TieZiTitleCell::setupTieZiTitleCell(const std::string& title) {
     setWidth(*titleLab_, W - 30);
 }
 
-int32_t TieZiTitleCell::tieZiTitleCellHeight(const std::string& title) {
-    const double h = tieZiTitleCellMeasure(title, screenWidth());
+int32_t TieZiTitleCell::tieZiTitleCellHeight(const std::string& title, double W) {
+    const double h = tieZiTitleCellMeasure(title, W);
     return static_cast<int32_t>((h < 30 ? h - 6 : h) + 25 + 25);
 }
 

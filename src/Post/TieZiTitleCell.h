@@ -17,7 +17,8 @@ public:
     TieZiTitleCell();
 
     void setupTieZiTitleCell(const std::string& title);
-    static int32_t tieZiTitleCellHeight(const std::string& title);
+    // The row's height for the title in a list W wide.
+    static int32_t tieZiTitleCellHeight(const std::string& title, double W);
 
 
 private:

@@ -11,7 +11,6 @@
 #include "Widgets/ScreenWideCell.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -55,8 +54,7 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     desLabel_->setFrame({15, 13, static_cast<double>(videoDesCellTextWidth(W)), size.height});
 }
 
-double VideoDesCell::setVideoDesCellHeightWithDict(const fnd::Value& post) {
-    const double W = ui::Screen::main().bounds().width();
+double VideoDesCell::setVideoDesCellHeightWithDict(const fnd::Value& post, double W) {
     const double h = VOZedorLabel::labSizeWithStr(Post(post).desValue(), ui::Font::systemFont(14), videoDesCellTextWidth(W), 9).height;
     return h < 30 ? h + 26 : h + 35;
 }

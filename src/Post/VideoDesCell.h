@@ -27,7 +27,8 @@ public:
     VideoDesCell();
 
     void setVideoDesCellWithDict(const fnd::Value& post);
-    static double setVideoDesCellHeightWithDict(const fnd::Value& post);
+    // The row's height for the post's description in a list W wide.
+    static double setVideoDesCellHeightWithDict(const fnd::Value& post, double W);
     void headImageClick();
 
     int64_t uidNum() const { return uidNum_; }

@@ -254,11 +254,11 @@ int64_t VideoShowController::numberOfRows(ui::TableView&, int64_t section) {
     }
 }
 
-double VideoShowController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double VideoShowController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
     switch (indexPath.section) {
     case kSectionAuthor: return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2() + 10;
-    case kSectionDes: return VideoDesCell::setVideoDesCellHeightWithDict(messageDict_);
+    case kSectionDes: return VideoDesCell::setVideoDesCellHeightWithDict(messageDict_, table.bounds().width());
     case kSectionWeb: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
     case kSectionGoods: return row == 0 ? 45 : ExceedViewCell::setExceedViewCellHeight();
     case kSectionLikers: return PostActions::likersRowHeight();

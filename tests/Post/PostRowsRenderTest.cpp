@@ -93,7 +93,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     const auto writerDic = fnd::Value::dict({{"head", pic("pic/head/u1.png")}, {"nick", "林小木"}, {"append", "家居博主"},
                                              {"des", "喜欢老物件和手作，周末在旧货市场里找宝贝。"}});
     writer->setupTieZiOriginalMessageCell(writerDic);
-    rows->add(writer, TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(writerDic));
+    rows->add(writer, TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(writerDic, writer->bounds().width()));
     auto follow = TieZiOriginalMessageCell2::create();
     follow->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"head", pic("pic/head/u2.png")},
                                                              {"nick", "阿橙"}, {"levelpic", pic("pic/level/lv_18.png")}}));

@@ -21,10 +21,10 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     const std::string des = "爱生活，爱收藏";
     const double h = VOZedor::labSizeWithStr(fnd::Value(des), ui::Font::systemFont(15), 255, 6, 0).height;
     ASSERT_LT(h, 30);
-    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"nick", "小白"}})), 159);
-    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}})),
+    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"nick", "小白"}}), 375), 159);
+    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}}), 375),
               static_cast<int>(h - 6 + 105) + 60);
-    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value()), 0);
+    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value(), 375), 0);
 
     auto cell = TieZiOriginalMessageCell::create();
     cell->setupTieZiOriginalMessageCell(
@@ -34,7 +34,7 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     EXPECT_DOUBLE_EQ(findById(cell, "userView")->center().x, 375.0 / 2);
     EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->attributedText().string(), des);
     EXPECT_LE(findById(cell, "footLineView")->frame().maxY(),
-              TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}})));
+              TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}}), cell->bounds().width()));
 }
 
 class FollowCardTest : public AppTest {

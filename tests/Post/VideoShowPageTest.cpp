@@ -222,10 +222,10 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     cell->setVideoDesCellWithDict(one);
     const double h1 = findById<ui::Label>(cell, "desLabel")->frame().height();
     EXPECT_LT(h1, 30);
-    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one), h1 + 26);
+    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one, cell->bounds().width()), h1 + 26);
     const double h2 = VOZedorLabel::labSizeWithStr(safeObjectForKey(two, "des"), ui::Font::systemFont(14), 345, 9).height;
     EXPECT_GE(h2, 30);
-    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two), h2 + 35);
+    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two, cell->bounds().width()), h2 + 35);
 
     auto page = open(kWithItems);
     findById<QAVTableView>(page->view(), "myTableView")->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);

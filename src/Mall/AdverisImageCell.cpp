@@ -13,10 +13,10 @@ namespace zarv {
 
 AdverisImageCell::AdverisImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
-double AdverisImageCell::setAdverisImageCellHeight() { return (screenWidth() - 30) * 290 / 690 + 5; }
+double AdverisImageCell::setAdverisImageCellHeight(double W) { return (W - 30) * 290 / 690 + 5; }
 
 std::shared_ptr<AdverisImageCell> AdverisImageCell::create() {
-    auto cell = makeScreenWideCell<AdverisImageCell>(setAdverisImageCellHeight());
+    auto cell = makeScreenWideCell<AdverisImageCell>(setAdverisImageCellHeight(screenWidth()));
     const ui::Rect bounds = cell->bounds();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());

@@ -20,7 +20,7 @@ public:
 
     void setAdverisImageCellWithDict(const fnd::Value& ad);
     // (W − 30) × 290 / 690 + 5.
-    static double setAdverisImageCellHeight();
+    static double setAdverisImageCellHeight(double W);
     void setAdverisImageClick(AdAction action) { adverisImageClick_ = std::move(action); }
     void imageTapped();
 

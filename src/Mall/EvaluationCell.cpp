@@ -33,8 +33,8 @@ void EvaluationCell::setEvaluationCellWithDict(const Review& review, bool isBtn,
 
 void EvaluationCell::layoutBelowReview() { setTop(*allEvalutionBtn_, bottom(*productView()) + 12); }
 
-double EvaluationCell::setEvaluationCellHeightWithDict(const Review& review, bool isBtn) {
-    return reviewHeight(review) + (isBtn ? 115 : 78);
+double EvaluationCell::setEvaluationCellHeightWithDict(const Review& review, bool isBtn, double W) {
+    return reviewHeight(review, W) + (isBtn ? 115 : 78);
 }
 
 void EvaluationCell::allEvaluationBtnClick() {

@@ -22,7 +22,7 @@ public:
     // With isBtn false the all-reviews button is hidden.
     void setEvaluationCellWithDict(const Review& review, bool isBtn, int64_t productId);
     // The text as the rows count it, the chips (at least 15) and 115 with the button, 78 without.
-    static double setEvaluationCellHeightWithDict(const Review& review, bool isBtn);
+    static double setEvaluationCellHeightWithDict(const Review& review, bool isBtn, double W);
 
     void setAllEvalutionBtnClickBlock(GoodsAction action) { allEvalutionBtnClickBlock_ = std::move(action); }
     // Runs the all-reviews block with the goods id when it is set.

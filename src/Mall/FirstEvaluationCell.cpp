@@ -25,8 +25,8 @@ void FirstEvaluationCell::setFirstEvaluationCellWithDict(const Review& review, i
     fillReview(review);
 }
 
-double FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(const Review& review) {
-    return reviewHeight(review) + 114;
+double FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(const Review& review, double W) {
+    return reviewHeight(review, W) + 114;
 }
 
 }  // namespace zarv

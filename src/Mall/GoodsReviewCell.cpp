@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
@@ -23,11 +22,11 @@ namespace zarv {
 
 namespace {
 
-int32_t goodsReviewCellTextWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+int32_t goodsReviewCellTextWidth(double W) { return static_cast<int32_t>(W - 30); }
 
 // The chips wrap at W − 30 and stand 12 high.
-double layChips(const RecordList<OrderLine::Standard>& standards, ui::View* container) {
-    return layOptionChips(standards, screenWidth() - 30, 12, container);
+double layChips(const RecordList<OrderLine::Standard>& standards, double W, ui::View* container) {
+    return layOptionChips(standards, W - 30, 12, container);
 }
 
 }  // namespace
@@ -35,23 +34,23 @@ double layChips(const RecordList<OrderLine::Standard>& standards, ui::View* cont
 GoodsReviewCell::GoodsReviewCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCell::Style::Default, reuseIdentifier) {}
 
-double GoodsReviewCell::textHeightForList(const fnd::Value& text) {
-    const double h = text.isString() ? VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(13), goodsReviewCellTextWidth(), 3).height : 0;
+double GoodsReviewCell::textHeightForList(const fnd::Value& text, double W) {
+    const double h = text.isString() ? VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(13), goodsReviewCellTextWidth(W), 3).height : 0;
     return h < 26 ? h - 3 : h;
 }
 
-double GoodsReviewCell::chipsLastTop(const fnd::Value& standards) {
-    return layChips(RecordList<OrderLine::Standard>(standards), nullptr);
+double GoodsReviewCell::chipsLastTop(const fnd::Value& standards, double W) {
+    return layChips(RecordList<OrderLine::Standard>(standards), W, nullptr);
 }
 
-double GoodsReviewCell::reviewHeight(const Review& review) {
-    const double chips = std::max(chipsLastTop(review.standards().value()) + 12, 15.0);
-    return textHeightForList(review.contentValue()) + chips;
+double GoodsReviewCell::reviewHeight(const Review& review, double W) {
+    const double chips = std::max(chipsLastTop(review.standards().value(), W) + 12, 15.0);
+    return textHeightForList(review.contentValue(), W) + chips;
 }
 
-void GoodsReviewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
+void GoodsReviewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab, double W) {
     if (text.isString()) lab.setNumberOfLines(0);
-    setSpacedText(lab, text, ui::Font::systemFont(13), Palette::ink, goodsReviewCellTextWidth(), 3);
+    setSpacedText(lab, text, ui::Font::systemFont(13), Palette::ink, goodsReviewCellTextWidth(W), 3);
 }
 
 void GoodsReviewCell::buildReview(double top) {
@@ -94,10 +93,10 @@ void GoodsReviewCell::fillReview(const Review& review) {
                                      if (self.fillCount_ == fill) self.levelLoaded(image, badge);
                                  }));
 
-    setContentWithStr(review.contentValue(), *evalutionLabel_);
+    setContentWithStr(review.contentValue(), *evalutionLabel_, bounds().width());
 
     removeAllSubviews(*productView_);
-    const double last = layChips(review.standards(), productView_.get());
+    const double last = layChips(review.standards(), bounds().width(), productView_.get());
     productViewHeight_ = last + 12;
     setTop(*productView_, bottom(*evalutionLabel_) + 4);
     setHeight(*productView_, productViewHeight_);

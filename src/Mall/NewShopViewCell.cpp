@@ -26,13 +26,12 @@ NewShopViewCell::NewShopViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
 
 double NewShopViewCell::tileSide() const { return bounds().width() * static_cast<double>(kTileFactor); }
 
-double NewShopViewCell::setNewShopViewCellHeight() {
-    const double W = screenWidth();
+double NewShopViewCell::setNewShopViewCellHeight(double W) {
     return W * static_cast<double>(kPictureFactor) + 10 + W * static_cast<double>(kTileFactor) + 80;
 }
 
 std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
-    auto cell = makeScreenWideCell<NewShopViewCell>(setNewShopViewCellHeight());
+    auto cell = makeScreenWideCell<NewShopViewCell>(setNewShopViewCellHeight(screenWidth()));
     const double W = cell->bounds().width();
     const double pictureHeight = W * static_cast<double>(kPictureFactor);
     cell->setSelectionStyle(SelectionStyle::None);

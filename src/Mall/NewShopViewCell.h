@@ -30,7 +30,7 @@ public:
     // Rebuilds the strip's tiles.
     void addViewWithArray(const fnd::Value& tiles);
     // W × 0.64 + 10 + W × 0.26666668 + 80.
-    static double setNewShopViewCellHeight();
+    static double setNewShopViewCellHeight(double W);
     // A tile's side: the cell's width × 0.26666668.
     double tileSide() const;
 

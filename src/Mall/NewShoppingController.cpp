@@ -38,7 +38,9 @@ void NewShoppingController::footerRereshing() { pager_.loadMore(); }
 
 int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rows().size()); }
 
-double NewShoppingController::heightForRow(ui::TableView&, ui::IndexPath) { return NewShopViewCell::setNewShopViewCellHeight(); }
+double NewShoppingController::heightForRow(ui::TableView& table, ui::IndexPath) {
+    return NewShopViewCell::setNewShopViewCellHeight(table.bounds().width());
+}
 
 std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<NewShopViewCell>(indexPath);

@@ -17,7 +17,7 @@ namespace zarv {
 
 ProductCell::ProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
-double ProductCell::setProductCellHeight() { return (screenWidth() - 30) * 0.5 * 10 / 11 + 102; }
+double ProductCell::setProductCellHeight(double W) { return (W - 30) * 0.5 * 10 / 11 + 102; }
 
 ProductCell::Card ProductCell::makeCard(double x, int number) {
     const double side = (bounds().width() - 30) * 0.5;
@@ -38,7 +38,7 @@ ProductCell::Card ProductCell::makeCard(double x, int number) {
 }
 
 std::shared_ptr<ProductCell> ProductCell::create() {
-    auto cell = makeScreenWideCell<ProductCell>(setProductCellHeight());
+    auto cell = makeScreenWideCell<ProductCell>(setProductCellHeight(screenWidth()));
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     auto& left = cell->cards_.card1() = cell->makeCard(10, 1);

@@ -25,7 +25,7 @@ public:
 
     void setProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2);
     // (W − 30) × 0.5 × 10 / 11 + 102.
-    static double setProductCellHeight();
+    static double setProductCellHeight(double W);
     // System 12 at the whole-number part of W − 20, up to two lines; line spacing 2 only when the
     // title takes more than one line.
     static void setTitleWithStr(const fnd::Value& text, ui::Label& lab);

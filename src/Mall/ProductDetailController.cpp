@@ -231,23 +231,23 @@ int32_t ProductDetailController::detailRowHeight(size_t row) const {
     return PostBodyRows::height(block, detailBlock(row));
 }
 
-double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ProductDetailController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
     switch (indexPath.section) {
     case kSectionPictures: return 0;
-    case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(productMessage_);
+    case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(productMessage_, table.bounds().width());
     case kSectionReviews: {
         const size_t n = arrayCount(evaluationArray_);
         if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
-        if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 0));
-        return EvaluationCell::setEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2);
+        if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 0), table.bounds().width());
+        return EvaluationCell::setEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, table.bounds().width());
     }
     case kSectionStore: return StoreViewCell::setStoreViewCellHeight();
     case kSectionTab:
         switch (typeNum_) {
         case kTabDetails: return detailRowHeight(row);
         case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
-        default: return ShopProductCell::setShopProductCellHeight();
+        default: return ShopProductCell::setShopProductCellHeight(table.bounds().width());
         }
     default: return 0;
     }

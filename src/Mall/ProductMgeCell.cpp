@@ -1,7 +1,6 @@
 #include "Mall/ProductMgeCell.h"
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
 #include "Core/Goods.h"
@@ -15,11 +14,11 @@ namespace zarv {
 
 namespace {
 
-int32_t productMgeCellTitleWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+int32_t productMgeCellTitleWidth(double W) { return static_cast<int32_t>(W - 30); }
 
-double titleMeasure(const fnd::Value& text) {
+double titleMeasure(const fnd::Value& text, double W) {
     if (!text.isString()) return 0;
-    return VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(15), productMgeCellTitleWidth(), 4, 2).height;
+    return VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(15), productMgeCellTitleWidth(W), 4, 2).height;
 }
 
 }  // namespace
@@ -43,12 +42,12 @@ std::shared_ptr<ProductMgeCell> ProductMgeCell::create() {
     return cell;
 }
 
-void ProductMgeCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
-    setSpacedText(lab, text, ui::Font::systemFont(15), Palette::ink, productMgeCellTitleWidth(), 4);
+void ProductMgeCell::setContentWithStr(const fnd::Value& text, ui::Label& lab, double W) {
+    setSpacedText(lab, text, ui::Font::systemFont(15), Palette::ink, productMgeCellTitleWidth(W), 4);
 }
 
 void ProductMgeCell::setProductMgeCellWithDict(const Goods& goods) {
-    setContentWithStr(goods.titleValue(), *productTitle_);
+    setContentWithStr(goods.titleValue(), *productTitle_, bounds().width());
     priceLabel_->setText(goods.priceText());
     priceLabel_->sizeToFit();
     VOZedorLabel::configLabel(yPriceLabel_, goods.value());
@@ -65,8 +64,8 @@ void ProductMgeCell::setProductMgeCellWithDict(const Goods& goods) {
     setTop(*stockLabel_, top + 30);
 }
 
-double ProductMgeCell::setProductMgeCellHeightWithDict(const Goods& goods) {
-    const double h = titleMeasure(goods.titleValue());
+double ProductMgeCell::setProductMgeCellHeightWithDict(const Goods& goods, double W) {
+    const double h = titleMeasure(goods.titleValue(), W);
     return h < 30 ? h - 4 + 85 : h + 85;
 }
 

@@ -22,11 +22,11 @@ public:
 
     void setProductMgeCellWithDict(const Goods& goods);
     // The title's measure h (system 15, W − 30, line spacing 4, two lines at most; 0 without a
-    // title): h − 4 + 85 for one line (h below 30), else h + 85.
-    static double setProductMgeCellHeightWithDict(const Goods& goods);
+    // title) in a list W wide: h − 4 + 85 for one line (h below 30), else h + 85.
+    static double setProductMgeCellHeightWithDict(const Goods& goods, double W);
     // Lays the title into the label: one line without line spacing, two with 4; fitted and made
     // 4 higher. Without text the label is 0 high.
-    static void setContentWithStr(const fnd::Value& text, ui::Label& lab);
+    static void setContentWithStr(const fnd::Value& text, ui::Label& lab, double W);
 
 
 private:

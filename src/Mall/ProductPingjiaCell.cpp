@@ -18,8 +18,8 @@ std::shared_ptr<ProductPingjiaCell> ProductPingjiaCell::create() {
 
 void ProductPingjiaCell::setProductPingjiaCellWithDict(const Review& review) { fillReview(review); }
 
-double ProductPingjiaCell::setProductPingjiaCellHeightWithDict(const Review& review) {
-    return reviewHeight(review) + 73;
+double ProductPingjiaCell::setProductPingjiaCellHeightWithDict(const Review& review, double W) {
+    return reviewHeight(review, W) + 73;
 }
 
 }  // namespace zarv

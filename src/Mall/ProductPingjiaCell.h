@@ -18,7 +18,7 @@ public:
 
     void setProductPingjiaCellWithDict(const Review& review);
     // The text as the rows count it, the chips (at least 15) and 73.
-    static double setProductPingjiaCellHeightWithDict(const Review& review);
+    static double setProductPingjiaCellHeightWithDict(const Review& review, double W);
 
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 

@@ -34,8 +34,8 @@ std::shared_ptr<ui::TableViewCell> ProductPingjiaController::cellForRow(ui::Tabl
     return cell;
 }
 
-double ProductPingjiaController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    return ProductPingjiaCell::setProductPingjiaCellHeightWithDict(row(indexPath.row));
+double ProductPingjiaController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    return ProductPingjiaCell::setProductPingjiaCellHeightWithDict(row(indexPath.row), table.bounds().width());
 }
 
 void ProductPingjiaController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -105,14 +105,14 @@ int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
     return g == 0 ? 0 : static_cast<int64_t>((g + 1) / 2) + 1;
 }
 
-double ShopHomeController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ShopHomeController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
         const int64_t n = static_cast<int64_t>(arrayCount(adverisArray_));
         if (indexPath.row == 0) return 15;
         if (indexPath.row == n + 1) return 10;
-        return AdverisImageCell::setAdverisImageCellHeight();
+        return AdverisImageCell::setAdverisImageCellHeight(table.bounds().width());
     }
-    return indexPath.row == 0 ? ZarvTuijianCell::kHeight : ShopProductCell::setShopProductCellHeight();
+    return indexPath.row == 0 ? ZarvTuijianCell::kHeight : ShopProductCell::setShopProductCellHeight(table.bounds().width());
 }
 
 std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -15,7 +15,7 @@ namespace zarv {
 
 ShopProductCell::ShopProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
-double ShopProductCell::setShopProductCellHeight() { return (screenWidth() - 40) * 0.5 * 305 / 335 + 85; }
+double ShopProductCell::setShopProductCellHeight(double W) { return (W - 40) * 0.5 * 305 / 335 + 85; }
 
 ShopProductCell::Card ShopProductCell::makeCard(double x, int number) {
     const double side = (bounds().width() - 40) * 0.5;
@@ -36,7 +36,7 @@ ShopProductCell::Card ShopProductCell::makeCard(double x, int number) {
 }
 
 std::shared_ptr<ShopProductCell> ShopProductCell::create() {
-    auto cell = makeScreenWideCell<ShopProductCell>(setShopProductCellHeight());
+    auto cell = makeScreenWideCell<ShopProductCell>(setShopProductCellHeight(screenWidth()));
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     auto& left = cell->cards_.card1() = cell->makeCard(15, 1);

@@ -25,7 +25,7 @@ public:
 
     void setShopProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2);
     // (W − 40) × 0.5 × 305 / 335 + 85.
-    static double setShopProductCellHeight();
+    static double setShopProductCellHeight(double W);
 
     std::shared_ptr<ShopProductCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ShopProductCellDelegate>& d) { delegate_ = d; }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Core/CartLine.h"
 #include "Mall/OptionChips.h"
@@ -91,12 +90,13 @@ void ShoppingCartGoodsCell::buildPriceRow() {
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberADD(); })));
 }
 
-double ShoppingCartGoodsCell::layoutChips(const RecordList<OrderLine::Standard>& standards, const std::shared_ptr<ui::View>& area) {
-    return layOptionChips(standards, screenWidth() - 172, 14, area.get());
+double ShoppingCartGoodsCell::layoutChips(const RecordList<OrderLine::Standard>& standards, double W,
+                                          const std::shared_ptr<ui::View>& area) {
+    return layOptionChips(standards, W - 172, 14, area.get());
 }
 
-int32_t ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(const fnd::Value& goods, bool isLastStoreGoods) {
-    const double Y = layoutChips(CartLine(goods).standards(), nullptr);
+int32_t ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(const fnd::Value& goods, bool isLastStoreGoods, double W) {
+    const double Y = layoutChips(CartLine(goods).standards(), W, nullptr);
     return static_cast<int32_t>(std::floor(Y + 71 + 56.5)) + (isLastStoreGoods ? 10 : 0);
 }
 
@@ -105,7 +105,7 @@ void ShoppingCartGoodsCell::setupGoodsMessage(const CartLine& goods) {
     goodsNameLab_->setText(goods.title());
     priceLab_->setText(ZarvBuySelectView::priceText(goods.price()));
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(detailView_->subviews())) sub->removeFromSuperview();
-    detailViewHeight_ = layoutChips(goods.standards(), detailView_) + 14;
+    detailViewHeight_ = layoutChips(goods.standards(), bounds().width(), detailView_) + 14;
 }
 
 void ShoppingCartGoodsCell::setupBuyMessage(const CartLine& goods) {

@@ -29,8 +29,8 @@ public:
     void setupInvalidCartCellMessage(const fnd::Value& goods);
     // The last row of its group: the thick band under it.
     void isLastStoreGoods();
-    // Whole points: the chips' last line top + 71 + 56.5, plus 10 for the last row.
-    static int32_t getShoppingCartGoodsCellHight(const fnd::Value& goods, bool isLastStoreGoods);
+    // Whole points in a list W wide: the chips' last line top + 71 + 56.5, plus 10 for the last row.
+    static int32_t getShoppingCartGoodsCellHight(const fnd::Value& goods, bool isLastStoreGoods, double W);
 
     void actionSelectView();
     void actionNumberSUB();
@@ -51,8 +51,8 @@ private:
     void changeLineView(bool thick);
     void actionNumber(int step);
     void layoutRow();
-    // Lays the chips of standards out into area (when given); the last line's top.
-    static double layoutChips(const RecordList<OrderLine::Standard>& standards, const std::shared_ptr<ui::View>& area);
+    // Lays the chips of standards out, wrapping at W − 172, into area (when given); the last line's top.
+    static double layoutChips(const RecordList<OrderLine::Standard>& standards, double W, const std::shared_ptr<ui::View>& area);
 
     CartRowEntry goodsMessage_;
     int select_ = 0;

@@ -364,18 +364,19 @@ int64_t ShoppingCartViewController::numberOfRows(ui::TableView&, int64_t section
     return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
 }
 
-double ShoppingCartViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ShoppingCartViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (isInvalidSection(indexPath.section)) {
         const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
         return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(
-            goods, indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size()));
+            goods, indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size()), table.bounds().width());
     }
     const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
     if (!store.isDictionary()) return 0;
     if (indexPath.row == 0) return ShoppingCartStoreCell::kHeight;
     const RecordList<CartLine> products = CartStore(store).products();
     const fnd::Value goods = products.at(static_cast<size_t>(indexPath.row - 1)).value();
-    return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(goods, indexPath.row == static_cast<int64_t>(products.size()));
+    return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(goods, indexPath.row == static_cast<int64_t>(products.size()),
+                                                         table.bounds().width());
 }
 
 std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -53,22 +53,22 @@ TEST_F(GoodsRowsTest, ReviewHeightsCountTheTextTheChipsAndTheButton) {
     ASSERT_LT(h1, 26);
     ASSERT_GE(hLong, 26);
     // One line counts 3 less; a missing text counts −3; no chips count 15.
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value(oneLine))), h1 - 3 + 15 + 73);
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value(longText))), hLong + 15 + 73);
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value())), -3 + 15 + 73);
-    EXPECT_DOUBLE_EQ(FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(reviewWith(Value(oneLine))), h1 - 3 + 15 + 114);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value(oneLine)), W()), h1 - 3 + 15 + 73);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value(longText)), W()), hLong + 15 + 73);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value()), W()), -3 + 15 + 73);
+    EXPECT_DOUBLE_EQ(FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(reviewWith(Value(oneLine)), W()), h1 - 3 + 15 + 114);
 
     // Chips that do not fit in W − 30 wrap 20 lower, and the estimate grows by as much.
     Value fit = Value::array({chip("颜色", "曜石黑")});
     Value wrap = Value::array();
     for (int i = 0; i < 12; ++i) wrap.append(chip("颜色" + std::to_string(i), "曜石黑"));
-    const double one = EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), fit), true);
-    const double lastTop = GoodsReviewCell::chipsLastTop(wrap);
+    const double one = EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), fit), true, W());
+    const double lastTop = GoodsReviewCell::chipsLastTop(wrap, W());
     ASSERT_GT(lastTop, 0);
     EXPECT_EQ(static_cast<int>(lastTop) % 20, 0);
-    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), wrap), true), one - 3 + lastTop);
+    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), wrap), true, W()), one - 3 + lastTop);
     // Without the button 37 shorter.
-    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), fit), false), one - 37);
+    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), fit), false, W()), one - 37);
 
     // The row lays out the same chips the estimate counts.
     auto row = EvaluationCell::create();
@@ -135,11 +135,11 @@ TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
     const std::string three = two + two + two;
     ASSERT_LT(measure(one), 30);
     ASSERT_GE(measure(two), 30);
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", one}})), measure(one) + 81);
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", two}})), measure(two) + 85);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", one}}), W()), measure(one) + 81);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", two}}), W()), measure(two) + 85);
     // A longer title is measured as two lines.
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", three}})), measure(two) + 85);
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({})), 81);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", three}}), W()), measure(two) + 85);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({}), W()), 81);
 
     auto row = ProductMgeCell::create();
     row->setProductMgeCellWithDict(Value::dict({{"title", one}, {"price", "￥1299"}, {"yprice", "￥1599"}, {"c", "包邮"}, {"reserve", 86}}));
@@ -159,7 +159,7 @@ struct CardTaps : ShopProductCellDelegate {
 };
 
 TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
-    EXPECT_DOUBLE_EQ(ShopProductCell::setShopProductCellHeight(), (W() - 40) / 2 * 305 / 335 + 85);
+    EXPECT_DOUBLE_EQ(ShopProductCell::setShopProductCellHeight(W()), (W() - 40) / 2 * 305 / 335 + 85);
     EXPECT_EQ(StoreViewCell::setStoreViewCellHeight(), 147);
 
     auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());

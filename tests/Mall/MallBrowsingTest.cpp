@@ -124,7 +124,7 @@ TEST_F(MallTabTest, LoadsTenRowsUnderItsProgressThenTheNextPageFromTheRowsLoaded
 
     // At 375 points: tiles 100 wide at 10, 123 and 236; rows 430 high.
     ASSERT_EQ(ui::Screen::main().bounds().width(), 375);
-    EXPECT_NEAR(NewShopViewCell::setNewShopViewCellHeight(), 430, 1e-4);
+    EXPECT_NEAR(NewShopViewCell::setNewShopViewCellHeight(375), 430, 1e-4);
     EXPECT_NEAR(findById<QAVTableView>(mall->view(), "tableView")->rectForRow({0, 0}).height(), 430, 1e-4);
     auto row = rowAt(0);
     ASSERT_TRUE(row);

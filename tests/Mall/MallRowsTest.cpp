@@ -162,7 +162,7 @@ struct TabChoices : ShopHeaderViewDelegate {
 
 TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     const double W = ui::Screen::main().bounds().width();
-    EXPECT_DOUBLE_EQ(ProductCell::setProductCellHeight(), (W - 30) * 0.5 * 10 / 11 + 102);
+    EXPECT_DOUBLE_EQ(ProductCell::setProductCellHeight(W), (W - 30) * 0.5 * 10 / 11 + 102);
     // Fen in yuan for a goods of type 1, else the text as sent.
     EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 1}, {"price", 129900}})), "1299元");
     EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 1}, {"price", 1999}})), "19.99元");

@@ -323,7 +323,7 @@ TEST(ShoppingCartRowsTest, GoodsRowHeightsFollowTheChipLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(fnd::Value::dict({{"standards", c.standards}}), c.last),
+        EXPECT_EQ(ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(fnd::Value::dict({{"standards", c.standards}}), c.last, 375),
                   c.height);
     }
 }

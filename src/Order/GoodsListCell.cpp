@@ -14,7 +14,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -24,7 +23,7 @@ constexpr double kGoodsListCellTextX = 85;
 constexpr double kButtonArea = 96;
 constexpr double kGoodsListCellButtonHeight = 28;
 
-int32_t descWidth() { return static_cast<int32_t>(ui::Screen::main().bounds().width() - kGoodsListCellTextX - kButtonArea); }
+int32_t descWidth(double W) { return static_cast<int32_t>(W - kGoodsListCellTextX - kButtonArea); }
 
 }  // namespace
 
@@ -40,14 +39,14 @@ GoodsListCell::ButtonState GoodsListCell::buttonStateFor(ExchangeStatus exchange
     }
 }
 
-double GoodsListCell::goodsListCellHeight(const OrderLine& goods) {
+double GoodsListCell::goodsListCellHeight(const OrderLine& goods, double W) {
     const std::string desc = OrderFormStyle::standardsText(goods.standards());
-    const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(), 0);
+    const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(W), 0);
     return std::floor(size.height + 60) + 26;
 }
 
 std::shared_ptr<GoodsListCell> GoodsListCell::create() {
-    auto cell = makeLaidOutCell(goodsListCellHeight(OrderLine()), &GoodsListCell::buildViews);
+    auto cell = makeLaidOutCell(goodsListCellHeight(OrderLine(), screenWidth()), &GoodsListCell::buildViews);
     cell->controlBtn_->addAction(ui::TouchUpInside,
                                  fnd::bindWeak(cell.get(), [](GoodsListCell& self, ui::Control&) { self.controlAction(); }));
     return cell;
@@ -79,7 +78,7 @@ void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBloc
     goodsNameLab_->setText(goods.title());
     const std::string desc = OrderFormStyle::standardsText(goods.standards());
     goodsDescLab_->setText(desc);
-    const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(), 0);
+    const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(W), 0);
     goodsDescLab_->setFrame({kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, std::ceil(size.height)});
     controlBtn_->setEnabled(true);
     const ButtonState state = buttonStateFor(goods.exchangeStatus());

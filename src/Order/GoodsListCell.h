@@ -32,7 +32,8 @@ public:
     static std::shared_ptr<GoodsListCell> create();
     GoodsListCell();
 
-    static double goodsListCellHeight(const OrderLine& goods);
+    // The row's height for the goods in a list W wide.
+    static double goodsListCellHeight(const OrderLine& goods, double W);
     void setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock);
     void setupControlBtnEnabled(bool enabled, const std::string& title);
     void controlAction();

@@ -23,9 +23,9 @@ void GoodsListViewController::viewDidLoad() {
 
 int64_t GoodsListViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(products_.size()); }
 
-double GoodsListViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double GoodsListViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(products_.size())) return 0;
-    return GoodsListCell::goodsListCellHeight(products_.at(static_cast<size_t>(indexPath.row)));
+    return GoodsListCell::goodsListCellHeight(products_.at(static_cast<size_t>(indexPath.row)), table.bounds().width());
 }
 
 std::shared_ptr<ui::TableViewCell> GoodsListViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {

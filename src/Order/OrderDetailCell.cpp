@@ -10,7 +10,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextMeasurer.h"
 
@@ -22,9 +21,9 @@ constexpr double kTagsX = 100;
 
 }  // namespace
 
-std::vector<OrderDetailCell::Tag> OrderDetailCell::layoutTags(const RecordList<OrderLine::Standard>& standards) {
+std::vector<OrderDetailCell::Tag> OrderDetailCell::layoutTags(const RecordList<OrderLine::Standard>& standards, double W) {
     const ui::Font font = ui::Font::systemFont(12);
-    const double limit = ui::Screen::main().bounds().width() - 115;
+    const double limit = W - 115;
     std::vector<Tag> tags;
     double x = 0, y = 0;
     for (const auto standard : standards) {
@@ -45,9 +44,9 @@ std::vector<OrderDetailCell::Tag> OrderDetailCell::layoutTags(const RecordList<O
     return tags;
 }
 
-double OrderDetailCell::setupOrderDetailCellHeight(const OrderLine& goods) {
+double OrderDetailCell::setupOrderDetailCellHeight(const OrderLine& goods, double W) {
     if (!goods.exists()) return 0;
-    const auto tags = layoutTags(goods.standards());
+    const auto tags = layoutTags(goods.standards(), W);
     return kBaseHeight + (tags.empty() ? 0 : tags.back().frame.y());
 }
 
@@ -82,7 +81,7 @@ void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {
 
     for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(productView_->subviews())) sub->removeFromSuperview();
     double lastY = 0;
-    for (const auto& tag : layoutTags(goods.standards())) {
+    for (const auto& tag : layoutTags(goods.standards(), bounds().width())) {
         auto box = makeKitView({.frame = tag.frame, .background = ui::Color::clear()});
         kitLabel(*box, {.frame = {0, 0, tag.nameWidth, kTagHeight}, .size = 12, .color = Palette::secondary, .text = tag.name});
         kitLabel(*box, {.frame = {tag.nameWidth + 1, 0, tag.valueWidth, kTagHeight}, .size = 12, .color = Palette::secondary,

@@ -24,19 +24,19 @@ public:
     static constexpr double kLineStep = 20;
     static constexpr double kTagGap = 20;
 
-    // Where each tag of a `standards` list goes, and its two labels' widths.
+    // Where each tag of a `standards` list goes in a row W wide, and its two labels' widths.
     struct Tag {
         std::string name, value;  // "颜色:", "曜石黑"
         double nameWidth = 0, valueWidth = 0;
         ui::Rect frame;
     };
-    static std::vector<Tag> layoutTags(const RecordList<OrderLine::Standard>& standards);
+    static std::vector<Tag> layoutTags(const RecordList<OrderLine::Standard>& standards, double W);
 
     static std::shared_ptr<OrderDetailCell> create();
     OrderDetailCell();
 
-    // 0 for no goods; else 93 plus the y of the tags' last line.
-    static double setupOrderDetailCellHeight(const OrderLine& goods);
+    // 0 for no goods; else 93 plus the y of the tags' last line in a list W wide.
+    static double setupOrderDetailCellHeight(const OrderLine& goods, double W);
     void setupOrderDetailCellWithDict(const OrderLine& goods);
     void tap();
 

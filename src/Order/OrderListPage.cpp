@@ -65,13 +65,13 @@ int64_t OrderListPage::numberOfRows(ui::TableView&, int64_t section) {
     return n + 2 + (hasLogisticsRow(order.status()) ? 1 : 0);
 }
 
-double OrderListPage::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double OrderListPage::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const Order order(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section)));
     const auto products = order.products();
     const auto n = static_cast<int64_t>(products.size());
     const int64_t r = indexPath.row;
     if (r == 0) return StoreHeaderCell::setupStoreHeaderCellHeight();
-    if (r <= n) return OrderDetailCell::setupOrderDetailCellHeight(products.at(static_cast<size_t>(r - 1)));
+    if (r <= n) return OrderDetailCell::setupOrderDetailCellHeight(products.at(static_cast<size_t>(r - 1)), table.bounds().width());
     if (r == n + 1 && hasLogisticsRow(order.status())) return LogisticsViewCell::setupLogisticsViewCellHeight();
     return OrderClassCell::setupOrderClassCellHeight();
 }

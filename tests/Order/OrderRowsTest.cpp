@@ -74,8 +74,8 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
     EXPECT_EQ(StoreHeaderCell::setupStoreHeaderCellHeight(), 68);
     EXPECT_EQ(LogisticsViewCell::setupLogisticsViewCellHeight(), 58);
     EXPECT_EQ(OrderClassCell::setupOrderClassCellHeight(), 48);
-    EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(fnd::Value()), 0);
-    EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(fnd::Value::dictionary()), 93);
+    EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(fnd::Value(), 375), 0);
+    EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(fnd::Value::dictionary(), 375), 93);
 
     // Tags wrap once they would pass W − 115 = 260: measure a tag and build lines around the limit.
     const ui::Font font = ui::Font::systemFont(12);
@@ -94,7 +94,7 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
         SCOPED_TRACE(c.tags);
         std::vector<std::pair<std::string, std::string>> pairs(static_cast<size_t>(c.tags), {"颜色", "曜石黑"});
         const fnd::Value goods = fnd::Value::dict({{"id", 3001}, {"title", "耳机"}, {"pnum", 2}, {"standards", standards(pairs)}});
-        EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(goods), c.height);
+        EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(goods, 375), c.height);
         auto cell = OrderDetailCell::create();
         cell->setupOrderDetailCellWithDict(goods);
         EXPECT_EQ(cell->productViewHeight(), c.height - 93 + 12);

@@ -14,6 +14,7 @@
 #include "Order/StoreHeaderCell.h"
 #include "foundation/Value.h"
 #include "ui/Font.h"
+#include "ui/Screen.h"
 #include "ui/TextMeasurer.h"
 #include "BestOf.h"
 
@@ -55,11 +56,12 @@ const std::vector<Order>& orders() {
 }
 
 double heightsAll() {
+    const double W = ui::Screen::main().bounds().width();
     double sum = 0;
     for (const auto& order : orders()) {
         sum += zarv::StoreHeaderCell::setupStoreHeaderCellHeight();
         const fnd::Value& products = order.record.get("products");
-        for (size_t g = 0; g < products.size(); ++g) sum += zarv::OrderDetailCell::setupOrderDetailCellHeight(products.at(g));
+        for (size_t g = 0; g < products.size(); ++g) sum += zarv::OrderDetailCell::setupOrderDetailCellHeight(products.at(g), W);
         sum += zarv::LogisticsViewCell::setupLogisticsViewCellHeight() + zarv::OrderClassCell::setupOrderClassCellHeight();
     }
     return sum;

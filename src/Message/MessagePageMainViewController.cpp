@@ -86,9 +86,9 @@ std::shared_ptr<ui::TableViewCell> MessagePageMainViewController::cellForRow(ui:
     return cell;
 }
 
-double MessagePageMainViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
+double MessagePageMainViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == 0) return MessagePageMainCell::kHeight;
-    return ZoomMessageCell::zoomMessageCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)));
+    return ZoomMessageCell::zoomMessageCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)), table.bounds().width());
 }
 
 void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {

@@ -41,13 +41,13 @@ std::string PrivateSixinDetailViewController::pushedMessageNotificationName(int6
 
 int64_t PrivateSixinDetailViewController::selfUid() const { return QAVLoginUtil::selfUid(); }
 
-int32_t PrivateSixinDetailViewController::heightFor(const PrivateChatMessageModel& m) {
+int32_t PrivateSixinDetailViewController::heightFor(const PrivateChatMessageModel& m, double W) {
     const int32_t type = m.messageType();
     if (isChatPictureType(type)) return QAVChatMessageGroupPicCell::returnCellHeight();
     if (type == kChatMessageTypeVoice) return QAVChatMessageGroupSoundCell::returnCellHeight();
-    if (type == kChatMessageTypeCardList) return QAVChatMessageCardCell::QAVChatMessageCardCellHeight(m);
+    if (type == kChatMessageTypeCardList) return QAVChatMessageCardCell::QAVChatMessageCardCellHeight(m, W);
     if (type == kChatMessageTypeShareCard) return QAVChatActShareCell::QAVChatActShareCardCellHeight();
-    return QAVChatMessageGroupTextCell::returnCellHeight(m.content());
+    return QAVChatMessageGroupTextCell::returnCellHeight(m.content(), W);
 }
 
 // ---- building
@@ -404,7 +404,7 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
 
 double PrivateSixinDetailViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return 0;
-    return table.cachedRowHeight(path, [&] { return heightFor(*messageArray_[static_cast<size_t>(path.row)]); });
+    return table.cachedRowHeight(path, [&] { return heightFor(*messageArray_[static_cast<size_t>(path.row)], table.bounds().width()); });
 }
 
 void PrivateSixinDetailViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {

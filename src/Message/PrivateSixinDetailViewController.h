@@ -91,7 +91,8 @@ public:
     bool loadMoerIng() const { return loadMoerIng_; }
     int32_t picSendTimeAdd() const { return picSendTimeAdd_; }
 
-    static int32_t heightFor(const PrivateChatMessageModel& message);
+    // The row's height for the message in a list W wide.
+    static int32_t heightFor(const PrivateChatMessageModel& message, double W);
 
 private:
     int64_t selfUid() const;

@@ -61,7 +61,7 @@ public:
     int64_t waitingForUID() const { return peerWait_.waitingFor(); }
 
     static bool isSelf(int64_t uid);
-    // The main screen's width: a new row's width, and the width row heights are computed for.
+    // The main screen's width: a new row's width.
     static double screenWidth();
 
 protected:

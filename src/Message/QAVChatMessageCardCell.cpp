@@ -6,7 +6,6 @@
 #include "Core/QAVBaseModel.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
@@ -143,10 +142,9 @@ void QAVChatMessageCardCell::btnAction(const ui::Control& sender) {
     page->PrivateSixinDetailJumpForType(card.type(), card.info());
 }
 
-int32_t QAVChatMessageCardCell::QAVChatMessageCardCellHeight(const PrivateChatMessageModel& message) {
+int32_t QAVChatMessageCardCell::QAVChatMessageCardCellHeight(const PrivateChatMessageModel& message, double W) {
     const fnd::Value cards = cardsOf(message);
     if (cards.size() == 0) return 0;
-    const double W = screenWidth();
     double h = std::trunc((W - 40) * 0.5357142686843872 + 30);
     if (cards.size() >= 2) h = std::trunc(h + (W * 0.15625 + 10) * static_cast<double>(cards.size() - 1));
     return static_cast<int32_t>(h + 35);

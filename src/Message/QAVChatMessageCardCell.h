@@ -29,8 +29,8 @@ public:
 
     void showQAVChatMessageCardFor(const std::shared_ptr<PrivateChatMessageModel>& message);
     void btnAction(const ui::Control& sender);
-    // 0 without a card; else the first card's height, the further rows, and 35.
-    static int32_t QAVChatMessageCardCellHeight(const PrivateChatMessageModel& message);
+    // 0 without a card; else the first card's height, the further rows, and 35, in a list W wide.
+    static int32_t QAVChatMessageCardCellHeight(const PrivateChatMessageModel& message, double W);
 
     std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }

@@ -26,8 +26,8 @@ void QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel(
     updateContent(message->content(), message->fromUserId(), message->local());
 }
 
-int32_t QAVChatMessageGroupTextCell::returnCellHeight(const std::optional<std::string>& text) {
-    auto view = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(screenWidth()),
+int32_t QAVChatMessageGroupTextCell::returnCellHeight(const std::optional<std::string>& text, double W) {
+    auto view = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(W),
                                      ui::Font::systemFont(kFontSize));
     return static_cast<int32_t>(std::trunc(view->frame().height() + 62));
 }

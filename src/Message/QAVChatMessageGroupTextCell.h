@@ -18,8 +18,8 @@ public:
     QAVChatMessageGroupTextCell();
 
     void showQAVChatMessagePrivateTextCellForModel(const std::shared_ptr<PrivateChatMessageModel>& message);
-    // The row's height: the laid-out text at width W − 130 plus 62.
-    static int32_t returnCellHeight(const std::optional<std::string>& text);
+    // The row's height in a list W wide: the laid-out text at width W − 130 plus 62.
+    static int32_t returnCellHeight(const std::optional<std::string>& text, double W);
     void updateContent(const std::optional<std::string>& text, int64_t fromUid, int32_t local);
 
 

@@ -4,7 +4,6 @@
 
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
@@ -119,10 +118,9 @@ void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
     setTop(*xiangqingLab_, bottom(*imagesView_) + 8);
 }
 
-int32_t ZoomMessageCell::zoomMessageCell(const NoticeEntry& notice) {
+int32_t ZoomMessageCell::zoomMessageCell(const NoticeEntry& notice, double W) {
     const fnd::Value blocks = blocksOf(notice);
     const fnd::Value text = PostBlock(safeObjectAtIndex(blocks, 0)).contentValue();
-    const double W = screenWidth();
     const double t = text.isString() ? zoomMessageCellTextHeight(text.stringValue(), W) : 0;
     double b = std::trunc(t + 20 + (t < 35 ? 56 : 68));
     if (blocks.size() < 2) return static_cast<int32_t>(b + 5);

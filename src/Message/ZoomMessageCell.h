@@ -23,7 +23,8 @@ public:
     ZoomMessageCell();
 
     void setupZoomMessageCell(const NoticeEntry& notice);
-    static int32_t zoomMessageCell(const NoticeEntry& notice);
+    // The row's height for the notice in a list W wide.
+    static int32_t zoomMessageCell(const NoticeEntry& notice, double W);
 
     double imageViewHeight() const { return imageViewHeight_; }
 

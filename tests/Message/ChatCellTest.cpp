@@ -94,7 +94,7 @@ protected:
 
 TEST_F(ChatCellTest, TextBubblesSitBesideTheAvatarsAndSetTheRowHeight) {
     const std::string text = "好的[微笑]";
-    EXPECT_EQ(QAVChatMessageGroupTextCell::returnCellHeight(text), 87);
+    EXPECT_EQ(QAVChatMessageGroupTextCell::returnCellHeight(text, 320), 87);
 
     auto theirs = std::make_shared<QAVChatMessageGroupTextCell>();
     theirs->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, text));
@@ -412,10 +412,10 @@ TEST_F(ChatCellTest, CardListHeightsAndFurtherCardTaps) {
             list.push_back({{"pic", i == 2 ? "" : "http://127.0.0.1:1/c.jpg"}, {"title", "本周好物 " + std::to_string(i)}, {"type", 3 + i}, {"info", 100 + i}});
         return list.dump();
     };
-    EXPECT_EQ(QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", cards(1))), 214);
-    EXPECT_EQ(QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", cards(3))), 334);
-    EXPECT_EQ(QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", "[]")), 0);
-    EXPECT_EQ(QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", "{}")), 0);
+    EXPECT_EQ(QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", cards(1)), 320), 214);
+    EXPECT_EQ(QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", cards(3)), 320), 334);
+    EXPECT_EQ(QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", "[]"), 320), 0);
+    EXPECT_EQ(QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", "{}"), 320), 0);
 
     auto page = std::make_shared<ChatPage>();
     auto cell = QAVChatMessageCardCell::create();
@@ -506,7 +506,7 @@ TEST_F(ChatCellTest, GalleryOfEveryRowKind) {
         auto text = [&](const std::shared_ptr<PrivateChatMessageModel>& m) {
             auto c = std::make_shared<QAVChatMessageGroupTextCell>();
             c->showQAVChatMessagePrivateTextCellForModel(m);
-            add(c, QAVChatMessageGroupTextCell::returnCellHeight(m->content()));
+            add(c, QAVChatMessageGroupTextCell::returnCellHeight(m->content(), W));
         };
         text(message(kPeer, 1, "你好[微笑]，请问这款有现货吗？[哈哈]"));
         text(message(kSelf, 1, "有的[点赞]"));
@@ -522,7 +522,7 @@ TEST_F(ChatCellTest, GalleryOfEveryRowKind) {
         }
         auto cardCell = QAVChatMessageCardCell::create();
         cardCell->showQAVChatMessageCardFor(message(123, 5, "", cards));
-        add(cardCell, QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", cards)));
+        add(cardCell, QAVChatMessageCardCell::QAVChatMessageCardCellHeight(*message(123, 5, "", cards), W));
         auto shareCell = QAVChatActShareCell::create();
         shareCell->setUpQAVChatActShareCardCell(message(kPeer, 6, "", share));
         add(shareCell, 175);

@@ -69,12 +69,13 @@ const std::vector<std::shared_ptr<PrivateChatMessageModel>>& conversation() {
 }
 
 int32_t rowHeight(const PrivateChatMessageModel& m) {
+    const double W = ui::Screen::main().bounds().width();
     switch (m.messageType()) {
     case 2: case 7: case 8: return zarv::QAVChatMessageGroupPicCell::returnCellHeight();
     case 3: return zarv::QAVChatMessageGroupSoundCell::returnCellHeight();
-    case 5: return zarv::QAVChatMessageCardCell::QAVChatMessageCardCellHeight(m);
+    case 5: return zarv::QAVChatMessageCardCell::QAVChatMessageCardCellHeight(m, W);
     case 6: return zarv::QAVChatActShareCell::QAVChatActShareCardCellHeight();
-    default: return zarv::QAVChatMessageGroupTextCell::returnCellHeight(m.content());
+    default: return zarv::QAVChatMessageGroupTextCell::returnCellHeight(m.content(), W);
     }
 }
 

@@ -244,14 +244,14 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::headCell(ui::Tabl
     return cell;
 }
 
-double HomePageMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double HomePageMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const auto n = static_cast<int64_t>(articlesArray_.size());
     switch (indexPath.section) {
         case kHead: return MyHeadViewCell::myHeadViewCellHeightBool(isShowOrder_);
         case kChose: return MypageChoseCell::setMypageChoseCellHeightWithArray(choseArray_);
         case kItems: {
-            if (n == 0) return MyZhongZarvViewCell::myZhongZarvViewHeight();
-            double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight());
+            if (n == 0) return MyZhongZarvViewCell::myZhongZarvViewHeight(table.bounds().width());
+            double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight(table.bounds().width()));
             if (indexPath.row == (n + 2) / 3 - 1 && n >= totalNum_) h += 10;
             return h;
         }

@@ -8,16 +8,15 @@
 #include "Widgets/LabelOptions.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 MyRenzhengCell::MyRenzhengCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
-double MyRenzhengCell::myRenzhengCellHeight() { return ui::Screen::main().bounds().width() * 0.375; }
+double MyRenzhengCell::myRenzhengCellHeight(double W) { return W * 0.375; }
 
 std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
-    auto cell = makeScreenWideCell<MyRenzhengCell>(myRenzhengCellHeight());
+    auto cell = makeScreenWideCell<MyRenzhengCell>(myRenzhengCellHeight(screenWidth()));
     const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     auto& content = *cell->contentView();

@@ -23,7 +23,7 @@ public:
     // Every item with pictures loads each of its pictures in turn into the first slots (the last
     // one stays), and sets the texts.
     void setUpMyRenZhengWithArray(const fnd::Value& items);
-    static double myRenzhengCellHeight();
+    static double myRenzhengCellHeight(double W);
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ui::ImageView>& imageView(size_t i) const { return imageViews_.at(i); }

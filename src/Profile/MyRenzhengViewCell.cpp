@@ -7,10 +7,10 @@ namespace zarv {
 
 MyRenzhengViewCell::MyRenzhengViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
-double MyRenzhengViewCell::myRenzhengViewHeight() { return PictureRowLayout::height(); }
+double MyRenzhengViewCell::myRenzhengViewHeight(double W) { return PictureRowLayout::height(W); }
 
 std::shared_ptr<MyRenzhengViewCell> MyRenzhengViewCell::create() {
-    auto cell = makeScreenWideCell<MyRenzhengViewCell>(myRenzhengViewHeight());
+    auto cell = makeScreenWideCell<MyRenzhengViewCell>(myRenzhengViewHeight(screenWidth()));
     cell->myRenzhengView_ = PictureRowLayout::layOut(*cell, "认证横幅", "myRenzhengView");
     return cell;
 }

@@ -15,7 +15,7 @@ public:
     static std::shared_ptr<MyRenzhengViewCell> create();
     MyRenzhengViewCell();
 
-    static double myRenzhengViewHeight();
+    static double myRenzhengViewHeight(double W);
 
 
 private:

@@ -10,19 +10,16 @@
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 MyZhongZarvCell::MyZhongZarvCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
-double MyZhongZarvCell::myZhongZarvCellHeight() {
-    return ui::Screen::main().bounds().width() * static_cast<double>(0.33125f);
-}
+double MyZhongZarvCell::myZhongZarvCellHeight(double W) { return W * static_cast<double>(0.33125f); }
 
 std::shared_ptr<MyZhongZarvCell> MyZhongZarvCell::create() {
-    const double H = myZhongZarvCellHeight();
+    const double H = myZhongZarvCellHeight(screenWidth());
     auto cell = makeWhiteScreenWideCell<MyZhongZarvCell>(H);
     const double W = cell->bounds().width();
     // Three equal slots with 12-point margins: a square picture and the name under it.

@@ -30,7 +30,7 @@ public:
     MyZhongZarvCell();
 
     // W × 0.33125 (the single-precision constant widened).
-    static double myZhongZarvCellHeight();
+    static double myZhongZarvCellHeight(double W);
 
     void setUpMyZhongZarvWithArray(const fnd::Value& array);
     void tap(ui::GestureRecognizer& recognizer);

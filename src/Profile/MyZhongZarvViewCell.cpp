@@ -7,10 +7,10 @@ namespace zarv {
 
 MyZhongZarvViewCell::MyZhongZarvViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
-double MyZhongZarvViewCell::myZhongZarvViewHeight() { return PictureRowLayout::height(); }
+double MyZhongZarvViewCell::myZhongZarvViewHeight(double W) { return PictureRowLayout::height(W); }
 
 std::shared_ptr<MyZhongZarvViewCell> MyZhongZarvViewCell::create() {
-    auto cell = makeScreenWideCell<MyZhongZarvViewCell>(myZhongZarvViewHeight());
+    auto cell = makeScreenWideCell<MyZhongZarvViewCell>(myZhongZarvViewHeight(screenWidth()));
     cell->myZhongZarvView_ = PictureRowLayout::layOut(*cell, "中Zarv空白");
     return cell;
 }

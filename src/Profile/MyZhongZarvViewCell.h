@@ -16,7 +16,7 @@ public:
     MyZhongZarvViewCell();
 
     // W × 0.59375.
-    static double myZhongZarvViewHeight();
+    static double myZhongZarvViewHeight(double W);
 
 
 private:

@@ -2,11 +2,10 @@
 
 #include "Widgets/ImageViewOptions.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
-double PictureRowLayout::height() { return ui::Screen::main().bounds().width() * static_cast<double>(0.59375f); }
+double PictureRowLayout::height(double W) { return W * static_cast<double>(0.59375f); }
 
 std::shared_ptr<ui::ImageView> PictureRowLayout::layOut(ui::TableViewCell& cell, const std::string& picture, const std::string& id) {
     cell.setBackgroundColor(ui::Color::white());

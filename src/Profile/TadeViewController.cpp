@@ -277,12 +277,12 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::hookedCell(ui::TableView&
     return cell;
 }
 
-double TadeViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double TadeViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     switch (indexPath.section) {
     case kHeader: return TadeHeadCell::tadeHeadCellHeight();
     case kHooked: {
         if (indexPath.row == 0) return TieZiSplitLineCell::tieZiSplitLineCellHeight();
-        double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight());
+        double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight(table.bounds().width()));
         const bool last = static_cast<size_t>(indexPath.row) + 1 == hookedRows();
         if (last && static_cast<int64_t>(zhongZarvArray_.size()) >= totalNum_) h += 10;
         return h;

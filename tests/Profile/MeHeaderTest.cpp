@@ -223,9 +223,9 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
     cell->setUpMyZhongZarvWithArray(fnd::Value::array());
     EXPECT_TRUE(cell->isHidden());
 
-    EXPECT_DOUBLE_EQ(MyZhongZarvCell::myZhongZarvCellHeight(), 375 * 0.33125001192092896);
-    EXPECT_DOUBLE_EQ(MyZhongZarvViewCell::myZhongZarvViewHeight(), 375 * 0.59375);
-    EXPECT_DOUBLE_EQ(MyRenzhengViewCell::myRenzhengViewHeight(), 375 * 0.59375);
+    EXPECT_DOUBLE_EQ(MyZhongZarvCell::myZhongZarvCellHeight(375), 375 * 0.33125001192092896);
+    EXPECT_DOUBLE_EQ(MyZhongZarvViewCell::myZhongZarvViewHeight(375), 375 * 0.59375);
+    EXPECT_DOUBLE_EQ(MyRenzhengViewCell::myRenzhengViewHeight(375), 375 * 0.59375);
     EXPECT_TRUE(findById<ui::ImageView>(MyRenzhengViewCell::create(), "myRenzhengView")->image());
     auto settings = MyShezhiCell::myShezhiCell();
     for (auto v : {std::static_pointer_cast<ui::View>(findById<ui::Label>(settings, "shezhiLabel")), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "shezhiImage")),

@@ -1,6 +1,5 @@
 #include "Publish/SendTopicTextCell.h"
 
-#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -27,8 +26,8 @@ void SendTopicTextCell::setupSendTopicTextCell(const std::string& text) {
     setNeedsLayout();
 }
 
-int32_t SendTopicTextCell::sendTopicTextCell(const std::string& text) {
-    const double h = VOZedorLabel::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(17), screenWidth() - 20).height;
+int32_t SendTopicTextCell::sendTopicTextCell(const std::string& text, double W) {
+    const double h = VOZedorLabel::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(17), W - 20).height;
     return static_cast<int32_t>(h + 30);
 }
 

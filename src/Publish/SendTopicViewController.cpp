@@ -370,7 +370,7 @@ double SendTopicViewController::heightOfBlock(size_t index) const {
         if (pic.get("w").isNil() || pic.get("h").isNil() || w <= 0 || h <= 0) return std::trunc(W - 20 + 10 + extra);
         return std::trunc(h * (W - 20) / w + 10 + extra);
     }
-    return SendTopicTextCell::sendTopicTextCell(blockText(b));
+    return SendTopicTextCell::sendTopicTextCell(blockText(b), W);
 }
 
 double SendTopicViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {

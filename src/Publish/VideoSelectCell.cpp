@@ -19,13 +19,13 @@ double thumbnailSideIn(double W) { return static_cast<float>((static_cast<float>
 }  // namespace
 
 std::shared_ptr<VideoSelectCell> VideoSelectCell::create() {
-    return makeLaidOutCell(videoSelectCellHeight(), &VideoSelectCell::awakeFromNib);
+    return makeLaidOutCell(videoSelectCellHeight(screenWidth()), &VideoSelectCell::awakeFromNib);
 }
 
-double VideoSelectCell::thumbnailSide() { return thumbnailSideIn(screenWidth()); }
+double VideoSelectCell::thumbnailSide(double W) { return thumbnailSideIn(W); }
 
-int VideoSelectCell::videoSelectCellHeight() {
-    return static_cast<int>(std::floor((screenWidth() - 4) / 3 + 2));
+int VideoSelectCell::videoSelectCellHeight(double W) {
+    return static_cast<int>(std::floor((W - 4) / 3 + 2));
 }
 
 VideoSelectCell::VideoSelectCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}

@@ -28,10 +28,10 @@ public:
     using ActionBlock = std::function<void(const PHAsset& asset)>;
 
     static std::shared_ptr<VideoSelectCell> create();
-    // The thumbnail's side, (W − 4) / 3 in single precision, and the row's height, that plus 2 in
-    // whole points.
-    static double thumbnailSide();
-    static int videoSelectCellHeight();
+    // The thumbnail's side in a list W wide, (W − 4) / 3 in single precision, and the row's
+    // height, that plus 2 in whole points.
+    static double thumbnailSide(double W);
+    static int videoSelectCellHeight(double W);
 
     VideoSelectCell();
 

@@ -113,7 +113,7 @@ void VideoSelectViewController::btnLeft() {
 
 int64_t VideoSelectViewController::numberOfGridRows() { return static_cast<int64_t>((videoArray_.size() + 2) / 3); }
 
-double VideoSelectViewController::gridRowHeight() { return VideoSelectCell::videoSelectCellHeight(); }
+double VideoSelectViewController::gridRowHeight() { return VideoSelectCell::videoSelectCellHeight(myTableView_->bounds().width()); }
 
 std::shared_ptr<ui::TableViewCell> VideoSelectViewController::gridCellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<VideoSelectCell>(indexPath);

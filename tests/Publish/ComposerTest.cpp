@@ -257,7 +257,7 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
 // ---- Rows.
 
 TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
-    const double textH = SendTopicTextCell::sendTopicTextCell("一段话");
+    const double textH = SendTopicTextCell::sendTopicTextCell("一段话", W);
     const double fallback = std::trunc(H * (W - 20) / W + 10);
     struct Case {
         const char* name;

@@ -66,9 +66,10 @@ TEST_F(VideoSelectViewControllerTest, SevenVideosFillThreeRowsOfThreeWithTheirLe
     EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, 65, 375, 602}));
     EXPECT_EQ(hud(*page), "视频时长上限为120秒,过长部分会被裁剪");
     ASSERT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 3);
-    EXPECT_EQ(VideoSelectCell::videoSelectCellHeight(), 125);
+    const double W = findById<QAVTableView>(page->view(), "myTableView")->bounds().width();
+    EXPECT_EQ(VideoSelectCell::videoSelectCellHeight(W), 125);
 
-    const double s = VideoSelectCell::thumbnailSide();
+    const double s = VideoSelectCell::thumbnailSide(W);
     EXPECT_FLOAT_EQ(s, 371.0f / 3);
     auto first = row(*page, 0);
     ASSERT_TRUE(first);

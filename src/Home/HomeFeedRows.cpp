@@ -1,5 +1,6 @@
 #include "Home/HomeFeedRows.h"
 
+#include "Category/ScreenSize.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/TagModel.h"
 #include "Home/MainPageProductCell.h"
@@ -33,7 +34,8 @@ int64_t HomeFeedRows::height(const fnd::Value& rows, int64_t index) {
     case HomeFeedKind::Advert:
     case HomeFeedKind::Campaign: {
         const auto next = static_cast<size_t>(index) + 1;
-        return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value());
+        return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value(),
+                                                         screenWidth());
     }
     case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item);
     case HomeFeedKind::GoodsStrip: return MainPageProductsCell::mainPageProductsCellHeight();

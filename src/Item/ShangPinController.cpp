@@ -8,6 +8,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Core/Routes.h"
@@ -161,7 +162,7 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
     switch (bodyKind(block)) {
     case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block));
     case BodyKind::Picture: return ImageCell::setImageCellHeightDict(block.picture(), nextBlock);
-    case BodyKind::PostBody: return PostBodyRows::height(block, nextBlock);
+    case BodyKind::PostBody: return PostBodyRows::height(block, nextBlock, screenWidth());
     case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(unknownBlockText()));
     }
     return 0;

@@ -394,7 +394,7 @@ PostBlock TieZiDetailViewController::bodyBlock(size_t index) const {
 int32_t TieZiDetailViewController::bodyRowHeight(size_t index) const {
     const PostBlock block = bodyBlock(index);
     if (block.kind() == BlockKind::Campaign) return mainImageCellHeight();
-    return PostBodyRows::height(block, bodyBlock(index + 1));
+    return PostBodyRows::height(block, bodyBlock(index + 1), myTableView_->bounds().width());
 }
 
 double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {

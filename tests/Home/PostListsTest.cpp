@@ -236,7 +236,7 @@ TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {
         page->didSelectRow(table, {0, row});
         EXPECT_EQ(nav->viewControllers().size(), 2u) << row;
     }
-    EXPECT_EQ(table.rectForRow({0, 5}).height(), MainImageCell::mainImageCellHeightNextDic({}));
+    EXPECT_EQ(table.rectForRow({0, 5}).height(), MainImageCell::mainImageCellHeightNextDic({}, table.bounds().width()));
 
     // A post: the detail page, as a category opens it.
     table.scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, false);
@@ -269,7 +269,7 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     auto page = openCategory(5);
     runUntil([&] { return page->messageArray().size() == 10; });
     auto& table = *page->tableView();
-    const int32_t lone = MainImageCell::mainImageCellHeightNextDic({});
+    const int32_t lone = MainImageCell::mainImageCellHeightNextDic({}, table.bounds().width());
     EXPECT_EQ(table.rectForRow({0, 9}).height(), lone);
 
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 99}, {"datas", {postRow(200), postRow(201)}}}));

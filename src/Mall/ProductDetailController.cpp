@@ -247,7 +247,7 @@ double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath index
     case kSectionTab:
         switch (typeNum_) {
         case kTabDetails: return detailRowHeight(row);
-        case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+        case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(myTableView_->bounds().width());
         default: return ShopProductCell::setShopProductCellHeight();
         }
     default: return 0;

@@ -1,6 +1,7 @@
 #include "Post/PostRelatedRows.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Post/TieZiSplitLine2Cell.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiOtherTopicCell.h"
@@ -24,7 +25,8 @@ int64_t PostRelatedRows::count(const fnd::Value& posts) {
 }
 
 double PostRelatedRows::heightForRow(size_t row) {
-    return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+    return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight()
+                    : TieZiOtherTopicCell::tieZiOtherTopicCellHeight(screenWidth());
 }
 
 std::shared_ptr<ui::TableViewCell> PostRelatedRows::cell(ui::TableView& tableView, ui::IndexPath path,

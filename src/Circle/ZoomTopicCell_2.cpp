@@ -70,7 +70,7 @@ const std::shared_ptr<ui::View>& ZoomTopicCell_2::bottomLineView() {
 
 int32_t ZoomTopicCell_2::zoomTopicCell_2Height(const Post& post, bool isCommIn, bool hasBottomLine,
                                                uint64_t moreCount) {
-    return ZoomTopicCell::zoomTopicCellHeight(post.value(), isCommIn, hasBottomLine, moreCount);
+    return ZoomTopicCell::zoomTopicCellHeight(post.value(), isCommIn, hasBottomLine, moreCount, screenWidth());
 }
 
 void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool hasBottomLine,

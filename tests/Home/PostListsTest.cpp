@@ -463,7 +463,7 @@ TEST_F(PostListsTest, PostsOpenWithTheListsCodeAndHeadsOpenTheirUsers) {
     auto page = show(std::make_shared<TopicListViewController>(2, 201, fnd::Value()));
     runUntil([&] { return page->messageArray().size() == 2; });
     auto& table = *page->tableView();
-    EXPECT_EQ(table.rectForRow({0, 1}).height(), ZoomTopicCell::zoomTopicCellHeight(page->messageArray().at(1)));
+    EXPECT_EQ(table.rectForRow({0, 1}).height(), ZoomTopicCell::zoomTopicCellHeight(page->messageArray().at(1), table.bounds().width()));
     auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.cellForRow({0, 1}));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(tap(cell));

@@ -352,8 +352,9 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
     return cell;
 }
 
-double NewCommunityViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    return indexPath.section == 0 ? ExpertViewCell::setExpertCellHeight() : PostViewCell::setPostCellHeight();
+double NewCommunityViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    return indexPath.section == 0 ? ExpertViewCell::setExpertCellHeight()
+                                  : PostViewCell::setPostCellHeight(table.bounds().width());
 }
 
 void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -216,10 +216,11 @@ std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableV
     return cell;
 }
 
-double ZoomMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ZoomMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.section == 0)
         return ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(indexPath.row + 1 == static_cast<int64_t>(topArray_.size()));
-    return ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), true);
+    return ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), true,
+                                              table.bounds().width());
 }
 
 void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

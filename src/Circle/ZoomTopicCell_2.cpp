@@ -69,8 +69,8 @@ const std::shared_ptr<ui::View>& ZoomTopicCell_2::bottomLineView() {
 }
 
 int32_t ZoomTopicCell_2::zoomTopicCell_2Height(const Post& post, bool isCommIn, bool hasBottomLine,
-                                               uint64_t moreCount) {
-    return ZoomTopicCell::zoomTopicCellHeight(post.value(), isCommIn, hasBottomLine, moreCount);
+                                               uint64_t moreCount, double W) {
+    return ZoomTopicCell::zoomTopicCellHeight(post.value(), isCommIn, hasBottomLine, moreCount, W);
 }
 
 void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool hasBottomLine,
@@ -110,7 +110,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool
     userDic_ = ZoomTopicRowParts::fillAuthor(post.value(), author_);
     ZoomTopicRowParts::placeCounts(author_, W - 10, kZoomTopicCell2MessageHeight);
 
-    const int32_t height = zoomTopicCell_2Height(post, isCommIn, hasBottomLine, moreCount);
+    const int32_t height = zoomTopicCell_2Height(post, isCommIn, hasBottomLine, moreCount, W);
     setFrame({0, 0, W, static_cast<double>(height)});
     contentView()->setFrame(bounds());
     auto& line = bottomLineView();

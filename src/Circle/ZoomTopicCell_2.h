@@ -32,11 +32,12 @@ public:
     void setupZoomTopicCell_2(const Post& post, bool isCommIn) { setupZoomTopicCell_2(post, isCommIn, true, 0); }
     void setupZoomTopicCell_2(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
 
-    static int32_t zoomTopicCell_2Height(const Post& post) { return zoomTopicCell_2Height(post, false, true, 0); }
-    static int32_t zoomTopicCell_2Height(const Post& post, bool isCommIn) {
-        return zoomTopicCell_2Height(post, isCommIn, true, 0);
+    // W: the width of the list the row lies in.
+    static int32_t zoomTopicCell_2Height(const Post& post, double W) { return zoomTopicCell_2Height(post, false, true, 0, W); }
+    static int32_t zoomTopicCell_2Height(const Post& post, bool isCommIn, double W) {
+        return zoomTopicCell_2Height(post, isCommIn, true, 0, W);
     }
-    static int32_t zoomTopicCell_2Height(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
+    static int32_t zoomTopicCell_2Height(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount, double W);
 
     void setFromLabAction(CircleAction f) { fromLabAction_ = std::move(f); }
     void setUserHeadImageViewAction(UserAction f) { userHeadImageViewAction_ = std::move(f); }

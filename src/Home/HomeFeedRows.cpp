@@ -33,7 +33,7 @@ int64_t HomeFeedRows::height(const fnd::Value& rows, int64_t index, double W) {
     case HomeFeedKind::Advert:
     case HomeFeedKind::Campaign: {
         const auto next = static_cast<size_t>(index) + 1;
-        return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value());
+        return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value(), W);
     }
     case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item, W);
     case HomeFeedKind::GoodsStrip: return MainPageProductsCell::mainPageProductsCellHeight();

@@ -169,7 +169,9 @@ double TopicListViewController::heightForRow(ui::TableView& tableView, ui::Index
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
     // Measured once per row: every insertion lays the whole list out again.
-    return tableView.cachedRowHeight(indexPath, [&] { return ZoomTopicCell::zoomTopicCellHeight(this->row(row)); });
+    return tableView.cachedRowHeight(indexPath, [&] {
+        return ZoomTopicCell::zoomTopicCellHeight(this->row(row), tableView.bounds().width());
+    });
 }
 
 std::shared_ptr<ui::TableViewCell> TopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

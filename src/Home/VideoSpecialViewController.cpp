@@ -168,7 +168,7 @@ double VideoSpecialViewController::heightForRow(ui::TableView& table, ui::IndexP
         return VideoSpecialTextCell::videoSpecialTextCellHeight(safeObjectForKey(row(path.section), "c"), path.section != 0,
                                                                 table.bounds().width());
     const auto n = static_cast<int64_t>(postsOf(path.section).size());
-    const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin));
+    const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin, table.bounds().width()));
     return path.row == (n + 1) / 2 ? h + 20 : h;
 }
 

@@ -36,8 +36,8 @@ std::shared_ptr<ui::TableViewCell> RenzhengController::cellForRow(ui::TableView&
     return cell;
 }
 
-double RenzhengController::heightForRow(ui::TableView&, ui::IndexPath path) {
-    return ZoomTopicCell::zoomTopicCellHeight(row(path.row));
+double RenzhengController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    return ZoomTopicCell::zoomTopicCellHeight(row(path.row), table.bounds().width());
 }
 
 void RenzhengController::didSelectRow(ui::TableView&, ui::IndexPath path) {

@@ -161,7 +161,7 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
     switch (bodyKind(block)) {
     case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block, W));
     case BodyKind::Picture: return ImageCell::setImageCellHeightDict(block.picture(), nextBlock, W);
-    case BodyKind::PostBody: return PostBodyRows::height(block, nextBlock);
+    case BodyKind::PostBody: return PostBodyRows::height(block, nextBlock, W);
     case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(unknownBlockText(), W));
     }
     return 0;

@@ -403,7 +403,7 @@ double ZarvSelfViewController::heightForRow(ui::TableView&, ui::IndexPath indexP
                                            : shownList().at(static_cast<size_t>(row));
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
-        return ZoomTopicCell::zoomTopicCellHeight(record, false, bottomLine, more);
+        return ZoomTopicCell::zoomTopicCellHeight(record, false, bottomLine, more, tableView_->bounds().width());
     }
     if (lastOfGroup && shownGroup(section).total != static_cast<int64_t>(shownGroup(section).array.size()))
         return kGoodsRowWithMoreHeight;

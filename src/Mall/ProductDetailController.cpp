@@ -227,8 +227,9 @@ fnd::Value ProductDetailController::detailBlock(size_t index) const { return saf
 int32_t ProductDetailController::detailRowHeight(size_t row) const {
     if (row == 0) return 10;
     const PostBlock block = detailBlock(row - 1);
-    if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value()) + 20;
-    return PostBodyRows::height(block, detailBlock(row));
+    if (block.kind() == BlockKind::Campaign)
+        return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), myTableView_->bounds().width()) + 20;
+    return PostBodyRows::height(block, detailBlock(row), myTableView_->bounds().width());
 }
 
 double ProductDetailController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
@@ -246,7 +247,7 @@ double ProductDetailController::heightForRow(ui::TableView& table, ui::IndexPath
     case kSectionTab:
         switch (typeNum_) {
         case kTabDetails: return detailRowHeight(row);
-        case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+        case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(table.bounds().width());
         default: return ShopProductCell::setShopProductCellHeight(table.bounds().width());
         }
     default: return 0;

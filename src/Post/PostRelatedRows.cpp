@@ -23,8 +23,8 @@ int64_t PostRelatedRows::count(const fnd::Value& posts) {
     return n == 0 ? 0 : static_cast<int64_t>((n + 1) / 2) + 1;
 }
 
-double PostRelatedRows::heightForRow(size_t row) {
-    return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+double PostRelatedRows::heightForRow(size_t row, double W) {
+    return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight(W);
 }
 
 std::shared_ptr<ui::TableViewCell> PostRelatedRows::cell(ui::TableView& tableView, ui::IndexPath path,

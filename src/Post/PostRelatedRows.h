@@ -22,7 +22,7 @@ public:
     // "Zarv超值购", the first row of the linked goods.
     static std::shared_ptr<ui::TableViewCell> goodsHead(ui::TableView& tableView, ui::IndexPath path);
     static int64_t count(const fnd::Value& posts);
-    static double heightForRow(size_t row);
+    static double heightForRow(size_t row, double W);
     static std::shared_ptr<ui::TableViewCell> cell(ui::TableView& tableView, ui::IndexPath path, const fnd::Value& posts,
                                                    Open open);
 };

@@ -394,7 +394,7 @@ PostBlock TieZiDetailViewController::bodyBlock(size_t index) const {
 int32_t TieZiDetailViewController::bodyRowHeight(size_t index, double W) const {
     const PostBlock block = bodyBlock(index);
     if (block.kind() == BlockKind::Campaign) return mainImageCellHeight(W);
-    return PostBodyRows::height(block, bodyBlock(index + 1));
+    return PostBodyRows::height(block, bodyBlock(index + 1), W);
 }
 
 double TieZiDetailViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
@@ -409,7 +409,7 @@ double TieZiDetailViewController::heightForRow(ui::TableView& table, ui::IndexPa
     case kSectionHooked: return PostActions::likersRowHeight();
     case kSectionReply: return parts_.replies()->heightForRow(row);
     case kSectionGoods: return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120;
-    case kSectionRelated: return PostRelatedRows::heightForRow(row);
+    case kSectionRelated: return PostRelatedRows::heightForRow(row, table.bounds().width());
     default: return 0;
     }
 }

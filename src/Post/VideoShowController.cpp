@@ -263,7 +263,7 @@ double VideoShowController::heightForRow(ui::TableView& table, ui::IndexPath ind
     case kSectionGoods: return row == 0 ? 45 : ExceedViewCell::setExceedViewCellHeight();
     case kSectionLikers: return PostActions::likersRowHeight();
     case kSectionReply: return parts_.replies()->heightForRow(row);
-    case kSectionRelated: return PostRelatedRows::heightForRow(row);
+    case kSectionRelated: return PostRelatedRows::heightForRow(row, table.bounds().width());
     default: return 0;
     }
 }

@@ -44,9 +44,9 @@ std::shared_ptr<ui::TableViewCell> HuiTieViewController::cellForRow(ui::TableVie
     return cell;
 }
 
-double HuiTieViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double HuiTieViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), false,
-                                                    false, 0);
+                                                    false, 0, table.bounds().width());
 }
 
 void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

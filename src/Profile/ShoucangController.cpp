@@ -89,9 +89,10 @@ std::shared_ptr<ui::TableViewCell> ShoucangController::cellForRow(ui::TableView&
     return cell;
 }
 
-double ShoucangController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ShoucangController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (rowsAreGoods_) return LiebiaoCell::kHeight;
-    return std::floor(ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
+    return std::floor(ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)),
+                                                         table.bounds().width()));
 }
 
 void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {

@@ -293,7 +293,7 @@ double TadeViewController::heightForRow(ui::TableView& table, ui::IndexPath inde
     }
     if (fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
     return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replies_.rows(), static_cast<size_t>(indexPath.row)),
-                                                    false, false, 0);
+                                                    false, false, 0, myTableView_->bounds().width());
 }
 
 void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

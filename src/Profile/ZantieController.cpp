@@ -46,8 +46,9 @@ std::shared_ptr<ui::TableViewCell> ZantieController::cellForRow(ui::TableView& t
     return cell;
 }
 
-double ZantieController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    return std::floor(ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
+double ZantieController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    return std::floor(ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)),
+                                                         table.bounds().width()));
 }
 
 void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {

@@ -1,17 +1,17 @@
 #include "Widgets/MainImageCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 MainImageCell::MainImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MainImageCell> MainImageCell::create() {
-    auto cell = makeScreenWideCell<MainImageCell>(static_cast<double>(mainImageCellHeightNextDic({})));
+    auto cell = makeScreenWideCell<MainImageCell>(static_cast<double>(mainImageCellHeightNextDic({}, screenWidth())));
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::black());
     cell->contentView()->setBackgroundColor(ui::Color::black());
@@ -26,8 +26,7 @@ void MainImageCell::setupMainImageCell(const PostBlock& block) {
     myImageView_->setImageWithURL(block.bannerPicture(), ui::Image::named("默认图500.png"));
 }
 
-int32_t MainImageCell::mainImageCellHeightNextDic(const fnd::Value& nextDic) {
-    const double W = ui::Screen::main().bounds().width();
+int32_t MainImageCell::mainImageCellHeightNextDic(const fnd::Value& nextDic, double W) {
     auto height = static_cast<int32_t>(W * kPictureRatio);
     if (intValueForKey(nextDic, "f") == 1) height += 5;
     return height;

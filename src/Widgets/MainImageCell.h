@@ -22,7 +22,7 @@ public:
 
     void setupMainImageCell(const PostBlock& block);
     // 5 points more when a post card follows (the next row's `f` is 1); nil for the last row.
-    static int32_t mainImageCellHeightNextDic(const fnd::Value& nextDic);
+    static int32_t mainImageCellHeightNextDic(const fnd::Value& nextDic, double W);
 
 
 private:

@@ -1,24 +1,26 @@
 #include "Widgets/PhotoSelectCell.h"
 
+#include "Category/ScreenSize.h"
 #include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 
 namespace zarv {
 
 std::shared_ptr<PhotoSelectCell> PhotoSelectCell::create() {
-    return makeLaidOutCell(phtotSelectCellHeight(), &PhotoSelectCell::awakeFromNib);
+    return makeLaidOutCell(phtotSelectCellHeight(screenWidth()), &PhotoSelectCell::awakeFromNib);
 }
 
-int PhotoSelectCell::phtotSelectCellHeight() { return PhotoSelectView::tileSide() + 10; }
+int PhotoSelectCell::phtotSelectCellHeight(double W) { return PhotoSelectView::tileSide(W) + 10; }
 
 PhotoSelectCell::PhotoSelectCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 void PhotoSelectCell::awakeFromNib() {
-    const double side = PhotoSelectView::tileSide();
+    const double side = PhotoSelectView::tileSide(bounds().width());
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(ui::Color::white());
     for (size_t i = 0; i < photoViews_.size(); ++i) {
-        photoViews_[i] = PhotoSelectView::initWithLiftTopPoint({10 + (side + 10) * static_cast<double>(i), 10}, needAnimate_);
+        photoViews_[i] =
+            PhotoSelectView::initWithLiftTopPoint({10 + (side + 10) * static_cast<double>(i), 10}, side, needAnimate_);
         photoViews_[i]->setHidden(true);
         contentView()->addSubview(photoViews_[i]);
     }

@@ -18,8 +18,8 @@ public:
     using AssetBlock = std::function<void(bool isSelect, const PHAsset& asset)>;
 
     static std::shared_ptr<PhotoSelectCell> create();
-    // The row height on this screen: the whole part of (width − 40) / 3, plus 10.
-    static int phtotSelectCellHeight();
+    // The row height in a grid W wide: the whole part of (W − 40) / 3, plus 10.
+    static int phtotSelectCellHeight(double W);
 
     PhotoSelectCell();
 

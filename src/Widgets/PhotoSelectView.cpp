@@ -5,15 +5,13 @@
 #include "Widgets/ImageViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
-int PhotoSelectView::tileSide() { return static_cast<int>(std::floor((ui::Screen::main().bounds().width() - 40) / 3)); }
+int PhotoSelectView::tileSide(double W) { return static_cast<int>(std::floor((W - 40) / 3)); }
 
-std::shared_ptr<PhotoSelectView> PhotoSelectView::initWithLiftTopPoint(ui::Point point, bool needAnimate) {
-    const double side = tileSide();
+std::shared_ptr<PhotoSelectView> PhotoSelectView::initWithLiftTopPoint(ui::Point point, double side, bool needAnimate) {
     auto tile = std::make_shared<PhotoSelectView>(ui::Rect{point.x, point.y, side, side});
     tile->needAnimate_ = needAnimate;
     tile->build();

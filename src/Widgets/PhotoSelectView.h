@@ -21,10 +21,10 @@ public:
     static constexpr const char* kMarkedImageName = "选择照片选中";
     static constexpr double kMarkSide = 30;
 
-    // The tile side on this screen: the whole part of (width − 40) / 3.
-    static int tileSide();
+    // The tile side in a grid W wide: the whole part of (W − 40) / 3.
+    static int tileSide(double W);
     // A tile side × side with its top left at the point, unmarked.
-    static std::shared_ptr<PhotoSelectView> initWithLiftTopPoint(ui::Point point, bool needAnimate);
+    static std::shared_ptr<PhotoSelectView> initWithLiftTopPoint(ui::Point point, double side, bool needAnimate);
     explicit PhotoSelectView(const ui::Rect& frame);
 
     void setPhotoMessage(const PHAsset& asset);

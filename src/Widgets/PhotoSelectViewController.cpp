@@ -97,7 +97,7 @@ void PhotoSelectViewController::buildHead() {
 
 void PhotoSelectViewController::buildHeaderRow() {
     const double W = view()->bounds().width();
-    const double S = PhotoSelectView::tileSide();
+    const double S = PhotoSelectView::tileSide(W);
     headerRow_ = makeKitView({.frame = {0, 0, W, S + 10}, .background = ui::Color::white()});
 
     showCameraView_ = kitView(*headerRow_, {.frame = {10, 10, S, S}, .background = ui::Color::black(), .clips = true,
@@ -108,9 +108,9 @@ void PhotoSelectViewController::buildHeaderRow() {
         fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::GestureRecognizer&) { self.showCameraViewController(); })));
 
     const bool animate = !isSingleMode();
-    firstImageView_ = PhotoSelectView::initWithLiftTopPoint({20 + S, 10}, animate);
+    firstImageView_ = PhotoSelectView::initWithLiftTopPoint({20 + S, 10}, S, animate);
     firstImageView_->setAccessibilityIdentifier("firstImageView");
-    secondImageView_ = PhotoSelectView::initWithLiftTopPoint({30 + 2 * S, 10}, animate);
+    secondImageView_ = PhotoSelectView::initWithLiftTopPoint({30 + 2 * S, 10}, S, animate);
     secondImageView_->setAccessibilityIdentifier("secondImageView");
     firstImageView_->setActionPhotoSelectView(
         fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state) {
@@ -356,7 +356,9 @@ void PhotoSelectViewController::stopCapture() {
 
 int64_t PhotoSelectViewController::numberOfGridRows() { return static_cast<int64_t>((photoArray_.size() + 2) / 3); }
 
-double PhotoSelectViewController::gridRowHeight() { return PhotoSelectCell::phtotSelectCellHeight(); }
+double PhotoSelectViewController::gridRowHeight() {
+    return PhotoSelectCell::phtotSelectCellHeight(myTableView_->bounds().width());
+}
 
 std::shared_ptr<ui::TableViewCell> PhotoSelectViewController::gridCellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<PhotoSelectCell>(indexPath);

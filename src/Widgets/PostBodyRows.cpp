@@ -24,25 +24,25 @@ void PostBodyRows::registerCells(ui::TableView& table) {
                         TieZiTopicViewCell, TieZiGoToWebCell, TieZiVideoTopicCell>(table);
 }
 
-int32_t PostBodyRows::height(const PostBlock& block, const PostBlock& next) {
+int32_t PostBodyRows::height(const PostBlock& block, const PostBlock& next, double W) {
     const PostBlock unsupported(TieZiTextCell::unsupportedBlock());
     switch (block.kind()) {
-    case BlockKind::Text: return TieZiTextCell::tieZiTextCellHeight(block);
-    case BlockKind::Picture: return TieZiImageCell::tieZiImageCellHeightPIC(block.picture(), next);
-    case BlockKind::Video: return TieZiVideoCell::tieZiVideoCellHeight(block);
+    case BlockKind::Text: return TieZiTextCell::tieZiTextCellHeight(block, W);
+    case BlockKind::Picture: return TieZiImageCell::tieZiImageCellHeightPIC(block.picture(), next, W);
+    case BlockKind::Video: return TieZiVideoCell::tieZiVideoCellHeight(block, W);
     case BlockKind::Goods: {
         const int32_t type = block.productType();
         if (type == 1) return TieZiBuyNowCell::tieZiBuyNowCellHeight();
         if (isCommodityType(type)) return TieZiCommodityCell::tieZiCommodityCell(block);
-        return TieZiTextCell::tieZiTextCellHeight(unsupported);
+        return TieZiTextCell::tieZiTextCellHeight(unsupported, W);
     }
     case BlockKind::LinkedPost: return TieZiTopicViewCell::tieZiTopicViewCell();
     case BlockKind::WebLink: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
-    case BlockKind::VideoPost: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block);
+    case BlockKind::VideoPost: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block, W);
     case BlockKind::Campaign:
     case BlockKind::Unsupported: break;
     }
-    return TieZiTextCell::tieZiTextCellHeight(unsupported);
+    return TieZiTextCell::tieZiTextCellHeight(unsupported, W);
 }
 
 std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::IndexPath path, const PostBlock& block,

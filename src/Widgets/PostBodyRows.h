@@ -23,8 +23,9 @@ public:
     };
 
     static void registerCells(ui::TableView& table);
-    // `next` is the block after this one: a picture row leaves room for a caption that follows.
-    static int32_t height(const PostBlock& block, const PostBlock& next);
+    // `next` is the block after this one: a picture row leaves room for a caption that follows. W is
+    // the width of the list the rows lie in.
+    static int32_t height(const PostBlock& block, const PostBlock& next, double W);
     static std::shared_ptr<ui::TableViewCell> cell(ui::TableView& table, ui::IndexPath path, const PostBlock& block,
                                                    const Actions& actions);
 

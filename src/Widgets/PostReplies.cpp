@@ -28,8 +28,11 @@ size_t PostReplies::count() const { return replyArray_.isArray() ? replyArray_.s
 
 double PostReplies::heightForRow(size_t row) const {
     const size_t n = count();
+    // Only the section's table asks, so it is there to measure against.
+    const auto table = tableView_.lock();
+    const double W = table ? table->bounds().width() : 0;
     return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n,
-                                                    static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)));
+                                                    static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)), W);
 }
 
 std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableView, ui::IndexPath path) {

@@ -33,7 +33,7 @@ double cardWidth(double W, int32_t m) { return (W - 20 - 2 * m) * 0.5; }
 PostViewCell::PostViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<PostViewCell> PostViewCell::create() {
-    auto cell = makeScreenWideCell<PostViewCell>(setPostCellHeight());
+    auto cell = makeScreenWideCell<PostViewCell>(setPostCellHeight(screenWidth()));
     cell->card1_ = cell->makeCard();
     cell->card2_ = cell->makeCard();
     cell->layoutCards();
@@ -77,7 +77,7 @@ void PostViewCell::layoutCards() {
     const double W = bounds().width();
     const double cw = cardWidth(W, margin_);
     const double ch = cw * kCoverRatio;
-    setHeight(*this, setPostCellHeightMargin(margin_));
+    setHeight(*this, setPostCellHeightMargin(margin_, W));
     contentView()->setFrame(bounds());
     for (Card* c : {&card1_, &card2_}) {
         c->fatherView->setFrame({c == &card1_ ? margin_ : W - margin_ - cw, 0, cw, ch + 96});
@@ -96,10 +96,10 @@ void PostViewCell::layoutCards() {
     }
 }
 
-double PostViewCell::setPostCellHeight() { return (screenWidth() - 30) * kCoverRatio * 0.5 + 101; }
+double PostViewCell::setPostCellHeight(double W) { return (W - 30) * kCoverRatio * 0.5 + 101; }
 
-double PostViewCell::setPostCellHeightMargin(int32_t m) {
-    return (screenWidth() - 20 - 2 * m) * kCoverRatio * 0.5 + 102;
+double PostViewCell::setPostCellHeightMargin(int32_t m, double W) {
+    return (W - 20 - 2 * m) * kCoverRatio * 0.5 + 102;
 }
 
 void PostViewCell::updateMargin(int32_t m) {

@@ -29,9 +29,9 @@ public:
     // Fills the left card from dict1 and the right one from dict2; a null dict2 hides the right card.
     void setPostCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2);
     // The row's height with the standard margins, and with outer margins m.
-    static double setPostCellHeight();
-    static double setPostCellHeightMargin(int32_t m);
-    // Moves both cards to outer margins m (the row's height is then setPostCellHeightMargin(m)).
+    static double setPostCellHeight(double W);
+    static double setPostCellHeightMargin(int32_t m, double W);
+    // Moves both cards to outer margins m (the row's height is then setPostCellHeightMargin(m, its width)).
     void updateMargin(int32_t m);
     // The card text: grey, up to two lines, spaced when it takes more than one.
     void setContentWithStr(const fnd::Value& text, ui::Label& lab);

@@ -1,7 +1,6 @@
 #include "Widgets/TieZiImageCell.h"
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
@@ -35,8 +34,8 @@ std::shared_ptr<TieZiImageCell> TieZiImageCell::create() {
     return cell;
 }
 
-int32_t TieZiImageCell::tieZiImageCellHeightPIC(const Picture& pic, const PostBlock& nextTopic) {
-    const auto shown = pictureHeightAtWidth(pic, screenWidth());
+int32_t TieZiImageCell::tieZiImageCellHeightPIC(const Picture& pic, const PostBlock& nextTopic, double W) {
+    const auto shown = pictureHeightAtWidth(pic, W);
     if (!shown) return 0;
     const double extra = nextTopic.exists() && nextTopic.kind() == BlockKind::Picture ? 5 : 20;
     return static_cast<int32_t>(extra + *shown);
@@ -50,7 +49,7 @@ void TieZiImageCell::setupTieZiImageCell(const PostBlock& block) {
     imgStr_ = pic.img();
     modelImage_ = nullptr;
     imageData_.clear();
-    tieZiImageView_->setFrame({0, 0, W, static_cast<double>(tieZiImageCellHeightPIC(pic, PostBlock()) - 20)});
+    tieZiImageView_->setFrame({0, 0, W, static_cast<double>(tieZiImageCellHeightPIC(pic, PostBlock(), W) - 20)});
     loadingView_->setFrame({-1, 0, 0, 2});
     setBottom(*loadingView_, bottom(*tieZiImageView_));
     loadingView_->setHidden(false);

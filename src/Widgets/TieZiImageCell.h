@@ -24,9 +24,9 @@ public:
     TieZiImageCell();
 
     void setupTieZiImageCell(const PostBlock& block);
-    // 0 for a zero width or height; else the picture's height at the screen's width plus 5 before
+    // 0 for a zero width or height; else the picture's height at width W plus 5 before
     // another picture, 20 before anything else (or nothing).
-    static int32_t tieZiImageCellHeightPIC(const Picture& pic, const PostBlock& nextTopic);
+    static int32_t tieZiImageCellHeightPIC(const Picture& pic, const PostBlock& nextTopic, double W);
 
     void saveImage(ui::GestureRecognizer& recognizer);
     // The album saves go to: the app's CFBundleName, or "Zarv".

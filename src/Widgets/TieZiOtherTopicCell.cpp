@@ -44,7 +44,7 @@ Half makeHalf(ui::View& row, double x, double side, const std::string& n, std::f
 TieZiOtherTopicCell::TieZiOtherTopicCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiOtherTopicCell> TieZiOtherTopicCell::create() {
-    auto cell = makeScreenWideCell<TieZiOtherTopicCell>(static_cast<double>(tieZiOtherTopicCellHeight()));
+    auto cell = makeScreenWideCell<TieZiOtherTopicCell>(static_cast<double>(tieZiOtherTopicCellHeight(screenWidth())));
     const double W = cell->bounds().width();
     const double side = (W - 30) * 0.5;
     // The left half has no card outlet: its views sit in the row itself.
@@ -62,8 +62,8 @@ std::shared_ptr<TieZiOtherTopicCell> TieZiOtherTopicCell::create() {
     return cell;
 }
 
-int32_t TieZiOtherTopicCell::tieZiOtherTopicCellHeight() {
-    return static_cast<int32_t>((screenWidth() - 30) * 0.5 + 10);
+int32_t TieZiOtherTopicCell::tieZiOtherTopicCellHeight(double W) {
+    return static_cast<int32_t>((W - 30) * 0.5 + 10);
 }
 
 void TieZiOtherTopicCell::setupMessage(const Post& record, const std::shared_ptr<ui::View>& card,

@@ -24,7 +24,7 @@ public:
     TieZiOtherTopicCell();
 
     void setupTieZiOtherTopicCellDic1(const fnd::Value& dic1, const fnd::Value& dic2);
-    static int32_t tieZiOtherTopicCellHeight();
+    static int32_t tieZiOtherTopicCellHeight(double W);
     void setActionOtherTopicBtn(DictAction f) { actionOtherTopicBtn_ = std::move(f); }
     void actionTopic1();
     void actionTopic2();

@@ -7,7 +7,6 @@
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ButtonOptions.h"
@@ -237,8 +236,7 @@ void TieZiReplyCell_2::showFooter(bool lastReplyCell, int32_t moreReplyCount, do
 }
 
 int32_t TieZiReplyCell_2::tieZiReplyCell_2Height(const Reply& record, bool firstReplyCell, bool lastReplyCell,
-                                                 int32_t moreReplyCount) {
-    const double W = screenWidth();
+                                                 int32_t moreReplyCount, double W) {
     int32_t h = (firstReplyCell ? 61 : 41) + tieZiReplyCell2TextHeight(record.contentValue(), 15, W - 105) + 20;
     const bool answersReply = record.answeredId() >= 1;
     if (answersReply) h += 30 + tieZiReplyCell2TextHeight(answerLine(record), 13, W - 90);

@@ -42,7 +42,7 @@ public:
     void setupTieZiReplyCell_2(const Reply& record, bool firstReplyCell, bool lastReplyCell,
                                int32_t moreReplyCount);
     static int32_t tieZiReplyCell_2Height(const Reply& record, bool firstReplyCell, bool lastReplyCell,
-                                          int32_t moreReplyCount);
+                                          int32_t moreReplyCount, double W);
     // "回复了 name:text" with its colours; the name is "你" for the signed-in user.
     static ui::AttributedText answerLine(const Reply& record);
 

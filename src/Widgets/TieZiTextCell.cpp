@@ -1,7 +1,6 @@
 #include "Widgets/TieZiTextCell.h"
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/LabelOptions.h"
@@ -57,9 +56,8 @@ void TieZiTextCell::setupTieZiTextCell(const PostBlock& block) {
     setWidth(*titleLab_, W - 30);
 }
 
-int32_t TieZiTextCell::tieZiTextCellHeight(const PostBlock& block) {
-    const double h = VOZedor::labSizeWithStr(block.contentValue(), fontOf(block),
-                                             static_cast<int32_t>(screenWidth() - 30), 9)
+int32_t TieZiTextCell::tieZiTextCellHeight(const PostBlock& block, double W) {
+    const double h = VOZedor::labSizeWithStr(block.contentValue(), fontOf(block), static_cast<int32_t>(W - 30), 9)
                          .height;
     int32_t height = static_cast<int32_t>((h < 30 ? h - 9 : h) + 20);
     if (block.isProductDetailFirst()) height += 20;

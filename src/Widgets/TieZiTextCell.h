@@ -19,7 +19,7 @@ public:
     TieZiTextCell();
 
     void setupTieZiTextCell(const PostBlock& block);
-    static int32_t tieZiTextCellHeight(const PostBlock& block);
+    static int32_t tieZiTextCellHeight(const PostBlock& block, double W);
 
     // The block shown for a kind (or goods type) this version cannot show.
     static fnd::Value unsupportedBlock();

@@ -1,7 +1,6 @@
 #include "Widgets/TieZiVideoCell.h"
 
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/PictureHeight.h"
@@ -41,8 +40,8 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
     return cell;
 }
 
-int32_t TieZiVideoCell::tieZiVideoCellHeight(const PostBlock& block) {
-    const auto shown = pictureHeightAtWidth(block.videoCover(), screenWidth());
+int32_t TieZiVideoCell::tieZiVideoCellHeight(const PostBlock& block, double W) {
+    const auto shown = pictureHeightAtWidth(block.videoCover(), W);
     return shown ? static_cast<int32_t>(*shown + 10) : 0;
 }
 
@@ -52,7 +51,7 @@ void TieZiVideoCell::setupTieZiVideoCell(const PostBlock& block) {
     messageDic_ = block.value();
     myImageView_->setImageWithURL(block.videoCover().img(), ui::Image::named("默认图500.png"));
     const double W = bounds().width();
-    myImageViewHeight_ = std::max(0, tieZiVideoCellHeight(block) - 10);
+    myImageViewHeight_ = std::max(0, tieZiVideoCellHeight(block, W) - 10);
     myImageView_->setFrame({0, 0, W, myImageViewHeight_});
     playImageView_->setCenter(myImageView_->center());
     moviePlayer_->stop();

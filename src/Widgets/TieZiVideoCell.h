@@ -25,8 +25,8 @@ public:
     ~TieZiVideoCell() override;
 
     void setupTieZiVideoCell(const PostBlock& block);
-    // 0 without a cover or with a zero cover size; else the cover's height at the screen's width + 10.
-    static int32_t tieZiVideoCellHeight(const PostBlock& block);
+    // 0 without a cover or with a zero cover size; else the cover's height at width W + 10.
+    static int32_t tieZiVideoCellHeight(const PostBlock& block, double W);
 
     void videoWillPlay();
     void videoStopPlay();

@@ -2,7 +2,6 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Post.h"
-#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/PictureHeight.h"
@@ -28,8 +27,8 @@ std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
     return cell;
 }
 
-int32_t TieZiVideoTopicCell::tieZiVideoTopicCellHeight(const PostBlock& block) {
-    const auto shown = pictureHeightAtWidth(coverOf(block), screenWidth());
+int32_t TieZiVideoTopicCell::tieZiVideoTopicCellHeight(const PostBlock& block, double W) {
+    const auto shown = pictureHeightAtWidth(coverOf(block), W);
     return shown ? static_cast<int32_t>(*shown + 20) : 0;
 }
 

@@ -18,7 +18,7 @@ public:
     TieZiVideoTopicCell();
 
     void setupTieZiVideoTopicCell(const PostBlock& block);
-    static int32_t tieZiVideoTopicCellHeight(const PostBlock& block);
+    static int32_t tieZiVideoTopicCellHeight(const PostBlock& block, double W);
 
     double myImageViewHeight() const { return myImageViewHeight_; }
 

@@ -5,7 +5,6 @@
 
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
-#include "Category/ScreenSize.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -84,9 +83,9 @@ void ZoomTopicCell::buildPictures(double W) {
                                            .id = "videoView"});
 }
 
-int32_t ZoomTopicCell::zoomTopicCellHeight(const Post& post, bool, bool hasBottomLine, uint64_t moreCount) {
+int32_t ZoomTopicCell::zoomTopicCellHeight(const Post& post, bool, bool hasBottomLine, uint64_t moreCount, double W) {
     int32_t height = 122;
-    if (hasPictures(post)) height = static_cast<int32_t>(std::trunc(pictureSide(screenWidth()) + 23 + 71)) + 40;
+    if (hasPictures(post)) height = static_cast<int32_t>(std::trunc(pictureSide(W) + 23 + 71)) + 40;
     if (moreCount != 0) return height + 43;
     return height + (hasBottomLine ? 10 : 0);
 }
@@ -126,7 +125,7 @@ void ZoomTopicCell::setupZoomTopicCell(const Post& post, bool isCommIn, bool has
         bottomLineView_->setHidden(!hasBottomLine);
         moreBtn_->setHidden(true);
     }
-    layoutRows(withPictures, zoomTopicCellHeight(post, isCommIn, hasBottomLine, moreCount));
+    layoutRows(withPictures, zoomTopicCellHeight(post, isCommIn, hasBottomLine, moreCount, bounds().width()));
 }
 
 void ZoomTopicCell::layoutRows(bool withPictures, int32_t height) {

@@ -33,11 +33,15 @@ public:
     // A non-zero moreCount shows the more button and hides the bottom line.
     void setupZoomTopicCell(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
 
-    static int32_t zoomTopicCellHeight(const Post& post) { return zoomTopicCellHeight(post, false, true, 0); }
-    static int32_t zoomTopicCellHeight(const Post& post, bool isCommIn) {
-        return zoomTopicCellHeight(post, isCommIn, true, 0);
+    // The row's height in a list W wide.
+    static int32_t zoomTopicCellHeight(const Post& post, double W) {
+        return zoomTopicCellHeight(post, false, true, 0, W);
     }
-    static int32_t zoomTopicCellHeight(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
+    static int32_t zoomTopicCellHeight(const Post& post, bool isCommIn, double W) {
+        return zoomTopicCellHeight(post, isCommIn, true, 0, W);
+    }
+    static int32_t zoomTopicCellHeight(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount,
+                                       double W);
 
     // Run with the circle when the source line is tapped, with the author when the head is.
     void setFromLabAction(DictAction f) { fromLabAction_ = std::move(f); }

@@ -77,8 +77,8 @@ TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.pictures));
         ui::Screen::main().setSize({c.width, 667});
         const fnd::Value post = fnd::Value::fromJSON(topic(1, c.pictures).dump());
-        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(post), c.height);
-        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(post), ZoomTopicCell::zoomTopicCellHeight(post));
+        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(post, c.width), c.height);
+        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(post, c.width), ZoomTopicCell::zoomTopicCellHeight(post, c.width));
         auto cell = ZoomTopicCell_2::create();
         cell->setupZoomTopicCell_2(post);
         const double W = c.width, D = std::trunc((W - 24) / 3);

@@ -42,7 +42,7 @@ TEST_F(ZoomTopicCellTest, HeightsAndPictureRowFollowThePicturesAndTheFlags) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(ZoomTopicCell::zoomTopicCellHeight(c.post, false, c.bottomLine, c.more), c.height);
+        EXPECT_EQ(ZoomTopicCell::zoomTopicCellHeight(c.post, false, c.bottomLine, c.more, cell->bounds().width()), c.height);
         cell->setupZoomTopicCell(c.post, false, c.bottomLine, c.more);
         size_t shown = 0;
         for (const auto& v : cell->imgViews()) shown += v->isHidden() ? 0 : 1;

@@ -236,7 +236,7 @@ TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {
         page->didSelectRow(table, {0, row});
         EXPECT_EQ(nav->viewControllers().size(), 2u) << row;
     }
-    EXPECT_EQ(table.rectForRow({0, 5}).height(), MainImageCell::mainImageCellHeightNextDic({}));
+    EXPECT_EQ(table.rectForRow({0, 5}).height(), MainImageCell::mainImageCellHeightNextDic({}, table.bounds().width()));
 
     // A post: the detail page, as a category opens it.
     table.scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, false);
@@ -269,7 +269,7 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     auto page = openCategory(5);
     runUntil([&] { return page->messageArray().size() == 10; });
     auto& table = *page->tableView();
-    const int32_t lone = MainImageCell::mainImageCellHeightNextDic({});
+    const int32_t lone = MainImageCell::mainImageCellHeightNextDic({}, table.bounds().width());
     EXPECT_EQ(table.rectForRow({0, 9}).height(), lone);
 
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 99}, {"datas", {postRow(200), postRow(201)}}}));
@@ -463,7 +463,7 @@ TEST_F(PostListsTest, PostsOpenWithTheListsCodeAndHeadsOpenTheirUsers) {
     auto page = show(std::make_shared<TopicListViewController>(2, 201, fnd::Value()));
     runUntil([&] { return page->messageArray().size() == 2; });
     auto& table = *page->tableView();
-    EXPECT_EQ(table.rectForRow({0, 1}).height(), ZoomTopicCell::zoomTopicCellHeight(page->messageArray().at(1)));
+    EXPECT_EQ(table.rectForRow({0, 1}).height(), ZoomTopicCell::zoomTopicCellHeight(page->messageArray().at(1), table.bounds().width()));
     auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.cellForRow({0, 1}));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(tap(cell));

@@ -81,7 +81,7 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     EXPECT_EQ(table().numberOfRows(0), 3);  // text, a pair, one card
     EXPECT_EQ(table().numberOfRows(1), 3);  // text, two pairs
     EXPECT_EQ(table().numberOfRows(2), 1);  // text only
-    const int32_t pair = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(15));  // 242
+    const int32_t pair = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(15, table().bounds().width()));  // 242
     EXPECT_EQ(pair, 242);
     EXPECT_EQ(table().rectForRow({0, 1}).height(), pair);
     EXPECT_EQ(table().rectForRow({0, 2}).height(), pair + 20);

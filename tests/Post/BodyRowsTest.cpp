@@ -76,7 +76,7 @@ TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(c.block), c.height);
+        EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(c.block, 375), c.height);
         auto cell = TieZiTextCell::create();
         cell->setupTieZiTextCell(c.block);
         EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->frame().y(), c.top);
@@ -156,7 +156,7 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     auto cell = TieZiVideoCell::create();
     show(cell);
     cell->setupTieZiVideoCell(block(json));
-    EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(json)), 291);
+    EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(json), cell->bounds().width()), 291);
     EXPECT_EQ(cell->myImageViewHeight(), 281);
     ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
     using State = media::MoviePlayer::PlaybackState;
@@ -189,7 +189,7 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
 
     // Zero sizes or no cover: no row.
     for (const char* b : {R"({"t": 3, "video": {"pic": {"w": 640, "h": 0}}})", R"({"t": 3, "video": {"url": "x"}})", R"({"t": 3})"})
-        EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(b)), 0) << b;
+        EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(b), cell->bounds().width()), 0) << b;
 }
 
 TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {

@@ -279,9 +279,10 @@ TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
         {{"t", 6}, {"b", "看看"}, {"c", "http://127.0.0.1:1/w"}},
     });
     auto page = open(post(blocks));
-    const int unsupported = TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
-    const int expected[] = {TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[0].dump())), 255, 270,
-                            TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[3].dump())), 0, 0, 65,
+    const double W = findById<ui::TableView>(page->view(), "tableView")->bounds().width();
+    const int unsupported = TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock(), W);
+    const int expected[] = {TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[0].dump()), W), 255, 270,
+                            TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[3].dump()), W), 0, 0, 65,
                             unsupported, unsupported, unsupported, unsupported, 68};
     ASSERT_EQ(rows(*page, Page::kSectionBody), 12);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;

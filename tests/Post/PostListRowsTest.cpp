@@ -50,15 +50,15 @@ struct Owner : PostViewCellDelegate {
 };
 
 TEST_F(PostListRowsTest, TwoCardRowHeightsOnA375PointScreen) {
-    EXPECT_NEAR(PostViewCell::setPostCellHeight(), 250.33, 0.01);
-    EXPECT_NEAR(PostViewCell::setPostCellHeightMargin(15), 242.67, 0.01);
+    EXPECT_NEAR(PostViewCell::setPostCellHeight(375), 250.33, 0.01);
+    EXPECT_NEAR(PostViewCell::setPostCellHeightMargin(15, 375), 242.67, 0.01);
     // With margin 15 both cards keep to the row and leave 15 at each side.
     auto cell = PostViewCell::create();
     cell->updateMargin(15);
     cell->setPostCellWithDict1(post(1, 2), post(2, 4));
     EXPECT_EQ(cell->fatherView1()->frame().x(), 15);
     EXPECT_EQ(cell->fatherView2()->frame().maxX(), 375 - 15);
-    EXPECT_LE(cell->fatherView1()->frame().maxY(), PostViewCell::setPostCellHeightMargin(15));
+    EXPECT_LE(cell->fatherView1()->frame().maxY(), PostViewCell::setPostCellHeightMargin(15, cell->bounds().width()));
     // The card texts keep 5 pt off the narrower cards' edges, whether the margin comes before or
     // after the records; with the standard margin they keep the standard width.
     for (const bool marginFirst : {true, false}) {

@@ -114,7 +114,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
         fnd::Value::dict({{"type", 4}, {"title", "开箱：复古收音机"},
                           {"video", fnd::Value::dict({{"pic", fnd::Value::dict({{"img", pic("pic/goods/g1.png")}})}})}}),
         fnd::Value::dict({{"title", "小书房改造记"}, {"pic", fnd::Value::dict({{"img", pic("pic/goods/g2.png")}})}}));
-    rows->add(pair, TieZiOtherTopicCell::tieZiOtherTopicCellHeight());
+    rows->add(pair, TieZiOtherTopicCell::tieZiOtherTopicCellHeight(pair->bounds().width()));
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             loop().wallNow().time_since_epoch()).count();
     const fnd::Value replies[] = {
@@ -129,7 +129,8 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     for (size_t i = 0; i < 3; ++i) {
         auto reply = TieZiReplyCell_2::create();
         reply->setupTieZiReplyCell_2(replies[i], i == 0, i == 2, i == 2 ? 7 : 0);
-        rows->add(reply, TieZiReplyCell_2::tieZiReplyCell_2Height(replies[i], i == 0, i == 2, i == 2 ? 7 : 0));
+        rows->add(reply, TieZiReplyCell_2::tieZiReplyCell_2Height(replies[i], i == 0, i == 2, i == 2 ? 7 : 0,
+                                                                  reply->bounds().width()));
     }
     auto table = std::make_shared<ui::TableView>(page->view()->bounds());
     table->setDataSource(rows);

@@ -91,11 +91,8 @@ TEST_F(SectionRowsTest, TitleRows) {
 }
 
 TEST_F(SectionRowsTest, RelatedPairRow) {
-    for (auto [width, height] : {std::pair{375.0, 182}, {320.0, 155}, {414.0, 202}}) {
-        ui::Screen::main().setSize({width, 667});
-        EXPECT_EQ(TieZiOtherTopicCell::tieZiOtherTopicCellHeight(), height) << width;
-    }
-    ui::Screen::main().setSize({375, 667});
+    for (auto [width, height] : {std::pair{375.0, 182}, {320.0, 155}, {414.0, 202}})
+        EXPECT_EQ(TieZiOtherTopicCell::tieZiOtherTopicCellHeight(width), height) << width;
     auto cell = TieZiOtherTopicCell::create();
     window()->addSubview(cell);
     std::vector<int64_t> opened;

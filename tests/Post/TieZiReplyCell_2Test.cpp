@@ -65,7 +65,7 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TieZiReplyCell_2::tieZiReplyCell_2Height(c.record, c.first, c.last, c.more), c.height);
+        EXPECT_EQ(TieZiReplyCell_2::tieZiReplyCell_2Height(c.record, c.first, c.last, c.more, 375), c.height);
         // The filled row's content ends where the height says (within the hairline).
         auto cell = TieZiReplyCell_2::create();
         cell->setupTieZiReplyCell_2(c.record, c.first, c.last, c.more);

@@ -95,8 +95,9 @@ TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile)
     makeAlbum("空的");  // no photo: not listed
 
     auto page = openPicker(1);
-    EXPECT_EQ(PhotoSelectView::tileSide(), 111);
-    EXPECT_EQ(PhotoSelectCell::phtotSelectCellHeight(), 121);
+    const double W = findById<QAVTableView>(page->view(), "myTableView")->bounds().width();
+    EXPECT_EQ(PhotoSelectView::tileSide(W), 111);
+    EXPECT_EQ(PhotoSelectCell::phtotSelectCellHeight(W), 121);
     EXPECT_EQ(findById(page->view(), "showCameraView")->frame(), (ui::Rect{10, 10, 111, 111}));
     EXPECT_EQ(findById<PhotoSelectView>(page->view(), "firstImageView")->frame(), (ui::Rect{131, 10, 111, 111}));
     EXPECT_EQ(findById<PhotoSelectView>(page->view(), "secondImageView")->frame(), (ui::Rect{252, 10, 111, 111}));
@@ -314,7 +315,7 @@ TEST_F(PhotoSelectViewControllerTest, PreselectedPhotosShowMarkedInEveryAlbum) {
 
 TEST_F(PhotoSelectViewControllerTest, AMarkWithoutAnimationReportsEachStateAndKeepsItsPicture) {
     auto asset = PhotokitController::getAssetFromlocalIdentifier(addPhoto(jpegPhoto(40, 30, 0)));
-    auto tile = PhotoSelectView::initWithLiftTopPoint({10, 10}, false);
+    auto tile = PhotoSelectView::initWithLiftTopPoint({10, 10}, PhotoSelectView::tileSide(375), false);
     tile->setPhotoMessage(asset);
     std::vector<bool> states;
     int shows = 0;

@@ -61,8 +61,9 @@ const std::vector<Row>& rows() {
 int64_t heightsAll() {
     int64_t sum = 0;
     int i = 0;
+    const double W = ui::Screen::main().bounds().width();
     for (const auto& row : rows())
-        sum += zarv::TieZiReplyCell_2::tieZiReplyCell_2Height(row.record, i++ == 0, false, 0);
+        sum += zarv::TieZiReplyCell_2::tieZiReplyCell_2Height(row.record, i++ == 0, false, 0, W);
     return sum;
 }
 

@@ -37,7 +37,7 @@ class MainPageViewController : public QAVBaseViewController,
                                public LoopSlideViewDataource,
                                public LoopSlideViewDelegate {
 public:
-    // The category tile's side and the gap between tiles, as fractions of the screen's width.
+    // The category tile's side and the gap between tiles, as fractions of the header's width.
     static constexpr double kTileFactor = 0.17866666615009308;
     static constexpr double kGapFactor = 0.018;
     static constexpr double kCarouselFactor = 0.921875;

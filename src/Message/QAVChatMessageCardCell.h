@@ -17,7 +17,7 @@ namespace zarv {
 // A card-list message (kind 5): the cards of the attachment (a JSON array of {pic, title, type,
 // info}) in one framed box, the first large with its picture and its title over it, each further
 // one a row with its title and a small picture; a tap on a further card hands its type and info
-// to the delegate (a page answering PrivateSixinDetailJumpProtocol). W is the screen's width.
+// to the delegate (a page answering PrivateSixinDetailJumpProtocol). W is the row's width.
 class QAVChatMessageCardCell : public ui::TableViewCell {
 public:
     // The conversation page reuses its rows under this identifier.

@@ -13,7 +13,7 @@ namespace zarv {
 
 // One notice of the message centre: the sender's fixed avatar and name, the text of the first
 // block, its relative time and, for the further blocks with pictures, the pictures one under the
-// other at 62.5 % of the screen's width with a details label. A picture whose width or height is
+// other at 62.5 % of the row's width with a details label. A picture whose width or height is
 // not above 0 counts as none.
 class ZoomMessageCell : public ui::TableViewCell {
 public:

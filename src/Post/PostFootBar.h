@@ -16,7 +16,7 @@ namespace zarv {
 struct PostFootBar {
     static constexpr double kHeight = 49;
 
-    // `barWidth` is the screen's; the bar's top edge at `barTop`.
+    // `barWidth`: the page's width; the bar's top edge at `barTop`.
     static PostFootBar make(double barWidth, double barTop, const std::string& prompt, std::function<void()> replyBoxTapped,
                             std::function<void()> commentTapped);
 

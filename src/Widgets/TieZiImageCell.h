@@ -13,7 +13,7 @@
 
 namespace zarv {
 
-// A picture of a post's body, the screen's width wide, with a thin progress bar along its bottom
+// A picture of a post's body, the row's width wide, with a thin progress bar along its bottom
 // while it loads. A 2-second press saves the picture file as it was downloaded into the photo
 // album named after the app.
 class TieZiImageCell : public ui::TableViewCell {

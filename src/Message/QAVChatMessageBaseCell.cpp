@@ -4,6 +4,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
+#include "Category/ScreenSize.h"
 #include "Category/StringExtension.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -12,11 +13,8 @@
 #include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"
-#include "ui/Screen.h"
 
 namespace zarv {
-
-double QAVChatMessageBaseCell::screenWidth() { return ui::Screen::main().bounds().width(); }
 
 bool QAVChatMessageBaseCell::isSelf(int64_t uid) {
     return uid == QAVLoginUtil::selfUid();
@@ -24,8 +22,9 @@ bool QAVChatMessageBaseCell::isSelf(int64_t uid) {
 
 QAVChatMessageBaseCell::QAVChatMessageBaseCell(std::string reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCell::Style::Default, std::move(reuseIdentifier)) {
-    const double W = screenWidth();
-    setFrame({0, 0, W, 100});
+    // A new row starts as wide as the screen; the table gives it its place.
+    setFrame({0, 0, screenWidth(), 100});
+    const double W = bounds().width();
     setBackgroundColor(ui::Color::clear());
     auto content = contentView();
     content->setFrame(bounds());

@@ -61,8 +61,6 @@ public:
     int64_t waitingForUID() const { return peerWait_.waitingFor(); }
 
     static bool isSelf(int64_t uid);
-    // The main screen's width: a new row's width.
-    static double screenWidth();
 
 protected:
     // Keeps the row's message and shows its time and avatar; false without a message. Subclasses

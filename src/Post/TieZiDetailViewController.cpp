@@ -64,10 +64,9 @@ constexpr float kCampaignRatio = 0.7562500238418579f;
 // W × 0.75625 high, 20 points below it.
 std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kMainImageCell);
-    cell->setFrame({0, 0, screenWidth(), 0});
-    const double W = cell->bounds().width();
+    const double W = screenWidth();
     const double h = std::floor(static_cast<double>(kCampaignRatio) * W);
-    setHeight(*cell, h + 20);
+    cell->setFrame({0, 0, W, h + 20});
     cell->contentView()->setFrame(cell->bounds());
     kitImageView(*cell->contentView(), {.frame = {0, 0, W, h}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true})
         ->setTag(1);

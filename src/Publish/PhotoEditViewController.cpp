@@ -10,7 +10,6 @@
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -99,7 +98,8 @@ void PhotoEditViewController::showCreateTagView(ui::Point point) {
 }
 
 void PhotoEditViewController::addTag(const std::string& name) {
-    const int32_t side = touchPoint_.x < ui::Screen::main().bounds().width() / 2 ? 1 : 0;
+    // The tag opens towards the middle of the photo, so that it stays on the photo.
+    const int32_t side = touchPoint_.x < tagScrollView_->bounds().width() / 2 ? 1 : 0;
     auto tag = PhotoTagEditView::initTitle(name, touchPoint_, side);
     tagArray_.push_back(tag);
     tipViewUpdata();

@@ -135,6 +135,27 @@ TEST_F(PhotoEditViewControllerTest, TwoTagsBecomeTheStringAndTheRecords) {
     }
 }
 
+TEST_F(PhotoEditViewControllerTest, OnANarrowPhotoTagsOpenTowardsThePhotosMiddle) {
+    // A tall photo is narrower than the screen: a tag right of the photo's middle but left of the
+    // screen's opens to the left, and stays on the photo.
+    page = std::make_shared<PhotoEditViewController>();
+    page->setSourceImage(quadrantPhoto(300, 900));
+    nav = showInNavigation(page, true);
+    const auto area = findById<ui::ScrollView>(page->view(), "tagScrollView");
+    ASSERT_LT(area->bounds().width() * 0.8, 375 / 2);
+    tapPhoto(20, 50);
+    choose("手冲咖啡");
+    tapPhoto(80, 50);
+    choose("秋天");
+    ASSERT_EQ(page->tagArray().size(), 2u);
+    EXPECT_TRUE(page->tagArray()[0]->pointIsLeft());
+    EXPECT_FALSE(page->tagArray()[1]->pointIsLeft());
+    for (const auto& tag : page->tagArray()) {
+        EXPECT_GE(tag->frame().minX(), 0);
+        EXPECT_LE(tag->frame().maxX(), area->bounds().width());
+    }
+}
+
 TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
     tapPhoto(25, 40);
     choose("手冲咖啡");

@@ -59,6 +59,25 @@ auto bindWeak(T* self, F&& f) {
     };
 }
 
+// A callable that needs a second object as well, held weakly like the owner (a cell, a view, the
+// navigation controller): bindWeak(this, cell.get(), [](Page& self, Cell& cell) { … }). It runs
+// only while both live; otherwise it does nothing and returns a value-initialised result.
+template <class T, class U, class F>
+    requires(!std::is_member_function_pointer_v<F>)
+auto bindWeak(T* self, U* other, F&& f) {
+    auto weak = detail::weakOf(self);
+    auto weakOther = detail::weakOf(other);
+    return [weak, weakOther, f = std::forward<F>(f)](auto&&... args) mutable {
+        using R = decltype(f(std::declval<T&>(), std::declval<U&>(), std::forward<decltype(args)>(args)...));
+        auto strong = weak.lock();
+        auto strongOther = weakOther.lock();
+        if (strong && strongOther)
+            return f(*static_cast<T*>(strong.get()), *static_cast<U*>(strongOther.get()),
+                     std::forward<decltype(args)>(args)...);
+        if constexpr (!std::is_void_v<R>) return R{};
+    };
+}
+
 // This object handed out as one of its interfaces, weakly (a delegate, a data source, the page a
 // view reports to): weakSelfAs<ui::TableViewDelegate>(this). The object's class is deduced from
 // `this`, so an interface it does not implement does not compile, and no cast is written by hand.

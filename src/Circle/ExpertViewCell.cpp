@@ -49,11 +49,8 @@ void ExpertViewCell::setExpertCellWithArray(const fnd::Value& users, const std::
         head->setCornerRadius(kExpertViewCellHeadSide / 2);
         head->setClipsToBounds(true);
         head->setUserInteractionEnabled(true);
-        std::weak_ptr<UserImageView> weakHead = head;
         head->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [weakHead](ExpertViewCell& self, ui::GestureRecognizer&) {
-                if (auto h = weakHead.lock()) self.iViewClick(*h);
-            })));
+            fnd::bindWeak(this, head.get(), [](ExpertViewCell& self, UserImageView& h, ui::GestureRecognizer&) { self.iViewClick(h); })));
         expertView_->addSubview(head);
     }
 }

@@ -266,13 +266,10 @@ void NewCommunityViewController::videoButtonClick() {
     if (!QAVLoginUtil::getLoginState()) return;
     auto nav = navigationController();
     if (!nav) return;
-    std::weak_ptr<ui::NavigationController> weakNav = nav;
-    CoverPickFlow::start(nav, "选择封面图", [weakNav](ui::ImagePtr, ui::ImagePtr cropped) {
-        auto nav = weakNav.lock();
-        if (!nav) return;
-        if (auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, 0, std::string()))
-            nav->pushViewController(composer, true);
-    });
+    CoverPickFlow::start(nav, "选择封面图", fnd::bindWeak(nav.get(), [](ui::NavigationController& nav, ui::ImagePtr, ui::ImagePtr cropped) {
+                             if (auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, 0, std::string()))
+                                 nav.pushViewController(composer, true);
+                         }));
 }
 
 // Navigation bar.

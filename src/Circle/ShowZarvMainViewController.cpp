@@ -179,17 +179,16 @@ void ShowZarvMainViewController::sendShowZarv() {
         if (auto shoot = Routes::ask(Routes::shared().campaignVideoShotPage, actNumber_)) nav->pushViewController(shoot, true);
         return;
     }
-    std::weak_ptr<ui::NavigationController> weakNav = nav;
     CoverPickFlow::start(nav, "",
-                         fnd::bindWeak(this, [weakNav](ShowZarvMainViewController& self, ui::ImagePtr, ui::ImagePtr cropped) {
-                             auto nav = weakNav.lock();
-                             if (!nav) return;
-                             auto composer = std::make_shared<ShowZarvSendViewController>();
-                             composer->setActid(self.actNumber_);
-                             composer->setTitleStr(self.actDic_.title());
-                             composer->setHeadImage(cropped);
-                             nav->pushViewController(composer, true);
-                         }));
+                         fnd::bindWeak(this, nav.get(),
+                                       [](ShowZarvMainViewController& self, ui::NavigationController& nav, ui::ImagePtr,
+                                          ui::ImagePtr cropped) {
+                                           auto composer = std::make_shared<ShowZarvSendViewController>();
+                                           composer->setActid(self.actNumber_);
+                                           composer->setTitleStr(self.actDic_.title());
+                                           composer->setHeadImage(cropped);
+                                           nav.pushViewController(composer, true);
+                                       }));
 }
 
 }  // namespace zarv

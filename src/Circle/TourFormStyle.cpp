@@ -6,6 +6,7 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ViewOptions.h"
+#include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -60,10 +61,7 @@ std::shared_ptr<ui::Button> TourFormStyle::addActionButton(ui::View& parent, con
 }
 
 void TourFormStyle::moveView(const std::shared_ptr<ui::View>& view, double y) {
-    std::weak_ptr<ui::View> weak = view;
-    ui::Animation::animateWithDuration(0.25, 0, ui::AnimationOptionNone, [weak, y] {
-        if (auto v = weak.lock()) setY(*v, y);
-    });
+    ui::Animation::animateWithDuration(0.25, 0, ui::AnimationOptionNone, fnd::bindWeak(view.get(), [y](ui::View& v) { setY(v, y); }));
 }
 
 }  // namespace zarv

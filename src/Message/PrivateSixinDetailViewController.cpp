@@ -391,11 +391,10 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
         // The edit menu's one action on text rows: copy.
         if (c->contentView()->gestureRecognizers().empty())
             c->contentView()->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>(
-                fnd::bindWeak(this, [weakCell = std::weak_ptr<QAVChatMessageGroupTextCell>(c)](
-                                        PrivateSixinDetailViewController& self, ui::GestureRecognizer& g) {
-                    auto shown = weakCell.lock();
-                    if (shown && g.state() == ui::GestureState::Began) self.showCopyMenu(*shown);
-                })));
+                fnd::bindWeak(this, c.get(),
+                              [](PrivateSixinDetailViewController& self, QAVChatMessageGroupTextCell& shown, ui::GestureRecognizer& g) {
+                                  if (g.state() == ui::GestureState::Began) self.showCopyMenu(shown);
+                              })));
         cell = c;
     }
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);

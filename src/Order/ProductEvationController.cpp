@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Category/ViewFrame.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
@@ -11,6 +12,7 @@
 #include "Order/ProductEvationCell.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -127,13 +129,7 @@ void ProductEvationController::textViewClick(const fnd::Notification& notificati
 void ProductEvationController::textViewDidClick(const fnd::Notification&) { moveView(0); }
 
 void ProductEvationController::moveView(double y) {
-    std::weak_ptr<ui::View> weakView = view();
-    ui::Animation::animateWithDuration(kKeyboardSeconds, [weakView, y] {
-        if (auto v = weakView.lock()) {
-            const ui::Rect f = v->frame();
-            v->setFrame({f.x(), y, f.width(), f.height()});
-        }
-    });
+    ui::Animation::animateWithDuration(kKeyboardSeconds, fnd::bindWeak(view().get(), [y](ui::View& v) { setY(v, y); }));
 }
 
 void ProductEvationController::tap() { view()->endEditing(true); }

@@ -13,6 +13,7 @@
 #include "Widgets/PhotoSelectViewController.h"
 #include "Widgets/PassThroughTap.h"
 #include "Widgets/ViewOptions.h"
+#include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -154,17 +155,11 @@ void SHfuwuController::keyboardWillShow(const fnd::Notification& notification) {
     const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
     const double down = keyboard + 381.5 - H;
     if (down <= 0) return;
-    std::weak_ptr<ui::ScrollView> weak = zhuView_;
-    ui::Animation::animateWithDuration(0.5, [weak, down] {
-        if (auto v = weak.lock()) v->setContentOffset({0, down});
-    });
+    ui::Animation::animateWithDuration(0.5, fnd::bindWeak(zhuView_.get(), [down](ui::ScrollView& v) { v.setContentOffset({0, down}); }));
 }
 
 void SHfuwuController::keyboardWillHide(const fnd::Notification&) {
-    std::weak_ptr<ui::ScrollView> weak = zhuView_;
-    ui::Animation::animateWithDuration(0.5, [weak] {
-        if (auto v = weak.lock()) v->setContentOffset({0, 0});
-    });
+    ui::Animation::animateWithDuration(0.5, fnd::bindWeak(zhuView_.get(), [](ui::ScrollView& v) { v.setContentOffset({0, 0}); }));
 }
 
 void SHfuwuController::tap() { view()->endEditing(true); }

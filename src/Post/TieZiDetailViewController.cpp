@@ -140,10 +140,7 @@ void TieZiDetailViewController::viewDidLoad() {
     setupParams();
     setupFootBackView();
     parts_.addFootBar(*this, fnd::bindWeak(this, &TieZiDetailViewController::showPingLun), titleStr_, shareURL_,
-                      [weak = std::weak_ptr<TagImageView>(firstImageView_)] {
-                          auto view = weak.lock();
-                          return view ? view->showImg() : nullptr;
-                      });
+                      fnd::bindWeak(firstImageView_.get(), [](TagImageView& view) { return view.showImg(); }));
     seeStartTime_ = timeStamp();
 }
 

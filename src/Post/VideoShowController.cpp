@@ -94,10 +94,7 @@ void VideoShowController::viewDidLoad() {
     myTableView_->setAccessibilityIdentifier("myTableView");
     parts_.make(*this, myTableView_, topicNumbel_, {kSectionReply, kSectionLikers, "评论", {"vtopic_", false}});
     parts_.addFootBar(*this, fnd::bindWeak(this, &VideoShowController::showPingLun), {}, {},
-                      [weak = std::weak_ptr<ui::ImageView>(shareImage_)] {
-                          auto view = weak.lock();
-                          return view ? view->image() : nullptr;
-                      });
+                      fnd::bindWeak(shareImage_.get(), [](ui::ImageView& view) { return view.image(); }));
     myTableView_->setRefreshDelegate(this);
     loadVideo();
     registerCells<VideoDesCell, ExceedViewCell, VideoGouZarvCell, TieZiReplyCell_2, TieZiGoToWebCell,

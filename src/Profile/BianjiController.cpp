@@ -17,6 +17,7 @@
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TextInputViewController.h"
 #include "Widgets/TableOptions.h"
+#include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/UserDefaults.h"
 #include "ui/ActionSheet.h"
@@ -104,10 +105,7 @@ void BianjiController::chooseAvatar() {
     auto picker = std::make_shared<PhotoSelectViewController>();
     picker->setTitleString("选择头像");
     picker->setMaxSelectCount(1);
-    std::weak_ptr<PhotoSelectViewController> weakPicker = picker;
-    auto pop = [weakPicker] {
-        if (auto p = weakPicker.lock()) p->pop();
-    };
+    const std::function<void()> pop = fnd::bindWeak(picker.get(), [](PhotoSelectViewController& p) { p.pop(); });
     picker->setPhotoSelectViewControllerSuccess(
         [weak = fnd::weakSelfAs<BianjiController>(this),
          pop](ui::ImagePtr image) {

@@ -26,6 +26,7 @@
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TableOptions.h"
+#include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
 
 namespace zarv {
@@ -135,13 +136,10 @@ void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button
     auto spinner = cell.juhua();
     spinner->setHidden(false);
     spinner->startAnimating();
-    std::weak_ptr<ui::ActivityIndicator> weakSpinner = spinner;
-    auto stop = [weakSpinner] {
-        if (auto s = weakSpinner.lock()) {
-            s->stopAnimating();
-            s->setHidden(true);
-        }
-    };
+    const std::function<void()> stop = fnd::bindWeak(spinner.get(), [](ui::ActivityIndicator& s) {
+        s.stopAnimating();
+        s.setHidden(true);
+    });
     QAVNetworkUtil::sharedInstance()->zarvMoreZhongZarvWithUid(
         QAVLoginUtil::selfUid(), uidNum_, static_cast<int64_t>(zhongZarvArray_.size()),
         fnd::bindWeak(this, [stop](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {

@@ -109,13 +109,12 @@ void PhotoEditViewController::addTag(const std::string& name) {
 }
 
 void PhotoEditViewController::tagTapped(PhotoTagEditView& tagView) {
-    std::weak_ptr<PhotoTagEditView> weakTag = std::static_pointer_cast<PhotoTagEditView>(tagView.shared_from_this());
-    openScreening(tagView.titleStr(), [weakTag](PhotoEditViewController& self, bool done, const std::string& name) {
-        auto tag = weakTag.lock();
-        if (!done || !tag) return;
-        if (name.empty()) self.removeTag(*tag);
-        else tag->setTitleStr(name);
-    });
+    openScreening(tagView.titleStr(),
+                  fnd::bindWeak(&tagView, [](PhotoTagEditView& tag, PhotoEditViewController& self, bool done, const std::string& name) {
+                      if (!done) return;
+                      if (name.empty()) self.removeTag(tag);
+                      else tag.setTitleStr(name);
+                  }));
 }
 
 void PhotoEditViewController::removeTag(PhotoTagEditView& tag) {
@@ -130,35 +129,27 @@ void PhotoEditViewController::openScreening(const std::string& inputText,
     auto page = std::make_shared<TagScreeningViewController>();
     page->setType(0);
     page->setInputText(inputText);
-    std::weak_ptr<TagScreeningViewController> weakPage = page;
-    page->setCompletion(fnd::bindWeak(this, [weakPage, completion](PhotoEditViewController& self, bool done, int64_t,
-                                                                  const std::string& name, const std::string&) {
-        auto shown = weakPage.lock();
-        completion(self, done, name);
-        self.closeScreening(shown);
-    }));
+    page->setCompletion(fnd::bindWeak(this, page.get(),
+                                      [completion](PhotoEditViewController& self, TagScreeningViewController& shown, bool done,
+                                                   int64_t, const std::string& name, const std::string&) {
+                                          completion(self, done, name);
+                                          self.closeScreening(shown);
+                                      }));
     addChildViewController(page);
     page->view()->setFrame(view()->bounds());
     page->view()->setAlpha(0);
     view()->addSubview(page->view());
     screening_ = page;
-    ui::Animation::animateWithDuration(0.3, [weakPage] {
-        if (auto p = weakPage.lock()) p->view()->setAlpha(1);
-    });
+    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(page.get(), [](TagScreeningViewController& p) { p.view()->setAlpha(1); }));
 }
 
-void PhotoEditViewController::closeScreening(const std::shared_ptr<TagScreeningViewController>& page) {
-    if (!page) return;
-    page->setCompletion({});  // answered once
-    std::weak_ptr<TagScreeningViewController> weakPage = page;
-    ui::Animation::animateWithDuration(
-        0.3, [weakPage] { if (auto p = weakPage.lock()) p->view()->setAlpha(0); },
-        [weakPage](bool) {
-            auto p = weakPage.lock();
-            if (!p) return;
-            p->view()->removeFromSuperview();
-            p->removeFromParentViewController();
-        });
+void PhotoEditViewController::closeScreening(TagScreeningViewController& page) {
+    page.setCompletion({});  // answered once
+    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(&page, [](TagScreeningViewController& p) { p.view()->setAlpha(0); }),
+                                       fnd::bindWeak(&page, [](TagScreeningViewController& p, bool) {
+                                           p.view()->removeFromSuperview();
+                                           p.removeFromParentViewController();
+                                       }));
 }
 
 void PhotoEditViewController::tipViewUpdata() {

@@ -64,7 +64,7 @@ public:
 private:
     void openScreening(const std::string& inputText,
                        std::function<void(PhotoEditViewController&, bool, const std::string&)> completion);
-    void closeScreening(const std::shared_ptr<TagScreeningViewController>& page);
+    void closeScreening(TagScreeningViewController& page);
     void addTag(const std::string& name);
     void tagTapped(PhotoTagEditView& tag);
     void removeTag(PhotoTagEditView& tag);

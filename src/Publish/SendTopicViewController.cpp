@@ -397,9 +397,8 @@ std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::Table
     }
     auto cell = tableView.dequeue<SendTopicVideoCell>(indexPath);
     cell->setupSendTopicVideoMessage(std::get<ComposerVideo>(b).video, f);
-    std::weak_ptr<SendTopicVideoCell> weakCell = cell;
-    cell->setupWillPlayVideo(fnd::bindWeak(this, [weakCell](SendTopicViewController& self, const fnd::Value& video) {
-        if (auto c = weakCell.lock()) self.createVideoPlayer(*c, video);
+    cell->setupWillPlayVideo(fnd::bindWeak(this, cell.get(), [](SendTopicViewController& self, SendTopicVideoCell& c, const fnd::Value& video) {
+        self.createVideoPlayer(c, video);
     }));
     return cell;
 }

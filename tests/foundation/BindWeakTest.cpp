@@ -66,5 +66,37 @@ TEST_F(BindWeakTest, CallbacksStoredInStdFunctionReachTheOwnersOwnMembers) {
     EXPECT_EQ(page->base, -1);
 }
 
+TEST_F(BindWeakTest, ACallableWithTwoOwnersRunsOnlyWhileBothLive) {
+    struct Cell : std::enable_shared_from_this<Cell> {
+        int taps = 0;
+    };
+    for (const bool pageGoes : {true, false}) {
+        SCOPED_TRACE(pageGoes ? "the page goes" : "the cell goes");
+        auto page = std::make_shared<Page>();
+        auto cell = std::make_shared<Cell>();
+        std::weak_ptr<Page> weakPage = page;
+        std::weak_ptr<Cell> weakCell = cell;
+        auto tapped = fnd::bindWeak(page.get(), cell.get(), [](Page& self, Cell& c, int n) {
+            c.taps += n;
+            self.hear("tap");
+            return c.taps;
+        });
+        EXPECT_EQ(tapped(2), 2);
+        EXPECT_EQ(page->heard, (std::vector<std::string>{"tap"}));
+
+        // Neither is kept alive, and once one of them is gone the other is not touched.
+        auto kept = pageGoes ? std::shared_ptr<void>(cell) : std::shared_ptr<void>(page);
+        page.reset();
+        cell.reset();
+        EXPECT_TRUE(pageGoes ? weakPage.expired() : weakCell.expired());
+        EXPECT_EQ(tapped(5), 0);
+        if (pageGoes) {
+            EXPECT_EQ(weakCell.lock()->taps, 2);
+        } else {
+            EXPECT_EQ(weakPage.lock()->heard.size(), 1u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zarv::test

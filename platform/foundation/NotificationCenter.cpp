@@ -4,6 +4,7 @@
 #include <cassert>
 #include <mutex>
 
+#include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 
@@ -81,10 +82,8 @@ void NotificationCenter::post(std::string name, Value object, Value userInfo, st
 }
 
 void NotificationCenter::postOnMainLater(Notification notification) {
-    std::weak_ptr<NotificationCenter> weak = weak_from_this();
-    RunLoop::main().post([weak, notification = std::move(notification)] {
-        if (auto center = weak.lock()) center->post(notification);
-    });
+    RunLoop::main().post(
+        bindWeak(this, [notification = std::move(notification)](NotificationCenter& center) { center.post(notification); }));
 }
 
 void NotificationCenter::postOnMainLater(std::string name, Value object, Value userInfo,

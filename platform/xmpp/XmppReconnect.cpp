@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "xmpp/XmppStream.h"
 
@@ -59,21 +60,17 @@ void XmppReconnect::manualStart() {
 }
 
 void XmppReconnect::start() {
-    std::weak_ptr<XmppReconnect> weak = weak_from_this();
     auto& loop = fnd::RunLoop::main();
     if (reconnectDelay_ > 0) {
-        firstTimer_ = loop.after(xmppReconnectSeconds(reconnectDelay_), [weak]() {
-            if (auto self = weak.lock()) self->attempt();
-        });
+        firstTimer_ = loop.after(xmppReconnectSeconds(reconnectDelay_), fnd::bindWeak(this, &XmppReconnect::attempt));
     } else {
-        loop.post([weak]() {
-            if (auto self = weak.lock(); self && self->retryTimer_.isRunning()) self->attempt();
-        });
+        loop.post(fnd::bindWeak(this, [](XmppReconnect& self) {
+            if (self.retryTimer_.isRunning()) self.attempt();
+        }));
     }
     if (reconnectTimerInterval_ > 0) {
-        retryTimer_ = loop.scheduleTimer(xmppReconnectSeconds(reconnectTimerInterval_), true, [weak](fnd::Timer&) {
-            if (auto self = weak.lock()) self->attempt();
-        });
+        retryTimer_ = loop.scheduleTimer(xmppReconnectSeconds(reconnectTimerInterval_), true,
+                                         fnd::bindWeak(this, [](XmppReconnect& self, fnd::Timer&) { self.attempt(); }));
     }
 }
 

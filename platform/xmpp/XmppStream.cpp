@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "net/Socket.h"
@@ -69,14 +70,12 @@ bool XmppStream::connect(double timeout, std::string* error) {
     ++attempt_;
     tell([&](XmppStreamDelegate& d) { d.xmppStreamWillConnect(*this); });
     if (timeout > 0) {
-        std::weak_ptr<XmppStream> weak = weak_from_this();
         const uint64_t attempt = attempt_;
-        connectTimer_ = fnd::RunLoop::main().after(xmppStreamSeconds(timeout), [weak, attempt]() {
-            auto self = weak.lock();
-            if (!self || self->attempt_ != attempt || !self->isConnecting()) return;
-            self->tell([&](XmppStreamDelegate& d) { d.xmppStreamConnectDidTimeout(*self); });
-            self->fail("Connect timed out");
-        });
+        connectTimer_ = fnd::RunLoop::main().after(xmppStreamSeconds(timeout), fnd::bindWeak(this, [attempt](XmppStream& self) {
+                                                       if (self.attempt_ != attempt || !self.isConnecting()) return;
+                                                       self.tell([&](XmppStreamDelegate& d) { d.xmppStreamConnectDidTimeout(self); });
+                                                       self.fail("Connect timed out");
+                                                   }));
     }
     if (!hostName_.empty()) {
         setState(State::Connecting);
@@ -84,17 +83,16 @@ bool XmppStream::connect(double timeout, std::string* error) {
         return true;
     }
     setState(State::Resolving);
-    std::weak_ptr<XmppStream> weak = weak_from_this();
     const uint64_t attempt = attempt_;
     const std::string domain = myJID_->domain();
-    resolver_->resolve("_xmpp-client._tcp." + domain, [weak, attempt, domain](std::vector<SrvResolver::Target> targets) {
-        auto self = weak.lock();
-        if (!self || self->attempt_ != attempt || self->state_ != State::Resolving) return;
-        // No record: the domain itself on the default port (RFC 6120, 3.2.2).
-        if (targets.empty()) targets.push_back({domain, kDefaultPort, 0, 0});
-        self->setState(State::Connecting);
-        self->connectTo(std::move(targets));
-    });
+    resolver_->resolve("_xmpp-client._tcp." + domain,
+                       fnd::bindWeak(this, [attempt, domain](XmppStream& self, std::vector<SrvResolver::Target> targets) {
+                           if (self.attempt_ != attempt || self.state_ != State::Resolving) return;
+                           // No record: the domain itself on the default port (RFC 6120, 3.2.2).
+                           if (targets.empty()) targets.push_back({domain, kDefaultPort, 0, 0});
+                           self.setState(State::Connecting);
+                           self.connectTo(std::move(targets));
+                       }));
     return true;
 }
 
@@ -141,11 +139,9 @@ void XmppStream::sendElement(const XmlElement& element) {
 
 void XmppStream::restartKeepAlive() {
     if (keepAliveInterval_ <= 0) return;
-    std::weak_ptr<XmppStream> weak = weak_from_this();
-    keepAliveTimer_ = fnd::RunLoop::main().after(xmppStreamSeconds(keepAliveInterval_), [weak]() {
-        auto self = weak.lock();
-        if (self && self->isConnected()) self->send(" ");
-    });
+    keepAliveTimer_ = fnd::RunLoop::main().after(xmppStreamSeconds(keepAliveInterval_), fnd::bindWeak(this, [](XmppStream& self) {
+                                                     if (self.isConnected()) self.send(" ");
+                                                 }));
 }
 
 void XmppStream::didReadData(net::Socket& socket, const std::string& data, int64_t) {

@@ -22,8 +22,8 @@ public:
     ShowZarvMainCell();
 
     void setupShowZarvMainCell(const ActJoinSummary& entry, bool isVideoShow);
-    // The row's height for an entry: the photo, the text (two lines at most) and the margins.
-    // The row's height for the entry in a list W wide.
+    // The row's height for an entry in a list W wide: the photo, the text (two lines at most) and
+    // the margins.
     static int32_t showZarvMainCell_Height(const ActJoinSummary& entry, double W);
 
 

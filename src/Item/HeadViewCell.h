@@ -24,9 +24,8 @@ public:
     HeadViewCell();
 
     void setupHeadViewCell(const Goods& goods);
-    // The row's height for the goods record: the title's measured height (6 less under 40 pt),
-    // the picture, the margins and the raw price text's height in the price font.
-    // The row's height for the goods in a list W wide.
+    // The row's height for the goods record in a list W wide: the title's measured height (6 less
+    // under 40 pt), the picture, the margins and the raw price text's height in the price font.
     static int32_t headViewHeight(const Goods& goods, double W);
     // The price text: fen as yuan for type 1, the server's text otherwise.
     static std::string priceText(const Goods& goods);

@@ -22,9 +22,8 @@ public:
 
     // Fills the row from a picture block ({`pic`}); the same address again leaves the row as it is.
     void setUpImagecellWithDict(const PostBlock& block);
-    // The picture's height at the screen's width plus the gap below it: 5 before another picture,
-    // else 20; 0 for a picture without its width or height.
-    // The row's height for the picture in a list W wide.
+    // The row's height for the picture in a list W wide: the picture's height at width W plus the
+    // gap below it, 5 before another picture, else 20; 0 for a picture without its width or height.
     static int32_t setImageCellHeightDict(const Picture& pic, const PostBlock& nextTopic, double W);
 
     double imageHeight() const { return imageHeight_; }

@@ -21,8 +21,7 @@ public:
 
     // Keeps the records; no records hide the whole cell; places past the count are hidden.
     void setupMyZarvViewCellWithArray(const fnd::Value& array);
-    // (screen width − 44) / 3 + 50.
-    // The row's height in a list W wide.
+    // The row's height in a list W wide: (W − 44) / 3 + 50.
     static double setMyZarvViewCellWithArray(double W);
 
     // Places 0 to 2.

@@ -15,8 +15,7 @@ public:
     static std::shared_ptr<NoZarvViewCell> create();
     NoZarvViewCell();
 
-    // 0.741333 (single precision, 278/375) of the screen width, plus 10.
-    // The row's height in a list W wide.
+    // The row's height in a list W wide: 0.741333 (single precision, 278/375) of W, plus 10.
     static double setNoZarvViewCellHeight(double W);
 
 

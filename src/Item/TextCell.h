@@ -19,8 +19,8 @@ public:
     TextCell();
 
     void setUpTextLabelWithDict(const PostBlock& block);
-    // The measured height of `c` (9 less under 30 pt) plus 20.
-    // The row's height for the paragraph in a list W wide.
+    // The row's height for the paragraph in a list W wide: the measured height of `c` at W − 30
+    // (9 less under 30 pt) plus 20.
     static double setTextLabelHeightWithDict(const PostBlock& block, double W);
 
 

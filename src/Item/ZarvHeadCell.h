@@ -19,8 +19,7 @@ public:
     // The picture's address is read under the empty key of the record (the server has not named
     // it yet), with "默认图500.png" until it arrives.
     void setupZarvHeadCellWithDict(const fnd::Value& dict);
-    // 0.64 (single precision) of the screen width.
-    // The row's height in a list W wide.
+    // The row's height in a list W wide: 0.64 (single precision) of W.
     static double setZarvHeadCellHeight(double W);
 
 

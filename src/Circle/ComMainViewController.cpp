@@ -188,7 +188,8 @@ std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableVi
 double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto index = static_cast<size_t>(indexPath.row);
     if (index >= rows().size()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(rows().at(index), tableView.bounds().width()); });
+    return tableView.cachedRowHeight(indexPath,
+                                     [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(rows().at(index), tableView.bounds().width()); });
 }
 
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

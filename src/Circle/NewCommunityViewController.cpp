@@ -266,7 +266,8 @@ void NewCommunityViewController::videoButtonClick() {
     if (!QAVLoginUtil::getLoginState()) return;
     auto nav = navigationController();
     if (!nav) return;
-    CoverPickFlow::start(nav, "选择封面图", fnd::bindWeak(nav.get(), [](ui::NavigationController& nav, ui::ImagePtr, ui::ImagePtr cropped) {
+    CoverPickFlow::start(nav, "选择封面图",
+                         fnd::bindWeak(nav.get(), [](ui::NavigationController& nav, ui::ImagePtr, ui::ImagePtr cropped) {
                              if (auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, 0, std::string()))
                                  nav.pushViewController(composer, true);
                          }));

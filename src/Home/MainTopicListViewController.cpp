@@ -199,7 +199,8 @@ double MainTopicListViewController::heightForRow(ui::TableView& tableView, ui::I
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
     return tableView.cachedRowHeight(indexPath, [&] {
-        return showsKind(HomeFeedItem(rows().at(static_cast<size_t>(row))).kind()) ? HomeFeedRows::height(rows(), row, tableView.bounds().width()) : 0;
+        if (!showsKind(HomeFeedItem(rows().at(static_cast<size_t>(row))).kind())) return int64_t{0};
+        return HomeFeedRows::height(rows(), row, tableView.bounds().width());
     });
 }
 

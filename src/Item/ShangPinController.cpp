@@ -168,14 +168,15 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
 }
 
 double ShangPinController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    const double W = table.bounds().width();
     switch (path.section) {
-    case kHeadSection: return HeadViewCell::headViewHeight(pinfo_, table.bounds().width());
+    case kHeadSection: return HeadViewCell::headViewHeight(pinfo_, W);
     case kBodySection: {
         const size_t i = static_cast<size_t>(path.row);
-        return bodyRowHeight(safeObjectAtIndex(ti_, i), safeObjectAtIndex(ti_, i + 1), table.bounds().width());
+        return bodyRowHeight(safeObjectAtIndex(ti_, i), safeObjectAtIndex(ti_, i + 1), W);
     }
-    case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(table.bounds().width()) : 0;
-    case kRecommendSection: return path.row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(table.bounds().width());
+    case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0;
+    case kRecommendSection: return path.row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(W);
     default: return 0;
     }
 }

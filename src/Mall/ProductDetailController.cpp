@@ -234,21 +234,22 @@ int32_t ProductDetailController::detailRowHeight(size_t row) const {
 
 double ProductDetailController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
+    const double W = table.bounds().width();
     switch (indexPath.section) {
     case kSectionPictures: return 0;
-    case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(productMessage_, table.bounds().width());
+    case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(productMessage_, W);
     case kSectionReviews: {
         const size_t n = arrayCount(evaluationArray_);
         if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
-        if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 0), table.bounds().width());
-        return EvaluationCell::setEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, table.bounds().width());
+        if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 0), W);
+        return EvaluationCell::setEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, W);
     }
     case kSectionStore: return StoreViewCell::setStoreViewCellHeight();
     case kSectionTab:
         switch (typeNum_) {
         case kTabDetails: return detailRowHeight(row);
-        case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(table.bounds().width());
-        default: return ShopProductCell::setShopProductCellHeight(table.bounds().width());
+        case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(W);
+        default: return ShopProductCell::setShopProductCellHeight(W);
         }
     default: return 0;
     }

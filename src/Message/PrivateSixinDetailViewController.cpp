@@ -58,19 +58,19 @@ void PrivateSixinDetailViewController::viewDidLoad() {
         if (touid_ == 0) touid_ = pUser_->UID();
         if (!toUserNick_) toUserNick_ = pUser_->nick();
     }
-    const ui::Rect screen = view()->bounds();
+    const ui::Rect page = view()->bounds();
     view()->setBackgroundColor(Palette::groupBackground);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         if (toUserNick_) bar->setTitle(*toUserNick_);
     }
 
-    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, screen.width(), screen.height() - 44});
+    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, page.width(), page.height() - 44});
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), 65}));
-    myTableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), 5}));
+    myTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, page.width(), 65}));
+    myTableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, page.width(), 5}));
     myTableView_->setScrollIndicatorInsets({60, 0, 0, 0});
     auto self = fnd::weakSelfAs<PrivateSixinDetailViewController>(this);
     myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
@@ -79,7 +79,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
                   QAVChatActShareCell>(*myTableView_);
     view()->insertSubview(myTableView_, 0);
 
-    touchView_ = kitView(*view(), {.frame = {0, 45, screen.width(), screen.height()}});
+    touchView_ = kitView(*view(), {.frame = {0, 45, page.width(), page.height()}});
     touchView_->setHidden(true);
     touchView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, ui::GestureRecognizer&) {

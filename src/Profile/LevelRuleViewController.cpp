@@ -37,8 +37,8 @@ double levelRuleStep(double y, double dy) { return std::floor(y + dy); }
 void LevelRuleViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("");
-    const ui::Rect screen = view()->bounds();
-    contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
+    const ui::Rect page = view()->bounds();
+    contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, page.width(), page.height() - 65});
     view()->insertSubviewBelow(contentView_, headNavigationView());
     QAVNetworkUtil::sharedInstance()->zarvMyLevelRuleWithToUid(
         touid_,

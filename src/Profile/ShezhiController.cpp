@@ -53,7 +53,7 @@ ShezhiController::~ShezhiController() {
 
 void ShezhiController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const ui::Rect screen = view()->bounds();
+    const ui::Rect page = view()->bounds();
     auto bar = headNavigationView();
     bar->setTitle("设置");
     bar->titleLab()->setTextColor(ui::Color::white());
@@ -66,7 +66,7 @@ void ShezhiController::viewDidLoad() {
     bar->addSubview(bar->headBtnRight());
 
     const ui::Rect title = bar->titleLab()->frame();
-    versionLab_ = makeKitLabel({.frame = {screen.width() - 20 - 100, title.maxY() - 12, 100, 12}, .size = 8,
+    versionLab_ = makeKitLabel({.frame = {page.width() - 20 - 100, title.maxY() - 12, 100, 12}, .size = 8,
                                 .color = ui::Color::lightGray(), .alignment = ui::TextAlignment::Right,
                                 .text = "Version:" + fnd::Bundle::main().shortVersionString(), .id = "versionLab"});
     versionLab_->setAlpha(0);
@@ -79,7 +79,7 @@ void ShezhiController::viewDidLoad() {
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("myTableView");
-    myTableView_->setFrame(screen);
+    myTableView_->setFrame(page);
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
@@ -285,15 +285,15 @@ void ShezhiController::openDocument(const std::string& title, const std::string&
 // --- intro replay
 
 void ShezhiController::replayIntro() {
-    const ui::Rect screen = view()->bounds();
-    movieView_ = kitView(*view(), {.frame = screen, .id = "movieView"});
-    kitButton(*movieView_, {.frame = screen, .background = ui::Color::red(), .action = fnd::bindWeak(this, &ShezhiController::closeIntro)})
+    const ui::Rect page = view()->bounds();
+    movieView_ = kitView(*view(), {.frame = page, .id = "movieView"});
+    kitButton(*movieView_, {.frame = page, .background = ui::Color::red(), .action = fnd::bindWeak(this, &ShezhiController::closeIntro)})
         ->setBackgroundImage(ui::Image::named("视频结束.png"));
     movie_ = media::MoviePlayer::create();
     const std::string path = fnd::Bundle::main().pathForResource("Zarv开机动画", "mov");
     movie_->setContentURL(path);
     movie_->setControlStyle(media::MoviePlayer::ControlStyle::None);
-    movie_->view()->setFrame(screen);
+    movie_->view()->setFrame(page);
     movieView_->addSubview(movie_->view());
     movieObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         media::MoviePlayer::kPlaybackDidFinishNotification, fnd::bindWeak(this, &ShezhiController::introFinished),

@@ -42,11 +42,11 @@ void TieziShowController::viewDidLoad() {
     QAVListPage::viewDidLoad();
     setupLightBar(titleStr_)->hideRightBtn(true);
 
-    const ui::Rect screen = view()->bounds();
-    bottomView_ = kitView(*view(), {.frame = {0, screen.height(), screen.width(), 64}, .background = ui::Color::white(0.951),
+    const ui::Rect page = view()->bounds();
+    bottomView_ = kitView(*view(), {.frame = {0, page.height(), page.width(), 64}, .background = ui::Color::white(0.951),
                                     .id = "bottomView"});
-    const double width = (screen.width() - 40) / 3;
-    deleteBtn_ = kitButton(*bottomView_, {.frame = {(screen.width() - width) / 2, 15, width, 34}, .title = "删除",
+    const double width = (page.width() - 40) / 3;
+    deleteBtn_ = kitButton(*bottomView_, {.frame = {(page.width() - width) / 2, 15, width, 34}, .title = "删除",
                                           .titleColor = ui::Color::white(), .size = 15, .background = ui::Color::red(),
                                           .cornerRadius = 15, .action = fnd::bindWeak(this, &TieziShowController::deleteBtnClick),
                                           .id = "deleteBtn"});
@@ -55,8 +55,8 @@ void TieziShowController::viewDidLoad() {
 }
 
 void TieziShowController::setupTableView(QAVTableView& table) {
-    const ui::Rect screen = view()->bounds();
-    table.setFrame({0, 65, screen.width(), screen.height() - 65});
+    const ui::Rect page = view()->bounds();
+    table.setFrame({0, 65, page.width(), page.height() - 65});
     table.registerCell<TieziShowCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }

@@ -9,8 +9,8 @@ namespace zarv {
 
 void ZarvbiGuizeController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const ui::Rect screen = view()->bounds();
-    contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
+    const ui::Rect page = view()->bounds();
+    contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, page.width(), page.height() - 65});
     view()->insertSubviewBelow(contentView_, headNavigationView());
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleDark);

@@ -397,9 +397,10 @@ std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::Table
     }
     auto cell = tableView.dequeue<SendTopicVideoCell>(indexPath);
     cell->setupSendTopicVideoMessage(std::get<ComposerVideo>(b).video, f);
-    cell->setupWillPlayVideo(fnd::bindWeak(this, cell.get(), [](SendTopicViewController& self, SendTopicVideoCell& c, const fnd::Value& video) {
-        self.createVideoPlayer(c, video);
-    }));
+    cell->setupWillPlayVideo(fnd::bindWeak(this, cell.get(),
+                                           [](SendTopicViewController& self, SendTopicVideoCell& c, const fnd::Value& video) {
+                                               self.createVideoPlayer(c, video);
+                                           }));
     return cell;
 }
 

@@ -11,18 +11,11 @@
 
 namespace zarv {
 
-namespace {
-
-// The thumbnail's side in a row W wide.
-double thumbnailSideIn(double W) { return static_cast<float>((static_cast<float>(W) - 4.0f) / 3.0f); }
-
-}  // namespace
-
 std::shared_ptr<VideoSelectCell> VideoSelectCell::create() {
     return makeLaidOutCell(videoSelectCellHeight(screenWidth()), &VideoSelectCell::awakeFromNib);
 }
 
-double VideoSelectCell::thumbnailSide(double W) { return thumbnailSideIn(W); }
+double VideoSelectCell::thumbnailSide(double W) { return static_cast<float>((static_cast<float>(W) - 4.0f) / 3.0f); }
 
 int VideoSelectCell::videoSelectCellHeight(double W) {
     return static_cast<int>(std::floor((W - 4) / 3 + 2));
@@ -32,7 +25,7 @@ VideoSelectCell::VideoSelectCell() : ui::TableViewCell(Style::Default, kReuseIde
 
 void VideoSelectCell::awakeFromNib() {
     const double W = bounds().width();
-    const double s = thumbnailSideIn(W);
+    const double s = thumbnailSide(W);
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(ui::Color::white());
     const double xs[3] = {0, s + 2, W - s};

@@ -103,9 +103,10 @@ int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     zarv::bench::runBenchmarks(argc, argv);
     const auto page = campaignPage();
+    const double W = ui::Screen::main().bounds().width();
     std::vector<double> heights;
     for (size_t i = 0; i < page.get("datas").size(); ++i)
-        heights.push_back(zarv::ShowZarvMainCell::showZarvMainCell_Height(page.get("datas").at(i), ui::Screen::main().bounds().width()));
+        heights.push_back(zarv::ShowZarvMainCell::showZarvMainCell_Height(page.get("datas").at(i), W));
     const double measured = bestScroll([&] { return std::make_shared<AnsweredCampaign>(page); });
     const double baseline = bestScroll([&] { return std::make_shared<PrecomputedCampaign>(page, heights); });
     return zarv::bench::ratioReport("1,000-entry campaign scrolled to its end", "with precomputed heights", 1.3, measured,

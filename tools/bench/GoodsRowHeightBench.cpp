@@ -51,8 +51,9 @@ const std::vector<Row>& rows() {
 }
 
 int64_t heightsAll() {
+    const double W = ui::Screen::main().bounds().width();
     int64_t sum = 0;
-    for (const auto& row : rows()) sum += zarv::JieShaoCell::setJieShaoCellHeight(row.goods, ui::Screen::main().bounds().width());
+    for (const auto& row : rows()) sum += zarv::JieShaoCell::setJieShaoCellHeight(row.goods, W);
     return sum;
 }
 

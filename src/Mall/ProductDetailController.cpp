@@ -344,9 +344,8 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     loopSlideView_ = LoopSlideView::initWithFrame({0, 0, W, W});
     loopSlideView_->setAccessibilityIdentifier("loopSlideView");
     loopSlideView_->setBackgroundColor(ui::Color::black());
-    auto self = shared_from_this();
-    loopSlideView_->setDatasource(std::dynamic_pointer_cast<LoopSlideViewDataource>(self));
-    loopSlideView_->setDelegate(std::dynamic_pointer_cast<LoopSlideViewDelegate>(self));
+    loopSlideView_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
+    loopSlideView_->setDelegate(fnd::weakSelfAs<LoopSlideViewDelegate>(this));
     loopSlideView_->setAutoPlayTimeInterval(9);
     // One picture known when the header is built: no wrap-around.
     loopSlideView_->setContinuous(arrayCount(imageArray_) != 1);

@@ -215,20 +215,19 @@ int64_t TadeViewController::numberOfRows(ui::TableView&, int64_t section) {
 }
 
 std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto self = shared_from_this();
     switch (indexPath.section) {
     case kHeader: return headerCell(tableView, indexPath);
     case kHooked: return hookedCell(tableView, indexPath);
     case kMoreHooked: {
         auto cell = tableView.dequeue<JiazaiMoreViewCell>(indexPath);
         cell->setupMoreBtnNum(totalNum_ - static_cast<int64_t>(zhongZarvArray_.size()));
-        cell->setDelegate(std::dynamic_pointer_cast<JiazaiMoreViewCellDelegate>(self));
+        cell->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(this));
         return cell;
     }
     case kTabs: {
         auto cell = tableView.dequeue<XuanzeView>(indexPath);
         cell->setUpXuanzeCellWithNum1(posts_.total(), replies_.total());
-        cell->setDelegate(std::dynamic_pointer_cast<XuanzeViewDelegate>(self));
+        cell->setDelegate(fnd::weakSelfAs<XuanzeViewDelegate>(this));
         return cell;
     }
     default: break;
@@ -246,7 +245,7 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
 
 std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<TadeHeadCell>(indexPath);
-    cell->setDelegate(std::dynamic_pointer_cast<TadeHeadCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<TadeHeadCellDelegate>(this));
     cell->setUpTadeHeadWithDict(infoDict_);
     cell->setupFans(fans_, care_);
     cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::fans(page.uidNum_)); }));
@@ -271,7 +270,7 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::hookedCell(ui::TableView&
     for (size_t i = static_cast<size_t>(indexPath.row - 1) * 3; i < zhongZarvArray_.size() && three.size() < 3; ++i)
         three.append(zhongZarvArray_.at(i));
     cell->setUpMyZhongZarvWithArray(three);
-    cell->setDelegate(std::dynamic_pointer_cast<MyZhongZarvCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<MyZhongZarvCellDelegate>(this));
     return cell;
 }
 

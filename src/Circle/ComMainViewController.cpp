@@ -195,13 +195,13 @@ double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPa
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    if (auto page = Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kComMainFromCommunityDetail, false)) push(page);
+    push(Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kComMainFromCommunityDetail, false));
 }
 
 void ComMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(*this, notification); }
 
 void ComMainViewController::openUser(const User& user) {
-    if (auto page = Routes::ask(Routes::shared().userPage, user.uid())) push(page);
+    push(Routes::ask(Routes::shared().userPage, user.uid()));
 }
 
 void ComMainViewController::openCircle(const ZoomSummary& circle) {

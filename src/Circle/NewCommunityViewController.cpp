@@ -278,7 +278,7 @@ void NewCommunityViewController::videoButtonClick() {
 void NewCommunityViewController::btnLeft() {
     auto page = std::make_shared<NewScreenViewController>();
     page->setTagsArray(tagsArray_);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 void NewCommunityViewController::btnRight() {

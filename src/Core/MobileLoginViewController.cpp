@@ -124,9 +124,7 @@ void MobileLoginViewController::loginBtnAction() {
                           fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
                           self.resend_.stop();
                           if (intValueForKey(reply, "first") == 1) {
-                              auto editor = Routes::ask(Routes::shared().firstLoginProfileEditor);
-                              if (auto nav = self.navigationController(); nav && editor)
-                                  nav->pushViewController(editor, true);
+                              self.push(Routes::ask(Routes::shared().firstLoginProfileEditor));
                           } else {
                               self.dismissViewController(true);
                           }

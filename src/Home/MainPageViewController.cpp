@@ -441,7 +441,7 @@ void MainPageViewController::headImageAction(int64_t tag) {
     auto list = std::make_shared<MainTopicListViewController>();
     list->setHcid(card.id());
     list->setTitleStr(card.name());
-    if (auto nav = navigationController()) nav->pushViewController(list, true);
+    push(list);
 }
 
 void MainPageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

@@ -176,7 +176,7 @@ void MainTopicListViewController::gotoPtheme() {
     if (!ptheme_.exists()) return;
     auto special = std::make_shared<ZhuantiController>();
     special->setThemeidNum(ptheme_.id());
-    if (auto nav = navigationController()) nav->pushViewController(special, true);
+    push(special);
 }
 
 void MainTopicListViewController::levelSelectViewAction(int64_t tag) {
@@ -184,7 +184,7 @@ void MainTopicListViewController::levelSelectViewAction(int64_t tag) {
     auto list = std::make_shared<MainLevelContentViewController>();
     list->setTitleStr(titleStr_);
     list->setGradingDic(level);
-    if (auto nav = navigationController()) nav->pushViewController(list, true);
+    push(list);
 }
 
 // The rows.

@@ -208,14 +208,14 @@ void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPa
     if (listEnum_ == kDrafts) {
         std::optional<DraftRecord> draft;
         if (static_cast<size_t>(indexPath.row) < drafts_.size()) draft = drafts_[indexPath.row];
-        if (auto composer = Routes::ask(Routes::shared().draftComposer, draft)) push(composer);
+        push(Routes::ask(Routes::shared().draftComposer, draft));
         return;
     }
-    if (auto page = Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kFromTopicList, false)) push(page);
+    push(Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kFromTopicList, false));
 }
 
 void TopicListViewController::openUser(const User& user) {
-    if (auto page = Routes::ask(Routes::shared().userPage, user.uid())) push(page);
+    push(Routes::ask(Routes::shared().userPage, user.uid()));
 }
 
 }  // namespace zarv

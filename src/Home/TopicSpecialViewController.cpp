@@ -180,7 +180,7 @@ double TopicSpecialViewController::heightForRow(ui::TableView& table, ui::IndexP
 }
 
 void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    if (auto page = Routes::ask(Routes::shared().postPageOf, recordAt(path), kFromPostSpecial, false)) push(page);
+    push(Routes::ask(Routes::shared().postPageOf, recordAt(path), kFromPostSpecial, false));
 }
 
 void TopicSpecialViewController::backBtnAction() {

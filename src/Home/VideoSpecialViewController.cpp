@@ -174,16 +174,11 @@ double VideoSpecialViewController::heightForRow(ui::TableView& table, ui::IndexP
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
                                               const std::string& urlStr) {
-    auto nav = navigationController();
-    if (!nav) return;
-    if (auto page = PostKindRoute::page(topicNum, typeNum == Post::kVideoPostType, urlStr, kFromVideoSpecial))
-        nav->pushViewController(page, true);
+    push(PostKindRoute::page(topicNum, typeNum == Post::kVideoPostType, urlStr, kFromVideoSpecial));
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
-    auto nav = navigationController();
-    if (!nav) return;
-    if (auto page = Routes::ask(Routes::shared().userPage, uid)) nav->pushViewController(page, true);
+    push(Routes::ask(Routes::shared().userPage, uid));
 }
 
 void VideoSpecialViewController::toNewCommunityAction() {

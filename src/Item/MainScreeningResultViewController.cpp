@@ -192,7 +192,7 @@ void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPa
             push(page);
         return;
     }
-    if (auto page = Routes::ask(Routes::shared().postPageOf, post.value(), kFromSearchPage, false)) push(page);
+    push(Routes::ask(Routes::shared().postPageOf, post.value(), kFromSearchPage, false));
 }
 
 }  // namespace zarv

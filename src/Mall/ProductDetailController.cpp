@@ -452,7 +452,7 @@ void ProductDetailController::openReviews(int64_t productId) {
 
 void ProductDetailController::openUser(int64_t uid) {
     if (uid == QAVLoginUtil::selfUid()) return;
-    if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(page);
+    push(Routes::ask(Routes::shared().userPage, uid));
 }
 
 void ProductDetailController::openRelatedTopic(const Post& topic) {

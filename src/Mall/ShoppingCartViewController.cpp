@@ -335,7 +335,7 @@ void ShoppingCartViewController::gotoPayAction() {
         return;
     }
     auto checkout = Routes::ask(Routes::shared().storesCheckoutPage, std::move(list));
-    if (auto nav = navigationController(); nav && checkout) nav->pushViewController(checkout, true);
+    push(checkout);
 }
 
 void ShoppingCartViewController::btnRight() {
@@ -415,14 +415,12 @@ std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::Ta
 
 void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, true);
-    auto nav = navigationController();
-    if (!nav) return;
     if (isInvalidSection(indexPath.section)) {
         const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
         if (!goods.isDictionary()) return;
         auto page = std::make_shared<ProductDetailController>();
         page->setProductId(CartLine(goods).id());
-        nav->pushViewController(page, true);
+        push(page);
         return;
     }
     const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
@@ -430,14 +428,14 @@ void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::Inde
     if (indexPath.row == 0) {
         auto page = std::make_shared<ShopHomeController>();
         page->setStoreId(CartStore(store).store().id());
-        nav->pushViewController(page, true);
+        push(page);
         return;
     }
     const CartLine goods = CartStore(store).products().at(static_cast<size_t>(indexPath.row - 1));
     if (!goods.exists()) return;
     auto page = std::make_shared<ProductDetailController>();
     page->setProductId(goods.id());
-    nav->pushViewController(page, true);
+    push(page);
 }
 
 // Deleting ---------------------------------------------------------------------------------------

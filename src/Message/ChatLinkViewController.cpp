@@ -83,7 +83,7 @@ void ChatLinkViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     auto page = std::make_shared<PrivateSixinDetailViewController>();
     page->setTouid(link->linkToId());
     page->setToUserNick(link->linkNick());
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 void ChatLinkViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path) {

@@ -92,7 +92,6 @@ double MessagePageMainViewController::heightForRow(ui::TableView& table, ui::Ind
 }
 
 void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    auto nav = navigationController();
     if (path.section == 0) {
         std::shared_ptr<ui::ViewController> page;
         if (path.row == 0) {
@@ -110,7 +109,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             chat->setToUserNick(std::string("我的通知"));
             page = chat;
         }
-        if (nav && page) nav->pushViewController(page, true);
+        push(page);
         return;
     }
     const NoticeEntry notice(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)));

@@ -112,11 +112,9 @@ void CashierViewController::paid(const std::shared_ptr<QAVPayCommodityModel>& re
 }
 
 void CashierViewController::openOrders() {
-    auto nav = navigationController();
-    if (!nav) return;
     auto orders = std::make_shared<MyOrderFatherController>();
     orders->setIsAloneShow(true);
-    nav->pushViewController(orders, true);
+    push(orders);
 }
 
 void CashierViewController::backVC() {

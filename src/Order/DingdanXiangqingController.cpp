@@ -53,7 +53,7 @@ void DingdanXiangqingController::showLogistics() {
     kitLabel(*page->view(), {.frame = {0, 0, bounds.width(), 40}, .size = 30, .color = ui::Color::white(),
                              .alignment = ui::TextAlignment::Center, .text = "我是物流信息"})
         ->setCenter({bounds.width() / 2, bounds.height() / 2});
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

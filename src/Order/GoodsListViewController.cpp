@@ -39,15 +39,13 @@ std::shared_ptr<ui::TableViewCell> GoodsListViewController::cellForRow(ui::Table
 }
 
 void GoodsListViewController::lineAction(const fnd::Value& goods) {
-    auto nav = navigationController();
-    if (!nav) return;
     const OrderLine line(goods);
     const ExchangeStatus state = line.exchangeStatus();
     if (state == ExchangeStatus::None) {
         auto page = std::make_shared<SHfuwuController>();
         page->setMessageDic(goods);
         page->setOrderid(Order(storeDic_).orderId());
-        nav->pushViewController(page, true);
+        push(page);
     } else if (state == ExchangeStatus::Agreed) {
         auto page = std::make_shared<LogisticsController>();
         page->setOrderidNum(Order(storeDic_).orderId());
@@ -59,7 +57,7 @@ void GoodsListViewController::lineAction(const fnd::Value& goods) {
             line.setExchangeStatus(ExchangeStatus::SendingBack);
             if (self.myTableView_) self.myTableView_->reloadData();
         }));
-        nav->pushViewController(page, true);
+        push(page);
     }
 }
 

@@ -111,18 +111,18 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
     } else if (name == "QuerenShouhuo") {
         confirmReceipt(idOf(info, "orderId"));
     } else if (name == "ProductDetailController") {
-        if (auto page = Routes::ask(Routes::shared().goodsDetailPage, idOf(info, "productId"))) push(page);
+        push(Routes::ask(Routes::shared().goodsDetailPage, idOf(info, "productId")));
     } else if (name == "LogisticsController") {
         auto page = std::make_shared<LogisticsController>();
         page->setTitleStr(stringValueForKey(info, "title"));
         page->setOrderidNum(idOf(info, "orderId"));
         push(page);
     } else if (name == "ShopHomeController") {
-        if (auto page = Routes::ask(Routes::shared().storePage, idOf(info, "storeId"))) push(page);
+        push(Routes::ask(Routes::shared().storePage, idOf(info, "storeId")));
     } else if (name == "chakanwuliu") {
         const std::string url = stringValueForKey(info, "logisMessage");
         if (!myOrderFatherIsWebAddress(url)) return;
-        if (auto page = Routes::ask(Routes::shared().webPage, std::string("物流信息"), url, false)) push(page);
+        push(Routes::ask(Routes::shared().webPage, std::string("物流信息"), url, false));
     } else {
         showProgressViewWithText(kUnknownFunction);
     }

@@ -82,7 +82,7 @@ void OrderConfirmationPage::gotoSelectAddressVC() {
                              self.addressCount_ = index;
                              self.addressChanged();
                          }));
-    if (auto nav = navigationController()) nav->pushViewController(choice, true);
+    push(choice);
 }
 
 void OrderConfirmationPage::receivingAddressNSNotification(const fnd::Notification& notification) {
@@ -142,7 +142,7 @@ void OrderConfirmationPage::openCashier(const Order& order, const std::string& p
     request->setPrice(order.totalFee());
     request->setFromType(fromType);
     request->setPayProcessType(processType);
-    if (auto nav = navigationController()) nav->pushViewController(cashier, true);
+    push(cashier);
 }
 
 }  // namespace zarv

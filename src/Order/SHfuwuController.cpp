@@ -210,8 +210,6 @@ void SHfuwuController::popToSelf() {
 
 void SHfuwuController::shangchuanImage() {
     view()->endEditing(true);
-    auto nav = navigationController();
-    if (!nav) return;
     auto picker = std::make_shared<PhotoSelectViewController>();
     picker->setMaxSelectCount(kMaxPhotos);
     picker->setSelectedAssets(selectPhotoArray_);
@@ -230,15 +228,13 @@ void SHfuwuController::shangchuanImage() {
             self.setPhotos(assets);
             self.popToSelf();
         }));
-    nav->pushViewController(picker, true);
+    push(picker);
 }
 
 void SHfuwuController::xiabuClick() {
     // The description checked is the one handed on.
     view()->endEditing(true);
     if (miaoshuText_->text().empty() || typeNum_ == 0) return showProgressViewWithText(kIncomplete, kProgressError);
-    auto nav = navigationController();
-    if (!nav) return;
     auto page = std::make_shared<TuihuanController>();
     const OrderLine line(messageDic_);
     page->setProductid(line.id());
@@ -248,7 +244,7 @@ void SHfuwuController::xiabuClick() {
     page->setReportNum(reportNum_);
     page->setReasonStr(miaoshuText_->text());
     page->setMidsArray(selectPhotoArray_);
-    nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

@@ -64,7 +64,7 @@ void SelectAddressViewController::gotoAddAddress() {
     form->setupComplete(fnd::bindWeak(this, [](SelectAddressViewController& self, const fnd::Value& address) {
         self.addressAdded(address);
     }));
-    if (auto nav = navigationController()) nav->pushViewController(form, true);
+    push(form);
 }
 
 void SelectAddressViewController::addressAdded(const fnd::Value& address) {

@@ -500,7 +500,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
     case BlockKind::Picture: {
         const Picture pic = block.picture();
         if (pic.isNil()) return wrong();
-        pushPage(PhotoOneShowViewController::onlyShowing(pic.img()));
+        push(PhotoOneShowViewController::onlyShowing(pic.img()));
         return;
     }
     case BlockKind::Goods: {
@@ -512,17 +512,17 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
     case BlockKind::LinkedPost: {
         const Post topic = block.linkedPost();
         if (topic.isNil()) return wrong();
-        pushPage(forTopic(topic.id(), kFromTopicContent, true));
+        push(forTopic(topic.id(), kFromTopicContent, true));
         return;
     }
     case BlockKind::Campaign: {
-        if (auto page = Routes::ask(Routes::shared().campaignPage, block.campaign())) pushPage(page);
+        push(Routes::ask(Routes::shared().campaignPage, block.campaign()));
         return;
     }
     case BlockKind::VideoPost: {
         const Post vtopic = block.videoPost();
         if (vtopic.isNil()) return wrong();
-        pushPage(VideoShowController::forVideoPost(vtopic, kFromVideoBlock));
+        push(VideoShowController::forVideoPost(vtopic, kFromVideoBlock));
         return;
     }
     case BlockKind::Unsupported: VOZedor::goToAppStore(); return;
@@ -531,12 +531,9 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
 
 // Leading away.
 
-void TieZiDetailViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) { PostRoutes::push(*this, page); }
-
 void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
     const RelatedItem related(item);
-    auto page = Routes::ask(Routes::shared().itemPage, related.id(), related.name());
-    if (page) pushPage(page);
+    push(Routes::ask(Routes::shared().itemPage, related.id(), related.name()));
 }
 
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
@@ -552,8 +549,8 @@ void TieZiDetailViewController::openUser(const fnd::Value& user) { PostRoutes::o
 
 void TieZiDetailViewController::openRelatedTopic(const fnd::Value& related) {
     const Post topic(related);
-    if (topic.isVideoPost()) pushPage(VideoShowController::forVideoPost(topic, kFromRelatedTopic));
-    else pushPage(forTopic(topic.id(), kFromRelatedTopic, true));
+    if (topic.isVideoPost()) push(VideoShowController::forVideoPost(topic, kFromRelatedTopic));
+    else push(forTopic(topic.id(), kFromRelatedTopic, true));
 }
 
 // Replies.

@@ -163,7 +163,6 @@ private:
     void openUser(const fnd::Value& user);
     void buyNow(const fnd::Value& product);
     void openWeb(const std::string& url);
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
     void sendReadingTime();
     void setupTableView(double W, double H);
     void setupTableHead(double W);

@@ -319,14 +319,12 @@ void VideoShowController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) 
 
 // Leading away.
 
-void VideoShowController::pushPage(const std::shared_ptr<ui::ViewController>& page) { PostRoutes::push(*this, page); }
-
 void VideoShowController::openGoods(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void VideoShowController::openRelatedPost(const fnd::Value& record) {
     const Post post(record);
-    if (post.isVideoPost()) pushPage(forVideoPost(post));
-    else pushPage(TieZiDetailViewController::forTopic(post.id(), TieZiDetailViewController::kFromRelatedTopic, false));
+    if (post.isVideoPost()) push(forVideoPost(post));
+    else push(TieZiDetailViewController::forTopic(post.id(), TieZiDetailViewController::kFromRelatedTopic, false));
 }
 
 void VideoShowController::openUser(int64_t uid) { PostRoutes::openUser(*this, uid); }

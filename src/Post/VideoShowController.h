@@ -139,7 +139,6 @@ private:
     void openRelatedPost(const fnd::Value& post);
     void openUser(int64_t uid);
     void openWeb(const std::string& url);
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
     bool hasRelatedItems() const;
 
     int64_t topicNumbel_ = 0;

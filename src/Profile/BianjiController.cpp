@@ -117,7 +117,7 @@ void BianjiController::chooseAvatar() {
             pop();
         },
         pop);
-    if (auto nav = navigationController()) nav->pushViewController(picker, true);
+    push(picker);
 }
 
 void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
@@ -154,7 +154,7 @@ void BianjiController::chooseNick() {
                                       self.myTableView_->reloadData();
                                   }),
                                   std::nullopt, std::string("确定"));
-    if (auto nav = navigationController()) nav->pushViewController(input, true);
+    push(input);
 }
 
 void BianjiController::chooseGender() {

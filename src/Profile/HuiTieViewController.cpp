@@ -59,7 +59,7 @@ void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath 
 void HuiTieViewController::openUser(const fnd::Value& user) {
     auto page = std::make_shared<TadeViewController>();
     page->setUidNum(User(user).uid());
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 // Answers.
@@ -71,7 +71,7 @@ void HuiTieViewController::reply(const fnd::Value& record) {
                                   }),
                                   std::string("回复"), std::string("发送"));
     input->setPlaceholder("写下你的回复…");
-    if (auto nav = navigationController()) nav->pushViewController(input, true);
+    push(input);
 }
 
 void HuiTieViewController::sendReplyDic(const fnd::Value& record, const std::string& content) {

@@ -263,7 +263,7 @@ void ShezhiController::openFeedback() {
                                   }),
                                   std::nullopt, std::string("发送"));
     input->setPlaceholder("写下你的意见或建议，我们会认真看每一条");
-    if (auto nav = navigationController()) nav->pushViewController(input, true);
+    push(input);
 }
 
 void ShezhiController::recommend() {

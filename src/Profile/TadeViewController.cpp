@@ -193,7 +193,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    if (auto page = Routes::ask(Routes::shared().chatPage, uidNum_, infoDict_)) push(page);
+    push(Routes::ask(Routes::shared().chatPage, uidNum_, infoDict_));
 }
 
 // The list.

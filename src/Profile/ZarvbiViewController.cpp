@@ -56,7 +56,7 @@ double ZarvbiViewController::heightForRow(ui::TableView&, ui::IndexPath indexPat
 }
 
 void ZarvbiViewController::btnRight() {
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<ZarvbiGuizeController>(), true);
+    push(std::make_shared<ZarvbiGuizeController>());
 }
 
 }  // namespace zarv

@@ -81,7 +81,7 @@ void DraftViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) 
     if (index >= messageArray_.size()) return;
     auto composer = std::make_shared<SendTopicViewController>();
     composer->setDraftTopicMessage(messageArray_[index]);
-    if (auto nav = navigationController()) nav->pushViewController(composer, true);
+    push(composer);
 }
 
 void DraftViewController::btnRight() {

@@ -195,7 +195,7 @@ void VideoReleaseViewController::actionCoverView() {
             self.coverImage_ = cover;
             self.myCoverImageView_->setImage(std::move(cover));
         }));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 void VideoReleaseViewController::actionTagView() {
@@ -205,7 +205,7 @@ void VideoReleaseViewController::actionTagView() {
             self.tabMessage_ = tab;
             self.myTagLab_->setText(TopicCategory(tab).name());
         }));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 void VideoReleaseViewController::actionZarv() {

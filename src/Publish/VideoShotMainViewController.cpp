@@ -363,7 +363,7 @@ void VideoShotMainViewController::openRelease(const fs::path& url) {
     release->setVideoURL(url);
     release->setIsSendActNumber(isSendActNumber_);
     if (returnMessage_) release->setReturnMessage(returnMessage_);
-    if (auto nav = navigationController()) nav->pushViewController(release, true);
+    push(release);
 }
 
 void VideoShotMainViewController::videoLocalAction() {

@@ -386,7 +386,7 @@ void SomeWebViewController::payBridge(const fnd::Value& request) {
                     return;
                 }
                 auto order = Routes::ask(Routes::shared().checkoutPage, goods, fnd::Value(), fnd::Value(), num, kFromWebOrder);
-                if (auto nav = page.navigationController(); nav && order) nav->pushViewController(order, true);
+                page.push(order);
             }));
         }),
         fnd::bindWeak(this, [](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value&) {

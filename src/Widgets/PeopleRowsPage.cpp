@@ -27,7 +27,7 @@ void PeopleRowsPage::didSelectRow(ui::TableView& tableView, ui::IndexPath indexP
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
     auto page = Routes::ask(Routes::shared().userPage, User(row(indexPath.row)).uid());
     if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

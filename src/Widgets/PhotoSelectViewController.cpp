@@ -257,7 +257,7 @@ void PhotoSelectViewController::showOnePhoto(const PHAsset& asset, bool isSelect
         self.selectPhoto(state, picked);
         self.refreshMarks();
     }));
-    if (auto nav = navigationController()) nav->pushViewController(viewer, true);
+    push(viewer);
 }
 
 void PhotoSelectViewController::deliverPhoto(const PHAsset& asset) {

@@ -150,12 +150,10 @@ void QAVSNSUtil::WXShareForTitle(const std::string& title, const std::string& co
 
 void QAVSNSUtil::shareWebPage(int64_t snsType, const std::string& title, const std::string& content,
                               const std::string& url, const ui::ImagePtr& image, const std::string& functionId) {
-    auto done = [](const std::string&, const fnd::Value&) {};
-    auto failed = [](const std::string&) {};
     if (snsType == kSNSTypeWeChat || snsType == kSNSTypeWeChatMoments)
-        WXShareForTitle(title, content, url, image, snsType == kSNSTypeWeChat ? 0 : 1, done, failed);
+        WXShareForTitle(title, content, url, image, snsType == kSNSTypeWeChat ? 0 : 1, nullptr, nullptr);
     else if (snsType == kSNSTypeQQ)
-        QQShareForTitle(title, content, url, image, done, failed);
+        QQShareForTitle(title, content, url, image, nullptr, nullptr);
     QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, functionId, nullptr, nullptr);
 }
 

@@ -500,7 +500,7 @@ void LY_UnifiedChatInputBoxView::clickedButtonAtIndex(ui::ActionSheet& sheet, in
                                       bar.sendPicture(image);
                                   }));
                           }),
-            [](const std::string&) {});
+            nullptr);
     } else if (buttonIndex == 1) {
         auto nav = page->navigationController();
         if (!nav) return;

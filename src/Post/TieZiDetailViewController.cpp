@@ -13,6 +13,7 @@
 #include "Category/VOZedorSystem.h"
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
+#include "Widgets/MainImageCell.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Widgets/PostBodyRows.h"
@@ -58,22 +59,19 @@ constexpr const char* kMainImageCell = "MainImageCell";
 constexpr double kTieZiDetailFootHeight = PostFootBar::kHeight;
 constexpr double kTieZiDetailBarBottom = 65;
 constexpr double kBarHiddenBottom = 20;
-constexpr float kCampaignRatio = 0.7562500238418579f;
 
-// The campaign or advertisement picture row of a body (kind 7): the picture W wide and
-// W × 0.75625 high, 20 points below it.
+// The campaign or advertisement picture row of a body (kind 7): the picture W wide and as high as
+// the home feed's picture row makes it, 20 points below it.
 std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kMainImageCell);
     const double W = screenWidth();
-    const double h = std::floor(static_cast<double>(kCampaignRatio) * W);
+    const double h = std::floor(MainImageCell::kPictureRatio * W);
     cell->setFrame({0, 0, W, h + 20});
     cell->contentView()->setFrame(cell->bounds());
     kitImageView(*cell->contentView(), {.frame = {0, 0, W, h}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true})
         ->setTag(1);
     return cell;
 }
-
-int32_t mainImageCellHeight(double W) { return static_cast<int32_t>(static_cast<double>(kCampaignRatio) * W) + 20; }
 
 }  // namespace
 
@@ -389,7 +387,7 @@ PostBlock TieZiDetailViewController::bodyBlock(size_t index) const {
 
 int32_t TieZiDetailViewController::bodyRowHeight(size_t index, double W) const {
     const PostBlock block = bodyBlock(index);
-    if (block.kind() == BlockKind::Campaign) return mainImageCellHeight(W);
+    if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
     return PostBodyRows::height(block, bodyBlock(index + 1), W);
 }
 

@@ -173,12 +173,9 @@ void ShowZarvMainViewController::shareTo(int64_t snsType) {
 
 void ShowZarvMainViewController::sendShowZarv() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
+    if (isVideoShow_) return push(Routes::ask(Routes::shared().campaignVideoShotPage, actNumber_));
     auto nav = navigationController();
     if (!nav) return;
-    if (isVideoShow_) {
-        if (auto shoot = Routes::ask(Routes::shared().campaignVideoShotPage, actNumber_)) nav->pushViewController(shoot, true);
-        return;
-    }
     CoverPickFlow::start(nav, "",
                          fnd::bindWeak(this, nav.get(),
                                        [](ShowZarvMainViewController& self, ui::NavigationController& nav, ui::ImagePtr,

@@ -3,35 +3,31 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Core/QAVBaseViewController.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "foundation/BindWeak.h"
-#include "ui/NavigationController.h"
 
 namespace zarv {
 
-void PostRoutes::push(ui::ViewController& from, const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = from.navigationController()) nav->pushViewController(page, true);
-}
-
-void PostRoutes::openGoods(ui::ViewController& from, const fnd::Value& goods, int64_t topicId) {
+void PostRoutes::openGoods(QAVBaseViewController& from, const fnd::Value& goods, int64_t topicId) {
     VOZedorProduct::productJumpTargetMessage(
         goods, from.shared_from_this(),
-        fnd::bindWeak(&from, [topicId](ui::ViewController& self, const std::shared_ptr<ui::ViewController>& page) {
+        fnd::bindWeak(&from, [topicId](QAVBaseViewController& self, const std::shared_ptr<ui::ViewController>& page) {
             if (!page) return;
             Routes::ask(Routes::shared().goodsPageFromPost, page, topicId);
-            push(self, page);
+            self.push(page);
         }));
 }
 
-void PostRoutes::openUser(ui::ViewController& from, int64_t uid) {
-    if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(from, page);
+void PostRoutes::openUser(QAVBaseViewController& from, int64_t uid) {
+    from.push(Routes::ask(Routes::shared().userPage, uid));
 }
 
-void PostRoutes::openWeb(ui::ViewController& from, const std::string& url) {
+void PostRoutes::openWeb(QAVBaseViewController& from, const std::string& url) {
     // Only web addresses: a link of a post never opens another scheme inside the app.
     if (!isWebAddress(url)) return;
-    if (auto page = Routes::ask(Routes::shared().webPage, std::string(), url, true)) push(from, page);
+    from.push(Routes::ask(Routes::shared().webPage, std::string(), url, true));
 }
 
 bool PostRoutes::isWebAddress(const std::string& url) {

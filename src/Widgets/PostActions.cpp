@@ -7,7 +7,6 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
-#include "Core/PostRoutes.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ShowConfirm.h"
@@ -226,13 +225,13 @@ void PostActions::report() {
                               nullptr);
                       }),
         std::string("举报"), std::string("发送"));
-    PostRoutes::push(*page, input);
+    page->push(input);
 }
 
 void PostActions::edit() {
     auto page = page_.lock();
     if (!page) return;
-    if (auto composer = Routes::ask(Routes::shared().editPostComposer, topicId_, post_.value())) PostRoutes::push(*page, composer);
+    page->push(Routes::ask(Routes::shared().editPostComposer, topicId_, post_.value()));
 }
 
 void PostActions::confirmDelete() {

@@ -76,7 +76,7 @@ void PostReplies::openTextInput(const fnd::Value& record, const std::string& tit
     input->setPlaceholder(record.isNil() ? "写下你的评论…" : "写下你的回复…");
     const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_);
     if (unsentText_ && sameTarget) input->myTextView()->setText(*unsentText_);
-    PostRoutes::push(*page, input);
+    page->push(input);
 }
 
 void PostReplies::sendReplyDic(const fnd::Value& record, const std::string& content) {

@@ -230,9 +230,9 @@ int64_t ShowZarvDetalViewController::numberOfRows(ui::TableView&, int64_t) {
     return static_cast<int64_t>(replies_->count());
 }
 
-double ShowZarvDetalViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ShowZarvDetalViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= replies_->count()) return 0;
-    return replies_->heightForRow(static_cast<size_t>(indexPath.row));
+    return replies_->heightForRow(static_cast<size_t>(indexPath.row), table.bounds().width());
 }
 
 std::shared_ptr<ui::TableViewCell> ShowZarvDetalViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {

@@ -393,7 +393,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
     return cell;
 }
 
-double ZarvSelfViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ZarvSelfViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const int64_t section = indexPath.section, row = indexPath.row;
     if (section > 0 && row == 0) return TextSplitCell::textSplitCellHeight();
     const bool inGroup = section > 0;
@@ -403,7 +403,7 @@ double ZarvSelfViewController::heightForRow(ui::TableView&, ui::IndexPath indexP
                                            : shownList().at(static_cast<size_t>(row));
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
-        return ZoomTopicCell::zoomTopicCellHeight(record, false, bottomLine, more, tableView_->bounds().width());
+        return ZoomTopicCell::zoomTopicCellHeight(record, false, bottomLine, more, table.bounds().width());
     }
     if (lastOfGroup && shownGroup(section).total != static_cast<int64_t>(shownGroup(section).array.size()))
         return kGoodsRowWithMoreHeight;

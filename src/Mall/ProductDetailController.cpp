@@ -227,9 +227,9 @@ fnd::Value ProductDetailController::detailBlock(size_t index) const { return saf
 int32_t ProductDetailController::detailRowHeight(size_t row) const {
     if (row == 0) return 10;
     const PostBlock block = detailBlock(row - 1);
-    if (block.kind() == BlockKind::Campaign)
-        return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), myTableView_->bounds().width()) + 20;
-    return PostBodyRows::height(block, detailBlock(row), myTableView_->bounds().width());
+    const double W = myTableView_->bounds().width();
+    if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
+    return PostBodyRows::height(block, detailBlock(row), W);
 }
 
 double ProductDetailController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {

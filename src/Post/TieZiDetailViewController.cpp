@@ -393,17 +393,18 @@ int32_t TieZiDetailViewController::bodyRowHeight(size_t index, double W) const {
 
 double TieZiDetailViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
+    const double W = table.bounds().width();
     switch (indexPath.section) {
-    case kSectionTitle: return TieZiTitleCell::tieZiTitleCellHeight(titleStr_, table.bounds().width());
+    case kSectionTitle: return TieZiTitleCell::tieZiTitleCellHeight(titleStr_, W);
     case kSectionLoading: return TieZiLoadingCell::tieZiLoadingCellHeight(isLoadIng_);
     case kSectionAuthor:
-        if (original_.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_, table.bounds().width());
+        if (original_.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_, W);
         return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
-    case kSectionBody: return bodyRowHeight(row, table.bounds().width());
+    case kSectionBody: return bodyRowHeight(row, W);
     case kSectionHooked: return PostActions::likersRowHeight();
-    case kSectionReply: return parts_.replies()->heightForRow(row);
+    case kSectionReply: return parts_.replies()->heightForRow(row, W);
     case kSectionGoods: return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120;
-    case kSectionRelated: return PostRelatedRows::heightForRow(row, table.bounds().width());
+    case kSectionRelated: return PostRelatedRows::heightForRow(row, W);
     default: return 0;
     }
 }

@@ -253,14 +253,15 @@ int64_t VideoShowController::numberOfRows(ui::TableView&, int64_t section) {
 
 double VideoShowController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
+    const double W = table.bounds().width();
     switch (indexPath.section) {
     case kSectionAuthor: return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2() + 10;
-    case kSectionDes: return VideoDesCell::setVideoDesCellHeightWithDict(messageDict_, table.bounds().width());
+    case kSectionDes: return VideoDesCell::setVideoDesCellHeightWithDict(messageDict_, W);
     case kSectionWeb: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
     case kSectionGoods: return row == 0 ? 45 : ExceedViewCell::setExceedViewCellHeight();
     case kSectionLikers: return PostActions::likersRowHeight();
-    case kSectionReply: return parts_.replies()->heightForRow(row);
-    case kSectionRelated: return PostRelatedRows::heightForRow(row, table.bounds().width());
+    case kSectionReply: return parts_.replies()->heightForRow(row, W);
+    case kSectionRelated: return PostRelatedRows::heightForRow(row, W);
     default: return 0;
     }
 }

@@ -290,7 +290,7 @@ double TadeViewController::heightForRow(ui::TableView& table, ui::IndexPath inde
     }
     if (fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
     return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replies_.rows(), static_cast<size_t>(indexPath.row)),
-                                                    false, false, 0, myTableView_->bounds().width());
+                                                    false, false, 0, table.bounds().width());
 }
 
 void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

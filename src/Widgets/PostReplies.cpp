@@ -26,11 +26,8 @@ void PostReplies::setReplies(const fnd::Value& replies, int64_t total) {
 
 size_t PostReplies::count() const { return replyArray_.isArray() ? replyArray_.size() : 0; }
 
-double PostReplies::heightForRow(size_t row) const {
+double PostReplies::heightForRow(size_t row, double W) const {
     const size_t n = count();
-    // Only the section's table asks, so it is there to measure against.
-    const auto table = tableView_.lock();
-    const double W = table ? table->bounds().width() : 0;
     return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n,
                                                     static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)), W);
 }

@@ -54,8 +54,8 @@ public:
     bool willShowMoreBtn() const { return willShowMoreBtn_; }
     size_t count() const;
 
-    // The section's rows.
-    double heightForRow(size_t row) const;
+    // The section's rows; W is the width of the list they lie in.
+    double heightForRow(size_t row, double W) const;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath path);
 
     // The reply box.

@@ -51,6 +51,8 @@
 #include "Publish/DraftViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
+#include "Core/Order.h"
+#include "Core/OrderLine.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Publish/TabListSelectViewController.h"
@@ -114,6 +116,29 @@ Page topPage(std::string* error) {
     Page top = nav ? nav->topViewController() : nullptr;
     if (!top && error && error->empty()) *error = "the app has no navigation stack";
     return top;
+}
+
+// The order detail's record of an order's first goods line: the goods, its options, what it cost,
+// the store that sells it, and the order's number, times, shipment and receiver.
+fnd::Value orderedItemOf(const zarv::Order& order) {
+    const fnd::Value line = order.products().at(0).value();
+    const zarv::OrderLine goods(line);
+    const auto standards = goods.standards();
+    auto option = [&](size_t at) {
+        return fnd::Value::dict({{"c", standards.at(at).choice()}});
+    };
+    const fnd::Value store = zarv::safeObjectForKey(order.value(), "store");
+    fnd::Value item = order.value().mutableCopy();
+    item.set("id", goods.id());
+    item.set("title", goods.title());
+    item.set("pic", zarv::safeObjectForKey(line, "pic"));
+    item.set("color", option(0));
+    item.set("standard", option(1));
+    item.set("num", static_cast<int64_t>(goods.pnum()));
+    item.set("totalfee", zarv::longlongForKey(line, "price") * goods.pnum());
+    item.set("user", fnd::Value::dict({{"head", zarv::stringValueForKey(zarv::safeObjectForKey(store, "head"), "img")},
+                                       {"nick", zarv::stringValueForKey(store, "name")}}));
+    return item;
 }
 
 // A kit piece's choices end up in the log, as the app's pages would act on them.
@@ -320,29 +345,27 @@ const std::vector<Row>& rows() {
         // The order pager (the Me page's order entry is not built yet).
         {"MyOrderFatherController",
          [](std::string* error) { return push(std::make_shared<zarv::MyOrderFatherController>(), error); }},
-        // The order detail of a demo goods record.
+        // The order detail of the first goods line of the first order awaiting receipt: the order
+        // the order list shows first on "待收货", as the server has it.
         {"DingdanXiangqingController",
          [](std::string* error) {
-             auto page = std::make_shared<zarv::DingdanXiangqingController>();
-             const std::string base = zarv::AppSettings::interfaceServerPath();
-             page->setDict(fnd::Value::dict(
-                 {{"id", 3001},
-                  {"orderid", 9802},
-                  {"orderno", "ZV2026121009802"},
-                  {"title", "头戴式主动降噪蓝牙耳机 三十小时续航"},
-                  {"pic", fnd::Value::dict({{"img", base + "pic/goods/headphones-2-750x640.png"}})},
-                  {"color", fnd::Value::dict({{"c", "曜石黑"}})},
-                  {"standard", fnd::Value::dict({{"c", "标准版"}})},
-                  {"num", 1},
-                  {"totalfee", 129900},
-                  {"ostatus", 200},
-                  {"express", fnd::Value::dict({{"name", "顺丰速运"}, {"expressno", "SF1409823309802"}})},
-                  {"up", 1765447200000},
-                  {"creattime", 1765274400000},
-                  {"paytime", 1765274700000},
-                  {"takeover", fnd::Value::dict({{"name", "林晓"}, {"mobile", "13900139000"}, {"adress", "上海市 徐汇区 漕溪北路88号 圣爱大厦1203室"}})},
-                  {"user", fnd::Value::dict({{"head", base + "pic/head/u2.png"}, {"nick", "声学实验室旗舰店"}})}}));
-             return push(page, error);
+             if (!windowRoot(error)) return false;
+             zarv::QAVNetworkUtil::sharedInstance()->myNewOrderType(
+                 2, 10, 0,
+                 [](int64_t code, const std::string&, const fnd::Value& data) {
+                     if (code == 1000) return;  // the cached page: the server's follows
+                     const zarv::RecordList<zarv::Order> orders(zarv::safeObjectForKey(data, "orders"));
+                     if (orders.empty()) {
+                         fnd::Log::info("open: no order awaits receipt");
+                         return;
+                     }
+                     auto page = std::make_shared<zarv::DingdanXiangqingController>();
+                     page->setDict(orderedItemOf(orders.at(0)));
+                     std::string ignored;
+                     push(page, &ignored);
+                 },
+                 {});
+             return true;
          }},
         // The picker sheet's three modes: the birthday and the city of the profile editor, the
         // courier of the return shipping.

@@ -24,7 +24,13 @@ std::shared_ptr<DanhaoCell> DanhaoCell::create() {
 }
 
 void DanhaoCell::setDanhaoCellWithDict(const OrderedItem& record) {
-    dingdanNum_->setText(record.hasOrderId() ? "订单编号：" + std::to_string(record.orderId()) : "");
+    // The number a buyer quotes is the order number's digits ("ZV2026121309802" → 2026121309802);
+    // a record without one shows its id.
+    std::string digits;
+    for (char c : record.orderNo())
+        if (c >= '0' && c <= '9') digits += c;
+    if (digits.empty()) digits = std::to_string(record.orderId());
+    dingdanNum_->setText(record.hasOrderId() ? "订单编号：" + digits : "");
     auto time = [&](const std::shared_ptr<ui::Label>& label, const char* caption, int64_t at) {
         label->setText(at > 0 ? std::string(caption) + QAV_TimeStampCless::qavTimeStampWith(2, at) : "");
     };

@@ -262,7 +262,7 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
                                     {"user", fnd::Value::dict({{"nick", "声学实验室旗舰店"}})},
                                     {"id", 3001},
                                     {"orderid", 9901},
-                                    {"orderno", "ZV9901"}}));
+                                    {"orderno", "ZV2026121309901"}}));
     auto nav = showInNavigation(page, true);
     auto table = findById<QAVTableView>(page->view(), "myTableView");
     ASSERT_EQ(table->numberOfSections(), 3);
@@ -281,7 +281,7 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     EXPECT_EQ(findById<ui::Label>(goods, "shangjia")->text(), "声学实验室旗舰店");
     auto number = std::dynamic_pointer_cast<DanhaoCell>(table->cellForRow(ui::IndexPath::forRow(0, 2)));
     ASSERT_TRUE(number);
-    EXPECT_EQ(findById<ui::Label>(number, "dingdanNum")->text(), "订单编号：9901");
+    EXPECT_EQ(findById<ui::Label>(number, "dingdanNum")->text(), "订单编号：2026121309901");
     EXPECT_EQ(findById<ui::Label>(number, "payTime")->text(), "") << "the record carries no payment time";
 
     auto shipping = std::dynamic_pointer_cast<LogisticsCell>(table->cellForRow(ui::IndexPath::forRow(0, 0)));

@@ -441,6 +441,50 @@ TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {
     EXPECT_EQ(latest["products"][0]["standards"][0]["info"]["name"], "雾白");
 }
 
+// A shipped order reads the same on its list row, its detail's times and its courier's page: one
+// courier number, placed before paid before shipped, the number carrying the day it was placed, and
+// the courier's steps after the shipping and no later than now, until the buyer confirms receipt.
+TEST_F(DemoServerStateTest, AShippedOrdersRowTimesAndTrackingPageAgree) {
+    const json shipped = ok(get("sorder/my.json", {{"type", "2"}}))["orders"][0];
+    const std::string number = shipped["express"]["expressno"];
+    const int64_t created = shipped["creattime"], paid = shipped["paytime"], up = shipped["up"];
+    EXPECT_LT(created, paid);
+    EXPECT_LT(paid, up);
+    EXPECT_LT(up, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    const std::time_t placedAt = created / 1000 + 8 * 3600;  // the day in China
+    std::tm day{};
+    gmtime_r(&placedAt, &day);
+    char prefix[48];
+    std::snprintf(prefix, sizeof prefix, "ZV%04d%02d%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    EXPECT_EQ(shipped["orderno"].get<std::string>().rfind(prefix, 0), 0u) << shipped["orderno"];
+    EXPECT_EQ(shipped["takeover"]["name"], "林晓");
+
+    const std::string address = shipped["expressmove"];
+    const std::string path = address.substr(address.find("/web/"));
+    auto trackingPage = [&] {
+        httplib::Client client("127.0.0.1", server_->port());
+        auto res = client.Get(path);
+        EXPECT_TRUE(res && res->status == 200) << path;
+        return res ? res->body : std::string();
+    };
+    auto steps = [](const std::string& page) {
+        size_t n = 0;
+        for (size_t at = page.find("<h2>"); at != std::string::npos; at = page.find("<h2>", at + 1)) ++n;
+        return n;
+    };
+    const std::string onTheWay = trackingPage();
+    EXPECT_NE(onTheWay.find("运单号 " + number), std::string::npos) << onTheWay;
+    EXPECT_NE(onTheWay.find("派送中"), std::string::npos);
+    EXPECT_EQ(steps(onTheWay), 5u);
+    EXPECT_NE(onTheWay.find("【上海徐汇营业点】"), std::string::npos) << "the receiver's district";
+    EXPECT_EQ(onTheWay.find("签收"), std::string::npos);
+
+    ok(post("sorder/sign.json", {{"orderid", std::to_string(shipped["orderid"].get<int64_t>())}}));
+    const std::string received = trackingPage();
+    EXPECT_NE(received.find("已签收"), std::string::npos);
+    EXPECT_EQ(steps(received), 6u);
+}
+
 TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     struct Case {
         const char* name;

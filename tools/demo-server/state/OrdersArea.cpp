@@ -32,7 +32,64 @@ int64_t integerIn(const json& record, const char* key) {
     return it->get<int64_t>();
 }
 
+// The calendar time in China (UTC+8 all year), where the shops and the buyers are.
+std::tm chinaTime(int64_t ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000 + 8 * 3600);
+    std::tm at{};
+    gmtime_r(&seconds, &at);
+    return at;
+}
+
+std::string htmlEscaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// "12月13日 08:20" in China's time, as the app shows times.
+std::string trackingTime(int64_t ms) {
+    const std::tm at = chinaTime(ms);
+    char text[40];
+    std::snprintf(text, sizeof text, "%d月%d日 %02d:%02d", at.tm_mon + 1, at.tm_mday, at.tm_hour, at.tm_min);
+    return text;
+}
+
+// The city and district of an address written "上海市 徐汇区 …": {"上海", "徐汇"}; empty when the
+// address is written otherwise.
+struct Place {
+    std::string city, district;
+};
+Place placeOf(const std::string& address) {
+    auto trimmed = [](std::string word, std::string_view suffix) {
+        if (word.size() > suffix.size() && word.compare(word.size() - suffix.size(), suffix.size(), suffix) == 0)
+            word.erase(word.size() - suffix.size());
+        return word;
+    };
+    const size_t cityEnd = address.find(' ');
+    if (cityEnd == std::string::npos) return {};
+    const size_t districtEnd = address.find(' ', cityEnd + 1);
+    if (districtEnd == std::string::npos) return {};
+    return {trimmed(address.substr(0, cityEnd), "市"), trimmed(address.substr(cityEnd + 1, districtEnd - cityEnd - 1), "区")};
+}
+
 }  // namespace
+
+std::string orderNumberOf(int64_t orderId, int64_t timeMs) {
+    const std::tm day = chinaTime(timeMs);
+    char text[40];
+    std::snprintf(text, sizeof text, "ZV%04d%02d%02d%05lld", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday,
+                  static_cast<long long>(orderId % 100000));
+    return text;
+}
 
 void OrdersArea::install(StateRouter& router) {
     router.add("takeover/edit.json", [this](Call& c) { return editAddress(c); });
@@ -47,6 +104,7 @@ void OrdersArea::install(StateRouter& router) {
     router.add("order/sign.json", [this](Call& c) { return confirmReceipt(c); });
     router.add("pa/add.json", [this](Call& c) { return review(c); });
     router.add("order/appraise.json", [this](Call& c) { return reviewWhole(c); });
+    router.add("web/track.html", [this](Call& c) { return tracking(c); });
 }
 
 // ---- addresses
@@ -166,15 +224,6 @@ Reply OrdersArea::checkoutOne(Call& call) {
 
 // ---- placing and paying
 
-std::string OrdersArea::orderNumber(int64_t orderId, int64_t timeMs) const {
-    const std::time_t seconds = static_cast<std::time_t>(timeMs / 1000);
-    std::tm day{};
-    gmtime_r(&seconds, &day);
-    char text[40];
-    std::snprintf(text, sizeof text, "ZV%04d%02d%02d%05lld", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday,
-                  static_cast<long long>(orderId % 100000));
-    return text;
-}
 
 json OrdersArea::placeOrders(Call& call, const std::vector<StoreLines>& stores, int64_t addressId) {
     auto& db = call.db();
@@ -198,14 +247,14 @@ json OrdersArea::placeOrders(Call& call, const std::vector<StoreLines>& stores, 
         }
         char payword[16];
         std::snprintf(payword, sizeof payword, "PW-%06llX", static_cast<unsigned long long>(id * 2654435761ULL % 0xFFFFFF));
-        db.run("INSERT INTO orders VALUES(?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 0, '', '', ?, ?)",
-               {id, viewer, orderNumber(id, call.now()), store.storeId, fee, freight, addressId, store.postscript, call.now(),
+        db.run("INSERT INTO orders VALUES(?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, 0, '', '', ?, ?, 0)",
+               {id, viewer, orderNumberOf(id, call.now()), store.storeId, fee, freight, addressId, store.postscript, call.now(),
                 std::string(payword), first});
         total += fee;
     }
     db.setMeta("nextOrderId", std::to_string(next));
     const std::string pdes = pieces > 1 ? firstTitle + "等" + std::to_string(pieces) + "件商品" : firstTitle;
-    return {{"orderid", first}, {"orderno", orderNumber(first, call.now())}, {"totalfee", total}, {"pdes", pdes}};
+    return {{"orderid", first}, {"orderno", orderNumberOf(first, call.now())}, {"totalfee", total}, {"pdes", pdes}};
 }
 
 Reply OrdersArea::place(Call& call) {
@@ -240,7 +289,8 @@ Reply OrdersArea::confirmPayment(Call& call) {
     requireOwn(id, viewer);
     auto& db = call.db();
     // One payment pays every store's order of one checkout.
-    db.run("UPDATE orders SET status = ? WHERE status = ? AND uid = ? AND (id = ? OR batch = ?)", {kPaid, kNotPaid, viewer, id, id});
+    db.run("UPDATE orders SET status = ?, paid = ? WHERE status = ? AND uid = ? AND (id = ? OR batch = ?)",
+           {kPaid, call.now(), kNotPaid, viewer, id, id});
     return ok({{"orderid", id}, {"orderpwd", db.text("SELECT payword FROM orders WHERE id = ?", {id}).value_or("")}}, "支付成功");
 }
 
@@ -249,26 +299,31 @@ Reply OrdersArea::confirmPayment(Call& call) {
 std::optional<json> OrdersArea::order(int64_t orderId, int64_t viewer) {
     auto& db = context_.db;
     std::optional<json> found;
-    db.each("SELECT id, orderno, totalfee, status, appraise, storeid, shipped, express, expressno FROM orders"
-            " WHERE id = ? AND uid = ?",
+    db.each("SELECT o.id, o.orderno, o.totalfee, o.status, o.appraise, o.storeid, o.shipped, o.express, o.expressno,"
+            " o.time, o.paid, a.name, a.mobile, a.adress FROM orders o LEFT JOIN addresses a ON a.id = o.takeoverid"
+            " WHERE o.id = ? AND o.uid = ?",
             {orderId, viewer}, [&](const StateDatabase::Row& row) {
                 json o = {{"orderid", row.integer(0)}, {"orderno", row.text(1)}, {"totalfee", row.integer(2)},
-                          {"ostatus", row.integer(3)}, {"appraise", row.integer(4)}, {"store", catalogue_.store(row.integer(5))}};
+                          {"ostatus", row.integer(3)}, {"appraise", row.integer(4)}, {"store", catalogue_.store(row.integer(5))},
+                          {"creattime", row.integer(9)}};
+                if (row.integer(10) > 0) o["paytime"] = row.integer(10);
                 if (row.integer(6) > 0) {
                     o["express"] = {{"name", row.text(7)}, {"expressno", row.text(8)}};
-                    o["expressmove"] = "{{base}}web/track.html";
+                    o["expressmove"] = "{{base}}web/track.html?orderid=" + std::to_string(row.integer(0));
                     o["up"] = row.integer(6);
                 }
+                if (!row.isNull(11)) o["takeover"] = {{"name", row.text(11)}, {"mobile", row.text(12)}, {"adress", row.text(13)}};
                 found = o;
             });
     if (!found) return found;
     json products = json::array();
     int64_t pieces = 0;
     std::string firstTitle;
-    db.each("SELECT skuid, pnum, exchangestatus FROM order_lines WHERE orderid = ? ORDER BY line", {orderId},
+    db.each("SELECT skuid, pnum, exchangestatus, price FROM order_lines WHERE orderid = ? ORDER BY line", {orderId},
             [&](const StateDatabase::Row& row) {
                 auto sku = catalogue_.sku(row.integer(0));
-                json line = {{"skuId", row.integer(0)}, {"pnum", row.integer(1)}, {"exchangestatus", row.integer(2)}};
+                json line = {{"skuId", row.integer(0)}, {"pnum", row.integer(1)}, {"exchangestatus", row.integer(2)},
+                             {"price", row.integer(3)}};
                 if (sku) {
                     line["id"] = sku->goodsId;
                     line["title"] = sku->title;
@@ -364,6 +419,63 @@ Reply OrdersArea::reviewWhole(Call& call) {
     for (int64_t sku : skus) addReview(call, id, sku, star, text);
     db.run("UPDATE orders SET appraise = 1 WHERE id = ?", {id});
     return ok(nullptr, "评价成功");
+}
+
+
+// ---- the courier's tracking page
+
+// The page that an order's "查看物流" opens: its courier, its number and what has happened to the
+// parcel since the store shipped it, as far as the clock has come. The steps follow the order's
+// time of shipping, so they agree with the order list and the order's detail.
+Reply OrdersArea::tracking(Call& call) {
+    const int64_t id = call.id("orderid");
+    auto& db = call.db();
+    struct Shipment {
+        std::string courier, number, address;
+        int64_t shipped = 0, status = 0;
+    };
+    std::optional<Shipment> found;
+    db.each("SELECT o.express, o.expressno, o.shipped, o.status, COALESCE(a.adress, '') FROM orders o"
+            " LEFT JOIN addresses a ON a.id = o.takeoverid WHERE o.id = ?",
+            {id}, [&](const StateDatabase::Row& row) {
+                found = Shipment{row.text(0), row.text(1), row.text(4), row.integer(2), row.integer(3)};
+            });
+    if (!found || found->shipped <= 0) throw ApiError::notFound("暂无物流信息");
+    const Shipment& s = *found;
+    const std::string courier = htmlEscaped(s.courier);
+    const Place place = placeOf(s.address);
+    const std::string station = "【" + (place.city.empty() ? "收件" : htmlEscaped(place.city + place.district)) + "营业点】";
+    const std::string hub = "【" + (place.city.empty() ? "目的地" : htmlEscaped(place.city)) + "转运中心】";
+    constexpr int64_t kHour = 3600 * 1000;
+    struct Step {
+        int64_t after;
+        std::string text;
+    };
+    const Step steps[] = {
+        {2 * kHour, courier + "已收取快件，揽件网点【深圳南山科技园营业点】。"},
+        {9 * kHour, "快件离开【深圳转运中心】，发往" + hub + "。"},
+        {22 * kHour, "快件到达" + hub + "。"},
+        {27 * kHour, "快件离开" + hub + "，发往" + station + "。"},
+        {33 * kHour, "快件已到达" + station + "，正在安排派送。"},
+        {36 * kHour, "快件已签收，签收人：本人。"},
+    };
+    const bool received = s.status >= kReceived;
+    std::string events;
+    int done = 0;
+    for (const auto& step : steps) {
+        const bool last = &step == &steps[std::size(steps) - 1];
+        if (last ? !received : s.shipped + step.after > call.now()) continue;
+        events = "<h2>" + trackingTime(s.shipped + step.after) + "</h2>\n<p>" + step.text + "</p>\n" + events;
+        ++done;
+    }
+    const std::string state = received ? "已签收" : done >= 5 ? "派送中" : "运输中";
+    std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width\"><title>物流跟踪</title></head>\n<body>\n<h1>" +
+                       courier + " · " + state + "</h1>\n<p>运单号 " + htmlEscaped(s.number) +
+                       (received ? "。" : "，预计明日送达。") + "</p>\n";
+    if (done == 0) page += "<p>卖家已发货，等待快递员揽收。</p>\n";
+    page += events + "</body>\n</html>\n";
+    return Reply::raw(std::move(page), "text/html; charset=utf-8");
 }
 
 }  // namespace demo

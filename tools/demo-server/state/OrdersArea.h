@@ -14,6 +14,10 @@ namespace demo {
 class Call;
 class StateRouter;
 
+// An order's number as the app shows it: "ZV", the day it was placed (in China's time) and the
+// id's last five digits.
+std::string orderNumberOf(int64_t orderId, int64_t timeMs);
+
 // Orders: the receiving addresses, the checkout of chosen SKUs (one store or several; prices and
 // totals from the SKUs and each store's freight), placing orders (one per store, the cart's lines
 // of those SKUs leave the cart), the payment's confirmation (the order is paid: "待发货"), the
@@ -55,6 +59,7 @@ private:
     Reply confirmReceipt(Call& call);
     Reply review(Call& call);
     Reply reviewWhole(Call& call);
+    Reply tracking(Call& call);
     // The orderid of the call: the viewer's order, received and not yet reviewed; else ApiError.
     int64_t reviewableOrder(Call& call);
 
@@ -64,7 +69,6 @@ private:
     int64_t requireAddress(Call& call, int64_t viewer);
     // Places one order per store, all paid by the first one's id; answers that order's record.
     nlohmann::json placeOrders(Call& call, const std::vector<StoreLines>& stores, int64_t addressId);
-    std::string orderNumber(int64_t orderId, int64_t timeMs) const;
     void addReview(Call& call, int64_t orderId, int64_t skuId, int64_t star, const std::string& text);
 
     StateContext& context_;

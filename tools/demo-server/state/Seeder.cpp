@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "OrdersArea.h"
 #include "StateDatabase.h"
 
 namespace demo {
@@ -127,10 +128,12 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                    {number(a, "id"), who(a, "uid"), text(a, "name"), text(a, "mobile"), text(a, "adress")});
         for (const auto& o : readSeed(dataDir, "orders")) {
             const json express = o.value("express", json::object());
-            db.run("INSERT INTO orders VALUES(?, ?, ?, ?, ?, ?, 0, 0, 0, '', ?, ?, ?, ?, '', 0)",
-                   {number(o, "id"), who(o, "uid"), text(o, "orderno"), number(o, "storeId"), number(o, "ostatus"),
-                    number(o, "appraise"), at(o, "time"), o.contains("up") ? at(o, "up") : int64_t{0},
-                    text(express, "name"), text(express, "expressno")});
+            // An order's number carries the day it was placed, so it is made from the moved time.
+            db.run("INSERT INTO orders VALUES(?, ?, ?, ?, ?, ?, 0, 0, ?, '', ?, ?, ?, ?, '', 0, ?)",
+                   {number(o, "id"), who(o, "uid"), orderNumberOf(number(o, "id"), at(o, "time")), number(o, "storeId"),
+                    number(o, "ostatus"), number(o, "appraise"), number(o, "takeoverId", 0), at(o, "time"),
+                    o.contains("up") ? at(o, "up") : int64_t{0}, text(express, "name"), text(express, "expressno"),
+                    o.contains("paid") ? at(o, "paid") : int64_t{0}});
             int64_t line = 0;
             for (const auto& l : o.value("lines", json::array()))
                 db.run("INSERT INTO order_lines VALUES(?, ?, ?, ?, (SELECT price FROM skus WHERE id = ?), ?)",

@@ -53,7 +53,8 @@ constexpr std::string_view kSchema[] = {
     "CREATE TABLE orders(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, orderno TEXT NOT NULL, storeid INTEGER NOT NULL,"
     " status INTEGER NOT NULL, appraise INTEGER NOT NULL, totalfee INTEGER NOT NULL, freight INTEGER NOT NULL,"
     " takeoverid INTEGER NOT NULL, postscript TEXT NOT NULL, time INTEGER NOT NULL, shipped INTEGER NOT NULL,"
-    " express TEXT NOT NULL, expressno TEXT NOT NULL, payword TEXT NOT NULL, batch INTEGER NOT NULL DEFAULT 0)",
+    " express TEXT NOT NULL, expressno TEXT NOT NULL, payword TEXT NOT NULL, batch INTEGER NOT NULL DEFAULT 0,"
+    " paid INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX orders_by_user ON orders(uid, time DESC, id DESC)",
     "CREATE TABLE order_lines(orderid INTEGER NOT NULL, line INTEGER NOT NULL, skuid INTEGER NOT NULL,"
     " pnum INTEGER NOT NULL, price INTEGER NOT NULL, exchangestatus INTEGER NOT NULL, PRIMARY KEY(orderid, line))",
@@ -87,6 +88,9 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("meta")) {
         createSchema();
         isNew_ = true;
+    } else if (!integer("SELECT 1 FROM pragma_table_info('orders') WHERE name = 'paid'")) {
+        // A state folder written before orders kept their time of payment.
+        run("ALTER TABLE orders ADD COLUMN paid INTEGER NOT NULL DEFAULT 0");
     }
 }
 

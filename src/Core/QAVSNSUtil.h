@@ -109,9 +109,13 @@ public:
     void onResp(const svc::QQShareResponse& response) override;
     void didReceiveWeiboResponse(const svc::WeiboResponse& response) override;
 
-    // The payment components' hand-backs (the payment launch fills them in): an Alipay URL of the
-    // router (host "safepay" for a payment result, "platformapi" for an authorisation result) and
-    // a WeChat Pay response. None is handled yet: the URL answers false, the response is dropped.
+    // The payment components' hand-backs. An Alipay URL of the router (host "safepay" for a
+    // payment result, "platformapi" for an authorisation result) goes to handlePayResultURL, which
+    // hands it to the Alipay component's result processing; the component reports the result to
+    // the callback of the launch waiting for it (goToAliPayFor). The Alipay component offers one
+    // processing for both hosts, so authorisationResult does not change the path. The answer is
+    // whether the URL was taken. A WeChat Pay response goes to onWXPayResponse, which answers the
+    // kept pair of goToWXPayFor once.
     bool alipayProcessURL(const std::string& url, bool authorisationResult);
     void wxPayResponse(const svc::WeChatResponse& response);
 

@@ -52,8 +52,6 @@ QAVListPage::Options topicListListOptions(int64_t kind) {
     o.pager.emptyState = {.waiting = {"搜索相关信息", "正在搜索相关贴子"},
                           .look = EmptyState::Look::Settled,
                           .empty = {"没有相关信息", "没有搜索到相关贴子"}};
-    // A kind with nothing to ask for says at once that there is nothing.
-    if (kind > kDrafts || kind < 0) o.pager.emptyState.failed = o.pager.emptyState.empty;
     switch (kind) {
     case kCommunityFeed:
     case kSearchPosts: o.pager.totalKey = "ttotal", o.pager.rowsKey = "tdatas"; break;
@@ -112,11 +110,6 @@ void TopicListViewController::setupTableView(QAVTableView& table) {
 }
 
 void TopicListViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    if (listEnum_ > kDrafts || listEnum_ < 0) {
-        // Nothing to ask for: the refresh ends at once on the empty list.
-        if (failed) failed(0, "", fnd::Value());
-        return;
-    }
     loadSeverMessageStart(start, std::move(success), std::move(failed));
 }
 
@@ -139,7 +132,11 @@ void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResult
         break;
     case kGoodsPosts: net->topicListbyProduct(attributeId_, start, std::move(success), std::move(failed)); break;
     case kDrafts: loadDrafts(std::move(success)); break;
-    default: break;
+    default:
+        // Nothing to ask for: an empty page at once (no rows, total 0), so the refresh ends on
+        // the empty list and no load-more footer stays.
+        if (success) success(200, "", fnd::Value::dict({{options().pager.totalKey, int64_t{0}}, {options().pager.rowsKey, fnd::Value::array()}}));
+        break;
     }
 }
 

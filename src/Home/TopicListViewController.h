@@ -46,7 +46,7 @@ public:
 
     // Sends the kind's request for the rows from `start` (kind 7 reads the drafts store off the
     // main thread and answers code 200); the list applies an answer before the page hears it.
-    // A kind the page does not know sends nothing and calls neither continuation.
+    // A kind the page does not know sends nothing and answers success at once with an empty page.
     void loadSeverMessageStart(int64_t start, NetworkResultBlock success, NetworkResultBlock failed);
     // The community tab was tapped again while selected: back to the top.
     void mainTabBarSelectAgain() override;

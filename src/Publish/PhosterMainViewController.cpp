@@ -50,7 +50,9 @@ void PhosterMainViewController::layoutPhoto() {
     addScrollView_ = std::make_shared<ui::ScrollView>(photo);
     addScrollView_->setAccessibilityIdentifier("addScrollView");
     addScrollView_->setScrollEnabled(false);
-    addScrollView_->setClipsToBounds(false);
+    // A save keeps only what lies on the photo: the placing area shows the groups cut at its
+    // edges too, so a group grown or moved past them never draws over the bar or the controls.
+    addScrollView_->setClipsToBounds(true);
     view()->addSubview(addScrollView_);
 }
 

@@ -490,7 +490,7 @@ TEST_F(PostListsTest, TheCommunityFeedHasNoBarLeavesRoomForTheTabBarAndGoesBackU
     EXPECT_EQ(page->tableView()->contentOffset().y, -65);
 }
 
-TEST_F(PostListsTest, EmptyTextsChangeAfterAnEmptyAnswerAndAnUnknownKindAsksForNothing) {
+TEST_F(PostListsTest, EmptyTextsChangeAfterAnEmptyAnswerAndTheFirstRowHidesThem) {
     constexpr const char* path = "topic/list.json";
     server.reply(path, Reply::envelope(200, "", {{"total", 0}, {"topics", json::array()}}));
     server.hold(path);
@@ -510,17 +510,31 @@ TEST_F(PostListsTest, EmptyTextsChangeAfterAnEmptyAnswerAndAnUnknownKindAsksForN
     pullToRefresh(*page->tableView());
     runUntil([&] { return page->messageArray().size() == 1; });
     EXPECT_FALSE(isVisible(*page->noMessageView()));
-    back();
-    page.reset();
+}
 
-    const auto before = sent().count();
-    page = show(std::make_shared<TopicListViewController>(8, 201, fnd::Value()));
-    runUntilIdle();
-    EXPECT_EQ(sent().count(), before);
-    EXPECT_FALSE(findById<RefreshHeader>(page->tableView(), "header")->isRefreshing());
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "相关帖子");
-    EXPECT_TRUE(isVisible(*page->noMessageView()));
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "没有相关信息");
+TEST_F(PostListsTest, AnUnknownKindAsksForNothingAndSettlesOnAnEmptyList) {
+    for (const int64_t kind : {8, 42, -1}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const auto before = sent().count();
+        auto page = show(std::make_shared<TopicListViewController>(kind, 201, fnd::Value()));
+        runUntilIdle();
+        advance(1s);
+        EXPECT_EQ(sent().count(), before);
+        EXPECT_FALSE(findById<RefreshHeader>(page->tableView(), "header")->isRefreshing());
+        EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "相关帖子");
+        EXPECT_TRUE(isVisible(*page->noMessageView()));
+        EXPECT_EQ(page->noMessageTitleLabel()->text(), "没有相关信息");
+        EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜索到相关贴子");
+        // An empty page of total 0: nothing more to load, so no load-more footer.
+        EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
+        // Its loader answers at once with an empty success, never a failure.
+        int successes = 0, failures = 0;
+        page->loadSeverMessageStart(0, [&](int64_t code, const std::string&, const fnd::Value&) { successes += code == 200; },
+                                    [&](int64_t, const std::string&, const fnd::Value&) { ++failures; });
+        EXPECT_EQ(successes, 1);
+        EXPECT_EQ(failures, 0);
+        back();
+    }
 }
 
 class DraftsListTest : public PostListsTest {

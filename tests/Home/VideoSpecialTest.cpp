@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,6 +108,24 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     EXPECT_EQ(table().rectForRow({1, 0}).height(),
               VideoSpecialTextCell::videoSpecialTextCellHeight(fnd::Value("第二组：出门去。"), true, table().bounds().width()));
     EXPECT_EQ(table().rectForRow({1, 0}).height() - table().rectForRow({0, 0}).height(), 20);
+}
+
+// The community button floats over the bottom of the list; at the end of the list the last
+// cards' authors lie above it.
+TEST_F(VideoSpecialTest, TheLastAuthorsScrollClearOfTheCommunityButton) {
+    json groups = json::array({group("第一组", {4, 4, 2, 4}, 1)});
+    server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", groups}, {"total", 1}}));
+    open();
+    runUntil([&] { return topic->rows().size() == 1; });
+    reachBottom(table());
+    finishAnimations();
+    auto community = findViewByText(topic->view(), "查看更多晒物");
+    const ui::Rect button = community->convertRectTo(community->bounds(), topic->view().get());
+    double lowest = 0;
+    for (const auto& name : findAllByTextContaining(table().shared_from_this(), "阿木木"))
+        if (isVisible(*name)) lowest = std::max(lowest, name->convertRectTo(name->bounds(), topic->view().get()).maxY());
+    ASSERT_GT(lowest, button.y() - 200) << "the last authors are in sight";
+    EXPECT_LE(lowest, button.y());
 }
 
 TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyThemesSaySo) {

@@ -263,6 +263,29 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     EXPECT_EQ(sharingBar->makeView()->frame(), ui::Rect(0, sharingBar->frame().height() - 20, 375, 20));
 }
 
+// The floating back button shows in the bottom-left corner while the list scrolls down; at the
+// end of the list the last reply (its avatar included) lies clear of it and of the foot bar.
+TEST_F(PostDetailPageTest, TheLastReplyScrollsClearOfTheFloatingBackButton) {
+    auto page = open(post(longBody(), true, 12, 12), true);
+    auto& table = *findById<ui::TableView>(page->view(), "tableView");
+    auto back = findById(page->view(), "footBackView");
+    scrollTo(table, {0, 600});
+    finishAnimations();
+    ASSERT_EQ(back->alpha(), 0.5);
+    reachBottom(table);
+    finishAnimations();
+    auto last = findViewByText(page->view(), "回复11");
+    ASSERT_TRUE(last);
+    const ui::Rect row = table.convertRectTo(table.rectForRow({Page::kSectionReply, 11}), page->view().get());
+    ASSERT_TRUE(row.contains(last->convertRectTo(last->bounds(), page->view().get()).origin));
+    if (back->alpha() > 0) {
+        EXPECT_LE(row.maxY(), back->frame().y());
+    }
+    if (page->footView()->frame().y() < H) {
+        EXPECT_LE(row.maxY(), page->footView()->frame().y());
+    }
+}
+
 TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
     json blocks = json::array({
         {{"t", 1}, {"c", "开头"}},

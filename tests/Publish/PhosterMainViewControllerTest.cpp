@@ -8,6 +8,7 @@
 #include "MediaFixtures.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PosterElementSpec.h"
+#include "render/Renderer.h"
 #include "UIDriver.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -146,6 +147,33 @@ TEST_F(PhosterMainViewControllerTest, TheScaleHandleScalesFromTheCentreAndIgnore
     ASSERT_TRUE(touch(grabbed, M, 2));
     EXPECT_NEAR(group->scaleNumber(), 1, 1e-3);  // halfway
     EXPECT_TRUE(std::isfinite(group->rotateAngle()));
+}
+
+// The placing area shows what a save keeps: a group grown past the photo's edges is cut at them
+// and leaves the bar above and the controls below as they were.
+TEST_F(PhosterMainViewControllerTest, AGroupGrownPastThePhotoStaysInsideIt) {
+    open(quadrantPhoto(400, 300), 0.75f);
+    auto group = page->selectView();
+    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
+    const auto before = render::Renderer(1).renderWindow(*window());
+    const ui::Point M = group->center();
+    const ui::Point handle = middleOf(*group->rotateView(), *area);
+    ASSERT_TRUE(touch(handle, {M.x + 4 * (handle.x - M.x), M.y + 4 * (handle.y - M.y)}));
+    ASSERT_TRUE(touch({5, area->bounds().height() - 5}));  // deselected: no handles
+    const ui::Rect grown = group->frame();
+    ASSERT_LT(grown.y(), -20) << "the group reaches well above the photo";
+    ASSERT_LT(grown.x(), -20) << "and past its left edge";
+    const auto after = render::Renderer(1).renderWindow(*window());
+    const ui::Rect photo = area->frame();
+    int changedInside = 0;
+    for (int y = 0; y < after->pixelHeight(); ++y) {
+        for (int x = 0; x < after->pixelWidth(); ++x) {
+            const bool inside = photo.contains({x + 0.5, y + 0.5});
+            if (inside) changedInside += after->pixel(x, y) != before->pixel(x, y);
+            else ASSERT_EQ(after->pixel(x, y), before->pixel(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changedInside, 1000);
 }
 
 TEST_F(PhosterMainViewControllerTest, SaveComposesAtThePhotosResolution) {

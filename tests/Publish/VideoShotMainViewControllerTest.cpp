@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,6 +153,26 @@ TEST_F(VideoShotMainViewControllerTest, ThePreviewFillsTheCameraSquare) {
         return false;
     };
     for (int y : {2, static_cast<int>(side / 2), static_cast<int>(side) - 3}) EXPECT_TRUE(rowHasPicture(y)) << y;
+}
+
+// The torch button's bolt stands out from the light bar behind it, off and on.
+TEST_F(VideoShotMainViewControllerTest, TheTorchShowsOnTheLightBarInBothStates) {
+    auto page = openPage();
+    auto torch = findById<ui::Button>(page->view(), "torchButton");
+    auto luminance = [](ui::Image::Pixel p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        EXPECT_EQ(page->torchON(), on);
+        auto shot = render::Renderer(1).renderWindow(*window());
+        const ui::Rect r = torch->convertRectTo(torch->bounds(), window().get());
+        const double bar = luminance(shot->pixel(static_cast<int>(r.x()) + 1, static_cast<int>(r.y()) + 1));
+        int standingOut = 0;
+        for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y)
+            for (int x = static_cast<int>(r.x()); x < static_cast<int>(r.maxX()); ++x)
+                standingOut += std::abs(luminance(shot->pixel(x, y)) - bar) > 80;
+        EXPECT_GT(standingOut, 40);
+        tap(torch);
+    }
 }
 
 TEST_F(VideoShotMainViewControllerTest, AFlipDuringARecordingSplitsItWithoutAMarkAndPutsTheTorchOut) {

@@ -1,4 +1,5 @@
 #include "Category/VOZedorEmotion.h"
+#include "Category/VOZedorEmotionHeight.h"
 
 #include <cmath>
 #include <mutex>
@@ -93,9 +94,10 @@ struct Cursor {
     }
 };
 
-// A text piece flows on from the cursor, line by line.
+// A text piece flows on from the cursor, line by line, into the container's labels; without a
+// container only the cursor moves (what a height needs).
 void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color color, double charW, Cursor& at,
-             ui::View& container) {
+             ui::View* container) {
     const double screenW = ui::Screen::main().bounds().width();
     while (!text.empty()) {
         const auto len = static_cast<int64_t>(text.size());
@@ -125,22 +127,27 @@ void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color
             else --keep;
         }
         if (keep < text.size()) {
-            auto piece = wrappingLabel(fnd::Utf16::toUtf8(text.substr(0, keep)), font, color);
-            const ui::Size size = voZedorEmotionMeasure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
-            piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
-            piece->setTag(at.line);
-            container.addSubview(piece);
+            if (container) {
+                auto piece = wrappingLabel(fnd::Utf16::toUtf8(text.substr(0, keep)), font, color);
+                const ui::Size size = voZedorEmotionMeasure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
+                piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
+                piece->setTag(at.line);
+                container->addSubview(piece);
+            }
             at.newLine();
             text.erase(0, keep);
             continue;
         }
-        auto piece = wrappingLabel(fnd::Utf16::toUtf8(text), font, color);
+        const std::string rest = fnd::Utf16::toUtf8(text);
         const ui::Size size = whole && whole->width <= static_cast<double>(std::max<int64_t>(rem, 0))
                                   ? *whole
-                                  : voZedorEmotionMeasure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
-        piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
-        piece->setTag(at.line);
-        container.addSubview(piece);
+                                  : voZedorEmotionMeasure(rest, font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
+        if (container) {
+            auto piece = wrappingLabel(rest, font, color);
+            piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
+            piece->setTag(at.line);
+            container->addSubview(piece);
+        }
         at.x += static_cast<int64_t>(size.width + 2);
         return;
     }
@@ -186,6 +193,23 @@ int64_t voZedorEmotionWidestLine(const ui::View& container, int64_t lastLine) {
     return widest;
 }
 
+// The width of "测" in the font, whole points: the first guess of how many characters a line
+// holds. Measured once for each font and screen width of the thread (a text measures the same
+// every time), instead of once for each text laid out.
+double voZedorEmotionCharWidth(const ui::Font& font, double screenW) {
+    struct Measured {
+        ui::Font font;
+        double screenW;
+        double width;
+    };
+    thread_local std::vector<Measured> measured;
+    for (const auto& m : measured)
+        if (m.font == font && m.screenW == screenW) return m.width;
+    const double width = std::trunc(voZedorEmotionMeasure("测", font, {screenW, 100}).width);
+    if (measured.size() < 16) measured.push_back({font, screenW, width});
+    return width;
+}
+
 // A text without codes: one wrapping label as high as the text, at most width wide.
 std::shared_ptr<ui::View> voZedorEmotionTextOnly(const std::string& content, const ui::Font& font, ui::Color color, int32_t width) {
     auto only = wrappingLabel(content, font, color);
@@ -225,6 +249,51 @@ std::string VOZedorEmotion::coverName(const std::string& name, bool cover) {
     return name.substr(0, name.size() - 4) + "_cover" + name.substr(name.size() - 4);
 }
 
+namespace {
+
+// The content's pieces flow on from the cursor: codes of the table as pictures, the rest as
+// text. Without a container only the cursor moves.
+void voZedorEmotionLayPieces(const std::string& content, int32_t width, const ui::Font& font, ui::Color color,
+                             bool cover, Cursor& at, ui::View* container) {
+    const std::vector<std::string> flat = voZedorEmotionPieces(content);
+    const fnd::Value codes = VOZedorEmotion::SinaEmojiDictionary();
+    const double screenW = ui::Screen::main().bounds().width();
+    const double charW = voZedorEmotionCharWidth(font, screenW);
+    for (const auto& piece : flat) {
+        std::string text = piece;
+        if (piece.rfind(kCodeMarker, 0) == 0) {
+            const std::string code = piece.substr(kCodeMarker.size());
+            const fnd::Value name = safeObjectForKey(codes, code);
+            if (name.isString()) {
+                if (at.x + static_cast<int64_t>(VOZedorEmotion::kEmotionSide) > width) at.newLine();
+                if (container) {
+                    auto picture = std::make_shared<ui::ImageView>(
+                        ui::Rect{static_cast<double>(at.x), static_cast<double>(at.y), VOZedorEmotion::kEmotionSide, VOZedorEmotion::kEmotionSide});
+                    picture->setImage(ui::Image::named(VOZedorEmotion::coverName(name.stringValue(), cover)));
+                    picture->setTag(at.line);
+                    container->addSubview(picture);
+                }
+                at.x += static_cast<int64_t>(VOZedorEmotion::kEmotionSide);
+                continue;
+            }
+            text = code;  // not in the table: the code is shown as it is
+        }
+        if (text.empty()) continue;
+        layText(fnd::Utf16::fromUtf8(text), width, font, color, charW, at, container);
+    }
+}
+
+}  // namespace
+
+double tuwenhunpaiHeight(const fnd::Value& content, int32_t width, const ui::Font& font) {
+    const std::string text = displayTextOf(content);
+    if (nextCode(text, 0).first == std::string::npos)
+        return voZedorEmotionMeasure(text, font, {static_cast<double>(width), 9999}).height;
+    Cursor at;
+    voZedorEmotionLayPieces(text, width, font, ui::Color::black(), false, at, nullptr);
+    return static_cast<double>(at.y) + VOZedorEmotion::kEmotionSide;
+}
+
 std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpai(const fnd::Value& content, int32_t width, const ui::Font& font) {
     return tuwenhunpaiWhitStr1({}, std::nullopt, font, content, width, font, std::nullopt);
 }
@@ -258,31 +327,7 @@ std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpaiWhitStr1(const fnd::Value& 
         at.x = static_cast<int64_t>(size.width + 2);
     }
 
-    const std::vector<std::string> flat = voZedorEmotionPieces(content);
-    const fnd::Value codes = SinaEmojiDictionary();
-    const double screenW = ui::Screen::main().bounds().width();
-    const double charW = std::trunc(voZedorEmotionMeasure("测", font, {screenW, 100}).width);
-    for (const auto& piece : flat) {
-        std::string text = piece;
-        if (piece.rfind(kCodeMarker, 0) == 0) {
-            const std::string code = piece.substr(kCodeMarker.size());
-            const fnd::Value name = safeObjectForKey(codes, code);
-            if (name.isString()) {
-                if (at.x + static_cast<int64_t>(kEmotionSide) > width) at.newLine();
-                auto picture = std::make_shared<ui::ImageView>(
-                    ui::Rect{static_cast<double>(at.x), static_cast<double>(at.y), kEmotionSide, kEmotionSide});
-                picture->setImage(ui::Image::named(coverName(name.stringValue(), cover)));
-                picture->setTag(at.line);
-                container->addSubview(picture);
-                at.x += static_cast<int64_t>(kEmotionSide);
-                continue;
-            }
-            text = code;  // not in the table: the code is shown as it is
-        }
-        if (text.empty()) continue;
-        layText(fnd::Utf16::fromUtf8(text), width, font, color, charW, at, *container);
-    }
-
+    voZedorEmotionLayPieces(content, width, font, color, cover, at, container.get());
     const int64_t widest = voZedorEmotionWidestLine(*container, at.line);
     container->setFrame({0, 0, static_cast<double>(widest), static_cast<double>(at.y) + kEmotionSide});
     return container;

@@ -280,13 +280,29 @@ void LY_UnifiedChatInputBoxView::layoutFoot(double foot, double background) {
 
 void LY_UnifiedChatInputBoxView::setFrameTop(double top) { setFrame({{0, top}, bounds().size}); }
 
+// Below its tallest the field's text fits and its container inset keeps it off the white box's
+// edges. At its tallest the field scrolls, and a scrolled line is cut at the field's edge: the
+// field then stands inside the box by kScrolledFieldInset at the top and bottom, and scrolls so
+// that its last line ends above its bottom inset.
+void LY_UnifiedChatInputBoxView::placeTextView(bool scrolls, double h) {
+    const double w = bounds().width();
+    if (!scrolls) {
+        myTextView_->setFrame({40, 4, w - 113, 84});
+        myTextView_->setContentOffset({0, 0});
+        return;
+    }
+    const ui::Rect box = footTextBG_->frame();
+    const double height = box.height() - 2 * kScrolledFieldInset;
+    myTextView_->setFrame({40, box.minY() + kScrolledFieldInset, w - 113, height});
+    myTextView_->setContentOffset({0, h - myTextView_->textContainerInset().bottom - height});
+}
+
 void LY_UnifiedChatInputBoxView::upTextView() {
     const double h = measureHeightOfUITextView();
     const double foot = footHeightFor(h);
     const double background = foot == 44 ? 32 : foot == 65 ? 52 : foot == 85 ? 72 : 84;
     ui::Animation::animateWithDuration(0.1, [&] { layoutFoot(foot, background); });
-    // At its tallest the field scrolls to show its last lines; below that its text fits.
-    myTextView_->setContentOffset({0, foot == 100 ? h - 85 : 0});
+    placeTextView(foot == 100, h);
     const double target = ownerHeight() - foot - isJianPan_;
     const double duration = std::abs(frame().minY() - target) < 25 ? 0.1 : animateDuration_;
     ui::Animation::animateWithDuration(duration, 0, ui::AnimationOptionBeginFromCurrentState | (static_cast<uint32_t>(animateCurve_) << 16),

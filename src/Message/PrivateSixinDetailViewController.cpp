@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <type_traits>
+#include <unordered_set>
 
 #include "Core/QAVLoginUtil.h"
 #include "Category/TimeStamp.h"
@@ -151,21 +152,53 @@ void PrivateSixinDetailViewController::replaceMessages(std::vector<std::shared_p
 void PrivateSixinDetailViewController::loadPrivateMessageMoreWihtCount(int64_t) {
     if (loadMoerIng_) return;
     loadMoerIng_ = true;
-    const int64_t start = static_cast<int64_t>(messageArray_.size());
-    QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(
-        selfUid(), touid_, start, kPageSize,
-        fnd::bindWeak(this, [](PrivateSixinDetailViewController& self,
-                               std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
-            assert(fnd::RunLoop::isMainThread());
-            const size_t oldCount = self.messageArray_.size();
-            for (auto& m : older) self.messageArray_.insert(self.messageArray_.begin(), m);
-            self.myTableView_->reloadData();
-            const size_t newCount = self.messageArray_.size();
-            if (newCount - oldCount > 1)
-                self.myTableView_->scrollToRow({0, static_cast<int64_t>(newCount - oldCount - 1)},
-                                               ui::TableViewScrollPosition::Top, false);
-            self.loadMoerIng_ = false;
-        }));
+    loadOlderPage();
+}
+
+std::optional<ChatMessageKey> PrivateSixinDetailViewController::oldestShown() const {
+    if (messageArray_.empty()) return std::nullopt;
+    return ChatMessageKey{messageArray_.front()->createTime(), messageArray_.front()->messageId()};
+}
+
+// The page is read below the oldest message shown, by its time and id, never at a count of rows:
+// a message stored meanwhile (a send, a push not shown yet) does not shift it onto rows already
+// shown.
+void PrivateSixinDetailViewController::loadOlderPage() {
+    const auto below = oldestShown();
+    auto arrived = fnd::bindWeak(this, [below](PrivateSixinDetailViewController& self,
+                                               std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
+        self.olderPageArrived(below, std::move(older));
+    });
+    auto store = QAVDatabaseUtil::sharedInstance();
+    if (below) store->loadPrivateChatMessageForSelfUID(selfUid(), touid_, *below, kPageSize, std::move(arrived));
+    else store->loadPrivateChatMessageForSelfUID(selfUid(), touid_, 0, kPageSize, std::move(arrived));
+}
+
+void PrivateSixinDetailViewController::olderPageArrived(std::optional<ChatMessageKey> readBelow,
+                                                        std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
+    assert(fnd::RunLoop::isMainThread());
+    const auto oldest = oldestShown();
+    const auto sameKey = [](const std::optional<ChatMessageKey>& a, const std::optional<ChatMessageKey>& b) {
+        return a.has_value() == b.has_value() && (!a || (a->createTime == b->createTime && a->messageId == b->messageId));
+    };
+    if (!sameKey(oldest, readBelow)) {
+        // A reload changed the oldest row while the page was out: joined here the page would
+        // leave a gap or repeat rows. It is read again below the oldest row now shown.
+        loadOlderPage();
+        return;
+    }
+    // Rows already on the page (a message pushed late that is older than the oldest row) stay
+    // where they are.
+    std::unordered_set<int64_t> shown;
+    for (const auto& m : messageArray_) shown.insert(m->messageId());
+    std::vector<std::shared_ptr<PrivateChatMessageModel>> added;
+    for (auto it = older.rbegin(); it != older.rend(); ++it)
+        if (*it && shown.insert((*it)->messageId()).second) added.push_back(std::move(*it));
+    messageArray_.insert(messageArray_.begin(), added.begin(), added.end());
+    myTableView_->reloadData();
+    if (added.size() > 1)
+        myTableView_->scrollToRow({0, static_cast<int64_t>(added.size()) - 1}, ui::TableViewScrollPosition::Top, false);
+    loadMoerIng_ = false;
 }
 
 void PrivateSixinDetailViewController::updateMyTableViewAndSowDown(bool showDown) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Message/QAVChatMessageBaseCellDeleaget.h"
+#include "Message/QAVDatabaseUtil.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
@@ -97,6 +99,10 @@ public:
 private:
     int64_t selfUid() const;
     void replaceMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> newestFirst);
+    std::optional<ChatMessageKey> oldestShown() const;
+    void loadOlderPage();
+    void olderPageArrived(std::optional<ChatMessageKey> readBelow,
+                          std::vector<std::shared_ptr<PrivateChatMessageModel>> older);
     void updateMyTableViewAndSowDown(bool showDown);
     void pushedMessage(const fnd::Notification& notification);
     void soundPlayOver(const fnd::Notification& notification);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Category/VOZedor.h"
+#include "Category/VOZedorEmotionHeight.h"
 #include "Category/ViewFrame.h"
 #include "Widgets/Palette.h"
 #include "ui/Font.h"
@@ -27,9 +28,9 @@ void QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel(
 }
 
 int32_t QAVChatMessageGroupTextCell::returnCellHeight(const std::optional<std::string>& text, double W) {
-    auto view = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(W),
-                                     ui::Font::systemFont(kFontSize));
-    return static_cast<int32_t>(std::trunc(view->frame().height() + 62));
+    const double textHeight = tuwenhunpaiHeight(textValue(text), qavChatMessageGroupTextCellTextWidth(W),
+                                                         ui::Font::systemFont(kFontSize));
+    return static_cast<int32_t>(std::trunc(textHeight + 62));
 }
 
 void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>& text, int64_t fromUid, int32_t local) {

@@ -84,24 +84,33 @@ constexpr const char* kInsertLinkCounted =
 
 // A page of one pair: each direction is read newest first from the pair index and the two are
 // merged, so a page costs its start and size rather than the whole conversation. The sender's nick
-// and head are joined to the page only.
+// and head are joined to the page only. ZARV_PAGE_BELOW is empty for a page counted from the
+// newest, or the condition that starts a page below a (time, id) key: the index seeks the key, and
+// a page at any depth costs what the newest does.
 #define ZARV_PAGE_COLUMNS "messageId,fromUserId,toUserId,content,excontent,messageType,createTime,status,local,soundPlay,sendFailedStr"
+#define ZARV_PAGE_SELECT                                                                                              \
+    "SELECT m.messageId AS messageId,m.fromUserId AS fromUserId,m.toUserId AS toUserId,m.content AS content,"        \
+    "m.excontent AS excontent,m.messageType AS messageType,m.createTime AS createTime,m.status AS status,"           \
+    "m.local AS local,m.soundPlay AS soundPlay,m.sendFailedStr AS sendFailedStr,u.head AS head,u.nick AS nick FROM "
+#define ZARV_PAGE_ARM(BELOW) "SELECT " ZARV_PAGE_COLUMNS " FROM PrivateMessageTable WHERE fromUserId=? AND toUserId=?" BELOW
+#define ZARV_PAGE_JOIN \
+    ") AS m LEFT OUTER JOIN PrivateUserTable AS u ON m.fromUserId = u.UID ORDER BY m.createTime DESC,m.messageId DESC"
+#define ZARV_PAGE_BELOW " AND (createTime,messageId) < (?,?)"
 constexpr const char* kLoadPagePair =
-    "SELECT m.messageId AS messageId,m.fromUserId AS fromUserId,m.toUserId AS toUserId,m.content AS content,"
-    "m.excontent AS excontent,m.messageType AS messageType,m.createTime AS createTime,m.status AS status,"
-    "m.local AS local,m.soundPlay AS soundPlay,m.sendFailedStr AS sendFailedStr,u.head AS head,u.nick AS nick "
-    "FROM (SELECT " ZARV_PAGE_COLUMNS " FROM PrivateMessageTable WHERE fromUserId=? AND toUserId=? "
-    "UNION ALL SELECT " ZARV_PAGE_COLUMNS " FROM PrivateMessageTable WHERE fromUserId=? AND toUserId=? "
-    "ORDER BY createTime DESC,messageId DESC LIMIT ?,?) AS m "
-    "LEFT OUTER JOIN PrivateUserTable AS u ON m.fromUserId = u.UID ORDER BY m.createTime DESC,m.messageId DESC";
+    ZARV_PAGE_SELECT "(" ZARV_PAGE_ARM("") " UNION ALL " ZARV_PAGE_ARM("")
+    " ORDER BY createTime DESC,messageId DESC LIMIT ?,?" ZARV_PAGE_JOIN;
+constexpr const char* kLoadOlderPair =
+    ZARV_PAGE_SELECT "(" ZARV_PAGE_ARM(ZARV_PAGE_BELOW) " UNION ALL " ZARV_PAGE_ARM(ZARV_PAGE_BELOW)
+    " ORDER BY createTime DESC,messageId DESC LIMIT ?" ZARV_PAGE_JOIN;
 // A user's notes to themselves: one direction only.
 constexpr const char* kLoadPageSelf =
-    "SELECT m.messageId AS messageId,m.fromUserId AS fromUserId,m.toUserId AS toUserId,m.content AS content,"
-    "m.excontent AS excontent,m.messageType AS messageType,m.createTime AS createTime,m.status AS status,"
-    "m.local AS local,m.soundPlay AS soundPlay,m.sendFailedStr AS sendFailedStr,u.head AS head,u.nick AS nick "
-    "FROM (SELECT " ZARV_PAGE_COLUMNS " FROM PrivateMessageTable WHERE fromUserId=? AND toUserId=? "
-    "ORDER BY createTime DESC,messageId DESC LIMIT ?,?) AS m "
-    "LEFT OUTER JOIN PrivateUserTable AS u ON m.fromUserId = u.UID ORDER BY m.createTime DESC,m.messageId DESC";
+    ZARV_PAGE_SELECT "(" ZARV_PAGE_ARM("") " ORDER BY createTime DESC,messageId DESC LIMIT ?,?" ZARV_PAGE_JOIN;
+constexpr const char* kLoadOlderSelf =
+    ZARV_PAGE_SELECT "(" ZARV_PAGE_ARM(ZARV_PAGE_BELOW) " ORDER BY createTime DESC,messageId DESC LIMIT ?" ZARV_PAGE_JOIN;
+#undef ZARV_PAGE_BELOW
+#undef ZARV_PAGE_JOIN
+#undef ZARV_PAGE_ARM
+#undef ZARV_PAGE_SELECT
 #undef ZARV_PAGE_COLUMNS
 
 bool isColumn(ChatTable table, std::string_view name) {
@@ -456,12 +465,22 @@ void QAVDatabaseUtil::updatePrivateChatMessageForMessageId(int64_t messageId, co
 
 void QAVDatabaseUtil::loadPrivateChatMessageForSelfUID(int64_t selfUid, int64_t peerUid, int64_t start, int64_t size,
                                                        MessagesCompletion completion) {
+    if (selfUid == peerUid) loadPage(kLoadPageSelf, {selfUid, selfUid, start, size}, std::move(completion));
+    else loadPage(kLoadPagePair, {selfUid, peerUid, peerUid, selfUid, start, size}, std::move(completion));
+}
+
+void QAVDatabaseUtil::loadPrivateChatMessageForSelfUID(int64_t selfUid, int64_t peerUid, ChatMessageKey olderThan,
+                                                       int64_t size, MessagesCompletion completion) {
+    const int64_t time = olderThan.createTime, id = olderThan.messageId;
+    if (selfUid == peerUid) loadPage(kLoadOlderSelf, {selfUid, selfUid, time, id, size}, std::move(completion));
+    else loadPage(kLoadOlderPair, {selfUid, peerUid, time, id, peerUid, selfUid, time, id, size}, std::move(completion));
+}
+
+void QAVDatabaseUtil::loadPage(const char* sql, std::vector<fnd::Value> values, MessagesCompletion completion) {
     auto loop = fnd::RunLoop::mainPtr();
     perform(
-        [=](fnd::SqliteDatabase& db) {
-            std::vector<fnd::Value> rows;
-            if (selfUid == peerUid) rows = db.query(kLoadPageSelf, {selfUid, selfUid, start, size});
-            else rows = db.query(kLoadPagePair, {selfUid, peerUid, peerUid, selfUid, start, size});
+        [sql, values = std::move(values), completion, loop](fnd::SqliteDatabase& db) {
+            std::vector<fnd::Value> rows = db.query(sql, values);
             if (!completion) return;
             loop->post([completion, rows = std::move(rows)] {
                 std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;

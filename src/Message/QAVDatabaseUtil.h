@@ -30,6 +30,12 @@ struct ChatLoadOrder {
     int64_t limitSize = -1;
 };
 
+// A message's place in a conversation's order: by time, then by id.
+struct ChatMessageKey {
+    int64_t createTime = 0;
+    int64_t messageId = 0;
+};
+
 // The local store of private chat: one SQLite file under Documents/database shared by every
 // account on the device (messages, peers and conversation rows), owned by one serial queue
 // "com.QAV.Hornwick.ChatMessage". Every statement runs on that queue, in the order the operations
@@ -107,6 +113,11 @@ public:
     // A page of the conversation between the two users, newest first (ties: higher messageId
     // first), with the sender's nick and head from the peer table. Start counts from the newest.
     void loadPrivateChatMessageForSelfUID(int64_t selfUid, int64_t peerUid, int64_t start, int64_t size,
+                                          MessagesCompletion completion);
+    // The page of up to size messages just older than the key (the oldest one a page holds), in
+    // the same order: what is stored meanwhile does not move it, and its cost does not grow with
+    // its depth (the pair index is sought at the key).
+    void loadPrivateChatMessageForSelfUID(int64_t selfUid, int64_t peerUid, ChatMessageKey olderThan, int64_t size,
                                           MessagesCompletion completion);
     // `local` 1 (sending) becomes 9 (failed) in PrivateMessageTable or ChatLinkTable (the launch
     // sweep). Error "<table>数据修改失败"; PrivateUserTable has no send state and fails.
@@ -207,6 +218,7 @@ private:
     // the main queue; a store that is not open answers kOpenFailed.
     void write(std::function<std::optional<std::string>(fnd::SqliteDatabase&)> work, Completion completion);
     void execute(Statement statement, std::string failure, Completion completion);
+    void loadPage(const char* sql, std::vector<fnd::Value> values, MessagesCompletion completion);
     void loadRows(ChatTable table, const fnd::Value& select, LoadOrder order,
                   std::function<void(std::vector<fnd::Value>)> done);
     void updateRows(ChatTable table, const fnd::Value& select, const fnd::Value& edit, UnreadRule rule,

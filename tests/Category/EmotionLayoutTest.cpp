@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Category/VOZedor.h"
+#include "Category/VOZedorEmotionHeight.h"
 #include "ZarvTest.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -159,6 +160,28 @@ TEST_F(EmotionLayoutTest, ANarrowerWidthThanOneCharacterStillEndsWithOneCharacte
     // A character outside the basic plane is never cut in two.
     Placed emoji(VOZedor::tuwenhunpai("😀测[微笑]", 5, kFont));
     EXPECT_EQ(emoji.texts(), (std::vector<std::string>{"😀", "测"}));
+}
+
+// A row's height is read without making the views: it is the laid-out view's height for plain
+// text, codes known and unknown, line breaks, long and narrow lines, numbers and nothing.
+TEST_F(EmotionLayoutTest, TheHeightAloneIsTheLaidOutViewsHeight) {
+    const std::vector<fnd::Value> contents = {
+        fnd::Value("好的"),
+        fnd::Value("[微笑]周末去了一家新开的咖啡店，环境很好，手冲也不错[点赞]推荐给大家，价格也还算合理[哈哈]"),
+        fnd::Value("好[不存在]的\n第二行[哈哈]\n"),
+        fnd::Value("Zarv noise cancelling 耳机 [鼓掌][爱心][害羞] 什么时候补货？谢谢"),
+        fnd::Value("😀测[微笑]文字"),
+        fnd::Value(2016),
+        fnd::Value(),
+        fnd::Value(""),
+    };
+    for (const auto& content : contents) {
+        for (int32_t width : {245, 120, 5}) {
+            SCOPED_TRACE(content.toJSON() + " at " + std::to_string(width));
+            EXPECT_EQ(tuwenhunpaiHeight(content, width, kFont),
+                      VOZedor::tuwenhunpai(content, width, kFont)->frame().height());
+        }
+    }
 }
 
 TEST_F(EmotionLayoutTest, PrefixLeadsTheFirstLine) {

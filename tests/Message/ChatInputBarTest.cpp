@@ -220,11 +220,18 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
         EXPECT_EQ(findById<ui::ImageView>(bar, "footTextBG")->frame().height(), feet.back() - (feet.back() == 100 ? 16 : feet.back() == 44 ? 12 : 13));
         EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->frame().minY(), (feet.back() - 44) / 2);
         EXPECT_EQ(findById<QAVEmojiView>(bar, "biaoqingSV")->frame(), (ui::Rect{0, feet.back(), W, 218}));
-        // At its tallest the field scrolls so that the line being typed stays in it.
+        // At its tallest the field scrolls so that the line being typed stays in it, and the
+        // lines scrolled past are cut inside the white box, not at its edge.
         const auto field = findById<ui::TextView>(bar, "myTextView");
-        const double scrolled = feet.back() == 100 ? bar->measureHeightOfUITextView() - 85 : 0;
-        EXPECT_DOUBLE_EQ(field->contentOffset().y, scrolled);
-        EXPECT_LE(field->caretRect().maxY(), findById<ui::ImageView>(bar, "footTextBG")->frame().maxY() - field->frame().minY());
+        const ui::Rect box = findById<ui::ImageView>(bar, "footTextBG")->frame();
+        if (feet.back() == 100) {
+            EXPECT_EQ(field->frame(), (ui::Rect{40, box.minY() + 6, W - 113, box.height() - 12}));
+            EXPECT_DOUBLE_EQ(field->contentOffset().y, bar->measureHeightOfUITextView() - 8 - field->frame().height());
+        } else {
+            EXPECT_EQ(field->frame(), (ui::Rect{40, 4, W - 113, 84}));
+            EXPECT_EQ(field->contentOffset().y, 0);
+        }
+        EXPECT_LE(field->caretRect().maxY(), box.maxY() - field->frame().minY());
         EXPECT_GE(field->caretRect().minY(), 0);
     }
     EXPECT_EQ(feet, (std::vector<double>{44, 65, 85, 100, 100}));

@@ -79,6 +79,12 @@ protected:
         runUntil([&] { return got.has_value(); });
         return *got;
     }
+    std::vector<MessagePtr> pageBelow(int64_t self, int64_t peerUid, ChatMessageKey key, int64_t size) {
+        std::optional<std::vector<MessagePtr>> got;
+        store->loadPrivateChatMessageForSelfUID(self, peerUid, key, size, [&](auto messages) { got = std::move(messages); });
+        runUntil([&] { return got.has_value(); });
+        return *got;
+    }
     std::shared_ptr<ChatLinkModel> row(int64_t me, int64_t to) {
         std::optional<std::shared_ptr<ChatLinkModel>> got;
         store->checkDatabaseForTableName<ChatLinkModel>(ChatTable::ChatLinkTable, V::dict({{"meUID", me}, {"linkToId", to}}),
@@ -200,6 +206,18 @@ TEST_F(ChatStoreTest, PagesCountFromTheNewestWithTiesByHigherIdAndCarryTheSender
     EXPECT_THAT(ids(page(8, 7, 0, 3)), ElementsAre(1, 0, 3)) << "the pair from either side";
     EXPECT_THAT(ids(page(7, 8, 40, 20)), ElementsAreArray(order.begin() + 40, order.end()));
 
+    // Pages below a key (time and id): each one starts right below the last one's oldest message,
+    // ties included, from either side, and the last is short.
+    std::vector<int64_t> walked;
+    for (auto key = std::optional<ChatMessageKey>{}; walked.size() < order.size();) {
+        auto older = key ? pageBelow(walked.size() % 2 ? 8 : 7, walked.size() % 2 ? 7 : 8, *key, 7) : page(7, 8, 0, 7);
+        ASSERT_FALSE(older.empty());
+        for (auto& m : older) walked.push_back(m->messageId());
+        key = ChatMessageKey{older.back()->createTime(), older.back()->messageId()};
+    }
+    EXPECT_EQ(walked, order);
+    EXPECT_TRUE(pageBelow(7, 8, {5000 - 22, 44}, 20).empty()) << "nothing below the first message";
+
     auto newest = page(7, 8, 0, 2);
     ASSERT_EQ(newest.size(), 2u);
     EXPECT_EQ(newest[0]->nick(), "小八");
@@ -209,6 +227,7 @@ TEST_F(ChatStoreTest, PagesCountFromTheNewestWithTiesByHigherIdAndCarryTheSender
     // A user's notes to themselves are read once.
     ASSERT_EQ(add({message(3000, 7, 7, 1), message(3001, 7, 7, 2)}), std::nullopt);
     EXPECT_THAT(ids(page(7, 7, 0, 20)), ElementsAre(3001, 3000));
+    EXPECT_THAT(ids(pageBelow(7, 7, {2, 3001}, 20)), ElementsAre(3000));
 }
 
 TEST_F(ChatStoreTest, TextsComeBackAsWrittenWhateverTheyHold) {

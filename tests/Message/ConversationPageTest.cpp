@@ -142,6 +142,69 @@ TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReloa
     EXPECT_EQ(page->messageArray().front()->messageId(), 2);
 }
 
+// Older pages are read below the oldest row shown. A message stored before the page hears of it
+// does not shift the next page onto rows already shown, and a reload that changes the oldest row
+// while an older page is out leaves no gap: every message shows once, oldest first.
+TEST_F(ConversationPageTest, MessagesStoredWhileOlderPagesAreOutShowOnceWithNoGap) {
+    storeConversation(60);
+    auto page = open();
+    ASSERT_EQ(ids(*page).front(), 41);
+    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
+    auto range = [](int64_t from, int64_t to) {
+        std::vector<int64_t> out;
+        for (int64_t id = from; id <= to; ++id) out.push_back(id);
+        return out;
+    };
+    auto pull = [&] {
+        table.setContentOffset({0, 0});
+        pullToRefresh(table);
+    };
+    const auto reload = [] {
+        fnd::NotificationCenter::defaultCenter().post("GetNewMessageWhitPrivate_" + std::to_string(kConversationPeer),
+                                                      fnd::Value());
+    };
+
+    // A message lands in the store (a push, a send) before the page is told of it; then an older
+    // page is asked for.
+    store({stored(61, kConversationPeer)});
+    pull();
+    fence();
+    EXPECT_EQ(ids(*page), range(21, 60)) << "the twenty before the oldest row, none repeated";
+
+    // Another lands and the page reloads (as deep as it is, the newest 40: 23 to 62) just before
+    // an older page is asked for below 21: the page is read again below the new oldest row.
+    store({stored(62, kConversationSelf)});
+    reload();
+    pull();
+    fence();
+    fence();
+    EXPECT_EQ(ids(*page), range(3, 62));
+    EXPECT_FALSE(page->loadMoerIng());
+}
+
+// Two messages of one time stamp on each page's edge: paging back reaches the first message with
+// every message once, in order.
+TEST_F(ConversationPageTest, PagingBackReachesTheFirstMessageWhenTimeStampsAreShared) {
+    std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
+    std::vector<int64_t> expected;
+    for (int64_t id = 1; id <= 45; ++id) {
+        auto m = stored(id, id % 2 ? kConversationPeer : kConversationSelf);
+        m->setCreateTime(kBase + (id + 1) / 2 * 1000);  // 1 and 2, 3 and 4, ... share a time
+        all.push_back(m);
+        expected.push_back(id);
+    }
+    store(all);
+    auto page = open();
+    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
+    ASSERT_EQ(ids(*page).front(), 26) << "25 shares 26's time and is on the next page";
+    for (int pull = 0; pull < 4; ++pull) {
+        table.setContentOffset({0, 0});
+        pullToRefresh(table);
+        fence();
+    }
+    EXPECT_EQ(ids(*page), expected);
+}
+
 // Rows scrolled out of sight come back for the rows scrolled in: scrolling the conversation up
 // and down makes no more rows than fit on the screen at once.
 TEST_F(ConversationPageTest, RowsScrolledAwayAreReused) {

@@ -1,7 +1,9 @@
 // Row heights of a conversation of 1,000 messages of every kind (six in ten texts with
 // emoticons, then pictures, voice notes, card lists and share cards), against measuring the same
 // texts once each with the plain text measurer at the bubble's width. The heights should take at
-// most twice as long as the plain measuring; the program prints the ratio of one run.
+// most twice as long as the plain measuring. The two are timed in 31 paired rounds, one of each
+// back to back (the first of the pair taking turns), and the median of the rounds' ratios is
+// judged, so that other work on the machine weighs on both sides alike.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "BestOf.h"
+#include "PairedRounds.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVChatActShareCell.h"
 #include "Message/QAVChatMessageCardCell.h"
@@ -111,6 +114,6 @@ BENCHMARK(BM_MeasureTextsPlain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double heights = zarv::bench::bestOf(allHeights), plain = zarv::bench::bestOf(measureTexts);
-    return zarv::bench::ratioReport("conversation row heights", "plain text measuring", 2, heights, plain);
+    const auto rounds = zarv::bench::pairedRounds(allHeights, measureTexts, 31);
+    return zarv::bench::pairedReport("conversation row heights", "plain text measuring", 2, rounds);
 }

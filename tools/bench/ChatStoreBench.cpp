@@ -4,8 +4,11 @@
 //    the rate;
 //  - a page of 20 of one conversation (call to completion) from 1,000,000 stored messages, half of
 //    them between the page's two users: the newest page and the page at start 1,000, each under
-//    1 ms.
-// The program prints both figures and exits non-zero when a target is missed.
+//    1 ms;
+//  - the page of 20 below the message at depth 250,000 of that conversation (read by its time
+//    and id) against the newest page, in 101 paired rounds: the median of the rounds' ratios
+//    should be at most 1.5, a page at any depth costing what the first does.
+// The program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-chatstore
 
 #include <benchmark/benchmark.h>
@@ -20,9 +23,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BestOf.h"
+#include "PairedRounds.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/RunLoop.h"
@@ -171,10 +176,30 @@ struct Setup {
         sqlite3_close(db);
     }
     double page(int64_t start) {
+        return timedPage([&](auto done) { store->loadPrivateChatMessageForSelfUID(kSelf, kPeer, start, 20, done); });
+    }
+    double pageBelow(zarv::ChatMessageKey key) {
+        return timedPage([&](auto done) { store->loadPrivateChatMessageForSelfUID(kSelf, kPeer, key, 20, done); });
+    }
+    // The key of the message at that depth from the newest (read once by its offset, timed).
+    std::pair<zarv::ChatMessageKey, double> keyAtDepth(int64_t depth) {
+        zarv::ChatMessageKey key;
+        const double seconds = timedPage(
+            [&](auto done) {
+                store->loadPrivateChatMessageForSelfUID(kSelf, kPeer, depth, 20, [&key, done](auto messages) {
+                    if (!messages.empty()) key = {messages.front()->createTime(), messages.front()->messageId()};
+                    done(std::move(messages));
+                });
+            });
+        return {key, seconds};
+    }
+    // Call to completion of one page read; it must bring 20 messages.
+    template <class Load>
+    double timedPage(Load load) {
         std::vector<std::shared_ptr<zarv::PrivateChatMessageModel>> got;
         bool done = false;
         const auto t0 = std::chrono::steady_clock::now();
-        store->loadPrivateChatMessageForSelfUID(kSelf, kPeer, start, 20, [&](auto messages) {
+        load([&](std::vector<std::shared_ptr<zarv::PrivateChatMessageModel>> messages) {
             got = std::move(messages);
             done = true;
         });
@@ -238,5 +263,11 @@ int main(int argc, char** argv) {
     const bool pagesMet = newest < 0.001 && deeper < 0.001;
     std::printf("a page of 20 from 1,000,000 messages: newest %.3f ms, at 1,000 %.3f ms (target under 1 ms): %s\n",
                 newest * 1000, deeper * 1000, pagesMet ? "met" : "NOT MET");
-    return rate >= 0.5 && pagesMet ? 0 : 1;
+
+    const auto [deepKey, byOffset] = s.keyAtDepth(250000);
+    std::printf("the page at start 250,000 counted by offset: %.1f ms\n", byOffset * 1000);
+    const int deepVerdict = zarv::bench::pairedReport("the page below depth 250,000", "the newest page", 1.5,
+                                                      zarv::bench::pairedRounds([&] { return s.pageBelow(deepKey); },
+                                                                                [&] { return s.page(0); }, 101));
+    return rate >= 0.5 && pagesMet && deepVerdict == 0 ? 0 : 1;
 }

@@ -136,6 +136,7 @@ int64_t ListPages::count(const ListQuery& list) {
 }
 
 std::string ListPages::placeholders(const std::vector<int64_t>& ids, StateDatabase::Args& args) {
+    if (ids.empty()) return "NULL";  // IN (NULL) holds for no row
     std::string out;
     for (int64_t id : ids) {
         out += out.empty() ? "?" : ", ?";

@@ -45,7 +45,8 @@ public:
     // How many rows the list has.
     int64_t count(const ListQuery& list);
 
-    // "?, ?, ?" for ids, whose values args receives: for `id IN (...)` over a page's ids.
+    // "?, ?, ?" for ids, whose values args receives: for `id IN (...)` over a page's ids ("NULL",
+    // which no id is in, for none).
     static std::string placeholders(const std::vector<int64_t>& ids, StateDatabase::Args& args);
 
 private:

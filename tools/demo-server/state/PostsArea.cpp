@@ -114,11 +114,9 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
     // The page's posts are found on the index alone; only they are read whole.
     StateDatabase::Args args;
     const std::string ids = ListPages::placeholders(db.lists().ids(feedPosts(), first, postsOnPage), args);
-    std::vector<json> posts;
-    if (!args.empty())
-        posts = records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + " WHERE p.id IN (" +
-                                   ids + ") ORDER BY p.time DESC, p.id DESC",
-                               args);
+    std::vector<json> posts = records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom +
+                                                 " WHERE p.id IN (" + ids + ") ORDER BY p.time DESC, p.id DESC",
+                                             args);
     size_t next = 0;
     for (int64_t position = start; position < end; ++position) {
         auto insert = insertAt(position);
@@ -278,11 +276,7 @@ Reply PostsArea::detail(Call& call, const char* folder) {
 Reply PostsArea::myPosts(Call& call) {
     const int64_t viewer = call.viewer();
     const int64_t total = records_.postCount(viewer);
-    json mine = records_.posts(std::string("SELECT ") + Records::kPostColumns +
-                                   Records::kPostsFrom + " WHERE p.uid = ? AND p.deleted = 0"
-                                   " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                               {viewer, call.size(10), call.start()});
-    return ok({{"total", total}, {"myTopic", mine}});
+    return ok({{"total", total}, {"myTopic", records_.postsOf(viewer, call.start(), call.size(10))}});
 }
 
 Reply PostsArea::likedOrFavoured(Call& call) {
@@ -290,14 +284,15 @@ Reply PostsArea::likedOrFavoured(Call& call) {
     const int64_t type = call.integerOr("type", 1);
     if (type != 1 && type != 2) throw ApiError::badParameter();
     const std::string table = type == 1 ? "favourites" : "likes";
-    const int64_t total =
-        call.db().integer("SELECT COUNT(*) FROM " + table + " x JOIN posts p ON p.id = x.tid WHERE x.uid = ? AND p.deleted = 0",
-                          {viewer})
-            .value_or(0);
+    const ListQuery marked{table + " x JOIN posts p ON p.id = x.tid", "x.uid = ? AND p.deleted = 0", {viewer},
+                           {{"x.time"}, {"x.tid"}}, {table, "posts"}};
+    const int64_t total = call.db().lists().count(marked);
+    StateDatabase::Args args{viewer};
+    const std::string ids = ListPages::placeholders(call.db().lists().ids(marked, call.start(), call.size(10)), args);
     json list = records_.posts(std::string("SELECT ") + Records::kPostColumns + " FROM " + table +
                                    " x JOIN posts p ON p.id = x.tid LEFT JOIN users u ON u.uid = p.uid"
-                                   " WHERE x.uid = ? AND p.deleted = 0 ORDER BY x.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                               {viewer, call.size(10), call.start()});
+                                   " WHERE x.uid = ? AND x.tid IN (" + ids + ") ORDER BY x.time DESC, p.id DESC",
+                               args);
     return ok({{"total", total}, {type == 1 ? "myColle" : "myPra", list}});
 }
 

@@ -671,6 +671,45 @@ TEST_F(DemoServerStateTest, FeedPagesAreTheFeedsRowsAtTheirOffsetsThroughChanges
     expectPagesOfTheWholeFeed({4 * kSize, 5 * kSize});
 }
 
+// Lists in each order (newest first, oldest first, ties by an id that rises) paged one after
+// another, again and out of turn are the list read whole.
+TEST_F(DemoServerStateTest, ListPagesAreTheListsRowsAtTheirOffsets) {
+    struct Case {
+        Query call;
+        const char* list;
+    };
+    const Case cases[] = {
+        {get("care/list.json", {{"touid", std::to_string(kMe)}}), "datas"},
+        {get("care/fans.json", {{"touid", std::to_string(kMe)}}), "datas"},
+        {get("reply/list.json", {{"tid", "20102"}}), "reply"},
+        {get("reply/myReply.json", {}, 1001), "myReply"},
+        {get("sorder/my.json", {{"type", "0"}}), "orders"},
+        {get("topic/myTopic.json"), "myTopic"},
+    };
+    constexpr int64_t kSize = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call.path);
+        auto page = [&](int64_t start, int64_t size) {
+            Query call = c.call;
+            call.params.emplace("start", std::to_string(start));
+            call.params.emplace("size", std::to_string(size));
+            return ok(call)[c.list];
+        };
+        const json whole = page(0, 100);
+        const int64_t count = static_cast<int64_t>(whole.size());
+        ASSERT_GT(count, 2 * kSize);
+        std::vector<int64_t> starts;
+        for (int64_t start = kSize; start <= count; start += kSize) starts.push_back(start);
+        for (int64_t start : {kSize, count - 2, 2 * kSize, int64_t{1}}) starts.push_back(start);
+        for (int64_t start : starts) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            json expected = json::array();
+            for (int64_t k = start; k < std::min(start + kSize, count); ++k) expected.push_back(whole[k]);
+            EXPECT_EQ(page(start, kSize), expected);
+        }
+    }
+}
+
 // A search filters by its keyword: posts by title or text, goods by title, people by nickname,
 // official item and tag names by name.
 TEST_F(DemoServerStateTest, SearchesFilterByTheirKeyword) {

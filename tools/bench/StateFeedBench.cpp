@@ -7,7 +7,7 @@
 //   outside the time), should cost what the first page does: the median of the rounds' ratios
 //   (depth / first, asked in turns) at most 1.5.
 // For reference, the first page's rows read with SQLite's C interface alone (the same query, every
-// column read). The program prints the figures and exits non-zero when a target is missed.
+// column read), and the page at depth read so by OFFSET. The program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-statefeed
 
 #include <benchmark/benchmark.h>
@@ -203,6 +203,8 @@ int main(int argc, char** argv) {
                            for (int i = 0; i < 50; ++i) bytes += s.rawPage(0);
                            return bytes;
                        }) / 50 * 1000;
+    // What the same page costs read by OFFSET (the rows before it skipped one by one), for reference.
+    const double rawDeep = zarv::bench::bestOf([&] { return s.rawPage(kDepth); }) * 1000;
     const bool firstMet = first <= kTargetMs;
     const bool ratioMet = ratio <= kDepthRatioTarget;
     std::printf("first feed page of %d posts: %.3f ms, median of %d (target at most %.0f ms): %s"
@@ -211,5 +213,6 @@ int main(int argc, char** argv) {
     std::printf("feed page at %lld: %.3f ms; median ratio to the first page of %d rounds in turns %.2f"
                 " (target at most %g): %s\n",
                 static_cast<long long>(kDepth), deep, kRounds, ratio, kDepthRatioTarget, ratioMet ? "met" : "NOT MET");
+    std::printf("(the page at %lld by OFFSET with SQLite alone: %.3f ms)\n", static_cast<long long>(kDepth), rawDeep);
     return firstMet && ratioMet ? 0 : 1;
 }

@@ -535,7 +535,9 @@ TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["datas"][0]["products"].size(), 3u);
 }
 
-TEST_F(DemoServerStateTest, AStateFolderKeepsPostsAndOrdersAcrossRunsAndNoFolderStartsFromTheSeed) {
+// A server stopped and started again on its state folder has what the user did: a post, an
+// order, a follow, a cart line and the visit of the feed; without a folder it starts from the seed.
+TEST_F(DemoServerStateTest, AStateFolderKeepsWhatTheUserDidAcrossRunsAndNoFolderStartsFromTheSeed) {
     struct Run {
         fs::path folder;
         bool seesTheFirstRun;
@@ -544,17 +546,36 @@ TEST_F(DemoServerStateTest, AStateFolderKeepsPostsAndOrdersAcrossRunsAndNoFolder
     const Run runs[] = {{kept, true}, {{}, false}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run.folder.empty() ? "without a state folder" : "with a state folder");
-        int64_t tid = 0, order = 0;
+        int64_t tid = 0, order = 0, line = 0;
         {
             auto first = makeServer(run.folder);
             tid = publish(*first, "带回家的海边石头");
             order = send(*first, post("order/affirm.json", {{"productid", "3004"}, {"num", "1"}, {"takeoverid", "71"},
                                                             {"colorid", "16"}, {"standardid", "0"}}))["attachment"]["orderid"];
+            EXPECT_EQ(send(*first, post("care/edit.json", {{"touid", "2104"}, {"status", "1"}}))["status"], 200);
+            line = send(*first, post("buycar/edit.json", {{"storeid", "21"}, {"productid", "3202"}, {"pnum", "2"},
+                                                          {"skuId", "4613"}}))["attachment"]["id"];
+            const json visit = send(*first, get("home/home101.json", {{"start", "0"}, {"size", "20"}}))["attachment"];
+            EXPECT_GT(visit.value("missdate", int64_t{0}), 0) << "the seed's counts on the first visit";
         }
         auto second = makeServer(run.folder);
-        EXPECT_EQ(contains(feedPostIds(*second), tid), run.seesTheFirstRun);
+        // The visit: seen again at once, nothing was missed since.
+        const json feed = send(*second, get("home/home101.json", {{"start", "0"}, {"size", "20"}}))["attachment"];
+        EXPECT_EQ(feed.value("missdate", int64_t{-1}) == 0 && feed.value("misstopic", int64_t{-1}) == 0, run.seesTheFirstRun)
+            << feed.value("missdate", int64_t{-1}) << " days, " << feed.value("misstopic", int64_t{-1}) << " posts";
+        std::vector<int64_t> posts;
+        for (const auto& row : feed["datas"])
+            if (row["f"] == 1) posts.push_back(row["topic"]["id"]);
+        EXPECT_EQ(contains(posts, tid), run.seesTheFirstRun);
         const json orders = send(*second, get("sorder/my.json", {{"type", "1"}}))["attachment"]["orders"];
         EXPECT_EQ(contains(ids(orders, "orderid"), order), run.seesTheFirstRun);
+        const json follows = send(*second, get("care/list.json", {{"touid", std::to_string(kMe)}}))["attachment"]["datas"];
+        EXPECT_EQ(contains(ids(follows, "uid"), 2104), run.seesTheFirstRun);
+        const json cart = send(*second, get("buycar/myBuyCar.json"))["attachment"]["datas"];
+        std::vector<int64_t> lines;
+        for (const auto& store : cart)
+            for (const auto& product : store["products"]) lines.push_back(product.value("buyCarId", int64_t{0}));
+        EXPECT_EQ(contains(lines, line), run.seesTheFirstRun);
         // A post published now gets an id of its own, whatever the earlier run left.
         if (run.seesTheFirstRun) {
             EXPECT_NE(publish(*second, "第二次"), tid);
@@ -652,6 +673,85 @@ TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit)
     missed(kMe, "20");
     EXPECT_EQ(missed(kMe), Missed(2, 2));
     EXPECT_EQ(missed(kMe), Missed(0, 0));
+}
+
+// Feed pages asked one after another, again, out of turn and after changes are the same rows as
+// the feed read whole at that moment: a page is found from the one before it, and a change to the
+// posts (a post, a deletion) moves the pages after it, while a like changes only its counts.
+TEST_F(DemoServerStateTest, FeedPagesAreTheFeedsRowsAtTheirOffsetsThroughChanges) {
+    constexpr int kSize = 4;
+    auto page = [&](int64_t start, int64_t size) {
+        return ok(get("home/home101.json", {{"start", std::to_string(start)}, {"size", std::to_string(size)}}));
+    };
+    auto expectPagesOfTheWholeFeed = [&](std::vector<int64_t> starts) {
+        const json whole = page(0, 100);
+        const int64_t total = whole["total"];
+        ASSERT_LT(total, 100);
+        ASSERT_EQ(static_cast<int64_t>(whole["datas"].size()), total);
+        for (int64_t start : starts) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            const json answer = page(start, kSize);
+            EXPECT_EQ(answer["total"], total);
+            json expected = json::array();
+            for (int64_t k = start; k < std::min<int64_t>(start + kSize, total); ++k) expected.push_back(whole["datas"][k]);
+            EXPECT_EQ(answer["datas"], expected);
+        }
+    };
+    // In turn, a page again, back, beyond the end, then deep at once.
+    expectPagesOfTheWholeFeed({kSize, 2 * kSize, 3 * kSize, 3 * kSize, 4 * kSize, kSize, 5 * kSize, 9 * kSize, 1000});
+    expectPagesOfTheWholeFeed({4 * kSize + 3, 5 * kSize + 3, 2});
+    // Each change between a page and the next.
+    const int64_t tid = publish(*server_, "秋天的第一杯咖啡");
+    expectPagesOfTheWholeFeed({2 * kSize, 3 * kSize, 4 * kSize});
+    // A post deep in the feed, on a page that was asked before.
+    int64_t liked = 0;
+    const json whole = page(0, 100);
+    for (const auto& row : whole["datas"])
+        if (row["f"] == 1) liked = row["topic"]["id"];
+    ASSERT_GT(liked, 0);
+    ok(post("topic/praise.json", {{"tid", std::to_string(liked)}, {"type", "1"}}));
+    expectPagesOfTheWholeFeed({3 * kSize, 4 * kSize, 5 * kSize, 6 * kSize});
+    ok(post("topic/del.json", {{"tid", std::to_string(tid)}}));
+    expectPagesOfTheWholeFeed({4 * kSize, 5 * kSize});
+}
+
+// Lists in each order (newest first, oldest first, ties by an id that rises) paged one after
+// another, again and out of turn are the list read whole.
+TEST_F(DemoServerStateTest, ListPagesAreTheListsRowsAtTheirOffsets) {
+    struct Case {
+        Query call;
+        const char* list;
+    };
+    const Case cases[] = {
+        {get("care/list.json", {{"touid", std::to_string(kMe)}}), "datas"},
+        {get("care/fans.json", {{"touid", std::to_string(kMe)}}), "datas"},
+        {get("reply/list.json", {{"tid", "20102"}}), "reply"},
+        {get("reply/myReply.json", {}, 1001), "myReply"},
+        {get("sorder/my.json", {{"type", "0"}}), "orders"},
+        {get("topic/myTopic.json"), "myTopic"},
+    };
+    constexpr int64_t kSize = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call.path);
+        auto page = [&](int64_t start, int64_t size) {
+            Query call = c.call;
+            call.params.emplace("start", std::to_string(start));
+            call.params.emplace("size", std::to_string(size));
+            return ok(call)[c.list];
+        };
+        const json whole = page(0, 100);
+        const int64_t count = static_cast<int64_t>(whole.size());
+        ASSERT_GT(count, 2 * kSize);
+        std::vector<int64_t> starts;
+        for (int64_t start = kSize; start <= count; start += kSize) starts.push_back(start);
+        for (int64_t start : {kSize, count - 2, 2 * kSize, int64_t{1}}) starts.push_back(start);
+        for (int64_t start : starts) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            json expected = json::array();
+            for (int64_t k = start; k < std::min(start + kSize, count); ++k) expected.push_back(whole[k]);
+            EXPECT_EQ(page(start, kSize), expected);
+        }
+    }
 }
 
 // A search filters by its keyword: posts by title or text, goods by title, people by nickname,

@@ -1,9 +1,13 @@
-// A page of the home feed answered from the demo server's state holding 10,000 posts (the whole
-// answer: route, one transaction, the posts with their counted likes, replies and favourites,
-// the data file's head, the JSON text) against reading the same 20 rows with SQLite's C interface
-// alone (the same query, every column read). Pages at the start and deep in the feed; the state's
-// answer should take at most 2 ms.
-// The program prints both figures and exits non-zero when the target is missed.
+// Pages of the home feed answered from the demo server's state holding 250,100 posts in a state
+// folder (the whole answer: route, one transaction, the posts with their counted likes, replies
+// and favourites, the data file's head, the JSON text; the first page also counts what the viewer
+// missed and saves the visit).
+// - The first page should take at most 2 ms (the median of the rounds below).
+// - A page at depth 250,000, reached as the app reaches it (the page before it was asked first,
+//   outside the time), should cost what the first page does: the median of the rounds' ratios
+//   (depth / first, asked in turns) at most 1.5.
+// For reference, the first page's rows read with SQLite's C interface alone (the same query, every
+// column read), and the page at depth read so by OFFSET. The program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-statefeed
 
 #include <benchmark/benchmark.h>
@@ -16,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BestOf.h"
 #include "DataFolder.h"
@@ -24,9 +29,12 @@
 
 namespace {
 
-constexpr int kPosts = 10000;
+constexpr int kPosts = 250100;
 constexpr int kPageSize = 20;
+constexpr int64_t kDepth = 250000;
 constexpr double kTargetMs = 2.0;
+constexpr double kDepthRatioTarget = 1.5;
+constexpr int kRounds = 200;
 
 // The query the feed runs for its posts.
 constexpr const char* kFeedRows =
@@ -75,7 +83,7 @@ struct Setup {
         std::filesystem::create_directories(dir);
         state = open();  // seeds the file
         state.reset();
-        // 10,000 posts of the feed's authors beside the seed's, each with a like, a reply and a
+        // 250,100 posts of the feed's authors beside the seed's, each with a like, a reply and a
         // favourite of its own, written with SQLite alone.
         check(sqlite3_open((dir / "state.sqlite").c_str(), &raw), raw);
         check(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), raw);
@@ -168,38 +176,43 @@ void BM_RawFeedFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_RawFeedFirstPage)->Unit(benchmark::kMicrosecond);
 
-void BM_StateFeedPage5000(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(setup().statePage(5000));
+void BM_StateFeedDeepPage(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        setup().statePage(kDepth - kPageSize);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(setup().statePage(kDepth));
+    }
 }
-BENCHMARK(BM_StateFeedPage5000)->Unit(benchmark::kMicrosecond);
-
-void BM_RawFeedPage5000(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(setup().rawPage(5000));
-}
-BENCHMARK(BM_RawFeedPage5000)->Unit(benchmark::kMicrosecond);
-
-// The typical time of one page: the best of five rounds of 50 answers.
-double perPage(size_t (Setup::*page)(int64_t), int64_t start) {
-    return zarv::bench::bestOf([&] {
-               size_t bytes = 0;
-               for (int i = 0; i < 50; ++i) bytes += (setup().*page)(start);
-               return bytes;
-           }) /
-           50;
-}
+BENCHMARK(BM_StateFeedDeepPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    Setup& s = setup();  // the 250,100 posts are written before any time is taken
     zarv::bench::runBenchmarks(argc, argv);
-    int missed = 0;
-    for (int64_t start : {int64_t{0}, int64_t{5000}}) {
-        const double answer = perPage(&Setup::statePage, start) * 1000;
-        const double raw = perPage(&Setup::rawPage, start) * 1000;
-        const bool met = answer <= kTargetMs;
-        std::printf("feed page at %lld of %d posts: state %.3f ms, SQLite alone %.3f ms (target at most %.0f ms): %s\n",
-                    static_cast<long long>(start), kPosts, answer, raw, kTargetMs, met ? "met" : "NOT MET");
-        if (!met) missed = 1;
-    }
-    return missed;
+    const auto times = zarv::bench::interleaved([&] { return s.statePage(kDepth); }, [&] { return s.statePage(0); },
+                                                kRounds, [&] { s.statePage(kDepth - kPageSize); });
+    std::vector<double> ratios;
+    for (size_t k = 0; k < times.measured.size(); ++k) ratios.push_back(times.measured[k] / times.baseline[k]);
+    const double first = zarv::bench::medianOf(times.baseline) * 1000;
+    const double deep = zarv::bench::medianOf(times.measured) * 1000;
+    const double ratio = zarv::bench::medianOf(ratios);
+    const double raw = zarv::bench::bestOf([&] {
+                           size_t bytes = 0;
+                           for (int i = 0; i < 50; ++i) bytes += s.rawPage(0);
+                           return bytes;
+                       }) / 50 * 1000;
+    // What the same page costs read by OFFSET (the rows before it skipped one by one), for reference.
+    const double rawDeep = zarv::bench::bestOf([&] { return s.rawPage(kDepth); }) * 1000;
+    const bool firstMet = first <= kTargetMs;
+    const bool ratioMet = ratio <= kDepthRatioTarget;
+    std::printf("first feed page of %d posts: %.3f ms, median of %d (target at most %.0f ms): %s"
+                " (its rows with SQLite alone: %.3f ms)\n",
+                kPosts, first, kRounds, kTargetMs, firstMet ? "met" : "NOT MET", raw);
+    std::printf("feed page at %lld: %.3f ms; median ratio to the first page of %d rounds in turns %.2f"
+                " (target at most %g): %s\n",
+                static_cast<long long>(kDepth), deep, kRounds, ratio, kDepthRatioTarget, ratioMet ? "met" : "NOT MET");
+    std::printf("(the page at %lld by OFFSET with SQLite alone: %.3f ms)\n", static_cast<long long>(kDepth), rawDeep);
+    return firstMet && ratioMet ? 0 : 1;
 }

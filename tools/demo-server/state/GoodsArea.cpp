@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -27,11 +28,14 @@ void GoodsArea::install(StateRouter& router) {
 
 json GoodsArea::reviewPage(int64_t goodsId, int64_t start, int64_t size, int64_t* total) {
     auto& db = context_.db;
-    *total = db.integer("SELECT COUNT(*) FROM reviews WHERE goodsid = ?", {goodsId}).value_or(0);
+    const ListQuery reviews{"reviews", "goodsid = ?", {goodsId}, {{"time"}, {"id"}}, {"reviews"}};
+    *total = db.lists().count(reviews);
     json page = json::array();
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(db.lists().ids(reviews, start, size), args);
     db.each("SELECT r.uid, r.c, r.skuid, r.star, r.time, u.levelpic FROM reviews r LEFT JOIN users u ON u.uid = r.uid"
-            " WHERE r.goodsid = ? ORDER BY r.time DESC, r.id DESC LIMIT ? OFFSET ?",
-            {goodsId, size, start}, [&](const StateDatabase::Row& row) {
+            " WHERE r.id IN (" + ids + ") ORDER BY r.time DESC, r.id DESC",
+            args, [&](const StateDatabase::Row& row) {
                 json user = records_.user(row.integer(0));
                 user["levelpic"] = row.isNull(5) ? "" : row.text(5);
                 auto sku = catalogue_.sku(row.integer(2));
@@ -135,10 +139,9 @@ Reply GoodsArea::favourite(Call& call) {
 Reply GoodsArea::favourites(Call& call) {
     const int64_t viewer = call.viewer();
     auto& db = call.db();
-    const int64_t total = db.integer("SELECT COUNT(*) FROM goods_favourites WHERE uid = ?", {viewer}).value_or(0);
-    std::vector<int64_t> ids;
-    db.each("SELECT goodsid FROM goods_favourites WHERE uid = ? ORDER BY time DESC, goodsid LIMIT ? OFFSET ?",
-            {viewer, call.size(10), call.start()}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    const ListQuery favourites{"goods_favourites", "uid = ?", {viewer}, {{"time"}, {"goodsid", false}}, {"goods_favourites"}};
+    const int64_t total = db.lists().count(favourites);
+    const std::vector<int64_t> ids = db.lists().ids(favourites, call.start(), call.size(10));
     json list = json::array();
     for (int64_t id : ids)
         if (auto record = catalogue_.goodsListRecord(id)) list.push_back(*record);

@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -18,13 +19,15 @@ void HooksArea::install(StateRouter& router) {
 
 json HooksArea::hooked(int64_t uid, int64_t category, int64_t start, int64_t size, int64_t* total) {
     auto& db = context_.db;
-    *total = db.integer("SELECT COUNT(*) FROM hooks h JOIN items i ON i.id = h.itemid WHERE h.uid = ? AND (? = 0 OR i.category = ?)",
-                        {uid, category, category})
-                 .value_or(0);
+    const ListQuery hooked{"hooks h JOIN items i ON i.id = h.itemid", "h.uid = ? AND (? = 0 OR i.category = ?)",
+                           {uid, category, category}, {{"h.time"}, {"h.itemid", false}}, {"hooks", "items"}};
+    *total = db.lists().count(hooked);
     json list = json::array();
-    db.each("SELECT i.doc, h.tid FROM hooks h JOIN items i ON i.id = h.itemid WHERE h.uid = ? AND (? = 0 OR i.category = ?)"
-            " ORDER BY h.time DESC, h.itemid LIMIT ? OFFSET ?",
-            {uid, category, category, size, start}, [&](const StateDatabase::Row& row) {
+    StateDatabase::Args args{uid};
+    const std::string ids = ListPages::placeholders(db.lists().ids(hooked, start, size), args);
+    db.each("SELECT i.doc, h.tid FROM hooks h JOIN items i ON i.id = h.itemid WHERE h.uid = ? AND h.itemid IN (" + ids + ")"
+            " ORDER BY h.time DESC, h.itemid",
+            args, [&](const StateDatabase::Row& row) {
                 json item = json::parse(row.text(0), nullptr, false);
                 if (!item.is_object()) return;
                 list.push_back({{"a", item.value("a", json::object())}, {"tid", row.integer(1)}, {"p", item.value("p", json::object())}});

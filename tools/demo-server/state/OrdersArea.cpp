@@ -7,6 +7,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "RelaxedJson.h"
 #include "StateRouter.h"
 
@@ -351,11 +352,10 @@ Reply OrdersArea::list(Call& call) {
     default: throw ApiError::badParameter();
     }
     auto& db = call.db();
-    const int64_t total = db.integer("SELECT COUNT(*) FROM orders WHERE uid = ?" + where, {viewer}).value_or(0);
+    const ListQuery list{"orders", "uid = ?" + where, {viewer}, {{"time"}, {"id"}}, {"orders"}};
+    const int64_t total = db.lists().count(list);
     json orders = json::array();
-    std::vector<int64_t> ids;
-    db.each("SELECT id FROM orders WHERE uid = ?" + where + " ORDER BY time DESC, id DESC LIMIT ? OFFSET ?",
-            {viewer, call.size(10), call.start()}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    const std::vector<int64_t> ids = db.lists().ids(list, call.start(), call.size(10));
     for (int64_t id : ids)
         if (auto o = order(id, viewer)) orders.push_back(*o);
     return ok({{"total", total}, {"orders", orders}});

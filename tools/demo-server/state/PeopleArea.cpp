@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -77,11 +78,10 @@ Reply PeopleArea::follow(Call& call) {
 Reply PeopleArea::follows(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
     const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
-    const int64_t total = call.db().integer("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid}).value_or(0);
+    const ListQuery follows{"follows", "uid = ?", {uid}, {{"time"}, {"touid", false}}, {"follows"}};
+    const int64_t total = call.db().lists().count(follows);
     json list = json::array();
-    std::vector<int64_t> ids;
-    call.db().each("SELECT touid FROM follows WHERE uid = ? ORDER BY time DESC, touid LIMIT ? OFFSET ?",
-                   {uid, call.size(20), call.start()}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    const std::vector<int64_t> ids = call.db().lists().ids(follows, call.start(), call.size(20));
     for (int64_t id : ids) list.push_back(records_.userCard(id, viewer));
     return ok({{"total", total}, {"datas", list}});
 }
@@ -89,11 +89,10 @@ Reply PeopleArea::follows(Call& call) {
 Reply PeopleArea::fans(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
     const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
-    const int64_t total = call.db().integer("SELECT COUNT(*) FROM follows WHERE touid = ?", {uid}).value_or(0);
+    const ListQuery fans{"follows", "touid = ?", {uid}, {{"time"}, {"uid", false}}, {"follows"}};
+    const int64_t total = call.db().lists().count(fans);
     json list = json::array();
-    std::vector<int64_t> ids;
-    call.db().each("SELECT uid FROM follows WHERE touid = ? ORDER BY time DESC, uid LIMIT ? OFFSET ?",
-                   {uid, call.size(20), call.start()}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    const std::vector<int64_t> ids = call.db().lists().ids(fans, call.start(), call.size(20));
     for (int64_t id : ids) list.push_back(records_.userCard(id, viewer));
     return ok({{"total", total}, {"datas", list}});
 }
@@ -110,16 +109,15 @@ Reply PeopleArea::userPage(Call& call) {
     for (const auto& [key, value] : card.items()) info[key] = value;
     page["huinfo"] = info;
     const int64_t start = call.start(), size = call.size(10);
-    page["hisTopic"] = records_.posts(std::string("SELECT ") + Records::kPostColumns +
-                                          Records::kPostsFrom + " WHERE p.uid = ? AND p.deleted = 0"
-                                          " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                                      {touid, size, start});
+    page["hisTopic"] = records_.postsOf(touid, start, size);
     page["totalW"] = records_.postCount(touid);
     json replies = json::array();
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(db.lists().ids(Records::repliesOf(touid), start, size), args);
     db.each(std::string("SELECT ") + Records::kReplyColumns +
                 ", p.uid, p.type, p.title, p.card FROM replies r JOIN posts p ON p.id = r.tid"
-                " WHERE r.uid = ? AND r.deleted = 0 AND p.deleted = 0 ORDER BY r.time DESC, r.id DESC LIMIT ? OFFSET ?",
-            {touid, size, start}, [&](const StateDatabase::Row& row) {
+                " WHERE r.id IN (" + ids + ") ORDER BY r.time DESC, r.id DESC",
+            args, [&](const StateDatabase::Row& row) {
                 json reply = records_.reply(row);
                 reply["user"] = records_.userCard(touid, viewer);
                 if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);
@@ -130,10 +128,7 @@ Reply PeopleArea::userPage(Call& call) {
                 replies.push_back(reply);
             });
     page["hisReply"] = replies;
-    page["totalR"] = db.integer("SELECT COUNT(*) FROM replies r JOIN posts p ON p.id = r.tid WHERE r.uid = ? AND r.deleted = 0"
-                                " AND p.deleted = 0",
-                                {touid})
-                         .value_or(0);
+    page["totalR"] = db.lists().count(Records::repliesOf(touid));
     int64_t hooked = 0;
     page["articles"] = hooks_.hooked(touid, 0, 0, kHookedOnPage, &hooked);
     page["total"] = hooked;

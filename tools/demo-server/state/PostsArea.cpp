@@ -6,6 +6,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -57,6 +58,12 @@ std::vector<int64_t> idList(const std::string& text) {
     return ids;
 }
 
+// The feed's posts, newest first.
+const ListQuery& feedPosts() {
+    static const ListQuery list{"posts", "feed = 1 AND deleted = 0", {}, {{"time"}, {"id"}}, {"posts"}};
+    return list;
+}
+
 }  // namespace
 
 void PostsArea::install(StateRouter& router) {
@@ -78,7 +85,7 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
     auto& db = context_.db;
     if (!feedRows_) feedRows_ = json::parse(db.meta("feedRows"), nullptr, false);
     const json& inserts = *feedRows_;
-    const int64_t postCount = db.integer("SELECT COUNT(*) FROM posts WHERE feed = 1 AND deleted = 0").value_or(0);
+    const int64_t postCount = db.lists().count(feedPosts());
     // The rows of other kinds at their places, as long as posts reach that far.
     std::vector<std::pair<int64_t, json>> placed;
     if (inserts.is_array())
@@ -98,15 +105,21 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
         return position - before;
     };
     const int64_t first = postIndex(start);
+    auto insertAt = [&](int64_t position) {
+        return std::find_if(placed.begin(), placed.end(), [&](const auto& p) { return p.first == position; });
+    };
+    int64_t postsOnPage = 0;
+    for (int64_t position = start; position < end; ++position)
+        if (insertAt(position) == placed.end()) ++postsOnPage;
     // The page's posts are found on the index alone; only they are read whole.
-    std::vector<json> posts = records_.posts(
-        std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom +
-            " WHERE p.id IN (SELECT id FROM posts WHERE feed = 1 AND deleted = 0 ORDER BY time DESC, id DESC LIMIT ? OFFSET ?)"
-            " ORDER BY p.time DESC, p.id DESC",
-        {end - start, first});
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(db.lists().ids(feedPosts(), first, postsOnPage), args);
+    std::vector<json> posts = records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom +
+                                                 " WHERE p.id IN (" + ids + ") ORDER BY p.time DESC, p.id DESC",
+                                             args);
     size_t next = 0;
     for (int64_t position = start; position < end; ++position) {
-        auto insert = std::find_if(placed.begin(), placed.end(), [&](const auto& p) { return p.first == position; });
+        auto insert = insertAt(position);
         if (insert != placed.end()) {
             rows.push_back(insert->second);
         } else if (next < posts.size()) {
@@ -263,11 +276,7 @@ Reply PostsArea::detail(Call& call, const char* folder) {
 Reply PostsArea::myPosts(Call& call) {
     const int64_t viewer = call.viewer();
     const int64_t total = records_.postCount(viewer);
-    json mine = records_.posts(std::string("SELECT ") + Records::kPostColumns +
-                                   Records::kPostsFrom + " WHERE p.uid = ? AND p.deleted = 0"
-                                   " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                               {viewer, call.size(10), call.start()});
-    return ok({{"total", total}, {"myTopic", mine}});
+    return ok({{"total", total}, {"myTopic", records_.postsOf(viewer, call.start(), call.size(10))}});
 }
 
 Reply PostsArea::likedOrFavoured(Call& call) {
@@ -275,14 +284,15 @@ Reply PostsArea::likedOrFavoured(Call& call) {
     const int64_t type = call.integerOr("type", 1);
     if (type != 1 && type != 2) throw ApiError::badParameter();
     const std::string table = type == 1 ? "favourites" : "likes";
-    const int64_t total =
-        call.db().integer("SELECT COUNT(*) FROM " + table + " x JOIN posts p ON p.id = x.tid WHERE x.uid = ? AND p.deleted = 0",
-                          {viewer})
-            .value_or(0);
+    const ListQuery marked{table + " x JOIN posts p ON p.id = x.tid", "x.uid = ? AND p.deleted = 0", {viewer},
+                           {{"x.time"}, {"x.tid"}}, {table, "posts"}};
+    const int64_t total = call.db().lists().count(marked);
+    StateDatabase::Args args{viewer};
+    const std::string ids = ListPages::placeholders(call.db().lists().ids(marked, call.start(), call.size(10)), args);
     json list = records_.posts(std::string("SELECT ") + Records::kPostColumns + " FROM " + table +
                                    " x JOIN posts p ON p.id = x.tid LEFT JOIN users u ON u.uid = p.uid"
-                                   " WHERE x.uid = ? AND p.deleted = 0 ORDER BY x.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                               {viewer, call.size(10), call.start()});
+                                   " WHERE x.uid = ? AND x.tid IN (" + ids + ") ORDER BY x.time DESC, p.id DESC",
+                               args);
     return ok({{"total", total}, {type == 1 ? "myColle" : "myPra", list}});
 }
 

@@ -1,5 +1,6 @@
 #include "Records.h"
 
+#include "ListPages.h"
 #include "PictureSize.h"
 
 namespace demo {
@@ -63,8 +64,25 @@ bool Records::isFollowing(int64_t uid, int64_t touid) {
     return db_.integer("SELECT 1 FROM follows WHERE uid = ? AND touid = ?", {uid, touid}).has_value();
 }
 
-int64_t Records::postCount(int64_t uid) {
-    return db_.integer("SELECT COUNT(*) FROM posts WHERE uid = ? AND deleted = 0", {uid}).value_or(0);
+namespace {
+
+// A user's posts, newest first.
+ListQuery postsOfUser(int64_t uid) { return {"posts", "uid = ? AND deleted = 0", {uid}, {{"time"}, {"id"}}, {"posts"}}; }
+
+}  // namespace
+
+ListQuery Records::repliesOf(int64_t uid) {
+    return {"replies r JOIN posts p ON p.id = r.tid", "r.uid = ? AND r.deleted = 0 AND p.deleted = 0", {uid},
+            {{"r.time"}, {"r.id"}}, {"replies", "posts"}};
+}
+
+int64_t Records::postCount(int64_t uid) { return db_.lists().count(postsOfUser(uid)); }
+
+std::vector<json> Records::postsOf(int64_t uid, int64_t start, int64_t size) {
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(db_.lists().ids(postsOfUser(uid), start, size), args);
+    return posts(std::string("SELECT ") + kPostColumns + kPostsFrom + " WHERE p.id IN (" + ids + ") ORDER BY p.time DESC, p.id DESC",
+                 args);
 }
 
 json Records::post(const StateDatabase::Row& row) {

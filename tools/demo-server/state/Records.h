@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ListPages.h"
 #include "StateContext.h"
 #include "StateDatabase.h"
 
@@ -29,6 +30,8 @@ public:
     int64_t follows(int64_t uid);
     bool isFollowing(int64_t uid, int64_t touid);
     int64_t postCount(int64_t uid);
+    // Cards of the user's posts [start, start + size), newest first.
+    std::vector<nlohmann::json> postsOf(int64_t uid, int64_t start, int64_t size);
 
     // The columns every post query selects from kPostsFrom (posts p with their authors u, who
     // may be users the state never heard of), in the order post() reads them.
@@ -44,6 +47,8 @@ public:
 
     int64_t likeCount(int64_t tid);
     int64_t replyCount(int64_t tid);
+    // The user's replies to posts that are not deleted, newest first (their ids are the replies').
+    static ListQuery repliesOf(int64_t uid);
     bool liked(int64_t tid, int64_t uid);
     bool favoured(int64_t tid, int64_t uid);
     // The users who liked the post, newest first: {uid, nick, head}.

@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -65,25 +66,27 @@ Reply RepliesArea::list(Call& call) {
     if (!deleted) return Reply::fromData();
     if (*deleted) throw ApiError::notFound("帖子不存在");
     json replies = json::array();
-    call.db().each(std::string("SELECT ") + Records::kReplyColumns +
-                       " FROM replies r WHERE r.tid = ? AND r.deleted = 0 ORDER BY r.time, r.id LIMIT ? OFFSET ?",
-                   {tid, call.size(20), call.start()},
-                   [&](const StateDatabase::Row& row) { replies.push_back(records_.reply(row)); });
+    const ListQuery list{"replies", "tid = ? AND deleted = 0", {tid}, {{"time", false}, {"id", false}}, {"replies"}};
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(call.db().lists().ids(list, call.start(), call.size(20)), args);
+    call.db().each(std::string("SELECT ") + Records::kReplyColumns + " FROM replies r WHERE r.id IN (" + ids +
+                       ") ORDER BY r.time, r.id",
+                   args, [&](const StateDatabase::Row& row) { replies.push_back(records_.reply(row)); });
     return ok({{"reply", replies}, {"total", records_.replyCount(tid)}});
 }
 
 Reply RepliesArea::mine(Call& call) {
     auto& db = call.db();
     const int64_t viewer = call.viewer();
-    const int64_t total =
-        db.integer("SELECT COUNT(*) FROM replies r JOIN posts p ON p.id = r.tid WHERE r.uid = ? AND r.deleted = 0 AND p.deleted = 0",
-                   {viewer})
-            .value_or(0);
+    const ListQuery mine = Records::repliesOf(viewer);
+    const int64_t total = db.lists().count(mine);
     json list = json::array();
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(db.lists().ids(mine, call.start(), call.size(10)), args);
     db.each(std::string("SELECT ") + Records::kReplyColumns +
                 ", p.uid, p.type, p.title, p.card FROM replies r JOIN posts p ON p.id = r.tid"
-                " WHERE r.uid = ? AND r.deleted = 0 AND p.deleted = 0 ORDER BY r.time DESC, r.id DESC LIMIT ? OFFSET ?",
-            {viewer, call.size(10), call.start()}, [&](const StateDatabase::Row& row) {
+                " WHERE r.id IN (" + ids + ") ORDER BY r.time DESC, r.id DESC",
+            args, [&](const StateDatabase::Row& row) {
                 json reply = records_.reply(row);
                 reply["user"] = records_.userCard(viewer, viewer);
                 if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);

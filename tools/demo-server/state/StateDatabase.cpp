@@ -1,7 +1,9 @@
 #include "StateDatabase.h"
 
+#include <cctype>
 #include <stdexcept>
 
+#include "ListPages.h"
 #include "foundation/SqliteDatabase.h"
 
 namespace demo {
@@ -73,6 +75,44 @@ constexpr std::string_view kSchema[] = {
     " videoid INTEGER NOT NULL, c TEXT NOT NULL, time INTEGER NOT NULL)",
 };
 
+// The words of a statement's head, lower case, as far as they are plain words.
+std::vector<std::string> headWords(std::string_view sql, size_t count) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (words.size() < count) {
+        while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+        std::string word;
+        while (at < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[at])) || sql[at] == '_'))
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[at++])));
+        if (word.empty()) break;
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// The table a write statement changes ("INSERT [OR x] INTO t", "REPLACE INTO t", "UPDATE [OR x] t",
+// "DELETE FROM t"), "" for a plain read, nothing when it cannot tell.
+std::optional<std::string> writtenTable(std::string_view sql) {
+    const auto words = headWords(sql, 5);
+    if (words.empty()) return std::nullopt;
+    const std::string& verb = words[0];
+    if (verb == "select") return std::string();
+    size_t at = 1;
+    if (verb == "insert" || verb == "replace") {
+        while (at < words.size() && words[at] != "into") ++at;
+        ++at;
+    } else if (verb == "update") {
+        if (at < words.size() && words[at] == "or") at += 2;
+    } else if (verb == "delete") {
+        if (at >= words.size() || words[at] != "from") return std::nullopt;
+        ++at;
+    } else {
+        return std::nullopt;
+    }
+    if (at >= words.size()) return std::nullopt;
+    return words[at];
+}
+
 }  // namespace
 
 int64_t StateDatabase::Row::integer(int column) const { return statement_.columnInt64(column); }
@@ -84,6 +124,9 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     db_ = fnd::SqliteDatabase::open(file.empty() ? std::filesystem::path(":memory:") : file, &error);
     if (!db_) throw std::runtime_error("demo state: cannot open " + file.string() + ": " + error);
     db_->setShouldCacheStatements(true);
+    if (!file.empty() && (!db_->execute("PRAGMA journal_mode = WAL") || !db_->execute("PRAGMA synchronous = NORMAL")))
+        throw std::runtime_error("demo state: cannot set up " + file.string() + ": " + db_->lastError());
+    lists_ = std::make_unique<ListPages>(*this);
     std::lock_guard lock(mutex_);
     if (!db_->tableExists("meta")) {
         createSchema();
@@ -126,6 +169,7 @@ fnd::SqliteStatement StateDatabase::prepare(std::string_view sql, const Args& ar
 }
 
 void StateDatabase::run(std::string_view sql, const Args& args) {
+    noteWrite(sql);
     auto statement = prepare(sql, args);
     if (!statement.run()) throw std::runtime_error("demo state: " + db_->lastError() + " in " + std::string(sql));
 }
@@ -156,6 +200,20 @@ std::optional<std::string> StateDatabase::text(std::string_view sql, const Args&
 int64_t StateDatabase::lastInsertId() const { return db_->lastInsertRowId(); }
 int64_t StateDatabase::changes() const { return db_->changes(); }
 
+void StateDatabase::noteWrite(std::string_view sql) {
+    const auto table = writtenTable(sql);
+    if (!table) ++everyTableWrites_;
+    else if (!table->empty()) ++tableWrites_[*table];
+}
+
+uint64_t StateDatabase::version(const std::vector<std::string>& tables) const {
+    // Each count only grows, so their sum moves whenever one of them does.
+    uint64_t sum = everyTableWrites_;
+    for (const auto& table : tables)
+        if (auto it = tableWrites_.find(table); it != tableWrites_.end()) sum += it->second;
+    return sum;
+}
+
 std::string StateDatabase::meta(const std::string& key) {
     return text("SELECT value FROM meta WHERE key = ?", {key}).value_or("");
 }
@@ -172,6 +230,10 @@ void StateDatabase::commit() {
     if (!db_->execute("COMMIT")) throw std::runtime_error("demo state: " + db_->lastError());
 }
 
-void StateDatabase::rollback() { db_->execute("ROLLBACK"); }
+void StateDatabase::rollback() {
+    // What was read in the transaction may have seen writes that are now undone.
+    ++everyTableWrites_;
+    db_->execute("ROLLBACK");
+}
 
 }  // namespace demo

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,10 +20,17 @@ class SqliteStatement;
 
 namespace demo {
 
+class ListPages;
+
 // The demo server's state: one SQLite database, in a file that outlives the run or in memory.
 // Every value reaches SQL as a bound parameter; the SQL texts are the callers' constants.
 // Thread-safe through `transaction` and `locked`, which take the database's one lock; the other
 // calls run on the caller's hold of it.
+//
+// A file is kept in write-ahead-log mode with normal syncing: a commit appends to the log without
+// waiting for the disk, and survives the server's stop (only a crash of the machine may lose the
+// last commits). Every write counts against the table it names (`version`), so that what is
+// cached from a table (list pages, counts) lives exactly as long as the table is unchanged.
 class StateDatabase {
 public:
     using Arg = std::variant<std::nullptr_t, int64_t, std::string>;
@@ -85,6 +93,13 @@ public:
     int64_t lastInsertId() const;
     int64_t changes() const;
 
+    // A number that changes whenever one of the tables may have been written (a statement of
+    // run() naming it, one that names no table it can tell, a rollback), and stays the same
+    // otherwise.
+    uint64_t version(const std::vector<std::string>& tables) const;
+    // The pages of the lists, by key (see ListPages).
+    ListPages& lists() { return *lists_; }
+
     // Whether the schema was made by this opening (a new database wants its seed).
     bool isNew() const { return isNew_; }
     std::string meta(const std::string& key);
@@ -96,10 +111,15 @@ private:
     void commit();
     void rollback();
     void createSchema();
+    // Counts the write sql against its table, or against every table when it names none.
+    void noteWrite(std::string_view sql);
 
     std::mutex mutex_;
     std::unique_ptr<fnd::SqliteDatabase> db_;
     bool isNew_ = false;
+    std::map<std::string, uint64_t, std::less<>> tableWrites_;
+    uint64_t everyTableWrites_ = 0;
+    std::unique_ptr<ListPages> lists_;
 };
 
 }  // namespace demo

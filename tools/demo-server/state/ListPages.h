@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "StateDatabase.h"
+
+namespace demo {
+
+// One list the server pages: its rows in a total order by integer key columns, the last of which
+// is the row's id.
+struct ListQuery {
+    struct Key {
+        std::string column;  // as the query names it ("p.time")
+        bool descending = true;
+    };
+    std::string from;          // "posts p JOIN ..."
+    std::string where;         // "p.feed = 1 AND p.deleted = 0"
+    StateDatabase::Args args;  // the parameters of where
+    std::vector<Key> order;
+    // Every table from and where read: a write to one of them ends what is kept of the list.
+    std::vector<std::string> tables;
+};
+
+// Pages of lists by key, for an app that asks for them by offset (start and size).
+//
+// Rules:
+// - A page is found by seeking the list's index to the key of the row before it, when a page
+//   ending there was answered since the list's tables last changed; no rows before it are read.
+// - Otherwise the nearest kept key before the page is sought and the rows between are skipped,
+//   or the list is read from its start (the first page, or a start no page reached yet).
+// - Every answer keeps the key of its last row (the next page's start) and of the row before its
+//   first (the same page asked again); a few per list, for a bounded number of lists.
+// - A write to one of the list's tables forgets its keys and its count: answers are the same as
+//   those of LIMIT and OFFSET over the list at that moment.
+// - Runs on the caller's hold of the database's lock.
+class ListPages {
+public:
+    explicit ListPages(StateDatabase& db) : db_(db) {}
+
+    // The ids of the rows [start, start + size) of the list, in its order.
+    std::vector<int64_t> ids(const ListQuery& list, int64_t start, int64_t size);
+    // How many rows the list has.
+    int64_t count(const ListQuery& list);
+
+    // "?, ?, ?" for ids, whose values args receives: for `id IN (...)` over a page's ids ("NULL",
+    // which no id is in, for none).
+    static std::string placeholders(const std::vector<int64_t>& ids, StateDatabase::Args& args);
+
+private:
+    using KeyValues = std::vector<int64_t>;
+    struct Mark {
+        KeyValues key;  // of the row before the offset
+        uint64_t used = 0;
+    };
+    struct Kept {
+        uint64_t version = 0;
+        int64_t count = -1;
+        std::unordered_map<int64_t, Mark> marks;  // by offset
+        uint64_t used = 0;
+    };
+
+    // What is kept of the list (its query and parameters), forgotten when its tables changed.
+    Kept& kept(const ListQuery& list);
+    void keep(Kept& list, int64_t offset, KeyValues key);
+
+    StateDatabase& db_;
+    std::unordered_map<std::string, Kept> lists_;
+    uint64_t uses_ = 0;
+};
+
+}  // namespace demo

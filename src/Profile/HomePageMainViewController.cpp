@@ -73,7 +73,15 @@ void HomePageMainViewController::viewDidLoad() {
     headerRereshing();
 }
 
-void HomePageMainViewController::logoutNotification(const fnd::Notification&) { appearanceStep(); }
+void HomePageMainViewController::logoutNotification(const fnd::Notification&) {
+    backToTop();
+    appearanceStep();
+}
+
+// Whoever signs in next sees their header first, not the rows where the last user left the list.
+void HomePageMainViewController::backToTop() {
+    if (myTableView_) myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+}
 
 void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_ = JiazaiMoreViewCell::create();
@@ -128,6 +136,7 @@ void HomePageMainViewController::loginSuccessNotification(const fnd::Notificatio
                 if (self.notLoggedVC_ == cover) self.notLoggedVC_.reset();
             }));
     }
+    backToTop();
     headerRereshing();
 }
 

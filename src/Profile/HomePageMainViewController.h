@@ -92,6 +92,7 @@ private:
     void setUpMyCells();
     std::shared_ptr<ui::TableViewCell> headCell(ui::TableView& table, ui::IndexPath indexPath);
     void logoutNotification(const fnd::Notification&);
+    void backToTop();
     void appearanceStep();
     void updateStatusBarStyle();
     // The posts page of the signed-in user: its own posts (1), favourites (2) or likes (3).

@@ -52,6 +52,7 @@ void TadeViewController::viewDidLoad() {
     if (auto bar = headNavigationView()) bar->setTitle(User(infoDict_).nick());
     posts_ = makePager(true);
     replies_ = makePager(false);
+    emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this), {});
     headerRereshing();
 }
 
@@ -66,6 +67,7 @@ Pager TadeViewController::makePager(bool posts) {
     events.footerEnded = fnd::bindWeak(this, [](TadeViewController& self) {
         self.myTableView_->footerEndRefreshing();
         self.updateFooter();
+        self.updateEmptyState();
     });
     return Pager(weak_from_this(), {.rowsKey = posts ? UserPage::kPostsKey : UserPage::kRepliesKey,
                                     .totalKey = posts ? UserPage::kPostTotalKey : UserPage::kReplyTotalKey,
@@ -107,12 +109,33 @@ void TadeViewController::firstPageArrived(const fnd::Value& data) {
     myTableView_->headerEndRefreshing();
     updateFooter();
     myTableView_->reloadData();
+    updateEmptyState();
 }
 
 void TadeViewController::updateFooter() {
     if (!myTableView_) return;
     const Pager& shown = fatieSelected_ ? posts_ : replies_;
     myTableView_->changeTotal(shown.total(), shown.rows().size());
+}
+
+void TadeViewController::updateEmptyState() {
+    if (!myTableView_) return;
+    const Pager& shown = fatieSelected_ ? posts_ : replies_;
+    if (!shown.loaded()) {
+        emptyState_.changed(false);
+        return;
+    }
+    emptyState_.options().empty = {"无相关信息", fatieSelected_ ? "没有搜索到相关帖子" : "没有搜索到相关回帖"};
+    emptyState_.loaded(shown.empty());
+    const auto& empty = noMessageView();
+    if (!empty || empty->isHidden()) return;
+    // The view stands in the middle of the page unless the header, the hooked items and the tabs
+    // reach further down: then its title comes 30 points under the tab row.
+    const ui::Rect tabs = myTableView_->convertRectTo(myTableView_->rectForSection(kTabs), view().get());
+    ui::Rect frame = empty->frame();
+    frame.origin.y = std::max((view()->bounds().height() - frame.height()) / 2,
+                              tabs.maxY() + 30 - noMessageTitleLabel()->frame().y());
+    empty->setFrame(frame);
 }
 
 void TadeViewController::footerRereshing() { (fatieSelected_ ? posts_ : replies_).loadMore(); }
@@ -127,6 +150,7 @@ void TadeViewController::chooseTab(bool posts) {
     if (!myTableView_) return;
     myTableView_->reloadData();
     updateFooter();
+    updateEmptyState();
 }
 
 // Hooked items.

@@ -7,6 +7,7 @@
 #include "Profile/MyZhongZarvCell.h"
 #include "Profile/TadeHeadCell.h"
 #include "Profile/XuanzeView.h"
+#include "Widgets/EmptyState.h"
 #include "Widgets/JiazaiMoreViewCell.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -80,6 +81,9 @@ private:
     void firstPageArrived(const fnd::Value& data);
     void chooseTab(bool posts);
     void updateFooter();
+    // The empty-content view says the chosen tab has nothing, beneath the tab row, once the
+    // user's page has come.
+    void updateEmptyState();
     size_t hookedRows() const;
     // The user's header, and the rows of what the user has hooked (a title row, then three a row).
     std::shared_ptr<ui::TableViewCell> headerCell(ui::TableView& tableView, ui::IndexPath indexPath);
@@ -93,6 +97,7 @@ private:
     // request of that first page.
     Pager posts_, replies_;
     fnd::RequestSlot firstPage_;
+    EmptyState emptyState_;
     int64_t fans_ = 0, care_ = 0;
     bool fatieSelected_ = true;
     std::shared_ptr<QAVTableView> myTableView_;

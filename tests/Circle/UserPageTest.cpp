@@ -250,6 +250,78 @@ TEST_F(UserPageTest, FollowingCountsAFanAndARefusalPutsItBack) {
     settle();
 }
 
+// A tab that comes with no rows says so beneath the tab row, wherever the hooked items put it.
+TEST_F(UserPageTest, AnEmptyTabSaysSoBeneathTheTabs) {
+    for (const int hooked : {0, 3, 6}) {
+        SCOPED_TRACE(hooked);
+        server.reply(kPage, Reply::envelope(200, "", page(items(0, hooked), hooked, json::array(), 0, replies(0, 2), 2)));
+        open();
+        auto title = findViewByText(user->view(), "无相关信息");
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(findViewByText(user->view(), "没有搜索到相关帖子"));
+        auto tabs = cell<XuanzeView>(3);
+        ASSERT_TRUE(tabs);
+        const double tabsBottom = tabs->convertRectTo(tabs->bounds(), nullptr).maxY();
+        const ui::Rect shown = title->convertRectTo(title->bounds(), nullptr);
+        EXPECT_GT(shown.minY(), tabsBottom);
+        EXPECT_LT(shown.maxY(), user->view()->window()->bounds().height());
+
+        // The replies tab has rows: the text goes; back on the posts tab it returns.
+        ASSERT_TRUE(tapText(tabs, "回帖 · 2"));
+        settle();
+        EXPECT_FALSE(findViewByText(user->view(), "无相关信息"));
+        ASSERT_TRUE(tapText(cell<XuanzeView>(3), "晒物 · 0"));
+        settle();
+        EXPECT_TRUE(findViewByText(user->view(), "没有搜索到相关帖子"));
+        nav->setViewControllers({}, false);
+    }
+
+    // With posts, and an empty replies tab, only the replies tab says it is empty.
+    server.reply(kPage, Reply::envelope(200, "", page(json::array(), 0, posts(0, 2), 2, json::array(), 0)));
+    open();
+    EXPECT_FALSE(findViewByText(user->view(), "无相关信息"));
+    ASSERT_TRUE(tapText(cell<XuanzeView>(3), "回帖 · 0"));
+    settle();
+    EXPECT_TRUE(findViewByText(user->view(), "没有搜索到相关回帖"));
+
+    // A failed first load (of a user with nothing cached) says nothing about lists it never saw.
+    nav->setViewControllers({}, false);
+    server.reply(kPage, Reply::httpError(500));
+    open(1010);
+    EXPECT_FALSE(findViewByText(user->view(), "无相关信息"));
+}
+
+// On the demo data: the header's fans count is the number of rows of the fans list, before and
+// after following the user.
+TEST_F(UserPageTest, TheFansCountIsTheFansListsLength) {
+    QAVLoginUtil::setLoginState(true);
+    const auto fansRows = [&] {
+        auto head = cell<TadeHeadCell>(0);
+        EXPECT_TRUE(tap(head->fansView()));
+        auto fans = std::dynamic_pointer_cast<FansViewController>(top());
+        EXPECT_TRUE(fans);
+        if (!fans) return std::string();
+        settle();
+        const auto rows = std::to_string(fans->tableView()->numberOfRows(0));
+        nav->popViewController(false);
+        settle();
+        return rows;
+    };
+    open(1001);
+    auto head = cell<TadeHeadCell>(0);
+    ASSERT_TRUE(head);
+    const std::string before = head->fansLab()->text();
+    EXPECT_NE(before, "0");
+    EXPECT_EQ(fansRows(), before);
+
+    ASSERT_TRUE(tap(findById<ui::Button>(cell<TadeHeadCell>(0), "followBtn")));
+    settle();
+    head = cell<TadeHeadCell>(0);
+    EXPECT_EQ(findById<ui::Button>(head, "followBtn")->titleForState(ui::Normal), "已关注");
+    EXPECT_EQ(head->fansLab()->text(), std::to_string(std::stoi(before) + 1));
+    EXPECT_EQ(fansRows(), head->fansLab()->text());
+}
+
 TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
     QAVLoginUtil::setLoginState(true);
     // Before the first answer the avatar has nothing to show.

@@ -379,6 +379,35 @@ TEST_F(MePageTest, TheCoverLiesOverThePageWhileNobodyIsSignedIn) {
     EXPECT_EQ(page->notLoggedVC()->view()->superview(), page->view());
 }
 
+// Signing out and in as someone else: the page comes back at its top, with the new user's
+// header and items, wherever the last user left the list.
+TEST_F(MePageTest, ANewSignInShowsTheNewUsersHeaderFromTheTop) {
+    signIn();
+    serveMyPage(myPage(hookedEntries(1, 12), 12));
+    open();
+    answered(kMyPage);
+    const double top = table().minimumContentOffset().y;
+    scrollTo(table(), {0, 700});
+    ASSERT_FALSE(findViewByText(page->view(), "王小曼"));
+
+    QAVLoginUtil::setLoginState(false);
+    EXPECT_DOUBLE_EQ(table().contentOffset().y, top);
+    scrollTo(table(), {0, 700});  // under the cover, as the last user left it
+
+    storeUser(200731);
+    fnd::UserDefaults::standard()->setBool(true, "isuserlogin");
+    serveMyPage(myPage(hookedEntries(40, 3), 3, categories(2), "爱摄影的小林"));
+    fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+    advance(std::chrono::milliseconds(300));
+    answered(kMyPage);
+    EXPECT_DOUBLE_EQ(table().contentOffset().y, top);
+    EXPECT_TRUE(findViewByText(page->view(), "爱摄影的小林"));
+    auto items = std::dynamic_pointer_cast<MyZhongZarvCell>(table().cellForRow(ui::IndexPath::forRow(0, 2)));
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(isVisible(*items));
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41, 42}));
+}
+
 TEST_F(MePageTest, SavingTheProfileEditorShowsTheProfileAsTheServerNowHasIt) {
     signIn();
     serveMyPage(myPage(json::array(), 0));

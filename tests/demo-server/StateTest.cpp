@@ -205,10 +205,10 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
              EXPECT_EQ(after["huinfo"]["isCare"], 1);
          }},
         {"an unfollow leaves the follows list", get("care/list.json", {{"touid", std::to_string(kMe)}}),
-         post("care/edit.json", {{"touid", "1001"}, {"status", "0"}}),
+         post("care/edit.json", {{"touid", "1002"}, {"status", "0"}}),
          [](const json& before, const json& after, const json&) {
-             EXPECT_TRUE(contains(ids(before["datas"], "uid"), 1001));
-             EXPECT_FALSE(contains(ids(after["datas"], "uid"), 1001));
+             EXPECT_TRUE(contains(ids(before["datas"], "uid"), 1002));
+             EXPECT_FALSE(contains(ids(after["datas"], "uid"), 1002));
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
          }},
         {"a hooked item leads the Me page's items; the answer counts and pictures the user's items",
@@ -329,6 +329,38 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
         EXPECT_EQ(answer["status"], 200) << answer.dump();
         c.check(before, ok(c.read), answer);
     }
+}
+
+// Every user's fans and follows counts, wherever a user's record carries them, are the lengths of
+// the fans and follows lists; a follow moves both sides.
+TEST_F(DemoServerStateTest, EveryUsersCountsAreTheLengthsOfTheirLists) {
+    const auto listLength = [&](const char* path, int64_t uid) {
+        const json page = ok(get(path, {{"touid", std::to_string(uid)}, {"start", "0"}, {"size", "100"}}));
+        EXPECT_EQ(page["total"], page["datas"].size()) << path << " " << uid;
+        return page["datas"].size();
+    };
+    const auto expectCountsOfTheLists = [&](const std::string& when) {
+        for (const int64_t uid : {int64_t{7}, int64_t{123}, int64_t{1001}, int64_t{1002}, int64_t{1003}, int64_t{1004},
+                                  int64_t{1005}, int64_t{1006}, int64_t{1007}, int64_t{1008}, int64_t{2101}, int64_t{2102},
+                                  int64_t{2103}, int64_t{2104}, int64_t{2105}, int64_t{100086}, int64_t{200731}, kMe}) {
+            const json info = ok(get("user/hisPage.json", {{"touid", std::to_string(uid)}}))["huinfo"];
+            ASSERT_EQ(info["uid"], uid) << when;
+            EXPECT_EQ(info["fans"], listLength("care/fans.json", uid)) << when << ": fans of " << uid;
+            EXPECT_EQ(info["care"], listLength("care/list.json", uid)) << when << ": follows of " << uid;
+        }
+        const json mine = ok(get("user/myPage.json"))["uinfo"];
+        EXPECT_EQ(mine["fans"], listLength("care/fans.json", kMe)) << when;
+        EXPECT_EQ(mine["care"], listLength("care/list.json", kMe)) << when;
+    };
+    expectCountsOfTheLists("seeded");
+    // 小鹿爱数码 has fans, and the account does not follow him yet: following him adds her.
+    const json author = ok(get("user/hisPage.json", {{"touid", "1001"}}))["huinfo"];
+    EXPECT_GT(author["fans"].get<int64_t>(), 0);
+    EXPECT_EQ(author["isCare"], 0);
+    ok(post("care/edit.json", {{"touid", "1001"}, {"status", "1"}}));
+    ok(post("care/edit.json", {{"touid", "1004"}, {"status", "0"}}));
+    expectCountsOfTheLists("after a follow and an unfollow");
+    EXPECT_EQ(ok(get("care/fans.json", {{"touid", "1001"}}))["datas"][0]["uid"], kMe);
 }
 
 TEST_F(DemoServerStateTest, PublishedPostsLeadTheFeedAndTheirAuthorsListsUntilDeleted) {

@@ -46,19 +46,10 @@ json Records::userCard(int64_t uid, int64_t viewer) {
 
 bool Records::userExists(int64_t uid) { return db_.integer("SELECT 1 FROM users WHERE uid = ?", {uid}).has_value(); }
 
-int64_t Records::fans(int64_t uid) {
-    return db_.integer("SELECT COALESCE((SELECT fans_base FROM users WHERE uid = ?), 0)"
-                       " + (SELECT COUNT(*) FROM follows WHERE touid = ?)",
-                       {uid, uid})
-        .value_or(0);
-}
+// A user's counts are the lengths of the lists care/fans.json and care/list.json give.
+int64_t Records::fans(int64_t uid) { return db_.integer("SELECT COUNT(*) FROM follows WHERE touid = ?", {uid}).value_or(0); }
 
-int64_t Records::follows(int64_t uid) {
-    return db_.integer("SELECT COALESCE((SELECT care_base FROM users WHERE uid = ?), 0)"
-                       " + (SELECT COUNT(*) FROM follows WHERE uid = ?)",
-                       {uid, uid})
-        .value_or(0);
-}
+int64_t Records::follows(int64_t uid) { return db_.integer("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid}).value_or(0); }
 
 bool Records::isFollowing(int64_t uid, int64_t touid) {
     return db_.integer("SELECT 1 FROM follows WHERE uid = ? AND touid = ?", {uid, touid}).has_value();

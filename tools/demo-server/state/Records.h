@@ -16,7 +16,8 @@ namespace demo {
 // The records the answers share, read from the state in the keys the app reads: users (brief and
 // with their counts) and posts (a card for every list: the feed, "我的晒物", favourites, likes,
 // a user's page, search results). Counts are counted: likes, replies and favourites of a post are
-// its rows plus the data's figure for before its instant; fans and follows of a user likewise.
+// its rows plus the data's figure for before its instant; fans and follows of a user are their
+// rows alone, so that the counts agree with the lists.
 class Records {
 public:
     explicit Records(StateContext& context) : context_(context), db_(context.db) {}

@@ -74,8 +74,8 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
             if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
             db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {who(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
-                    text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), number(u, "fans"),
-                    number(u, "care"), number(u, "praised"), text(u, "mobile")});
+                    text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), int64_t{0},
+                    int64_t{0}, number(u, "praised"), text(u, "mobile")});
             if (auto token = text(u, "token"); !token.empty())
                 db.run("INSERT INTO sessions VALUES(?, ?)", {token, who(u, "uid")});
         }

@@ -11,8 +11,10 @@ namespace demo {
 namespace {
 
 // Counts (likes, replies, fans) are rows; the data's own figures for what happened before the
-// data's instant are the `*_base` columns. Documents (`card`, `doc`) keep a record's fields that
-// nothing changes, as JSON.
+// data's instant are the `*_base` columns. Fans and follows have no such figure, so that a user's
+// counts are the lengths of their lists (`fans_base` and `care_base` stay 0; state folders of
+// earlier runs have them). Documents (`card`, `doc`) keep a record's fields that nothing changes,
+// as JSON.
 constexpr std::string_view kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE users(uid INTEGER PRIMARY KEY, nick TEXT NOT NULL, head TEXT NOT NULL, gender INTEGER NOT NULL,"

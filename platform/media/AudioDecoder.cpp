@@ -82,8 +82,9 @@ AudioDecodeOutcome decodeAudioInput(AVFormatContext* format, double from, const 
             const int made = swr_convert(convert.get(), &dst, room, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
             av_frame_unref(frame.get());
             size_t frames = static_cast<size_t>(std::max(made, 0));
-            // The samples before the time asked for are left out.
-            const auto early = static_cast<size_t>(std::clamp((from - at) * piece.sampleRate, 0.0, static_cast<double>(frames)));
+            // The samples before the time asked for are left out (from the start, every one counts).
+            const auto early =
+                from > 0 ? static_cast<size_t>(std::clamp((from - at) * piece.sampleRate, 0.0, static_cast<double>(frames))) : size_t{0};
             frames = std::min(frames - early, limit - handedOn);
             if (frames == 0) continue;
             if (early) std::copy_n(piece.samples.begin() + static_cast<ptrdiff_t>(early * channels), frames * channels, piece.samples.begin());

@@ -57,13 +57,16 @@ void AVPlayer::setRate(double rate) {
 }
 
 void AVPlayer::updateSound() {
-    if (rate_ != 1 || !item_ || item_->status() != AVPlayerItem::StatusReadyToPlay || !item_->isComplete()) {
+    // The sound goes with the picture from the first bytes of a download on. Where the time waits
+    // at the end of what has arrived the sound stops, and it starts again from the time once the
+    // item keeps up again.
+    if (rate_ != 1 || !item_ || item_->status() != AVPlayerItem::StatusReadyToPlay || item_->isPlaybackBufferEmpty()) {
         if (sound_) sound_->stop();
         soundStarted_ = false;
         return;
     }
     if (soundStarted_) return;
-    if (!sound_) sound_ = std::make_unique<PlayerSound>(item_->filePath());
+    if (!sound_) sound_ = item_->makeSound();
     sound_->play(time_);
     soundStarted_ = true;
 }

@@ -14,8 +14,8 @@
 namespace media {
 
 // Plays one AVPlayerItem on the main run loop's clock. While the rate is 1 the time advances with
-// the clock, up to what the item has loaded, and once the item's file is all here its sound plays
-// through the AudioOutput; at the end the player stops and posts kDidPlayToEndTimeNotification
+// the clock, up to what the item has loaded, and its sound plays through the AudioOutput, from the
+// bytes as they arrive (silent while the buffer is empty); at the end the player stops and posts kDidPlayToEndTimeNotification
 // (object: the item). Seeks complete on the next turn.
 // Frames are decoded ahead on the item's worker; the one of the time is shown when asked
 // (PlayerLayer asks when it draws), the newest that has arrived until it is there. Main thread only.

@@ -113,6 +113,11 @@ void AVPlayerItem::fail() {
     notify(Key::Status);
 }
 
+std::unique_ptr<PlayerSound> AVPlayerItem::makeSound() const {
+    if (bytes_) return std::make_unique<PlayerSound>(bytes_);
+    return std::make_unique<PlayerSound>(path_);
+}
+
 bool AVPlayerItem::isComplete() const {
     if (heldBytes_) return false;
     return bytes_ ? bytes_->isComplete() : status_ == StatusReadyToPlay;

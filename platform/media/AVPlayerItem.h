@@ -10,6 +10,7 @@
 
 #include "media/CMTime.h"
 #include "media/FramePump.h"
+#include "media/PlayerSound.h"
 
 namespace net {
 class HttpClient;
@@ -56,6 +57,8 @@ public:
     // Whether every byte is here.
     bool isComplete() const;
     const std::filesystem::path& filePath() const { return path_; }
+    // The item's sound: from the bytes as they arrive while it is downloaded, else from its file.
+    std::unique_ptr<PlayerSound> makeSound() const;
 
     // Observers of the four values, called on the main queue after a change; the id removes one.
     int addObserver(Observer observer);

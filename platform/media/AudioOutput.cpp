@@ -198,8 +198,9 @@ void AudioStream::write(const float* samples, size_t frames) {
         if (state_->stopped || state_->finished || state_->done) return;
         outRate = output_->rate, outChannels = output_->channels;
         if (!output_->device) {
-            // Nowhere to play: the samples count as heard.
-            state_->playedFrames += static_cast<int64_t>(frames) * std::max(outRate, 1) / rate_;
+            // Nowhere to play: the samples count as heard, at the stream's own rate (playedSeconds
+            // reads them so while no device is open).
+            state_->playedFrames += static_cast<int64_t>(frames);
             return;
         }
     }

@@ -215,15 +215,15 @@ void MoviePlayer::schedule() {
 }
 
 void MoviePlayer::updateSound() {
-    // The sound plays once the whole file is here, from where the picture is; waiting, a pause
-    // or a stop silences it.
-    if (state_ != PlaybackState::Playing || waiting_ || !info_ || !isComplete()) {
+    // The sound plays from where the picture is, from the bytes as they arrive while they do;
+    // waiting, a pause or a stop silences it.
+    if (state_ != PlaybackState::Playing || waiting_ || !info_) {
         if (sound_) sound_->stop();
         soundStarted_ = false;
         return;
     }
     if (soundStarted_) return;
-    if (!sound_) sound_ = std::make_unique<PlayerSound>(pathForURL(contentURL_));
+    if (!sound_) sound_ = bytes_ ? std::make_unique<PlayerSound>(bytes_) : std::make_unique<PlayerSound>(pathForURL(contentURL_));
     sound_->play(time_);
     soundStarted_ = true;
 }

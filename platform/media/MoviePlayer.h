@@ -30,7 +30,7 @@ class GrowingBuffer;
 // named by the SHA-1 of the address, used again by later players, kept only once whole) and plays
 // from the bytes as they arrive: it starts once kKeepUpSeconds ahead have arrived (or all of a
 // shorter rest), and waits again when the time reaches what has arrived, showing its spinner while
-// it waits. Its sound plays through the AudioOutput once the file is whole. A file:// address or
+// it waits. Its sound plays through the AudioOutput with the picture, from the bytes as they arrive. A file:// address or
 // a path is read in place.
 //
 // At the end of a playback, when the file cannot be fetched or read, when the download stops

@@ -1,15 +1,83 @@
 #include "media/PlayerSound.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include "foundation/Log.h"
 #include "media/AudioOutput.h"
+#include "media/GrowingBuffer.h"
 
 namespace media {
+
+// The thread that decodes arriving bytes into a stream as they come.
+struct PlayerSound::Feeder {
+    std::atomic<bool> cancelled{false};
+    std::shared_ptr<GrowingBuffer> bytes;
+    std::mutex mutex;
+    std::condition_variable stopping;
+    // Opened by the thread once the first samples tell their rate and channels.
+    std::shared_ptr<AudioStream> stream;
+    bool finished = false;
+    std::thread thread;
+
+    void run(double fromSeconds) {
+        double written = 0;
+        std::string error;
+        const bool whole = AudioDecoder::decodeArriving(
+            bytes, fromSeconds,
+            [&](const DecodedAudio& piece) {
+                std::shared_ptr<AudioStream> to;
+                {
+                    std::lock_guard lock(mutex);
+                    if (!stream) stream = AudioOutput::shared().openStream(piece.sampleRate, piece.channels);
+                    to = stream;
+                }
+                if (!to) return false;
+                to->write(piece.samples.data(), piece.frames());
+                written += piece.duration();
+                // The loudspeaker plays on its own thread and says nothing when it has: how far it
+                // has come is looked at now and then, and a stop wakes the wait at once.
+                std::unique_lock lock(mutex);
+                while (!cancelled && !to->isDone() && written - to->playedSeconds() > kAheadSeconds)
+                    stopping.wait_for(lock, std::chrono::milliseconds(50));
+                return !cancelled && !to->isDone();
+            },
+            &error, &cancelled);
+        if (cancelled) return;
+        if (!whole) fnd::Log::info("streamed sound ends early: " + error);
+        std::lock_guard lock(mutex);
+        finished = true;
+        // What was decoded plays out.
+        if (stream) stream->finish();
+    }
+
+    ~Feeder() {
+        {
+            std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        stopping.notify_all();
+        bytes->interrupt();
+        if (thread.joinable()) thread.join();
+        if (stream) stream->stop();
+    }
+
+    bool isPlaying() {
+        std::lock_guard lock(mutex);
+        return stream ? !stream->isDone() : !finished;
+    }
+};
 
 PlayerSound::PlayerSound(std::filesystem::path file) : file_(std::move(file)) {}
 
 PlayerSound::PlayerSound(DecodedAudio audio) : decoded_(true), audio_(std::move(audio)) {}
+
+PlayerSound::PlayerSound(std::shared_ptr<GrowingBuffer> bytes) : bytes_(std::move(bytes)) {}
 
 PlayerSound::~PlayerSound() { stop(); }
 
@@ -24,6 +92,12 @@ const DecodedAudio* PlayerSound::audio() {
 void PlayerSound::play(double fromSeconds) {
     stop();
     if (!AudioOutput::shared().isEnabled()) return;
+    if (bytes_) {
+        feeder_ = std::make_unique<Feeder>();
+        feeder_->bytes = bytes_;
+        feeder_->thread = std::thread([feeder = feeder_.get(), fromSeconds] { feeder->run(fromSeconds); });
+        return;
+    }
     const DecodedAudio* sound = audio();
     if (!sound) return;
     const size_t from = static_cast<size_t>(std::max(0.0, std::floor(fromSeconds * sound->sampleRate)));
@@ -35,10 +109,14 @@ void PlayerSound::play(double fromSeconds) {
 }
 
 void PlayerSound::stop() {
+    feeder_.reset();
     if (stream_) stream_->stop();
     stream_.reset();
 }
 
-bool PlayerSound::isPlaying() const { return stream_ && !stream_->isDone(); }
+bool PlayerSound::isPlaying() const {
+    if (feeder_) return feeder_->isPlaying();
+    return stream_ && !stream_->isDone();
+}
 
 }  // namespace media

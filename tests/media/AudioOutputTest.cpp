@@ -113,6 +113,12 @@ TEST_F(AudioOutputTest, WithoutASoundDeviceSoundGoesNowhereAndThePlayersCarryOn)
     EXPECT_EQ(AudioOutput::shared().playingStreams(), 0u);
     advance(std::chrono::seconds(1));
     EXPECT_EQ(finished, 1);
+    // Samples written count as played at once, at their own rate.
+    auto stream = AudioOutput::shared().openStream(22050, 1);
+    ASSERT_TRUE(stream);
+    std::vector<float> half(11025, 0.25f);
+    stream->write(half.data(), half.size());
+    EXPECT_NEAR(stream->playedSeconds(), 0.5, 1e-6);
 }
 
 TEST_F(AudioOutputTest, StreamsOfOtherRatesAndChannelCountsAreMixedAtTheDevicesRate) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "media/AudioDecoder.h"
+#include "media/AudioOutput.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"
 #include "media/ClipWriter.h"
@@ -148,6 +152,93 @@ TEST_F(StreamingPlaybackTest, ADownloadCutHalfWayFailsBothPlayersAndKeepsNothing
     EXPECT_EQ(movie->playbackState(), MoviePlayer::PlaybackState::Stopped);
     EXPECT_TRUE(nothingCached());
     EXPECT_EQ(server_.requestCount("video/cut.mov"), 2u);
+}
+
+// What the loudspeaker heard through SDL's disk driver, which writes it to a file as it plays (in
+// real time): the seconds from the first to the last audible sample of the first channel, and how
+// loud they were.
+struct HeardSound {
+    double seconds = 0;
+    double rms = 0;
+};
+
+HeardSound heardIn(const std::filesystem::path& file) {
+    const int channels = media::AudioOutput::shared().deviceChannels(), rate = media::AudioOutput::shared().deviceRate();
+    const auto bytes = fnd::Files::readFile(file);
+    if (!bytes || channels <= 0 || rate <= 0) return {};
+    std::vector<float> samples(bytes->size() / sizeof(float));
+    std::memcpy(samples.data(), bytes->data(), samples.size() * sizeof(float));
+    const size_t frames = samples.size() / size_t(channels);
+    size_t first = frames, last = 0;
+    double sum = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        const float v = samples[f * size_t(channels)];
+        if (std::abs(v) <= 1e-3f) continue;
+        first = std::min(first, f), last = f;
+    }
+    if (first >= frames) return {};
+    for (size_t f = first; f <= last; ++f) sum += double(samples[f * size_t(channels)]) * samples[f * size_t(channels)];
+    return {double(last - first + 1) / rate, std::sqrt(sum / double(last - first + 1))};
+}
+
+// A streamed video is heard from its first bytes, as its picture is seen: the download held at
+// 40 % (four of its ten seconds), each player's sound plays while the rest has not come. The video
+// player's sound stops where its time waits at the loaded end and goes on once the rest is here.
+TEST_F(StreamingPlaybackTest, BothPlayersSoundStartsWithThePictureBeforeTheDownloadEnds) {
+    media::ClipWriter::Options o;
+    o.width = 64;
+    o.height = 64;
+    o.seconds = kSeconds;
+    o.indexFirst = true;
+    ASSERT_TRUE(media::ClipWriter::write(tempDir() / "toned.mov", o));
+    const auto source = media::AudioDecoder::decodeFile(tempDir() / "toned.mov");
+    ASSERT_TRUE(source);
+    double sourceRms = 0;
+    for (float v : source->samples) sourceRms += double(v) * v;
+    sourceRms = std::sqrt(sourceRms / double(source->samples.size()));
+    clip_ = *fnd::Files::readFile(tempDir() / "toned.mov");
+    auto& output = media::AudioOutput::shared();
+
+    // The video player.
+    const auto heardFromItem = tempDir() / "item.raw";
+    output.enable({"disk", heardFromItem.string()});
+    auto item = AVPlayerItem::playerItemWithURL(serve("toned.mov", Reply().pausedAfter(fraction(0.4))));
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    runUntil([&] { return item->status() != AVPlayerItem::StatusUnknown; });
+    ASSERT_EQ(item->status(), AVPlayerItem::StatusReadyToPlay);
+    player->play();
+    runUntil([&] { return heardIn(heardFromItem).seconds >= 0.5; });
+    EXPECT_FALSE(item->isComplete());
+    EXPECT_NEAR(heardIn(heardFromItem).rms / sourceRms, 1.0, 0.1);
+    EXPECT_EQ(output.playingStreams(), 1u);
+    // The picture reaches the end of what has arrived: the sound waits with it.
+    advance(6s);
+    ASSERT_TRUE(item->isPlaybackBufferEmpty());
+    EXPECT_EQ(output.playingStreams(), 0u);
+    server_.release("video/toned.mov");
+    runUntil([&] { return item->isComplete(); });
+    advance(100ms);
+    // Its stream opens with the first samples decoded from the time on.
+    runUntil([&] { return output.playingStreams() == 1; });
+    player->pause();
+    EXPECT_EQ(output.playingStreams(), 0u);
+
+    // The movie player.
+    const auto heardFromMovie = tempDir() / "movie.raw";
+    output.enable({"disk", heardFromMovie.string()});
+    auto movie = MoviePlayer::create();
+    movie->setContentURL(serve("toned-too.mov", Reply().pausedAfter(fraction(0.4))));
+    movie->play();
+    // It plays once two seconds ahead have arrived; its time moves on the next tick.
+    runUntil([&] { return movie->currentFrame() && !movie->isLoading(); });
+    advance(100ms);
+    runUntil([&] { return heardIn(heardFromMovie).seconds >= 0.5; });
+    EXPECT_FALSE(movie->isComplete());
+    EXPECT_NEAR(heardIn(heardFromMovie).rms / sourceRms, 1.0, 0.1);
+    movie->stop();
+    EXPECT_EQ(output.playingStreams(), 0u);
+    output.disable();
+    server_.release("video/toned-too.mov");
 }
 
 // A video's download holds what follows its first bytes back for their reader: the rest comes

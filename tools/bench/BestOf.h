@@ -119,4 +119,23 @@ inline int interleavedReport(const char* what, const char* baselineWhat, double 
     return ratioReport(what, baselineWhat, target, best(times.measured), best(times.baseline));
 }
 
+// Prints the rounds as interleavedReport does, then judges the median of the rounds' ratios (each
+// round of f against the round of the baseline beside it): "<what>: median ratio R of N paired
+// rounds (goal at most T): met" (or "NOT MET"). Answers the program's exit code.
+inline int pairedMedianReport(const char* what, const char* baselineWhat, double target, const Interleaved& times) {
+    std::vector<double> ratios;
+    for (size_t k = 0; k < times.measured.size() && k < times.baseline.size(); ++k)
+        ratios.push_back(times.measured[k] / times.baseline[k]);
+    const auto best = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    std::printf("%zu rounds in turns: %s best %.2f ms, median %.2f ms; %s best %.2f ms, median %.2f ms; ratio of the bests %.2f\n",
+                ratios.size(), what, best(times.measured) * 1000, medianOf(times.measured) * 1000, baselineWhat,
+                best(times.baseline) * 1000, medianOf(times.baseline) * 1000,
+                best(times.baseline) > 0 ? best(times.measured) / best(times.baseline) : 0.0);
+    const double ratio = medianOf(ratios);
+    const bool met = !ratios.empty() && ratio <= target;
+    std::printf("%s against %s: median ratio %.2f of %zu paired rounds (goal at most %g): %s\n", what, baselineWhat, ratio,
+                ratios.size(), target, met ? "met" : "NOT MET");
+    return met ? 0 : 1;
+}
+
 }  // namespace zarv::bench

@@ -3,7 +3,8 @@
 // picture (the request, the bytes as they arrive, the container opened over them, the first frame
 // decoded on the worker and handed to the main loop), against FFmpeg opening the same bytes from
 // memory and decoding and converting its first frame. The player should take at most 1.5 times as
-// long, measured in the same run.
+// long: the median ratio of rounds of the two taken in turns, each round of the player against the
+// round from memory beside it, so that what else the machine runs weighs on both alike.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@ extern "C" {
 #include <vector>
 
 #include "BestOf.h"
+#include "RunFolder.h"
 #include "DemoServer.h"
 #include "foundation/Files.h"
 #include "foundation/RunLoop.h"
@@ -38,6 +40,8 @@ constexpr int kSide = 480;
 constexpr int kFps = 30;
 
 struct Setup {
+    // The run's own: two runs side by side share no cache.
+    zarv::bench::RunFolder folder{"zarv-bench-first-frame"};
     std::filesystem::path home;
     std::string bytes;
     std::unique_ptr<demo::DemoServer> server;
@@ -46,9 +50,7 @@ struct Setup {
     std::shared_ptr<media::AVPlayer> player;
 
     Setup() {
-        home = std::filesystem::temp_directory_path() / "zarv-bench-first-frame";
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
+        home = folder.path();
         fnd::Sandbox::setHome(home / "home");
         fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
         media::ClipWriter::Options o;
@@ -202,6 +204,6 @@ BENCHMARK(BM_FirstFrameFromMemory)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
     const auto times = zarv::bench::interleaved(firstFrameThroughThePlayer, firstFrameFromMemory, 101, endTheRoundBefore);
-    return zarv::bench::interleavedReport("first frame of a remote 480 x 480 clip on loopback",
+    return zarv::bench::pairedMedianReport("first frame of a remote 480 x 480 clip on loopback",
                                           "FFmpeg opening and decoding it from memory", 1.5, times);
 }

@@ -2,7 +2,8 @@
 // file read, decoded and scaled) against asked for again in the same run (the library's cache).
 // The second should cost at most 0.1 times the first. And the first ask of a thumbnail against
 // reading and decoding the whole photo: the thumbnail (decoded at the scale that covers the tile)
-// should cost at most a quarter of that; the program prints the ratio of one run.
+// should cost at most a quarter of that, as the median ratio of rounds of the two in turns. Each run
+// keeps its photos in a temporary folder of its own, removed when it ends.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "BestOf.h"
+#include "RunFolder.h"
 #include "foundation/Files.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
@@ -25,19 +27,18 @@ using svc::PhotoLibrary;
 constexpr ui::Size kTile{93, 93};
 
 struct Fixture {
+    // The run's own: two runs side by side do not share a library.
+    zarv::bench::RunFolder home{"zarv-bench-thumbnail"};
     std::vector<svc::PhotoAssetPtr> assets;
     std::filesystem::path file;
     Fixture() {
-        const auto home = std::filesystem::temp_directory_path() / "zarv-bench-thumbnail";
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
-        fnd::Sandbox::setHome(home);
+        fnd::Sandbox::setHome(home.path());
         fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
         auto photo = std::make_shared<ui::Image>(4000, 3000);
         for (int y = 0; y < 3000; y += 7)
             for (int x = 0; x < 4000; x += 5)
                 photo->setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
-        file = home / "photo.jpg";
+        file = home.path() / "photo.jpg";
         fnd::Files::writeFileAtomically(file, photo->jpegData(0.9));
         std::vector<std::string> ids;
         PhotoLibrary::performChanges([&](PhotoLibrary::ChangeRequest& request) {
@@ -113,5 +114,5 @@ int main(int argc, char** argv) {
                 thumbnailCpu.total() * 1000, thumbnailCpu.user * 1000, thumbnailCpu.system * 1000, wholeCpu.total() * 1000,
                 wholeCpu.user * 1000, wholeCpu.system * 1000, thumbnailCpu.total() / wholeCpu.total(),
                 thumbnailCpu.user / wholeCpu.user);
-    return zarv::bench::interleavedReport("first thumbnails of 12-megapixel photos", "decoding them whole", 0.25, times);
+    return zarv::bench::pairedMedianReport("first thumbnails of 12-megapixel photos", "decoding them whole", 0.25, times);
 }

@@ -2,7 +2,8 @@
 // AVPlayer, PlayerLayer drawing one frame per tick of the run loop's clock, each tick waiting for
 // the worker's frame of its time, so that no frame is dropped) against decoding and converting the
 // same frames to RGBA directly with libavcodec and libswscale. The player should cost at most 1.3
-// times the direct decoding, measured in the same run.
+// times the direct decoding: the median ratio of rounds of the two taken in turns, each round of the
+// player against the direct decoding beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@ extern "C" {
 #include <vector>
 
 #include "BestOf.h"
+#include "RunFolder.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "media/AVPlayer.h"
@@ -34,11 +36,10 @@ constexpr double kSeconds = 10;
 
 const std::filesystem::path& clip() {
     static const std::filesystem::path file = [] {
-        const auto home = std::filesystem::temp_directory_path() / "zarv-bench-video-player";
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
+        // The run's own: two runs side by side share no clip.
+        static zarv::bench::RunFolder folder("zarv-bench-video-player");
+        const auto& home = folder.path();
         fnd::Sandbox::setHome(home);
-        std::filesystem::create_directories(home, ec);
         media::ClipWriter::Options o;
         o.width = kSide;
         o.height = kSide;
@@ -136,12 +137,12 @@ int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
     const auto& path = clip();
     const auto times = zarv::bench::interleaved([&] { return playThroughThePlayer(path); }, [&] { return decodeDirectly(path); },
-                                                7, [] {});
+                                                15, [] {});
     // The processor time too: the player decodes on a worker beside the main loop, so on a busy
     // machine its time also counts the waits for a core for two threads.
     const double playerCpu = zarv::bench::bestOfProcessorTime([&] { return playThroughThePlayer(path); }, 3);
     const double directCpu = zarv::bench::bestOfProcessorTime([&] { return decodeDirectly(path); }, 3);
     zarv::bench::ratioReport("processor time: 10 s through the player", "decoded directly", 1.3, playerCpu, directCpu);
-    return zarv::bench::interleavedReport("wall time: 10 s of a 480 x 480 clip through the player",
+    return zarv::bench::pairedMedianReport("wall time: 10 s of a 480 x 480 clip through the player",
                                           "decoded directly with libavcodec", 1.3, times);
 }

@@ -16,9 +16,14 @@ bool Caret::isOn() const {
     return std::fmod(elapsed - 1, 1.0) < 0.7;
 }
 
-void Caret::paint(Painter& painter, const Rect& line) const {
+Rect Caret::barRect(const Rect& line, double lineStartX) {
+    const bool atLineStart = line.x() <= lineStartX + 0.5;
+    return {line.x() - (atLineStart ? kWidth : kWidth / 2), line.y(), kWidth, line.height()};
+}
+
+void Caret::paint(Painter& painter, const Rect& line, double lineStartX) const {
     if (!isOn()) return;
-    painter.fillRect({line.x() - kWidth / 2, line.y(), kWidth, line.height()}, color(), kWidth / 2);
+    painter.fillRect(barRect(line, lineStartX), color(), kWidth / 2);
 }
 
 }  // namespace ui

@@ -19,8 +19,12 @@ public:
     // The focus came, or the text or the caret moved: solid again.
     void restart();
     bool isOn() const;
-    // Draws the caret as a bar at the given x, top and height (the line's), when it is on.
-    void paint(Painter& painter, const Rect& line) const;
+    // Draws the caret as a bar at the given x, top and height (the line's), when it is on: centred
+    // on x between characters, and just before x at the start of a line (lineStartX), so that it
+    // never covers the line's first character (or the placeholder's).
+    void paint(Painter& painter, const Rect& line, double lineStartX) const;
+    // The bar that paint draws.
+    static Rect barRect(const Rect& line, double lineStartX);
 
 private:
     fnd::TimePoint start_{};

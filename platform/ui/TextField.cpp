@@ -123,18 +123,19 @@ bool TextField::sideViewShows(TextFieldViewMode mode) const {
     return false;
 }
 
+bool TextField::showsBox() const {
+    return borderStyle_ != TextBorderStyle::None || !backgroundColor().isClear() || borderWidth() > 0;
+}
+
 Rect TextField::textRect() const {
     Rect r = bounds();
-    if (borderStyle_ == TextBorderStyle::RoundedRect || borderStyle_ == TextBorderStyle::Bezel || borderStyle_ == TextBorderStyle::Line)
-        r = r.insetBy(EdgeInsets{0, 7, 0, 7});
-    if (leftView_ && sideViewShows(leftViewMode_)) {
-        double w = leftView_->frame().width();
-        r = r.insetBy(EdgeInsets{0, w, 0, 0});
-    }
-    if (rightView_ && sideViewShows(rightViewMode_)) {
-        double w = rightView_->frame().width();
-        r = r.insetBy(EdgeInsets{0, 0, 0, w});
-    }
+    // A field drawn as a box (its border style, or a background or border of its own) keeps its
+    // text and placeholder off the box's edges; a side view takes the place of the margin on its
+    // side.
+    const double margin = showsBox() ? kTextMargin : 0;
+    const bool left = leftView_ && sideViewShows(leftViewMode_);
+    const bool right = rightView_ && sideViewShows(rightViewMode_);
+    r = r.insetBy(EdgeInsets{0, left ? leftView_->frame().width() : margin, 0, right ? rightView_->frame().width() : margin});
     return r;
 }
 
@@ -174,7 +175,7 @@ void TextField::paint(Painter& painter) const {
     } else {
         painter.drawText(displayedText(), line, font_, textColor_, options);
     }
-    if (isFirstResponder()) caret_.paint(painter, caretRect());
+    if (isFirstResponder()) caret_.paint(painter, caretRect(), r.x());
 }
 
 Rect TextField::caretRect() const {

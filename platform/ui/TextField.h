@@ -77,6 +77,11 @@ public:
     // The clear button.
     bool clearText();
 
+    // The margin between a boxed field's edges and its text (see textRect).
+    static constexpr double kTextMargin = 7;
+    // Whether the field draws a box: a border style, or a background or border of its own.
+    bool showsBox() const;
+
     // What shows: the text (bullets for secure entry), or nothing.
     std::string displayedText() const override;
     Rect textRect() const;

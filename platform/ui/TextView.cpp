@@ -138,7 +138,7 @@ void TextView::paint(Painter& painter) const {
     } else {
         painter.drawText(attributed_ ? *attributed_ : AttributedText(text_), r, font_, textColor_, options);
     }
-    if (editable_ && isFirstResponder()) caret_.paint(painter, caretRect());
+    if (editable_ && isFirstResponder()) caret_.paint(painter, caretRect(), textArea().x());
     if (scrolled) painter.restore();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/NavigationController.h"
 #include "ui/PanGestureRecognizer.h"
 #include "Widgets/PassThroughTap.h"
+#include "Widgets/TextViewHint.h"
 
 namespace zarv {
 
@@ -66,10 +67,7 @@ void LastMessageController::setPickerView() {
 }
 
 void LastMessageController::setPlaceHolder() {
-    placeHolder_ = kitLabel(*lMessageText_, {.frame = {5, 5, lMessageText_->frame().width(), 20}, .color = Palette::secondary,
-                                             .text = "可注明需要的出发日期，酒店要求，成员特殊要求", .background = ui::Color::clear(),
-                                             .id = "placeHolder"});
-    placeHolder_->setFont(lMessageText_->font());
+    placeHolder_ = addTextViewHint(*lMessageText_, "可注明需要的出发日期，酒店要求，成员特殊要求", Palette::secondary);
 }
 
 void LastMessageController::endEditing() {

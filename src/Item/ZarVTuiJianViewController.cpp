@@ -1,6 +1,7 @@
 #include "Item/ZarVTuiJianViewController.h"
 
 #include "Core/Item.h"
+#include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/RecommendedItemsReply.h"
 #include "Category/SafeAccess.h"
@@ -68,11 +69,14 @@ void ZarVTuiJianViewController::viewDidLoad() {
     headView2_ = makeHeadCard({16 + card, 0, card, card + 30}, true);
     headView2_.view->setAccessibilityIdentifier("headView2");
 
+    auto ticket = firstPage_.start();
     QAVNetworkUtil::sharedInstance()->articlePushStart(
         0, kFirstPageSize,
-        fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        ticket(fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            // The cached copy is followed by the server's answer; the server's is the last.
+            if (code != ApiResultCode::FromCache) self.firstPage_.cancel();
             self.firstPageArrived(data);
-        }),
+        })),
         nullptr);
 }
 
@@ -97,6 +101,11 @@ ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::
 }
 
 void ZarVTuiJianViewController::firstPageArrived(const fnd::Value& data) {
+    // A next page asked for after the cached copy continues the rows this answer replaces.
+    if (nextPage_.pending()) {
+        nextPage_.cancel();
+        tableView_->footerEndRefreshing();
+    }
     const RecommendedItemsReply page(data);
     messageArray_ = page.items().mutableCopy();
     if (!messageArray_.isArray()) messageArray_ = fnd::Value::array();
@@ -137,17 +146,19 @@ void ZarVTuiJianViewController::fillHeadCard(HeadCard& card, const Item& item) {
 
 void ZarVTuiJianViewController::footerRereshing() {
     // The two head items count as loaded.
+    auto ticket = nextPage_.start();
     QAVNetworkUtil::sharedInstance()->articlePushStart(
         static_cast<int64_t>(messageArray_.size()) + 2, kNextPageSize,
-        fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        ticket(fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.nextPageArrived(data);
-        }),
-        fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value&) {
+        })),
+        ticket(fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.nextPageFailed();
-        }));
+        })));
 }
 
 void ZarVTuiJianViewController::nextPageArrived(const fnd::Value& data) {
+    nextPage_.cancel();
     const RecommendedItemsReply page(data);
     safeAddObjectsFromArray(messageArray_, page.items());
     total_ = page.total();
@@ -158,7 +169,10 @@ void ZarVTuiJianViewController::nextPageArrived(const fnd::Value& data) {
     tableView_->changeTotal(total_, loaded);
 }
 
-void ZarVTuiJianViewController::nextPageFailed() { tableView_->footerEndRefreshing(); }
+void ZarVTuiJianViewController::nextPageFailed() {
+    nextPage_.cancel();
+    tableView_->footerEndRefreshing();
+}
 
 int64_t ZarVTuiJianViewController::numberOfRows(ui::TableView&, int64_t) {
     return static_cast<int64_t>((messageArray_.size() + 2) / 3);

@@ -6,6 +6,7 @@
 #include "Core/Item.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -77,6 +78,10 @@ private:
     double headHeight();
 
     std::shared_ptr<QAVTableView> tableView_;
+    // Only the latest answer counts: the server's first page drops a next page that continued
+    // the cached one.
+    fnd::RequestSlot firstPage_;
+    fnd::RequestSlot nextPage_;
     fnd::Value messageArray_ = fnd::Value::array();
     int64_t total_ = 0;
     fnd::Value headLeftDic_, headRightDic_;

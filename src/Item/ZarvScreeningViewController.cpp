@@ -20,6 +20,7 @@ void ZarvScreeningViewController::viewDidLoad() {
     if (!mySearch_) mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W, 44});
     mySearch_->setAccessibilityIdentifier("mySearch");
     mySearch_->setBarTintColor(Palette::lightBackground);
+    mySearch_->setPlaceholder(kSearchPlaceholder);
     mySearch_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     topBar_->addSubview(mySearch_);
     view()->addSubview(topBar_);

@@ -24,6 +24,8 @@ class ZarvScreeningViewController : public QAVBaseViewController,
                                     public ui::TableViewDataSource {
 public:
     static constexpr double kBarHeight = 65;
+    // What the empty search bar shows.
+    static constexpr const char* kSearchPlaceholder = "搜索物品/品牌/型号";
     static constexpr double kRowHeight = 42;
 
     void viewDidLoad() override;

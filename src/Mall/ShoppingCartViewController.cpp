@@ -2,6 +2,7 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
+#include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Category/ColorHex.h"
@@ -139,39 +140,61 @@ void ShoppingCartViewController::endEditing() {
 
 void ShoppingCartViewController::headerRereshing() {
     endEditing();
+    supersedeNextPage();
+    auto ticket = firstPage_.start();
     QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
         0, kShoppingCartPageSize,
-        fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        ticket(fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            // The cached copy is followed by the server's answer; the server's is the last.
+            if (code != ApiResultCode::FromCache) self.firstPage_.cancel();
+            // A next page asked for from the rows this answer replaces would join the wrong list.
+            self.supersedeNextPage();
             self.storesArrived(data, false);
             self.myTableView_->headerEndRefreshing();
-        }),
-        fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value&) {
+        })),
+        ticket(fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.firstPage_.cancel();
             self.myTableView_->headerEndRefreshing();
-        }));
+        })));
+}
+
+void ShoppingCartViewController::supersedeNextPage() {
+    if (!nextPage_.pending()) return;
+    nextPage_.cancel();
+    myTableView_->footerEndRefreshing();
 }
 
 void ShoppingCartViewController::footerRereshing() {
     endEditing();
-    auto failed = fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value&) {
+    auto ticket = nextPage_.start();
+    auto failed = ticket(fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value&) {
+        self.nextPage_.cancel();
         self.myTableView_->footerEndRefreshing();
-    });
-    if (static_cast<int64_t>(shoppingCartMessageArray_.size()) < total_) {
+    }));
+    // A page counts only while the list it continues still ends where it was asked from (no
+    // line was deleted meanwhile); otherwise it is dropped and the footer asks again.
+    const auto stores = static_cast<int64_t>(shoppingCartMessageArray_.size());
+    const auto invalid = static_cast<int64_t>(invalidCarMessageAttay_.size());
+    if (stores < total_) {
         QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
-            shoppingCartMessageArray_.size(), kShoppingCartPageSize,
-            fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-                self.storesArrived(data, true);
+            stores, kShoppingCartPageSize,
+            ticket(fnd::bindWeak(this, [stores](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+                self.nextPage_.cancel();
+                if (static_cast<int64_t>(self.shoppingCartMessageArray_.size()) == stores) self.storesArrived(data, true);
                 self.myTableView_->footerEndRefreshing();
-            }),
+            })),
             failed);
-    } else if (static_cast<int64_t>(invalidCarMessageAttay_.size()) < exTotal_) {
+    } else if (invalid < exTotal_) {
         QAVNetworkUtil::sharedInstance()->getMyBuyCarExStart(
-            static_cast<int64_t>(invalidCarMessageAttay_.size()), kShoppingCartPageSize,
-            fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-                self.invalidArrived(data);
+            invalid, kShoppingCartPageSize,
+            ticket(fnd::bindWeak(this, [invalid](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+                self.nextPage_.cancel();
+                if (static_cast<int64_t>(self.invalidCarMessageAttay_.size()) == invalid) self.invalidArrived(data);
                 self.myTableView_->footerEndRefreshing();
-            }),
+            })),
             failed);
     } else {
+        nextPage_.cancel();
         myTableView_->footerEndRefreshing();
     }
 }

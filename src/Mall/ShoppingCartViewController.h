@@ -9,6 +9,7 @@
 #include "Core/StoreBuyMessage.h"
 #include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -73,6 +74,8 @@ public:
 private:
     void setupFootView();
     void endEditing();
+    // Drops a next page still out and ends its footer.
+    void supersedeNextPage();
     void storesArrived(const fnd::Value& data, bool append);
     void invalidArrived(const fnd::Value& data);
     void applyPagingRule();
@@ -90,6 +93,10 @@ private:
     fnd::Value shoppingCartMessageArray_;
     fnd::Value invalidCarMessageAttay_;
     EmptyState emptyState_;
+    // Only the latest answer counts: a reload drops the next page in flight and any earlier
+    // reload's answers.
+    fnd::RequestSlot firstPage_;
+    fnd::RequestSlot nextPage_;
     int64_t total_ = 0;
     int64_t exTotal_ = 0;
     bool checkAll_ = false;

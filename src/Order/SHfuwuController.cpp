@@ -12,6 +12,7 @@
 #include "Widgets/Palette.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Widgets/PassThroughTap.h"
+#include "Widgets/TextViewHint.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -108,9 +109,7 @@ void SHfuwuController::buildDescriptionRows() {
     miaoshuText_->setBorderColor(Palette::hairline);
     miaoshuText_->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
     zhuView_->addSubview(miaoshuText_);
-    placeHolder_ = kitLabel(*miaoshuText_, {.frame = {5, 5, miaoshuText_->frame().width(), 20}, .size = 14,
-                                            .color = Palette::secondary, .text = kPlaceholder, .background = ui::Color::clear(),
-                                            .id = "placeHolder"});
+    placeHolder_ = addTextViewHint(*miaoshuText_, kPlaceholder, Palette::secondary);
 
     shfuwuCaption(*zhuView_, 385, "上传图片");
     imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kSHfuwuGridTop, W, 0});

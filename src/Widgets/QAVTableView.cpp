@@ -152,20 +152,23 @@ void QAVTableView::footerBeginRefreshing() {
     if (footer_) footer_->beginRefreshing();
 }
 
-// Whatever control the slot holds half a second later ends; a list that is gone by then has
-// nothing left to end.
+// Each call ends whatever control the slot holds half a second after that call, so a second
+// call soon after (a cached answer, then the server's) does not push the first one's end back. A
+// list that is gone by then has nothing left to end.
+void QAVTableView::scheduleEnd(std::vector<fnd::TimerHandle>& ends, bool header) {
+    std::erase_if(ends, [](const fnd::TimerHandle& end) { return !end.isRunning(); });
+    ends.push_back(fnd::afterMain(std::chrono::milliseconds(500), fnd::bindWeak(this, [header](QAVTableView& self) {
+        if (header && self.header_) self.header_->endRefreshing();
+        if (!header && self.footer_) self.footer_->endRefreshing();
+    })));
+}
+
 void QAVTableView::headerEndRefreshing() {
-    if (!header_) return;
-    headerEnd_ = fnd::afterMain(std::chrono::milliseconds(500), fnd::bindWeak(this, [](QAVTableView& self) {
-        if (self.header_) self.header_->endRefreshing();
-    }));
+    if (header_) scheduleEnd(headerEnds_, true);
 }
 
 void QAVTableView::footerEndRefreshing() {
-    if (!footer_) return;
-    footerEnd_ = fnd::afterMain(std::chrono::milliseconds(500), fnd::bindWeak(this, [](QAVTableView& self) {
-        if (self.footer_) self.footer_->endRefreshing();
-    }));
+    if (footer_) scheduleEnd(footerEnds_, false);
 }
 
 void QAVTableView::changeTotal(int64_t total, uint64_t messageCount) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "Widgets/QAVRefreshFooter_Triangle.h"
 #include "Widgets/QAVRefreshHeader_Triangle.h"
@@ -112,8 +113,10 @@ private:
 
     bool isaddObserverForContentOffset_ = false;
     std::weak_ptr<QAVTableViewRefreshDelegate> refreshDelegate_;
-    // The controls' ends, half a second after they were asked for.
-    fnd::TimerHandle headerEnd_, footerEnd_;
+    // Ends half a second after each call; a later call adds its own and cancels none.
+    void scheduleEnd(std::vector<fnd::TimerHandle>& ends, bool header);
+    // The controls' ends, half a second after each was asked for.
+    std::vector<fnd::TimerHandle> headerEnds_, footerEnds_;
     int32_t contentInsetTop_ = 0;
     std::shared_ptr<ui::View> maskViewTop_;
     int32_t contentInsetBottom_ = 0;

@@ -1,5 +1,6 @@
 #include "Widgets/XYTextView.h"
 
+#include "Widgets/TextViewHint.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 
@@ -15,13 +16,7 @@ XYTextView::XYTextView(ui::Rect frame) : TextView(frame) {}
 
 void XYTextView::awakeFromNib() {
     if (placeHolder_) return;
-    placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, bounds().width(), 20});
-    placeHolder_->setAccessibilityIdentifier("placeHolder");
-    placeHolder_->setBackgroundColor(ui::Color::clear());
-    placeHolder_->setTextColor(ui::Color::gray());
-    placeHolder_->setFont(font());
-    placeHolder_->setText("输入10-200字的文字评价");
-    addSubview(placeHolder_);
+    placeHolder_ = addTextViewHint(*this, "输入10-200字的文字评价", ui::Color::gray());
     textObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         kTextDidChangeNotification, fnd::bindWeak(this, [](XYTextView& self, const fnd::Notification&) { self.textChanged(); }),
         static_cast<ui::View*>(this));

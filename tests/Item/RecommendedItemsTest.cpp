@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "AppTest.h"
@@ -36,10 +39,14 @@ protected:
             json as = json::array();
             for (int i = start; i < std::min(start + size, all); ++i)
                 as.push_back({{"id", 101 + i}, {"name", "推荐" + std::to_string(i + 1)}, {"head", ""}, {"attention", 10 * (i + 1)}});
+            // A held page answers, with what it was when asked, once the test lets it go.
+            std::unique_lock lock(holdMutex);
+            released.wait(lock, [&] { return !heldStarts.contains(start); });
             return Reply::envelope(200, "", {{"as", as}, {"total", all}});
         });
     }
     void TearDown() override {
+        release(-1);
         ui::Previewing::setForceTouchAvailable(false);
         page.reset();
         nav.reset();
@@ -68,7 +75,24 @@ protected:
         return std::dynamic_pointer_cast<ZarvSelfViewController>(nav->topViewController());
     }
 
+    void hold(std::set<int> starts) {
+        std::lock_guard lock(holdMutex);
+        heldStarts = std::move(starts);
+    }
+    // Lets the page from start go (every page for -1).
+    void release(int start) {
+        {
+            std::lock_guard lock(holdMutex);
+            if (start < 0) heldStarts.clear();
+            else heldStarts.erase(start);
+        }
+        released.notify_all();
+    }
+
     std::atomic<int> total{0};
+    std::mutex holdMutex;
+    std::condition_variable released;
+    std::set<int> heldStarts;
     std::shared_ptr<ZarVTuiJianViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -95,6 +119,38 @@ TEST_F(RecommendedItemsTest, TwoHeadCardsThenRowsOfThreePagedBySevenRows) {
     EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), 8);
     // 24 rows' items and the two cards make the total: nothing more to load.
     EXPECT_FALSE(footerShown());
+}
+
+TEST_F(RecommendedItemsTest, TheServersFirstPageDropsANextPageThatContinuedTheCachedOne) {
+    // An earlier visit left eight items in the cache; the server has more now.
+    open(8);
+    waitForCacheWrites();
+    total = 41;
+    hold({0, 8});
+    page = std::make_shared<ZarVTuiJianViewController>();
+    nav = showInNavigation(page, true);
+    runUntil([&] { return page->messageArray().size() == 6; });
+
+    // Pulled up on the cached rows, the next page is asked from 8; the server's first page comes
+    // first and brings 18 rows, then that next page.
+    pullUp(*findById<QAVTableView>(page->view(), "tableView"));
+    runUntil([&] { return sentCount(kRecommendedPath) == 3; });
+    EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "8");
+    release(0);
+    runUntil([&] { return page->messageArray().size() == 18; });
+    release(8);
+    runUntilAnswered();
+    EXPECT_EQ(page->messageArray().size(), 18u);
+    EXPECT_EQ(stringValueForKey(page->messageArray().at(17), "name"), "推荐20");
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), 6);
+
+    // Its footer came to rest; the next page continues the server's rows.
+    advance(std::chrono::milliseconds(500));
+    pullUp(*findById<QAVTableView>(page->view(), "tableView"));
+    settle();
+    EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "20");
+    ASSERT_EQ(page->messageArray().size(), 39u);
+    EXPECT_EQ(stringValueForKey(page->messageArray().at(18), "name"), "推荐21");
 }
 
 TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {

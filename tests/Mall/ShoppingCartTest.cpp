@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -300,6 +301,49 @@ TEST_F(ShoppingCartTest, LoadingMoreFetchesStoresThenInvalidLines) {
     page->footerRereshing();
     runUntilIdle();
     EXPECT_EQ(sentCount("buycar/myBuyCar.json") + sentCount("buycar/myBuyCarEx.json"), stores + ex);
+}
+
+TEST_F(ShoppingCartTest, APullDownWhileANextPageIsOutShowsOnlyTheNewRows) {
+    // Two stores a page of one each; the second generation is the cart after a change elsewhere.
+    auto generation = std::make_shared<std::atomic<int>>(1);
+    server.onRequest("buycar/myBuyCar.json", [generation](const demo::Request& r) {
+        const bool next = r.param("start") != "0";
+        const int64_t id = (*generation == 1 ? 20 : 30) + (next ? 2 : 1);
+        const std::string name = std::string(*generation == 1 ? "旧店" : "新店") + (next ? "乙" : "甲");
+        return cart(json::array({storeOf(id, name, json::array({line(id * 10, 100, 1, 1)}))}), 2);
+    });
+    open();
+    auto table = findById<QAVTableView>(page->view(), "tableView");
+    auto storeNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& store : page->shoppingCartMessageArray().items())
+            names.push_back(stringValueForKey(safeObjectForKey(store, "store"), "name"));
+        return names;
+    };
+    ASSERT_EQ(storeNames(), std::vector<std::string>{"旧店甲"});
+
+    // The next page is slow; meanwhile the cart is pulled down and the server's cart has changed.
+    server.hold("buycar/myBuyCar.json", [](const demo::Request& r) { return r.param("start") == "1"; });
+    pullUp(*table);
+    runUntil([&] { return server.heldCount("buycar/myBuyCar.json") == 1; });
+    *generation = 2;
+    pullToRefresh(*table);
+    runUntil([&] { return storeNames() == std::vector<std::string>{"新店甲"}; });
+    server.release("buycar/myBuyCar.json");
+    runUntilAnswered();
+    EXPECT_EQ(storeNames(), std::vector<std::string>{"新店甲"});
+    table->layoutIfNeeded();
+    EXPECT_TRUE(findViewByText(table, "新店甲"));
+    EXPECT_FALSE(findViewByText(table, "旧店乙"));
+    EXPECT_EQ(table->numberOfSections(), 1);
+
+    // The superseded footer came to rest; the next page of the new cart follows.
+    advance(500ms);
+    pullUp(*table);
+    runUntil([&] { return storeNames().size() == 2; });
+    EXPECT_EQ(lastSent("buycar/myBuyCar.json")->param("start"), "1");
+    EXPECT_EQ(storeNames(), (std::vector<std::string>{"新店甲", "新店乙"}));
+    advance(500ms);
 }
 
 TEST(ShoppingCartRowsTest, GoodsRowHeightsFollowTheChipLines) {

@@ -204,5 +204,36 @@ TEST_F(QAVTableViewTest, EndOfRefreshingWaitsHalfASecondForTheCurrentHeader) {
     advance(500ms);
 }
 
+TEST_F(QAVTableViewTest, EachEndOfRefreshingKeepsItsOwnHalfSecond) {
+    table->setRefreshDelegate(owner);
+    // A cached answer ends the header, the server's comes 0.3 s later and ends it again: the
+    // spinner stops half a second after the first end, and a refresh begun after it stops half a
+    // second after the second.
+    table->headerBeginRefreshing();
+    auto header = findById<RefreshHeader>(table, "header");
+    table->headerEndRefreshing();
+    advance(300ms);
+    table->headerEndRefreshing();
+    advance(200ms);
+    EXPECT_FALSE(header->isRefreshing());
+    header->beginRefreshing();
+    advance(299ms);
+    EXPECT_TRUE(header->isRefreshing());
+    advance(1ms);
+    EXPECT_FALSE(header->isRefreshing());
+
+    // The same for the footer.
+    table->footerBeginRefreshing();
+    auto footer = findById<RefreshBackFooter>(table, "footer");
+    table->footerEndRefreshing();
+    advance(300ms);
+    table->footerEndRefreshing();
+    advance(200ms);
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+    footer->beginRefreshing();
+    advance(300ms);
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+}
+
 }  // namespace
 }  // namespace zarv

@@ -12,11 +12,14 @@
 #include "Widgets/QAVHeadButton.h"
 #include "Widgets/TabButton.h"
 #include "Widgets/TagView.h"
+#include "Widgets/TextViewHint.h"
 #include "Widgets/TitleButton.h"
 #include "Widgets/UserImageView.h"
 #include "ui/Application.h"
 #include "ui/ImageCache.h"
+#include "ui/Font.h"
 #include "ui/Keyboard.h"
+#include "ui/TextView.h"
 #include "foundation/NotificationCenter.h"
 
 namespace zarv::test {
@@ -269,6 +272,29 @@ TEST_F(SmallControlsTest, KitButtonsAndPicturesClipAndBorderOnlyWhenAsked) {
         EXPECT_EQ(c.view->clipsToBounds(), c.clips) << c.name;
         EXPECT_EQ(c.view->borderWidth(), c.borderWidth) << c.name;
         EXPECT_EQ(c.view->borderColor(), c.borderColor) << c.name;
+    }
+}
+
+TEST_F(SmallControlsTest, ATextViewsHintStaysInsideTheBoxOnAsManyLinesAsItTakes) {
+    struct Case {
+        const char* hint;
+        int lines;
+    };
+    for (const Case& c : {Case{"请输入问题描述", 1}, Case{"可注明需要的出发日期，酒店要求，成员特殊要求", 2}}) {
+        SCOPED_TRACE(c.hint);
+        auto box = std::make_shared<ui::TextView>(ui::Rect{30, 200, 315, 120});
+        box->setFont(ui::Font::systemFont(14));
+        auto hint = addTextViewHint(*box, c.hint, Palette::secondary);
+        EXPECT_EQ(hint->superview(), box);
+        EXPECT_EQ(hint->frame().x(), 5);
+        EXPECT_EQ(hint->frame().y(), 5);
+        EXPECT_EQ(hint->frame().maxX(), 310);
+        EXPECT_EQ(hint->displayedLineCount(), c.lines);
+        EXPECT_LE(hint->textRect().maxX(), hint->bounds().maxX());
+        if (c.lines == 1) {
+            EXPECT_EQ(hint->frame().height(), 20);
+        }
+        EXPECT_LE(hint->frame().maxY(), box->bounds().maxY());
     }
 }
 

@@ -210,7 +210,7 @@ TEST_F(TextInputPageTest, PlaceholdersOfTheTextControls) {
     auto label = findById<ui::Label>(review, "placeHolder");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "输入10-200字的文字评价");
-    EXPECT_EQ(label->frame(), ui::Rect(5, 5, 300, 20));
+    EXPECT_EQ(label->frame(), ui::Rect(5, 5, 290, 20));  // five points off either edge
     EXPECT_FALSE(label->isHidden());
     review->tap();
     ASSERT_TRUE(test::typeText("好"));

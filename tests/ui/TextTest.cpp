@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "ZarvTest.h"
 #include "ui/AttributedText.h"
 #include "ui/Label.h"
 #include "ui/RecordingPainter.h"
+#include "ui/TextField.h"
 #include "ui/TextMeasurer.h"
+#include "ui/TextView.h"
 
 namespace {
 
@@ -129,6 +137,78 @@ TEST_F(TextTest, ALabelLowerThanItsLineShowsThatLineCentredAndWhole) {
         EXPECT_EQ(painter.calls()[0].rfind("text \"" + c.text + "\" " + RecordingPainter::describe(r), 0), 0u)
             << painter.calls()[0];
     }
+}
+
+// What a text field or view painted: where its text (or placeholder) went, and the caret's bar.
+struct Painted {
+    std::optional<Rect> text, caret;
+};
+Painted paintedBy(const View& view) {
+    RecordingPainter painter;
+    view.paint(painter);
+    auto rectAfter = [](const std::string& rest) {
+        std::istringstream in(rest);
+        double x, y, w, h;
+        in >> x >> y >> w >> h;
+        return Rect{x, y, w, h};
+    };
+    Painted out;
+    for (const auto& call : painter.calls()) {
+        if (call.rfind("text ", 0) == 0) out.text = rectAfter(call.substr(call.find('"', 6) + 1));
+        if (call.rfind("fillRect ", 0) == 0 && call.find(RecordingPainter::describe(Caret::color())) != std::string::npos)
+            out.caret = rectAfter(call.substr(9));
+    }
+    return out;
+}
+
+TEST_F(TextTest, PlaceholdersKeepOffABoxsEdgesAndTheCaretStandsBeforeThem) {
+    struct Case {
+        const char* name;
+        std::function<void(TextField&)> style;
+        double left, right;  // where the placeholder begins and ends
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](TextField&) {}, 0, 200},
+        {"grey box", [](TextField& f) { f.setBackgroundColor(Color::white(0.94)); f.setCornerRadius(4); }, 7, 193},
+        {"bordered", [](TextField& f) { f.setBorderWidth(1); }, 7, 193},
+        {"box with a left view", [](TextField& f) {
+             f.setBackgroundColor(Color::white());
+             f.setLeftView(std::make_shared<View>(Rect{0, 0, 10, 20}));
+             f.setLeftViewMode(TextFieldViewMode::Always);
+         }, 10, 193},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = std::make_shared<TextField>(Rect{0, 0, 200, 30});
+        field->setPlaceholder("搜索");
+        c.style(*field);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        const Painted painted = paintedBy(*field);
+        ASSERT_TRUE(painted.text && painted.caret);
+        EXPECT_DOUBLE_EQ(painted.text->x(), c.left);
+        EXPECT_DOUBLE_EQ(painted.text->maxX(), c.right);
+        EXPECT_LE(painted.caret->maxX(), painted.text->x());
+        // Typed text begins where the placeholder did; between characters the caret is centred.
+        ASSERT_TRUE(field->insertText("你好"));
+        const Painted typed = paintedBy(*field);
+        EXPECT_DOUBLE_EQ(typed.text->x(), c.left);
+        EXPECT_DOUBLE_EQ(typed.caret->midX(), field->caretRect().x());
+        field->resignFirstResponder();
+    }
+
+    // A text view's placeholder, and the start of a later line.
+    auto view = std::make_shared<TextView>(Rect{0, 0, 200, 100});
+    view->setPlaceholder("写下你的评论…");
+    ASSERT_TRUE(view->becomeFirstResponder());
+    Painted painted = paintedBy(*view);
+    ASSERT_TRUE(painted.text && painted.caret);
+    EXPECT_DOUBLE_EQ(painted.text->x(), TextView::kLineFragmentPadding);
+    EXPECT_LE(painted.caret->maxX(), painted.text->x());
+    ASSERT_TRUE(view->insertText("第一行\n"));
+    painted = paintedBy(*view);
+    EXPECT_GT(painted.caret->y(), view->textContainerInset().top);
+    EXPECT_LE(painted.caret->maxX(), TextView::kLineFragmentPadding);
+    view->resignFirstResponder();
 }
 
 }  // namespace

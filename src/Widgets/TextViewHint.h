@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ui/Color.h"
+#include "ui/Label.h"
+#include "ui/TextView.h"
+
+namespace zarv {
+
+// The grey hint label that a text view shows while it holds no text, inside the view at (5, 5)
+// in the view's font (identifier "placeHolder"). It keeps the same 5 points off the right edge,
+// and a hint longer than that width wraps onto further lines instead of running into the edge;
+// the label is 20 points high for one line. The owner shows and hides it.
+std::shared_ptr<ui::Label> addTextViewHint(ui::TextView& box, const std::string& text, ui::Color color);
+
+}  // namespace zarv

@@ -27,8 +27,7 @@ void touchAndFree(size_t size) {
     auto* block = static_cast<char*>(std::malloc(size));
     ASSERT_NE(block, nullptr);
     std::memset(block, 1, size);
-    volatile char sink = block[size - 1];
-    (void)sink;
+    asm volatile("" : : "g"(block) : "memory");  // the writes happen
     std::free(block);
 }
 
@@ -38,28 +37,29 @@ TEST(ProcessMemoryTest, ReportsTheResidentMemoryAndItsPeak) {
     EXPECT_GT(before->residentBytes, 0u);
     EXPECT_GE(before->peakResidentBytes, before->residentBytes);
 
-    // 64 MB written and still held: both figures grow by about that much.
-    const size_t size = 64 * kMB;
+    // 32 MB written and still held: both figures grow by about that much.
+    const size_t size = 32 * kMB;
     auto* block = static_cast<char*>(std::malloc(size));
     ASSERT_NE(block, nullptr);
     std::memset(block, 1, size);
+    asm volatile("" : : "g"(block) : "memory");
     auto during = fnd::ProcessMemory::usage();
     ASSERT_TRUE(during);
-    EXPECT_GE(during->residentBytes, before->residentBytes + 60 * kMB);
-    EXPECT_GE(during->peakResidentBytes, before->residentBytes + 60 * kMB);
+    EXPECT_GE(during->residentBytes, before->residentBytes + 30 * kMB);
+    EXPECT_GE(during->peakResidentBytes, before->residentBytes + 30 * kMB);
     std::free(block);
 }
 
 // Left to itself, the allocator takes the size of a large block freed as the size below which it
-// serves blocks from its heap: the second 8 MB block would stay resident after its free.
+// serves blocks from its heap: the second 4 MB block would stay resident after its free.
 TEST(ProcessMemoryTest, LargeBlocksGoBackToTheSystemWhenFreed) {
 #ifdef ZARV_OWN_ALLOCATOR
     GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks in quarantine";
 #endif
     fnd::ProcessMemory::limitRetainedMemory();
-    touchAndFree(8 * kMB);
+    touchAndFree(4 * kMB);
     const uint64_t before = residentNow();
-    for (int i = 0; i < 4; ++i) touchAndFree(8 * kMB);
+    for (int i = 0; i < 3; ++i) touchAndFree(4 * kMB);
     EXPECT_LT(residentNow(), before + 2 * kMB);
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <system_error>
@@ -15,6 +17,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/Keychain.h"
+#include "foundation/ProcessMemory.h"
 #include "services/PhotoLibrary.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
@@ -23,6 +26,7 @@
 #include "media/AudioOutput.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
+#include "ui/ViewController.h"
 
 namespace sim {
 
@@ -33,7 +37,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
-    "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock] [--window]";
+    "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock] [--window] [--memory-log FILE]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -53,6 +57,31 @@ struct TempDir {
         std::error_code ec;
         fs::remove_all(path, ec);
     }
+};
+
+// "12.3"
+std::string megabytes(uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+// One line a step: where the script is, the resident memory and its peak so far in MB, and the
+// pages (view controllers) alive.
+class MemoryLog {
+public:
+    explicit MemoryLog(const fs::path& path) : out_(path) {}
+    bool ok() const { return static_cast<bool>(out_); }
+    void write(const std::string& where) {
+        auto usage = fnd::ProcessMemory::usage();
+        if (!usage) return;
+        out_ << where << "\trss " << megabytes(usage->residentBytes) << "\tpeak " << megabytes(usage->peakResidentBytes)
+             << "\tpages " << ui::ViewController::liveCount() << "\n"
+             << std::flush;
+    }
+
+private:
+    std::ofstream out_;
 };
 
 }  // namespace
@@ -80,6 +109,7 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
         else if (a == "--script") o.script = v;
         else if (a == "--queue-post") o.queuePost = v;
         else if (a == "--xmpp-ca-file") o.xmppCAFile = v;
+        else if (a == "--memory-log") o.memoryLog = v;
         else if (a == "--out") o.out = v;
         else if (a == "--width" || a == "--height") {
             auto n = SimScript::number(v);
@@ -240,6 +270,14 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
     ui::Image::setPlaceholdersForMissingNames(true);
     if (options.width > 0) ui::Screen::main().setSize({options.width, options.height});
 
+    std::unique_ptr<MemoryLog> memoryLog;
+    if (options.memoryLog) {
+        memoryLog = std::make_unique<MemoryLog>(*options.memoryLog);
+        if (!memoryLog->ok()) {
+            std::cerr << "zarv-sim: cannot write " << options.memoryLog->string() << "\n";
+            return 1;
+        }
+    }
     SimDriver driver({options.out, options.settleSeconds, {}});
     // The window opens before the launch, so that the person sees it.
     std::unique_ptr<SimWindow> window;
@@ -265,6 +303,7 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
         return 1;
     }
     driver.settle();
+    if (memoryLog) memoryLog->write("launch");
     if (window) {
         const bool ok = window->run(commands, &error);
         if (!ok) std::cerr << "zarv-sim: " << error << "\n";
@@ -272,14 +311,27 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
         return ok ? 0 : 1;
     }
     if (commands.empty()) commands.push_back({0, "shot", {"launch"}, "shot launch"});
-    if (!driver.run(commands, &error)) {
-        std::cerr << "zarv-sim: " << error << "\n";
-        return 1;
+    if (!memoryLog) {
+        if (!driver.run(commands, &error)) {
+            std::cerr << "zarv-sim: " << error << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    // The same run, one command at a time, with the memory after each.
+    for (const auto& command : commands) {
+        if (!driver.run({command}, &error)) {
+            std::cerr << "zarv-sim: " << error << "\n";
+            return 1;
+        }
+        memoryLog->write("line " + std::to_string(command.line) + "\t" + command.source);
     }
     return 0;
 }
 
 int SimApp::main(int argc, char** argv, const DelegateFactory& factory) {
+    // Before the photo library and the bundle start any worker.
+    fnd::ProcessMemory::limitRetainedMemory();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kUsage << "\n";

@@ -13,7 +13,7 @@ namespace sim {
 
 // The zarv-sim program:
 //   zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]
-//            [--queue-post FILE] [--real-clock] [--window]
+//            [--queue-post FILE] [--real-clock] [--window] [--memory-log FILE]
 // It copies the app's resources to a bundle folder of its own whose Version.plist points at URL,
 // chooses the sandbox home (DIR, else a fresh folder removed afterwards) with the device's
 // keychain in it (so each home is a device of its own), sets the screen size,
@@ -23,7 +23,8 @@ namespace sim {
 // command was carried out, 1 when one was not, 2 for bad arguments or a script that does not
 // read; the reason goes to stderr. With --window the app shows in a window on the desktop, with
 // sound, for a person to use (SimWindow); the script, if any, runs there first, and the program
-// ends when the window is closed.
+// ends when the window is closed. With --memory-log the process's memory (resident and its peak so
+// far, in MB) is written to FILE after the launch and after each command, one line each.
 class SimApp {
 public:
     struct Options {
@@ -32,6 +33,7 @@ public:
         std::optional<std::filesystem::path> script;
         std::optional<std::filesystem::path> queuePost;
         std::optional<std::filesystem::path> xmppCAFile;
+        std::optional<std::filesystem::path> memoryLog;
         std::filesystem::path out = "sim-out";
         double width = 0, height = 0;
         double settleSeconds = 0.5;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/ProcessMemory.h"
 #include "foundation/ProcessState.h"
 #include "ui/Window.h"
 
@@ -20,7 +21,11 @@ std::unique_ptr<Application>& applicationInstance() {
 
 Application& Application::shared() {
     static std::once_flag hook;
-    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { applicationInstance().reset(); }); });
+    std::call_once(hook, [] {
+        // The app's process starts here: the allocator is set up before the app's workers start.
+        fnd::ProcessMemory::limitRetainedMemory();
+        fnd::ProcessState::addResetHook([] { applicationInstance().reset(); });
+    });
     auto& app = applicationInstance();
     if (!app) app.reset(new Application());
     return *app;

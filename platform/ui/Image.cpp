@@ -27,14 +27,32 @@ constexpr int64_t kMaxPixels = media::ImageDecoder::kMaxPixels;
 
 uint8_t byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
+// Named pictures by path. Icons and the like stay for good; a large picture (a splash screen, a
+// page's background: up to 11 MB of pixels) stays only while something shows or holds it, and is
+// read again when asked for after that.
 struct NamedCache {
+    static constexpr size_t kKeptBytes = size_t{1} << 20;
     std::mutex mutex;
     std::map<std::string, ImagePtr> images;
+    std::map<std::string, std::weak_ptr<Image>> large;
     NamedCache() {
         fnd::ProcessState::addResetHook([this] {
             std::lock_guard lock(mutex);
             images.clear();
+            large.clear();
         });
+    }
+    ImagePtr find(const std::string& path) {
+        if (auto it = images.find(path); it != images.end()) return it->second;
+        if (auto it = large.find(path); it != large.end()) {
+            if (auto image = it->second.lock()) return image;
+            large.erase(it);
+        }
+        return nullptr;
+    }
+    void keep(const std::string& path, const ImagePtr& image) {
+        if (image->rgba().size() < kKeptBytes) images[path] = image;
+        else large[path] = image;
     }
 };
 
@@ -161,13 +179,13 @@ ImagePtr Image::named(const std::string& name) {
     auto& cache = namedCache();
     {
         std::lock_guard lock(cache.mutex);
-        if (auto it = cache.images.find(path); it != cache.images.end()) return it->second;
+        if (auto image = cache.find(path)) return image;
     }
     auto image = fromFile(path);
     if (!image) return nullptr;
     image->setName(name);
     std::lock_guard lock(cache.mutex);
-    cache.images[path] = image;
+    cache.keep(path, image);
     return image;
 }
 
@@ -175,6 +193,7 @@ void Image::clearNamedCache() {
     auto& cache = namedCache();
     std::lock_guard lock(cache.mutex);
     cache.images.clear();
+    cache.large.clear();
 }
 
 ImagePtr Image::solid(Color color, Size size, double scale) {

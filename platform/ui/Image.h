@@ -46,7 +46,7 @@ public:
     static ImagePtr fromFile(const std::string& path, std::string* error = nullptr);
     // A picture of the app's resources: tries name@2x, name, name@3x with .png, then .jpg (or only
     // the extension the name carries). nullptr when there is none. Pictures are kept after the
-    // first load.
+    // first load: for good under 1 MB of pixels, a larger one while anything holds it.
     static ImagePtr named(const std::string& name);
     static void clearNamedCache();
     // For screenshots made without the artwork (the simulator): named() then answers an empty

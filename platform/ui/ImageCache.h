@@ -77,8 +77,12 @@ public:
     void clearMemory();
     void clearDisk();
     uint64_t diskSize() const;
-    // Memory cache limit in bytes of pixels; the oldest pictures go first.
+    // Memory cache limit in bytes of pixels (kDefaultMemoryLimit unless set); the oldest pictures go
+    // first.
     void setMemoryLimit(size_t bytes);
+    // A few screens of large pictures: what the pages show holds their pictures anyway, and a
+    // picture that went is read again from the disk cache.
+    static constexpr size_t kDefaultMemoryLimit = size_t{64} << 20;
 
 private:
     void putInMemory(const std::string& url, const ImagePtr& image);
@@ -99,7 +103,7 @@ private:
     std::map<std::string, ImagePtr> memory_;
     std::deque<std::string> order_;
     size_t memoryBytes_ = 0;
-    size_t memoryLimit_ = 128u << 20;
+    size_t memoryLimit_ = kDefaultMemoryLimit;
     std::map<std::string, std::vector<Completion>> pending_;
     std::map<std::string, std::vector<Progress>> progress_;
     std::vector<Waiting> waiting_;

@@ -7,6 +7,7 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
+#include "foundation/ProcessMemory.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SerialQueue.h"
 #include "media/VideoAsset.h"
@@ -19,6 +20,20 @@ namespace {
 fnd::SerialQueue& coverQueue() {
     static fnd::SerialQueue queue("com.zarv.cover.frames");
     return queue;
+}
+
+// A strip frame as its cell shows it: scaled down to cover a side × side cell at the screen's
+// scale (the cell fills by aspect), so that the strip keeps a few KB a frame instead of whole
+// frames of the clip. A frame already that small stays as it is.
+ui::ImagePtr coverStripThumbnail(const ui::ImagePtr& frame, double side) {
+    if (!frame || frame->empty() || side <= 0) return frame;
+    const double scale = ui::Screen::main().scale();
+    const ui::Size shown = frame->size();
+    const double factor = std::max(side / shown.width, side / shown.height);
+    if (factor * scale >= frame->scale()) return frame;
+    auto small = frame->scaledTo({std::ceil(shown.width * factor * scale) / scale, std::ceil(shown.height * factor * scale) / scale},
+                                 scale);
+    return small ? small : frame;
 }
 
 }  // namespace
@@ -37,12 +52,15 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
     asset_ = media::VideoAsset::assetWithPath(url);
     // The clip's length in its own time units; 0 when it cannot be read (every frame at 0).
     const float D = asset_ ? static_cast<float>(asset_->durationTime().value) : 0.0f;
-    imgShowArray_.clear();
-    for (int i = 1; i <= kStripFrames; ++i)
-        imgShowArray_.push_back(VideoUtils::thumbnailImageForVideo(asset_, static_cast<float>(i) * (D / kStripFrames)));
-
     const double W = bounds().width();
     cell_ = std::floor((W - 50) / 10);
+    // The first strip frame is also the cover the block starts on: it stays whole.
+    imgShowArray_.clear();
+    for (int i = 1; i <= kStripFrames; ++i) {
+        auto frame = VideoUtils::thumbnailImageForVideo(asset_, static_cast<float>(i) * (D / kStripFrames));
+        imgShowArray_.push_back(i == 1 ? frame : coverStripThumbnail(frame, cell_));
+    }
+
     selectedAreaView_ = kitView(*this, {.frame = {25, 0, W - 50, cell_}, .clips = true, .id = "selectedAreaView"});
     for (int k = 0; k < kStripFrames; ++k)
         kitImageView(*selectedAreaView_, {.frame = {k * cell_, 0, cell_, cell_}, .image = imgShowArray_[static_cast<size_t>(k)],
@@ -66,6 +84,7 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
             auto image = VideoUtils::thumbnailImageForVideo(asset, static_cast<float>(j) * (D / 21));
             loop->post([arrived, j, image = std::move(image)] { arrived(j, image); });
         }
+        fnd::ProcessMemory::releaseFreeMemory();
     });
 }
 

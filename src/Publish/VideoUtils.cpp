@@ -10,6 +10,7 @@
 
 #include "Category/TimeStamp.h"
 #include "foundation/Log.h"
+#include "foundation/ProcessMemory.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SerialQueue.h"
@@ -67,9 +68,15 @@ struct Outcome {
 };
 
 // Runs work on a worker thread and hands its outcome to done on the main run loop (through the
-// tests' hook when one is set).
+// tests' hook when one is set). An export decodes and encodes the whole clip: what its codecs
+// freed goes back to the system before the outcome is handed over.
 void runExport(const fs::path& output, std::function<Outcome()> work, std::function<void(const Outcome&)> done) {
-    workQueue().async(std::move(work), [name = output.filename().string(), done = std::move(done)](Outcome outcome) mutable {
+    auto job = [work = std::move(work)] {
+        Outcome outcome = work();
+        fnd::ProcessMemory::releaseFreeMemory();
+        return outcome;
+    };
+    workQueue().async(std::move(job), [name = output.filename().string(), done = std::move(done)](Outcome outcome) mutable {
         auto deliver = [done = std::move(done), outcome = std::move(outcome)] { done(outcome); };
         auto state = videoUtilsState();
         if (auto& hook = state->hook)

@@ -84,6 +84,34 @@ TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameW
     EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
 }
 
+// A clip of 640 × 480: the strip keeps its frames at the size its cells show them (covering a
+// cell at the screen's scale), except the 10 % frame, which is the cover the page starts on.
+TEST_F(VideoCoverChangeViewControllerTest, TheStripKeepsItsFramesAtItsCellsSizeAndTheCoverWhole) {
+    const auto large = tempDir() / "large.mov";
+    media::ClipWriter::Options o;
+    o.width = 640;
+    o.height = 480;
+    o.seconds = 1;
+    o.tone = false;
+    ASSERT_TRUE(media::ClipWriter::write(large, o));
+    auto page = openPage(large);
+    runUntilIdle();
+    auto bar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->imgShowArray().size(), 10u);
+    ASSERT_TRUE(bar->imgShowArray()[0]);
+    EXPECT_EQ(bar->imgShowArray()[0]->pixelWidth(), 640);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image()->pixelWidth(), 640);
+    const double cellPixels = bar->cellSide() * ui::Screen::main().scale();
+    for (size_t i = 1; i < 10; ++i) {
+        const auto& frame = bar->imgShowArray()[i];
+        ASSERT_TRUE(frame) << i;
+        EXPECT_EQ(frame->pixelHeight(), static_cast<int>(cellPixels)) << i;
+        EXPECT_NEAR(frame->pixelWidth(), cellPixels * 4 / 3, 1) << i;
+        EXPECT_EQ(frame->size().height, bar->cellSide()) << i;
+    }
+}
+
 TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThePickerStopsAtTheStripsEnds) {
     auto page = openPage(clipFile);
     auto bar = findById<CoverProgressBar>(page->view(), "coverProgressBar");

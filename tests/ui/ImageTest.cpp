@@ -199,6 +199,29 @@ TEST_F(ImageTest, NamedPicturesComeFromTheResourcesWithTheirScale) {
     fnd::Bundle::setResourcePath({});
 }
 
+// An icon stays once read; a splash-sized picture (4 MB of pixels) only while something holds it.
+TEST_F(ImageTest, LargeNamedPicturesStayOnlyWhileHeld) {
+    auto dir = tempDir() / "res";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(dir / "icon@2x.png", Image::solid(Color::red(), {20, 20}, 2)->pngData()));
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(dir / "splash@2x.png", Image::solid(Color::red(), {375, 667}, 2)->pngData()));
+    fnd::Bundle::setResourcePath(dir);
+    std::weak_ptr<Image> icon = Image::named("icon");
+    EXPECT_FALSE(icon.expired());
+    EXPECT_EQ(Image::named("icon"), icon.lock());
+
+    auto splash = Image::named("splash");
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(Image::named("splash"), splash);
+    std::weak_ptr<Image> dropped = splash;
+    splash.reset();
+    EXPECT_TRUE(dropped.expired());
+    auto again = Image::named("splash");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), (Size{375, 667}));
+    fnd::Bundle::setResourcePath({});
+}
+
 class ImageCacheTest : public zarv::test::ZarvTest {
 protected:
     void SetUp() override {
@@ -259,6 +282,23 @@ TEST_F(ImageCacheTest, LoadsOnceKeepsOnDiskAndServesFromDiskAfterARestart) {
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(error, "404");
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Pictures of 2048 × 2048 (16 MB of pixels each): the memory keeps the newest that fit in its
+// 64 MB; an older one comes back from the disk.
+TEST_F(ImageCacheTest, TheMemoryKeepsTheNewestPicturesUpToItsLimit) {
+    auto cache = std::make_shared<ImageCache>(tempDir() / "cache");
+    const std::string png = Image::solid(Color::red(), {2048, 2048})->pngData();
+    std::vector<std::string> urls;
+    for (int i = 0; i < 6; ++i) {
+        urls.push_back("http://a/" + std::to_string(i) + ".png");
+        ASSERT_TRUE(cache->storeImageData(urls.back(), png));
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(cache->imageFromMemory(urls[i]) != nullptr, i >= 2) << i;
+    auto again = cache->cachedImage(urls[0]);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixelWidth(), 2048);
+    EXPECT_FALSE(cache->imageFromMemory(urls[2]));
 }
 
 TEST_F(ImageCacheTest, FileLoaderAndErrors) {

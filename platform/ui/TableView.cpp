@@ -53,8 +53,9 @@ void TableView::setTableHeaderView(const std::shared_ptr<View>& view) {
     if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
     tableHeaderView_ = view;
     if (view) addSubview(view);
+    // The rows are counted and asked again: a page may set its header with new rows before it reloads.
     if (layoutValid_) {
-        placeRows();
+        computeLayout();
         updateVisibleCells();
     }
 }
@@ -63,8 +64,9 @@ void TableView::setTableFooterView(const std::shared_ptr<View>& view) {
     if (tableFooterView_) tableFooterView_->removeFromSuperview();
     tableFooterView_ = view;
     if (view) addSubview(view);
+    // The rows are counted and asked again: a page may set its header with new rows before it reloads.
     if (layoutValid_) {
-        placeRows();
+        computeLayout();
         updateVisibleCells();
     }
 }

@@ -350,12 +350,12 @@ TEST_F(TableViewTest, CachedRowHeightsFollowTheirRowsUntilAReload) {
 
 TEST_F(TableViewTest, ARowHeightIsAskedOncePerChangeNotPerLayout) {
     using Counts = std::map<std::string, int>;
+    table->setTableHeaderView(std::make_shared<View>(Rect{0, 0, 320, 50}));
     source->asked.clear();
-    // Scrolling, a new header view, an update with nothing in it and a tap ask nothing again.
+    // Scrolling, an update with nothing in it and a tap ask nothing again.
     table->setContentOffset({0, 2000});
     table->layoutIfNeeded();
     table->setContentOffset({0, 0});
-    table->setTableHeaderView(std::make_shared<View>(Rect{0, 0, 320, 50}));
     table->beginUpdates();
     table->endUpdates();
     table->userSelectRow({0, 3});

@@ -25,11 +25,13 @@ public:
         return add(Value(static_cast<int64_t>(v)));
     }
     bool number_float(number_float_t v, const string_t&) override { return add(Value(v)); }
-    bool string(string_t& v) override { return add(Value(std::move(v))); }
+    // Texts and keys are copied, not moved: the parser reuses its buffer for the next token, and a
+    // buffer taken from it would have to grow again from nothing for every text.
+    bool string(string_t& v) override { return add(Value(std::string(v))); }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override { return open(Value::dictionary()); }
     bool key(string_t& k) override {
-        key_ = std::move(k);
+        key_.assign(k);
         return true;
     }
     bool end_object() override { return close(); }
@@ -56,7 +58,9 @@ private:
         } else if (stack_.back().container.isArray()) {
             stack_.back().container.mutableItems().push_back(std::move(v));
         } else {
-            stack_.back().container.mutableEntries().insert_or_assign(std::move(key_), std::move(v));
+            // Keys mostly come in order (servers write them sorted): placed at the end without a search.
+            auto& entries = stack_.back().container.mutableEntries();
+            entries.insert_or_assign(entries.end(), std::move(key_), std::move(v));
         }
         return true;
     }

@@ -53,6 +53,7 @@ void TableView::setTableHeaderView(const std::shared_ptr<View>& view) {
     if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
     tableHeaderView_ = view;
     if (view) addSubview(view);
+    // The rows are counted and asked again: a page may set its header with new rows before it reloads.
     if (layoutValid_) {
         computeLayout();
         updateVisibleCells();
@@ -63,6 +64,7 @@ void TableView::setTableFooterView(const std::shared_ptr<View>& view) {
     if (tableFooterView_) tableFooterView_->removeFromSuperview();
     tableFooterView_ = view;
     if (view) addSubview(view);
+    // The rows are counted and asked again: a page may set its header with new rows before it reloads.
     if (layoutValid_) {
         computeLayout();
         updateVisibleCells();
@@ -96,7 +98,20 @@ int64_t TableView::numberOfSections() {
 int64_t TableView::numberOfRows(int64_t section) {
     ensureLayout();
     if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return 0;
-    return static_cast<int64_t>(sections_[section].rowY.size());
+    return static_cast<int64_t>(sections_[section].count());
+}
+
+TableView::Row* TableView::rowAt(IndexPath path) {
+    if (!validIndexPath(path)) return nullptr;
+    return &sections_[static_cast<size_t>(path.section)].rows[static_cast<size_t>(path.row)];
+}
+
+void TableView::forgetRowHeight(IndexPath path) {
+    Row* row = rowAt(path);
+    if (!row) return;
+    row->measured.reset();
+    row->ask = true;
+    sections_[static_cast<size_t>(path.section)].unplaceFrom(static_cast<size_t>(path.row));
 }
 
 void TableView::ensureLayout() {
@@ -125,6 +140,24 @@ double TableView::measureRow(IndexPath path) {
 void TableView::computeLayout() {
     layoutValid_ = true;
     auto ds = dataSource();
+    const int64_t n = ds ? std::max<int64_t>(0, ds->numberOfSections(*this)) : 0;
+    sections_.resize(static_cast<size_t>(n));
+    for (int64_t s = 0; s < n; ++s) {
+        SectionLayout& sec = sections_[static_cast<size_t>(s)];
+        sec.rows.resize(static_cast<size_t>(std::max<int64_t>(0, ds->numberOfRows(*this, s))));
+        for (Row& row : sec.rows) row.ask = true;
+        sec.placedRows = 0;
+    }
+    placeRows();
+}
+
+double TableView::askRowHeight(IndexPath path, TableViewDelegate* delegate) {
+    double h = delegate ? delegate->heightForRow(*this, path) : rowHeight_;
+    if (h == automaticDimension) h = measureRow(path);
+    return std::max(0.0, h);
+}
+
+void TableView::placeRows() {
     auto del = tableDelegate();
     double w = bounds().width();
     double y = 0;
@@ -133,27 +166,30 @@ void TableView::computeLayout() {
         tableHeaderView_->setFrame({0, 0, w, f.height()});
         y = f.height();
     }
-    sectionsTop_ = y;
-    sections_.clear();
-    int64_t n = ds ? std::max<int64_t>(0, ds->numberOfSections(*this)) : 0;
-    sections_.resize(n);
-    for (int64_t s = 0; s < n; ++s) {
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const auto section = static_cast<int64_t>(s);
         SectionLayout& sec = sections_[s];
         sec.headerY = y;
-        sec.headerHeight = std::max(0.0, del ? del->heightForHeader(*this, s) : sectionHeaderHeight_);
+        sec.headerHeight = std::max(0.0, del ? del->heightForHeader(*this, section) : sectionHeaderHeight_);
         y += sec.headerHeight;
-        int64_t rows = std::max<int64_t>(0, ds->numberOfRows(*this, s));
-        sec.rowY.resize(rows);
-        sec.rowHeight.resize(rows);
-        for (int64_t r = 0; r < rows; ++r) {
-            double h = del ? del->heightForRow(*this, {s, r}) : rowHeight_;
-            if (h == automaticDimension) h = measureRow({s, r});
-            sec.rowY[r] = y;
-            sec.rowHeight[r] = std::max(0.0, h);
-            y += sec.rowHeight[r];
+        // Rows already placed from this top keep their places; the rest follow them.
+        size_t r = sec.rowsTop == y ? std::min(sec.placedRows, sec.count()) : 0;
+        sec.rowsTop = y;
+        if (r > 0) y = sec.rows[r - 1].y + sec.rows[r - 1].height;
+        for (; r < sec.count(); ++r) {
+            if (sec.rows[r].ask) {
+                const double h = askRowHeight({section, static_cast<int64_t>(r)}, del.get());
+                // A delegate that reloaded the table while asked has laid it out already.
+                if (s >= sections_.size() || &sections_[s] != &sec || r >= sec.count()) return;
+                sec.rows[r].height = h;
+                sec.rows[r].ask = false;
+            }
+            sec.rows[r].y = y;
+            y += sec.rows[r].height;
         }
+        sec.placedRows = sec.count();
         sec.footerY = y;
-        sec.footerHeight = std::max(0.0, del ? del->heightForFooter(*this, s) : sectionFooterHeight_);
+        sec.footerHeight = std::max(0.0, del ? del->heightForFooter(*this, section) : sectionFooterHeight_);
         y += sec.footerHeight;
     }
     if (tableFooterView_) {
@@ -176,10 +212,10 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) {
     for (size_t s = 0; s < sections_.size(); ++s) {
         const auto& sec = sections_[s];
         if (sec.footerY < rect.minY() || sec.headerY + sec.headerHeight > rect.maxY()) continue;
-        auto first = std::upper_bound(sec.rowY.begin(), sec.rowY.end(), rect.minY());
-        size_t r = first == sec.rowY.begin() ? 0 : static_cast<size_t>(first - sec.rowY.begin()) - 1;
-        for (; r < sec.rowY.size() && sec.rowY[r] < rect.maxY(); ++r) {
-            Rect row{0, sec.rowY[r], w, sec.rowHeight[r]};
+        auto first = std::upper_bound(sec.rows.begin(), sec.rows.end(), rect.minY(), [](double y, const Row& row) { return y < row.y; });
+        size_t r = first == sec.rows.begin() ? 0 : static_cast<size_t>(first - sec.rows.begin()) - 1;
+        for (; r < sec.count() && sec.rows[r].y < rect.maxY(); ++r) {
+            Rect row{0, sec.rows[r].y, w, sec.rows[r].height};
             if (row.height() > 0 ? row.intersects(rect) : rect.contains({rect.x(), row.y()}))
                 out.push_back({static_cast<int64_t>(s), static_cast<int64_t>(r)});
         }
@@ -305,7 +341,7 @@ void TableView::reloadData() {
     }
     selected_.reset();
     pending_ = {};
-    rowHeightCache_.clear();
+    sections_.clear();
     computeLayout();
     updateVisibleCells();
 }
@@ -316,11 +352,8 @@ void TableView::reloadRows(const std::vector<IndexPath>& paths, TableViewRowAnim
 }
 
 void TableView::reloadSections(const std::vector<int64_t>& sections, TableViewRowAnimation) {
-    for (int64_t s : sections) {
-        if (s < 0 || s >= static_cast<int64_t>(sections_.size())) continue;
-        for (size_t r = 0; r < sections_[s].rowY.size(); ++r) pending_.reloadRows.push_back({s, static_cast<int64_t>(r)});
-    }
-    // Row counts of the section may change too: a reload is a delete and insert of the section.
+    // Row counts of the section may change too: a reload is a delete and insert of the section, whose
+    // rows are all new.
     pending_.deleteSections.insert(pending_.deleteSections.end(), sections.begin(), sections.end());
     pending_.insertSections.insert(pending_.insertSections.end(), sections.begin(), sections.end());
     if (updateDepth_ == 0) applyUpdates();
@@ -355,8 +388,29 @@ void TableView::endUpdates() {
 
 bool TableView::validIndexPath(IndexPath p) const {
     return p.section >= 0 && p.section < static_cast<int64_t>(sections_.size()) && p.row >= 0 &&
-           p.row < static_cast<int64_t>(sections_[p.section].rowY.size());
+           p.row < static_cast<int64_t>(sections_[static_cast<size_t>(p.section)].count());
 }
+
+namespace {
+
+// Sorted and without repeats.
+template <class T>
+std::vector<T> sortedUnique(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+}
+
+// Where a row that stays goes: its old index less the deleted rows before it, then moved down by
+// each inserted row at or above it (insertions name the rows as they will be, in ascending order).
+int64_t rowAfterUpdate(int64_t row, const std::vector<int64_t>& deleted, const std::vector<int64_t>& inserted) {
+    row -= std::lower_bound(deleted.begin(), deleted.end(), row) - deleted.begin();
+    for (int64_t at : inserted)
+        if (at <= row) ++row;
+    return row;
+}
+
+}  // namespace
 
 void TableView::applyUpdates() {
     PendingUpdates u = std::move(pending_);
@@ -366,106 +420,115 @@ void TableView::applyUpdates() {
         reloadData();
         return;
     }
-    // Rows added at the ends of their sections only (the common "load more"): no row moves.
-    const bool appendsOnly = [&]() -> bool {
-        if (!u.deleteRows.empty() || !u.reloadRows.empty() || !u.deleteSections.empty() || !u.insertSections.empty()) return false;
-        if (std::max<int64_t>(0, ds->numberOfSections(*this)) != static_cast<int64_t>(sections_.size())) return false;
-        auto inserts = u.insertRows;
-        std::sort(inserts.begin(), inserts.end());
-        if (std::adjacent_find(inserts.begin(), inserts.end()) != inserts.end()) return false;
-        std::vector<int64_t> added(sections_.size(), 0);
-        for (const auto& p : inserts) {
-            if (p.section < 0 || p.section >= static_cast<int64_t>(sections_.size())) return false;
-            if (p.row < static_cast<int64_t>(sections_[p.section].rowY.size())) return false;
-            ++added[p.section];
-        }
-        // Distinct rows from the old end up, below the new count, as many as the section grew: exactly
-        // its new tail.
-        for (size_t s = 0; s < sections_.size(); ++s) {
-            const int64_t rows = std::max<int64_t>(0, ds->numberOfRows(*this, static_cast<int64_t>(s)));
-            if (static_cast<int64_t>(sections_[s].rowY.size()) + added[s] != rows) return false;
-        }
-        for (const auto& p : inserts)
-            if (p.row >= static_cast<int64_t>(sections_[p.section].rowY.size()) + added[p.section]) return false;
-        return true;
-    }();
-    if (appendsOnly) {
-        // The cells and the selection stay where they are.
-        for (auto* views : {&headers_, &footers_}) {
-            for (auto& [s, v] : *views) v->removeFromSuperview();
-            views->clear();
-        }
-        computeLayout();
-        updateVisibleCells();
-        return;
-    }
-    // The model: for each section after the update, the old section it was (or -1, new) and for
-    // each row the old row it was (or -1, new or reloaded).
-    struct Sec {
-        int64_t old;
-        bool fresh;
-        std::vector<int64_t> rows;
-    };
-    std::vector<Sec> model;
-    for (size_t s = 0; s < sections_.size(); ++s) {
-        Sec sec{static_cast<int64_t>(s), false, {}};
-        for (size_t r = 0; r < sections_[s].rowY.size(); ++r) sec.rows.push_back(static_cast<int64_t>(r));
-        model.push_back(std::move(sec));
-    }
+    // The rows move in place: deletions and reloads name the rows as they were, insertions as they
+    // will be. Each section's rows are rebuilt only from its first changed row. The heights asked
+    // again are those of new and reloaded rows, and of the row above where rows came or went (its
+    // height may depend on the row after it, as a feed's last row does); the others keep theirs.
+    const size_t oldCount = sections_.size();
     bool consistent = true;
-    auto findOld = [&](int64_t oldSection) -> Sec* {
-        for (auto& s : model)
-            if (s.old == oldSection && !s.fresh) return &s;
-        return nullptr;
-    };
-    // Deletions and reloads name the rows as they were.
+    std::vector<bool> sectionDeleted(oldCount, false);
+    for (int64_t s : u.deleteSections) {
+        if (s < 0 || s >= static_cast<int64_t>(oldCount)) {
+            consistent = false;
+            continue;
+        }
+        sectionDeleted[static_cast<size_t>(s)] = true;
+    }
+    std::vector<std::vector<int64_t>> deleted(oldCount), reloaded(oldCount);
     for (const auto& p : u.deleteRows) {
-        Sec* s = validIndexPath(p) ? findOld(p.section) : nullptr;
-        if (!s) {
+        if (!validIndexPath(p)) {
             consistent = false;
             continue;
         }
-        std::replace(s->rows.begin(), s->rows.end(), p.row, int64_t(-2));
+        deleted[static_cast<size_t>(p.section)].push_back(p.row);
     }
-    for (const auto& p : u.reloadRows) {
-        Sec* s = validIndexPath(p) ? findOld(p.section) : nullptr;
-        if (s) std::replace(s->rows.begin(), s->rows.end(), p.row, int64_t(-1));
+    for (const auto& p : u.reloadRows)
+        if (validIndexPath(p)) reloaded[static_cast<size_t>(p.section)].push_back(p.row);
+    for (auto& rows : deleted) rows = sortedUnique(std::move(rows));
+    for (auto& rows : reloaded) rows = sortedUnique(std::move(rows));
+
+    // The sections after the update, each with the old section it was (-1 for a new one).
+    std::vector<SectionLayout> next;
+    std::vector<int64_t> origin;
+    next.reserve(oldCount);
+    for (size_t o = 0; o < oldCount; ++o) {
+        if (sectionDeleted[o]) continue;
+        next.push_back(std::move(sections_[o]));
+        origin.push_back(static_cast<int64_t>(o));
     }
-    for (auto& s : model) std::erase(s.rows, int64_t(-2));
-    std::set<int64_t> deadSections(u.deleteSections.begin(), u.deleteSections.end());
-    for (int64_t s : deadSections)
-        if (s < 0 || s >= static_cast<int64_t>(sections_.size())) consistent = false;
-    std::erase_if(model, [&](const Sec& s) { return deadSections.count(s.old) > 0; });
-    // Insertions name the rows as they will be.
-    std::set<int64_t> newSections(u.insertSections.begin(), u.insertSections.end());
-    for (int64_t s : newSections) {
-        if (s < 0 || s > static_cast<int64_t>(model.size())) {
+    for (int64_t s : sortedUnique(u.insertSections)) {
+        if (s < 0 || s > static_cast<int64_t>(next.size())) {
             consistent = false;
             continue;
         }
-        Sec fresh{-1, true, {}};
-        int64_t rows = std::max<int64_t>(0, ds->numberOfRows(*this, s));
-        fresh.rows.assign(rows, -1);
-        model.insert(model.begin() + s, std::move(fresh));
+        SectionLayout fresh;
+        fresh.rows.resize(static_cast<size_t>(std::max<int64_t>(0, ds->numberOfRows(*this, s))));
+        next.insert(next.begin() + s, std::move(fresh));
+        origin.insert(origin.begin() + s, -1);
     }
-    auto inserts = u.insertRows;
-    std::sort(inserts.begin(), inserts.end());
-    for (const auto& p : inserts) {
-        if (p.section < 0 || p.section >= static_cast<int64_t>(model.size())) {
+    std::vector<std::vector<int64_t>> inserted(next.size());
+    for (const auto& p : u.insertRows) {
+        if (p.section < 0 || p.section >= static_cast<int64_t>(next.size())) {
             consistent = false;
             continue;
         }
-        Sec& s = model[p.section];
-        if (s.fresh) continue;  // the whole section is new already
-        if (p.row < 0 || p.row > static_cast<int64_t>(s.rows.size())) {
-            consistent = false;
-            continue;
-        }
-        s.rows.insert(s.rows.begin() + p.row, -1);
+        if (origin[static_cast<size_t>(p.section)] < 0) continue;  // the whole section is new already
+        inserted[static_cast<size_t>(p.section)].push_back(p.row);
     }
-    if (consistent && static_cast<int64_t>(model.size()) != std::max<int64_t>(0, ds->numberOfSections(*this))) consistent = false;
-    for (size_t s = 0; consistent && s < model.size(); ++s)
-        if (static_cast<int64_t>(model[s].rows.size()) != std::max<int64_t>(0, ds->numberOfRows(*this, static_cast<int64_t>(s))))
+    for (size_t s = 0; s < next.size(); ++s) {
+        const int64_t o = origin[s];
+        if (o < 0) continue;
+        SectionLayout& sec = next[s];
+        const auto& gone = deleted[static_cast<size_t>(o)];
+        auto& added = inserted[s];
+        added = sortedUnique(std::move(added));
+        const auto& again = reloaded[static_cast<size_t>(o)];
+        // A reloaded row is asked and measured again.
+        for (int64_t r : again) {
+            Row& row = sec.rows[static_cast<size_t>(r)];
+            row.measured.reset();
+            row.ask = true;
+        }
+        if (!again.empty()) sec.unplaceFrom(static_cast<size_t>(again.front()));
+        if (!gone.empty()) {
+            const auto from = static_cast<size_t>(gone.front());
+            size_t to = from;
+            for (size_t r = from, g = 0; r < sec.count(); ++r) {
+                if (g < gone.size() && static_cast<size_t>(gone[g]) == r) {
+                    ++g;
+                    if (to > 0) sec.rows[to - 1].ask = true;  // the row above a removed one
+                    continue;
+                }
+                sec.rows[to++] = std::move(sec.rows[r]);
+            }
+            sec.rows.resize(to);
+            sec.unplaceFrom(from > 0 ? from - 1 : 0);
+        }
+        if (!added.empty()) {
+            if (added.front() < 0 || added.back() >= static_cast<int64_t>(sec.count() + added.size())) {
+                consistent = false;
+                continue;
+            }
+            // From the first new row on: the new rows at their places, the old ones between them.
+            const auto from = static_cast<size_t>(added.front());
+            std::vector<Row> tail(std::make_move_iterator(sec.rows.begin() + static_cast<ptrdiff_t>(from)),
+                                  std::make_move_iterator(sec.rows.end()));
+            sec.rows.resize(from + tail.size() + added.size());
+            for (size_t r = from, a = 0, t = 0; r < sec.count(); ++r) {
+                if (a < added.size() && static_cast<size_t>(added[a]) == r) {
+                    sec.rows[r] = Row{};
+                    if (r > 0) sec.rows[r - 1].ask = true;  // the row above a new one
+                    ++a;
+                } else {
+                    sec.rows[r] = std::move(tail[t++]);
+                }
+            }
+            sec.unplaceFrom(from > 0 ? from - 1 : 0);
+        }
+    }
+    if (consistent && static_cast<int64_t>(next.size()) != std::max<int64_t>(0, ds->numberOfSections(*this))) consistent = false;
+    for (size_t s = 0; consistent && s < next.size(); ++s)
+        if (static_cast<int64_t>(next[s].count()) != std::max<int64_t>(0, ds->numberOfRows(*this, static_cast<int64_t>(s))))
             consistent = false;
     if (!consistent) {
         // The phone stops the app here; a full reload shows the data as it now is.
@@ -473,39 +536,35 @@ void TableView::applyUpdates() {
         reloadData();
         return;
     }
-    // Carry the cells and the selection over to their new rows.
-    std::map<IndexPath, IndexPath> moved;  // old -> new
-    for (size_t s = 0; s < model.size(); ++s)
-        for (size_t r = 0; r < model[s].rows.size(); ++r)
-            if (model[s].old >= 0 && model[s].rows[r] >= 0)
-                moved[{model[s].old, model[s].rows[r]}] = {static_cast<int64_t>(s), static_cast<int64_t>(r)};
+    // The cells and the selection go with their rows; those of deleted and reloaded rows go.
+    std::vector<int64_t> sectionAfter(oldCount, -1);
+    for (size_t s = 0; s < next.size(); ++s)
+        if (origin[s] >= 0) sectionAfter[static_cast<size_t>(origin[s])] = static_cast<int64_t>(s);
+    auto movedTo = [&](IndexPath p) -> std::optional<IndexPath> {
+        if (p.section < 0 || p.section >= static_cast<int64_t>(oldCount)) return std::nullopt;
+        const auto o = static_cast<size_t>(p.section);
+        const int64_t s = sectionAfter[o];
+        if (s < 0 || std::binary_search(deleted[o].begin(), deleted[o].end(), p.row) ||
+            std::binary_search(reloaded[o].begin(), reloaded[o].end(), p.row))
+            return std::nullopt;
+        return IndexPath{s, rowAfterUpdate(p.row, deleted[o], inserted[static_cast<size_t>(s)])};
+    };
+    sections_ = std::move(next);
     auto old = std::move(cells_);
     cells_.clear();
     for (auto& [p, cell] : old) {
-        auto it = moved.find(p);
-        if (it != moved.end()) {
-            cells_[it->second] = cell;
+        if (auto to = movedTo(p)) {
+            cells_[*to] = cell;
         } else {
             enqueue(cell, p);
         }
     }
-    std::map<IndexPath, double> heights;
-    for (auto& [p, h] : rowHeightCache_)
-        if (auto it = moved.find(p); it != moved.end()) heights[it->second] = h;
-    rowHeightCache_ = std::move(heights);
-    if (selected_) {
-        auto it = moved.find(*selected_);
-        if (it != moved.end()) {
-            selected_ = it->second;
-        } else {
-            selected_.reset();
-        }
-    }
+    if (selected_) selected_ = movedTo(*selected_);
     for (auto* views : {&headers_, &footers_}) {
         for (auto& [s, v] : *views) v->removeFromSuperview();
         views->clear();
     }
-    computeLayout();
+    placeRows();
     updateVisibleCells();
 }
 
@@ -522,7 +581,8 @@ Rect TableView::rectForRow(IndexPath p) {
     ensureLayout();
     if (!validIndexPath(p)) return {};
     const auto& s = sections_[p.section];
-    return {0, s.rowY[p.row], bounds().width(), s.rowHeight[p.row]};
+    const Row& row = s.rows[static_cast<size_t>(p.row)];
+    return {0, row.y, bounds().width(), row.height};
 }
 
 Rect TableView::rectForHeaderInSection(int64_t section) {
@@ -544,9 +604,11 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
     if (p.x < 0 || p.x >= bounds().width()) return std::nullopt;
     for (size_t s = 0; s < sections_.size(); ++s) {
         const auto& sec = sections_[s];
-        for (size_t r = 0; r < sec.rowY.size(); ++r)
-            if (p.y >= sec.rowY[r] && p.y < sec.rowY[r] + sec.rowHeight[r])
-                return IndexPath{static_cast<int64_t>(s), static_cast<int64_t>(r)};
+        // The last row that starts at or above the point is the only one that may hold it.
+        auto after = std::upper_bound(sec.rows.begin(), sec.rows.end(), p.y, [](double y, const Row& row) { return y < row.y; });
+        if (after == sec.rows.begin()) continue;
+        const Row& row = *(after - 1);
+        if (p.y < row.y + row.height) return IndexPath{static_cast<int64_t>(s), static_cast<int64_t>(after - 1 - sec.rows.begin())};
     }
     return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <memory>
@@ -117,16 +119,17 @@ public:
     // Row heights measured once: a delegate's heightForRow answers cachedRowHeight(path, measure),
     // and measure runs only for a row the cache does not know. reloadData forgets every height;
     // row and section updates carry the heights of the rows that stay over to their new places and
-    // forget those of reloaded rows.
+    // forget those of reloaded rows. A path the table does not hold yet is measured, not kept.
     template <class Measure>
     double cachedRowHeight(IndexPath path, Measure&& measure) {
-        if (auto it = rowHeightCache_.find(path); it != rowHeightCache_.end()) return it->second;
+        if (const Row* row = rowAt(path); row && row->measured) return *row->measured;
         const double h = static_cast<double>(measure());
-        rowHeightCache_[path] = h;
+        if (Row* row = rowAt(path)) row->measured = h;  // looked up again: measuring may change the rows
         return h;
     }
-    // For a row whose height depends on something else than its own record (the row after it).
-    void forgetRowHeight(IndexPath path) { rowHeightCache_.erase(path); }
+    // For a row whose height depends on something else than its own record (the row after it): its
+    // height is measured and asked again at the next layout of the rows.
+    void forgetRowHeight(IndexPath path);
 
     // Data.
     void reloadData();
@@ -184,17 +187,39 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
+    // What the table knows of a row: its place and the delegate's answer for its height (asked
+    // again only when `ask` is set: a new, reloaded or forgotten row), and the height that
+    // cachedRowHeight keeps for it.
+    struct Row {
+        double y = 0;
+        double height = 0;
+        std::optional<double> measured;
+        bool ask = true;
+    };
+    // The rows of a section in order. The first `placedRows` rows are placed from `rowsTop` with
+    // their heights as answered; a layout starts from the first row after them, or from the top of
+    // the section when its rows no longer start at `rowsTop`.
     struct SectionLayout {
         double headerY = 0, headerHeight = 0;
-        std::vector<double> rowY, rowHeight;
+        std::vector<Row> rows;
+        double rowsTop = std::numeric_limits<double>::quiet_NaN();
+        size_t placedRows = 0;
         double footerY = 0, footerHeight = 0;
         double maxY() const { return footerY + footerHeight; }
+        size_t count() const { return rows.size(); }
+        void unplaceFrom(size_t row) { placedRows = std::min(placedRows, row); }
     };
 
     void setNeedsReload() { layoutValid_ = false; }
     void ensureLayout();
+    // Counts the sections and rows again and asks every row's height (the measured ones stay).
     void computeLayout();
+    // Places the rows from the first one whose place or height changed, asking the heights that are
+    // due; headers, footers and the table's own header and footer views are placed again.
+    void placeRows();
+    double askRowHeight(IndexPath path, TableViewDelegate* delegate);
     double measureRow(IndexPath path);
+    Row* rowAt(IndexPath path);
     void updateVisibleCells();
     void layoutHeadersAndFooters(const Rect& visible);
     void enqueue(const std::shared_ptr<TableViewCell>& cell, IndexPath path);
@@ -217,13 +242,11 @@ private:
 
     ReusePool<TableViewCell> reusePool_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;
-    std::map<IndexPath, double> rowHeightCache_;
     std::map<int64_t, std::shared_ptr<View>> headers_, footers_;
 
     bool layoutValid_ = false;
     bool updatingCells_ = false;
     std::vector<SectionLayout> sections_;
-    double sectionsTop_ = 0;
 
     int updateDepth_ = 0;
     struct PendingUpdates {

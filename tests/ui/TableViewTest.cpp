@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ZarvTest.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -20,6 +22,7 @@ public:
     std::vector<std::vector<std::string>> sections{{}};
     std::map<IndexPath, double> heights;
     double headerHeight = 0;
+    std::map<std::string, int> asked;  // heights asked, by row text
     std::vector<IndexPath> selected;
     std::vector<std::string> log;
 
@@ -31,6 +34,7 @@ public:
         return cell;
     }
     double heightForRow(TableView& t, IndexPath p) override {
+        ++asked[sections[p.section][p.row]];
         auto it = heights.find(p);
         return it == heights.end() ? 44 : it->second;
     }
@@ -160,7 +164,7 @@ TEST_F(TableViewTest, InsertAndDeleteRowsMoveCellsAndContentSize) {
     EXPECT_EQ(visibleTexts().front(), "new B");
 }
 
-TEST_F(TableViewTest, RowsAppendedAtTheEndKeepTheCellsAndTheSelectionAndAskEveryHeightAgain) {
+TEST_F(TableViewTest, RowsAppendedAtTheEndKeepTheCellsAndTheSelectionAndAskTheRowAboveAgain) {
     table->setContentOffset({0, 4400 - 440});
     auto last = table->cellForRow({0, 99});
     ASSERT_TRUE(last);
@@ -289,6 +293,7 @@ class MeasuredSource : public TableViewDataSource, public TableViewDelegate {
 public:
     std::vector<std::vector<std::string>> sections;
     std::map<std::string, int> measured;
+    int64_t numberOfSections(TableView&) override { return static_cast<int64_t>(sections.size()); }
     int64_t numberOfRows(TableView&, int64_t s) override { return static_cast<int64_t>(sections[s].size()); }
     std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath) override { return t.dequeueReusableCell("row"); }
     double heightForRow(TableView& t, IndexPath p) override {
@@ -341,6 +346,135 @@ TEST_F(TableViewTest, CachedRowHeightsFollowTheirRowsUntilAReload) {
     EXPECT_EQ(measuring->measured, (Counts{{"a", 1}, {"bb", 1}, {"ccc", 2}, {"dddd", 1}, {"eeeee", 1}}));
     table->reloadData();
     EXPECT_EQ(measuring->measured, (Counts{{"a", 1}, {"bb", 1}, {"ccc", 3}, {"dddd", 2}, {"eeeee", 2}}));
+}
+
+TEST_F(TableViewTest, ARowHeightIsAskedOncePerChangeNotPerLayout) {
+    using Counts = std::map<std::string, int>;
+    table->setTableHeaderView(std::make_shared<View>(Rect{0, 0, 320, 50}));
+    source->asked.clear();
+    // Scrolling, an update with nothing in it and a tap ask nothing again.
+    table->setContentOffset({0, 2000});
+    table->layoutIfNeeded();
+    table->setContentOffset({0, 0});
+    table->beginUpdates();
+    table->endUpdates();
+    table->userSelectRow({0, 3});
+    EXPECT_EQ(source->asked, Counts{});
+    EXPECT_EQ(table->rectForRow({0, 50}), (Rect{0, 50 + 2200, 320, 44}));
+    EXPECT_EQ(table->contentSize().height, 50 + 4400);
+
+    // Appended rows are asked, with the row above them; the other hundred rows are not.
+    for (int i = 100; i < 110; ++i) source->sections[0].push_back("row " + std::to_string(i));
+    std::vector<IndexPath> added;
+    for (int64_t r = 100; r < 110; ++r) added.push_back({0, r});
+    table->insertRows(added);
+    Counts expected{{"row 99", 1}};
+    for (int i = 100; i < 110; ++i) expected["row " + std::to_string(i)] = 1;
+    EXPECT_EQ(source->asked, expected);
+    EXPECT_EQ(table->rectForRow({0, 109}), (Rect{0, 50 + 109 * 44, 320, 44}));
+
+    // A new width is a change for every row: each is asked once.
+    source->asked.clear();
+    table->setFrame({0, 0, 300, 440});
+    table->layoutIfNeeded();
+    table->layoutIfNeeded();
+    EXPECT_EQ(source->asked.size(), 110u);
+    for (const auto& [text, times] : source->asked) EXPECT_EQ(times, 1) << text;
+}
+
+// Updates move the known heights with their rows: a table of cases, each from the same two sections,
+// with the heights after the update and the rows measured by it (by text).
+TEST_F(TableViewTest, UpdatesMoveRowHeightsInPlace) {
+    using Sections = std::vector<std::vector<std::string>>;
+    using Counts = std::map<std::string, int>;
+    struct Case {
+        const char* name;
+        std::function<void(Sections&, TableView&)> update;
+        std::vector<std::vector<double>> heights;
+        Counts measured;
+    };
+    const std::vector<Case> cases = {
+        {"insert at the top",
+         [](Sections& d, TableView& t) {
+             d[0].insert(d[0].begin(), "eeeee");
+             t.insertRows({{0, 0}});
+         },
+         {{25, 21, 22, 23, 24}, {21, 22}}, {{"eeeee", 1}}},
+        {"insert between and at the end",
+         [](Sections& d, TableView& t) {
+             d[0].insert(d[0].begin() + 2, "eeeee");
+             d[0].push_back("ffffff");
+             t.insertRows({{0, 5}, {0, 2}});
+         },
+         {{21, 22, 25, 23, 24, 26}, {21, 22}}, {{"eeeee", 1}, {"ffffff", 1}}},
+        {"delete two apart",
+         [](Sections& d, TableView& t) {
+             d[0].erase(d[0].begin() + 3);
+             d[0].erase(d[0].begin() + 1);
+             t.deleteRows({{0, 3}, {0, 1}});
+         },
+         {{21, 23}, {21, 22}}, {}},
+        {"delete and insert in one update",
+         [](Sections& d, TableView& t) {
+             d[0].erase(d[0].begin());
+             d[0].insert(d[0].begin() + 2, "eeeee");
+             t.beginUpdates();
+             t.deleteRows({{0, 0}});
+             t.insertRows({{0, 2}});
+             t.endUpdates();
+         },
+         {{22, 23, 25, 24}, {21, 22}}, {{"eeeee", 1}}},
+        {"reload a row whose record changed",
+         [](Sections& d, TableView& t) {
+             d[0][2] = "eeeee";
+             t.reloadRows({{0, 2}});
+         },
+         {{21, 22, 25, 24}, {21, 22}}, {{"eeeee", 1}}},
+        {"insert a section before",
+         [](Sections& d, TableView& t) {
+             d.insert(d.begin(), {"eeeee"});
+             t.insertSections({0});
+         },
+         {{25}, {21, 22, 23, 24}, {21, 22}}, {{"eeeee", 1}}},
+        {"delete the first section",
+         [](Sections& d, TableView& t) {
+             d.erase(d.begin());
+             t.deleteSections({0});
+         },
+         {{21, 22}}, {}},
+        {"reload a section",
+         [](Sections& d, TableView& t) {
+             d[1] = {"eeeee", "y", "zz"};
+             t.reloadSections({1});
+         },
+         {{21, 22, 23, 24}, {25, 21, 22}}, {{"eeeee", 1}, {"y", 1}, {"zz", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto measuring = std::make_shared<MeasuredSource>();
+        measuring->sections = {{"a", "bb", "ccc", "dddd"}, {"x", "yy"}};
+        auto t = std::make_shared<TableView>(Rect{0, 0, 320, 440});
+        t->registerCellClass("row", [](const std::string& id) { return std::make_shared<CountingCell>(TableViewCell::Style::Default, id); });
+        t->setDataSource(measuring);
+        t->setTableDelegate(measuring);
+        t->reloadData();
+        measuring->measured.clear();
+        c.update(measuring->sections, *t);
+        std::vector<std::vector<double>> heights;
+        double y = 0;
+        for (int64_t s = 0; s < t->numberOfSections(); ++s) {
+            heights.emplace_back();
+            for (int64_t r = 0; r < t->numberOfRows(s); ++r) {
+                const Rect rect = t->rectForRow({s, r});
+                EXPECT_EQ(rect.y(), y) << s << "," << r;  // rows follow each other
+                y += rect.height();
+                heights.back().push_back(rect.height());
+            }
+        }
+        EXPECT_EQ(heights, c.heights);
+        EXPECT_EQ(t->contentSize().height, y);
+        EXPECT_EQ(measuring->measured, c.measured);
+    }
 }
 
 }  // namespace

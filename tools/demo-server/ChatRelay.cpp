@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "Markup.h"
+
 namespace demo {
 
 namespace {
@@ -32,21 +34,6 @@ std::string sha1Hex(const std::string& text) {
         hex += byte;
     }
     return hex;
-}
-
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -114,7 +101,7 @@ struct ChatRelay::Impl {
         std::string got;
         const bool ready =
             writeAll(s, "<?xml version='1.0'?><stream:stream xmlns='jabber:component:accept' "
-                        "xmlns:stream='http://etherx.jabber.org/streams' to='" + escape(options.componentDomain) + "'>") &&
+                        "xmlns:stream='http://etherx.jabber.org/streams' to='" + escapeMarkup(options.componentDomain) + "'>") &&
             readUntil(s, got, [](const std::string& g) { return g.find("<stream:stream") != std::string::npos && g.find('>', g.find("<stream:stream")) != std::string::npos; });
         const std::string id = ready ? attribute(got.substr(got.find("<stream:stream")), "id") : "";
         got.clear();
@@ -163,9 +150,9 @@ struct ChatRelay::Impl {
             lock.lock();
             while (!queue.empty() && fd >= 0) {
                 auto [touid, body] = queue.front();
-                const std::string stanza = "<message from='" + escape(options.componentDomain) + "' to='" + std::to_string(touid) + "@" +
-                                           escape(options.domain) + "' type='chat' id='pm-" + std::to_string(nextId++) + "'><body>" +
-                                           escape(body) + "</body><request xmlns='urn:xmpp:receipts'/></message>";
+                const std::string stanza = "<message from='" + escapeMarkup(options.componentDomain) + "' to='" + std::to_string(touid) + "@" +
+                                           escapeMarkup(options.domain) + "' type='chat' id='pm-" + std::to_string(nextId++) + "'><body>" +
+                                           escapeMarkup(body) + "</body><request xmlns='urn:xmpp:receipts'/></message>";
                 lock.unlock();
                 const bool sent = writeAll(fd, stanza);
                 lock.lock();

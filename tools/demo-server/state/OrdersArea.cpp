@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "ApiError.h"
+#include "Markup.h"
 #include "Call.h"
 #include "ListPages.h"
 #include "RelaxedJson.h"
@@ -39,21 +40,6 @@ std::tm chinaTime(int64_t ms) {
     std::tm at{};
     gmtime_r(&seconds, &at);
     return at;
-}
-
-std::string htmlEscaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 // "12月13日 08:20" in China's time, as the app shows times.
@@ -442,10 +428,10 @@ Reply OrdersArea::tracking(Call& call) {
             });
     if (!found || found->shipped <= 0) throw ApiError::notFound("暂无物流信息");
     const Shipment& s = *found;
-    const std::string courier = htmlEscaped(s.courier);
+    const std::string courier = escapeMarkup(s.courier);
     const Place place = placeOf(s.address);
-    const std::string station = "【" + (place.city.empty() ? "收件" : htmlEscaped(place.city + place.district)) + "营业点】";
-    const std::string hub = "【" + (place.city.empty() ? "目的地" : htmlEscaped(place.city)) + "转运中心】";
+    const std::string station = "【" + (place.city.empty() ? "收件" : escapeMarkup(place.city + place.district)) + "营业点】";
+    const std::string hub = "【" + (place.city.empty() ? "目的地" : escapeMarkup(place.city)) + "转运中心】";
     constexpr int64_t kHour = 3600 * 1000;
     struct Step {
         int64_t after;
@@ -471,7 +457,7 @@ Reply OrdersArea::tracking(Call& call) {
     const std::string state = received ? "已签收" : done >= 5 ? "派送中" : "运输中";
     std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width\"><title>物流跟踪</title></head>\n<body>\n<h1>" +
-                       courier + " · " + state + "</h1>\n<p>运单号 " + htmlEscaped(s.number) +
+                       courier + " · " + state + "</h1>\n<p>运单号 " + escapeMarkup(s.number) +
                        (received ? "。" : "，预计明日送达。") + "</p>\n";
     if (done == 0) page += "<p>卖家已发货，等待快递员揽收。</p>\n";
     page += events + "</body>\n</html>\n";

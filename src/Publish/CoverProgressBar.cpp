@@ -24,10 +24,10 @@ fnd::SerialQueue& coverQueue() {
 
 // A strip frame as its cell shows it: scaled down to cover a side × side cell at the screen's
 // scale (the cell fills by aspect), so that the strip keeps a few KB a frame instead of whole
-// frames of the clip. A frame already that small stays as it is.
-ui::ImagePtr coverStripThumbnail(const ui::ImagePtr& frame, double side) {
+// frames of the clip. A frame already that small stays as it is. `scale` is the screen's (read on the
+// main thread).
+ui::ImagePtr coverStripThumbnail(const ui::ImagePtr& frame, double side, double scale) {
     if (!frame || frame->empty() || side <= 0) return frame;
-    const double scale = ui::Screen::main().scale();
     const ui::Size shown = frame->size();
     const double factor = std::max(side / shown.width, side / shown.height);
     if (factor * scale >= frame->scale()) return frame;
@@ -35,6 +35,9 @@ ui::ImagePtr coverStripThumbnail(const ui::ImagePtr& frame, double side) {
                                  scale);
     return small ? small : frame;
 }
+
+// Picking frame j of a clip D time units long.
+float pickingTime(int j, float D) { return static_cast<float>(j) * (D / 21); }
 
 }  // namespace
 
@@ -54,11 +57,13 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
     const float D = asset_ ? static_cast<float>(asset_->durationTime().value) : 0.0f;
     const double W = bounds().width();
     cell_ = std::floor((W - 50) / 10);
+    D_ = D;
+    const double scale = ui::Screen::main().scale();
     // The first strip frame is also the cover the block starts on: it stays whole.
     imgShowArray_.clear();
     for (int i = 1; i <= kStripFrames; ++i) {
         auto frame = VideoUtils::thumbnailImageForVideo(asset_, static_cast<float>(i) * (D / kStripFrames));
-        imgShowArray_.push_back(i == 1 ? frame : coverStripThumbnail(frame, cell_));
+        imgShowArray_.push_back(i == 1 ? frame : coverStripThumbnail(frame, cell_, scale));
     }
 
     selectedAreaView_ = kitView(*this, {.frame = {25, 0, W - 50, cell_}, .clips = true, .id = "selectedAreaView"});
@@ -73,15 +78,17 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
     moveView_->setImage(first);
     if (returnImage_ && first) returnImage_(first);
 
-    // The picking frames, from a reader of their own on a worker thread, handed over one by one.
+    // The picking frames, from a reader of their own on a worker thread, handed over one by one at
+    // the strip's cell size: the whole frame of the one picked is decoded again when it is picked.
     imgSecondArray_.assign(kPickingFrames, nullptr);
     arrived_ = 0;
+    picked_ = {};
     auto loop = fnd::RunLoop::mainPtr();
     auto arrived = fnd::bindWeak(this, &CoverProgressBar::pickingFrameArrived);
-    coverQueue().async([url, D, loop, arrived] {
+    coverQueue().async([url, D, loop, arrived, cell = cell_, scale] {
         auto asset = media::VideoAsset::assetWithPath(url);
         for (int j = 0; j < kPickingFrames; ++j) {
-            auto image = VideoUtils::thumbnailImageForVideo(asset, static_cast<float>(j) * (D / 21));
+            auto image = coverStripThumbnail(VideoUtils::thumbnailImageForVideo(asset, pickingTime(j, D)), cell, scale);
             loop->post([arrived, j, image = std::move(image)] { arrived(j, image); });
         }
         fnd::ProcessMemory::releaseFreeMemory();
@@ -120,15 +127,25 @@ void CoverProgressBar::touchAt(const ui::Touch& touch) {
     moveView_->setFrame(picker);
     const int index = indexForLocation(x);
     // A frame that has not arrived (or could not be made) leaves the picture as it is.
-    const ui::ImagePtr image = imgSecondArray_[static_cast<size_t>(index)];
+    const ui::ImagePtr image = pickedFrame(index);
     if (!image) return;
     moveView_->setImage(image);
     if (auto block = returnImage_) block(image);
 }
 
+ui::ImagePtr CoverProgressBar::pickedFrame(int index) {
+    if (index < 0 || index >= static_cast<int>(imgSecondArray_.size()) || !imgSecondArray_[static_cast<size_t>(index)]) return nullptr;
+    if (picked_.image && picked_.index == index) return picked_.image;
+    auto whole = VideoUtils::thumbnailImageForVideo(asset_, pickingTime(index, D_));
+    if (!whole) return nullptr;
+    picked_ = {index, whole};
+    return whole;
+}
+
 void CoverProgressBar::removeCoverProgressBar() {
     imgShowArray_.clear();
     imgSecondArray_.clear();
+    picked_ = {};
     arrived_ = 0;
     for (const auto& subview : std::vector(subviews())) subview->removeFromSuperview();
     selectedAreaView_.reset();

@@ -23,9 +23,12 @@ protected:
     void SetUp() override {
         VideoTest::SetUp();
         clipFile = tempDir() / "counter.mov";
+        ASSERT_TRUE(writeCounterClip(clipFile, 64, 64));
+    }
+    static bool writeCounterClip(const fs::path& file, int width, int height) {
         media::ClipWriter::Options o;
-        o.width = 64;
-        o.height = 64;
+        o.width = width;
+        o.height = height;
         o.seconds = 4.2;
         o.tone = false;
         o.source = [](int n, double, media::Bitmap& picture) {
@@ -34,7 +37,7 @@ protected:
                 picture.rgba[k + 2] = static_cast<uint8_t>(255 - n * 6);
             }
         };
-        ASSERT_TRUE(media::ClipWriter::write(clipFile, o));
+        return media::ClipWriter::write(file, o);
     }
     void TearDown() override {
         nav.reset();
@@ -84,32 +87,55 @@ TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameW
     EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
 }
 
-// A clip of 640 × 480: the strip keeps its frames at the size its cells show them (covering a
-// cell at the screen's scale), except the 10 % frame, which is the cover the page starts on.
-TEST_F(VideoCoverChangeViewControllerTest, TheStripKeepsItsFramesAtItsCellsSizeAndTheCoverWhole) {
+// A clip of 640 × 480: the strip and the picking frames are kept at the size the strip's cells
+// show them (covering a cell at the screen's scale), except the 10 % frame, which is the cover the
+// page starts on; a picked frame reaches the preview and the caller whole.
+TEST_F(VideoCoverChangeViewControllerTest, TheFramesAreKeptAtTheCellsSizeAndTheCoverWhole) {
     const auto large = tempDir() / "large.mov";
-    media::ClipWriter::Options o;
-    o.width = 640;
-    o.height = 480;
-    o.seconds = 1;
-    o.tone = false;
-    ASSERT_TRUE(media::ClipWriter::write(large, o));
+    ASSERT_TRUE(writeCounterClip(large, 640, 480));
     auto page = openPage(large);
-    runUntilIdle();
     auto bar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
     ASSERT_TRUE(bar);
+    runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
     ASSERT_EQ(bar->imgShowArray().size(), 10u);
     ASSERT_TRUE(bar->imgShowArray()[0]);
     EXPECT_EQ(bar->imgShowArray()[0]->pixelWidth(), 640);
     EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image()->pixelWidth(), 640);
     const double cellPixels = bar->cellSide() * ui::Screen::main().scale();
+    auto atCellSize = [&](const ui::ImagePtr& frame) {
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->pixelHeight(), static_cast<int>(cellPixels));
+        EXPECT_NEAR(frame->pixelWidth(), cellPixels * 4 / 3, 1);
+        EXPECT_EQ(frame->size().height, bar->cellSide());
+    };
     for (size_t i = 1; i < 10; ++i) {
-        const auto& frame = bar->imgShowArray()[i];
-        ASSERT_TRUE(frame) << i;
-        EXPECT_EQ(frame->pixelHeight(), static_cast<int>(cellPixels)) << i;
-        EXPECT_NEAR(frame->pixelWidth(), cellPixels * 4 / 3, 1) << i;
-        EXPECT_EQ(frame->size().height, bar->cellSide()) << i;
+        SCOPED_TRACE(i);
+        atCellSize(bar->imgShowArray()[i]);
     }
+    for (int j = 0; j < CoverProgressBar::kPickingFrames; ++j) {
+        SCOPED_TRACE(j);
+        atCellSize(bar->imgSecondArray()[static_cast<size_t>(j)]);
+        EXPECT_NEAR(frameOf(bar->imgSecondArray()[static_cast<size_t>(j)]), 2 * j, 1);
+    }
+
+    // The picker and the preview show the picked frame whole; a second touch on it gives the same one.
+    touchStrip(bar, 0, 325.0 * 15 / 20);
+    const auto shown = findById<ui::ImageView>(page->view(), "showCameraView")->image();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 640);
+    EXPECT_EQ(shown->pixelHeight(), 480);
+    EXPECT_NEAR(frameOf(shown), 30, 1);
+    EXPECT_EQ(findById<ui::ImageView>(bar, "moveView")->image(), shown);
+    touchStrip(bar, 325.0 * 15 / 20 + 1, 325.0 * 15 / 20 + 2);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image(), shown);
+    touchStrip(bar, 325.0 * 15 / 20, 10);
+    EXPECT_NEAR(frameOf(findById<ui::ImageView>(page->view(), "showCameraView")->image()), 0, 1);
+    touchStrip(bar, 10, 325.0 * 15 / 20);
+    ASSERT_TRUE(tapText(nav->view(), "完成"));
+    finishAnimations();
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0]->pixelWidth(), 640);
+    EXPECT_NEAR(frameOf(returned[0]), 30, 1);
 }
 
 TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThePickerStopsAtTheStripsEnds) {

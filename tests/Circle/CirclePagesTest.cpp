@@ -354,7 +354,7 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     EXPECT_EQ(page->paiHangLabs()[1]->text(), "85");  // a number
     EXPECT_EQ(page->paiHangLabs()[0]->text(), "92%");  // a text as it came
     EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
-    EXPECT_EQ(page->tableView()->numberOfRows(1), 10);
+    EXPECT_EQ(page->tableView()->numberOfRows(1), 5);  // the circle's posts
 
     // No owners, one ranked item: the short header and only slot 1.
     server.reply(kCircle, Reply::envelope(200, "", circleReply(0, json::array({{{"head", ""}, {"ratio", 7}}}), json::array(),

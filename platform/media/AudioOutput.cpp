@@ -175,6 +175,11 @@ size_t AudioOutput::playingStreams() const {
     return static_cast<size_t>(std::count_if(impl_->streams.begin(), impl_->streams.end(), [](const auto& s) { return !s->done && !s->stopped; }));
 }
 
+void AudioOutput::prepare() {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->enabled) impl_->openDevice();
+}
+
 std::shared_ptr<AudioStream> AudioOutput::openStream(int sampleRate, int channels) {
     if (sampleRate <= 0 || channels <= 0) return nullptr;
     std::lock_guard lock(impl_->mutex);

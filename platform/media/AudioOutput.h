@@ -36,6 +36,10 @@ public:
 
     // A stream for samples of that rate and channel count; nullptr while sound is off.
     std::shared_ptr<AudioStream> openStream(int sampleRate, int channels);
+    // Opens the device now, on the calling thread, as the first stream would. A player that opens
+    // its streams on a thread of its own calls it first: SDL then starts on the thread that also
+    // ends it, and keeps no state of its own for the player's thread.
+    void prepare();
 
     // What plays: the driver's name once a device is open, "none" when sound goes nowhere, empty
     // before the first stream.

@@ -93,6 +93,7 @@ void PlayerSound::play(double fromSeconds) {
     stop();
     if (!AudioOutput::shared().isEnabled()) return;
     if (bytes_) {
+        AudioOutput::shared().prepare();
         feeder_ = std::make_unique<Feeder>();
         feeder_->bytes = bytes_;
         feeder_->thread = std::thread([feeder = feeder_.get(), fromSeconds] { feeder->run(fromSeconds); });

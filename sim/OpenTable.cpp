@@ -331,7 +331,7 @@ const std::vector<Row>& rows() {
              page->setProductMessage(fnd::Value::dict({{"id", 30021},
                                                        {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
                                                        {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/kettle-0-750x640.png"}})}}));
-             page->setColorDic(fnd::Value::dict({{"id", 6}, {"c", "雾白"}}));
+             page->setColorDic(fnd::Value::dict({{"id", 7}, {"c", "墨黑"}}));
              page->setBuyCount(2);
              return push(page, error);
          }},

@@ -139,11 +139,19 @@ TEST_F(DemoDataGoodsTest, GoodsShownInSeveralFilesAgreeWithEachOtherAndWithTheSe
         const Shown first = record.count(title) ? record.at(title) : copies.front();
         for (const auto& copy : copies) {
             SCOPED_TRACE(title + " in " + copy.file + " (against " + first.file + ")");
-            if (!copy.picture.empty() && !first.picture.empty()) EXPECT_EQ(copy.picture, first.picture);
-            if (copy.price && first.price) EXPECT_EQ(*copy.price, *first.price);
+            if (!copy.picture.empty() && !first.picture.empty()) {
+                EXPECT_EQ(copy.picture, first.picture);
+            }
+            if (copy.price && first.price) {
+                EXPECT_EQ(*copy.price, *first.price);
+            }
             if (!record.count(title)) continue;
-            if (copy.store) EXPECT_EQ(*copy.store, *first.store);
-            if (copy.stock && first.stock) EXPECT_EQ(*copy.stock, *first.stock);
+            if (copy.store) {
+                EXPECT_EQ(*copy.store, *first.store);
+            }
+            if (copy.stock && first.stock) {
+                EXPECT_EQ(*copy.stock, *first.stock);
+            }
         }
     }
 }

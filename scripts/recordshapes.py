@@ -114,6 +114,17 @@ def kettle(c, x, y, s, body, accent, hole):
     c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
 
 
+def scale(c, x, y, s, body, accent, hole):
+    # A flat kitchen scale seen from the front and a little above: the weighing plate, the base
+    # with its display window and two buttons.
+    c.ellipse(x, y - 20*s, 230*s, 46*s, accent)
+    c.rect(x - 250*s, y + 10*s, x + 250*s, y + 140*s, body, 30*s)
+    c.rect(x - 90*s, y + 40*s, x + 90*s, y + 100*s, (40, 44, 52, 255), 10*s)
+    c.rect(x - 70*s, y + 55*s, x + 40*s, y + 85*s, (150, 210, 170, 255), 4*s)
+    c.ellipse(x + 150*s, y + 75*s, 22*s, 22*s, accent)
+    c.ellipse(x - 150*s, y + 75*s, 22*s, 22*s, accent)
+
+
 def lamp(c, x, y, s, body, accent, hole):
     c.poly([(x - 170*s, y - 40*s), (x - 90*s, y - 220*s), (x + 90*s, y - 220*s), (x + 170*s, y - 40*s)], body)
     c.rect(x - 14*s, y - 40*s, x + 14*s, y + 150*s, accent, 6*s)
@@ -428,7 +439,7 @@ def plate(c, x, y, s, body, accent, hole):
 # The words that name each kind, first match wins (the longer and the more telling words first).
 KINDS = [
     (('降噪耳塞', '耳塞'), headphones), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
-    (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
+    (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤'), scale), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
     (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '帆布包', '背包', '通勤包', '包'), bag),
     (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '拍立得', '摄影', '胶卷'), camera), (('镜头',), lens),
     (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱', '收音机'), speaker), (('冲锋衣', '外套', '风衣'), jacket),

@@ -331,7 +331,7 @@ const std::vector<Row>& rows() {
              page->setProductMessage(fnd::Value::dict({{"id", 30021},
                                                        {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
                                                        {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/kettle-0-750x640.png"}})}}));
-             page->setColorDic(fnd::Value::dict({{"id", 6}, {"c", "雾白"}}));
+             page->setColorDic(fnd::Value::dict({{"id", 7}, {"c", "墨黑"}}));
              page->setBuyCount(2);
              return push(page, error);
          }},
@@ -604,7 +604,7 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::ZarvScreeningViewController>();
              page->setSetMessageArray(fnd::Value::array({"复古旁轴相机", "青柚 X20 微单相机", "拾光 M6 胶片相机",
-                                                         "声屿 H9 头戴降噪耳机", "山岚 便携手冲咖啡壶"}));
+                                                         "声屿 A9 头戴降噪耳机", "山岚 便携手冲咖啡壶"}));
              return push(page, error);
          }},
         // The demo goods (id 1), as a store page or the cart opens it.

@@ -120,7 +120,7 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     EXPECT_EQ(table().numberOfRows(3), 3);
     EXPECT_TRUE(findViewByText(page->view(), "头戴式降噪耳机"));
     EXPECT_TRUE(findViewByText(page->view(), "2499元"));
-    EXPECT_TRUE(findViewByText(page->view(), "声学工坊旗舰店"));
+    EXPECT_TRUE(findViewByText(page->view(), "声学实验室旗舰店"));
     EXPECT_TRUE(findViewByText(page->view(), "(顺丰包邮)"));
     EXPECT_EQ(findById<FenxiangCell>(page->view(), "fenxiangCell")->shouCangBtn()->currentTitle(), "收藏");
 

@@ -1,0 +1,218 @@
+// The demo data must read as one world: a goods item that several files show is the seed's record
+// (goods.json with its store in stores.json) wherever it appears, and the demo's brands are its own.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DemoServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// The data folder's text files: the JSON envelopes (with or without the extension) and the web pages.
+std::vector<fs::path> textFiles(const fs::path& root) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".json" || ext == ".html" || ext == ".txt" || ext.empty()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A picture's name without its folder and its size suffix: pic/goods/kettle-1-750x640.png is kettle-1.
+std::string pictureName(const json& pic) {
+    std::string address;
+    if (pic.is_object() && pic.contains("img") && pic["img"].is_string()) address = pic["img"].get<std::string>();
+    else if (pic.is_string()) address = pic.get<std::string>();
+    if (address.empty()) return {};
+    std::string name = address.substr(address.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    const auto dash = name.find_last_of('-');
+    if (dash != std::string::npos && name.find('x', dash) != std::string::npos) name = name.substr(0, dash);
+    return name;
+}
+
+// A price in fen. Goods sold in the app (type 1, and the seed's own rows) carry fen; the other
+// goods blocks carry yuan, as a number or as a text such as "268元".
+std::optional<int64_t> priceFen(const json& record) {
+    const json& price = record["price"];
+    if (price.is_string()) {
+        const std::string text = price.get<std::string>();
+        char* end = nullptr;
+        const double yuan = std::strtod(text.c_str(), &end);
+        if (end == text.c_str()) return std::nullopt;
+        return static_cast<int64_t>(yuan * 100 + 0.5);
+    }
+    if (!price.is_number()) return std::nullopt;
+    const bool fen = !record.contains("type") || !record["type"].is_number_integer() || record["type"].get<int>() == 1;
+    return fen ? price.get<int64_t>() : price.get<int64_t>() * 100;
+}
+
+struct Shown {
+    std::string file;
+    std::string picture;
+    std::optional<int64_t> price;
+    std::optional<std::string> store;
+    std::optional<int64_t> stock;
+};
+
+struct Seed {
+    json goods;
+    std::map<int64_t, std::string> storeNames;
+};
+
+Seed loadSeed(const fs::path& data) {
+    Seed seed{json::parse(readFile(data / "seed/goods.json")), {}};
+    for (const auto& store : json::parse(readFile(data / "seed/stores.json")))
+        seed.storeNames[store["id"].get<int64_t>()] = store["name"].get<std::string>();
+    return seed;
+}
+
+// Every goods block (an object with a title and a price) the static files hold, by title.
+void collect(const json& node, const std::string& file, const Seed& seed, std::map<std::string, std::vector<Shown>>& out) {
+    if (node.is_object()) {
+        if (node.contains("title") && node["title"].is_string() && node.contains("price")) {
+            Shown shown{file, node.contains("pic") ? pictureName(node["pic"]) : std::string(), priceFen(node), {}, {}};
+            if (node.contains("store") && node["store"].is_object() && node["store"].contains("name"))
+                shown.store = node["store"]["name"].get<std::string>();
+            else if (node.contains("storeId") && node["storeId"].is_number_integer() &&
+                     seed.storeNames.count(node["storeId"].get<int64_t>()))
+                shown.store = seed.storeNames.at(node["storeId"].get<int64_t>());
+            for (const char* key : {"reserve", "stock"})
+                if (node.contains(key) && node[key].is_number_integer()) shown.stock = node[key].get<int64_t>();
+            out[node["title"].get<std::string>()].push_back(shown);
+        }
+        for (const auto& [key, value] : node.items()) collect(value, file, seed, out);
+    } else if (node.is_array()) {
+        for (const auto& value : node) collect(value, file, seed, out);
+    }
+}
+
+class DemoDataGoodsTest : public ::testing::Test {
+protected:
+    fs::path data = demo::DemoServer::defaultDataDir();
+};
+
+TEST_F(DemoDataGoodsTest, GoodsShownInSeveralFilesAgreeWithEachOtherAndWithTheSeed) {
+    const Seed seed = loadSeed(data);
+    std::map<std::string, Shown> record;
+    for (const auto& goods : seed.goods) {
+        int64_t stock = 0;
+        for (const auto& sku : goods["skus"]) stock += sku.value("reserve", int64_t{0});
+        Shown shown{"seed/goods.json", pictureName(goods["pic"]), goods["price"].get<int64_t>(),
+                    seed.storeNames.at(goods["storeId"].get<int64_t>()), {}};
+        if (!goods["skus"].empty()) shown.stock = stock;
+        const std::string title = goods["title"].get<std::string>();
+        ASSERT_FALSE(record.count(title)) << "two seed goods are both named " << title;
+        record[title] = shown;
+    }
+
+    std::map<std::string, std::vector<Shown>> shown;
+    for (const auto& path : textFiles(data)) {
+        const std::string file = fs::relative(path, data).string();
+        if (file == "seed/goods.json" || path.extension() == ".html" || path.extension() == ".txt") continue;
+        const json parsed = json::parse(readFile(path), nullptr, false);
+        if (!parsed.is_discarded()) collect(parsed, file, seed, shown);
+    }
+
+    for (const auto& [title, copies] : shown) {
+        const Shown first = record.count(title) ? record.at(title) : copies.front();
+        for (const auto& copy : copies) {
+            SCOPED_TRACE(title + " in " + copy.file + " (against " + first.file + ")");
+            if (!copy.picture.empty() && !first.picture.empty()) {
+                EXPECT_EQ(copy.picture, first.picture);
+            }
+            if (copy.price && first.price) {
+                EXPECT_EQ(*copy.price, *first.price);
+            }
+            if (!record.count(title)) continue;
+            if (copy.store) {
+                EXPECT_EQ(*copy.store, *first.store);
+            }
+            if (copy.stock && first.stock) {
+                EXPECT_EQ(*copy.stock, *first.stock);
+            }
+        }
+    }
+}
+
+TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
+    EXPECT_EQ(priceFen(json{{"price", 26800}, {"type", 1}}), 26800);
+    EXPECT_EQ(priceFen(json{{"price", 26800}}), 26800);
+    EXPECT_EQ(priceFen(json{{"price", 268}, {"type", 0}}), 26800);
+    EXPECT_EQ(priceFen(json{{"price", "268元"}, {"type", 3}}), 26800);
+    EXPECT_EQ(priceFen(json{{"price", "129.50"}}), 12950);
+    EXPECT_EQ(priceFen(json{{"price", "免费"}}), std::nullopt);
+    EXPECT_EQ(pictureName(json{{"img", "{{base}}pic/goods/kettle-1-750x640.png"}}), "kettle-1");
+    EXPECT_EQ(pictureName(json("{{base}}pic/item/camera-2.png")), "camera-2");
+}
+
+// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods. The
+// demo's goods, brands, models and stores are invented; none of these may appear in its data.
+const std::vector<std::string> kRealMakers = {
+    "apple", "iphone", "ipad", "airpods", "macbook", "samsung", "huawei", "freebuds", "xiaomi", "redmi",
+    "oppo", "vivo", "oneplus", "realme", "google pixel", "sony", "canon", "nikon", "fujifilm", "leica",
+    "olympus", "panasonic", "lumix", "gopro", "insta360", "dji", "hasselblad", "ricoh", "polaroid", "instax",
+    "kodak", "ilford", "sigma", "tamron", "bose", "beats", "sennheiser", "jbl", "akg", "audio-technica", "ath-m50",
+    "edifier", "marshall", "harman", "bang & olufsen", "beoplay", "anker", "dyson", "philips", "midea", "haier",
+    "gree", "roborock", "ecovacs", "supor", "joyoung", "delonghi", "nespresso", "hario",
+    "kalita", "timemore", "comandante", "nike", "adidas", "puma", "asics", "new balance", "lining",
+    "anta", "decathlon", "the north face", "arc'teryx", "columbia", "patagonia", "salomon", "mammut", "naturehike",
+    "coleman", "snow peak", "helinox", "petzl", "black diamond", "under armour", "lululemon", "v60", "qc45", "w820nb", "m50x", "k361", "770nc", "momentum",
+    "三星", "华为", "小米", "红米", "索尼", "佳能", "尼康", "富士", "徕卡", "奥林巴斯", "松下",
+    "大疆", "哈苏", "理光", "柯达", "适马", "腾龙", "森海塞尔", "铁三角", "漫步者", "马歇尔", "安克",
+    "戴森", "飞利浦", "美的", "海尔", "格力", "石头科技", "科沃斯", "苏泊尔", "九阳", "小熊电器", "德龙", "泰摩",
+    "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛"};
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Where `word` stands in `text` as a word of its own (Latin names are not matched inside longer
+// words: "bear" in "beard").
+bool containsWord(const std::string& text, const std::string& word) {
+    const bool latin = isWordChar(word.front());
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        if (!latin) return true;
+        const bool before = at > 0 && isWordChar(text[at - 1]);
+        const bool after = at + word.size() < text.size() && isWordChar(text[at + word.size()]);
+        if (!before && !after) return true;
+    }
+    return false;
+}
+
+TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
+    for (const auto& path : textFiles(data)) {
+        std::string text = readFile(path);
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const auto& maker : kRealMakers)
+            EXPECT_FALSE(containsWord(text, maker)) << maker << " in " << fs::relative(path, data).string();
+    }
+}
+
+TEST_F(DemoDataGoodsTest, MakerWordsAreMatchedAsWholeWords) {
+    EXPECT_TRUE(containsWord("a jbl speaker", "jbl"));
+    EXPECT_TRUE(containsWord("森海塞尔耳机", "森海塞尔"));
+    EXPECT_FALSE(containsWord("a bearded man", "bear"));
+    EXPECT_FALSE(containsWord("{{base}}pic/head/u2.png", "honor"));
+}
+
+}  // namespace

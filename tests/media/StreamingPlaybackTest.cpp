@@ -167,6 +167,7 @@ HeardSound heardIn(const std::filesystem::path& file) {
     const auto bytes = fnd::Files::readFile(file);
     if (!bytes || channels <= 0 || rate <= 0) return {};
     std::vector<float> samples(bytes->size() / sizeof(float));
+    if (samples.empty()) return {};  // nothing written yet
     std::memcpy(samples.data(), bytes->data(), samples.size() * sizeof(float));
     const size_t frames = samples.size() / size_t(channels);
     size_t first = frames, last = 0;

@@ -99,6 +99,28 @@ Interleaved interleaved(F f, B baseline, int rounds, Before beforeEach) {
     return out;
 }
 
+// `rounds` pairs of one round of f and one of baseline, back to back, the side that goes first
+// taking turns (so that neither always runs on what the other left warm).
+template <class F, class B>
+Interleaved pairedRounds(F f, B baseline, int rounds) {
+    auto time = [](auto&& g) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(g());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Interleaved out;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            out.measured.push_back(time(f));
+            out.baseline.push_back(time(baseline));
+        } else {
+            out.baseline.push_back(time(baseline));
+            out.measured.push_back(time(f));
+        }
+    }
+    return out;
+}
+
 inline double medianOf(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "BestOf.h"
-#include "PairedRounds.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVChatActShareCell.h"
 #include "Message/QAVChatMessageCardCell.h"
@@ -115,5 +114,5 @@ BENCHMARK(BM_MeasureTextsPlain)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
     const auto rounds = zarv::bench::pairedRounds(allHeights, measureTexts, 31);
-    return zarv::bench::pairedReport("conversation row heights", "plain text measuring", 2, rounds);
+    return zarv::bench::pairedMedianReport("conversation row heights", "plain text measuring", 2, rounds);
 }

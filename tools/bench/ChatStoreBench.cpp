@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "BestOf.h"
-#include "PairedRounds.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/RunLoop.h"
@@ -266,7 +265,7 @@ int main(int argc, char** argv) {
 
     const auto [deepKey, byOffset] = s.keyAtDepth(250000);
     std::printf("the page at start 250,000 counted by offset: %.1f ms\n", byOffset * 1000);
-    const int deepVerdict = zarv::bench::pairedReport("the page below depth 250,000", "the newest page", 1.5,
+    const int deepVerdict = zarv::bench::pairedMedianReport("the page below depth 250,000", "the newest page", 1.5,
                                                       zarv::bench::pairedRounds([&] { return s.pageBelow(deepKey); },
                                                                                 [&] { return s.page(0); }, 101));
     return rate >= 0.5 && pagesMet && deepVerdict == 0 ? 0 : 1;

@@ -82,19 +82,22 @@ struct Interleaved {
     std::vector<double> baseline;
 };
 
+// The seconds one call of g takes.
+template <class G>
+double secondsOf(G&& g) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(g());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // `rounds` turns of f and of baseline; `beforeEach` runs before each round of f, outside the time.
 template <class F, class B, class Before>
 Interleaved interleaved(F f, B baseline, int rounds, Before beforeEach) {
-    auto time = [](auto&& g) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(g());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     Interleaved out;
     for (int round = 0; round < rounds; ++round) {
         beforeEach();
-        out.measured.push_back(time(f));
-        out.baseline.push_back(time(baseline));
+        out.measured.push_back(secondsOf(f));
+        out.baseline.push_back(secondsOf(baseline));
     }
     return out;
 }
@@ -103,19 +106,14 @@ Interleaved interleaved(F f, B baseline, int rounds, Before beforeEach) {
 // taking turns (so that neither always runs on what the other left warm).
 template <class F, class B>
 Interleaved pairedRounds(F f, B baseline, int rounds) {
-    auto time = [](auto&& g) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(g());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     Interleaved out;
     for (int round = 0; round < rounds; ++round) {
         if (round % 2 == 0) {
-            out.measured.push_back(time(f));
-            out.baseline.push_back(time(baseline));
+            out.measured.push_back(secondsOf(f));
+            out.baseline.push_back(secondsOf(baseline));
         } else {
-            out.baseline.push_back(time(baseline));
-            out.measured.push_back(time(f));
+            out.baseline.push_back(secondsOf(baseline));
+            out.measured.push_back(secondsOf(f));
         }
     }
     return out;

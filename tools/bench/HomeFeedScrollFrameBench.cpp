@@ -20,6 +20,7 @@
 
 #include "DemoServer.h"
 #include "Reply.h"
+#include "RunFolder.h"
 #include "SimApp.h"
 #include "foundation/Bundle.h"
 #include "foundation/Keychain.h"
@@ -71,15 +72,9 @@ Figures figures(std::vector<double> times) {
 int main() {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     auto& loop = fnd::RunLoop::main();
-    const fs::path temp = fs::temp_directory_path() / ("zarv-bench-scroll-" + std::to_string(std::random_device{}()));
-    fs::create_directories(temp);
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } cleanup{temp};
+    // The run's own: two runs side by side share no folder.
+    const zarv::bench::RunFolder folder("zarv-bench-scroll");
+    const fs::path& temp = folder.path();
 
     demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
     server.start();

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "AppDelegateFactory.h"
 #include "DemoServer.h"
 #include "Reply.h"
+#include "RunFolder.h"
 #include "SimApp.h"
 #include "SimDriver.h"
 #include "SimScript.h"
@@ -180,15 +180,9 @@ Figures measure(const char* stage) {
 
 int main() {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual, std::chrono::system_clock::now());
-    const fs::path temp = fs::temp_directory_path() / ("zarv-bench-memory-" + std::to_string(std::random_device{}()));
-    fs::create_directories(temp);
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } cleanup{temp};
+    // The run's own: two runs side by side share no folder.
+    const zarv::bench::RunFolder folder("zarv-bench-memory");
+    const fs::path& temp = folder.path();
 
     demo::UploadService::Options uploadOptions;
     uploadOptions.storeDir = temp / "uploads";

@@ -51,6 +51,7 @@
 #include "Publish/DraftViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
+#include "Core/Goods.h"
 #include "Core/Order.h"
 #include "Core/OrderLine.h"
 #include "Core/QAVNetworkUtil.h"
@@ -213,7 +214,7 @@ bool openSkuSheet(std::string* error) {
          {"skus", fnd::Value::array({fnd::Value::dict({{"id", 305}, {"propertis", "12:40"}, {"price", 599900}}),
                                      fnd::Value::dict({{"id", 306}, {"propertis", "12:41"}, {"price", 699900}})})}});
     auto sheet = zarv::BusinessGoodsSelectView::initZarvBuySelectViewDelegate(page);
-    sheet->setupBuyMessage(goods, zarv::BusinessGoodsSelectView::kBothButtons);
+    sheet->setupBuyMessage(zarv::Goods(goods), zarv::BusinessGoodsSelectView::kBothButtons);
     sheet->showSelfInView(page->view(), 9);
     return true;
 }

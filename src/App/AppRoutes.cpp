@@ -64,13 +64,14 @@ bool appRoutesIs(const Routes::Page& page) {
     return dynamic_cast<P*>(page.get()) != nullptr;
 }
 
-// A route to a new page of class P that is handed the route's one value through `set`.
+// A route to a new page of class P that is handed the route's one value through `set`, as the
+// type `set` takes (a record named from the value the route carries).
 template <class P, class Owner, class V>
 auto newPageWith(void (Owner::*set)(V)) {
     static_assert(std::is_base_of_v<Owner, P>);
-    return [set](V value) -> Routes::Page {
+    return [set](const auto& value) -> Routes::Page {
         auto page = std::make_shared<P>();
-        (page.get()->*set)(std::forward<V>(value));
+        (page.get()->*set)(std::remove_cvref_t<V>(value));
         return page;
     };
 }
@@ -233,7 +234,7 @@ void AppRoutes::fillMallPages(Routes& routes) {
     routes.buySheet = [](const Routes::Page& page, const fnd::Value& goods, uint64_t fromType) {
         if (!page) return;
         auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(page);
-        sheet->setupBuyMessage(goods);
+        sheet->setupBuyMessage(Goods(goods));
         sheet->showSelfInView(page->view(), fromType);
     };
     routes.checkoutPage = [](const fnd::Value& goods, const fnd::Value& color, const fnd::Value& style, int64_t count,

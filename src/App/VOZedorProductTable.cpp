@@ -33,14 +33,14 @@ std::shared_ptr<ui::View> sheetHost(const std::shared_ptr<ui::ViewController>& c
 void showBuySheet(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller) {
     if (!controller || !QAVLoginUtil::getLoginState()) return;
     auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(controller);
-    sheet->setupBuyMessage(info);
+    sheet->setupBuyMessage(Goods(info));
     sheet->showSelfInView(sheetHost(controller), VOZedorProduct::kFromProductJump);
 }
 
 void showStoreSheet(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller, int btnType) {
     if (!controller || !QAVLoginUtil::getLoginState()) return;
     auto sheet = BusinessGoodsSelectView::initZarvBuySelectViewDelegate(controller);
-    sheet->setupBuyMessage(info, btnType);
+    sheet->setupBuyMessage(Goods(info), btnType);
     sheet->showSelfInView(sheetHost(controller), VOZedorProduct::kFromProductJump);
 }
 
@@ -102,7 +102,7 @@ void VOZedorProductTable::productOnlyJumpWebMessage(const fnd::Value& info,
     default: break;
     }
     // No header: the page names the channel while it loads and keeps an empty title.
-    auto page = std::make_shared<SomeWebViewController>("", goods.urlValue());
+    auto page = std::make_shared<SomeWebViewController>("", goods.url());
     page->setCommodityID(goodsId);
     page->setDizhiStr(goods.channel());
     hand(jump, page);

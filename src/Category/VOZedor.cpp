@@ -128,6 +128,7 @@ std::string VOZedor::mediaBaseAddress() { return "http://" + voZedorSetting("Med
 std::string VOZedor::checkURLStrWhit(const fnd::Value& text) {
     if (text.isNilOrNull()) return {};
     std::string s = text.isString() ? text.stringValue() : fnd::Value(text).toJSON();
+    if (s.empty()) return {};
     if (startsWithNoCase(s, "http://") || startsWithNoCase(s, "https://")) return s;
     return mediaBaseAddress() + s;
 }

@@ -28,7 +28,7 @@ void ActivityListController::requestPage(int64_t start, int64_t size, NetworkRes
 
 std::shared_ptr<ui::TableViewCell> ActivityListController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<ActivityViewCell>(indexPath);
-    if (indexPath.row < static_cast<int64_t>(rows().size())) cell->setActivityViewCellWithDict(row(indexPath.row));
+    if (indexPath.row < static_cast<int64_t>(rows().size())) cell->setActivityViewCellWithDict(ThemeSummary(row(indexPath.row)));
     return cell;
 }
 

@@ -168,14 +168,14 @@ void ComMainViewController::showMoreViewAction() {
     moreZoom(showCommCount_);
 }
 
-void ComMainViewController::selectComm(int64_t tag) { openCircle(safeObjectAtIndex(commArray_, tag)); }
+void ComMainViewController::selectComm(int64_t tag) { openCircle(ZoomSummary(safeObjectAtIndex(commArray_, tag))); }
 
 // The posts.
 
 std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return tableView.dequeueReusableCell("ComMainBlankCell");
     auto cell = tableView.dequeue<ZoomTopicCell_2>(indexPath);
-    cell->setupZoomTopicCell_2(row(indexPath.row));
+    cell->setupZoomTopicCell_2(Post(row(indexPath.row)));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ComMainViewController& self, const User& user) {
         self.openUser(user);
     }));
@@ -189,7 +189,7 @@ double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPa
     const auto index = static_cast<size_t>(indexPath.row);
     if (index >= rows().size()) return 0;
     return tableView.cachedRowHeight(indexPath,
-                                     [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(rows().at(index), tableView.bounds().width()); });
+                                     [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(Post(rows().at(index)), tableView.bounds().width()); });
 }
 
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -25,7 +25,7 @@ void NewComSearchController::requestPage(int64_t start, int64_t, NetworkResultBl
 
 std::shared_ptr<ui::TableViewCell> NewComSearchController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<NewZoomCell>(indexPath);
-    cell->setNewZoomCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    cell->setNewZoomCellWithDict(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
     return cell;
 }
 

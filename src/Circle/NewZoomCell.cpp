@@ -49,14 +49,14 @@ void NewZoomCell::setNewZoomCellWithDict(const Post& post) {
     huifuLabel_->setText(std::to_string(post.replyCount()));
     zanLabel_->setText(std::to_string(post.praiseCount()));
 
-    const fnd::Value des = post.desValue();
-    if (!des.isString() || des.stringValue().empty()) {
+    const std::string des = post.des();
+    if (des.empty()) {
         desLabel_->setText("");
         return;
     }
     const auto font = ui::Font::systemFont(12);
     const double height = VOZedorLabel::labSizeWithStr(des, font, static_cast<int32_t>(W - 20), 5, 3).height;
-    ui::AttributedText text(des.stringValue());
+    ui::AttributedText text(des);
     text.addLineSpacing({0, fnd::Utf16::length(text.string())}, height < 15 ? 0 : 5);
     desLabel_->setAttributedText(text);
 }

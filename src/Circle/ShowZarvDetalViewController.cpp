@@ -116,7 +116,7 @@ void ShowZarvDetalViewController::setupParams() {
     if (isVideoShow_) {
         // Hidden, but its picture is the shares' thumbnail.
         mainImageView_->setHidden(true);
-        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(passTopicMessage_.videoCover().imgValue()), placeholder);
+        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(passTopicMessage_.videoCover().img()), placeholder);
         updatePlayerView();
         playGuard_ = CellularPlayGuard::create(fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return self.playerView_; }),
                                                fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return !self.videoURL_.empty(); }));
@@ -167,7 +167,7 @@ void ShowZarvDetalViewController::updateTableHeadView() {
         y = mainContentLab_->frame().maxY() + 15;
     }
     const User user = passTopicMessage_.user();
-    userHeadImageView_->setImageWithURL(VOZedor::checkURLStrWhit(user.headValue()),
+    userHeadImageView_->setImageWithURL(VOZedor::checkURLStrWhit(user.head()),
                                         ui::Image::named("默认图100.png"));
     userHeadImageView_->setFrame({15, y, 50, 50});
     userNameLab_->setText(user.nick());

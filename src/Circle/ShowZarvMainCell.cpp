@@ -68,13 +68,13 @@ void ShowZarvMainCell::setupShowZarvMainCell(const ActJoinSummary& entry, bool i
     const double W = bounds().width(), P = photoHeight(W);
     auto placeholder = ui::Image::named("默认图500.png");
     if (isVideoShow) {
-        imgView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.videoCover().imgValue()), placeholder);
+        imgView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.videoCover().img()), placeholder);
         markView_->setImage(ui::Image::named("帖子视频播放"));
     } else {
         imgView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.pic()), placeholder);
         markView_->setImage(nullptr);
     }
-    headImageView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.user().headValue()),
+    headImageView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.user().head()),
                                     ui::Image::named("默认图100.png"));
 
     // The counts read left to right, each label as wide as its digits.

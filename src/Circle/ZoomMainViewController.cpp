@@ -209,8 +209,8 @@ std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableV
         return cell;
     }
     auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), true);
-    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZoomMainViewController& self, const fnd::Value& user) {
+    cell->setupZoomTopicCell(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), true);
+    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZoomMainViewController& self, const User& user) {
         self.openUser(user);
     }));
     return cell;
@@ -219,7 +219,7 @@ std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableV
 double ZoomMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.section == 0)
         return ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(indexPath.row + 1 == static_cast<int64_t>(topArray_.size()));
-    return ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), true,
+    return ZoomTopicCell::zoomTopicCellHeight(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), true,
                                               table.bounds().width());
 }
 
@@ -227,7 +227,7 @@ void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
     tableView.deselectRow(indexPath, false);
     const fnd::Value& list = indexPath.section == 0 ? topArray_ : rows();
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return;
-    openPost(list.at(static_cast<size_t>(indexPath.row)));
+    openPost(Post(list.at(static_cast<size_t>(indexPath.row))));
 }
 
 void ZoomMainViewController::openPost(const Post& post) {

@@ -70,7 +70,7 @@ const std::shared_ptr<ui::View>& ZoomTopicCell_2::bottomLineView() {
 
 int32_t ZoomTopicCell_2::zoomTopicCell_2Height(const Post& post, bool isCommIn, bool hasBottomLine,
                                                uint64_t moreCount, double W) {
-    return ZoomTopicCell::zoomTopicCellHeight(post.value(), isCommIn, hasBottomLine, moreCount, W);
+    return ZoomTopicCell::zoomTopicCellHeight(post, isCommIn, hasBottomLine, moreCount, W);
 }
 
 void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool hasBottomLine,
@@ -78,7 +78,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool
     const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     titleLab_->setText(post.title());
-    const ZoomSummary circle = ZoomTopicRowParts::fillSourceLine(post.value(), isCommIn, source_, *hotView_);
+    const ZoomSummary circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
     if (!isCommIn) zoomDic_ = circle;
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, post.createdAt()));
 
@@ -107,7 +107,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool
     }
     messageView_->setFrame({0, imageMainView_->frame().maxY() + 18, W, kZoomTopicCell2MessageHeight});
 
-    userDic_ = ZoomTopicRowParts::fillAuthor(post.value(), author_);
+    userDic_ = ZoomTopicRowParts::fillAuthor(post, author_);
     ZoomTopicRowParts::placeCounts(author_, W - 10, kZoomTopicCell2MessageHeight);
 
     const int32_t height = zoomTopicCell_2Height(post, isCommIn, hasBottomLine, moreCount, W);

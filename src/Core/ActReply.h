@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/ActJoinSummary.h"
+#include "Core/Reply.h"
 #include "Core/ActSummary.h"
 #include "Core/RecordView.h"
 
@@ -26,7 +27,7 @@ public:
     // An entry's page: the entry, whether the signed-in user liked it, its replies.
     ActJoinSummary info() const { return ActJoinSummary(object("info")); }
     bool praised() const { return int32("praise") == 1; }
-    fnd::Value reply() const { return object("reply"); }
+    RecordList<Reply> reply() const { return RecordList<Reply>(object("reply")); }
     int64_t replyTotal() const { return integer("replytotal"); }
 };
 

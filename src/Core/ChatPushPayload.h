@@ -27,11 +27,11 @@ public:
     ChatPushKind kind() const { return static_cast<ChatPushKind>(f()); }
     // The new unread count of likes or replies.
     int32_t nr() const { return int32("nr"); }
-    // The alert text that replaces the default one (nil for none).
-    fnd::Value acValue() const { return object("ac"); }
+    // The alert text that replaces the default one, and whether there is one.
+    bool hasAc() const { return !object("ac").isNilOrNull(); }
     std::string ac() const { return text("ac"); }
     // A notice's item.
-    fnd::Value item() const { return contentValue(); }
+    fnd::Value item() const { return object("c"); }
 };
 
 }  // namespace zarv

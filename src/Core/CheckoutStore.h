@@ -23,9 +23,10 @@ public:
     std::string ex() const { return text("ex"); }
     // The amount in fen.
     int64_t totalFee() const { return integer("totalfee"); }
-    // The buyer's note ("" for none) and as sent (only a text is sent on); an empty note removes it.
+    // The buyer's note ("" for none) and whether it is a text (only a text is sent on); an empty
+    // note removes it.
     std::string postscript() const { return text("postscript"); }
-    fnd::Value postscriptValue() const { return object("postscript"); }
+    bool hasPostscriptText() const { return object("postscript").isString(); }
     void setPostscript(const std::string& note) const { put("postscript", note.empty() ? fnd::Value() : fnd::Value(note)); }
 };
 

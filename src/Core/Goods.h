@@ -25,12 +25,13 @@ public:
     // The shop or channel the outside goods come from.
     std::string channel() const { return text("channel"); }
     std::string title() const { return text("title"); }
-    fnd::Value titleValue() const { return object("title"); }
     Picture pic() const { return Picture(object("pic")); }
     // The price: the goods page and the store's sheet show the text as sent; the single-goods
     // sheet reads it as whole fen.
     std::string priceText() const { return text("price"); }
-    fnd::Value priceValue() const { return object("price"); }
+    // The price the cards and the goods editorial page show: only a price sent as a text ("" for a
+    // number, which is fen for the single-goods sheet).
+    std::string sentPriceText() const { return object("price").isString() ? text("price") : std::string(); }
     int64_t priceFen() const { return integer("price"); }
     // The short note (delivery) and the stock.
     std::string note() const { return text("c"); }
@@ -60,7 +61,6 @@ public:
     int32_t target() const { return int32("target"); }
     int32_t channelType() const { return int32("channeltype"); }
     std::string url() const { return text("url"); }
-    fnd::Value urlValue() const { return object("url"); }
     int64_t openId() const { return integer("openid"); }
     std::string openIdText() const { return text("openid"); }
     // 1 when the goods are certified (the card shows the badge).
@@ -83,7 +83,6 @@ public:
     std::string identify() const { return text("identify"); }
     // The goods editorial page: the note as sent, whether the goods is in the signed-in user's
     // favourites, the verified owners' caption and the owners (nil when the row is not shown).
-    fnd::Value noteValue() const { return object("c"); }
     bool isCollected() const { return int32("iscoll") == 1; }
     std::string verifiedText() const { return text("tc"); }
     bool hasVerifiedUsers() const { return !object("users").isNil(); }

@@ -15,7 +15,7 @@ public:
 
     Picture pic() const { return Picture(object("pic")); }
     // A banner whose picture address is not a text is left out of the home feed's carousel.
-    bool hasPictureText() const { return pic().imgValue().isString(); }
+    bool hasPictureText() const { return pic().hasImgText(); }
     // The banner router's jump type, its item and the share record of a web page (nil for none).
     int32_t type() const { return int32("type"); }
     fnd::Value item() const { return object("item"); }

@@ -29,8 +29,6 @@ public:
 
     SpecialTheme pt() const { return SpecialTheme(object("pt")); }
     RecordList<Goods> ps() const { return RecordList<Goods>(object("ps")); }
-    // The goods as sent (the strip keeps them).
-    fnd::Value psValue() const { return object("ps"); }
 };
 
 // One row of the home feed and of the home category and missed-post lists.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Core/PostBlock.h"
 #include "Core/RecordView.h"
 
 namespace zarv {
@@ -15,8 +16,8 @@ public:
 
     // Milliseconds since 1970.
     int64_t ct() const { return integer("ct"); }
-    // The blocks as sent (nil when absent).
-    fnd::Value imageText() const { return object("imageText"); }
+    // The body's blocks.
+    RecordList<PostBlock> imageText() const { return RecordList<PostBlock>(object("imageText")); }
     int32_t type() const { return int32("type"); }
     fnd::Value item() const { return object("item"); }
     fnd::Value share() const { return object("share"); }

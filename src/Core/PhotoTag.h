@@ -13,7 +13,7 @@ public:
     using RecordView::RecordView;
 
     int64_t id() const { return integer("id"); }
-    fnd::Value nameValue() const { return object("name"); }
+    std::string name() const { return text("name"); }
     int32_t left() const { return int32("left"); }
     int32_t top() const { return int32("top"); }
     int32_t type() const { return int32("type"); }

@@ -7,6 +7,7 @@
 #include "Core/PostBlock.h"
 #include "Core/RecordView.h"
 #include "Core/User.h"
+#include "Core/ZoomSummary.h"
 #include "Core/Video.h"
 
 namespace zarv {
@@ -46,14 +47,13 @@ public:
     Picture videoCover() const { return Video(video()).cover(); }
     // The video post's description.
     std::string des() const { return text("des"); }
-    fnd::Value desValue() const { return object("des"); }
 
     // Non-zero while the post is in the signed-in user's favourites.
     int64_t collectState() const { return integer("iscoll"); }
     // The number of likes.
     int64_t praiseCount() const { return integer("praise"); }
     // The post's circle, its one related item (a summary's), the photo tags of its head picture.
-    fnd::Value community() const { return object("community"); }
+    ZoomSummary community() const { return ZoomSummary(object("community")); }
     fnd::Value relatedItem() const { return object("zarv"); }
     fnd::Value imageTags() const { return object("imagetags"); }
 
@@ -64,8 +64,6 @@ public:
     // Rows of post lists (circles, special topics, the home feed): the title and text as sent, the
     // pictures, when it was posted (milliseconds since 1970), its counts of replies, pictures and
     // views, a list's selection mark, the hot marks' icon addresses, a replied post's picture.
-    fnd::Value titleValue() const { return object("title"); }
-    fnd::Value contentValue() const { return object("c"); }
     RecordList<Picture> picList() const { return RecordList<Picture>(object("pics")); }
     int64_t replyCount() const { return integer("reply"); }
     int64_t createdAt() const { return integer("ct"); }

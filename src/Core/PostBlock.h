@@ -35,7 +35,6 @@ public:
 
     // Text: the paragraph; web link: the address it opens.
     std::string content() const { return text("c"); }
-    fnd::Value contentValue() const { return object("c"); }
     // Text: a heading (bold) rather than body text.
     bool isHeading() const { return int32("title") == 1; }
     // Text: a page put the paragraph first in its body (it moves 20 points down).
@@ -43,7 +42,6 @@ public:
 
     // Picture.
     Picture picture() const { return Picture(object("pic")); }
-    fnd::Value pictureValue() const { return object("pic"); }
     // Video: `url` and the cover `pic`.
     fnd::Value video() const { return object("video"); }
     // Goods: the goods record, whose `type` chooses the row.

@@ -19,9 +19,7 @@ public:
     Post post() const { return Post(object("topic")); }
     std::string shareURL() const { return text("share"); }
     PraiseInfo praise() const { return PraiseInfo(object("praise")); }
-    fnd::Value praiseValue() const { return object("praise"); }
     RecordList<Reply> replies() const { return RecordList<Reply>(object("reply")); }
-    fnd::Value repliesValue() const { return object("reply"); }
     int64_t replyTotal() const { return integer("replytotal"); }
     // Related items, goods and related posts, as lists.
     fnd::Value relatedItems() const { return object("articleds"); }

@@ -15,13 +15,12 @@ public:
 
     bool isPraised() const { return int32("ispraise") != 0; }
     RecordList<User> users() const { return RecordList<User>(object("users")); }
-    fnd::Value usersValue() const { return object("users"); }
 
     // The likes after the signed-in user (me) liked or unliked the post: me added in front, or my
     // first entry taken out; `ct` carried along.
     PraiseInfo afterLike(bool liked, const User& me) const {
         fnd::Value list = fnd::Value::array();
-        const fnd::Value old = usersValue();
+        const fnd::Value old = users().value();
         for (size_t i = 0; old.isArray() && i < old.size(); ++i) list.append(old.at(i));
         if (liked) {
             list.insert(0, me.value());

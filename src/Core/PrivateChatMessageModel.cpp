@@ -29,16 +29,7 @@ std::shared_ptr<PrivateChatMessageModel> PrivateChatMessageModel::modelWithDic(c
 std::shared_ptr<PrivateChatMessageModel> PrivateChatMessageModel::modelWithSeverDic(const fnd::Value& dic) {
     const ServerChatMessage server(dic);
     if (!server.exists()) return nullptr;
-    // The values as sent, under the field names; what the server left out stays out.
-    fnd::Value fields = fnd::Value::dictionary();
-    safeSetObject(fields, server.contentValue(), "content");
-    safeSetObject(fields, server.excValue(), "excontent");
-    safeSetObject(fields, server.msgidValue(), "messageId");
-    safeSetObject(fields, server.ctValue(), "createTime");
-    safeSetObject(fields, server.tpValue(), "messageType");
-    safeSetObject(fields, server.uidValue(), "fromUserId");
-    safeSetObject(fields, server.touidValue(), "toUserId");
-    return modelWithDic(fields);
+    return modelWithDic(server.storedFields());
 }
 
 }  // namespace zarv

@@ -7,8 +7,7 @@ namespace zarv {
 QAVImageModel QAVImageModel::modelWithDic(const fnd::Value& dic) {
     QAVImageModel model;
     const Picture picture(dic);
-    const fnd::Value img = picture.imgValue();
-    if (img.isString()) model.img_ = img.stringValue();
+    if (picture.hasImgText()) model.img_ = picture.img();
     model.mid_ = picture.mid();
     model.w_ = picture.exactWidth();
     model.h_ = picture.exactHeight();

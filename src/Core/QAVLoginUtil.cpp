@@ -113,14 +113,11 @@ void QAVLoginUtil::saveLoginInfoWithDict(const fnd::Value& reply) {
     }
     const User user = login.user();
     if (user.exists() && user.value().size() > 0) {
-        auto put = [&](const fnd::Value& v, const char* to) {
-            if (!v.isNil()) d->setObject(v, to);
-        };
-        put(user.uidValue(), "selfuid");
-        if (!user.genderValue().isNil()) d->setInteger(user.gender() == 2 ? 2 : 1, "selfgender");
-        put(user.nickValue(), "selfnick");
-        put(user.headValue(), "selfhead");
-        put(user.birthdayValue(), "selfbirthday");
+        if (user.hasUid()) d->setInteger(user.uid(), "selfuid");
+        if (user.hasGender()) d->setInteger(user.gender() == 2 ? 2 : 1, "selfgender");
+        if (user.hasNick()) d->setObject(user.nick(), "selfnick");
+        if (user.hasHead()) d->setObject(user.head(), "selfhead");
+        if (user.hasBirthday()) d->setObject(user.birthday(), "selfbirthday");
     }
 }
 
@@ -129,7 +126,8 @@ void QAVLoginUtil::saveLaunchInfoWithDict(const fnd::Value& info) {
     const LaunchInfo launch(info);
     const SplashScreen screen = launch.screen();
     if (screen.exists()) {
-        VOZedor::saveFlashScreenForPath(screen.picture().imgValue(), screen.sha1());
+        const Picture picture = screen.picture();
+        VOZedor::saveFlashScreenForPath(picture.hasImgText() ? fnd::Value(picture.img()) : fnd::Value(), screen.sha1());
         // Stored as a float: a number beyond the range (or none at all) would keep the splash up.
         const double stime = screen.seconds();
         const double duration = std::isfinite(stime) ? std::clamp(stime, 0.0, kMaxFlashingDuration) : 0.0;

@@ -23,8 +23,8 @@ namespace zarv {
 class RecordView {
 public:
     RecordView() = default;
-    // Not explicit: a value handed over where a record is expected is read as that record.
-    RecordView(fnd::Value value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+    // Explicit: a value becomes a record only where its reader names the record it is.
+    explicit RecordView(fnd::Value value) : value_(std::move(value)) {}
 
     // The record as the server sent it.
     const fnd::Value& value() const { return value_; }
@@ -39,6 +39,8 @@ protected:
     double real(std::string_view key) const { return doubleValueForKey(value_, key); }
     // "" for no text (a number reads as its decimal text).
     std::string text(std::string_view key) const { return stringValueForKey(value_, key); }
+    // Whether anything but nil is under key.
+    bool sent(std::string_view key) const { return !object(key).isNil(); }
     // The value under key, nil when there is none.
     fnd::Value object(std::string_view key) const { return safeObjectForKey(value_, key); }
     // Writes through to the shared record (nil removes the key).

@@ -18,7 +18,6 @@ public:
 
     int64_t id() const { return integer("id"); }
     std::string content() const { return text("c"); }
-    fnd::Value contentValue() const { return object("c"); }
     // Milliseconds since 1970.
     int64_t createdAt() const { return integer("ct"); }
     User author() const { return User(object("user")); }
@@ -35,7 +34,7 @@ public:
         Reply echo(fnd::Value::dict({{"c", content}, {"user", author.value()}, {"ct", createdAt}}));
         if (answered.value().isNil()) return echo;
         echo.put("pid", answered.id());
-        echo.put("tc", answered.contentValue());
+        echo.put("tc", answered.content());
         echo.put("touser", answered.author().value());
         return echo;
     }

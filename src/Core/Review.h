@@ -13,7 +13,7 @@ public:
     using RecordView::RecordView;
 
     User author() const { return User(object("user")); }
-    fnd::Value contentValue() const { return object("c"); }
+    std::string content() const { return text("c"); }
     RecordList<OrderLine::Standard> standards() const { return RecordList<OrderLine::Standard>(object("standards")); }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "Core/RecordView.h"
 
@@ -13,16 +14,22 @@ class ServerChatMessage : public RecordView {
 public:
     using RecordView::RecordView;
 
-    // The values as sent (nil when absent or null): the text, the attachment (a JSON text or an
-    // object), the id, the time in milliseconds, the kind (ChatMessageType), sender and receiver.
-    fnd::Value contentValue() const { return object("c"); }
-    fnd::Value excValue() const { return object("exc"); }
-    fnd::Value msgidValue() const { return object("msgid"); }
-    fnd::Value ctValue() const { return object("ct"); }
-    fnd::Value tpValue() const { return object("tp"); }
-    fnd::Value uidValue() const { return object("uid"); }
-    fnd::Value touidValue() const { return object("touid"); }
+    // The message as the chat store keeps it, its values as sent under the store's field names:
+    // the text, the attachment, the id, the time in milliseconds, the kind (ChatMessageType),
+    // sender and receiver. What the server left out (or sent as null) stays out.
+    fnd::Value storedFields() const {
+        fnd::Value fields = fnd::Value::dictionary();
+        for (const auto& [from, to] : {std::pair{"c", "content"}, {"exc", "excontent"}, {"msgid", "messageId"},
+                                       {"ct", "createTime"}, {"tp", "messageType"}, {"uid", "fromUserId"},
+                                       {"touid", "toUserId"}})
+            safeSetObject(fields, object(from), to);
+        return fields;
+    }
+    // The attachment as sent (a JSON text or an object, nil for none), handed on whole.
+    fnd::Value exc() const { return object("exc"); }
 
+    bool hasMsgid() const { return sent("msgid"); }
+    bool hasCt() const { return sent("ct"); }
     int64_t msgid() const { return integer("msgid"); }
     int64_t ct() const { return integer("ct"); }
     int64_t touid() const { return integer("touid"); }

@@ -15,7 +15,6 @@ public:
 
     int64_t id() const { return integer("id"); }
     std::string title() const { return text("title"); }
-    fnd::Value titleValue() const { return object("title"); }
     // The head picture's address and the description, as sent.
     fnd::Value head() const { return object("head"); }
     std::string headText() const { return text("head"); }

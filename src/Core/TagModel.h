@@ -18,9 +18,9 @@ public:
 
     int64_t valueID() const { return valueID_; }
     void setValueID(int64_t v) { valueID_ = v; }
-    // Nil when the record has no name (a tag then shows an empty title).
-    const fnd::Value& name() const { return name_; }
-    void setName(fnd::Value v) { name_ = std::move(v); }
+    // "" when the record has no name (a tag then shows an empty title).
+    const std::string& name() const { return name_; }
+    void setName(std::string v) { name_ = std::move(v); }
     int32_t left() const { return left_; }
     void setLeft(int32_t v) { left_ = v; }
     int32_t top() const { return top_; }
@@ -30,7 +30,7 @@ public:
 
 private:
     int64_t valueID_ = 0;
-    fnd::Value name_ = fnd::Value("");
+    std::string name_;
     int32_t left_ = 0;
     int32_t top_ = 0;
     int32_t style_ = 0;

@@ -50,12 +50,13 @@ public:
     int64_t praiseCount() const { return integer("praiseCount"); }
     int64_t careCount() const { return integer("care"); }
     int32_t orderCount() const { return int32("ordernum"); }
-    // The fields the signed-in user's stored info keeps as sent (nil when absent).
-    fnd::Value uidValue() const { return object("uid"); }
-    fnd::Value nickValue() const { return object("nick"); }
-    fnd::Value headValue() const { return object("head"); }
-    fnd::Value genderValue() const { return object("gender"); }
-    fnd::Value birthdayValue() const { return object("birthday"); }
+    // Whether these fields were sent at all: the stores of the signed-in user's info and of a
+    // chat peer leave out what was not sent.
+    bool hasUid() const { return sent("uid"); }
+    bool hasNick() const { return sent("nick"); }
+    bool hasHead() const { return sent("head"); }
+    bool hasGender() const { return sent("gender"); }
+    bool hasBirthday() const { return sent("birthday"); }
 
     // A user record of these values (a local echo, the signed-in user's like).
     static User make(const fnd::Value& uid, const fnd::Value& nick, const fnd::Value& head) {

@@ -16,7 +16,6 @@ public:
 
     // The address ("" for none); as sent.
     std::string url() const { return text("url"); }
-    fnd::Value urlValue() const { return object("url"); }
     // The media id on the upload service (0 until sent).
     int64_t mid() const { return integer("mid"); }
     Picture cover() const { return Picture(object("pic")); }

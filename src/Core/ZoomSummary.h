@@ -18,6 +18,8 @@ public:
     // The icon's address and the circle's name.
     std::string head() const { return text("head"); }
     std::string nick() const { return text("nick"); }
+    // The name a feed post's `community` carries instead.
+    std::string name() const { return text("name"); }
     // The number of members.
     int64_t member() const { return integer("member"); }
     // The users a tag's circle lists (their heads).

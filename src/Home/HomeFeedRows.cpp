@@ -64,7 +64,7 @@ void HomeFeedRows::fill(ui::TableViewCell& cell, const HomeFeedItem& item, QAVBa
         break;
     case HomeFeedKind::Advert:
     case HomeFeedKind::Campaign:
-        if (auto* picture = dynamic_cast<MainImageCell*>(&cell)) picture->setupMainImageCell(item.value());
+        if (auto* picture = dynamic_cast<MainImageCell*>(&cell)) picture->setupMainImageCell(PostBlock(item.value()));
         break;
     case HomeFeedKind::Goods:
         if (auto* goods = dynamic_cast<MainPageProductCell*>(&cell)) goods->setupMainPageProductCell(item);

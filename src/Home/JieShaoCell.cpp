@@ -106,7 +106,7 @@ void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
     zhuantiDict_ = goods.value();
     const double W = bounds().width(), cw = W - 40;
 
-    setSpacedText(*titleLabel_, goods.titleValue(), jieShaoCellTitleFont(), 7, 35, W);
+    setSpacedText(*titleLabel_, goods.title(), jieShaoCellTitleFont(), 7, 35, W);
     setSpacedText(*reasonsLabel_, goods.reasons(), smallFont(), 6, 28, W);
 
     // Prices of goods sold here are fen; outside goods send their own text.
@@ -159,7 +159,7 @@ void JieShaoCell::layoutTexts() {
     setHeight(*yuanjiaLabel_, 30);
     setTop(*buyBtn_, priceTop);
 
-    const double rowHeight = setJieShaoCellHeight(zhuantiDict_, W);
+    const double rowHeight = setJieShaoCellHeight(Goods(zhuantiDict_), W);
     setHeight(*this, rowHeight);
     contentView()->setFrame(bounds());
     setHeight(*beiJingView_, std::max(priceTop + 45, rowHeight - kFrameTop - 20));
@@ -168,7 +168,7 @@ void JieShaoCell::layoutTexts() {
 int32_t JieShaoCell::setJieShaoCellHeight(const Goods& goods, double W) {
     double r = VOZedor::labSizeWithStr(goods.reasons(), smallFont(), jieShaoCellTextWidth(W), 6, 3).height;
     if (r < 28) r -= 6;
-    double t = VOZedor::labSizeWithStr(goods.titleValue(), jieShaoCellTitleFont(), jieShaoCellTextWidth(W), 7, 0).height;
+    double t = VOZedor::labSizeWithStr(goods.title(), jieShaoCellTitleFont(), jieShaoCellTextWidth(W), 7, 0).height;
     if (t < 35) t -= 7;
     const auto des = goods.des();
     if (des.isString()) {

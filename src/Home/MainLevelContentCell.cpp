@@ -80,7 +80,7 @@ void MainLevelContentCell::setupMainLevelContentCell(const Goods& goods) {
     pImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图100.png"));
     channelLab_->setText(goods.channel());
     pTitleLab_->setText(goods.title());
-    priceLab_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.priceValue(), ui::Font::systemFont(16),
+    priceLab_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.sentPriceText(), ui::Font::systemFont(16),
                                                                std::nullopt, ui::Font::systemFont(11), std::nullopt));
     VOZedorLabel::configLabel(yPriceLab_, goods.value());
 

@@ -37,12 +37,12 @@ void MainLevelContentViewController::requestPage(int64_t start, int64_t size, Ne
 double MainLevelContentViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return MainLevelContentCell::mainLevelContentCellHeight(this->row(row)); });
+    return tableView.cachedRowHeight(indexPath, [&] { return MainLevelContentCell::mainLevelContentCellHeight(Goods(this->row(row))); });
 }
 
 std::shared_ptr<ui::TableViewCell> MainLevelContentViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<MainLevelContentCell>(indexPath);
-    cell->setupMainLevelContentCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    cell->setupMainLevelContentCell(Goods(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
     links_.wire(*cell);
     return cell;
 }

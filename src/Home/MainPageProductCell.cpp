@@ -106,7 +106,7 @@ void MainPageProductCell::setupMainPageProductCell(const HomeFeedItem& item) {
     fromContentLab_->setText(product.channel());
 
     const ui::Color red = Palette::brand, grey = Palette::secondary;
-    ui::AttributedText price = VOZedor::priceGeneralStyleStr(product.priceValue(), ui::Font::boldSystemFont(14),
+    ui::AttributedText price = VOZedor::priceGeneralStyleStr(product.sentPriceText(), ui::Font::boldSystemFont(14),
                                                              red, ui::Font::systemFont(11), red);
     price.append(" ", ui::TextAttributes::withFont(ui::Font::systemFont(11)));
     fnd::Value former = product.yprice();

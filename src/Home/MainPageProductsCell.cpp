@@ -38,12 +38,12 @@ void MainPageProductsCell::setupMainPageProductsCell(const HomeGoodsStrip& pthem
     if (!ptheme.exists()) return;
     ptMessage_ = ptheme.pt();
     tLabel_->setText(ptMessage_.title());
-    messageArray_ = ptheme.psValue();
+    messageArray_ = ptheme.ps();
     removeAllSubviews(*myScrollView_);
 
-    const size_t n = messageArray_.isArray() ? messageArray_.size() : 0;
+    const size_t n = messageArray_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Goods goods(messageArray_.at(i));
+        const Goods goods = messageArray_.at(i);
         auto tile = HomeTileStrip::addTile(*myScrollView_,
                                            {.frame = {10 + i * 170.0, 0, 165, 205}, .background = rgb(245, 245, 245),
                                             .borderWidth = 0.5, .borderColor = rgb(187, 187, 187)},
@@ -68,9 +68,9 @@ void MainPageProductsCell::setupMainPageProductsCell(const HomeGoodsStrip& pthem
 }
 
 void MainPageProductsCell::productTapAction(int64_t tag) {
-    if (!productAction_ || !messageArray_.isArray() || tag < 0 || static_cast<size_t>(tag) >= messageArray_.size()) return;
+    if (!productAction_ || tag < 0 || static_cast<size_t>(tag) >= messageArray_.size()) return;
     auto action = productAction_;
-    action(Goods(messageArray_.at(static_cast<size_t>(tag))));
+    action(messageArray_.at(static_cast<size_t>(tag)));
 }
 
 void MainPageProductsCell::pthemeBtnAction() {

@@ -32,14 +32,14 @@ public:
     void productTapAction(int64_t tag);
     void pthemeBtnAction();
 
-    const fnd::Value& messageArray() const { return messageArray_; }
+    const RecordList<Goods>& messageArray() const { return messageArray_; }
     const SpecialTheme& ptMessage() const { return ptMessage_; }
 
 private:
     std::shared_ptr<ui::ScrollView> myScrollView_;
     std::shared_ptr<ui::Label> tLabel_;
     GoodsAction productAction_;
-    fnd::Value messageArray_;
+    RecordList<Goods> messageArray_;
     SpecialTheme ptMessage_;
     ThemeAction pthemeAction_;
 };

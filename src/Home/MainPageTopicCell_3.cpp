@@ -104,7 +104,7 @@ void MainPageTopicCell_3::setupMainPageTopicCell_3(const HomeFeedItem& item, Pho
 
     const int32_t width = static_cast<int32_t>(W - 30);
     titleLab_->setFrame({15, titleTop, W - 30, titleLab_->frame().height()});
-    const double ht = VOZedor::ChangeUILab(titleLab_, width, ui::Font::boldSystemFont(19), topic.titleValue()).height;
+    const double ht = VOZedor::ChangeUILab(titleLab_, width, ui::Font::boldSystemFont(19), topic.title()).height;
 
     const ui::Rect c = showText(topic, titleTop + ht + 12, W);
 
@@ -118,9 +118,9 @@ void MainPageTopicCell_3::setupMainPageTopicCell_3(const HomeFeedItem& item, Pho
 // The post's text under the title, from top; the frame it takes.
 ui::Rect MainPageTopicCell_3::showText(const Post& topic, double top, double W) {
     ui::Rect c{15, top, W - 30, 0};
-    const fnd::Value text = topic.contentValue();
-    if (text.isString()) {
-        ui::AttributedText attributed(text.stringValue());
+    const std::string text = topic.content();
+    if (!text.empty()) {
+        ui::AttributedText attributed(text);
         attributed.addLineSpacing(attributed.wholeRange(), 7);
         attributed.addFont(attributed.wholeRange(), ui::Font::systemFont(14));
         attributed.addColor(attributed.wholeRange(), Palette::muted);
@@ -167,8 +167,8 @@ int32_t MainPageTopicCell_3::mainPageTopicCell_3Height(const HomeFeedItem& item,
     if (!topic.exists()) return 0;
     const int32_t P = !topic.picList().empty() ? static_cast<int32_t>(W * kPictureRatio) + 25 : 25;
     const auto width = static_cast<int32_t>(W - 30);
-    const double Ht = VOZedor::labSizeWithStr(topic.titleValue(), ui::Font::boldSystemFont(19), static_cast<double>(width)).height;
-    const double Tp = textHeight(topic.contentValue(), W);
+    const double Ht = VOZedor::labSizeWithStr(topic.title(), ui::Font::boldSystemFont(19), static_cast<double>(width)).height;
+    const double Tp = textHeight(topic.content(), W);
     return static_cast<int32_t>(static_cast<int32_t>(P + Ht) + Tp) + 52;
 }
 

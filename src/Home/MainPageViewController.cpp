@@ -475,7 +475,7 @@ std::optional<ui::ImagePtr> MainPageViewController::placeHolderImageOfBannerView
 }
 
 void MainPageViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
-    if (index < banners_.size()) runBannerRouter(banners_.at(index));
+    if (index < banners_.size()) runBannerRouter(HomeBannerRecord(banners_.at(index)));
 }
 
 void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {

@@ -140,14 +140,14 @@ ui::ViewPtr MainTopicListViewController::setupLevelView() {
     double height = kPickerHead;
     int64_t first = 0;
     if (n % 2 == 1) {
-        picker->addSubview(getLevelSelectView(levelArray_.at(0), {0, kPickerHead, w, m}, 0));
+        picker->addSubview(getLevelSelectView(GradingLevelRecord(levelArray_.at(0)), {0, kPickerHead, w, m}, 0));
         height += m + kTileGap;
         first = 1;
     }
     const int64_t rest = n - first;
     for (int64_t i = 0; i < rest; ++i) {
         const ui::Rect frame{static_cast<double>(i % 2) * (w / 2 + 1), height + static_cast<double>(i / 2) * (m + kTileGap), w / 2 - 1, m};
-        picker->addSubview(getLevelSelectView(levelArray_.at(static_cast<size_t>(i + first)), frame, i + first));
+        picker->addSubview(getLevelSelectView(GradingLevelRecord(levelArray_.at(static_cast<size_t>(i + first))), frame, i + first));
     }
     height += (m + kTileGap) * static_cast<double>(rest / 2);
     height += kPickerFoot;
@@ -183,7 +183,7 @@ void MainTopicListViewController::levelSelectViewAction(int64_t tag) {
     const fnd::Value level = tag < 0 ? fnd::Value() : safeObjectAtIndex(levelArray_, static_cast<size_t>(tag));
     auto list = std::make_shared<MainLevelContentViewController>();
     list->setTitleStr(titleStr_);
-    list->setGradingDic(level);
+    list->setGradingDic(GradingLevelRecord(level));
     push(list);
 }
 

@@ -47,8 +47,7 @@ void TableHeadViewCell::setUpHeadViewWithDict(const SpecialTheme& theme) {
     const auto head = theme.head();
     headImage_->setImageWithURL(head.isString() ? head.stringValue() : std::string(), ui::Image::named("默认图500.png"));
 
-    const auto title = theme.titleValue();
-    titleLabel_->setText(title.isString() ? title.stringValue() : std::string());
+    titleLabel_->setText(theme.title());
     titleLabel_->setFrame({35, W * 0.75 + 23, static_cast<double>(tableHeadViewCellTitleWidth(W)), 0});
     titleLabel_->sizeToFit();
     setWidth(*titleLabel_, tableHeadViewCellTitleWidth(W));
@@ -75,7 +74,7 @@ void TableHeadViewCell::setUpHeadViewWithDict(const SpecialTheme& theme) {
 int32_t TableHeadViewCell::tabelHeadViewCellHeight(const SpecialTheme& theme, double W) {
     double d = VOZedor::labSizeWithStr(theme.des(), desFont(), desWidth(W), 9).height;
     if (d < 30) d -= 9;
-    const double t = VOZedor::labSizeWithStr(theme.titleValue(), ui::Font::systemFont(20), tableHeadViewCellTitleWidth(W)).height;
+    const double t = VOZedor::labSizeWithStr(theme.title(), ui::Font::systemFont(20), tableHeadViewCellTitleWidth(W)).height;
     return static_cast<int32_t>(d + W * 0.75 + t + 113);
 }
 

@@ -167,14 +167,14 @@ double TopicListViewController::heightForRow(ui::TableView& tableView, ui::Index
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
     // Measured once per row: every insertion lays the whole list out again.
     return tableView.cachedRowHeight(indexPath, [&] {
-        return ZoomTopicCell::zoomTopicCellHeight(this->row(row), tableView.bounds().width());
+        return ZoomTopicCell::zoomTopicCellHeight(Post(this->row(row)), tableView.bounds().width());
     });
 }
 
 std::shared_ptr<ui::TableViewCell> TopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (listEnum_ == kDrafts) return draftCell(tableView, indexPath.row);
     auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    cell->setupZoomTopicCell(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, &TopicListViewController::openUser));
     return cell;
 }

@@ -67,9 +67,9 @@ void TopicSpecialCell::setupTopicSpecialCell(const Post& post) {
     const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
 
-    const auto title = post.titleValue();
-    if (title.isString()) {
-        ui::AttributedText text(title.stringValue());
+    const std::string title = post.title();
+    if (!title.empty()) {
+        ui::AttributedText text(title);
         text.addFont(text.wholeRange(), topicSpecialCellTitleFont());
         text.addColor(text.wholeRange(), Palette::charcoal);
         text.addLineSpacing(text.wholeRange(), topicSpecialCellTitleHeight(title, W) < 30 ? 0 : 5);
@@ -78,7 +78,7 @@ void TopicSpecialCell::setupTopicSpecialCell(const Post& post) {
         titleLab_->setAttributedText(ui::AttributedText());
     }
     community_ = post.community();
-    communityLab_->setText(stringValueForKey(community_, "name"));
+    communityLab_->setText(community_.name());
 
     const RecordList<Picture> pics = post.picList();
     if (!pics.empty()) {
@@ -90,7 +90,7 @@ void TopicSpecialCell::setupTopicSpecialCell(const Post& post) {
     }
 
     const User author = post.author();
-    user_ = author.value();
+    user_ = author;
     userNameLab_->setText(author.nick());
     userHeadImageView_->setImageWithURL(author.head(), ui::Image::named("默认图500.png"));
 
@@ -129,17 +129,17 @@ void TopicSpecialCell::layoutRow(const Post& post) {
 
 int32_t TopicSpecialCell::topicSpecialCellHeight(const Post& post, double W) {
     const double p = !post.picList().empty() ? topicSpecialCellPictureHeight(W) + 10 : 10;
-    double t = topicSpecialCellTitleHeight(post.titleValue(), W);
+    double t = topicSpecialCellTitleHeight(post.title(), W);
     if (t < 30) t -= 5;
     return static_cast<int32_t>(p + t) + 57;
 }
 
 void TopicSpecialCell::fromAction() {
-    if (fromLabAction_ && !community_.isNilOrNull()) fromLabAction_(community_);
+    if (fromLabAction_ && !community_.value().isNilOrNull()) fromLabAction_(community_);
 }
 
 void TopicSpecialCell::userHeadAction() {
-    if (userHeadImageViewAction_ && !user_.isNilOrNull()) userHeadImageViewAction_(user_);
+    if (userHeadImageViewAction_ && !user_.value().isNilOrNull()) userHeadImageViewAction_(user_);
 }
 
 }  // namespace zarv

@@ -18,7 +18,8 @@ namespace zarv {
 class TopicSpecialCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "TopicSpecialCell";
-    using RecordAction = std::function<void(const fnd::Value&)>;
+    using CircleAction = std::function<void(const ZoomSummary&)>;
+    using UserAction = std::function<void(const User&)>;
 
     static std::shared_ptr<TopicSpecialCell> create();
     TopicSpecialCell();
@@ -28,10 +29,10 @@ public:
     static int32_t topicSpecialCellHeight(const Post& post, double W);
 
     // Runs with the post's `community` (the circle name's tap).
-    void setFromLabAction(RecordAction f) { fromLabAction_ = std::move(f); }
+    void setFromLabAction(CircleAction f) { fromLabAction_ = std::move(f); }
     void fromAction();
     // Runs with the post's `user` (the head's tap).
-    void setUserHeadImageViewAction(RecordAction f) { userHeadImageViewAction_ = std::move(f); }
+    void setUserHeadImageViewAction(UserAction f) { userHeadImageViewAction_ = std::move(f); }
     void userHeadAction();
 
     // 0 while the picture shows, W when it takes no height.
@@ -46,8 +47,10 @@ private:
     std::shared_ptr<ui::ImageView> bigImageView_, userHeadImageView_;
     std::shared_ptr<ui::View> userMessageView_;
     double firstImgAspect_ = 0, replyLabWidth_ = 0, praiseLabWidth_ = 0;
-    fnd::Value community_, user_;
-    RecordAction fromLabAction_, userHeadImageViewAction_;
+    ZoomSummary community_;
+    User user_;
+    CircleAction fromLabAction_;
+    UserAction userHeadImageViewAction_;
 };
 
 }  // namespace zarv

@@ -165,18 +165,18 @@ int64_t TopicSpecialViewController::numberOfRows(ui::TableView&, int64_t section
 
 std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<TopicSpecialCell>(path);
-    cell->setupTopicSpecialCell(recordAt(path));
-    cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& community) {
-        if (auto page = Routes::ask(Routes::shared().circlePage, community)) self.push(page);
+    cell->setupTopicSpecialCell(Post(recordAt(path)));
+    cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const ZoomSummary& community) {
+        if (auto page = Routes::ask(Routes::shared().circlePage, community.value())) self.push(page);
     }));
-    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& user) {
-        if (auto page = Routes::ask(Routes::shared().userPage, User(user).uid())) self.push(page);
+    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const User& user) {
+        if (auto page = Routes::ask(Routes::shared().userPage, user.uid())) self.push(page);
     }));
     return cell;
 }
 
 double TopicSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-    return TopicSpecialCell::topicSpecialCellHeight(recordAt(path), table.bounds().width());
+    return TopicSpecialCell::topicSpecialCellHeight(Post(recordAt(path)), table.bounds().width());
 }
 
 void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {

@@ -53,14 +53,14 @@ void ZhuantiController::firstPageDidArrive(int64_t code, const fnd::Value& data)
 std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == kHeadSection) return head_.cell(table, path);
     auto cell = table.dequeue<JieShaoCell>(path);
-    cell->setJieShaoWithDict(row(path.row));
+    cell->setJieShaoWithDict(Goods(row(path.row)));
     cell->setDelegate(fnd::weakSelfAs<JieShaoCellDelegate>(this));
     return cell;
 }
 
 double ZhuantiController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == kHeadSection) return head_.height(table.bounds().width());
-    return JieShaoCell::setJieShaoCellHeight(row(path.row), table.bounds().width());
+    return JieShaoCell::setJieShaoCellHeight(Goods(row(path.row)), table.bounds().width());
 }
 
 void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {

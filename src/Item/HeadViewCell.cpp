@@ -83,14 +83,13 @@ void HeadViewCell::buildStoreStrip(double W) {
 }
 
 std::string HeadViewCell::priceText(const Goods& goods) {
-    const fnd::Value price = goods.priceValue();
     if (goods.type() == 1) return VOZedorLabel::yuanTextWithFen(goods.priceFen());
-    return price.isString() ? price.stringValue() : std::string();
+    return goods.sentPriceText();
 }
 
 int32_t HeadViewCell::headViewHeight(const Goods& goods, double W) {
-    const double T = headViewCellTitleHeight(goods.titleValue(), W);
-    const double P = VOZedorLabel::labSizeWithStr(goods.priceValue(), priceFont(), headViewCellTextWidth(W), 0).height;
+    const double T = headViewCellTitleHeight(goods.title(), W);
+    const double P = VOZedorLabel::labSizeWithStr(goods.sentPriceText(), priceFont(), headViewCellTextWidth(W), 0).height;
     return static_cast<int32_t>(T + (headViewCellPictureHeight(W) + 30) + 10 + P + 25);
 }
 
@@ -130,8 +129,8 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
 
     headImage_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
 
-    const fnd::Value title = goods.titleValue();
-    const std::string text = title.isString() ? title.stringValue() : std::string();
+    const std::string title = goods.title();
+    const std::string& text = title;
     // Two lines and more keep the spacing; a single line is set without it.
     const double twoLines = VOZedorLabel::labSizeWithStr(title, headViewCellTitleFont(), headViewCellTextWidth(W), 6, 2).height;
     ui::AttributedText attributed(text, ui::TextAttributes::withFont(headViewCellTitleFont()));
@@ -142,9 +141,9 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
                                                                       std::nullopt, ui::Font::systemFont(11), std::nullopt));
     VOZedorLabel::configLabel(yuanjiaLabel_, goods.value());
 
-    const fnd::Value note = goods.noteValue();
-    if (note.isString() && !note.stringValue().empty()) {
-        baoyouLabel_->setText("(" + note.stringValue() + ")");
+    const std::string note = goods.note();
+    if (!note.empty()) {
+        baoyouLabel_->setText("(" + note + ")");
         baoyouLabel_->setHidden(false);
     } else {
         baoyouLabel_->setHidden(true);

@@ -49,7 +49,7 @@ std::shared_ptr<ui::TableViewCell> JieguoController::cellForRow(ui::TableView& t
         return dequeueFilled<JieguoCell>(table, path, &JieguoCell::setJieguoLabelWithNum, total());
     }
     auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)));
+    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(rows(), static_cast<size_t>(path.row))));
     return cell;
 }
 

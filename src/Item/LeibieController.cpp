@@ -121,7 +121,7 @@ int64_t LeibieController::numberOfItems(ui::CollectionView&, int64_t) { return s
 
 std::shared_ptr<ui::CollectionViewCell> LeibieController::cellForItem(ui::CollectionView& cv, ui::IndexPath path) {
     return dequeueFilled<BtnCollectionViewCell>(cv, path, &BtnCollectionViewCell::setBtnCollectionViewCellWithDict,
-                                                safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row)));
+                                                Tag(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row))));
 }
 
 ui::Size LeibieController::sizeForItem(ui::CollectionView& cv, const ui::CollectionViewFlowLayout&, ui::IndexPath path) {

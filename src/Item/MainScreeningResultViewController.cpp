@@ -166,10 +166,10 @@ int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t)
 std::shared_ptr<ui::TableViewCell> MainScreeningResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (showLeft_) {
         return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict,
-                                            safeObjectAtIndex(posts_.rows(), static_cast<size_t>(path.row)), 0);
+                                            Post(safeObjectAtIndex(posts_.rows(), static_cast<size_t>(path.row))), 0);
     }
     auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(goods_.rows(), static_cast<size_t>(path.row)));
+    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(goods_.rows(), static_cast<size_t>(path.row))));
     return cell;
 }
 

@@ -148,7 +148,7 @@ void MainSonTagsViewController::gotoZoomMainViewController() {
 int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(allMessageArray_.size()); }
 
 int64_t MainSonTagsViewController::numberOfRows(ui::TableView&, int64_t section) {
-    const auto t = static_cast<int64_t>(groupTags(safeObjectAtIndex(allMessageArray_, static_cast<size_t>(section))).size());
+    const auto t = static_cast<int64_t>(groupTags(SubTagGroup(safeObjectAtIndex(allMessageArray_, static_cast<size_t>(section)))).size());
     return 1 + (t + kTagsPerRow - 1) / kTagsPerRow;
 }
 

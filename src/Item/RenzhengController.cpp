@@ -32,12 +32,12 @@ void RenzhengController::requestPage(int64_t start, int64_t, NetworkResultBlock 
 
 std::shared_ptr<ui::TableViewCell> RenzhengController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<ZoomTopicCell>(path);
-    cell->setupZoomTopicCell(row(path.row));
+    cell->setupZoomTopicCell(Post(row(path.row)));
     return cell;
 }
 
 double RenzhengController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-    return ZoomTopicCell::zoomTopicCellHeight(row(path.row), table.bounds().width());
+    return ZoomTopicCell::zoomTopicCellHeight(Post(row(path.row)), table.bounds().width());
 }
 
 void RenzhengController::didSelectRow(ui::TableView&, ui::IndexPath path) {

@@ -162,7 +162,7 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
     case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block, W));
     case BodyKind::Picture: return ImageCell::setImageCellHeightDict(block.picture(), nextBlock, W);
     case BodyKind::PostBody: return PostBodyRows::height(block, nextBlock, W);
-    case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(unknownBlockText(), W));
+    case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(PostBlock(unknownBlockText()), W));
     }
     return 0;
 }
@@ -170,10 +170,10 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
 double ShangPinController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     const double W = table.bounds().width();
     switch (path.section) {
-    case kHeadSection: return HeadViewCell::headViewHeight(pinfo_, W);
+    case kHeadSection: return HeadViewCell::headViewHeight(Goods(pinfo_), W);
     case kBodySection: {
         const size_t i = static_cast<size_t>(path.row);
-        return bodyRowHeight(safeObjectAtIndex(ti_, i), safeObjectAtIndex(ti_, i + 1), W);
+        return bodyRowHeight(PostBlock(safeObjectAtIndex(ti_, i)), PostBlock(safeObjectAtIndex(ti_, i + 1)), W);
     }
     case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0;
     case kRecommendSection: return path.row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(W);
@@ -185,7 +185,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
     switch (path.section) {
     case kHeadSection: {
         headRow_ = table.dequeue<HeadViewCell>(path);
-        headRow_->setupHeadViewCell(pinfo_);
+        headRow_->setupHeadViewCell(Goods(pinfo_));
         if (firstImageView_ && pinfo_.isDictionary())
             firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(Goods(pinfo_).pic().value()));
         return headRow_;
@@ -193,7 +193,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
     case kBodySection: return bodyCell(table, path);
     case kUsersSection: {
         auto cell = table.dequeue<RenZhengCell>(path);
-        cell->setUpRenZhengCell(pinfo_);
+        cell->setUpRenZhengCell(Goods(pinfo_));
         cell->setDelegate(fnd::weakSelfAs<RenZhengCellDelegate>(this));
         return cell;
     }
@@ -225,7 +225,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& t
 
 void ShangPinController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     if (path.section != kBodySection) return;
-    bodyRowTapped(safeObjectAtIndex(ti_, static_cast<size_t>(path.row)));
+    bodyRowTapped(PostBlock(safeObjectAtIndex(ti_, static_cast<size_t>(path.row))));
 }
 
 void ShangPinController::bodyRowTapped(const PostBlock& block) {

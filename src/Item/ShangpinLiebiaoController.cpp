@@ -115,7 +115,7 @@ void ShangpinLiebiaoController::leftBtnClick() {
 
 std::shared_ptr<ui::TableViewCell> ShangpinLiebiaoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)));
+    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(rows(), static_cast<size_t>(path.row))));
     applyLeftCont(*cell, leftContForRow(path.row));
     return cell;
 }

@@ -40,7 +40,7 @@ void TeJieViewController::requestPage(int64_t start, int64_t, NetworkResultBlock
 
 std::shared_ptr<ui::TableViewCell> TeJieViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto cell = table.dequeue<LiebiaoCell>(indexPath);
-    cell->setUpLiebiaoCellWithDict(row(indexPath.row));
+    cell->setUpLiebiaoCellWithDict(Goods(row(indexPath.row)));
     return cell;
 }
 

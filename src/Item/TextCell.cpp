@@ -31,16 +31,16 @@ std::shared_ptr<TextCell> TextCell::create() {
 }
 
 double TextCell::setTextLabelHeightWithDict(const PostBlock& block, double W) {
-    const double H = VOZedorLabel::labSizeWithStr(block.contentValue(), fontFor(block), textCellTextWidth(W), 9).height;
+    const double H = VOZedorLabel::labSizeWithStr(block.content(), fontFor(block), textCellTextWidth(W), 9).height;
     return (H < 30 ? H - 9 : H) + 20;
 }
 
 void TextCell::setUpTextLabelWithDict(const PostBlock& block) {
-    const fnd::Value c = block.contentValue();
+    const std::string c = block.content();
     const ui::Font font = fontFor(block);
     textCellLabel_->setFont(font);
     textCellLabel_->setTextColor(block.isHeading() ? Palette::dark : Palette::charcoal);
-    ui::AttributedText text(c.isString() ? c.stringValue() : std::string(), ui::TextAttributes::withFont(font));
+    ui::AttributedText text(c, ui::TextAttributes::withFont(font));
     // A paragraph that fits in less than 35 pt (one line) is set without the spacing.
     const double W = bounds().width();
     if (VOZedorLabel::labSizeWithStr(c, font, textCellTextWidth(W), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);

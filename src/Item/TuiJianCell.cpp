@@ -58,11 +58,11 @@ std::shared_ptr<TuiJianCell> TuiJianCell::create() {
 
 void TuiJianCell::setUpTuijianWithDict(const fnd::Value& dict1, const fnd::Value& dict2) {
     dict1_ = dict1;
-    fillTile(*imageView1_, *myLabel1_, dict1);
+    fillTile(*imageView1_, *myLabel1_, Goods(dict1));
     if (!Goods(dict2).pic().isNil()) {
         secondView_->setHidden(false);
         dict2_ = dict2;
-        fillTile(*imageView2_, *myLabel2_, dict2);
+        fillTile(*imageView2_, *myLabel2_, Goods(dict2));
     } else {
         secondView_->setHidden(true);
         dict2_ = fnd::Value();

@@ -53,7 +53,7 @@ void ZarVThreeCell::fill(size_t place, const Item& item) {
 }
 
 void ZarVThreeCell::setupZarVThreeCellDic(const fnd::Value& dic1, const fnd::Value& dic2, const fnd::Value& dic3) {
-    fill(0, dic1);
+    fill(0, Item(dic1));
     if (dic2.isNilOrNull()) {
         for (size_t i : {1, 2}) {
             places_[i].view->setHidden(true);
@@ -61,12 +61,12 @@ void ZarVThreeCell::setupZarVThreeCellDic(const fnd::Value& dic1, const fnd::Val
         }
         return;
     }
-    fill(1, dic2);
+    fill(1, Item(dic2));
     if (dic3.isNilOrNull()) {
         places_[2].view->setHidden(true);
         topics_[2] = fnd::Value();
     } else {
-        fill(2, dic3);
+        fill(2, Item(dic3));
     }
 }
 

@@ -132,9 +132,9 @@ void ZarVTuiJianViewController::updateHeadView() {
         return;
     }
     headMainView_->setFrame({0, 0, W, headHeight()});
-    fillHeadCard(headView1_, headLeftDic_);
+    fillHeadCard(headView1_, Item(headLeftDic_));
     headView2_.view->setHidden(headRightDic_.isNilOrNull());
-    if (!headRightDic_.isNilOrNull()) fillHeadCard(headView2_, headRightDic_);
+    if (!headRightDic_.isNilOrNull()) fillHeadCard(headView2_, Item(headRightDic_));
     tableView_->setTableHeaderView(headMainView_);
 }
 

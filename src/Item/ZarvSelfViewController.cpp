@@ -375,9 +375,9 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
     if (showLeft_) {
         auto cell = table.dequeue<ZoomTopicCell>(indexPath);
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
-        cell->setupZoomTopicCell(record, false, bottomLine, more);
-        cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const fnd::Value& user) {
-            self.push(Routes::ask(Routes::shared().userPage, User(user).uid()));
+        cell->setupZoomTopicCell(Post(record), false, bottomLine, more);
+        cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const User& user) {
+            self.push(Routes::ask(Routes::shared().userPage, user.uid()));
         }));
         fnd::Value word = inGroup ? shownGroup(section).word : fnd::Value();
         cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {
@@ -386,7 +386,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
         return cell;
     }
     auto cell = table.dequeue<LiebiaoCell>(indexPath);
-    cell->setUpLiebiaoCellWithDict(record, more);
+    cell->setUpLiebiaoCellWithDict(Goods(record), more);
     cell->setActionMoreBtn(fnd::bindWeak(this, [section, lastOfGroup](ZarvSelfViewController& self, LiebiaoCell&) {
         self.openWordGoods(section, lastOfGroup);
     }));
@@ -403,7 +403,7 @@ double ZarvSelfViewController::heightForRow(ui::TableView& table, ui::IndexPath 
                                            : shownList().at(static_cast<size_t>(row));
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
-        return ZoomTopicCell::zoomTopicCellHeight(record, false, bottomLine, more, table.bounds().width());
+        return ZoomTopicCell::zoomTopicCellHeight(Post(record), false, bottomLine, more, table.bounds().width());
     }
     if (lastOfGroup && shownGroup(section).total != static_cast<int64_t>(shownGroup(section).array.size()))
         return kGoodsRowWithMoreHeight;

@@ -37,7 +37,7 @@ void ZoomRankViewController::requestPage(int64_t start, int64_t, NetworkResultBl
 }
 
 std::shared_ptr<ui::TableViewCell> ZoomRankViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    return dequeueFilled<ZoomRankCell>(table, path, &ZoomRankCell::setupZoomRankCell, row(path.row), path.row + 1);
+    return dequeueFilled<ZoomRankCell>(table, path, &ZoomRankCell::setupZoomRankCell, Item(row(path.row)), path.row + 1);
 }
 
 double ZoomRankViewController::heightForRow(ui::TableView&, ui::IndexPath) { return ZoomRankCell::zoomRankCellHeight(); }

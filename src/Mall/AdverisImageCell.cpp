@@ -31,7 +31,7 @@ std::shared_ptr<AdverisImageCell> AdverisImageCell::create() {
 
 void AdverisImageCell::setAdverisImageCellWithDict(const fnd::Value& ad) {
     imgDict_ = ad;
-    adverisImage_->setImageWithURL(VOZedor::checkURLStrWhit(HomeBannerRecord(ad).pic().imgValue()),
+    adverisImage_->setImageWithURL(VOZedor::checkURLStrWhit(HomeBannerRecord(ad).pic().img()),
                                    ui::Image::named("默认图500.png"));
 }
 

@@ -85,7 +85,7 @@ void BusinessGoodsSelectView::updatePrice() {
         }
     }
     const fnd::Value text = selectSkus_.isDictionary() ? fnd::Value(priceText(Sku(selectSkus_).price()))
-                                                       : Goods(buyMessage_).priceValue();
+                                                       : Goods(buyMessage_).sentPriceText();
     priceLab_->setAttributedText(
         VOZedor::priceGeneralStyleStr(text, ui::Font::systemFont(20), Palette::brand, ui::Font::systemFont(11), Palette::brand));
 }

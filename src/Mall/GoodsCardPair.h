@@ -21,10 +21,10 @@ public:
     bool show(const fnd::Value& dict1, const fnd::Value& dict2, Fill&& fill) {
         dict1_ = dict1;
         dict2_ = dict2;
-        fill(card1_, dict1_);
+        fill(card1_, Goods(dict1_));
         const bool right = dict2_.isDictionary();
         card2_.father->setHidden(!right);
-        if (right) fill(card2_, dict2_);
+        if (right) fill(card2_, Goods(dict2_));
         return right;
     }
 

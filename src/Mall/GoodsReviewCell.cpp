@@ -45,7 +45,7 @@ double GoodsReviewCell::chipsLastTop(const fnd::Value& standards, double W) {
 
 double GoodsReviewCell::reviewHeight(const Review& review, double W) {
     const double chips = std::max(chipsLastTop(review.standards().value(), W) + 12, 15.0);
-    return textHeightForList(review.contentValue(), W) + chips;
+    return textHeightForList(review.content(), W) + chips;
 }
 
 void GoodsReviewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab, double W) {
@@ -80,7 +80,7 @@ void GoodsReviewCell::fillReview(const Review& review) {
     setWidth(*userName_, std::min(width(*userName_), bounds().width() - 140));
     setHeight(*userName_, 20);
     hisUid_ = user.uid();
-    userHeader_->setImageWithURL(VOZedor::checkURLStrWhit(user.headValue()), ui::Image::named("默认图500.png"));
+    userHeader_->setImageWithURL(VOZedor::checkURLStrWhit(user.head()), ui::Image::named("默认图500.png"));
 
     // The badge: as high as its file name says, as wide as the picture's proportions make it.
     const fnd::Value levelpic = user.levelPicture();
@@ -93,7 +93,7 @@ void GoodsReviewCell::fillReview(const Review& review) {
                                      if (self.fillCount_ == fill) self.levelLoaded(image, badge);
                                  }));
 
-    setContentWithStr(review.contentValue(), *evalutionLabel_, bounds().width());
+    setContentWithStr(review.content(), *evalutionLabel_, bounds().width());
 
     removeAllSubviews(*productView_);
     const double last = layChips(review.standards(), bounds().width(), productView_.get());

@@ -73,8 +73,8 @@ std::shared_ptr<ui::TableViewCell> NewProductController::cellForRow(ui::TableVie
 double NewProductController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.section == 1) return 60;
     switch (indexPath.row) {
-    case 0: return ProductMgeCell::setProductMgeCellHeightWithDict(fnd::Value(), table.bounds().width());
-    case 2: return EvaluationCell::setEvaluationCellHeightWithDict(fnd::Value(), false, table.bounds().width());
+    case 0: return ProductMgeCell::setProductMgeCellHeightWithDict(Goods(), table.bounds().width());
+    case 2: return EvaluationCell::setEvaluationCellHeightWithDict(Review(), false, table.bounds().width());
     default: return 0;
     }
 }

@@ -79,11 +79,11 @@ void NewShopViewCell::addViewWithArray(const fnd::Value& tiles) {
         auto picture = kitImageView(*view, {.frame = {0, 0, a, a}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
                                             .borderWidth = pixel, .borderColor = Palette::hairline});
         const Goods goods(tile);
-        picture->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()), placeholder);
+        picture->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().img()), placeholder);
         auto title = kitLabel(*view, {.frame = {5, bottom(*picture) + 10, a - 10, 15}, .size = 12, .color = Palette::charcoal,
                                       .text = goods.title()});
         auto price = kitLabel(*view, {.frame = {5, bottom(*title) + 5, a, 15}, .size = 12, .color = priceColour});
-        price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.priceValue(), small, std::nullopt,
+        price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.sentPriceText(), small, std::nullopt,
                                                                     ui::Font::systemFont(9), std::nullopt));
         price->sizeToFit();
         auto note = kitLabel(*view, {.frame = {right(*price) + 2, bottom(*title) + 5, a, 15}, .size = 12, .color = priceColour,

@@ -74,9 +74,9 @@ void ProductCell::fill(const Card& card, const Goods& goods) {
     card.image->setBackgroundColor(ui::Color::black());
     card.image->setContentMode(ui::ContentMode::ScaleAspectFill);
     card.image->setClipsToBounds(true);
-    card.image->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()),
+    card.image->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().img()),
                                 ui::Image::named("默认图500.png"));
-    setTitleWithStr(goods.titleValue(), *card.title);
+    setTitleWithStr(goods.title(), *card.title);
     card.channel->setText("  " + goods.channel() + "     ");
     card.by->setText(goods.note());
     card.price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(priceText(goods)), ui::Font::systemFont(12),

@@ -168,7 +168,7 @@ void ProductDetailController::productLoaded(const fnd::Value& data) {
     shareURL_ = page.share();
     shareTitle_ = pinfo.title();
     articleId_ = pinfo.articleId();
-    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(pinfo.pic().imgValue()),
+    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(pinfo.pic().img()),
                                      ui::Image::named("默认图500.png"));
     setIsCanBuy();
     // A toggle the user pressed while this reply was on its way keeps the state the user chose.
@@ -226,10 +226,10 @@ fnd::Value ProductDetailController::detailBlock(size_t index) const { return saf
 
 int32_t ProductDetailController::detailRowHeight(size_t row) const {
     if (row == 0) return 10;
-    const PostBlock block = detailBlock(row - 1);
+    const PostBlock block(detailBlock(row - 1));
     const double W = myTableView_->bounds().width();
     if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
-    return PostBodyRows::height(block, detailBlock(row), W);
+    return PostBodyRows::height(block, PostBlock(detailBlock(row)), W);
 }
 
 double ProductDetailController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
@@ -237,12 +237,12 @@ double ProductDetailController::heightForRow(ui::TableView& table, ui::IndexPath
     const double W = table.bounds().width();
     switch (indexPath.section) {
     case kSectionPictures: return 0;
-    case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(productMessage_, W);
+    case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(Goods(productMessage_), W);
     case kSectionReviews: {
         const size_t n = arrayCount(evaluationArray_);
         if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
-        if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 0), W);
-        return EvaluationCell::setEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, W);
+        if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(Review(safeObjectAtIndex(evaluationArray_, 0)), W);
+        return EvaluationCell::setEvaluationCellHeightWithDict(Review(safeObjectAtIndex(evaluationArray_, 1)), n != 2, W);
     }
     case kSectionStore: return StoreViewCell::setStoreViewCellHeight();
     case kSectionTab:
@@ -262,7 +262,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     }
-    const PostBlock block = detailBlock(row - 1);
+    const PostBlock block(detailBlock(row - 1));
     if (block.kind() == BlockKind::Campaign) {
         auto cell = tableView.dequeue<MainImageCell>(path);
         cell->setupMainImageCell(block);
@@ -279,13 +279,13 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::Table
     switch (indexPath.section) {
     case kSectionInfo: {
         auto cell = tableView.dequeue<ProductMgeCell>(indexPath);
-        cell->setProductMgeCellWithDict(productMessage_);
+        cell->setProductMgeCellWithDict(Goods(productMessage_));
         return cell;
     }
     case kSectionReviews: return reviewsCell(tableView, indexPath);
     case kSectionStore: {
         auto cell = tableView.dequeue<StoreViewCell>(indexPath);
-        cell->setStoreViewCellWithDict(productMessage_);
+        cell->setStoreViewCellWithDict(Goods(productMessage_));
         cell->setGetInShopBlock(
             fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& store) { self.openStore(store); }));
         return cell;
@@ -296,7 +296,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::Table
             auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
             cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(topicArray_, 2 * row), safeObjectAtIndex(topicArray_, 2 * row + 1));
             cell->setActionOtherTopicBtn(
-                fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& topic) { self.openRelatedTopic(topic); }));
+                fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& topic) { self.openRelatedTopic(Post(topic)); }));
             return cell;
         } else {
             auto cell = tableView.dequeue<ShopProductCell>(indexPath);
@@ -319,12 +319,12 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::reviewsCell(ui::Tabl
     if (n == 0) return tableView.dequeue<NoEvaluationCell>(indexPath);
     if (row == 0) {
         auto cell = tableView.dequeue<FirstEvaluationCell>(indexPath);
-        cell->setFirstEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 0), evaluationTotal_);
+        cell->setFirstEvaluationCellWithDict(Review(safeObjectAtIndex(evaluationArray_, 0)), evaluationTotal_);
         cell->setUserHeaderClick(user);
         return cell;
     }
     auto cell = tableView.dequeue<EvaluationCell>(indexPath);
-    cell->setEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, productId_);
+    cell->setEvaluationCellWithDict(Review(safeObjectAtIndex(evaluationArray_, 1)), n != 2, productId_);
     cell->setAllEvalutionBtnClickBlock(
         fnd::bindWeak(this, [](ProductDetailController& self, int64_t id) { self.openReviews(id); }));
     cell->setUserHeaderClick(user);
@@ -386,8 +386,7 @@ std::vector<LoopSlideItem> ProductDetailController::numberOfLoopSlideView(LoopSl
         return out;
     }
     for (const Picture picture : RecordList<Picture>(imageArray_)) {
-        const fnd::Value img = picture.imgValue();
-        if (img.isString()) out.emplace_back(VOZedor::checkURLStrWhit(img));
+        if (picture.hasImgText()) out.emplace_back(VOZedor::checkURLStrWhit(picture.img()));
     }
     return out;
 }
@@ -403,7 +402,7 @@ std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfBannerVie
 void ProductDetailController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.section != kSectionTab || typeNum_ != kTabDetails || indexPath.row < 1) return;
-    const PostBlock block = detailBlock(static_cast<size_t>(indexPath.row) - 1);
+    const PostBlock block(detailBlock(static_cast<size_t>(indexPath.row) - 1));
     if (block.kind() != BlockKind::Goods) return;
     const fnd::Value product = block.product();
     if (product.isNil()) {
@@ -422,7 +421,7 @@ void ProductDetailController::setShopProductCellDelegate(ShopProductCell&, ui::V
 void ProductDetailController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
     auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
-    sheet->setupBuyMessage(product);
+    sheet->setupBuyMessage(Goods(product));
     sheet->showSelfInView(view(), kFromTopicContent);
 }
 

@@ -47,7 +47,7 @@ void ProductMgeCell::setContentWithStr(const fnd::Value& text, ui::Label& lab, d
 }
 
 void ProductMgeCell::setProductMgeCellWithDict(const Goods& goods) {
-    setContentWithStr(goods.titleValue(), *productTitle_, bounds().width());
+    setContentWithStr(goods.title(), *productTitle_, bounds().width());
     priceLabel_->setText(goods.priceText());
     priceLabel_->sizeToFit();
     VOZedorLabel::configLabel(yPriceLabel_, goods.value());
@@ -65,7 +65,7 @@ void ProductMgeCell::setProductMgeCellWithDict(const Goods& goods) {
 }
 
 double ProductMgeCell::setProductMgeCellHeightWithDict(const Goods& goods, double W) {
-    const double h = titleMeasure(goods.titleValue(), W);
+    const double h = titleMeasure(goods.title(), W);
     return h < 30 ? h - 4 + 85 : h + 85;
 }
 

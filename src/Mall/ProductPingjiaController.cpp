@@ -29,13 +29,13 @@ void ProductPingjiaController::requestPage(int64_t start, int64_t size, NetworkR
 
 std::shared_ptr<ui::TableViewCell> ProductPingjiaController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<ProductPingjiaCell>(indexPath);
-    cell->setProductPingjiaCellWithDict(row(indexPath.row));
+    cell->setProductPingjiaCellWithDict(Review(row(indexPath.row)));
     cell->lineView()->setHidden(indexPath.row == 0);
     return cell;
 }
 
 double ProductPingjiaController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    return ProductPingjiaCell::setProductPingjiaCellHeightWithDict(row(indexPath.row), table.bounds().width());
+    return ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(row(indexPath.row)), table.bounds().width());
 }
 
 void ProductPingjiaController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -45,11 +45,11 @@ void ShopHeadView::setShopHeadViewWithDict(const Store& record) {
     closeBtn_->setCornerRadius(1);
     closeBtn_->setClipsToBounds(true);
     shopName_->setText(record.name());
-    shopHeadImg_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().imgValue()),
+    shopHeadImg_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().img()),
                                   ui::Image::named("默认图500.png"));
     shopHeadImg_->setContentMode(ui::ContentMode::ScaleAspectFill);
     shopHeadImg_->setClipsToBounds(true);
-    shopBigImage_->setImageWithURL(VOZedor::checkURLStrWhit(record.infoPic().imgValue()),
+    shopBigImage_->setImageWithURL(VOZedor::checkURLStrWhit(record.infoPic().img()),
                                    ui::Image::named("默认图500.png"));
     isRZView_->setHidden(!record.isVerified());
     care_->reset(record.id(), record.isCare());

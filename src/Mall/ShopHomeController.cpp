@@ -85,11 +85,11 @@ void ShopHomeController::footerRereshing() { pager_.loadMore(); }
 void ShopHomeController::firstPage(const fnd::Value& data) {
     const fnd::Value store = safeObjectForKey(data, "store");
     storeDict_ = store.isDictionary() ? store : fnd::Value::dict({});
-    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(Store(storeDict_).head().imgValue()),
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(Store(storeDict_).head().img()),
                                  ui::Image::named("默认图500.png"));
     shareStr_ = Store(storeDict_).name();
     shareTitle_ = shareStr_;
-    shopHeadView_->setShopHeadViewWithDict(storeDict_);
+    shopHeadView_->setShopHeadViewWithDict(Store(storeDict_));
     const fnd::Value ads = safeObjectForKey(data, "ads");
     adverisArray_ = ads.isArray() ? ads : fnd::Value::array();
 }

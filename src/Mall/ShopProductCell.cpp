@@ -50,7 +50,7 @@ std::shared_ptr<ShopProductCell> ShopProductCell::create() {
 }
 
 void ShopProductCell::fill(const Card& card, const Goods& goods) {
-    card.image->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()),
+    card.image->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().img()),
                                 ui::Image::named("默认图500.png"));
     card.title->setText(goods.title());
     card.price->setText(goods.priceText());

@@ -101,7 +101,7 @@ int32_t ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(const fnd::Value& g
 }
 
 void ShoppingCartGoodsCell::setupGoodsMessage(const CartLine& goods) {
-    goodsImageView_->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()), ui::Image::named("默认图500.png"));
+    goodsImageView_->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().img()), ui::Image::named("默认图500.png"));
     goodsNameLab_->setText(goods.title());
     priceLab_->setText(ZarvBuySelectView::priceText(goods.price()));
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(detailView_->subviews())) sub->removeFromSuperview();
@@ -118,8 +118,8 @@ void ShoppingCartGoodsCell::setupBuyMessage(const CartLine& goods) {
 void ShoppingCartGoodsCell::setupShoppingCartGoodsCellMessage(const fnd::Value& goods, ui::IndexPath index, Change change) {
     goodsMessage_.hold(goods, index, std::move(change));
     invalid_ = false;
-    setupGoodsMessage(goods);
-    setupBuyMessage(goods);
+    setupGoodsMessage(CartLine(goods));
+    setupBuyMessage(CartLine(goods));
     changeLineView(false);
     invalidView_->setHidden(true);
     invalidContent_->setHidden(true);
@@ -130,7 +130,7 @@ void ShoppingCartGoodsCell::setupShoppingCartGoodsCellMessage(const fnd::Value& 
 void ShoppingCartGoodsCell::setupInvalidCartCellMessage(const fnd::Value& goods) {
     goodsMessage_.hold(goods);
     invalid_ = true;
-    setupGoodsMessage(goods);
+    setupGoodsMessage(CartLine(goods));
     changeLineView(true);
     invalidContent_->setText(CartLine(goods).exReason());
     invalidView_->setHidden(false);

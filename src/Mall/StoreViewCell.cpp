@@ -54,7 +54,7 @@ void StoreViewCell::setStoreViewCellWithDict(const Goods& goods) {
     zarvNum_->setText(std::to_string(store.productCount()));
     attNum_->setText(std::to_string(store.totalCare()));
     storeName_->setText(store.name());
-    storeHeader_->setImageWithURL(VOZedor::checkURLStrWhit(store.head().imgValue()),
+    storeHeader_->setImageWithURL(VOZedor::checkURLStrWhit(store.head().img()),
                                   ui::Image::named("默认图500.png"));
 }
 

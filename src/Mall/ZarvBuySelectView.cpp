@@ -53,8 +53,8 @@ std::string ZarvBuySelectView::priceText(int64_t fen) { return QAVPayCommodityMo
 void ZarvBuySelectView::setupPictureAndTitle(const Goods& record) {
     buyMessage_ = record.value();
     if (!record.pic().value().isNilOrNull())
-        pictureView_->setImageWithURL(VOZedor::checkURLStrWhit(record.pic().imgValue()), ui::Image::named("默认图100.png"));
-    if (!record.titleValue().isNilOrNull()) {
+        pictureView_->setImageWithURL(VOZedor::checkURLStrWhit(record.pic().img()), ui::Image::named("默认图100.png"));
+    if (!record.title().empty()) {
         ui::TextAttributes spacing;
         spacing.lineSpacing = 5;
         titleLab_->setTextAlignment(ui::TextAlignment::Justified);

@@ -31,7 +31,7 @@ void GouZarvViewController::requestPage(int64_t start, int64_t, NetworkResultBlo
 
 std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<GouZarvCell>(path);
-    cell->setupGouZarvCell(row(path.row));
+    cell->setupGouZarvCell(BePraiseRecord(row(path.row)));
     cell->setUserViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const User& user) { self.openUser(user); }));
     cell->setTopicViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const BePraiseRecord::Topic& topic) { self.openTopic(topic); }));
     return cell;

@@ -82,13 +82,13 @@ std::shared_ptr<ui::TableViewCell> MessagePageMainViewController::cellForRow(ui:
         return cell;
     }
     auto cell = table.dequeue<ZoomMessageCell>(path);
-    cell->setupZoomMessageCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)));
+    cell->setupZoomMessageCell(NoticeEntry(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row))));
     return cell;
 }
 
 double MessagePageMainViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == 0) return MessagePageMainCell::kHeight;
-    return ZoomMessageCell::zoomMessageCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)), table.bounds().width());
+    return ZoomMessageCell::zoomMessageCell(NoticeEntry(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row))), table.bounds().width());
 }
 
 void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
@@ -142,7 +142,7 @@ void MessagePageMainViewController::loadUnReadCount() {
     QAVNetworkUtil::sharedInstance()->getMsgHomeStart(
         0, isShowing_ ? 1 : 0,
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&,
-                               const fnd::Value& data) { self.homeArrived(data); }),
+                               const fnd::Value& data) { self.homeArrived(MessageHomeReply(data)); }),
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
             if (self.myTableView_) self.myTableView_->headerEndRefreshing();
         }));

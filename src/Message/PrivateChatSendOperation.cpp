@@ -296,10 +296,10 @@ void PrivateChatSendOperation::send() {
 
 void PrivateChatSendOperation::confirmed(const fnd::Value& reply) {
     const ServerChatMessage sent(reply);
-    if (sent.msgidValue().isNil() || sent.msgid() == 0) return fail(kSendFailed);
+    if (!sent.hasMsgid() || sent.msgid() == 0) return fail(kSendFailed);
     fnd::Value edit = fnd::Value::dict({{"messageId", sent.msgid()}, {"local", kChatSendStateConfirmed}});
-    if (!sent.ctValue().isNil()) safeSetObject(edit, sent.ct(), "createTime");
-    if (const fnd::Value exc = sent.excValue(); !exc.isNil())
+    if (sent.hasCt()) safeSetObject(edit, sent.ct(), "createTime");
+    if (const fnd::Value exc = sent.exc(); !exc.isNil())
         safeSetObject(edit, exc.isString() ? exc : fnd::Value(exc.toJSON()), "excontent");
     auto me = self();
     QAVDatabaseUtil::sharedInstance()->updatePrivateChatMessageForMessageId(

@@ -25,8 +25,8 @@ std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithSever
     if (!user.exists()) return std::make_shared<PrivateUserMessageModel>();
     // Only these four; the texts as sent, so that a missing one stays absent.
     fnd::Value fields = fnd::Value::dict({{"UID", user.uid()}, {"gender", user.gender()}});
-    safeSetObject(fields, user.headValue(), "head");
-    safeSetObject(fields, user.nickValue(), "nick");
+    if (user.hasHead()) safeSetObject(fields, user.head(), "head");
+    if (user.hasNick()) safeSetObject(fields, user.nick(), "nick");
     return modelWithDic(fields);
 }
 

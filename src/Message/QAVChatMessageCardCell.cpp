@@ -69,7 +69,7 @@ void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<Pri
     setHidden(false);
     const double W = bounds().width();
 
-    showMainCard(messageArray_.at(0));
+    showMainCard(ChatCard(messageArray_.at(0)));
 
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>(otherMessageView_->subviews())) v->removeFromSuperview();
     ui::Rect of = otherMessageView_->frame();
@@ -78,7 +78,7 @@ void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<Pri
     for (size_t i = 1; i < messageArray_.size(); ++i) {
         const fnd::Value& card = messageArray_.at(i);
         if (card.isNil()) continue;
-        y = addCardRow(card, i, y, W);
+        y = addCardRow(ChatCard(card), i, y, W);
     }
     otherMessageViewHeight_ = y;
     bgImageViewHeight_ = y + height(*mainMessageView_) + 10 + 5;

@@ -150,7 +150,7 @@ void RemoteNotificationParser::localPush(const fnd::Value& payload, bool withSou
     ui::LocalNotification notice;
     notice.fireDate = AppEnvironment::current().now();
     const ChatPushPayload push(payload);
-    notice.alertBody = push.acValue().isNilOrNull() ? defaultAlertText(push.f()) : push.ac();
+    notice.alertBody = push.hasAc() ? push.ac() : defaultAlertText(push.f());
     notice.userInfo = payload;
     if (withSound) notice.soundName = "new-mail.caf";
     ui::Application::shared().scheduleLocalNotification(notice);

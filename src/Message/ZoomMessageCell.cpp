@@ -22,11 +22,6 @@ namespace zarv {
 
 namespace {
 
-fnd::Value blocksOf(const NoticeEntry& notice) {
-    const fnd::Value blocks = notice.imageText();
-    return blocks.isArray() ? blocks : fnd::Value::array();
-}
-
 // The text's height in a row W wide with a line spacing of 12.
 double zoomMessageCellTextHeight(const std::string& text, double W) {
     return VOZedor::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(15), static_cast<int32_t>(W - 64), 12).height;
@@ -73,14 +68,14 @@ void ZoomMessageCell::setupZoomMessageCell(const NoticeEntry& notice) {
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, notice.ct()));
 
-    const fnd::Value blocks = blocksOf(notice);
-    const fnd::Value text = PostBlock(safeObjectAtIndex(blocks, 0)).contentValue();
+    const RecordList<PostBlock> blocks = notice.imageText();
+    const std::string text = blocks.at(0).content();
     double t = 0;
-    if (text.isString()) {
-        t = zoomMessageCellTextHeight(text.stringValue(), W);
+    if (!text.empty()) {
+        t = zoomMessageCellTextHeight(text, W);
         ui::TextAttributes attributes;
         attributes.lineSpacing = t < 35 ? 0 : 12;
-        contentLab_->setAttributedText(ui::AttributedText(text.stringValue(), attributes));
+        contentLab_->setAttributedText(ui::AttributedText(text, attributes));
     } else {
         contentLab_->setText("");
     }
@@ -94,12 +89,12 @@ void ZoomMessageCell::setupZoomMessageCell(const NoticeEntry& notice) {
 }
 
 // The pictures of the blocks after the first, one under the other, and "查看详情" under them.
-void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
+void ZoomMessageCell::showPictures(const RecordList<PostBlock>& blocks, double W) {
     imagesView_->setHidden(false);
     const int32_t K = static_cast<int32_t>(W * 0.625);
     double y = 0;
     for (size_t i = 1; i < blocks.size(); ++i) {
-        const fnd::Value& block = blocks.at(i);
+        const PostBlock block = blocks.at(i);
         const auto L = zoomMessageCellPictureHeight(block, K);
         if (!L) continue;
         auto picture = kitImageView(*imagesView_, {.frame = {0, y, double(K), double(*L)},
@@ -109,7 +104,7 @@ void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
                                                    .clips = true});
         picture->setBorderWidth(0.5);
         picture->setBorderColor(Palette::muted);
-        picture->setImageWithURL(PostBlock(block).picture().img(), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(block.picture().img(), ui::Image::named("默认图500.png"));
         y = y + *L + 5;
     }
     imageViewHeight_ = std::max(0.0, y - 5);
@@ -119,9 +114,9 @@ void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
 }
 
 int32_t ZoomMessageCell::zoomMessageCell(const NoticeEntry& notice, double W) {
-    const fnd::Value blocks = blocksOf(notice);
-    const fnd::Value text = PostBlock(safeObjectAtIndex(blocks, 0)).contentValue();
-    const double t = text.isString() ? zoomMessageCellTextHeight(text.stringValue(), W) : 0;
+    const RecordList<PostBlock> blocks = notice.imageText();
+    const std::string text = blocks.at(0).content();
+    const double t = text.empty() ? 0 : zoomMessageCellTextHeight(text, W);
     double b = std::trunc(t + 20 + (t < 35 ? 56 : 68));
     if (blocks.size() < 2) return static_cast<int32_t>(b + 5);
     const int32_t K = static_cast<int32_t>(W * 0.625);

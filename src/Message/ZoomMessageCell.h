@@ -30,7 +30,7 @@ public:
 
 private:
     void layout();
-    void showPictures(const fnd::Value& blocks, double W);
+    void showPictures(const RecordList<PostBlock>& blocks, double W);
 
     std::shared_ptr<ui::ImageView> headImageView_;
     std::shared_ptr<ui::Label> nameLab_, contentLab_, timeLab_, xiangqingLab_;

@@ -185,7 +185,7 @@ void ConfirmationOrderViewController::gotoCashierVC() {
         otherTextView_->text(),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
-            self.openCashier(data, Goods(self.productMessage_).title(), QAVPayCommodityModel::kProcessSingleOrder,
+            self.openCashier(Order(data), Goods(self.productMessage_).title(), QAVPayCommodityModel::kProcessSingleOrder,
                              static_cast<uint64_t>(self.fromType_));
         }),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value&) {

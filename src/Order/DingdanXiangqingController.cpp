@@ -30,19 +30,19 @@ double DingdanXiangqingController::heightForRow(ui::TableView&, ui::IndexPath in
 std::shared_ptr<ui::TableViewCell> DingdanXiangqingController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
         auto cell = tableView.dequeue<LogisticsCell>(indexPath);
-        cell->setLogisticsCellWithDict(dict_);
+        cell->setLogisticsCellWithDict(OrderedItem(dict_));
         cell->setWuLiuView(fnd::bindWeak(this, [](DingdanXiangqingController& self, LogisticsCell&) { self.showLogistics(); }));
         return cell;
     }
     if (indexPath.section == 1) {
         auto cell = tableView.dequeue<TuikuanViewCell>(indexPath);
-        cell->setTuikuanViewCellWithDict(dict_);
+        cell->setTuikuanViewCellWithDict(OrderedItem(dict_));
         // The refund has no page behind it yet.
         cell->setTuikuanButton(nullptr);
         return cell;
     }
     auto cell = tableView.dequeue<DanhaoCell>(indexPath);
-    cell->setDanhaoCellWithDict(dict_);
+    cell->setDanhaoCellWithDict(OrderedItem(dict_));
     return cell;
 }
 

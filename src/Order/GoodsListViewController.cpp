@@ -25,13 +25,13 @@ int64_t GoodsListViewController::numberOfRows(ui::TableView&, int64_t) { return 
 
 double GoodsListViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(products_.size())) return 0;
-    return GoodsListCell::goodsListCellHeight(products_.at(static_cast<size_t>(indexPath.row)), table.bounds().width());
+    return GoodsListCell::goodsListCellHeight(OrderLine(products_.at(static_cast<size_t>(indexPath.row))), table.bounds().width());
 }
 
 std::shared_ptr<ui::TableViewCell> GoodsListViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(products_.size())) return std::make_shared<ui::TableViewCell>();
     auto cell = table.dequeue<GoodsListCell>(indexPath);
-    cell->setupGoodsListCellMessage(products_.at(static_cast<size_t>(indexPath.row)),
+    cell->setupGoodsListCellMessage(OrderLine(products_.at(static_cast<size_t>(indexPath.row))),
                                     fnd::bindWeak(this, [](GoodsListViewController& self, const fnd::Value& goods) {
                                         self.lineAction(goods);
                                     }));

@@ -43,8 +43,7 @@ fnd::Value MultipleOrderConfirmationViewController::getPayJsonStr() const {
             products.append(fnd::Value::dict({{"skuId", static_cast<long long>(line.skuId())},
                                               {"pnum", static_cast<long long>(line.pnum())}}));
         fnd::Value store = fnd::Value::dict({{"storeId", static_cast<long long>(row.store().id())}, {"products", products}});
-        const fnd::Value note = row.postscriptValue();
-        if (note.isString()) store.set("postscript", note);
+        if (row.hasPostscriptText()) store.set("postscript", row.postscript());
         stores.append(store);
     }
     return stores;
@@ -129,7 +128,7 @@ void MultipleOrderConfirmationViewController::updateTableHeadViewAddressMessage(
 std::shared_ptr<ui::TableViewCell> MultipleOrderConfirmationViewController::cellForRow(ui::TableView& tableView,
                                                                                        ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<MultipleOrderCell>(indexPath);
-    cell->setupMultipleOrderCell(safeObjectAtIndex(storeArray_, static_cast<size_t>(indexPath.row)), indexPath.row);
+    cell->setupMultipleOrderCell(CheckoutStore(safeObjectAtIndex(storeArray_, static_cast<size_t>(indexPath.row))), indexPath.row);
     cell->setupShowKeyboard(fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, MultipleOrderCell& editing) {
         self.textCell_ = std::static_pointer_cast<MultipleOrderCell>(editing.shared_from_this());
         if (self.isKeyboardShow_) self.scrollToEditingCell();
@@ -140,7 +139,7 @@ std::shared_ptr<ui::TableViewCell> MultipleOrderConfirmationViewController::cell
 }
 
 double MultipleOrderConfirmationViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    return MultipleOrderCell::multipleOrderCellHeight(safeObjectAtIndex(storeArray_, static_cast<size_t>(indexPath.row)));
+    return MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(safeObjectAtIndex(storeArray_, static_cast<size_t>(indexPath.row))));
 }
 
 void MultipleOrderConfirmationViewController::setupPostscriptIndex(int64_t index, const std::string& content) {
@@ -186,7 +185,7 @@ void MultipleOrderConfirmationViewController::gotoCashierVC() {
         fnd::Value(*propertis), Address(addressMessageDic_).id(),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
-            self.openCashier(data, Order(data).pdes(), QAVPayCommodityModel::kProcessStoreOrder, kStoreOrderFromType);
+            self.openCashier(Order(data), Order(data).pdes(), QAVPayCommodityModel::kProcessStoreOrder, kStoreOrderFromType);
         }),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.orderAnswered();

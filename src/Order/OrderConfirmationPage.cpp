@@ -56,9 +56,9 @@ double OrderConfirmationPage::updateAddressLabels() {
     receiptMobile_->setHidden(!has);
     receiptAddress_->setHidden(!has);
     if (!has) return addressEmptyHeight_;
-    receiptName_->setText(receiverText(addressMessageDic_));
+    receiptName_->setText(receiverText(Address(addressMessageDic_)));
     receiptMobile_->setText(Address(addressMessageDic_).mobile());
-    const std::string text = addressText(addressMessageDic_);
+    const std::string text = addressText(Address(addressMessageDic_));
     receiptAddress_->setText(text);
     ui::Rect f = receiptAddress_->frame();
     const double textHeight = sizeWithFontByWidth(text, receiptAddress_->font(), f.width()).height;

@@ -94,7 +94,7 @@ std::shared_ptr<ui::TableViewCell> ProductEvationController::cellForRow(ui::Tabl
     }
     const auto row = static_cast<size_t>(indexPath.row);
     auto cell = table.dequeue<ProductEvationCell>(indexPath);
-    cell->setupProductEvationCellWithDict(productArray_.at(row));
+    cell->setupProductEvationCellWithDict(OrderLine(productArray_.at(row)));
     // The row shows its own line's entry, whatever line it showed before.
     const Review& review = reviews_[row];
     cell->evationInputView()->setTag(indexPath.row);

@@ -44,7 +44,7 @@ std::shared_ptr<ui::TableViewCell> SelectAddressViewController::cellForRow(ui::T
         return cell;
     }
     auto cell = tableView.dequeue<AddressCell>(indexPath);
-    cell->setupAddressCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row)));
+    cell->setupAddressCell(Address(safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row))));
     return cell;
 }
 

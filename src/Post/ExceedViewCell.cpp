@@ -41,9 +41,9 @@ std::shared_ptr<ExceedViewCell> ExceedViewCell::create() {
 void ExceedViewCell::setExceedViewCellWithDict(const fnd::Value& record) {
     const Goods goods(record);
     isCertifyImg_->setHidden(goods.accept() != 1);
-    myImageView_->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()), ui::Image::named("默认图500.png"));
+    myImageView_->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().img()), ui::Image::named("默认图500.png"));
     titleLab_->setText(goods.title());
-    priceLab_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.priceValue()));
+    priceLab_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.sentPriceText()));
     buyLab_->setText(goods.type() == 2 ? "去报名" : "去购买");
 }
 

@@ -40,7 +40,7 @@ void PostPageParts::setPost(const PostDetail& detail, const std::string& title, 
     const Post topic = detail.post();
     actions_->setShareText(title, detail.shareURL());
     actions_->setPost(detail.praise(), topic.praiseCount(), topic.collectState(), topic.author(), topic);
-    replies_->setReplies(detail.repliesValue(), replyTotal);
+    replies_->setReplies(detail.replies(), replyTotal);
     foot_.commentHint->setNumberInt(replyTotal);
 }
 

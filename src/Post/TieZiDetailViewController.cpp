@@ -179,7 +179,7 @@ void TieZiDetailViewController::setupParams() {
         topicNumbel_ = summary.id();
         community_ = summary.community();
         const fnd::Value pics = summary.pics();
-        if (!pics.isNil()) updateFirstImageViewDic(safeObjectAtIndex(pics, 0));
+        if (!pics.isNil()) updateFirstImageViewDic(Picture(safeObjectAtIndex(pics, 0)));
         updateTableHeadViewHeight(summary.title(), !pics.isNil());
     } else {
         updateTableHeadViewHeight(" ", false);
@@ -266,7 +266,7 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
     const PostBlock first(safeObjectAtIndex(body, 0));
     const bool firstIsPicture = first.kind() == BlockKind::Picture;
     if (firstIsPicture) {
-        updateFirstImageViewDic(first.pictureValue());
+        updateFirstImageViewDic(first.picture());
         safeRemoveObjectAtIndex(body, 0);
     }
     // The header first, while the list still holds the rows it had: a new header lays the list
@@ -292,8 +292,8 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
     myTableView_->reloadData();
 }
 
-void TieZiDetailViewController::updateFirstImageViewDic(const fnd::Value& pic) {
-    firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(pic));
+void TieZiDetailViewController::updateFirstImageViewDic(const Picture& pic) {
+    firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(pic.value()));
 }
 
 void TieZiDetailViewController::updateTableHeadViewHeight(const std::string& title, bool hasImage) {
@@ -483,7 +483,7 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::goodsCell(ui::Tabl
     const size_t row = static_cast<size_t>(indexPath.row);
     if (row == 0) return PostRelatedRows::goodsHead(tableView, indexPath);
     auto cell = tableView.dequeue<LiebiaoCell>(indexPath);
-    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(productArray_, row - 1));
+    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(productArray_, row - 1)));
     cell->lineView()->setHidden(row == 1);
     return cell;
 }

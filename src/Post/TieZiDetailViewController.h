@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Core/Picture.h"
 #include "Core/PostBlock.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/User.h"
@@ -133,7 +134,7 @@ public:
     const std::string& shareURL() const { return shareURL_; }
     int64_t collectType() const { return parts_.collectType(); }
     const fnd::Value& tieZiMessageArray() const { return tieZiMessageArray_; }
-    const fnd::Value& community() const { return community_; }
+    const ZoomSummary& community() const { return community_; }
     const fnd::Value& articleds() const { return articleds_; }
     const fnd::Value& masterDic() const { return masterDic_.value(); }
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
@@ -157,7 +158,7 @@ private:
     void loadTopic();
     void topicFailed(int64_t code, const std::string& message);
     void updateTableHeadViewHeight(const std::string& title, bool hasImage);
-    void updateFirstImageViewDic(const fnd::Value& pic);
+    void updateFirstImageViewDic(const Picture& pic);
     void moveZarvViewToBar();
     void openRelatedTopic(const fnd::Value& topic);
     void openUser(const fnd::Value& user);
@@ -186,7 +187,7 @@ private:
     std::string titleStr_;
     std::string shareURL_;
     fnd::Value tieZiMessageArray_ = fnd::Value::array();
-    fnd::Value community_;
+    ZoomSummary community_;
     fnd::Value articleds_ = fnd::Value::array();
     User masterDic_;
     User original_;

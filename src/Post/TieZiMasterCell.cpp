@@ -106,15 +106,14 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
     setTop(*strip_.view, bottom(*band_));
 
     oldPraiseTotal_ = praiseTotal;
-    TieZiMasterRowParts::fillHookedStrip(strip_, static_cast<int64_t>(praiseTotal), praise, true);
+    TieZiMasterRowParts::fillHookedStrip(strip_, static_cast<int64_t>(praiseTotal), PraiseInfo(praise), true);
 }
 
-int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise,
+int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const PraiseInfo& praise,
                                                     bool showSplitLine, double W) {
     const bool items = zarvs.isArray() && zarvs.size() > 0;
     double h = items ? itemSide(W) + 14 + 70 + 57 + 10 + 59 : 196;
-    const auto users = PraiseInfo(praise).usersValue();
-    if (!(users.isArray() && users.size() > 0)) h -= showSplitLine ? 58 : 68;
+    if (praise.users().empty()) h -= showSplitLine ? 58 : 68;
     return static_cast<int32_t>(h);
 }
 

@@ -27,7 +27,7 @@ public:
                                   const fnd::Value& praise, uint64_t praiseTotal, const fnd::Value& comDic, int64_t time,
                                   bool showSplitLine);
     // The row's height in a list W wide.
-    static int32_t tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise, bool showSplitLine, double W);
+    static int32_t tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const PraiseInfo& praise, bool showSplitLine, double W);
 
     void actionUserHeadView();
     void actionZarvHeadView(ui::GestureRecognizer& recognizer);

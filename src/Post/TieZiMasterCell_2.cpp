@@ -29,12 +29,11 @@ void TieZiMasterCell_2::setupTieZiMasterCell_2User(const fnd::Value& user, const
     userDic_ = user;
     TieZiMasterRowParts::fillUserRow(user_, user, time);
     oldPraiseTotal_ = praiseTotal;
-    TieZiMasterRowParts::fillHookedStrip(strip_, praiseTotal < 0 ? 0 : praiseTotal, praise, false);
+    TieZiMasterRowParts::fillHookedStrip(strip_, praiseTotal < 0 ? 0 : praiseTotal, PraiseInfo(praise), false);
 }
 
-int32_t TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(const fnd::Value& praise, bool showSplitLine) {
-    const auto users = PraiseInfo(praise).usersValue();
-    if (users.isArray() && users.size() > 0) return 119;
+int32_t TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(const PraiseInfo& praise, bool showSplitLine) {
+    if (!praise.users().empty()) return 119;
     return showSplitLine ? 61 : 51;
 }
 

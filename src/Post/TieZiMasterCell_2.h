@@ -24,7 +24,7 @@ public:
 
     void setupTieZiMasterCell_2User(const fnd::Value& user, const fnd::Value& praise, int64_t praiseTotal,
                                     int64_t time, bool showSplitLine);
-    static int32_t tieZiMasterCell_2HeightPraise(const fnd::Value& praise, bool showSplitLine);
+    static int32_t tieZiMasterCell_2HeightPraise(const PraiseInfo& praise, bool showSplitLine);
     void actionUserHeadView();
     void setUserHeadAction(DictAction f) { userHeadAction_ = std::move(f); }
 

@@ -58,11 +58,11 @@ TieZiMasterRowParts::HookedStrip TieZiMasterRowParts::makeHookedStrip(ui::View& 
     return strip;
 }
 
-void TieZiMasterRowParts::fillHookedStrip(const HookedStrip& strip, int64_t count, const fnd::Value& praise, bool pictureRow) {
+void TieZiMasterRowParts::fillHookedStrip(const HookedStrip& strip, int64_t count, const PraiseInfo& praise, bool pictureRow) {
     strip.count->setText(std::to_string(count));
     removeAllSubviews(*strip.users);
-    const auto users = PraiseInfo(praise).usersValue();
-    strip.view->setHidden(!(users.isArray() && users.size() > 0));
+    const RecordList<User> users = praise.users();
+    strip.view->setHidden(users.empty());
     VideoGouZarvCell::layoutHookedStrip(*strip.users, users, pictureRow);
 }
 

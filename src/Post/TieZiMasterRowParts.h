@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/PraiseInfo.h"
 #include "foundation/Value.h"
 #include "ui/Geometry.h"
 #include "ui/ImageView.h"
@@ -51,7 +52,7 @@ public:
     // users after it.
     static HookedStrip makeHookedStrip(ui::View& content, double y, double W);
     // The count and the users of `praise`; the strip shows only with users.
-    static void fillHookedStrip(const HookedStrip& strip, int64_t count, const fnd::Value& praise, bool pictureRow);
+    static void fillHookedStrip(const HookedStrip& strip, int64_t count, const PraiseInfo& praise, bool pictureRow);
 };
 
 }  // namespace zarv

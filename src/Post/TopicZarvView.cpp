@@ -117,7 +117,7 @@ std::shared_ptr<ui::Button> TopicZarvView::sonBtn(int64_t itemId) const {
     return it == sonBtns_.end() ? nullptr : it->second.lock();
 }
 
-void TopicZarvView::setupCommunity(const fnd::Value& community, const fnd::Value& zarv, int64_t topicId,
+void TopicZarvView::setupCommunity(const ZoomSummary& community, const fnd::Value& zarv, int64_t topicId,
                                    ZarvViewAction zarvViewAction) {
     const double W = bounds().width();
     topicid_ = topicId;
@@ -211,7 +211,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
          }),
          .send = fnd::bindWeak(this, [i](TopicZarvView& self, bool hooking, NetworkResultBlock done, NetworkResultBlock failed) {
              QAVNetworkUtil::sharedInstance()->attentionArticleid(itemIdOf(self.sonMessage_.at(i)), hooking ? 1 : 2,
-                                                                  longlongForKey(self.community_, "id"), self.topicid_,
+                                                                  self.community_.id(), self.topicid_,
                                                                   std::move(done), std::move(failed));
          }),
          .confirmed = fnd::bindWeak(this, [weakButton](TopicZarvView& self, bool hooked, const fnd::Value& reply) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/ZoomSummary.h"
 #include "Widgets/OptimisticToggle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/TimerHandle.h"
@@ -32,7 +33,7 @@ public:
     TopicZarvView();
 
     // Rebuilds the rows from the records (list of {a, isattention, p}).
-    void setupCommunity(const fnd::Value& community, const fnd::Value& zarv, int64_t topicId,
+    void setupCommunity(const ZoomSummary& community, const fnd::Value& zarv, int64_t topicId,
                         ZarvViewAction zarvViewAction);
     // Ends the layer: no more observing, no callback, no rows, out of its host.
     void removeTopicZarv();
@@ -75,7 +76,7 @@ private:
     bool showZhongZarvView_ = false;
     int64_t topicid_ = 0;
     std::shared_ptr<ui::View> onlyOneView_;
-    fnd::Value community_;
+    ZoomSummary community_;
     std::shared_ptr<ui::ImageView> guideView_;
 
     fnd::ObserverToken attentionObserver_;

@@ -40,8 +40,8 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     const ui::Font font = ui::Font::systemFont(14);
     desLabel_->setFont(font);
     desLabel_->setTextColor(kDesColor);
-    const fnd::Value des = Post(post).desValue();
-    if (!des.isString()) return;
+    const std::string des = Post(post).des();
+    if (des.empty()) return;
     const double W = bounds().width();
     const ui::Size size = VOZedorLabel::labSizeWithStr(des, font, videoDesCellTextWidth(W), 9, 2);
     ui::TextAttributes attributes;
@@ -50,12 +50,12 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     // A single line has no line spacing.
     attributes.lineSpacing = size.height < 35 ? 0 : 9;
     desLabel_->setTextAlignment(ui::TextAlignment::Justified);
-    desLabel_->setAttributedText(ui::AttributedText(des.stringValue(), attributes));
+    desLabel_->setAttributedText(ui::AttributedText(des, attributes));
     desLabel_->setFrame({15, 13, static_cast<double>(videoDesCellTextWidth(W)), size.height});
 }
 
 double VideoDesCell::setVideoDesCellHeightWithDict(const fnd::Value& post, double W) {
-    const double h = VOZedorLabel::labSizeWithStr(Post(post).desValue(), ui::Font::systemFont(14), videoDesCellTextWidth(W), 9).height;
+    const double h = VOZedorLabel::labSizeWithStr(Post(post).des(), ui::Font::systemFont(14), videoDesCellTextWidth(W), 9).height;
     return h < 30 ? h + 26 : h + 35;
 }
 

@@ -156,7 +156,7 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
     articleds_ = detail.relatedItems();
 
     const fnd::Value video = topic.video();
-    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(topic.videoCover().imgValue()));
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(topic.videoCover().img()));
 
     // The video post's reply count is read as a 32-bit number.
     parts_.setPost(detail, titleStr_, std::clamp<int64_t>(detail.replyTotal(), INT32_MIN, INT32_MAX));
@@ -195,7 +195,7 @@ std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
         zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kVideoShowBarBottom), view()->bounds().width());
         view()->addSubview(zarvView_);
     }
-    zarvView_->setupCommunity(fnd::Value(), articleds_, topicNumbel_,
+    zarvView_->setupCommunity(ZoomSummary(), articleds_, topicNumbel_,
                               fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& goods) { self.openGoods(goods); }));
     return zarvView_;
 }

@@ -37,7 +37,7 @@ void HuiTieViewController::requestPage(int64_t start, int64_t size, NetworkResul
 
 std::shared_ptr<ui::TableViewCell> HuiTieViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<TieZiReplyCell_2>(indexPath);
-    cell->setupTieZiReplyCell_2(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), false, false, 0);
+    cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), false, false, 0);
     cell->setReplyAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& record) { self.reply(record); }));
     cell->setUserHeadAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
     cell->setToUserLabAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
@@ -45,7 +45,7 @@ std::shared_ptr<ui::TableViewCell> HuiTieViewController::cellForRow(ui::TableVie
 }
 
 double HuiTieViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), false,
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), false,
                                                     false, 0, table.bounds().width());
 }
 

@@ -81,17 +81,17 @@ std::shared_ptr<ui::TableViewCell> ShoucangController::cellForRow(ui::TableView&
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     if (rowsAreGoods_) {
         auto cell = table.dequeue<LiebiaoCell>(indexPath);
-        cell->setUpLiebiaoCellWithDict(record);
+        cell->setUpLiebiaoCellWithDict(Goods(record));
         return cell;
     }
     auto cell = table.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(record);
+    cell->setupZoomTopicCell(Post(record));
     return cell;
 }
 
 double ShoucangController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (rowsAreGoods_) return LiebiaoCell::kHeight;
-    return std::floor(ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)),
+    return std::floor(ZoomTopicCell::zoomTopicCellHeight(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))),
                                                          table.bounds().width()));
 }
 

@@ -259,11 +259,11 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
     const size_t row = static_cast<size_t>(indexPath.row);
     if (fatieSelected_) {
         auto cell = tableView.dequeue<TieziShowCell>(indexPath);
-        cell->setTieziShowCellWithDict(safeObjectAtIndex(posts_.rows(), row), 0);
+        cell->setTieziShowCellWithDict(Post(safeObjectAtIndex(posts_.rows(), row)), 0);
         return cell;
     }
     auto cell = tableView.dequeue<TieZiReplyCell_2>(indexPath);
-    cell->setupTieZiReplyCell_2(safeObjectAtIndex(replies_.rows(), row), false, false, 0);
+    cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(replies_.rows(), row)), false, false, 0);
     return cell;
 }
 
@@ -313,7 +313,7 @@ double TadeViewController::heightForRow(ui::TableView& table, ui::IndexPath inde
     default: break;
     }
     if (fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
-    return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replies_.rows(), static_cast<size_t>(indexPath.row)),
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(replies_.rows(), static_cast<size_t>(indexPath.row))),
                                                     false, false, 0, table.bounds().width());
 }
 

@@ -92,7 +92,7 @@ void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
 std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto cell = table.dequeue<TieziShowCell>(indexPath);
     cell->setTag(indexPath.row);
-    cell->setTieziShowCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), typeNum_);
+    cell->setTieziShowCellWithDict(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), typeNum_);
     cell->setSelectMarkShown(editing_);
     bool known = false;
     for (auto& c : cellArrayM_)

@@ -42,12 +42,12 @@ void ZantieController::requestPage(int64_t start, int64_t size, NetworkResultBlo
 
 std::shared_ptr<ui::TableViewCell> ZantieController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto cell = table.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    cell->setupZoomTopicCell(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
     return cell;
 }
 
 double ZantieController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    return std::floor(ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)),
+    return std::floor(ZoomTopicCell::zoomTopicCellHeight(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))),
                                                          table.bounds().width()));
 }
 

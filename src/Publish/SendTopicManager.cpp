@@ -98,7 +98,7 @@ std::vector<std::vector<fnd::Value>> sendTopicBlockRows(const std::vector<Compos
             const Video video(movie->video);
             const Picture cover = video.cover();
             // A video already on the server (an edited post) keeps its media ids: nothing is uploaded again.
-            blocks.push_back({3, 0, stringOrEmpty(video.urlValue()), video.mid(), cover.mid(), stringOrEmpty(cover.imgValue())});
+            blocks.push_back({3, 0, video.url(), video.mid(), cover.mid(), cover.img()});
         }
     }
     return blocks;
@@ -145,7 +145,8 @@ std::set<std::string> SendTopicManager::queuedFileNames() const {
 void SendTopicManager::refreshQueuedNames() {
     std::set<std::string> files;
     if (auto* db = SendQueueDatabase::sharedInstance()->db()) {
-        for (const QueuedTopicBlock block : db->query(kVideoNames)) {
+        for (const fnd::Value& row : db->query(kVideoNames)) {
+            const QueuedTopicBlock block(row);
             for (const std::string& name : {block.content(), block.coverFileName()})
                 if (!name.empty()) files.insert(name);
         }
@@ -281,7 +282,8 @@ bool SendTopicManager::removeBatch(int64_t batchid, bool withFiles) {
         // The batch's working files go first; the rows, which name them, last.
         std::error_code ec;
         fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-        for (const QueuedTopicBlock block : db->query(kSendTopicManagerBlocksOf, {batchid})) {
+        for (const fnd::Value& row : db->query(kSendTopicManagerBlocksOf, {batchid})) {
+            const QueuedTopicBlock block(row);
             if (block.type() != QueuedTopicBlock::kVideo) continue;
             if (auto p = inFolder(SendQueueDatabase::videoTempPath(), block.content())) fs::remove(*p, ec);
             if (auto p = inFolder(SendQueueDatabase::upLoadPath(), block.coverFileName())) fs::remove(*p, ec);
@@ -409,7 +411,8 @@ void SendTopicManager::beginSending() {
     const QueuedTopic row(batch_->row);
     allPicCount_ = 0;
     uploadOverPicCount_ = 0;
-    for (const QueuedTopicBlock block : batch_->blocks) {
+    for (const fnd::Value& row : batch_->blocks) {
+        const QueuedTopicBlock block(row);
         if (block.type() == QueuedTopicBlock::kPicture) allPicCount_ += 1;
         if (block.type() == QueuedTopicBlock::kVideo) allPicCount_ += 2;
     }

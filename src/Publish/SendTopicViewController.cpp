@@ -266,7 +266,7 @@ void SendTopicViewController::setupEditTopic() {
         post.id(),
         fnd::bindWeak(this, [](SendTopicViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             if (!data.isArray()) return;
-            for (const RelatedItem item : data.items()) self.addNewArticleNuber(item.id(), item.name(), item.head());
+            for (const RelatedItem item : RecordList<RelatedItem>(data)) self.addNewArticleNuber(item.id(), item.name(), item.head());
         }),
         {});
 }
@@ -289,12 +289,12 @@ void SendTopicViewController::loadEditedBody(const RecordList<PostBlock>& body) 
             if (kind == BlockKind::Text) {
                 messageArray_.push_back(textBlock(block.content()));
             } else if (kind == BlockKind::Picture && i > 0) {
-                const fnd::Value pic = block.pictureValue();
+                const Picture pic = block.picture();
                 ComposerPicture b;
-                b.imgs.emplace_back(fnd::Value(Picture(pic).img()));
-                b.mid = Picture(pic).mid();
-                if (!pic.get("w").isNil()) b.width = doubleValueForKey(pic, "w");
-                if (!pic.get("h").isNil()) b.height = doubleValueForKey(pic, "h");
+                b.imgs.emplace_back(fnd::Value(pic.img()));
+                b.mid = pic.mid();
+                if (pic.hasWidth()) b.width = pic.exactWidth();
+                if (pic.hasHeight()) b.height = pic.exactHeight();
                 messageArray_.push_back(std::move(b));
             } else if (kind == BlockKind::Video && i > 0) {
                 // Sent again only as the media it already is on the server: both ids or nothing.

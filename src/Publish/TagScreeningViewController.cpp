@@ -136,7 +136,7 @@ ui::AttributedText TagScreeningViewController::topRowAttributedText() const {
 
 std::vector<std::string> TagScreeningViewController::shownNames() const {
     std::vector<std::string> names;
-    for (const RelatedItem row : rows().items()) names.push_back(row.name());
+    for (const RelatedItem row : RecordList<RelatedItem>(rows())) names.push_back(row.name());
     return names;
 }
 

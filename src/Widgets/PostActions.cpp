@@ -89,7 +89,7 @@ double PostActions::likersRowHeight() { return VideoGouZarvCell::setVideoGouZarv
 
 std::shared_ptr<ui::TableViewCell> PostActions::likersCell(ui::TableView& tableView, ui::IndexPath path) {
     return dequeueFilled<VideoGouZarvCell>(tableView, path, &VideoGouZarvCell::setVideoGouZarvCellWithDict,
-                                           praise_.value(), praiseTotal_);
+                                           praise_, praiseTotal_);
 }
 
 void PostActions::showLiked(bool liked) {

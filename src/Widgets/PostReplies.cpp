@@ -19,8 +19,8 @@ PostReplies::PostReplies(const std::weak_ptr<QAVBaseViewController>& page, const
                          int64_t section, std::string boxTitle)
     : page_(page), tableView_(tableView), section_(section), boxTitle_(std::move(boxTitle)) {}
 
-void PostReplies::setReplies(const fnd::Value& replies, int64_t total) {
-    replyArray_ = replies.isArray() ? replies.mutableCopy() : fnd::Value::array();
+void PostReplies::setReplies(const RecordList<Reply>& replies, int64_t total) {
+    replyArray_ = replies.value().isArray() ? replies.value().mutableCopy() : fnd::Value::array();
     replyTotal_ = total;
 }
 
@@ -28,7 +28,7 @@ size_t PostReplies::count() const { return replyArray_.isArray() ? replyArray_.s
 
 double PostReplies::heightForRow(size_t row, double W) const {
     const size_t n = count();
-    return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n,
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(replyArray_, row)), row == 0, row + 1 == n,
                                                     static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)), W);
 }
 
@@ -44,7 +44,7 @@ std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableV
     cell->setUserHeadAction(user);
     cell->setToUserLabAction(user);
     const int32_t more = willShowMoreBtn_ ? static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)) : 0;
-    cell->setupTieZiReplyCell_2(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n, more);
+    cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(replyArray_, row)), row == 0, row + 1 == n, more);
     return cell;
 }
 
@@ -144,8 +144,8 @@ void PostReplies::moreReplies(size_t loaded, const fnd::Value& data) {
     auto table = tableView_.lock();
     if (!table) return;
     // A page of replies carries them as the post's answer does.
-    const fnd::Value more = PostDetail(data).repliesValue();
-    const size_t m = more.isArray() ? more.size() : 0;
+    const RecordList<Reply> more = PostDetail(data).replies();
+    const size_t m = more.size();
     if (count() != loaded) return;  // the list changed meanwhile: this page is stale
     if (loaded == 0) return;
     if (m == 0 && !source_.emptyPageEndsMore) {
@@ -159,7 +159,7 @@ void PostReplies::moreReplies(size_t loaded, const fnd::Value& data) {
     reloadRow(loaded - 1);
     willShowMoreBtn_ = true;
     if (m == 0) return;
-    for (size_t i = 0; i < m; ++i) safeAddObject(replyArray_, safeObjectAtIndex(more, i));
+    for (size_t i = 0; i < m; ++i) safeAddObject(replyArray_, more.at(i).value());
     table->insertRows(added, ui::TableViewRowAnimation::Automatic);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Core/NetworkResultBlock.h"
+#include "Core/RecordView.h"
+#include "Core/Reply.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -47,7 +49,7 @@ public:
     void setSource(Source source) { source_ = std::move(source); }
     int64_t topicId() const { return topicId_; }
     // The post reply's replies and count.
-    void setReplies(const fnd::Value& replies, int64_t total);
+    void setReplies(const RecordList<Reply>& replies, int64_t total);
 
     const fnd::Value& replyArray() const { return replyArray_; }
     int64_t replyTotal() const { return replyTotal_; }

@@ -106,8 +106,8 @@ void PostViewCell::updateMargin(int32_t m) {
     margin_ = m;
     layoutCards();
     // The texts already set are measured again for the narrower or wider cards.
-    if (dict1_.isDictionary()) setContentWithStr(Post(dict1_).desValue(), *card1_.contentLab);
-    if (dict2_.isDictionary()) setContentWithStr(Post(dict2_).desValue(), *card2_.contentLab);
+    if (dict1_.isDictionary()) setContentWithStr(Post(dict1_).des(), *card1_.contentLab);
+    if (dict2_.isDictionary()) setContentWithStr(Post(dict2_).des(), *card2_.contentLab);
 }
 
 double PostViewCell::textWidth() const {
@@ -122,8 +122,8 @@ void PostViewCell::fillCard(Card& c, const Post& record) {
     c.playImage->setHidden(!video);
     const auto placeholder = ui::Image::named("默认图500.png");
     if (video) {
-        const auto cover = record.videoCover().imgValue();
-        c.imageView->setImageWithURL(cover.isString() ? cover.stringValue() : "", placeholder);
+        const Picture cover = record.videoCover();
+        c.imageView->setImageWithURL(cover.hasImgText() ? cover.img() : "", placeholder);
     } else {
         c.imageView->setImageWithURL(record.picture().img(), placeholder);
         ui::AttributedText count(std::to_string(record.picCount()) + "张");
@@ -136,15 +136,15 @@ void PostViewCell::fillCard(Card& c, const Post& record) {
     c.lookNum->setText("浏览 " + std::to_string(record.viewCount()));
     c.commentNum->setText("评论 " + std::to_string(record.replyCount()));
     c.zanNum->setText("赞 " + std::to_string(record.praiseCount()));
-    setContentWithStr(record.desValue(), *c.contentLab);
+    setContentWithStr(record.des(), *c.contentLab);
 }
 
 void PostViewCell::setPostCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
     dict1_ = dict1;
     dict2_ = dict2;
-    fillCard(card1_, dict1);
+    fillCard(card1_, Post(dict1));
     const bool second = dict2.isDictionary();
-    if (second) fillCard(card2_, dict2);
+    if (second) fillCard(card2_, Post(dict2));
     card2_.fatherView->setHidden(!second);
 }
 

@@ -38,7 +38,7 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
 void ShopMessageCell::setShopMessageCellWithDict(const fnd::Value& store) {
     messageDict_ = store;
     const Store record(store);
-    shopHead_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().imgValue()),
+    shopHead_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().img()),
                                ui::Image::named("默认图100.png"));
     shopName_->setText(record.name());
     productNum_->setText(std::to_string(record.productCount()));

@@ -80,7 +80,7 @@ void TagImageView::setTagModels(const fnd::Value& tags, TagAction actionPhotoTag
     for (const auto& record : tags.items()) {
         auto model = TagModel::modelWithDic(record);
         const ui::Point point{width * static_cast<double>(model->left()) / 100, height * static_cast<double>(model->top()) / 100};
-        const std::string title = model->name().isString() ? model->name().stringValue() : std::string();
+        const std::string title = model->name();
         auto tag = PhotoTagView::initTitle(title, point, model->style(), true);
         tag->setTagModel(model);
         tag->setupPhotoTagAction(actionPhotoTag);

@@ -80,7 +80,7 @@ void TieZiCommodityCell::setupTieZiCommodityCell(const PostBlock& block) {
     pictureView_->setImageWithURL(product.pic().img(),
                                   ui::Image::named("默认图100.png"));
     titleLabel_->setText(product.title());
-    priceLabel_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(product.priceValue(),
+    priceLabel_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(product.sentPriceText(),
                                                                       ui::Font::systemFont(21), std::nullopt,
                                                                       ui::Font::systemFont(11), std::nullopt));
     const bool accept = product.isAccepted();

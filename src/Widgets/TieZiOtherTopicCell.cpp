@@ -84,8 +84,8 @@ void TieZiOtherTopicCell::setupTieZiOtherTopicCellDic1(const fnd::Value& dic1, c
     setSelectionStyle(SelectionStyle::None);
     topic1Dic_ = dic1;
     topic2Dic_ = dic2;
-    setupMessage(dic1, nullptr, *videoIconView1_, *topicImageView1_, *topicLab1_);
-    setupMessage(dic2, topicView2_, *videoIconView2_, *topicImageView2_, *topicLab2_);
+    setupMessage(Post(dic1), nullptr, *videoIconView1_, *topicImageView1_, *topicLab1_);
+    setupMessage(Post(dic2), topicView2_, *videoIconView2_, *topicImageView2_, *topicLab2_);
 }
 
 void TieZiOtherTopicCell::actionTopic1() {

@@ -188,7 +188,7 @@ void TieZiReplyCell_2::showReply(const Reply& record, bool firstReplyCell, doubl
 
     setWidth(*contentLab_, W - 105);
     VOZedor::ChangeUILab(contentLab_, static_cast<int32_t>(W - 105), contentLab_->font(),
-                         record.contentValue());
+                         record.content());
     setHeight(*mainView_, bottom(*contentLab_));
     setTop(*replyBtn_, bottom(*mainView_) - 6);
 }
@@ -215,7 +215,7 @@ void TieZiReplyCell_2::showAnswer(const Reply& record, bool toPost, double W) {
 void TieZiReplyCell_2::showAnsweredPost(const Post& topic, double W) {
     topicImageView_->setImageWithURL(topic.firstPicture().img(), ui::Image::named(kPlaceholder));
     setWidth(*topicTitleLab_, W - 127);
-    VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(), topic.titleValue());
+    VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(), topic.title());
     setTop(*topicMessageView_, bottom(*replyLab_) + 8);
 }
 
@@ -237,7 +237,7 @@ void TieZiReplyCell_2::showFooter(bool lastReplyCell, int32_t moreReplyCount, do
 
 int32_t TieZiReplyCell_2::tieZiReplyCell_2Height(const Reply& record, bool firstReplyCell, bool lastReplyCell,
                                                  int32_t moreReplyCount, double W) {
-    int32_t h = (firstReplyCell ? 61 : 41) + tieZiReplyCell2TextHeight(record.contentValue(), 15, W - 105) + 20;
+    int32_t h = (firstReplyCell ? 61 : 41) + tieZiReplyCell2TextHeight(record.content(), 15, W - 105) + 20;
     const bool answersReply = record.answeredId() >= 1;
     if (answersReply) h += 30 + tieZiReplyCell2TextHeight(answerLine(record), 13, W - 90);
     // The row shows one box: a record that is both kinds is measured for the answer to a reply.

@@ -41,10 +41,10 @@ void TieZiTextCell::setupTieZiTextCell(const PostBlock& block) {
     const ui::Color color = heading ? Palette::dark : Palette::charcoal;
     titleLab_->setTextColor(color);
     titleLab_->setTextAlignment(ui::TextAlignment::Justified);
-    const fnd::Value c = block.contentValue();
-    if (c.isString()) {
+    const std::string c = block.content();
+    if (!c.empty()) {
         const double twoLines = VOZedor::labSizeWithStr(c, font, static_cast<int32_t>(W - 30), 9, 2).height;
-        ui::AttributedText text(c.stringValue());
+        ui::AttributedText text(c);
         text.addLineSpacing(text.wholeRange(), twoLines < 35 ? 0 : 9);
         text.addFont(text.wholeRange(), font);
         text.addColor(text.wholeRange(), color);
@@ -57,7 +57,7 @@ void TieZiTextCell::setupTieZiTextCell(const PostBlock& block) {
 }
 
 int32_t TieZiTextCell::tieZiTextCellHeight(const PostBlock& block, double W) {
-    const double h = VOZedor::labSizeWithStr(block.contentValue(), fontOf(block), static_cast<int32_t>(W - 30), 9)
+    const double h = VOZedor::labSizeWithStr(block.content(), fontOf(block), static_cast<int32_t>(W - 30), 9)
                          .height;
     int32_t height = static_cast<int32_t>((h < 30 ? h - 9 : h) + 20);
     if (block.isProductDetailFirst()) height += 20;

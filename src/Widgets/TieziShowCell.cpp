@@ -69,7 +69,7 @@ void TieziShowCell::setTieziShowCellWithDict(const Post& post, int32_t isShaiwu)
     replyLab_->setText(std::to_string(post.replyCount()));
     praiseLab_->setText(std::to_string(post.praiseCount()));
     selectBtn_->setSelected(post.isSelected());
-    setContentWithStr(post.titleValue(), *titleLab_);
+    setContentWithStr(post.title(), *titleLab_);
 }
 
 void TieziShowCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {

@@ -32,11 +32,11 @@ std::shared_ptr<VideoGouZarvCell> VideoGouZarvCell::create() {
     return cell;
 }
 
-void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const fnd::Value& users, bool emptyText) {
+void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const RecordList<User>& users, bool emptyText) {
     // The avatars share the row the strip lies in, less the count's 55 points and a 10-point margin.
     const auto row = strip.superview();
     const double W = row ? row->bounds().width() : 0;
-    const size_t count = users.isArray() ? users.size() : 0;
+    const size_t count = users.size();
     if (count == 0) {
         if (!emptyText) return;
         kitLabel(strip, {.frame = {0, height(strip) / 2 - 6, width(strip), 12}, .size = 12, .color = rgb(147, 147, 147),
@@ -53,14 +53,14 @@ void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const fnd::Value& user
         auto avatar = kitImageView(strip, {.frame = {static_cast<double>(i) * (30 + static_cast<double>(gap)), 0, 30, 30},
                                            .contentMode = ui::ContentMode::ScaleAspectFill, .background = ui::Color::white(),
                                            .cornerRadius = 15, .clips = true});
-        const std::string head = User(users.at(i)).head();
+        const std::string head = users.at(i).head();
         fnd::postMain(fnd::bindWeak(avatar.get(), [head](ui::ImageView& view) {
             view.setImageWithURL(head, ui::Image::named("默认图500.png"));
         }));
     }
 }
 
-void VideoGouZarvCell::setVideoGouZarvCellWithDict(const fnd::Value& praise, int64_t replyNum) {
+void VideoGouZarvCell::setVideoGouZarvCellWithDict(const PraiseInfo& praise, int64_t replyNum) {
     auto num = gouZarvNum();
     auto strip = gouZarvView();
     if (!num || !strip) return;
@@ -68,7 +68,7 @@ void VideoGouZarvCell::setVideoGouZarvCellWithDict(const fnd::Value& praise, int
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(replyNum));
     num->setText(text);
     removeAllSubviews(*strip);
-    layoutHookedStrip(*strip, PraiseInfo(praise).usersValue(), true);
+    layoutHookedStrip(*strip, praise.users(), true);
 }
 
 }  // namespace zarv

@@ -93,7 +93,7 @@ int32_t ZoomTopicCell::zoomTopicCellHeight(const Post& post, bool, bool hasBotto
 void ZoomTopicCell::setupZoomTopicCell(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount) {
     setSelectionStyle(SelectionStyle::None);
     titleLab_->setText(post.title());
-    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
+    const ZoomSummary circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
     if (!isCommIn) zoomDic_ = circle;
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, post.createdAt()));
     videoView_->setHidden(!post.hasVideo());
@@ -141,7 +141,7 @@ void ZoomTopicCell::layoutRows(bool withPictures, int32_t height) {
 }
 
 void ZoomTopicCell::fromViewTapped() {
-    if (fromLabAction_ && zoomDic_.isDictionary()) fromLabAction_(zoomDic_);
+    if (fromLabAction_ && zoomDic_.exists()) fromLabAction_(zoomDic_);
 }
 
 void ZoomTopicCell::headTapped() {

@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "Widgets/ZoomTopicRowParts.h"
 #include "Core/Post.h"
+#include "Core/User.h"
+#include "Core/ZoomSummary.h"
+#include "Widgets/ZoomTopicRowParts.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -22,7 +24,8 @@ namespace zarv {
 class ZoomTopicCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "ZoomTopicCell";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using UserAction = std::function<void(const User&)>;
+    using CircleAction = std::function<void(const ZoomSummary&)>;
     using CellAction = std::function<void(ZoomTopicCell&)>;
 
     static std::shared_ptr<ZoomTopicCell> create();
@@ -44,8 +47,8 @@ public:
                                        double W);
 
     // Run with the circle when the source line is tapped, with the author when the head is.
-    void setFromLabAction(DictAction f) { fromLabAction_ = std::move(f); }
-    void setUserHeadImageViewAction(DictAction f) { userHeadImageViewAction_ = std::move(f); }
+    void setFromLabAction(CircleAction f) { fromLabAction_ = std::move(f); }
+    void setUserHeadImageViewAction(UserAction f) { userHeadImageViewAction_ = std::move(f); }
     void setActionMoreBtn(CellAction f) { actionMoreBtn_ = std::move(f); }
 
     void fromViewTapped();
@@ -76,8 +79,10 @@ private:
     std::shared_ptr<ui::ImageView> videoView_;
     std::vector<std::shared_ptr<ui::ImageView>> imgViews_;
     std::shared_ptr<ui::Button> moreBtn_;
-    fnd::Value zoomDic_, userDic_;
-    DictAction fromLabAction_, userHeadImageViewAction_;
+    ZoomSummary zoomDic_;
+    User userDic_;
+    CircleAction fromLabAction_;
+    UserAction userHeadImageViewAction_;
     CellAction actionMoreBtn_;
 };
 

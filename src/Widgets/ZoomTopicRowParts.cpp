@@ -31,7 +31,7 @@ ZoomTopicRowParts::SourceLine ZoomTopicRowParts::makeSourceLine(double width, do
     return line;
 }
 
-fnd::Value ZoomTopicRowParts::fillSourceLine(const Post& post, bool isCommIn, const SourceLine& line, ui::View& hot) {
+ZoomSummary ZoomTopicRowParts::fillSourceLine(const Post& post, bool isCommIn, const SourceLine& line, ui::View& hot) {
     line.view->setHidden(isCommIn);
     hot.setHidden(!isCommIn);
     removeAllSubviews(hot);
@@ -47,11 +47,11 @@ fnd::Value ZoomTopicRowParts::fillSourceLine(const Post& post, bool isCommIn, co
         }
         return {};
     }
-    const fnd::Value circle = post.community();
-    const bool hasCircle = circle.isDictionary();
+    const ZoomSummary circle = post.community();
+    const bool hasCircle = circle.exists();
     line.view->setHidden(!hasCircle);
     line.content->setHidden(!hasCircle);
-    if (hasCircle) line.content->setText(stringValueForKey(circle, "nick"));
+    if (hasCircle) line.content->setText(circle.nick());
     return circle;
 }
 
@@ -79,13 +79,13 @@ ZoomTopicRowParts::Author ZoomTopicRowParts::makeAuthor(ui::View& row, double he
     return author;
 }
 
-fnd::Value ZoomTopicRowParts::fillAuthor(const Post& post, const Author& author) {
+User ZoomTopicRowParts::fillAuthor(const Post& post, const Author& author) {
     const User user = post.author();
     author.head->setImageWithURL(user.head(), ui::Image::named("默认图500.png"));
     author.nick->setText(user.nick());
     author.reply->setText(std::to_string(post.replyCount()));
     author.praise->setText(std::to_string(post.praiseCount()));
-    return user.value();
+    return user;
 }
 
 void ZoomTopicRowParts::placeCounts(const Author& author, double right, double height) {

@@ -23,7 +23,7 @@ public:
     // The line `width` wide at (10, 10), its circle's name `contentWidth` wide; onTap on a tap.
     static SourceLine makeSourceLine(double width, double contentWidth, std::function<void()> onTap);
     // Shows the circle (isCommIn false) or the circle's badges in `hot`; answers the circle.
-    static fnd::Value fillSourceLine(const Post& post, bool isCommIn, const SourceLine& line, ui::View& hot);
+    static ZoomSummary fillSourceLine(const Post& post, bool isCommIn, const SourceLine& line, ui::View& hot);
 
     // "N张" on the third picture, the 张 smaller.
     static void showPictureCount(ui::Label& label, int32_t picnum);
@@ -36,7 +36,7 @@ public:
     // counts with their icons, all added to `row`.
     static Author makeAuthor(ui::View& row, double headX, double nickX, double nickWidth, std::function<void()> onHead);
     // The author's head and nick and the post's counts; answers the author.
-    static fnd::Value fillAuthor(const Post& post, const Author& author);
+    static User fillAuthor(const Post& post, const Author& author);
     // The counts at the right edge `right`, likes first, each label 8 points a character.
     static void placeCounts(const Author& author, double right, double height);
 };

@@ -26,7 +26,7 @@ TEST_F(BuySelectViewTest, FillsShowsInThePageAndHidesOnATapOutsideThePanel) {
     auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(page);
     EXPECT_EQ(sheet->delegate(), page);
     EXPECT_FALSE(sheet->superview());
-    sheet->setupBuyMessage(fnd::Value::dict({{"title", "旅行箱"}, {"price", 1999}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/a.jpg"}})}}));
+    sheet->setupBuyMessage(Goods(fnd::Value::dict({{"title", "旅行箱"}, {"price", 1999}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/a.jpg"}})}})));
     EXPECT_EQ(sheet->titleLabel()->text(), "旅行箱");
     EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), "19.99元");
     EXPECT_EQ(sheet->buyNumber(), 1);

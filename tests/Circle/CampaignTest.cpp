@@ -94,7 +94,7 @@ protected:
     std::shared_ptr<ShowZarvDetalViewController> openEntry(bool video = false, const std::string& url = "",
                                                            int64_t id = 9101) {
         auto page = std::make_shared<ShowZarvDetalViewController>();
-        page->setPassTopicMessage(fnd::Value::fromJSON(entryJson(id).dump()));
+        page->setPassTopicMessage(ActJoinSummary(fnd::Value::fromJSON(entryJson(id).dump())));
         page->setJoinNumbel(id);
         page->setIsVideoShow(video);
         page->setVideoURL(url);
@@ -189,10 +189,10 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
                                                  static_cast<int32_t>(W - 105), 5, 2)
                              .height;
         EXPECT_EQ(h < 30, c.short_) << c.text;
-        const int32_t height = ShowZarvMainCell::showZarvMainCell_Height(entry, W);
+        const int32_t height = ShowZarvMainCell::showZarvMainCell_Height(ActJoinSummary(entry), W);
         EXPECT_EQ(height, static_cast<int32_t>(std::trunc(photo + 18 + (c.short_ ? h - 8 : h))) + 34) << c.text;
         auto cell = ShowZarvMainCell::create();
-        cell->setupShowZarvMainCell(entry, false);
+        cell->setupShowZarvMainCell(ActJoinSummary(entry), false);
         // The separator: 20 under the text, 7 less for a short one.
         EXPECT_EQ(findById<ui::View>(cell, "lineView")->frame().y(), findById<ui::Label>(cell, "contentLab")->frame().maxY() + (c.short_ ? 13 : 20)) << c.text;
     }
@@ -200,11 +200,11 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
     auto cell = ShowZarvMainCell::create();
     auto entry = fnd::Value::fromJSON(entryJson(1).dump());
     entry.set("reply", 1234);
-    cell->setupShowZarvMainCell(entry, true);
+    cell->setupShowZarvMainCell(ActJoinSummary(entry), true);
     EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->frame().width(), 36);
     EXPECT_EQ(findById<ui::ImageView>(cell, "praiseImageView")->frame().x(), findById<ui::Label>(cell, "replyLab")->frame().maxX() + 25);
     EXPECT_TRUE(findById<ui::ImageView>(cell, "markView")->image());
-    cell->setupShowZarvMainCell(entry, false);
+    cell->setupShowZarvMainCell(ActJoinSummary(entry), false);
     EXPECT_FALSE(findById<ui::ImageView>(cell, "markView")->image());
 }
 
@@ -516,12 +516,13 @@ TEST(CampaignRecordsTest, EntriesCampaignsAndCirclesReadTheWayTheServerMaySendTh
     EXPECT_EQ(entry.content(), "");
     EXPECT_TRUE(entry.pic().isNil());
     EXPECT_EQ(entry.videoURL().stringValue(), "v/9101.mp4");
-    EXPECT_EQ(entry.videoCover().imgValue().intValue(), 7);
+    EXPECT_EQ(entry.videoCover().img(), "7");
+    EXPECT_FALSE(entry.videoCover().hasImgText());
     EXPECT_EQ(entry.user().uid(), 3001);
-    EXPECT_TRUE(entry.user().headValue().isNil());
+    EXPECT_FALSE(entry.user().hasHead());
     const ActJoinSummary none(fnd::Value::fromJSON(R"({"video": "v/1.mp4"})"));
     EXPECT_TRUE(none.videoURL().isNil());
-    EXPECT_TRUE(none.videoCover().imgValue().isNil());
+    EXPECT_EQ(none.videoCover().img(), "");
 
     const struct {
         const char* json;

@@ -77,10 +77,10 @@ TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
         SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.pictures));
         ui::Screen::main().setSize({c.width, 667});
         const fnd::Value post = fnd::Value::fromJSON(topic(1, c.pictures).dump());
-        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(post, c.width), c.height);
-        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(post, c.width), ZoomTopicCell::zoomTopicCellHeight(post, c.width));
+        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(Post(post), c.width), c.height);
+        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(Post(post), c.width), ZoomTopicCell::zoomTopicCellHeight(Post(post), c.width));
         auto cell = ZoomTopicCell_2::create();
-        cell->setupZoomTopicCell_2(post);
+        cell->setupZoomTopicCell_2(Post(post));
         const double W = c.width, D = std::trunc((W - 24) / 3);
         const auto main = findById<ui::View>(cell, "imageMainView")->frame();
         EXPECT_EQ(main.width(), W - 20);
@@ -313,7 +313,7 @@ protected:
     void open(const json& reply = nullptr) {
         if (!reply.is_null()) server.reply(kCircle, Reply::envelope(200, "", reply));
         page = std::make_shared<ZoomMainViewController>();
-        page->setZoomDic(fnd::Value::dict({{"id", 12}, {"nick", "咖啡研究所"}, {"head", ""}, {"member", 2048}}));
+        page->setZoomDic(ZoomSummary(fnd::Value::dict({{"id", 12}, {"nick", "咖啡研究所"}, {"head", ""}, {"member", 2048}})));
         nav = showInNavigation(page, true);
         settle();
     }

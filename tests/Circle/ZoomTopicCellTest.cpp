@@ -42,8 +42,8 @@ TEST_F(ZoomTopicCellTest, HeightsAndPictureRowFollowThePicturesAndTheFlags) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(i);
-        EXPECT_EQ(ZoomTopicCell::zoomTopicCellHeight(c.post, false, c.bottomLine, c.more, cell->bounds().width()), c.height);
-        cell->setupZoomTopicCell(c.post, false, c.bottomLine, c.more);
+        EXPECT_EQ(ZoomTopicCell::zoomTopicCellHeight(Post(c.post), false, c.bottomLine, c.more, cell->bounds().width()), c.height);
+        cell->setupZoomTopicCell(Post(c.post), false, c.bottomLine, c.more);
         size_t shown = 0;
         for (const auto& v : cell->imgViews()) shown += v->isHidden() ? 0 : 1;
         EXPECT_EQ(shown, c.shown);
@@ -65,7 +65,7 @@ TEST_F(ZoomTopicCellTest, SourceBadgesCountsAndTapsOfOneRow) {
                                         {"user", fnd::Value::dict({{"uid", 7}, {"nick", "阿青"}})},
                                         {"community", fnd::Value::dict({{"id", 3}, {"nick", "摄影器材圈"}})},
                                         {"append", fnd::Value::array({"http://127.0.0.1/a.png", "http://127.0.0.1/b.png"})}});
-    cell->setupZoomTopicCell(post);
+    cell->setupZoomTopicCell(Post(post));
     EXPECT_FALSE(findById<ui::ImageView>(cell, "videoView")->isHidden());  // a null video still counts
     EXPECT_EQ(cell->fromContentLab()->text(), "摄影器材圈");
     EXPECT_TRUE(cell->hotView()->isHidden());
@@ -73,15 +73,15 @@ TEST_F(ZoomTopicCellTest, SourceBadgesCountsAndTapsOfOneRow) {
     EXPECT_EQ(cell->praiseLab()->text(), "0");
 
     std::vector<int64_t> heads, circles;
-    cell->setUserHeadImageViewAction([&](const fnd::Value& user) { heads.push_back(user.get("uid").intValue()); });
-    cell->setFromLabAction([&](const fnd::Value& circle) { circles.push_back(circle.get("id").intValue()); });
+    cell->setUserHeadImageViewAction([&](const User& user) { heads.push_back(user.uid()); });
+    cell->setFromLabAction([&](const ZoomSummary& circle) { circles.push_back(circle.id()); });
     cell->headTapped();
     cell->fromViewTapped();
     EXPECT_EQ(heads, (std::vector<int64_t>{7}));
     EXPECT_EQ(circles, (std::vector<int64_t>{3}));
 
     // Inside a circle: the badges, all of them, and no source line.
-    cell->setupZoomTopicCell(post, true);
+    cell->setupZoomTopicCell(Post(post), true);
     EXPECT_TRUE(cell->fromView()->isHidden());
     ASSERT_EQ(cell->hotView()->subviews().size(), 2u);
     EXPECT_EQ(cell->hotView()->subviews()[1]->frame().x(), 16);

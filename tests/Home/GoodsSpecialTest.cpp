@@ -162,7 +162,7 @@ TEST_F(GoodsSpecialTest, PricesInFenOrAsSentAndTheFormerPrice) {
     };
     auto cell = JieShaoCell::create();
     for (const auto& c : cases) {
-        cell->setJieShaoWithDict(c.goods);
+        cell->setJieShaoWithDict(Goods(c.goods));
         EXPECT_EQ(findById<ui::Label>(cell, "priceLabel")->text(), c.price);
         EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->text(), c.former);
         EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->isHidden(), c.former.empty());
@@ -174,21 +174,21 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
         return fnd::Value::dict({{"name", "慢生活家居馆"}, {"isrz", isrz}, {"head", fnd::Value::dict({{"img", "http://127.0.0.1:1/s.png"}})}});
     };
     auto cell = JieShaoCell::create();
-    cell->setJieShaoWithDict(fnd::Value::dict({{"type", 1}, {"store", store(1)}}));
+    cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(1)}})));
     EXPECT_FALSE(findById<ui::View>(cell, "shangjiaView")->isHidden());
     EXPECT_FALSE(findById<ui::Label>(cell, "isrzLabel")->isHidden());
     EXPECT_EQ(findById<ui::Label>(cell, "isrzLabel")->text(), "认证商家");
     EXPECT_EQ(findById<ui::Label>(cell, "nameLabel")->text(), "慢生活家居馆");
     EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView") && !findById<ui::ImageView>(cell, "jianbianView")->isHidden());
 
-    cell->setJieShaoWithDict(fnd::Value::dict({{"type", 1}}));
+    cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}})));
     EXPECT_TRUE(findById<ui::View>(cell, "shangjiaView")->isHidden());
     ASSERT_TRUE(findById<ui::ImageView>(cell, "jianbianView"));
     EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView")->isHidden());
     // Over the bottom of the picture, which is (375 − 40) × 0.75 high.
     EXPECT_EQ(findById<ui::ImageView>(cell, "jianbianView")->frame(), (ui::Rect{0, 335 * 0.75 - 100, 335, 100}));
 
-    cell->setJieShaoWithDict(fnd::Value::dict({{"type", 1}, {"store", store(0)}}));
+    cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(0)}})));
     EXPECT_FALSE(findById<ui::View>(cell, "shangjiaView")->isHidden());
     EXPECT_TRUE(findById<ui::Label>(cell, "isrzLabel")->isHidden());
     EXPECT_TRUE(findById<ui::ImageView>(cell, "jianbianView")->isHidden());
@@ -196,17 +196,17 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
 
 TEST_F(GoodsSpecialTest, RowHeightsHoldWhatTheRowShows) {
     // Missing texts measure 0 (−6 for the reasons, −7 for the title): trunc(281.25 + 80 − 13).
-    EXPECT_EQ(JieShaoCell::setJieShaoCellHeight(fnd::Value::dict({{"type", 1}}), 375), 348);
-    EXPECT_EQ(TableHeadViewCell::tabelHeadViewCellHeight(fnd::Value(), 375), 385);
+    EXPECT_EQ(JieShaoCell::setJieShaoCellHeight(Goods(fnd::Value::dict({{"type", 1}})), 375), 348);
+    EXPECT_EQ(TableHeadViewCell::tabelHeadViewCellHeight(SpecialTheme(), 375), 385);
 
     auto cell = JieShaoCell::create();
     const std::string longText = "每只釉色都不一样，拿在手里有分量；盛水、喝茶、插一枝花都合适。用了半年，杯口没有一点磕碰，洗碗机也能放心用。";
     for (bool des : {true, false}) {
         auto goods = fnd::Value::dict({{"type", 1}, {"price", 6800}, {"title", "手工粗陶马克杯 大容量 礼盒装 适合送人也适合自己用"}, {"reasons", longText}});
         if (des) goods.set("des", longText);
-        cell->setJieShaoWithDict(goods);
+        cell->setJieShaoWithDict(Goods(goods));
         EXPECT_EQ(cell->jiageTop(), des ? 18 : 4);
-        const double h = JieShaoCell::setJieShaoCellHeight(goods, cell->bounds().width());
+        const double h = JieShaoCell::setJieShaoCellHeight(Goods(goods), cell->bounds().width());
         // The price row and its margins end where the height rule ends (within rounding).
         EXPECT_NEAR(top(*findById<ui::Label>(cell, "priceLabel")) + 30 + 15 + 20 + 10, h, 3) << des;
     }

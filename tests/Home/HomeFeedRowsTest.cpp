@@ -85,22 +85,22 @@ TEST_F(HomeFeedRowsTest, PostCardHeightFollowsItsTexts) {
     const int32_t picture = static_cast<int32_t>(W * 0.8531249761581421);  // 319
 
     // Without text the text counts nothing; one short line of text counts its height less 7.
-    const int32_t bare = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, false), W);
+    const int32_t bare = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(post(shortTitle, {}, false)), W);
     EXPECT_EQ(bare, static_cast<int32_t>(25 + titleHeight(shortTitle)) + 52);
-    const int32_t withPicture = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, true), W);
+    const int32_t withPicture = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(post(shortTitle, {}, true)), W);
     EXPECT_EQ(withPicture - bare, picture);
-    const int32_t oneLine = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, "很好用", false), W);
+    const int32_t oneLine = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(post(shortTitle, "很好用", false)), W);
     EXPECT_GT(oneLine, bare);
     EXPECT_LT(oneLine - bare, 20);
     // Longer text grows to three lines and stops there.
     const std::string para = "通勤地铁上终于能安静听歌了，续航比宣传的还要长一点，就是夏天戴久了有点闷。";
-    const int32_t two = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para, false), W);
-    const int32_t three = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para + para, false), W);
-    const int32_t many = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para + para + para + para, false), W);
+    const int32_t two = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(post(shortTitle, para, false)), W);
+    const int32_t three = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(post(shortTitle, para + para, false)), W);
+    const int32_t many = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(post(shortTitle, para + para + para + para, false)), W);
     EXPECT_GT(two, oneLine);
     EXPECT_GT(three, two);
     EXPECT_EQ(many, three);
-    EXPECT_GT(MainPageTopicCell_3::mainPageTopicCell_3Height(post(longTitle, {}, false), W), bare);
+    EXPECT_GT(MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(post(longTitle, {}, false)), W), bare);
 }
 
 // The card lays its parts out as the height rule counts them.
@@ -110,12 +110,12 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         SCOPED_TRACE(picture);
         auto item = post("用了三个月的降噪耳机，说说真实感受", para, picture);
         auto cell = MainPageTopicCell_3::create();
-        cell->setupMainPageTopicCell_3(item, {});
+        cell->setupMainPageTopicCell_3(HomeFeedItem(item), {});
         EXPECT_NEAR(findById<ui::Label>(cell, "titleLab")->frame().minY(), picture ? cell->tagImageView()->frame().maxY() + 12 : 12, 1e-9);
         EXPECT_EQ(cell->tagImageView()->isHidden(), !picture);
         EXPECT_NEAR(findById<ui::Label>(cell, "cLab")->frame().minY(), findById<ui::Label>(cell, "titleLab")->frame().maxY() + 12, 1e-9);
         EXPECT_NEAR(findById<ui::View>(cell, "messageView")->frame().minY(), findById<ui::Label>(cell, "cLab")->frame().maxY() + 10, 1e-9);
-        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item, cell->bounds().width());
+        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(item), cell->bounds().width());
         EXPECT_LE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 10);  // above the band at the bottom
         EXPECT_GE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 20);
         // Counts: 8 points a character, the like icon 16 after the replies.
@@ -130,8 +130,8 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         SCOPED_TRACE(text);
         auto item = post("阳台小菜园第一年的收成", text.empty() ? fnd::Value() : fnd::Value(text), true);
         auto cell = MainPageTopicCell_3::create();
-        cell->setupMainPageTopicCell_3(item, {});
-        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item, cell->bounds().width());
+        cell->setupMainPageTopicCell_3(HomeFeedItem(item), {});
+        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(item), cell->bounds().width());
         const double boxBottom = findById<ui::View>(cell, "messageView")->frame().minY() + findById<ui::Button>(cell, "detailBtn")->frame().maxY();
         EXPECT_LE(boxBottom, height - 10);
         EXPECT_GE(boxBottom, height - 20);
@@ -139,8 +139,8 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
 
     // A row without its post is left as it was.
     auto cell = MainPageTopicCell_3::create();
-    cell->setupMainPageTopicCell_3(post("周末在家做的手冲咖啡", {}, false), {});
-    cell->setupMainPageTopicCell_3(kind(1), {});
+    cell->setupMainPageTopicCell_3(HomeFeedItem(post("周末在家做的手冲咖啡", {}, false)), {});
+    cell->setupMainPageTopicCell_3(HomeFeedItem(kind(1)), {});
     EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "周末在家做的手冲咖啡");
 }
 
@@ -149,7 +149,7 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
     std::vector<fnd::Value> opened;
     cell->setActionTopicView([&](const fnd::Value& article) { opened.push_back(article); });
 
-    cell->setupMainPageProductCell(goods(true));
+    cell->setupMainPageProductCell(HomeFeedItem(goods(true)));
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 0);
     EXPECT_NEAR(findById<ui::View>(cell, "bigImageView")->frame().height(), 375 * 0.853125, 1e-4);
     // Without a former price: the price and a trailing space.
@@ -162,7 +162,7 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
 
     auto bare = goods(false);
     bare.get("product").set("yprice", "1099元");
-    cell->setupMainPageProductCell(bare);
+    cell->setupMainPageProductCell(HomeFeedItem(bare));
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 375);
     EXPECT_DOUBLE_EQ(findById<ui::View>(cell, "bigImageView")->frame().height(), 0);
     EXPECT_EQ(findById<ui::Label>(cell, "priceLab")->attributedText().string(), "899元 1099元");
@@ -180,7 +180,7 @@ TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
     cell->setProductAction([&](const Goods& g) { goodsTapped.push_back(g.id()); });
     cell->setPthemeAction([&](const SpecialTheme& pt) { topics.push_back(pt.id()); });
     findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({300, 0});
-    cell->setupMainPageProductsCell(fnd::Value::dict({{"pt", fnd::Value::dict({{"id", 501}, {"title", "秋日出游好物清单"}})}, {"ps", ps}}));
+    cell->setupMainPageProductsCell(HomeGoodsStrip(fnd::Value::dict({{"pt", fnd::Value::dict({{"id", 501}, {"title", "秋日出游好物清单"}})}, {"ps", ps}})));
 
     EXPECT_EQ(findById<ui::Label>(cell, "tLabel")->text(), "秋日出游好物清单");
     EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, 865);
@@ -202,19 +202,19 @@ TEST_F(HomeFeedRowsTest, PostsStripKeepsItsTilesForTheSamePostsAndScrollsTwoOn) 
     auto item = fnd::Value::dict({{"f", 6}, {"ts", ts}});
     std::vector<int64_t> opened;
     cell->setTopicAction([&](const Post& p) { opened.push_back(p.id()); });
-    cell->setupMainPageTopicsCell(item);
+    cell->setupMainPageTopicsCell(HomeFeedItem(item));
     EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, 5 * 139 + 10);
     auto firstTile = findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0);
 
     // Scrolled, then filled again with the same posts (an equal copy too): nothing moves.
     findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({139, 0});
-    cell->setupMainPageTopicsCell(fnd::Value::dict({{"f", 6}, {"ts", ts.deepCopy()}}));
+    cell->setupMainPageTopicsCell(HomeFeedItem(fnd::Value::dict({{"f", 6}, {"ts", ts.deepCopy()}})));
     EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{139, 0}));
     EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0), firstTile);
     // Other posts: new tiles from the start.
     auto other = ts.deepCopy();
     other.at(0).set("title", "另一篇");
-    cell->setupMainPageTopicsCell(fnd::Value::dict({{"f", 6}, {"ts", other}}));
+    cell->setupMainPageTopicsCell(HomeFeedItem(fnd::Value::dict({{"f", 6}, {"ts", other}})));
     EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{0, 0}));
     EXPECT_NE(findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0), firstTile);
 
@@ -245,7 +245,7 @@ TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
     };
     for (const auto& c : cases) {
         auto cell = MainImageCell::create();
-        cell->setupMainImageCell(c.item);
+        cell->setupMainImageCell(PostBlock(c.item));
         EXPECT_EQ(findById<ui::ImageView>(cell, "myImageView")->imageURL(), c.url);
         EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "myImageView")->frame().height(), 375 * MainImageCell::kPictureRatio);
     }

@@ -230,7 +230,7 @@ TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {
     auto page = openCategory(2);
     runUntil([&] { return page->messageArray().size() == 6; });
     auto& table = *page->tableView();
-    EXPECT_EQ(table.rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(page->messageArray().at(0), table.bounds().width()));
+    EXPECT_EQ(table.rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(page->messageArray().at(0)), table.bounds().width()));
     for (int64_t row : {1, 2, 3}) {
         EXPECT_EQ(table.rectForRow({0, row}).height(), 0) << row;
         page->didSelectRow(table, {0, row});
@@ -289,12 +289,12 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     server.hold(kCategoryPath);
     page = openCategory(5);
     runUntil([&] { return page->messageArray().size() == 10; });
-    EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(page->messageArray().at(0), page->tableView()->bounds().width()));
+    EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(page->messageArray().at(0)), page->tableView()->bounds().width()));
     server.release(kCategoryPath);
     runUntil([&] { return page->messageArray().size() == 2; });
     EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
     EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), lone);
-    EXPECT_EQ(page->tableView()->rectForRow({0, 1}).height(), MainPageProductCell::mainPageProductCellHeight(page->messageArray().at(1), page->tableView()->bounds().width()));
+    EXPECT_EQ(page->tableView()->rectForRow({0, 1}).height(), MainPageProductCell::mainPageProductCellHeight(HomeFeedItem(page->messageArray().at(1)), page->tableView()->bounds().width()));
     EXPECT_EQ(rowHeights(*page->tableView()).size(), 2u);
 }
 
@@ -332,7 +332,7 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     server.hold(kGradingPath);
     auto page = std::make_shared<MainLevelContentViewController>();
     page->setTitleStr("数码");
-    page->setGradingDic(fnd::Value::dict({{"id", 302}, {"name", "进阶款"}}));
+    page->setGradingDic(GradingLevelRecord(fnd::Value::dict({{"id", 302}, {"name", "进阶款"}})));
     show(page);
     runUntil([&] { return server.heldCount(kGradingPath) == 1; });
     ASSERT_TRUE(page->progress());
@@ -463,7 +463,7 @@ TEST_F(PostListsTest, PostsOpenWithTheListsCodeAndHeadsOpenTheirUsers) {
     auto page = show(std::make_shared<TopicListViewController>(2, 201, fnd::Value()));
     runUntil([&] { return page->messageArray().size() == 2; });
     auto& table = *page->tableView();
-    EXPECT_EQ(table.rectForRow({0, 1}).height(), ZoomTopicCell::zoomTopicCellHeight(page->messageArray().at(1), table.bounds().width()));
+    EXPECT_EQ(table.rectForRow({0, 1}).height(), ZoomTopicCell::zoomTopicCellHeight(Post(page->messageArray().at(1)), table.bounds().width()));
     auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.cellForRow({0, 1}));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(tap(cell));

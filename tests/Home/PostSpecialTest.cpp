@@ -154,14 +154,14 @@ TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
 
 TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     // No picture, no title: 10 + (0 − 5), then 57.
-    EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(fnd::Value::dict({{"pics", fnd::Value::array()}}), 375), 62);
+    EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(Post(fnd::Value::dict({{"pics", fnd::Value::array()}})), 375), 62);
     // A picture: trunc(375 × 0.50625 + 15) + 10 = 214, the missing title − 5, then 57.
-    EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(fnd::Value::dict(
-                  {{"pics", fnd::Value::array({fnd::Value::dict({{"img", "x"}})})}}), 375),
+    EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(Post(fnd::Value::dict(
+                  {{"pics", fnd::Value::array({fnd::Value::dict({{"img", "x"}})})}})), 375),
               266);
     auto cell = TopicSpecialCell::create();
     auto record = fnd::Value::fromJSON(postJson(1, false).dump());
-    cell->setupTopicSpecialCell(record);
+    cell->setupTopicSpecialCell(Post(record));
     EXPECT_EQ(cell->firstImgAspect(), 375);
     EXPECT_EQ(cell->replyLabWidth(), 8);
     EXPECT_EQ(cell->praiseLabWidth(), 24);
@@ -170,7 +170,7 @@ TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     // The title ends above the author line, which ends 20 above the row's end; the same with a
     // picture and a two-line title.
     auto fits = [&](const fnd::Value& post) {
-        const double h = TopicSpecialCell::topicSpecialCellHeight(post, cell->bounds().width());
+        const double h = TopicSpecialCell::topicSpecialCellHeight(Post(post), cell->bounds().width());
         EXPECT_EQ(cell->frame().height(), h);
         EXPECT_EQ(findById<ui::View>(cell, "userMessageView")->frame().maxY(), h - 20);
         EXPECT_LE(findById<ui::Label>(cell, "titleLab")->frame().maxY(), findById<ui::View>(cell, "userMessageView")->frame().y());
@@ -178,7 +178,7 @@ TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     fits(record);
     record = fnd::Value::fromJSON(postJson(2, true).dump());
     record.set("title", "阳台小花园的第一个春天：从一包种子到满墙的绿萝和薄荷，这半年我学会了什么");
-    cell->setupTopicSpecialCell(record);
+    cell->setupTopicSpecialCell(Post(record));
     EXPECT_EQ(cell->firstImgAspect(), 0);
     EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->displayedLineCount(), 2);
     fits(record);

@@ -33,14 +33,14 @@ TEST_F(GoodsEditorialRowsTest, PriceTextsAreExactYuanForFenAndTheServersTextOthe
         {Value::dict({{"type", 0}, {"price", "59元起"}}), "59元起"},
         {Value::dict({{"type", 3}, {"price", 12950}}), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(HeadViewCell::priceText(c.goods), c.text) << c.goods.toJSON();
+    for (const auto& c : cases) EXPECT_EQ(HeadViewCell::priceText(Goods(c.goods)), c.text) << c.goods.toJSON();
 
     auto head = HeadViewCell::create();
-    head->setupHeadViewCell(Value::dict({{"type", 1}, {"price", 12950}, {"yprice", 15900}, {"title", "耳机"}}));
+    head->setupHeadViewCell(Goods(Value::dict({{"type", 1}, {"price", 12950}, {"yprice", 15900}, {"title", "耳机"}})));
     EXPECT_EQ(findById<ui::Label>(head, "priceLabel")->text(), "129.50元");
     EXPECT_EQ(findById<ui::Label>(head, "yuanjiaLabel")->text(), "159元");
     EXPECT_TRUE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
-    head->setupHeadViewCell(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "顺丰包邮"}}));
+    head->setupHeadViewCell(Goods(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "顺丰包邮"}})));
     EXPECT_TRUE(findById<ui::Label>(head, "yuanjiaLabel")->isHidden());
     EXPECT_EQ(findById<ui::Label>(head, "baoyouLabel")->text(), "(顺丰包邮)");
     EXPECT_FALSE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
@@ -68,28 +68,28 @@ TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
         // A price in fen is not text: it adds nothing.
         {Value::dict({{"title", oneLine}, {"type", 1}, {"price", 5900}}), static_cast<int32_t>(T1 - 6 + picture + 30 + 10 + 25)},
     };
-    for (const auto& c : cases) EXPECT_EQ(HeadViewCell::headViewHeight(c.goods, 375), c.height) << c.goods.toJSON();
+    for (const auto& c : cases) EXPECT_EQ(HeadViewCell::headViewHeight(Goods(c.goods), 375), c.height) << c.goods.toJSON();
 
     // One line is set without the spacing, two with 6.
     auto head = HeadViewCell::create();
-    head->setupHeadViewCell(Value::dict({{"title", oneLine}}));
+    head->setupHeadViewCell(Goods(Value::dict({{"title", oneLine}})));
     EXPECT_DOUBLE_EQ(findById<ui::Label>(head, "nameLabel")->attributedText().lineSpacing(), 0);
-    head->setupHeadViewCell(Value::dict({{"title", twoLines}}));
+    head->setupHeadViewCell(Goods(Value::dict({{"title", twoLines}})));
     EXPECT_DOUBLE_EQ(findById<ui::Label>(head, "nameLabel")->attributedText().lineSpacing(), 6);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     auto head = HeadViewCell::create();
-    head->setupHeadViewCell(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}}));
+    head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}})));
     EXPECT_FALSE(findById(head, "shangjiaView")->isHidden());
     EXPECT_EQ(findById<ui::Label>(head, "shangjiaName")->text(), "声学工坊旗舰店");
     EXPECT_EQ(findById<ui::Label>(head, "isrzLabel")->text(), "认证商家");
     EXPECT_FALSE(findById<ui::ImageView>(head, "jianbianView"));
-    head->setupHeadViewCell(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}}));
+    head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}})));
     EXPECT_EQ(findById<ui::Label>(head, "isrzLabel")->text(), "");
 
     auto bare = HeadViewCell::create();
-    for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Value::dict({{"title", "无店铺"}}));
+    for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Goods(Value::dict({{"title", "无店铺"}})));
     EXPECT_TRUE(findById(bare, "shangjiaView")->isHidden());
     ASSERT_TRUE(findById<ui::ImageView>(bare, "jianbianView"));
     EXPECT_EQ(findAll<ui::ImageView>(bare).size() - findAll<ui::ImageView>(head).size(), 1u);
@@ -98,25 +98,25 @@ TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
 
 TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPicture) {
     auto row = ImageCell::create();
-    row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 750}, {"h", 640}})}}));
+    row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 750}, {"h", 640}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
     EXPECT_EQ(findById<ui::ImageView>(row, "imageCell")->imageURL(), "http://127.0.0.1:9/a.png");
     // Same address, other sizes: nothing changes.
-    row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 100}, {"h", 300}})}}));
+    row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 100}, {"h", 300}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
     EXPECT_DOUBLE_EQ(row->model().h(), 640);
     // Another address takes its own height.
-    row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/b.png"}, {"w", 100}, {"h", 300}})}}));
+    row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/b.png"}, {"w", 100}, {"h", 300}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 1125);
     EXPECT_EQ(findById<ui::ImageView>(row, "imageCell")->imageURL(), "http://127.0.0.1:9/b.png");
 
     // Heights: the gap follows the next block; a side of 0 gives no row.
     const Value pic = Value::dict({{"w", 750}, {"h", 640}});
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value::dict({{"t", 2}}), row->bounds().width()), 325);
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value::dict({{"t", 1}}), row->bounds().width()), 340);
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value(), row->bounds().width()), 340);
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(Value::dict({{"w", 0}, {"h", 640}}), Value(), row->bounds().width()), 0);
-    EXPECT_EQ(ImageCell::setImageCellHeightDict(Value::dict({{"w", 750}, {"h", 0}}), Value(), row->bounds().width()), 0);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Picture(pic), PostBlock(Value::dict({{"t", 2}})), row->bounds().width()), 325);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Picture(pic), PostBlock(Value::dict({{"t", 1}})), row->bounds().width()), 340);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Picture(pic), PostBlock(), row->bounds().width()), 340);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Picture(Value::dict({{"w", 0}, {"h", 640}})), PostBlock(), row->bounds().width()), 0);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Picture(Value::dict({{"w", 750}, {"h", 0}})), PostBlock(), row->bounds().width()), 0);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
@@ -129,7 +129,7 @@ TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
     };
     for (auto [n, shown] : {std::pair{7, 5}, {5, 5}, {2, 2}, {0, 0}}) {
         SCOPED_TRACE(n);
-        row->setUpRenZhengCell(Value::dict({{"tc", "36位认证用户参与讨论"}, {"users", users(n)}}));
+        row->setUpRenZhengCell(Goods(Value::dict({{"tc", "36位认证用户参与讨论"}, {"users", users(n)}})));
         int visible = 0;
         for (auto& head : row->userHeadArr()) visible += head->isHidden() ? 0 : 1;
         EXPECT_EQ(visible, shown);

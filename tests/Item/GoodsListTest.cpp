@@ -31,7 +31,7 @@ TEST(LiebiaoCellTest, PricesAreExactAndTheListPriceShowsOnlyWhenSent) {
     };
     auto cell = LiebiaoCell::create();
     for (const auto& c : cases) {
-        cell->setUpLiebiaoCellWithDict(c.goods);
+        cell->setUpLiebiaoCellWithDict(Goods(c.goods));
         EXPECT_EQ(findById<ui::Label>(cell, "priceLabel")->attributedText().string(), c.price) << c.price;
         EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->isHidden(), c.listPrice == nullptr) << c.price;
         if (c.listPrice) {
@@ -49,7 +49,7 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     });
     const auto goods = fnd::Value::dict({{"type", 1}, {"price", 459900}, {"title", "复古旁轴相机"}, {"channel", "Zarv自营"},
                                          {"identify", "已有120人中Zarv"}, {"c", "包邮"}});
-    cell->setUpLiebiaoCellWithDict(goods, 7);
+    cell->setUpLiebiaoCellWithDict(Goods(goods), 7);
     EXPECT_EQ(findById<ui::Label>(cell, "nameLabel")->text(), "复古旁轴相机");
     EXPECT_EQ(findById<ui::Label>(cell, "chandiLabel")->text(), "Zarv自营");
     EXPECT_EQ(findById<ui::Label>(cell, "numLabel")->text(), "已有120人中Zarv");
@@ -61,7 +61,7 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     ASSERT_TRUE(tap(findById<ui::Button>(cell, "moreBtn")));
     EXPECT_EQ(taps, 1);
     // The one-argument form leaves the button out even with a block set.
-    cell->setUpLiebiaoCellWithDict(goods);
+    cell->setUpLiebiaoCellWithDict(Goods(goods));
     EXPECT_TRUE(findById<ui::Button>(cell, "moreBtn")->isHidden());
 }
 

@@ -92,10 +92,10 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
     // One row filled again and again, as a reused row is.
     auto cell = ZoomRankCell::create();
     for (auto [ud, arrow] : {std::pair{1, true}, {0, false}, {2, true}, {3, false}, {1, true}, {-1, false}}) {
-        cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}, {"ud", ud}}), 9);
+        cell->setupZoomRankCell(Item(fnd::Value::dict({{"name", "咖啡壶"}, {"ud", ud}})), 9);
         EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !arrow) << ud;
     }
-    cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}}), 9);
+    cell->setupZoomRankCell(Item(fnd::Value::dict({{"name", "咖啡壶"}})), 9);
     EXPECT_TRUE(findById<ui::ImageView>(cell, "upDownImageView")->isHidden());
 
     // The move and the score as the server may send them: numbers as texts or as whole doubles.
@@ -108,7 +108,7 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
                 {R"({"ud": "up", "n": null})", false, "0"},
                 {R"({"ud": [1], "n": "x"})", false, "0"}};
     for (const auto& c : sent) {
-        cell->setupZoomRankCell(fnd::Value::fromJSON(c.json), 9);
+        cell->setupZoomRankCell(Item(fnd::Value::fromJSON(c.json)), 9);
         EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow) << c.json;
         EXPECT_EQ(findById<ui::Label>(cell, "attentionLab")->text(), c.score) << c.json;
     }

@@ -39,14 +39,14 @@ protected:
     }
     std::shared_ptr<ZarvBuySelectView> single(const fnd::Value& goods) {
         auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(host);
-        sheet->setupBuyMessage(goods);
+        sheet->setupBuyMessage(Goods(goods));
         sheet->showSelfInView(host->view(), 9);
         finishAnimations();
         return sheet;
     }
     std::shared_ptr<BusinessGoodsSelectView> store(const fnd::Value& goods, int btnType = 0) {
         auto sheet = BusinessGoodsSelectView::initZarvBuySelectViewDelegate(host);
-        sheet->setupBuyMessage(goods, btnType);
+        sheet->setupBuyMessage(Goods(goods), btnType);
         sheet->showSelfInView(host->view(), 9);
         finishAnimations();
         return sheet;
@@ -146,7 +146,7 @@ TEST_F(BuySheetsTest, SheetsOnlyHideWhenTheirPageIsGoneOrTheDimIsTapped) {
     // A sheet whose page went away: confirming only hides it.
     auto gone = std::make_shared<QAVBaseViewController>();
     auto orphan = ZarvBuySelectView::initZarvBuySelectViewDelegate(gone);
-    orphan->setupBuyMessage(singleGoods());
+    orphan->setupBuyMessage(Goods(singleGoods()));
     orphan->showSelfInView(host->view(), 9);
     gone.reset();
     orphan->confirmBtnAction();

@@ -221,7 +221,7 @@ TEST_F(GoodsDetailTest, DescriptionRowsFollowTheBlockKinds) {
     EXPECT_EQ(page->detailRowHeight(9), static_cast<int32_t>(250.0 / 750 * W) + 20);
 
     const int32_t fallback = TieZiTextCell::tieZiTextCellHeight(
-        fnd::Value::dict({{"c", ProductDetailController::kUnsupportedText}, {"title", 1}}), table().bounds().width());
+        PostBlock(fnd::Value::dict({{"c", ProductDetailController::kUnsupportedText}, {"title", 1}})), table().bounds().width());
     for (int64_t row : {4, 5, 6, 7}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(page->detailRowHeight(static_cast<size_t>(row)), fallback);

@@ -120,8 +120,8 @@ TEST(TieZiCommodityCellTest, MarkerRowHeightAndButtonTextFollowTheGoods) {
     auto cell = TieZiCommodityCell::create();
     for (const auto& c : cases) {
         const auto block = fnd::Value::dict({{"t", 4}, {"product", c.product}});
-        EXPECT_EQ(TieZiCommodityCell::tieZiCommodityCell(block), c.height);
-        cell->setupTieZiCommodityCell(block);
+        EXPECT_EQ(TieZiCommodityCell::tieZiCommodityCell(PostBlock(block)), c.height);
+        cell->setupTieZiCommodityCell(PostBlock(block));
         EXPECT_EQ(findById(cell, "markerView")->isHidden(), !c.marker);
         EXPECT_EQ(findById<ui::Label>(cell, "buttonLabel")->text(), c.button);
         // The box moves down under the marker and stays inside the row.

@@ -53,30 +53,30 @@ TEST_F(GoodsRowsTest, ReviewHeightsCountTheTextTheChipsAndTheButton) {
     ASSERT_LT(h1, 26);
     ASSERT_GE(hLong, 26);
     // One line counts 3 less; a missing text counts −3; no chips count 15.
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value(oneLine)), W()), h1 - 3 + 15 + 73);
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value(longText)), W()), hLong + 15 + 73);
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value()), W()), -3 + 15 + 73);
-    EXPECT_DOUBLE_EQ(FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(reviewWith(Value(oneLine)), W()), h1 - 3 + 15 + 114);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value(oneLine))), W()), h1 - 3 + 15 + 73);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value(longText))), W()), hLong + 15 + 73);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value())), W()), -3 + 15 + 73);
+    EXPECT_DOUBLE_EQ(FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(Review(reviewWith(Value(oneLine))), W()), h1 - 3 + 15 + 114);
 
     // Chips that do not fit in W − 30 wrap 20 lower, and the estimate grows by as much.
     Value fit = Value::array({chip("颜色", "曜石黑")});
     Value wrap = Value::array();
     for (int i = 0; i < 12; ++i) wrap.append(chip("颜色" + std::to_string(i), "曜石黑"));
-    const double one = EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), fit), true, W());
+    const double one = EvaluationCell::setEvaluationCellHeightWithDict(Review(reviewWith(Value(oneLine), fit)), true, W());
     const double lastTop = GoodsReviewCell::chipsLastTop(wrap, W());
     ASSERT_GT(lastTop, 0);
     EXPECT_EQ(static_cast<int>(lastTop) % 20, 0);
-    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), wrap), true, W()), one - 3 + lastTop);
+    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(Review(reviewWith(Value(oneLine), wrap)), true, W()), one - 3 + lastTop);
     // Without the button 37 shorter.
-    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), fit), false, W()), one - 37);
+    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(Review(reviewWith(Value(oneLine), fit)), false, W()), one - 37);
 
     // The row lays out the same chips the estimate counts.
     auto row = EvaluationCell::create();
-    row->setEvaluationCellWithDict(reviewWith(Value(oneLine), wrap), true, 1);
+    row->setEvaluationCellWithDict(Review(reviewWith(Value(oneLine), wrap)), true, 1);
     EXPECT_DOUBLE_EQ(row->productViewHeight(), lastTop + 12);
     EXPECT_EQ(row->productView()->subviews().size(), 12u);
     for (auto& c : row->productView()->subviews()) EXPECT_LE(c->frame().maxX(), W() - 30 + 0.001);
-    row->setEvaluationCellWithDict(reviewWith(Value(oneLine)), false, 1);
+    row->setEvaluationCellWithDict(Review(reviewWith(Value(oneLine))), false, 1);
     EXPECT_DOUBLE_EQ(row->productViewHeight(), 12);
     EXPECT_TRUE(row->productView()->subviews().empty());
     EXPECT_TRUE(findById<ui::Button>(row, "allEvalutionBtn")->isHidden());
@@ -89,12 +89,12 @@ TEST_F(GoodsRowsTest, ReviewTextGetsLineSpacingOnlyOverOneLine) {
         double spacing;
     };
     for (const Case& c : {Case{"好用", 0}, Case{std::string(300, 'a'), 3}}) {
-        row->setProductPingjiaCellWithDict(reviewWith(Value(c.text)));
+        row->setProductPingjiaCellWithDict(Review(reviewWith(Value(c.text))));
         const auto& label = *findById<ui::Label>(row, "evalutionLabel");
         EXPECT_EQ(label.attributedText().lineSpacing(), c.spacing) << c.text.size();
         EXPECT_DOUBLE_EQ(label.frame().height(), label.sizeThatFits({W() - 30, 99999}).height + 3);
     }
-    row->setProductPingjiaCellWithDict(reviewWith(Value()));
+    row->setProductPingjiaCellWithDict(Review(reviewWith(Value())));
     EXPECT_EQ(findById<ui::Label>(row, "evalutionLabel")->frame().height(), 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
             server.reply("pic/level/lv_12.png",
                          demo::Reply::raw(*fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "pic/level/lv_16.png"), "image/png"));
         auto row = FirstEvaluationCell::create();
-        row->setFirstEvaluationCellWithDict(reviewWith(Value("好"), Value::array(), server.baseUrl() + "pic/level/" + c.file), 3);
+        row->setFirstEvaluationCellWithDict(Review(reviewWith(Value("好"), Value::array(), server.baseUrl() + "pic/level/" + c.file)), 3);
         runUntil([&] { return !row->honorImage()->isHidden(); });
         EXPECT_DOUBLE_EQ(row->honorImageHeight(), c.height);
         EXPECT_DOUBLE_EQ(row->honorImageC(), c.c);
@@ -120,7 +120,7 @@ TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
     }
     // A badge that does not load is hidden.
     auto row = ProductPingjiaCell::create();
-    row->setProductPingjiaCellWithDict(reviewWith(Value("好"), Value::array(), server.baseUrl() + "pic/level/none_20.png"));
+    row->setProductPingjiaCellWithDict(Review(reviewWith(Value("好"), Value::array(), server.baseUrl() + "pic/level/none_20.png")));
     runUntil([&] { return row->honroImage()->backgroundColor() == ui::Color::white(); });
     EXPECT_TRUE(row->honroImage()->isHidden());
 }
@@ -135,20 +135,20 @@ TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
     const std::string three = two + two + two;
     ASSERT_LT(measure(one), 30);
     ASSERT_GE(measure(two), 30);
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", one}}), W()), measure(one) + 81);
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", two}}), W()), measure(two) + 85);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", one}})), W()), measure(one) + 81);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", two}})), W()), measure(two) + 85);
     // A longer title is measured as two lines.
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", three}}), W()), measure(two) + 85);
-    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({}), W()), 81);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({{"title", three}})), W()), measure(two) + 85);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Goods(Value::dict({})), W()), 81);
 
     auto row = ProductMgeCell::create();
-    row->setProductMgeCellWithDict(Value::dict({{"title", one}, {"price", "￥1299"}, {"yprice", "￥1599"}, {"c", "包邮"}, {"reserve", 86}}));
+    row->setProductMgeCellWithDict(Goods(Value::dict({{"title", one}, {"price", "￥1299"}, {"yprice", "￥1599"}, {"c", "包邮"}, {"reserve", 86}})));
     EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 0);
     EXPECT_EQ(findById<ui::Label>(row, "priceLabel")->text(), "￥1299");
     EXPECT_EQ(findById<ui::Label>(row, "expressLabel")->text(), "快递：包邮");
     EXPECT_EQ(findById<ui::Label>(row, "stockLabel")->text(), "库存：86");
     EXPECT_FALSE(findById<ui::Label>(row, "yPriceLabel")->isHidden());
-    row->setProductMgeCellWithDict(Value::dict({{"title", two}}));
+    row->setProductMgeCellWithDict(Goods(Value::dict({{"title", two}})));
     EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 4);
     EXPECT_TRUE(findById<ui::Label>(row, "yPriceLabel")->isHidden());
 }
@@ -185,7 +185,7 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     store->getInShop();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_TRUE(handed[0].isNil());
-    store->setStoreViewCellWithDict(Value::dict({{"store", Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}})}}));
+    store->setStoreViewCellWithDict(Goods(Value::dict({{"store", Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}})}})));
     EXPECT_EQ(findById<ui::Label>(store, "zarvNum")->text(), "0");
     EXPECT_EQ(findById<ui::Label>(store, "attNum")->text(), "0");
     store->getInShop();

@@ -164,9 +164,9 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     const double W = ui::Screen::main().bounds().width();
     EXPECT_DOUBLE_EQ(ProductCell::setProductCellHeight(W), (W - 30) * 0.5 * 10 / 11 + 102);
     // Fen in yuan for a goods of type 1, else the text as sent.
-    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 1}, {"price", 129900}})), "1299元");
-    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 1}, {"price", 1999}})), "19.99元");
-    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 0}, {"price", "￥59起"}})), "￥59起");
+    EXPECT_EQ(ProductCell::priceText(Goods(Value::dict({{"type", 1}, {"price", 129900}}))), "1299元");
+    EXPECT_EQ(ProductCell::priceText(Goods(Value::dict({{"type", 1}, {"price", 1999}}))), "19.99元");
+    EXPECT_EQ(ProductCell::priceText(Goods(Value::dict({{"type", 0}, {"price", "￥59起"}}))), "￥59起");
     auto row = ProductCell::create();
     window()->addSubview(row);
     auto taps = std::make_shared<MallCardTaps>();

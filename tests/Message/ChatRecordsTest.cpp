@@ -146,7 +146,7 @@ TEST(ChatRecordsTest, PushPayloadsReadTheirKindCountAndReceiverTheWayTheServerMa
         EXPECT_EQ(payload.touid(), c.touid) << c.json;
     }
     // An alert text is there or not; a number counts as its text.
-    EXPECT_TRUE(ChatPushPayload(V::fromJSON(R"({"f": 3, "ac": null})")).acValue().isNil());
+    EXPECT_FALSE(ChatPushPayload(V::fromJSON(R"({"f": 3, "ac": null})")).hasAc());
     EXPECT_EQ(ChatPushPayload(V::fromJSON(R"({"f": 3, "ac": 12})")).ac(), "12");
     EXPECT_EQ(ChatPushPayload(V::fromJSON(R"({"f": 5, "c": {"id": 9}})")).item(), V::dict({{"id", 9}}));
 }

@@ -184,8 +184,8 @@ TEST_F(AfterSalesTest, EachStateHasItsButton) {
         EXPECT_EQ(findById<ui::Label>(cell, "goodsDescLab")->text(), "颜色:曜石黑    尺码:L    ");
     }
     EXPECT_DOUBLE_EQ(line(*page, 1)->controlBtnWidth(), 71);  // "申请中" is short
-    EXPECT_EQ(GoodsListCell::goodsListCellHeight(fnd::Value::fromJSON(goods(1, 0, 0).dump()), 375), 86);
-    EXPECT_GT(GoodsListCell::goodsListCellHeight(fnd::Value::fromJSON(goods(1, 0, 2).dump()), 375), 86);
+    EXPECT_EQ(GoodsListCell::goodsListCellHeight(OrderLine(fnd::Value::fromJSON(goods(1, 0, 0).dump())), 375), 86);
+    EXPECT_GT(GoodsListCell::goodsListCellHeight(OrderLine(fnd::Value::fromJSON(goods(1, 0, 2).dump())), 375), 86);
 }
 
 TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {

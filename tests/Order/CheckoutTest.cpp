@@ -208,9 +208,9 @@ TEST_F(CheckoutTest, StoreRowHeightFollowsItsLinesFreightAndTransport) {
         for (int i = 0; i < lines; ++i) products.append(fnd::Value::dict({{"skuId", i}, {"pnum", 1}}));
         return fnd::Value::dict({{"products", products}, {"freight", freight}, {"ex", ex}});
     };
-    EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(row(3, "运费 10 元", "")), 505);
-    EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(row(1, "", "")), 275);
-    EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(row(2, "包邮", "顺丰速运")), 450);
+    EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(row(3, "运费 10 元", ""))), 505);
+    EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(row(1, "", ""))), 275);
+    EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(row(2, "包邮", "顺丰速运"))), 450);
 }
 
 TEST_F(CheckoutTest, MultiStoreWithoutGoodsSaysSoAndLeaves) {
@@ -314,14 +314,14 @@ TEST(CheckoutStoreTest, TheNoteWritesThroughAndOnlyATextIsSentOn) {
     EXPECT_EQ(cell.store().id(), 11);
     EXPECT_EQ(cell.totalFee(), 2599);
     EXPECT_EQ(cell.postscript(), "5") << "a number shows as its text";
-    EXPECT_FALSE(cell.postscriptValue().isString()) << "and is not sent as a note";
+    EXPECT_FALSE(cell.hasPostscriptText()) << "and is not sent as a note";
 
     page.setPostscript("周末 送达");
     EXPECT_EQ(cell.postscript(), "周末 送达");
     EXPECT_EQ(row.get("postscript"), fnd::Value("周末 送达"));
     page.setPostscript("");
     EXPECT_FALSE(row.contains("postscript"));
-    EXPECT_TRUE(cell.postscriptValue().isNil());
+    EXPECT_FALSE(cell.hasPostscriptText());
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST_F(OrderReviewTest, TheRowLaysOutItsTagsAndHeight) {
         standards.append(fnd::Value::dict({{"name", "规格"}, {"info", fnd::Value::dict({{"name", value}})}}));
     goods.set("standards", standards);
     auto cell = ProductEvationCell::create();
-    cell->setupProductEvationCellWithDict(goods);
+    cell->setupProductEvationCellWithDict(OrderLine(goods));
     const auto tags = findById(cell->contentView(), "productView")->subviews();
     ASSERT_EQ(tags.size(), 4u);
     // Each tag starts 20 pt (cut to a whole point) after the one before, or a new line 20 pt down.

@@ -74,8 +74,8 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
     EXPECT_EQ(StoreHeaderCell::setupStoreHeaderCellHeight(), 68);
     EXPECT_EQ(LogisticsViewCell::setupLogisticsViewCellHeight(), 58);
     EXPECT_EQ(OrderClassCell::setupOrderClassCellHeight(), 48);
-    EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(fnd::Value(), 375), 0);
-    EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(fnd::Value::dictionary(), 375), 93);
+    EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(OrderLine(), 375), 0);
+    EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(OrderLine(fnd::Value::dictionary()), 375), 93);
 
     // Tags wrap once they would pass W − 115 = 260: measure a tag and build lines around the limit.
     const ui::Font font = ui::Font::systemFont(12);
@@ -94,9 +94,9 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
         SCOPED_TRACE(c.tags);
         std::vector<std::pair<std::string, std::string>> pairs(static_cast<size_t>(c.tags), {"颜色", "曜石黑"});
         const fnd::Value goods = fnd::Value::dict({{"id", 3001}, {"title", "耳机"}, {"pnum", 2}, {"standards", standards(pairs)}});
-        EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(goods, 375), c.height);
+        EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(OrderLine(goods), 375), c.height);
         auto cell = OrderDetailCell::create();
-        cell->setupOrderDetailCellWithDict(goods);
+        cell->setupOrderDetailCellWithDict(OrderLine(goods));
         EXPECT_EQ(cell->productViewHeight(), c.height - 93 + 12);
         const auto& boxes = findById(cell, "productView")->subviews();
         ASSERT_EQ(boxes.size(), static_cast<size_t>(c.tags));
@@ -137,8 +137,8 @@ TEST_F(OrderRowsTest, ActionRowFollowsTheStatus) {
     auto header = StoreHeaderCell::create();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status * 10 + c.appraise);
-        row->setupOrderClassCellWithDict(order(c.status, c.appraise), OrderStatus(c.status));
-        header->setupStoreHeaderCellWithDict(fnd::Value::dict({{"id", 11}, {"name", "店"}}), OrderStatus(c.status));
+        row->setupOrderClassCellWithDict(Order(order(c.status, c.appraise)), OrderStatus(c.status));
+        header->setupStoreHeaderCellWithDict(Store(fnd::Value::dict({{"id", 11}, {"name", "店"}})), OrderStatus(c.status));
         EXPECT_EQ(findById<ui::Label>(row->contentView(), "moneyLabel")->text(), c.amount);
         EXPECT_EQ(findById<ui::Label>(header->contentView(), "payClassLab")->text(), c.header);
         EXPECT_EQ(findById<ui::Button>(row->contentView(), "payClassBtn")->isHidden(), c.title == nullptr);
@@ -196,12 +196,12 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     row->setSignBtnClickBlock([&](const std::string& id) { confirmed.push_back(id); });
 
     // Not yet shipped: the grey button does nothing.
-    row->setupOrderClassCellWithDict(order(100), OrderStatus::Paid);
+    row->setupOrderClassCellWithDict(Order(order(100)), OrderStatus::Paid);
     ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
     runUntilIdle();
     EXPECT_TRUE(posted.empty());
 
-    row->setupOrderClassCellWithDict(order(0), OrderStatus::NotPaid);
+    row->setupOrderClassCellWithDict(Order(order(0)), OrderStatus::NotPaid);
     ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
     EXPECT_TRUE(posted.empty()) << "delivered on a later turn";
     runUntilIdle();
@@ -213,13 +213,13 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     EXPECT_EQ(message.get("orderno"), fnd::Value("ZV9804"));
     EXPECT_EQ(message.get("pdes"), fnd::Value("冲锋衣等3件商品"));
 
-    row->setupOrderClassCellWithDict(order(200), OrderStatus::Shipped);
+    row->setupOrderClassCellWithDict(Order(order(200)), OrderStatus::Shipped);
     ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
     runUntilIdle();
     EXPECT_EQ(confirmed, std::vector<std::string>{"9804"});
     EXPECT_EQ(posted.size(), 1u) << "receipt goes through the list's question";
 
-    row->setupOrderClassCellWithDict(order(300), OrderStatus::Completed);
+    row->setupOrderClassCellWithDict(Order(order(300)), OrderStatus::Completed);
     ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
     ASSERT_TRUE(tap(findById<ui::Button>(row, "afterSalesBtn")));
     runUntilIdle();
@@ -232,13 +232,13 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
 
     auto header = StoreHeaderCell::create();
     show(header, 68, 100);
-    header->setupStoreHeaderCellWithDict(fnd::Value::dict({{"id", 9007199254740993}, {"name", "声学实验室旗舰店"}}), OrderStatus::NotPaid);
+    header->setupStoreHeaderCellWithDict(Store(fnd::Value::dict({{"id", 9007199254740993}, {"name", "声学实验室旗舰店"}})), OrderStatus::NotPaid);
     auto goods = OrderDetailCell::create();
     show(goods, 93, 200);
-    goods->setupOrderDetailCellWithDict(fnd::Value::dict({{"id", 3001}, {"title", "耳机"}}));
+    goods->setupOrderDetailCellWithDict(OrderLine(fnd::Value::dict({{"id", 3001}, {"title", "耳机"}})));
     auto logistics = LogisticsViewCell::create();
     show(logistics, 58, 320);
-    logistics->setupLogisticsViewCellWithDict(order(200));
+    logistics->setupLogisticsViewCellWithDict(Order(order(200)));
     ASSERT_TRUE(tap(header->contentView()));
     ASSERT_TRUE(tap(goods->contentView()));
     ASSERT_TRUE(tap(findById<ui::Button>(logistics, "lookLogistBtn")));

@@ -76,17 +76,17 @@ TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(c.block, 375), c.height);
+        EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(PostBlock(c.block), 375), c.height);
         auto cell = TieZiTextCell::create();
-        cell->setupTieZiTextCell(c.block);
+        cell->setupTieZiTextCell(PostBlock(c.block));
         EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->frame().y(), c.top);
         EXPECT_LE(findById<ui::Label>(cell, "titleLab")->frame().maxY(), c.height);
     }
     EXPECT_GT(measure(heading, ui::Font::boldSystemFont(18)), 35);
     auto cell = TieZiTextCell::create();
-    cell->setupTieZiTextCell(cases[1].block);
+    cell->setupTieZiTextCell(PostBlock(cases[1].block));
     EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->attributedText().lineSpacing(), 9);
-    cell->setupTieZiTextCell(cases[0].block);
+    cell->setupTieZiTextCell(PostBlock(cases[0].block));
     EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->attributedText().lineSpacing(), 0);
 }
 
@@ -95,7 +95,7 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     const auto pic = "{\"t\": 2, \"pic\": {\"img\": \"" + url + "\", \"w\": 750, \"h\": 500}}";
     auto cell = TieZiImageCell::create();
     show(cell);
-    cell->setupTieZiImageCell(block(pic));
+    cell->setupTieZiImageCell(PostBlock(block(pic)));
     EXPECT_EQ(findById<ui::ImageView>(cell, "tieZiImageView")->frame().height(), 250);
     EXPECT_FALSE(findById(cell, "loadingView")->isHidden());
     runUntil([&] { return cell->modelImage() != nullptr; });
@@ -139,7 +139,7 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     server.hold("pic/topic/t9.png");
     auto loading = TieZiImageCell::create();
     show(loading);
-    loading->setupTieZiImageCell(block("{\"t\": 2, \"pic\": {\"img\": \"" + server.urlFor("pic/topic/t9.png") + "\", \"w\": 750, \"h\": 500}}"));
+    loading->setupTieZiImageCell(PostBlock(block("{\"t\": 2, \"pic\": {\"img\": \"" + server.urlFor("pic/topic/t9.png") + "\", \"w\": 750, \"h\": 500}}")));
     ASSERT_TRUE(longPress(findById<ui::ImageView>(loading, "tieZiImageView"), 2.0));
     EXPECT_EQ(notice(), "图片保存失败");
     EXPECT_TRUE(findById<ui::ImageView>(loading, "tieZiImageView")->isUserInteractionEnabled());
@@ -155,8 +155,8 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
                              R"(", "pic": {"img": "", "w": 640, "h": 480}}})";
     auto cell = TieZiVideoCell::create();
     show(cell);
-    cell->setupTieZiVideoCell(block(json));
-    EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(json), cell->bounds().width()), 291);
+    cell->setupTieZiVideoCell(PostBlock(block(json)));
+    EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(PostBlock(block(json)), cell->bounds().width()), 291);
     EXPECT_EQ(cell->myImageViewHeight(), 281);
     ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
     using State = media::MoviePlayer::PlaybackState;
@@ -165,7 +165,7 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     runUntil([&] { return cell->moviePlayer()->currentFrame() != nullptr; });
     advance(500ms);
     // The page reloads: the same block (an equal copy) keeps the playback going.
-    cell->setupTieZiVideoCell(block(json));
+    cell->setupTieZiVideoCell(PostBlock(block(json)));
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Playing);
     EXPECT_GT(cell->moviePlayer()->currentPlaybackTime(), 0.3);
 
@@ -184,12 +184,12 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
     EXPECT_FALSE(findById<ui::ImageView>(cell, "myImageView")->isHidden());
     ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
-    cell->setupTieZiVideoCell(block(R"({"t": 3, "video": {"url": "file:///nowhere.mov", "pic": {"w": 640, "h": 480}}})"));
+    cell->setupTieZiVideoCell(PostBlock(block(R"({"t": 3, "video": {"url": "file:///nowhere.mov", "pic": {"w": 640, "h": 480}}})")));
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
 
     // Zero sizes or no cover: no row.
     for (const char* b : {R"({"t": 3, "video": {"pic": {"w": 640, "h": 0}}})", R"({"t": 3, "video": {"url": "x"}})", R"({"t": 3})"})
-        EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(b), cell->bounds().width()), 0) << b;
+        EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(PostBlock(block(b)), cell->bounds().width()), 0) << b;
 }
 
 TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
@@ -197,11 +197,11 @@ TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
     show(cell);
     std::vector<std::string> opened;
     cell->setOpenWEBAction([&](const std::string& url) { opened.push_back(url); });
-    cell->setupTieZiGoToWebCell(block(R"({"t": 6, "b": "", "c": "http://127.0.0.1:1/a"})"));
+    cell->setupTieZiGoToWebCell(PostBlock(block(R"({"t": 6, "b": "", "c": "http://127.0.0.1:1/a"})")));
     EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().width(), 40);
     EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().height(), 28);
     EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().midX(), kBodyRowsWidth / 2);
-    cell->setupTieZiGoToWebCell(block(R"({"t": 6, "b": "春季上新", "c": "http://127.0.0.1:1/b"})"));
+    cell->setupTieZiGoToWebCell(PostBlock(block(R"({"t": 6, "b": "春季上新", "c": "http://127.0.0.1:1/b"})")));
     EXPECT_GT(findById<ui::Label>(cell, "gotoWebLab")->frame().width(), 40);
     ASSERT_TRUE(tap(findById<ui::Label>(cell, "gotoWebLab")));
     EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:1/b"});

@@ -177,7 +177,7 @@ TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) 
     ASSERT_EQ(page->praise().get("ispraise").intValue(), 1);
     EXPECT_EQ(page->praise().get("users").size(), 2u);
     // Counts below zero are not shown: at 0 an unlike stays 0, sends 2 and shows "-1" in grey.
-    page->actions()->setPost(page->praise(), 0, 0, page->masterDic(), {});
+    page->actions()->setPost(PraiseInfo(page->praise()), 0, 0, User(page->masterDic()), {});
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     EXPECT_EQ(page->praiseTotal(), 0);
     auto labels = findAll<ui::Label>(findById(page->view(), "zanMainView"));
@@ -190,7 +190,7 @@ TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) 
     finishAnimations();
 
     // A failed like: the button and the count come back, no second mark.
-    page->actions()->setPost(page->praise(), 5, 0, page->masterDic(), {});
+    page->actions()->setPost(PraiseInfo(page->praise()), 5, 0, User(page->masterDic()), {});
     server.reply("topic/praise.json", Reply::httpError(500));
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     EXPECT_EQ(page->praiseTotal(), 6);

@@ -303,9 +303,9 @@ TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
     });
     auto page = open(post(blocks));
     const double W = findById<ui::TableView>(page->view(), "tableView")->bounds().width();
-    const int unsupported = TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock(), W);
-    const int expected[] = {TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[0].dump()), W), 255, 270,
-                            TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[3].dump()), W), 0, 0, 65,
+    const int unsupported = TieZiTextCell::tieZiTextCellHeight(PostBlock(TieZiTextCell::unsupportedBlock()), W);
+    const int expected[] = {TieZiTextCell::tieZiTextCellHeight(PostBlock(fnd::Value::fromJSON(blocks[0].dump())), W), 255, 270,
+                            TieZiTextCell::tieZiTextCellHeight(PostBlock(fnd::Value::fromJSON(blocks[3].dump())), W), 0, 0, 65,
                             unsupported, unsupported, unsupported, unsupported, 68};
     ASSERT_EQ(rows(*page, Page::kSectionBody), 12);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;

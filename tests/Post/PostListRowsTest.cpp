@@ -153,7 +153,7 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     auto selected = post(5, 4);
     selected.set("isSelect", 1);
     selected.set("pics", fnd::Value::array({fnd::Value::dict({{"img", "http://127.0.0.1:1/first.png"}})}));
-    cell->setTieziShowCellWithDict(selected, 0);
+    cell->setTieziShowCellWithDict(Post(selected), 0);
     EXPECT_TRUE(cell->selectBtn()->isSelected());
     EXPECT_FALSE(findById<ui::ImageView>(cell, "videoMark")->isHidden());
     EXPECT_EQ(cell->url(), "http://127.0.0.1:1/clip.mp4");
@@ -167,7 +167,7 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     // itself (not the last row's picture); the video address is only read for videos and stays.
     auto plain = post(6, 2);
     plain.set("pics", fnd::Value::array());
-    cell->setTieziShowCellWithDict(plain, 0);
+    cell->setTieziShowCellWithDict(Post(plain), 0);
     EXPECT_FALSE(cell->selectBtn()->isSelected());
     EXPECT_TRUE(findById<ui::ImageView>(cell, "videoMark")->isHidden());
     EXPECT_EQ(cell->type(), 2);
@@ -176,7 +176,7 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->image(), ui::Image::named("默认图500.png"));
 
     // Style 4 takes `pic`.
-    cell->setTieziShowCellWithDict(post(7, 2), 4);
+    cell->setTieziShowCellWithDict(Post(post(7, 2)), 4);
     EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->imageURL(), "http://127.0.0.1:1/pic.png");
 }
 

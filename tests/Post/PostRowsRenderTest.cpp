@@ -92,16 +92,16 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     auto writer = TieZiOriginalMessageCell::create();
     const auto writerDic = fnd::Value::dict({{"head", pic("pic/head/u1.png")}, {"nick", "林小木"}, {"append", "家居博主"},
                                              {"des", "喜欢老物件和手作，周末在旧货市场里找宝贝。"}});
-    writer->setupTieZiOriginalMessageCell(writerDic);
-    rows->add(writer, TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(writerDic, writer->bounds().width()));
+    writer->setupTieZiOriginalMessageCell(User(writerDic));
+    rows->add(writer, TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(writerDic), writer->bounds().width()));
     auto follow = TieZiOriginalMessageCell2::create();
-    follow->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"head", pic("pic/head/u2.png")},
-                                                             {"nick", "阿橙"}, {"levelpic", pic("pic/level/lv_18.png")}}));
+    follow->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"head", pic("pic/head/u2.png")},
+                                                             {"nick", "阿橙"}, {"levelpic", pic("pic/level/lv_18.png")}})));
     rows->add(follow, TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2());
     auto hooked = VideoGouZarvCell::create();
     auto users = fnd::Value::array();
     for (int i = 1; i <= 5; ++i) users.append(fnd::Value::dict({{"head", pic("pic/head/u" + std::to_string(i) + ".png")}}));
-    hooked->setVideoGouZarvCellWithDict(fnd::Value::dict({{"users", users}}), 5);
+    hooked->setVideoGouZarvCellWithDict(PraiseInfo(fnd::Value::dict({{"users", users}})), 5);
     rows->add(hooked, VideoGouZarvCell::setVideoGouZarvCellHeight());
     auto split = TieZiSplitLineCell::create();
     split->setupTieZiSplitLineCell("Zarv超值购");
@@ -128,8 +128,8 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     };
     for (size_t i = 0; i < 3; ++i) {
         auto reply = TieZiReplyCell_2::create();
-        reply->setupTieZiReplyCell_2(replies[i], i == 0, i == 2, i == 2 ? 7 : 0);
-        rows->add(reply, TieZiReplyCell_2::tieZiReplyCell_2Height(replies[i], i == 0, i == 2, i == 2 ? 7 : 0,
+        reply->setupTieZiReplyCell_2(zarv::Reply(replies[i]), i == 0, i == 2, i == 2 ? 7 : 0);
+        rows->add(reply, TieZiReplyCell_2::tieZiReplyCell_2Height(zarv::Reply(replies[i]), i == 0, i == 2, i == 2 ? 7 : 0,
                                                                   reply->bounds().width()));
     }
     auto table = std::make_shared<ui::TableView>(page->view()->bounds());

@@ -47,7 +47,7 @@ TEST_F(SectionRowsTest, HookedStripSpreadsItsSlotsOverTheWidth) {
         SCOPED_TRACE(c.width);
         ui::Screen::main().setSize({c.width, 667});
         auto cell = VideoGouZarvCell::create();
-        cell->setVideoGouZarvCellWithDict(praise(c.users), c.users);
+        cell->setVideoGouZarvCellWithDict(PraiseInfo(praise(c.users)), c.users);
         auto avatars = findAll<ui::ImageView>(cell->gouZarvView());
         std::vector<double> xs;
         for (auto& a : avatars) xs.push_back(a->frame().minX());
@@ -59,14 +59,14 @@ TEST_F(SectionRowsTest, HookedStripSpreadsItsSlotsOverTheWidth) {
 
 TEST_F(SectionRowsTest, HookedRowWithoutUsersAndRefills) {
     auto cell = VideoGouZarvCell::create();
-    cell->setVideoGouZarvCellWithDict(praise(3), 3);
-    cell->setVideoGouZarvCellWithDict(fnd::Value::dictionary(), 0);
+    cell->setVideoGouZarvCellWithDict(PraiseInfo(praise(3)), 3);
+    cell->setVideoGouZarvCellWithDict(PraiseInfo(fnd::Value::dictionary()), 0);
     EXPECT_EQ(cell->gouZarvNum()->text(), "0");
     ASSERT_EQ(cell->gouZarvView()->subviews().size(), 1u);
     auto text = findViewByText(cell->gouZarvView(), "暂无人对此贴中Zarv");
     ASSERT_TRUE(text);
     EXPECT_DOUBLE_EQ(text->center().y, cell->gouZarvView()->bounds().height() / 2);
-    cell->setVideoGouZarvCellWithDict(praise(2), 2);
+    cell->setVideoGouZarvCellWithDict(PraiseInfo(praise(2)), 2);
     EXPECT_EQ(cell->gouZarvView()->subviews().size(), 2u);
     EXPECT_FALSE(findViewByText(cell->gouZarvView(), "暂无人对此贴中Zarv"));
     EXPECT_DOUBLE_EQ(VideoGouZarvCell::setVideoGouZarvCellHeight(), 58);

@@ -95,7 +95,7 @@ TEST_F(TagImageViewTest, RecordsPlaceTheDotAndTurnTheBubbleAtTheScreensEdges) {
     EXPECT_EQ(view->tagArray()[0]->titleStr(), "");
     ASSERT_TRUE(view->tagArray()[0]->tagModel());
     EXPECT_EQ(view->tagArray()[0]->tagModel()->valueID(), 4401);
-    EXPECT_TRUE(view->tagArray()[0]->tagModel()->name().isNil());
+    EXPECT_EQ(view->tagArray()[0]->tagModel()->name(), "");
 }
 
 TEST_F(TagImageViewTest, NewPicturesDropTheTagsAndTheCompletionsRunAsEachLoadPromises) {

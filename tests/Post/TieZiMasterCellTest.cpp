@@ -35,8 +35,8 @@ TEST_F(TieZiMasterCellTest, Heights) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.items << " items, " << c.users << " users, split " << c.split);
-        EXPECT_EQ(TieZiMasterCell::tieZiMasterCellHeightZarvs(list(c.items), masterCellPraise(c.users), c.split, 375), c.full);
-        EXPECT_EQ(TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(masterCellPraise(c.users), c.split), c.shortRow);
+        EXPECT_EQ(TieZiMasterCell::tieZiMasterCellHeightZarvs(list(c.items), PraiseInfo(masterCellPraise(c.users)), c.split, 375), c.full);
+        EXPECT_EQ(TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(PraiseInfo(masterCellPraise(c.users)), c.split), c.shortRow);
     }
 }
 

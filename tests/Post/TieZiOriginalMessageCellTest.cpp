@@ -21,20 +21,20 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     const std::string des = "爱生活，爱收藏";
     const double h = VOZedor::labSizeWithStr(fnd::Value(des), ui::Font::systemFont(15), 255, 6, 0).height;
     ASSERT_LT(h, 30);
-    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"nick", "小白"}}), 375), 159);
-    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}}), 375),
+    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(fnd::Value::dict({{"nick", "小白"}})), 375), 159);
+    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(fnd::Value::dict({{"des", des}})), 375),
               static_cast<int>(h - 6 + 105) + 60);
-    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value(), 375), 0);
+    EXPECT_EQ(TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(), 375), 0);
 
     auto cell = TieZiOriginalMessageCell::create();
     cell->setupTieZiOriginalMessageCell(
-        fnd::Value::dict({{"nick", "小白"}, {"append", "资深玩家"}, {"des", des}}));
+        User(fnd::Value::dict({{"nick", "小白"}, {"append", "资深玩家"}, {"des", des}})));
     EXPECT_EQ(findById<ui::Label>(cell, "nameLab2")->text(), "·  资深玩家");
     EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab2")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 5);
     EXPECT_DOUBLE_EQ(findById(cell, "userView")->center().x, 375.0 / 2);
     EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->attributedText().string(), des);
     EXPECT_LE(findById(cell, "footLineView")->frame().maxY(),
-              TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}}), cell->bounds().width()));
+              TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(fnd::Value::dict({{"des", des}})), cell->bounds().width()));
 }
 
 class FollowCardTest : public AppTest {
@@ -61,8 +61,8 @@ protected:
 TEST_F(FollowCardTest, NameAndLevelBadge) {
     EXPECT_EQ(TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2(), 205);
     // A long name is narrowed to W − 100 and the badge follows it.
-    cell->setupTieZiOriginalMessageCell2(fnd::Value::dict(
-        {{"uid", 9}, {"nick", "一个名字非常非常非常非常非常非常非常非常长的Zarv友"}, {"levelpic", levelURL("lv_18.png")}}));
+    cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict(
+        {{"uid", 9}, {"nick", "一个名字非常非常非常非常非常非常非常非常长的Zarv友"}, {"levelpic", levelURL("lv_18.png")}})));
     EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab1")->frame().width(), 275);
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 10);
     runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->image() != nullptr; });
@@ -73,20 +73,20 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
 
     // Texts of five characters or fewer, and other kinds, show no badge.
     for (const auto& levelpic : {fnd::Value("a.png"), fnd::Value(12345678)}) {
-        cell->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelpic}}));
+        cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelpic}})));
         EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 0);
         EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX());
     }
 
     // A badge whose picture does not load is hidden.
     cell->setupTieZiOriginalMessageCell2(
-        fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelURL("lv_99.png")}}));
+        User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelURL("lv_99.png")}})));
     EXPECT_FALSE(findById<ui::ImageView>(cell, "leveImageView")->isHidden());
     runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->isHidden(); });
 }
 
 TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {
-    cell->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"isCare", 0}}));
+    cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"isCare", 0}})));
     EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "关注");
 
     server.hold("care/edit.json");
@@ -114,7 +114,7 @@ TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {
 }
 
 TEST_F(FollowCardTest, SignedOutFollowSendsNothingAndNameOpensTheUser) {
-    cell->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}}));
+    cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}})));
     std::vector<int64_t> opened;
     cell->setUserAction([&](const fnd::Value& u) { opened.push_back(u.get("uid").intValue()); });
     tap(findById(cell, "userView"));

@@ -65,10 +65,10 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TieZiReplyCell_2::tieZiReplyCell_2Height(c.record, c.first, c.last, c.more, 375), c.height);
+        EXPECT_EQ(TieZiReplyCell_2::tieZiReplyCell_2Height(zarv::Reply(c.record), c.first, c.last, c.more, 375), c.height);
         // The filled row's content ends where the height says (within the hairline).
         auto cell = TieZiReplyCell_2::create();
-        cell->setupTieZiReplyCell_2(c.record, c.first, c.last, c.more);
+        cell->setupTieZiReplyCell_2(zarv::Reply(c.record), c.first, c.last, c.more);
         const double end = c.last && c.more > 0 ? findById<ui::Button>(cell, "moreBtn")->frame().maxY() : findById(cell, "lastLineView")->frame().maxY();
         EXPECT_LT(end, c.height + 1);
         EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->isHidden(), !c.first);
@@ -79,8 +79,8 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
 
 TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
     auto cell = TieZiReplyCell_2::create();
-    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "好"}, {"pid", 3}, {"tc", "在哪买"},
-                                                  {"touser", user(7, "我自己")}, {"user", user(3, "小白")}}),
+    cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "好"}, {"pid", 3}, {"tc", "在哪买"},
+                                                  {"touser", user(7, "我自己")}, {"user", user(3, "小白")}})),
                                 false, false, 0);
     ASSERT_TRUE(findById<ui::Label>(cell, "replyLab")->hasAttributedText());
     const auto line = findById<ui::Label>(cell, "replyLab")->attributedText();
@@ -96,8 +96,8 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
 
     // An answer to someone else's post shows the post and the name.
     cell->setupTieZiReplyCell_2(
-        fnd::Value::dict({{"c", "好"}, {"type", 2}, {"touser", user(9, "阿狸")},
-                          {"topicBeReplyModel", fnd::Value::dict({{"title", "我的新包"}})}}),
+        zarv::Reply(fnd::Value::dict({{"c", "好"}, {"type", 2}, {"touser", user(9, "阿狸")},
+                          {"topicBeReplyModel", fnd::Value::dict({{"title", "我的新包"}})}})),
         false, false, 0);
     EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().string(), "回复了 阿狸 的晒物");
     EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().attributesAt(4).color, red);
@@ -107,9 +107,9 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
 
     // Signed out, an author without uid is nobody's own: the name stays and the avatar works.
     storeUser(0);
-    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "好"}, {"pid", 3}, {"tc", "x"},
+    cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "好"}, {"pid", 3}, {"tc", "x"},
                                                   {"touser", fnd::Value::dict({{"nick", "无名"}})},
-                                                  {"user", fnd::Value::dict({{"nick", "无名"}})}}),
+                                                  {"user", fnd::Value::dict({{"nick", "无名"}})}})),
                                 false, false, 0);
     EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().string(), "回复了 无名:x");
     EXPECT_TRUE(findById<ui::ImageView>(cell, "headImageView")->isUserInteractionEnabled());
@@ -122,8 +122,8 @@ TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
     cell->setUserHeadAction([&](const fnd::Value& u) { calls.push_back("head " + u.get("nick").stringValue()); });
     cell->setToUserLabAction([&](const fnd::Value& u) { calls.push_back("to " + u.get("nick").stringValue()); });
     cell->setReplyAction([&](const fnd::Value& r) { calls.push_back("reply " + r.get("c").stringValue()); });
-    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "好看"}, {"pid", 3}, {"tc", "x"}, {"touser", user(9, "阿狸")},
-                                                  {"user", user(3, "小白")}}),
+    cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "好看"}, {"pid", 3}, {"tc", "x"}, {"touser", user(9, "阿狸")},
+                                                  {"user", user(3, "小白")}})),
                                 false, false, 0);
     tap(findById<ui::ImageView>(cell, "headImageView"));
     tap(findById<ui::Label>(cell, "replyLab"));
@@ -131,7 +131,7 @@ TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
     EXPECT_EQ(calls, (std::vector<std::string>{"head 小白", "to 阿狸", "reply 好看"}));
 
     calls.clear();
-    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "我的"}, {"user", user(7, "我")}}), false, false, 0);
+    cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "我的"}, {"user", user(7, "我")}})), false, false, 0);
     tap(findById<ui::ImageView>(cell, "headImageView"));
     EXPECT_TRUE(calls.empty());
     cell->removeFromSuperview();
@@ -139,7 +139,7 @@ TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
 
 TEST_F(TieZiReplyCell_2Test, LongPressCopiesTheTextAfterTwoSeconds) {
     auto cell = TieZiReplyCell_2::create();
-    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "复制这句话"}, {"user", user(3, "小白")}}), false, false, 0);
+    cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "复制这句话"}, {"user", user(3, "小白")}})), false, false, 0);
     ui::Pasteboard::general().setString("原来的");
     EXPECT_FALSE(longPress(findById<ui::Label>(cell, "contentLab"), 1.9));
     EXPECT_EQ(ui::Pasteboard::general().string(), "原来的");
@@ -155,7 +155,7 @@ TEST_F(TieZiReplyCell_2Test, LongPressCopiesTheTextAfterTwoSeconds) {
     EXPECT_FALSE(ui::StatusBarNotice::current());
 
     // A row without text copies nothing.
-    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"user", user(3, "小白")}}), false, false, 0);
+    cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"user", user(3, "小白")}})), false, false, 0);
     const int before = ui::Pasteboard::general().changeCount();
     longPress(findById<ui::Label>(cell, "contentLab"), 2);
     EXPECT_EQ(ui::Pasteboard::general().changeCount(), before);
@@ -170,7 +170,7 @@ TEST_F(TieZiReplyCell_2Test, MoreButtonStartsTheSpinnerAndAsksTheHost) {
     auto cell = TieZiReplyCell_2::create();
     auto host = std::make_shared<MoreHost>();
     cell->setDelegate(host);
-    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}}), false, true, 7);
+    cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}})), false, true, 7);
     EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->currentTitle(), "打开更多回复 (7篇)");
     EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
     // The spinner sits just left of the centred title.
@@ -183,7 +183,7 @@ TEST_F(TieZiReplyCell_2Test, MoreButtonStartsTheSpinnerAndAsksTheHost) {
     EXPECT_FALSE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
     EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isAnimating());
     // The host's refill stops it.
-    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}}), false, true, 2);
+    cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}})), false, true, 2);
     EXPECT_FALSE(findById<ui::ActivityIndicator>(cell, "activityView")->isAnimating());
     EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
 }

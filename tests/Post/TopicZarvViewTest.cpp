@@ -51,7 +51,7 @@ protected:
     std::shared_ptr<TopicZarvView> addLayer(const fnd::Value& list, int64_t commid = 0) {
         auto layer = TopicZarvView::initWithTop(65, page->view()->bounds().width());
         page->view()->addSubview(layer);
-        layer->setupCommunity(commid ? fnd::Value::dict({{"id", commid}}) : fnd::Value(), list, 31,
+        layer->setupCommunity(ZoomSummary(commid ? fnd::Value::dict({{"id", commid}}) : fnd::Value()), list, 31,
                               [this](const fnd::Value& p) { jumps.push_back(p); });
         layers.push_back(layer);
         return layer;

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     const double W = ui::Screen::main().bounds().width();
     std::vector<double> heights;
     for (size_t i = 0; i < page.get("datas").size(); ++i)
-        heights.push_back(zarv::ShowZarvMainCell::showZarvMainCell_Height(page.get("datas").at(i), W));
+        heights.push_back(zarv::ShowZarvMainCell::showZarvMainCell_Height(zarv::ActJoinSummary(page.get("datas").at(i)), W));
     const double measured = bestScroll([&] { return std::make_shared<AnsweredCampaign>(page); });
     const double baseline = bestScroll([&] { return std::make_shared<PrecomputedCampaign>(page, heights); });
     return zarv::bench::ratioReport("1,000-entry campaign scrolled to its end", "with precomputed heights", 1.3, measured,

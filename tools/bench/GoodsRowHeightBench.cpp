@@ -53,7 +53,7 @@ const std::vector<Row>& rows() {
 int64_t heightsAll() {
     const double W = ui::Screen::main().bounds().width();
     int64_t sum = 0;
-    for (const auto& row : rows()) sum += zarv::JieShaoCell::setJieShaoCellHeight(row.goods, W);
+    for (const auto& row : rows()) sum += zarv::JieShaoCell::setJieShaoCellHeight(zarv::Goods(row.goods), W);
     return sum;
 }
 

@@ -61,7 +61,7 @@ double heightsAll() {
     for (const auto& order : orders()) {
         sum += zarv::StoreHeaderCell::setupStoreHeaderCellHeight();
         const fnd::Value& products = order.record.get("products");
-        for (size_t g = 0; g < products.size(); ++g) sum += zarv::OrderDetailCell::setupOrderDetailCellHeight(products.at(g), W);
+        for (size_t g = 0; g < products.size(); ++g) sum += zarv::OrderDetailCell::setupOrderDetailCellHeight(zarv::OrderLine(products.at(g)), W);
         sum += zarv::LogisticsViewCell::setupLogisticsViewCellHeight() + zarv::OrderClassCell::setupOrderClassCellHeight();
     }
     return sum;

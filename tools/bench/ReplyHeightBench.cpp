@@ -63,7 +63,7 @@ int64_t heightsAll() {
     int i = 0;
     const double W = ui::Screen::main().bounds().width();
     for (const auto& row : rows())
-        sum += zarv::TieZiReplyCell_2::tieZiReplyCell_2Height(row.record, i++ == 0, false, 0, W);
+        sum += zarv::TieZiReplyCell_2::tieZiReplyCell_2Height(zarv::Reply(row.record), i++ == 0, false, 0, W);
     return sum;
 }
 

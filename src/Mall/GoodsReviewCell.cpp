@@ -34,8 +34,8 @@ double layChips(const RecordList<OrderLine::Standard>& standards, double W, ui::
 GoodsReviewCell::GoodsReviewCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCell::Style::Default, reuseIdentifier) {}
 
-double GoodsReviewCell::textHeightForList(const fnd::Value& text, double W) {
-    const double h = text.isString() ? VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(13), goodsReviewCellTextWidth(W), 3).height : 0;
+double GoodsReviewCell::textHeightForList(const std::string& text, double W) {
+    const double h = text.empty() ? 0 : VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(13), goodsReviewCellTextWidth(W), 3).height;
     return h < 26 ? h - 3 : h;
 }
 
@@ -48,9 +48,11 @@ double GoodsReviewCell::reviewHeight(const Review& review, double W) {
     return textHeightForList(review.content(), W) + chips;
 }
 
-void GoodsReviewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab, double W) {
-    if (text.isString()) lab.setNumberOfLines(0);
-    setSpacedText(lab, text, ui::Font::systemFont(13), Palette::ink, goodsReviewCellTextWidth(W), 3);
+void GoodsReviewCell::setContentWithStr(const std::string& text, ui::Label& lab, double W) {
+    // No text sets none: the label takes no height.
+    if (!text.empty()) lab.setNumberOfLines(0);
+    setSpacedText(lab, text.empty() ? fnd::Value() : fnd::Value(text), ui::Font::systemFont(13), Palette::ink,
+                  goodsReviewCellTextWidth(W), 3);
 }
 
 void GoodsReviewCell::buildReview(double top) {

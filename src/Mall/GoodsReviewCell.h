@@ -28,14 +28,14 @@ public:
     // The text's height as the row sizes it: measured in system 13 at the whole-number part of
     // W − 30 with line spacing 3 and any number of lines (0 without text), then 3 less when the
     // text fits one line (below 26), in a list W wide.
-    static double textHeightForList(const fnd::Value& text, double W);
+    static double textHeightForList(const std::string& text, double W);
     // The top of the last line of chips for the options, laid out as the rows lay them out.
     static double chipsLastTop(const fnd::Value& standards, double W);
     // The text's and the chips' part of a review row's height (at least 15 for the chips).
     static double reviewHeight(const Review& review, double W);
     // Lays the review text into the label: one line without line spacing, more with 3; the label
     // is fitted to the text and made 3 higher. Without text the label is 0 high.
-    static void setContentWithStr(const fnd::Value& text, ui::Label& lab, double W);
+    static void setContentWithStr(const std::string& text, ui::Label& lab, double W);
 
     // Fills the review part from a review record.
     void fillReview(const Review& review);

@@ -1,5 +1,6 @@
 // The demo data must read as one world: a goods item that several files show is the seed's record
-// (goods.json with its store in stores.json) wherever it appears, and the demo's brands are its own.
+// (goods.json with its store in stores.json) wherever it appears, the demo's brands are its own, and
+// each store and person of the seed has a picture of its own.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -205,6 +206,26 @@ TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
         for (const auto& maker : kRealMakers)
             EXPECT_FALSE(containsWord(text, maker)) << maker << " in " << fs::relative(path, data).string();
+    }
+}
+
+// A store wears its own logo and a person their own face: no two seed records share a picture,
+// by address or by content, and every picture is in the data.
+TEST_F(DemoDataGoodsTest, EverySeedStoreAndUserShowsAPictureOfItsOwn) {
+    std::map<std::string, std::string> ownerOfAddress, ownerOfContent;
+    for (const char* file : {"seed/stores.json", "seed/users.json"}) {
+        for (const auto& record : json::parse(readFile(data / file))) {
+            const std::string owner = std::string(file) + " " + record.value("name", "") + record.value("nick", "");
+            const std::string address = record.value("head", "");
+            const std::string base = "{{base}}";
+            ASSERT_EQ(address.rfind(base, 0), 0u) << owner;
+            const fs::path picture = data / address.substr(base.size());
+            ASSERT_TRUE(fs::is_regular_file(picture)) << owner << ": " << address;
+            const auto [byAddress, newAddress] = ownerOfAddress.emplace(address, owner);
+            EXPECT_TRUE(newAddress) << owner << " shares " << address << " with " << byAddress->second;
+            const auto [byContent, newContent] = ownerOfContent.emplace(readFile(picture), owner);
+            EXPECT_TRUE(newContent) << owner << " shows the same picture as " << byContent->second;
+        }
     }
 }
 

@@ -90,8 +90,8 @@ enum class Kind {
     Pill,    // a level badge: the glyph and the caption in a pill as wide as they need
     Splash,  // a launch picture: the app's mark in a white tile over the caption, on the house gradient
     Logo,    // the app's mark: a white Z on a house red rounded square, centred, as high as the picture
-    Tile,    // a picture tile: a gradient of the colour with a large pale glyph (a category, a theme
-             // banner with the caption on its right)
+    Tile,    // a picture tile: a gradient of the colour with a large pale glyph in the middle (a
+             // category), or on the left of a banner (a goods theme)
     Grade,   // a grading tile: a gradient of the colour with `level` of three stars filled, under the middle
 };
 
@@ -259,7 +259,7 @@ const Icon kIcons[] = {
     gradeTile("level/g3.png", 3, {88, 44, 96}),    // 发烧级
 
     // The home goods theme: its banner and the round pictures of its goods.
-    {"ptheme/head.png", Place::DemoData, Kind::Tile, 375, 75, kHome, 44, kWhite, {238, 150, 96}, "居家好物", 1},
+    {"ptheme/head.png", Place::DemoData, Kind::Tile, 375, 75, kHome, 44, kWhite, {238, 150, 96}, nullptr, 1},
     circleIcon("ptheme/p1.png", kLightbulbO, {150, 110, 200}),
     circleIcon("ptheme/p2.png", kCoffee, {236, 176, 60}),
     circleIcon("ptheme/p3.png", kLeaf, {96, 176, 120}),
@@ -511,12 +511,9 @@ void paint(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, 
     case Kind::Tile: {
         paintGradient(cr, h, icon.fill);
         const Rgba pale{icon.color.r, icon.color.g, icon.color.b, 0.3};
-        if (icon.caption) {
-            // A banner: the glyph on the left, the caption on the right.
+        if (w > 2 * h) {
+            // A banner: the glyph on its left (the app lays the theme's pictures over the rest).
             font.draw(cr, glyph, icon.glyphSize * s, h * 0.75, h / 2, pale);
-            const double size = h * 0.26;
-            const double cw = captionWidth(icon.caption, size, true);
-            drawCaption(cr, icon.caption, size, true, w - h * 0.25 - cw / 2, h / 2, icon.color);
         } else {
             font.draw(cr, glyph, icon.glyphSize * s, w / 2, h / 2, pale);
         }

@@ -439,10 +439,11 @@ void drawZ(cairo_t* cr, double cx, double cy, double side, Rgba color) {
     cairo_restore(cr);
 }
 
-// A camera's aperture as large as `size`: a ring and six blades, each a chord of the ring, that
-// leave a hexagon open in the middle.
+// A camera's aperture as large as `size`: a ring and six blades. Each blade's edge runs from a
+// corner of the hexagon left open in the middle along the next side out to the ring, so that the
+// blades turn like a shutter's.
 void drawAperture(cairo_t* cr, double cx, double cy, double size, Rgba color) {
-    const double r = size / 2, line = size * 0.09;
+    const double r = size / 2, line = size * 0.09, open = r * 0.42;
     cairo_save(cr);
     setColor(cr, color);
     cairo_set_line_width(cr, line);
@@ -451,9 +452,12 @@ void drawAperture(cairo_t* cr, double cx, double cy, double size, Rgba color) {
     cairo_arc(cr, cx, cy, r - line / 2, 0, 2 * M_PI);
     cairo_clip(cr);
     for (int k = 0; k < 6; ++k) {
-        const double a = k * M_PI / 3 - M_PI / 2, b = a + M_PI * 0.66;
-        cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        cairo_line_to(cr, cx + r * std::cos(b), cy + r * std::sin(b));
+        const double a = k * M_PI / 3 - M_PI / 2, b = a + M_PI / 3;
+        const double x0 = cx + open * std::cos(a), y0 = cy + open * std::sin(a);
+        const double x1 = cx + open * std::cos(b), y1 = cy + open * std::sin(b);
+        const double dx = (x1 - x0) / open, dy = (y1 - y0) / open;  // the sides are as long as `open`
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x0 + dx * size, y0 + dy * size);
     }
     cairo_stroke(cr);
     cairo_restore(cr);

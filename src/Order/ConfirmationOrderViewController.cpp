@@ -6,6 +6,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/CheckoutReply.h"
 #include "Core/Goods.h"
+#include "Core/Order.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"

@@ -39,7 +39,8 @@ void BannerHeaderPage::homeLoaded(int64_t, const std::string&, const fnd::Value&
     }
     carousel_->reloadDataWithCompleteBlock({});
     posts_.clear();
-    for (const auto& row : zarv::arrayForKey(data, "datas").items()) {
+    const fnd::Value rows = zarv::arrayForKey(data, "datas");
+    for (const auto& row : rows.items()) {
         const fnd::Value topic = zarv::safeObjectForKey(row, "topic");
         if (!zarv::stringValueForKey(topic, "title").empty()) posts_.push_back(topic);
     }

@@ -450,11 +450,15 @@ const std::vector<Row>& rows() {
              container->view();
              container->headNavigationView()->setTitle("我的订单");
              if (!push(container, error)) return false;
+             // Pushed on its own (not inside the order list), its pages start under its bar and the
+             // titles' bar below it.
+             const ui::Rect bounds = container->view()->bounds();
+             const double top = zarv::ContainerViewController::kTopbarY;
+             container->scrollView()->setFrame({0, top, bounds.width(), bounds.height() - top});
              container->setViewControllers({orderListPage<zarv::AllOrderViewController>("全部"),
                                             orderListPage<zarv::WaitPayOrderController>("待付款"),
                                             orderListPage<zarv::WaitSignOrderController>("待收货"),
                                             orderListPage<zarv::WaitEvaluaOrderController>("待评价")});
-             // Pushed on its own (not inside the order list), its bar stays above the pages.
              container->view()->bringSubviewToFront(container->headNavigationView());
              return true;
          }},

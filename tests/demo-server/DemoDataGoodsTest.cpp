@@ -200,12 +200,30 @@ bool containsWord(const std::string& text, const std::string& word) {
     return false;
 }
 
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The data's files (JSON, seed, pages) and the simulator's records (its pages' demo data, the
+// tours and the post they queue), and the names of every file of the data (pictures, videos).
 TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
-    for (const auto& path : textFiles(data)) {
-        std::string text = readFile(path);
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        for (const auto& maker : kRealMakers)
-            EXPECT_FALSE(containsWord(text, maker)) << maker << " in " << fs::relative(path, data).string();
+    std::vector<std::pair<std::string, std::string>> texts;  // where, what
+    for (const auto& path : textFiles(data)) texts.push_back({fs::relative(path, data).string(), readFile(path)});
+    const fs::path sim = ZARV_SIM_DIR;
+    for (const auto& entry : fs::recursive_directory_iterator(sim)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".zsim" || ext == ".json"))
+            texts.push_back({"sim/" + fs::relative(entry.path(), sim).string(), readFile(entry.path())});
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        const std::string name = fs::relative(entry.path(), data).string();
+        texts.push_back({"the file name " + name, name});
+    }
+    ASSERT_FALSE(texts.empty());
+    for (const auto& [where, text] : texts) {
+        const std::string lower = lowered(text);
+        for (const auto& maker : kRealMakers) EXPECT_FALSE(containsWord(lower, maker)) << maker << " in " << where;
     }
 }
 

@@ -79,26 +79,30 @@ void glow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double alpha)
     cairo_pattern_destroy(gradient);
 }
 
-// A wisp of steam rising from (x, y): a wavy line that drifts up and fades.
+// A wisp of steam rising from (x, y): a wavy line that drifts and fades towards both ends.
 void steam(cairo_t* cr, double x, double y, double height, double t, double phase, double alpha) {
+    if (alpha <= 0) return;
     cairo_save(cr);
+    cairo_push_group(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, height * 0.09);
-    const int steps = 16;
-    for (int k = 0; k < steps; ++k) {
-        const double a = static_cast<double>(k) / steps, b = static_cast<double>(k + 1) / steps;
-        auto at = [&](double s, double& px, double& py) {
-            px = x + std::sin(s * 5 + t * 2.2 + phase) * height * 0.12 * (0.3 + s);
-            py = y - s * height;
-        };
-        double x0, y0, x1, y1;
-        at(a, x0, y0);
-        at(b, x1, y1);
-        cairo_set_source_rgba(cr, 1, 1, 1, alpha * std::sin(M_PI * a) * 0.8);
-        cairo_move_to(cr, x0, y0);
-        cairo_line_to(cr, x1, y1);
-        cairo_stroke(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, height * 0.08);
+    const int steps = 24;
+    for (int k = 0; k <= steps; ++k) {
+        const double s = static_cast<double>(k) / steps;
+        const double px = x + std::sin(s * 5 + t * 2.2 + phase) * height * 0.12 * (0.3 + s), py = y - s * height;
+        if (k == 0) cairo_move_to(cr, px, py);
+        else cairo_line_to(cr, px, py);
     }
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, y, 0, y - height);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0.35, 0, 0, 0, alpha * 0.8);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
     cairo_restore(cr);
 }
 
@@ -457,8 +461,9 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
     };
     const Row rows[3] = {{0.0, "豆子"}, {1.5, "水温"}, {3.0, "注水节奏"}};
     for (int r = 0; r < 3; ++r) {
-        const double in = ease(t, rows[r].at, rows[r].at + 0.4);
-        const double y = 52 + r * 58 + 8 * (1 - in);
+        // Every row shows from the start, faint until its turn comes.
+        const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
+        const double y = 52 + r * 58;
         const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
         cairo_save(cr);
         cairo_push_group(cr);
@@ -827,14 +832,14 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene) {
     // The room's noise as a jagged line that the cancelling smooths away.
     cairo_save(cr);
     source(cr, rgb(0x1E1A17), 0.45);
-    roundedRect(cr, 214, 146, 96, 26, 6);
+    roundedRect(cr, 214, 8, 96, 26, 6);
     cairo_fill(cr);
     cairo_set_line_width(cr, 1.3);
     source(cr, mixRgb(rgb(0xFF8A65), rgb(0x8EE3B0), quiet));
     for (int x = 0; x <= 84; ++x) {
         const double u = 220 + x;
         const double rough = std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5;
-        const double y = 159 + rough * (1 - 0.9 * quiet);
+        const double y = 21 + rough * (1 - 0.9 * quiet);
         if (x == 0) cairo_move_to(cr, u, y);
         else cairo_line_to(cr, u, y);
     }
@@ -894,14 +899,18 @@ void drawLatteTable(cairo_t* cr, double t, const Scene& scene) {
     source(cr, rgb(0xE2DDD5));
     ellipse(cr, 160, 128, 64, 48);
     cairo_fill(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 212, 108);
+    cairo_curve_to(cr, 246, 98, 252, 140, 210, 138);
+    source(cr, rgb(0xD6D0C6));
+    cairo_set_line_width(cr, 10);
+    cairo_stroke_preserve(cr);
+    source(cr, rgb(0xFFFFFF));
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
     source(cr, rgb(0xFFFFFF));
     ellipse(cr, 160, 122, 58, 46);
     cairo_fill(cr);
-    source(cr, rgb(0xF4F1EC));
-    cairo_set_line_width(cr, 7);
-    cairo_move_to(cr, 216, 112);
-    cairo_curve_to(cr, 250, 104, 254, 142, 214, 136);
-    cairo_stroke(cr);
     source(cr, rgb(0xB07A4C));
     ellipse(cr, 160, 122, 48, 37);
     cairo_fill(cr);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
@@ -476,16 +477,25 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
 }
 
 // Every video and cover the demo data names (drawn by the build) is served: a clip with sound,
-// and a cover of the clip's own shape.
+// and a cover of the clip's own shape. A clip the data drips in plays on while it arrives: it
+// takes fewer bytes a second than it drips at.
 TEST_F(DemoServerTest, EveryVideoTheDemoDataNamesIsServedWithSoundAndACoverOfItsShape) {
     const auto dir = DemoServer::defaultDataDir();
-    std::set<std::string> videos, covers;
-    const std::regex video(R"(\{\{base\}\}video/([A-Za-z0-9_-]+)\.mov)"), cover(R"(\{\{base\}\}pic/video/([A-Za-z0-9_-]+)\.png)");
+    std::map<std::string, int64_t> videos;  // name: the slowest drip it is asked with (0: none)
+    std::set<std::string> covers;
+    const std::regex video(R"(\{\{base\}\}video/([A-Za-z0-9_-]+)\.mov(\?drip=([0-9]+))?)"),
+        cover(R"(\{\{base\}\}pic/video/([A-Za-z0-9_-]+)\.png)");
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator m(text.begin(), text.end(), video), end; m != end; ++m) videos.insert((*m)[1]);
+        for (std::sregex_iterator m(text.begin(), text.end(), video), end; m != end; ++m) {
+            auto& slowest = videos[(*m)[1]];
+            if ((*m)[3].matched) {
+                const int64_t drip = std::stoll((*m)[3]);
+                slowest = slowest == 0 ? drip : std::min(slowest, drip);
+            }
+        }
         for (std::sregex_iterator m(text.begin(), text.end(), cover), end; m != end; ++m) covers.insert((*m)[1]);
     }
     ASSERT_FALSE(videos.empty());
@@ -496,7 +506,7 @@ TEST_F(DemoServerTest, EveryVideoTheDemoDataNamesIsServedWithSoundAndACoverOfIts
     server.start();
     httplib::Client client("127.0.0.1", server.port());
     const fs::path folder = tempDir() / "videos";
-    for (const auto& name : videos) {
+    for (const auto& [name, drip] : videos) {
         SCOPED_TRACE(name);
         auto clip = client.Get("/video/" + name + ".mov");
         ASSERT_TRUE(clip);
@@ -506,6 +516,9 @@ TEST_F(DemoServerTest, EveryVideoTheDemoDataNamesIsServedWithSoundAndACoverOfIts
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->hasAudio);
         EXPECT_GT(file->duration, 1.0);
+        if (drip > 0) {
+            EXPECT_LT(static_cast<double>(clip->body.size()) / file->duration, 0.9 * static_cast<double>(drip));
+        }
         auto png = client.Get("/pic/video/" + name + ".png");
         ASSERT_TRUE(png);
         ASSERT_EQ(png->status, 200);

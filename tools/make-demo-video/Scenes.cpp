@@ -1073,7 +1073,7 @@ Sound windowSillSound(const Scene& scene) {
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> all = {
         {{"pour-over", 640, 360, kPourOverSeconds, 10, 3.4}, 320, 180, drawPourOver, pourOverSound},
-        {{"coffee-basics", 480, 480, 5, 10, 4.9}, 240, 240, drawCoffeeBasics, coffeeBasicsSound},
+        {{"coffee-basics", 360, 360, 5, 10, 4.9}, 240, 240, drawCoffeeBasics, coffeeBasicsSound},
         {{"camp-dusk", 640, 360, 4, 10, 1.6}, 320, 180, drawCampDusk, campDuskSound},
         {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawHeadphonesDesk, headphonesDeskSound},
         {{"latte-table", 640, 480, 12, 10, 0}, 320, 240, drawLatteTable, latteTableSound},

@@ -4,6 +4,7 @@
 //   v2  coffee in one minute (the beans, the water's heat, the rhythm of the pour)
 //   v3  a weekend's camp at dusk (the tent, coffee on the stove, the sunset)
 //   v4  noise-cancelling headphones on a desk (unboxed, then the cancelling switched on)
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,16 +19,19 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out / "video");
     std::filesystem::create_directories(out / "pic" / "video");
+    // The bit rates keep each clip's bytes a second under the rate the demo data drips it at
+    // (v2: 40 000 bytes a second, v4: 60 000), so that it plays on while it still arrives.
     struct Video {
         const char* name;
         const char* scene;
+        int64_t bitRate;
     };
-    for (const Video video : {Video{"v1", "pour-over"}, Video{"v2", "coffee-basics"}, Video{"v3", "camp-dusk"},
-                              Video{"v4", "headphones-desk"}}) {
+    for (const Video video : {Video{"v1", "pour-over", 150000}, Video{"v2", "coffee-basics", 50000},
+                              Video{"v3", "camp-dusk", 150000}, Video{"v4", "headphones-desk", 150000}}) {
         const demoscene::Scene* scene = demoscene::scene(video.scene);
         const auto file = out / "video" / (std::string(video.name) + ".mov");
         const auto cover = out / "pic" / "video" / (std::string(video.name) + ".png");
-        if (!scene || !demoscene::writeClip(*scene, file, true, 150000) || !demoscene::writeCover(*scene, cover)) {
+        if (!scene || !demoscene::writeClip(*scene, file, true, video.bitRate) || !demoscene::writeCover(*scene, cover)) {
             std::fprintf(stderr, "could not write %s\n", file.c_str());
             return 1;
         }

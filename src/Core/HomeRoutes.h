@@ -15,7 +15,8 @@ public:
     // The special topic page of themeId.
     Route<Page(int64_t themeId)> topicSpecialPage{"HomeRoutes.topicSpecialPage"};
     // A list of posts: its kind, the id it lists by and the record it lists by.
-    Route<Page(int64_t listEnum, int64_t attributeId, const PostListAttribute& attribute)> postListPage{"HomeRoutes.postListPage"};
+    Route<Page(int64_t listEnum, int64_t attributeId, const PostListAttribute& attribute)>
+        postListPage{"HomeRoutes.postListPage"};
 };
 
 }  // namespace zarv

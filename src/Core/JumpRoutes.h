@@ -15,11 +15,15 @@ public:
     using JumpCallback = Routes::JumpCallback;
     using GoodsCallback = Routes::GoodsCallback;
 
-    Route<void(int32_t type, const fnd::Value& item, const fnd::Value& otherDic, const JumpCallback& jump)> bannerJump{"JumpRoutes.bannerJump"};
+    Route<void(int32_t type, const fnd::Value& item, const fnd::Value& otherDic, const JumpCallback& jump)>
+        bannerJump{"JumpRoutes.bannerJump"};
     Route<void(int64_t type, const fnd::Value& item, const JumpCallback& jump)> pushJump{"JumpRoutes.pushJump"};
-    Route<void(const fnd::Value& info, const Page& controller, const GoodsCallback& jump)> goodsByTarget{"JumpRoutes.goodsByTarget"};
-    Route<void(const fnd::Value& info, const Page& controller, int businessGoodsType, const GoodsCallback& jump)> goodsByType{"JumpRoutes.goodsByType"};
-    Route<void(const fnd::Value& info, const Page& controller, const GoodsCallback& jump)> goodsOutside{"JumpRoutes.goodsOutside"};
+    Route<void(const fnd::Value& info, const Page& controller, const GoodsCallback& jump)>
+        goodsByTarget{"JumpRoutes.goodsByTarget"};
+    Route<void(const fnd::Value& info, const Page& controller, int businessGoodsType, const GoodsCallback& jump)>
+        goodsByType{"JumpRoutes.goodsByType"};
+    Route<void(const fnd::Value& info, const Page& controller, const GoodsCallback& jump)>
+        goodsOutside{"JumpRoutes.goodsOutside"};
 };
 
 }  // namespace zarv

@@ -19,7 +19,8 @@ public:
     Route<Page()> ordersPage{"OrderRoutes.ordersPage"};
     // The checkout of one goods: its record, the chosen colour and style (an empty record: none), the
     // count and the page-source code; the checkout of the stores' buy messages.
-    Route<Page(const Goods& goods, const GoodsOption& color, const GoodsOption& style, int64_t count, int64_t fromType)> checkoutPage{"OrderRoutes.checkoutPage"};
+    Route<Page(const Goods& goods, const GoodsOption& color, const GoodsOption& style, int64_t count, int64_t fromType)>
+        checkoutPage{"OrderRoutes.checkoutPage"};
     Route<Page(std::vector<StoreBuyMessage> stores)> storesCheckoutPage{"OrderRoutes.storesCheckoutPage"};
 };
 

@@ -21,7 +21,8 @@ public:
     Route<Page()> draftsPage{"PublishRoutes.draftsPage"};
     // The composer of a new post with its cover picture, in the special topic themeId (0: none)
     // with a title to start from ("": none); the composer editing the post tid, of its record.
-    Route<Page(const ui::ImagePtr& cover, int64_t themeId, const std::string& preTitle)> newPostComposer{"PublishRoutes.newPostComposer"};
+    Route<Page(const ui::ImagePtr& cover, int64_t themeId, const std::string& preTitle)>
+        newPostComposer{"PublishRoutes.newPostComposer"};
     Route<Page(int64_t tid, const Post& post)> editPostComposer{"PublishRoutes.editPostComposer"};
     // The composer of a new post, reopened from its backup copy when one is given.
     Route<Page(const std::optional<DraftRecord>& draft)> draftComposer{"PublishRoutes.draftComposer"};
@@ -29,7 +30,8 @@ public:
     Route<Page(int64_t actNumber)> campaignVideoShotPage{"PublishRoutes.campaignVideoShotPage"};
     // Queues a campaign photo entry in the post send queue: the campaign, its picture and its
     // text; false when it could not be stored.
-    Route<bool(int64_t actid, const ui::ImagePtr& headImg, const std::string& content)> sendCampaignEntry{"PublishRoutes.sendCampaignEntry"};
+    Route<bool(int64_t actid, const ui::ImagePtr& headImg, const std::string& content)>
+        sendCampaignEntry{"PublishRoutes.sendCampaignEntry"};
     // The newest backup copy of a new post of the signed-in user (nothing when none). The entry
     // reads the drafts' store and waits for it: taken on the main thread, it may run on any.
     Route<std::vector<DraftRecord>()> loadDraftTopic{"PublishRoutes.loadDraftTopic"};

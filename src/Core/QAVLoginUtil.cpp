@@ -54,7 +54,8 @@ std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return AppEnvironmen
 // The application delegate's window and root page; without the app's delegate (a page shown on
 // its own), the key window and its root.
 std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<ui::ViewController>> appWindowAndRoot() {
-    if (auto window = AppEnvironment::current().shellRoutes().appWindow()) return {window, AppEnvironment::current().shellRoutes().rootPage()};
+    auto& shell = AppEnvironment::current().shellRoutes();
+    if (auto window = shell.appWindow()) return {window, shell.rootPage()};
     auto window = ui::Application::shared().keyWindow();
     return {window, window ? window->rootViewController() : nullptr};
 }

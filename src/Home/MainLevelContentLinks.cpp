@@ -30,7 +30,9 @@ void MainLevelContentLinks::openGoods(QAVBaseViewController& page, const fnd::Va
 }
 
 void MainLevelContentLinks::openPost(QAVBaseViewController& page, const fnd::Value& topic) {
-    if (auto post = AppEnvironment::current().postRoutes().postPageOf(Post(topic), MainLevelContentViewController::kFromGradingLevel, false)) page.push(post);
+    auto post = AppEnvironment::current().postRoutes().postPageOf(Post(topic), MainLevelContentViewController::kFromGradingLevel,
+                                                                  false);
+    if (post) page.push(post);
 }
 
 void MainLevelContentLinks::openMore(QAVBaseViewController& page, const fnd::Value& goods) {

@@ -184,7 +184,8 @@ void ZarvBuySelectView::confirmBtnAction() {
     hiddenSelf();
     auto page = delegate();
     if (!page) return;
-    auto order = AppEnvironment::current().orderRoutes().checkoutPage(Goods(buyMessage_), GoodsOption(color), GoodsOption(style), buyNumber_, static_cast<int64_t>(fromType_));
+    auto order = AppEnvironment::current().orderRoutes().checkoutPage(Goods(buyMessage_), GoodsOption(color), GoodsOption(style),
+                                                                      buyNumber_, static_cast<int64_t>(fromType_));
     if (auto nav = page->navigationController(); nav && order) nav->pushViewController(order, true);
 }
 

@@ -54,7 +54,8 @@ double ZantieController::heightForRow(ui::TableView& table, ui::IndexPath indexP
 
 void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, true);
-    pushOnTabBar(AppEnvironment::current().postRoutes().postPage(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))).id(), kFromLikes, false));
+    const Post post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    pushOnTabBar(AppEnvironment::current().postRoutes().postPage(post.id(), kFromLikes, false));
 }
 
 }  // namespace zarv

@@ -12,7 +12,7 @@
 #include "Core/ActReply.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Core/Routes.h"
+#include "Core/ProfileRoutes.h"
 #include "Widgets/PostActions.h"
 #include "Widgets/XYBrightnessView.h"
 #include "Core/QAVSNSUtil.h"
@@ -281,7 +281,7 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    push(Routes::ask(Routes::shared().userPage, masterDic_.uid()));
+    push(AppEnvironment::current().profileRoutes().userPage(masterDic_.uid()));
 }
 
 // The bottom bar and the like.

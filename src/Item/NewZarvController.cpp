@@ -6,7 +6,9 @@
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/MallRoutes.h"
+#include "Core/MessageRoutes.h"
 #include "Item/MyAllZarvViewController.h"
 #include "Item/MyZarvChoseCell.h"
 #include "Item/MyZarvViewCell.h"
@@ -130,12 +132,12 @@ void NewZarvController::mainTabBarSelectAgain() {
 }
 
 void NewZarvController::btnLeft() {
-    pushOnTabBar(Routes::ask(Routes::shared().goodsDetailPage, kSampleGoodsId));
+    pushOnTabBar(AppEnvironment::current().mallRoutes().goodsDetailPage(kSampleGoodsId));
 }
 
 void NewZarvController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushOnTabBar(Routes::ask(Routes::shared().messageCentre));
+    pushOnTabBar(AppEnvironment::current().messageRoutes().messageCentre());
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "Zarv页进入", "进入来源");
     });

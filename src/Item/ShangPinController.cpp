@@ -10,7 +10,10 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ItemRoutes.h"
+#include "Core/MallRoutes.h"
+#include "Core/PostPageRoutes.h"
 #include "Item/HeadViewCell.h"
 #include "Item/ImageCell.h"
 #include "Item/RenzhengController.h"
@@ -264,7 +267,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
     case BlockKind::LinkedPost: {
         const Post topic = block.linkedPost();
         if (!present(topic.value())) return;
-        if (auto page = Routes::ask(Routes::shared().postPage, topic.id(), kFromShangPin, false)) QAVBaseViewController::push(page);
+        if (auto page = AppEnvironment::current().postRoutes().postPage(topic.id(), kFromShangPin, false)) QAVBaseViewController::push(page);
         return;
     }
     default: VOZedor::goToAppStore(); return;
@@ -273,7 +276,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
 
 void ShangPinController::buyNow(const fnd::Value& goods) {
     if (!QAVLoginUtil::getLoginState()) return;
-    Routes::ask(Routes::shared().buySheet, shared_from_this(), goods, kFromShangPin);
+    AppEnvironment::current().mallRoutes().buySheet(shared_from_this(), Goods(goods), kFromShangPin);
 }
 
 // --- the bar, the users row, the tiles
@@ -316,7 +319,7 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     VOZedorProduct::productJumpTypeMessage(
         pinfo_, shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
-            Routes::ask(Routes::shared().goodsPageFromPost, page, self.topicID_);
+            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.topicID_);
             self.QAVBaseViewController::push(page);
         }));
 }

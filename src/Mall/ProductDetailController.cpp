@@ -11,7 +11,9 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ItemRoutes.h"
+#include "Core/ProfileRoutes.h"
 #include "Widgets/MainImageCell.h"
 #include "Mall/EvaluationCell.h"
 #include "Mall/FirstEvaluationCell.h"
@@ -452,7 +454,7 @@ void ProductDetailController::openReviews(int64_t productId) {
 
 void ProductDetailController::openUser(int64_t uid) {
     if (uid == QAVLoginUtil::selfUid()) return;
-    push(Routes::ask(Routes::shared().userPage, uid));
+    push(AppEnvironment::current().profileRoutes().userPage(uid));
 }
 
 void ProductDetailController::openRelatedTopic(const Post& topic) {
@@ -479,7 +481,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     VOZedorProduct::productJumpTypeMessage(
         productMessage_, shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
-            Routes::ask(Routes::shared().goodsPageFromPost, page, self.productId_);
+            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.productId_);
             self.push(page);
         }));
 }

@@ -8,7 +8,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/CartLine.h"
-#include "Core/Routes.h"
+#include "Core/OrderRoutes.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShoppingCartGoodsCell.h"
@@ -269,7 +269,7 @@ void ShoppingCartViewController::gotoPayAction() {
         showProgressViewWithText("未选择购买商品", kProgressError);
         return;
     }
-    auto checkout = Routes::ask(Routes::shared().storesCheckoutPage, std::move(list));
+    auto checkout = AppEnvironment::current().orderRoutes().storesCheckoutPage(std::move(list));
     push(checkout);
 }
 

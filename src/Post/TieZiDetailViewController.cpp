@@ -12,7 +12,10 @@
 #include "Category/VOZedor.h"
 #include "Category/VOZedorSystem.h"
 #include "Category/ViewFrame.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/CircleRoutes.h"
+#include "Core/ItemRoutes.h"
+#include "Core/MallRoutes.h"
 #include "Widgets/MainImageCell.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/LiebiaoCell.h"
@@ -515,7 +518,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
         return;
     }
     case BlockKind::Campaign: {
-        push(Routes::ask(Routes::shared().campaignPage, block.campaign()));
+        push(AppEnvironment::current().circleRoutes().campaignPage(ActSummary(block.campaign())));
         return;
     }
     case BlockKind::VideoPost: {
@@ -532,14 +535,14 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
 
 void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
     const RelatedItem related(item);
-    push(Routes::ask(Routes::shared().itemPage, related.id(), related.name()));
+    push(AppEnvironment::current().itemRoutes().itemPage(related.id(), related.name()));
 }
 
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void TieZiDetailViewController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
-    Routes::ask(Routes::shared().buySheet, shared_from_this(), product, kFromTopicContent);
+    AppEnvironment::current().mallRoutes().buySheet(shared_from_this(), Goods(product), kFromTopicContent);
 }
 
 void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }

@@ -10,7 +10,10 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Core/Routes.h"
+#include "Core/MallRoutes.h"
+#include "Core/MessageRoutes.h"
+#include "Core/OrderRoutes.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/VOZedorProduct.h"
 #include "Profile/BianjiController.h"
 #include "Profile/FetchMyInfo.h"
@@ -338,7 +341,7 @@ void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
         titles,
         fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = Routes::ask(Routes::shared().postPage, HookedItemEntry(entry).tid(), 0, false)) self.pushOnTabBar(page);
+                if (auto page = AppEnvironment::current().postRoutes().postPage(HookedItemEntry(entry).tid(), 0, false)) self.pushOnTabBar(page);
             } else if (title == "去解Zarv") {
                 VOZedorProduct::productJumpTargetMessage(
                     HookedItemEntry(entry).product(), self.shared_from_this(),
@@ -415,18 +418,18 @@ void HomePageMainViewController::myHeadViewCellShouCangViewDidClick(MyHeadViewCe
 void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我赞过的", 3); }
 
 void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {
-    if (auto page = Routes::ask(Routes::shared().ordersPage)) pushOnTabBar(page);
+    if (auto page = AppEnvironment::current().orderRoutes().ordersPage()) pushOnTabBar(page);
 }
 
 void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) {
-    if (auto page = Routes::ask(Routes::shared().cartPage)) pushOnTabBar(page);
+    if (auto page = AppEnvironment::current().mallRoutes().cartPage()) pushOnTabBar(page);
 }
 
 // --- bar, settings, invitation
 
 void HomePageMainViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushOnTabBar(centre);
+    if (auto centre = AppEnvironment::current().messageRoutes().messageCentre()) pushOnTabBar(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "我的页进入", "进入来源");
     });

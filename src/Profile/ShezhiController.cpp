@@ -8,7 +8,9 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PathExtension.h"
-#include "Core/Routes.h"
+#include "Core/MessageRoutes.h"
+#include "Core/PublishRoutes.h"
+#include "Core/WebRoutes.h"
 #include "Profile/HuancunCell.h"
 #include "Profile/ShezhiCell.h"
 #include "Profile/ShezhiTextPutController.h"
@@ -146,7 +148,7 @@ void ShezhiController::btnRight() {
 
 void ShezhiController::versionDoubleTapped() {
     if (versionLab_->alpha() == 0) return;  // hidden, it takes no taps
-    auto page = Routes::ask(Routes::shared().draftsPage);
+    auto page = AppEnvironment::current().publishRoutes().draftsPage();
     push(page);
 }
 
@@ -197,7 +199,7 @@ void ShezhiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPat
     table.deselectRow(indexPath, true);
     if (indexPath.section == 0) {
         if (indexPath.row == 0) {
-            auto page = Routes::ask(Routes::shared().messageSettingsPage);
+            auto page = AppEnvironment::current().messageRoutes().messageSettingsPage();
             push(page);
         } else {
             openFeedback();
@@ -278,7 +280,7 @@ void ShezhiController::recommend() {
 
 void ShezhiController::openDocument(const std::string& title, const std::string& resource) {
     const std::string path = fnd::Bundle::main().pathForResource(resource, "html");
-    auto page = Routes::ask(Routes::shared().webPage, title, path.empty() ? std::string() : fileURLForBundlePath(path), false);
+    auto page = AppEnvironment::current().webRoutes().webPage(title, path.empty() ? std::string() : fileURLForBundlePath(path), false);
     push(page);
 }
 

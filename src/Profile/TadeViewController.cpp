@@ -8,7 +8,9 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/PostKindRoute.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/MessageRoutes.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/RegisterCells.h"
@@ -187,7 +189,7 @@ void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView
         titles,
         fnd::bindWeak(this, [tid, product](TadeViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = Routes::ask(Routes::shared().postPage, tid, 0, false)) self.push(page);
+                if (auto page = AppEnvironment::current().postRoutes().postPage(tid, 0, false)) self.push(page);
                 return;
             }
             VOZedorProduct::productJumpTargetMessage(
@@ -217,7 +219,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    push(Routes::ask(Routes::shared().chatPage, uidNum_, infoDict_));
+    push(AppEnvironment::current().messageRoutes().chatPage(uidNum_, User(infoDict_)));
 }
 
 // The list.

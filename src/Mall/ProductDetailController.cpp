@@ -265,7 +265,7 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
         .select = fnd::bindWeak(this, &Self::tabRowTapped),
         .headerHeight = [](double) { return static_cast<double>(ProductPageTaBar::kHeight); },
         .header = fnd::bindWeak(this, &Self::tabBarHeader)};
-    return SectionList::make({pictures, info, reviews, store, tab}, {.estimatesHeights = true, .deselectsOnTap = true});
+    return SectionList::make({pictures, info, reviews, store, tab}, {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
 fnd::Value ProductDetailController::detailBlock(size_t index) const { return safeObjectAtIndex(detailArray_, index); }

@@ -357,7 +357,7 @@ void TieZiDetailViewController::makeSections() {
          PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](TieZiDetailViewController& self) { return self.masterDic_.exists(); })), PostSections::replies(parts_.replies()),
          PostSections::goods(productArray_, open(&TieZiDetailViewController::gotoProduct)),
          PostSections::related(otherTieZiArray_, open(&TieZiDetailViewController::openRelatedTopic))},
-        {.estimatesHeights = true, .deselectsOnTap = true});
+        {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
 // What a tap on a block of the body opens: a picture full screen, goods, a linked post, a

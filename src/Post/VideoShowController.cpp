@@ -245,7 +245,7 @@ void VideoShowController::makeSections() {
          PostSections::videoGoods(productArray_, fnd::bindWeak(this, &VideoShowController::openGoods)),
          PostSections::likers(parts_.actions(), [] { return true; }), PostSections::replies(parts_.replies()),
          PostSections::related(otherTieziArrM_, fnd::bindWeak(this, &VideoShowController::openRelatedPost))},
-        {.estimatesHeights = true});
+        {.estimatesHeights = true, .fullWidthSeparators = false});
 }
 
 // Leading away.

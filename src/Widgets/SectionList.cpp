@@ -59,6 +59,10 @@ std::shared_ptr<ui::View> SectionList::viewForFooter(ui::TableView&, int64_t sec
     return s && s->footer ? s->footer() : nullptr;
 }
 
+void SectionList::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) {
+    if (options_.fullWidthSeparators) cell.setSeparatorInset({});
+}
+
 void SectionList::didSelectRow(ui::TableView& table, ui::IndexPath path) {
     if (options_.deselectsOnTap) table.deselectRow(path, false);
     const TableSection* s = at(path.section);

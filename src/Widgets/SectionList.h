@@ -17,6 +17,8 @@ namespace zarv {
 //   table's width; a section that has no answer leaves the table's default (see TableSection);
 // - estimatesHeights: a row's estimated height is its height (for rows whose height is cheap
 //   to know), otherwise the table's estimate;
+// - fullWidthSeparators: each cell's separator runs the table's whole width, as on the app's
+//   base page (its cells are given no inset when shown); otherwise the cell keeps its own;
 // - deselectsOnTap: a tapped row is deselected before its section hears of the tap;
 // - a path outside the list gets an empty cell and a height of 0 (a table that is reloading);
 // - showIn makes the list the table's data source and row delegate and leaves the scrolling to
@@ -28,6 +30,7 @@ public:
     struct Options {
         bool estimatesHeights = false;
         bool deselectsOnTap = false;
+        bool fullWidthSeparators = true;
     };
 
     static std::shared_ptr<SectionList> make(std::vector<TableSection> sections, Options options);
@@ -47,6 +50,7 @@ public:
     double heightForFooter(ui::TableView& table, int64_t section) override;
     std::shared_ptr<ui::View> viewForHeader(ui::TableView& table, int64_t section) override;
     std::shared_ptr<ui::View> viewForFooter(ui::TableView& table, int64_t section) override;
+    void willDisplayCell(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath path) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
 private:

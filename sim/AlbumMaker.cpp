@@ -1,14 +1,14 @@
 // zarv-album-maker OUT PICTURE...: the photo library that zarv-sim seeds a new device with. Each
 // PICTURE, in the order given, becomes a JPEG photo in OUT (the first stored turned, as a camera
 // held sideways writes it, with EXIF orientation 6), camera.jpg is what the camera takes, and two
-// clips of 12 s and 130 s are recorded.
+// clips are drawn: a latte on a café table (12 s) and a window sill through an afternoon (130 s).
 
 #include <filesystem>
 #include <iostream>
 #include <vector>
 
 #include "foundation/Files.h"
-#include "media/ClipWriter.h"
+#include "Scenes.h"
 #include "media/JpegCodec.h"
 #include "ui/Image.h"
 
@@ -43,8 +43,10 @@ int main(int argc, char** argv) {
         if (!fnd::Files::writeFileAtomically(out / name, jpeg)) return 1;
         if (n == 2 && !fnd::Files::writeFileAtomically(out / "camera.jpg", jpeg)) return 1;
     }
-    if (!media::ClipWriter::write(out / "VID_0001.MOV", 320, 240, 12) ||
-        !media::ClipWriter::write(out / "VID_0002.MOV", 320, 240, 130)) {
+    const demoscene::Scene* latte = demoscene::scene("latte-table");
+    const demoscene::Scene* sill = demoscene::scene("window-sill");
+    if (!latte || !sill || !demoscene::writeClip(*latte, out / "VID_0001.MOV", false, 0) ||
+        !demoscene::writeClip(*sill, out / "VID_0002.MOV", false, 0)) {
         std::cerr << "zarv-album-maker: cannot write the clips\n";
         return 1;
     }

@@ -23,6 +23,8 @@ void BannerHeaderPage::viewDidLoad() {
     carousel_->setAutoPlayTimeInterval(9);
     header->addSubview(carousel_);
     table_->setTableHeaderView(header);
+    table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    table_->setRowHeight(64);
     view()->insertSubview(table_, 0);
     zarv::QAVNetworkUtil::sharedInstance()->zarvHomeStart(0, 10, 0, fnd::bindWeak(this, &BannerHeaderPage::homeLoaded),
                                                           [](int64_t, const std::string&, const fnd::Value&) {});
@@ -36,6 +38,23 @@ void BannerHeaderPage::homeLoaded(int64_t, const std::string&, const fnd::Value&
         if (!address.empty()) items_.emplace_back(address);
     }
     carousel_->reloadDataWithCompleteBlock({});
+    posts_.clear();
+    const fnd::Value rows = zarv::arrayForKey(data, "datas");
+    for (const auto& row : rows.items()) {
+        const fnd::Value topic = zarv::safeObjectForKey(row, "topic");
+        if (!zarv::stringValueForKey(topic, "title").empty()) posts_.push_back(topic);
+    }
+    table_->reloadData();
+}
+
+std::shared_ptr<ui::TableViewCell> BannerHeaderPage::cellForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const fnd::Value& post = posts_.at(static_cast<size_t>(indexPath.row));
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle);
+    cell->textLabel()->setText(zarv::stringValueForKey(post, "title"));
+    const std::string circle = zarv::stringValueForKey(zarv::safeObjectForKey(post, "community"), "name");
+    const std::string author = zarv::stringValueForKey(zarv::safeObjectForKey(post, "user"), "nick");
+    cell->detailTextLabel()->setText(circle.empty() ? author : author + " · " + circle);
+    return cell;
 }
 
 std::optional<ui::ImagePtr> BannerHeaderPage::placeHolderImageOfBannerView(zarv::LoopSlideView& view, size_t slot) {

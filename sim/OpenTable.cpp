@@ -30,11 +30,15 @@
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShoppingCartViewController.h"
+#include "Order/AllOrderViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/DingdanXiangqingController.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
 #include "Profile/ZarvbiViewController.h"
 #include "Order/MyOrderFatherController.h"
+#include "Order/WaitEvaluaOrderController.h"
+#include "Order/WaitPayOrderController.h"
+#include "Order/WaitSignOrderController.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
 #include "Profile/ShoucangController.h"
 #include "Profile/ZantieController.h"
@@ -276,16 +280,10 @@ ui::ImagePtr newestPhotoImage(std::string* error) {
     return image;
 }
 
-// A child page of the order list: its title in the middle.
+// A list of the order pager, as the order list makes it: its title on the pager's bar.
+template <typename List>
 Page orderListPage(const std::string& title) {
-    auto page = std::make_shared<KitPage>("", [](KitPage& self) {
-        self.headNavigationView()->setHidden(true);
-        auto label = std::make_shared<ui::Label>(ui::Rect{0, 200, ui::Screen::main().bounds().width(), 24});
-        label->setTextAlignment(ui::TextAlignment::Center);
-        label->setTextColor(ui::Color::gray());
-        label->setText(self.title() + "的订单");
-        self.view()->addSubview(label);
-    });
+    auto page = std::make_shared<List>();
     page->setTitle(title);
     return page;
 }
@@ -446,16 +444,22 @@ const std::vector<Row>& rows() {
                  ->showInView(top->view());
              return true;
          }},
-        // The order list's pager with its four states.
+        // The order list's pager with its four lists of the signed-in user's orders.
         {"ContainerViewController",
          [](std::string* error) {
              auto container = std::make_shared<zarv::ContainerViewController>();
              container->view();
              container->headNavigationView()->setTitle("我的订单");
              if (!push(container, error)) return false;
-             container->setViewControllers({orderListPage("全部"), orderListPage("待付款"), orderListPage("待收货"),
-                                            orderListPage("待评价")});
-             // Pushed on its own (not inside the order list), its bar stays above the pages.
+             // Pushed on its own (not inside the order list), its pages start under its bar and the
+             // titles' bar below it.
+             const ui::Rect bounds = container->view()->bounds();
+             const double top = zarv::ContainerViewController::kTopbarY;
+             container->scrollView()->setFrame({0, top, bounds.width(), bounds.height() - top});
+             container->setViewControllers({orderListPage<zarv::AllOrderViewController>("全部"),
+                                            orderListPage<zarv::WaitPayOrderController>("待付款"),
+                                            orderListPage<zarv::WaitSignOrderController>("待收货"),
+                                            orderListPage<zarv::WaitEvaluaOrderController>("待评价")});
              container->view()->bringSubviewToFront(container->headNavigationView());
              return true;
          }},

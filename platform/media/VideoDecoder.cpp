@@ -1,6 +1,7 @@
 #include "media/VideoDecoder.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "media/GrowingBuffer.h"
 #include "media/MediaInput.h"
@@ -59,6 +60,8 @@ struct VideoDecoder::Impl {
         return pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(pts - start) * timeBase;
     }
 
+    static constexpr size_t kConverterSlack = 256;
+
     // Into out, whose pixel buffer is used again when it has the size (no new buffer, no clearing).
     bool convert(Frame& out) {
         const int w = frame->width, h = frame->height;
@@ -73,9 +76,15 @@ struct VideoDecoder::Impl {
         out.bitmap.height = h;
         const size_t bytes = static_cast<size_t>(w) * h * 4;
         if (out.bitmap.rgba.size() != bytes) out.bitmap.rgba.assign(bytes, 0);
-        uint8_t* planes[4] = {out.bitmap.rgba.data(), nullptr, nullptr, nullptr};
+        // The converter writes its pixels in blocks and may run past the last row's end (by 32
+        // bytes for a picture 360 pixels wide): it writes into a buffer with room to spare, and
+        // the picture is copied from there.
+        thread_local std::vector<uint8_t> converted;
+        if (converted.size() < bytes + kConverterSlack) converted.resize(bytes + kConverterSlack);
+        uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, planes, strides);
+        std::copy_n(converted.data(), bytes, out.bitmap.rgba.data());
         out.time = timeOf(frame.get());
         if (upright && rotation) out.bitmap = VideoDecoder::rotated(out.bitmap, rotation);
         return true;

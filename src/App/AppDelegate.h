@@ -22,7 +22,7 @@ inline constexpr const char* kShortcutLiaoTianXiaoXi = "Zarv.LiaoTianXiaoXi";
 // local notifications, URLs, the push token) to the code that owns it.
 class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
 public:
-    // Fills the route table (AppRoutes).
+    // Fills the features' route interfaces (AppRoutes).
     AppDelegate();
     bool didFinishLaunching(ui::Application& application, const fnd::Value& launchOptions) override;
     void applicationWillResignActive(ui::Application& application) override;

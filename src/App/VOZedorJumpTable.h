@@ -8,7 +8,7 @@
 namespace zarv {
 
 // The jump routers' tables (see VOZedorJump): each code of the banner and push tables and the
-// page it builds of whichever feature. The shell puts them in the route table at start.
+// page it builds of whichever feature. The shell puts them in the JumpRoutes at start.
 class VOZedorJumpTable {
 public:
     static void bannerFunctionJumpType(int32_t type, const fnd::Value& item, const fnd::Value& otherDic,

@@ -9,7 +9,7 @@
 namespace zarv {
 
 // The goods routers' tables (see VOZedorProduct): where a goods record leads, to whichever
-// feature's page or sheet. The shell puts them in the route table at start.
+// feature's page or sheet. The shell puts them in the JumpRoutes at start.
 class VOZedorProductTable {
 public:
     static void productJumpTargetMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,

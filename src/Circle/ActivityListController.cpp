@@ -4,7 +4,8 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Circle/ActivityViewCell.h"
 #include "Core/HeadNavigationView.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/HomeRoutes.h"
 #include "Widgets/QAVTableView.h"
 
 namespace zarv {
@@ -38,7 +39,7 @@ double ActivityListController::heightForRow(ui::TableView& table, ui::IndexPath)
 
 void ActivityListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    push(Routes::ask(Routes::shared().topicSpecialPage, ThemeSummary(row(indexPath.row)).id()));
+    push(AppEnvironment::current().homeRoutes().topicSpecialPage(ThemeSummary(row(indexPath.row)).id()));
 }
 
 }  // namespace zarv

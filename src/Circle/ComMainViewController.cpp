@@ -11,7 +11,9 @@
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Circle/ZoomTopicCell_2.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
+#include "Core/ProfileRoutes.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -195,13 +197,13 @@ double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPa
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    push(Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kComMainFromCommunityDetail, false));
+    push(AppEnvironment::current().postRoutes().postPage(Post(row(indexPath.row)).id(), kComMainFromCommunityDetail, false));
 }
 
 void ComMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(*this, notification); }
 
 void ComMainViewController::openUser(const User& user) {
-    push(Routes::ask(Routes::shared().userPage, user.uid()));
+    push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
 }
 
 void ComMainViewController::openCircle(const ZoomSummary& circle) {

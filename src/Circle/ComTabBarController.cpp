@@ -6,6 +6,10 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Circle/ComMainViewController.h"
+#include "Core/AppEnvironment.h"
+#include "Core/HomeRoutes.h"
+#include "Core/ItemRoutes.h"
+#include "Core/MessageRoutes.h"
 #include "Core/Routes.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVReadHintView.h"
@@ -63,7 +67,7 @@ void ComTabBarController::setupViews() {
     }
     view()->addSubview(headNav_);
 
-    fvc_ = Routes::ask(Routes::shared().postListPage, int64_t{0}, int64_t{0}, fnd::Value());
+    fvc_ = AppEnvironment::current().homeRoutes().postListPage(int64_t{0}, int64_t{0}, PostListAttribute());
     if (!fvc_) fvc_ = std::make_shared<ui::ViewController>();
     mvc_ = std::make_shared<ComMainViewController>();
     setViewControllers({fvc_, mvc_});
@@ -92,12 +96,12 @@ void ComTabBarController::changeFootHint(const fnd::Notification& notification) 
 }
 
 void ComTabBarController::btnLeft() {
-    if (auto page = Routes::ask(Routes::shared().searchPage, Routes::SearchScope::Topics)) push(page);
+    if (auto page = AppEnvironment::current().itemRoutes().searchPage(Routes::SearchScope::Topics)) push(page);
 }
 
 void ComTabBarController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = Routes::ask(Routes::shared().messageCentre)) push(centre);
+    if (auto centre = AppEnvironment::current().messageRoutes().messageCentre()) push(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "社区首页进入"); });
 }

@@ -8,6 +8,7 @@
 #include "Circle/TourFormStyle.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/PassThroughTap.h"
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
@@ -17,11 +18,8 @@ namespace zarv {
 
 namespace {
 
-// The main traveller, the companions, and the add row.
-constexpr int64_t kMainSection = 0;
+// The companions' section, after the main traveller's.
 constexpr int64_t kCompanionSection = 1;
-constexpr int64_t kAddSection = 2;
-constexpr int64_t kSectionCount = kAddSection + 1;
 // A companion field's tag: its row, times two, plus 0 for the name or 1 for the card number.
 constexpr int64_t kNameField = 0;
 constexpr int64_t kCardField = 1;
@@ -78,68 +76,64 @@ void MaterialViewController::setCells() {
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 135, W, H - 185});
     myTableView_->setBackgroundColor(ui::Color::clear());
-    myTableView_->setRefreshDelegate(this);
+    sections_ = makeSections();
+    myTableView_->showSections(sections_, fnd::weakSelfAs<ui::ScrollViewDelegate>(this), fnd::weakSelfAs<QAVTableViewRefreshDelegate>(this));
     registerCells<MainMessageCell, MinorMessageCell, AddPeopleCell>(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     bjView_->insertSubview(myTableView_, 0);
     myTableView_->reloadData();
 }
 
-int64_t MaterialViewController::numberOfSections(ui::TableView&) { return kSectionCount; }
-
-int64_t MaterialViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == kCompanionSection) return static_cast<int64_t>(cellArray_.size());
-    return 1;
-}
-
-double MaterialViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-    case kMainSection: return MainMessageCell::setMainMessageCellHeight();
-    case kCompanionSection: return MinorMessageCell::setMinorMessageCellHeight();
-    default: return AddPeopleCell::setAddPeopleCellHeight();
-    }
-}
-
-std::shared_ptr<ui::TableViewCell> MaterialViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    auto delegate = fnd::weakSelfAs<ui::TextFieldDelegate>(this);
-    if (indexPath.section == kMainSection) {
-        auto cell = table.dequeue<MainMessageCell>(indexPath);
-        for (const auto& f : {cell->nameTextField(), cell->iDNumTextField(), cell->mailBoxTextField()}) {
-            f->setDelegate(delegate);
-            f->setTag(-1);
-        }
-        sectionOneCell_ = cell;
-        sectionOneCell_->setAccessibilityIdentifier("sectionOneCell");
-        cell->setMainMessageCellWithCardType(cardType_);
-        return cell;
-    }
-    if (indexPath.section == kCompanionSection) {
-        auto cell = table.dequeue<MinorMessageCell>(indexPath);
-        const auto& companion = cellArray_.at(static_cast<size_t>(indexPath.row));
-        cell->setMinorMessageCellCardType(cardType_);
-        cell->nameTextField()->setDelegate(delegate);
-        cell->nameTextField()->setTag(indexPath.row * 2 + kNameField);
-        cell->nameTextField()->setText(companion.name);
-        cell->iDNumTextField()->setDelegate(delegate);
-        cell->iDNumTextField()->setTag(indexPath.row * 2 + kCardField);
-        cell->iDNumTextField()->setText(companion.cardNumber);
-        cell->yearBtn()->setSelected(companion.isChild);
-        cell->yearBtn()->setTitle(companion.isChild ? "儿童" : "成人");
-        cell->yearBtn()->setTag(indexPath.row);
-        cell->delectBtn()->setTag(indexPath.row);
-        cell->yearBtn()->removeAllActions();
-        cell->yearBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control& c) {
-                                       self.yearBtnClick(static_cast<ui::Button&>(c));
-                                   }));
-        cell->delectBtn()->removeAllActions();
-        cell->delectBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control& c) {
-                                         self.delectBtnClick(static_cast<ui::Button&>(c));
-                                     }));
-        return cell;
-    }
-    auto cell = table.dequeue<AddPeopleCell>(indexPath);
-    cell->setDelegate(fnd::weakSelfAs<AddPeopleCellDelegate>(this));
-    return cell;
+std::shared_ptr<SectionList> MaterialViewController::makeSections() {
+    auto fields = fnd::weakSelfAs<ui::TextFieldDelegate>(this);
+    TableSection main{
+        .height = [](int64_t, double) { return MainMessageCell::setMainMessageCellHeight(); },
+        .cell = fnd::bindWeak(this, [fields](MaterialViewController& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell = table.dequeue<MainMessageCell>(path);
+            for (const auto& f : {cell->nameTextField(), cell->iDNumTextField(), cell->mailBoxTextField()}) {
+                f->setDelegate(fields);
+                f->setTag(-1);
+            }
+            self.sectionOneCell_ = cell;
+            cell->setAccessibilityIdentifier("sectionOneCell");
+            cell->setMainMessageCellWithCardType(self.cardType_);
+            return cell;
+        })};
+    TableSection companions{
+        .rows = fnd::bindWeak(this, [](MaterialViewController& self) { return static_cast<int64_t>(self.cellArray_.size()); }),
+        .height = [](int64_t, double) { return MinorMessageCell::setMinorMessageCellHeight(); },
+        .cell = fnd::bindWeak(this, [fields](MaterialViewController& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell = table.dequeue<MinorMessageCell>(path);
+            const auto& companion = self.cellArray_.at(static_cast<size_t>(path.row));
+            cell->setMinorMessageCellCardType(self.cardType_);
+            cell->nameTextField()->setDelegate(fields);
+            cell->nameTextField()->setTag(path.row * 2 + kNameField);
+            cell->nameTextField()->setText(companion.name);
+            cell->iDNumTextField()->setDelegate(fields);
+            cell->iDNumTextField()->setTag(path.row * 2 + kCardField);
+            cell->iDNumTextField()->setText(companion.cardNumber);
+            cell->yearBtn()->setSelected(companion.isChild);
+            cell->yearBtn()->setTitle(companion.isChild ? "儿童" : "成人");
+            cell->yearBtn()->setTag(path.row);
+            cell->delectBtn()->setTag(path.row);
+            cell->yearBtn()->removeAllActions();
+            cell->yearBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(&self, [](MaterialViewController& page, ui::Control& c) {
+                                           page.yearBtnClick(static_cast<ui::Button&>(c));
+                                       }));
+            cell->delectBtn()->removeAllActions();
+            cell->delectBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(&self, [](MaterialViewController& page, ui::Control& c) {
+                                             page.delectBtnClick(static_cast<ui::Button&>(c));
+                                         }));
+            return cell;
+        })};
+    TableSection add{
+        .height = [](int64_t, double) { return AddPeopleCell::setAddPeopleCellHeight(); },
+        .cell = fnd::bindWeak(this, [](MaterialViewController& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell = table.dequeue<AddPeopleCell>(path);
+            cell->setDelegate(fnd::weakSelfAs<AddPeopleCellDelegate>(&self));
+            return cell;
+        })};
+    return SectionList::make({main, companions, add});
 }
 
 void MaterialViewController::addTogetherPeople() {

@@ -12,6 +12,7 @@
 #include "Circle/TourCompanionsText.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/SectionList.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextFieldDelegate.h"
@@ -23,7 +24,6 @@ namespace zarv {
 // child), counts adults and children, and hands everything to the last page.
 class MaterialViewController : public QAVBaseViewController,
                                public QAVTableViewRefreshDelegate,
-                               public ui::TableViewDataSource,
                                public ui::TextFieldDelegate,
                                public AddPeopleCellDelegate {
 public:
@@ -45,10 +45,6 @@ public:
     // "n成人 m儿童" as the last page shows it.
     std::string peopleText() const;
 
-    int64_t numberOfSections(ui::TableView&) override;
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void scrollViewWillBeginDragging(ui::ScrollView&) override;
 
     void addTogetherPeople() override;
@@ -66,6 +62,8 @@ public:
 private:
     void tourInfoArrived(const fnd::Value& data);
     void setCells();
+    // The main member, the companions, and the row that adds one.
+    std::shared_ptr<SectionList> makeSections();
     void updatePeopleLabel();
 
     std::string phoneNumStr_, testNumStr_;
@@ -78,6 +76,7 @@ private:
     std::shared_ptr<ui::View> bjView_;
     std::shared_ptr<ui::Label> peopleLabel_;
     std::shared_ptr<ui::Button> backBtn_, nextBtn_;
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<MainMessageCell> sectionOneCell_;
 };

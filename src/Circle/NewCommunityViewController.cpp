@@ -12,7 +12,11 @@
 #include "Core/BannerJumpRunner.h"
 #include "Core/Post.h"
 #include "Core/PostKindRoute.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/HomeRoutes.h"
+#include "Core/MessageRoutes.h"
+#include "Core/ProfileRoutes.h"
+#include "Core/PublishRoutes.h"
 #include "Circle/ActivityListController.h"
 #include "Circle/CustomTitleView.h"
 #include "Circle/ExpertViewCell.h"
@@ -233,7 +237,7 @@ void NewCommunityViewController::tableChoseViewZiXinBtnClick(TableChoseView&, ui
 
 void NewCommunityViewController::tableChoseViewContentId(int64_t contentId, int32_t type) {
     if (type == 2) {
-        if (auto page = Routes::ask(Routes::shared().topicSpecialPage, contentId)) pushOnTabBar(page);
+        if (auto page = AppEnvironment::current().homeRoutes().topicSpecialPage(contentId)) pushOnTabBar(page);
     } else if (type == 1) {
         pushOnTabBar(std::make_shared<ActivityListController>());
     }
@@ -268,7 +272,7 @@ void NewCommunityViewController::videoButtonClick() {
     if (!nav) return;
     CoverPickFlow::start(nav, "选择封面图",
                          fnd::bindWeak(nav.get(), [](ui::NavigationController& nav, ui::ImagePtr, ui::ImagePtr cropped) {
-                             if (auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, 0, std::string()))
+                             if (auto composer = AppEnvironment::current().publishRoutes().newPostComposer(cropped, 0, std::string()))
                                  nav.pushViewController(composer, true);
                          }));
 }
@@ -283,7 +287,7 @@ void NewCommunityViewController::btnLeft() {
 
 void NewCommunityViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushOnTabBar(centre);
+    if (auto centre = AppEnvironment::current().messageRoutes().messageCentre()) pushOnTabBar(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "Zarv页进入"); });
 }
@@ -322,7 +326,7 @@ void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 }
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
-    if (auto page = Routes::ask(Routes::shared().userPage, uid)) pushOnTabBar(page);
+    if (auto page = AppEnvironment::current().profileRoutes().userPage(uid)) pushOnTabBar(page);
 }
 
 // The list.
@@ -337,7 +341,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
         auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
         cell->setExpertCellWithArray(daRenArray_, darenName_);
         cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
-            if (auto page = Routes::ask(Routes::shared().userPage, User(head.dict()).uid())) self.pushOnTabBar(page);
+            if (auto page = AppEnvironment::current().profileRoutes().userPage(User(head.dict()).uid())) self.pushOnTabBar(page);
         }));
         return cell;
     }
@@ -359,7 +363,7 @@ void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::Inde
     tableView.deselectRow(indexPath, false);
     // The experts row, and a tap on a post row that no card took (between or beside the cards),
     // lead to the popular experts.
-    pushOnTabBar(Routes::ask(Routes::shared().peopleListPage, QAVLoginUtil::selfUid(), kExpertsListType));
+    pushOnTabBar(AppEnvironment::current().profileRoutes().peopleListPage(QAVLoginUtil::selfUid(), kExpertsListType));
 }
 
 }  // namespace zarv

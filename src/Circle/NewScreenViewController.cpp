@@ -6,7 +6,9 @@
 #include "Circle/PeopleListViewController.h"
 #include "Circle/QAVHeadAlertView.h"
 #include "Core/HeadNavigationView.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ItemRoutes.h"
+#include "Core/ProfileRoutes.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/TagButtonFlow.h"
@@ -66,7 +68,7 @@ std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd
 void NewScreenViewController::actionTagBtn(ui::Button& button) {
     if (!tagsArray_.isArray() || button.tag() < 0 || static_cast<size_t>(button.tag()) >= tagsArray_.size()) return;
     const fnd::Value tag = tagsArray_.at(static_cast<size_t>(button.tag()));
-    push(Routes::ask(Routes::shared().postsShowPage, stringValueForKey(tag, "name"), longlongForKey(tag, "id"), kTagPostsKind));
+    push(AppEnvironment::current().profileRoutes().postsShowPage(stringValueForKey(tag, "name"), longlongForKey(tag, "id"), kTagPostsKind));
 }
 
 void NewScreenViewController::typeBtnClick() {
@@ -84,7 +86,7 @@ bool NewScreenViewController::textFieldShouldReturn(ui::TextField& field) {
     const std::string text = field.text();
     std::shared_ptr<ui::ViewController> page;
     if (isSearchTiezi_) {
-        page = Routes::ask(Routes::shared().searchResultsPage, text);
+        page = AppEnvironment::current().itemRoutes().searchResultsPage(text);
     } else {
         auto people = std::make_shared<PeopleListViewController>();
         people->setSearchStr(text);

@@ -12,7 +12,7 @@
 #include "Core/ActReply.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Core/Routes.h"
+#include "Core/ProfileRoutes.h"
 #include "Widgets/PostActions.h"
 #include "Widgets/XYBrightnessView.h"
 #include "Core/QAVSNSUtil.h"
@@ -88,7 +88,8 @@ void ShowZarvDetalViewController::buildHeader() {
     userHeadImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.goto_TadeViewController(); })));
     userNameLab_ = kitLabel(head, {.frame = {75, 0, W - 160, 50}, .size = 14, .color = Palette::muted, .id = "userNameLab"});
-    pointView_ = kitView(head, {.frame = {W - 75, 0, 5, 5}, .background = Palette::brand, .cornerRadius = 2.5});
+    // The heart before the like count.
+    pointView_ = kitImageView(head, {.frame = {W - 80, 0, 12, 11}, .image = ui::Image::named("圈子点赞icon")});
     praiseLab_ = kitLabel(head, {.frame = {W - 65, 0, 50, 20}, .size = 13, .color = Palette::brand, .id = "praiseLab"});
     lineView_ = kitView(head, {.frame = {0, 0, W, 10}, .background = Palette::groupBackground});
 }
@@ -172,7 +173,7 @@ void ShowZarvDetalViewController::updateTableHeadView() {
     userHeadImageView_->setFrame({15, y, 50, 50});
     userNameLab_->setText(user.nick());
     userNameLab_->setFrame({75, y, W - 160, 50});
-    pointView_->setFrame({W - 75, y + 22.5, 5, 5});
+    pointView_->setFrame({W - 80, y + 19.5, 12, 11});
     praiseLab_->setText(std::to_string(passTopicMessage_.praise()));
     praiseLab_->setFrame({W - 65, y + 15, 50, 20});
     lineView_->setFrame({0, y + 65, W, 10});
@@ -280,7 +281,7 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    push(Routes::ask(Routes::shared().userPage, masterDic_.uid()));
+    push(AppEnvironment::current().profileRoutes().userPage(masterDic_.uid()));
 }
 
 // The bottom bar and the like.

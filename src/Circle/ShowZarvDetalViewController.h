@@ -105,7 +105,7 @@ private:
     std::shared_ptr<ui::Label> mainContentLab_;
     std::shared_ptr<ui::ImageView> userHeadImageView_;
     std::shared_ptr<ui::Label> userNameLab_;
-    std::shared_ptr<ui::View> pointView_;
+    std::shared_ptr<ui::ImageView> pointView_;
     std::shared_ptr<ui::Label> praiseLab_;
     std::shared_ptr<ui::View> lineView_;
     std::shared_ptr<XYPlayerView> playerView_;

@@ -10,7 +10,8 @@
 #include "Circle/ShowZarvDetalViewController.h"
 #include "Circle/ShowZarvMainCell.h"
 #include "Circle/ShowZarvSendViewController.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PublishRoutes.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/CoverPickFlow.h"
 #include "Widgets/ImageViewOptions.h"
@@ -173,7 +174,7 @@ void ShowZarvMainViewController::shareTo(int64_t snsType) {
 
 void ShowZarvMainViewController::sendShowZarv() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-    if (isVideoShow_) return push(Routes::ask(Routes::shared().campaignVideoShotPage, actNumber_));
+    if (isVideoShow_) return push(AppEnvironment::current().publishRoutes().campaignVideoShotPage(actNumber_));
     auto nav = navigationController();
     if (!nav) return;
     CoverPickFlow::start(nav, "",

@@ -4,7 +4,8 @@
 
 #include "Category/ScreenSize.h"
 #include "Circle/ShowZarvMainViewController.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PublishRoutes.h"
 #include "Widgets/PopToNearest.h"
 #include "Widgets/ShowConfirm.h"
 #include "ui/Font.h"
@@ -63,7 +64,7 @@ void ShowZarvSendViewController::showZarvSendViewControllerKeyboardWillShow(cons
 }
 
 void ShowZarvSendViewController::btnRight() {
-    Routes::ask(Routes::shared().sendCampaignEntry, actid_, headImage_, myTextView_ ? myTextView_->text() : std::string());
+    AppEnvironment::current().publishRoutes().sendCampaignEntry(actid_, headImage_, myTextView_ ? myTextView_->text() : std::string());
     sendTopicOver();
 }
 

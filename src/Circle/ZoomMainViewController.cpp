@@ -12,7 +12,10 @@
 #include "Circle/DeletedPostRow.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Core/PublishNotifications.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ItemRoutes.h"
+#include "Core/PostPageRoutes.h"
+#include "Core/ProfileRoutes.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
@@ -231,15 +234,15 @@ void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
 }
 
 void ZoomMainViewController::openPost(const Post& post) {
-    push(Routes::ask(Routes::shared().postPage, post.id(), kZoomMainFromCommunityDetail, false));
+    push(AppEnvironment::current().postRoutes().postPage(post.id(), kZoomMainFromCommunityDetail, false));
 }
 
-void ZoomMainViewController::openUser(const User& user) { push(Routes::ask(Routes::shared().userPage, user.uid())); }
+void ZoomMainViewController::openUser(const User& user) { push(AppEnvironment::current().profileRoutes().userPage(user.uid())); }
 
 // Actions.
 
 void ZoomMainViewController::gotoZoomRankViewController() {
-    push(Routes::ask(Routes::shared().circleRankPage, commid_));
+    push(AppEnvironment::current().itemRoutes().circleRankPage(commid_));
 }
 
 // Both post buttons only ask a visitor to sign in.

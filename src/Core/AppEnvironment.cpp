@@ -2,6 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Core/QAVSNSUtil.h"
+#include "Core/RouteTables.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -89,6 +90,29 @@ void AppEnvironment::setDefaults(std::shared_ptr<fnd::UserDefaults> defaults) {
 }
 
 int64_t AppEnvironment::selfUid() { return defaults()->integerForKey("selfuid"); }
+
+RouteTables& AppEnvironment::routes() {
+    std::lock_guard lock(mutex_);
+    return routes_ ? *routes_ : RouteTables::process();
+}
+
+void AppEnvironment::setRoutes(std::shared_ptr<RouteTables> routes) {
+    std::lock_guard lock(mutex_);
+    routes_ = std::move(routes);
+}
+
+ShellRoutes& AppEnvironment::shellRoutes() { return routes().shell; }
+JumpRoutes& AppEnvironment::jumpRoutes() { return routes().jump; }
+PostPageRoutes& AppEnvironment::postRoutes() { return routes().post; }
+HomeRoutes& AppEnvironment::homeRoutes() { return routes().home; }
+ItemRoutes& AppEnvironment::itemRoutes() { return routes().item; }
+MallRoutes& AppEnvironment::mallRoutes() { return routes().mall; }
+OrderRoutes& AppEnvironment::orderRoutes() { return routes().order; }
+MessageRoutes& AppEnvironment::messageRoutes() { return routes().message; }
+CircleRoutes& AppEnvironment::circleRoutes() { return routes().circle; }
+ProfileRoutes& AppEnvironment::profileRoutes() { return routes().profile; }
+PublishRoutes& AppEnvironment::publishRoutes() { return routes().publish; }
+WebRoutes& AppEnvironment::webRoutes() { return routes().web; }
 
 fnd::WallTime AppEnvironment::now() const {
     std::function<fnd::WallTime()> clock;

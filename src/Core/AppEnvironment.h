@@ -16,12 +16,25 @@ class UserDefaults;
 
 namespace zarv {
 
+class CircleRoutes;
+class HomeRoutes;
+class ItemRoutes;
+class JumpRoutes;
+class MallRoutes;
+class MessageRoutes;
+class OrderRoutes;
+class PostPageRoutes;
+class ProfileRoutes;
+class PublishRoutes;
 class QAVNetworkUtil;
 class QAVSNSUtil;
+struct RouteTables;
+class ShellRoutes;
+class WebRoutes;
 
 // What pages and managers reach instead of globals of their own: the server facade, the social
 // glue, the stores of the features (the chat database, the send queue, the drafts), the user
-// defaults, the signed-in user and the wall clock. One environment per run, dropped with the
+// defaults, the signed-in user, the features' route interfaces and the wall clock. One environment per run, dropped with the
 // process state, so that every test starts with a fresh one. A test swaps the environment, or one
 // of its members, in one line:
 //
@@ -55,6 +68,24 @@ public:
     void setDefaults(std::shared_ptr<fnd::UserDefaults> defaults);
     // The signed-in user's id from the defaults (a visitor's too); 0 before the first login.
     int64_t selfUid();
+
+    // The features' route interfaces (Core/RouteTables.h): the process's tables, which the shell
+    // fills at start, unless tables of a test's own were put in their place (null: back to the
+    // process's).
+    RouteTables& routes();
+    void setRoutes(std::shared_ptr<RouteTables> routes);
+    ShellRoutes& shellRoutes();
+    JumpRoutes& jumpRoutes();
+    PostPageRoutes& postRoutes();
+    HomeRoutes& homeRoutes();
+    ItemRoutes& itemRoutes();
+    MallRoutes& mallRoutes();
+    OrderRoutes& orderRoutes();
+    MessageRoutes& messageRoutes();
+    CircleRoutes& circleRoutes();
+    ProfileRoutes& profileRoutes();
+    PublishRoutes& publishRoutes();
+    WebRoutes& webRoutes();
 
     // The wall clock (the main run loop's unless a test set another).
     fnd::WallTime now() const;
@@ -93,6 +124,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> members_;
     std::shared_ptr<fnd::UserDefaults> defaults_;
+    std::shared_ptr<RouteTables> routes_;
     std::function<fnd::WallTime()> clock_;
 };
 

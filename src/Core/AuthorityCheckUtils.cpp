@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Core/AppEnvironment.h"
-#include "Core/Routes.h"
+#include "Core/ShellRoutes.h"
 #include "Category/VOZedorSystem.h"
 #include "foundation/Bundle.h"
 #include "foundation/Device.h"
@@ -29,7 +29,7 @@ using svc::MediaAuthorization;
 
 double authorityCheckUtilsSystemVersionNumber() { return std::atof(fnd::Device::systemVersion().c_str()); }
 
-std::shared_ptr<ui::ViewController> rootViewController() { return Routes::ask(Routes::shared().rootPage); }
+std::shared_ptr<ui::ViewController> rootViewController() { return AppEnvironment::current().shellRoutes().rootPage(); }
 
 void openSettings() { ui::Application::shared().openURL(ui::Application::kOpenSettingsURLString); }
 

@@ -7,7 +7,8 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PublishRoutes.h"
 #include "foundation/AwaitedWork.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -99,7 +100,7 @@ void removeCacheFiles() {
     removeFolder(CacheManager::upLoadFileFolder());
     removeFolder(CacheManager::videoFileFolder());
     removeFolder(CacheManager::flashImageFolder());
-    Routes::ask(Routes::shared().sendQueuesCleared);
+    AppEnvironment::current().publishRoutes().sendQueuesCleared();
 }
 
 void clearImageCache() {

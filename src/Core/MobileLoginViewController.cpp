@@ -8,7 +8,8 @@
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ProfileRoutes.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/NavigationController.h"
@@ -124,7 +125,7 @@ void MobileLoginViewController::loginBtnAction() {
                           fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
                           self.resend_.stop();
                           if (intValueForKey(reply, "first") == 1) {
-                              self.push(Routes::ask(Routes::shared().firstLoginProfileEditor));
+                              self.push(AppEnvironment::current().profileRoutes().firstLoginProfileEditor());
                           } else {
                               self.dismissViewController(true);
                           }

@@ -1,13 +1,14 @@
 #include "Core/PostKindRoute.h"
 
 #include "Core/Post.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
 
 namespace zarv {
 
 std::shared_ptr<ui::ViewController> PostKindRoute::page(int64_t id, bool video, const std::string& videoURL, uint64_t fromType) {
-    if (video) return Routes::ask(Routes::shared().videoPostPage, id, videoURL, fromType);
-    return Routes::ask(Routes::shared().postPage, id, fromType, false);
+    if (video) return AppEnvironment::current().postRoutes().videoPostPage(id, videoURL, fromType);
+    return AppEnvironment::current().postRoutes().postPage(id, fromType, false);
 }
 
 std::shared_ptr<ui::ViewController> PostKindRoute::page(const Post& post, uint64_t fromType) {

@@ -4,7 +4,10 @@
 #include <cctype>
 
 #include "Core/QAVBaseViewController.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ItemRoutes.h"
+#include "Core/ProfileRoutes.h"
+#include "Core/WebRoutes.h"
 #include "Core/VOZedorProduct.h"
 #include "foundation/BindWeak.h"
 
@@ -15,19 +18,19 @@ void PostRoutes::openGoods(QAVBaseViewController& from, const fnd::Value& goods,
         goods, from.shared_from_this(),
         fnd::bindWeak(&from, [topicId](QAVBaseViewController& self, const std::shared_ptr<ui::ViewController>& page) {
             if (!page) return;
-            Routes::ask(Routes::shared().goodsPageFromPost, page, topicId);
+            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, topicId);
             self.push(page);
         }));
 }
 
 void PostRoutes::openUser(QAVBaseViewController& from, int64_t uid) {
-    from.push(Routes::ask(Routes::shared().userPage, uid));
+    from.push(AppEnvironment::current().profileRoutes().userPage(uid));
 }
 
 void PostRoutes::openWeb(QAVBaseViewController& from, const std::string& url) {
     // Only web addresses: a link of a post never opens another scheme inside the app.
     if (!isWebAddress(url)) return;
-    from.push(Routes::ask(Routes::shared().webPage, std::string(), url, true));
+    from.push(AppEnvironment::current().webRoutes().webPage(std::string(), url, true));
 }
 
 bool PostRoutes::isWebAddress(const std::string& url) {

@@ -4,7 +4,8 @@
 #include "Category/LoadingFrames.h"
 #include "Core/HUDMark.h"
 #include "Core/ProgressOverlayIndicatorView.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ShellRoutes.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "services/Analytics.h"
@@ -101,7 +102,7 @@ void QAVBaseViewController::pushOnTabBar(const std::shared_ptr<ui::ViewControlle
 }
 
 std::shared_ptr<ui::NavigationController> QAVBaseViewController::tabBarNavigation() const {
-    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
+    if (auto nav = AppEnvironment::current().shellRoutes().tabBarNavigation()) return nav;
     return navigationController();
 }
 

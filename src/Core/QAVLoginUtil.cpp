@@ -16,7 +16,8 @@
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Core/ProgressOverlayIndicatorView.h"
-#include "Core/Routes.h"
+#include "Core/MessageRoutes.h"
+#include "Core/ShellRoutes.h"
 #include "Core/LaunchInfo.h"
 #include "Core/LoginReply.h"
 #include "foundation/BindWeak.h"
@@ -53,7 +54,8 @@ std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return AppEnvironmen
 // The application delegate's window and root page; without the app's delegate (a page shown on
 // its own), the key window and its root.
 std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<ui::ViewController>> appWindowAndRoot() {
-    if (auto window = Routes::ask(Routes::shared().appWindow)) return {window, Routes::ask(Routes::shared().rootPage)};
+    auto& shell = AppEnvironment::current().shellRoutes();
+    if (auto window = shell.appWindow()) return {window, shell.rootPage()};
     auto window = ui::Application::shared().keyWindow();
     return {window, window ? window->rootViewController() : nullptr};
 }
@@ -159,7 +161,7 @@ void QAVLoginUtil::setLoginState(bool signedIn) {
         BuySDKUtils::logoutALBB();
         BuySDKUtils::cancelJDAuth();
     }
-    Routes::ask(Routes::shared().signedInUserChanged);
+    AppEnvironment::current().messageRoutes().signedInUserChanged();
 }
 
 bool QAVLoginUtil::checkLoginStateOnly() { return qavLoginUtilDefaults()->boolForKey("isuserlogin"); }

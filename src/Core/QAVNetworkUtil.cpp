@@ -9,7 +9,7 @@
 #include "Core/DeviceIdentifier.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/RequestParams.h"
-#include "Core/Routes.h"
+#include "Core/MessageRoutes.h"
 #include "Core/ServerAPIClient.h"
 #include "Category/SafeAccess.h"
 #include "Core/QAVSNSUtil.h"
@@ -195,7 +195,7 @@ bool QAVNetworkUtil::loginWithType(int64_t type, NetworkResultBlock success, Net
                                                   },
                                                   nullptr);
                           if (auto queue = fnd::OperationQueue::currentQueue())
-                              if (auto fetch = Routes::ask(Routes::shared().messageInfoOperation))
+                              if (auto fetch = AppEnvironment::current().messageRoutes().messageInfoOperation())
                                   queue->addOperation(fetch);
                           if (success) success(code, message, data);
                       }),

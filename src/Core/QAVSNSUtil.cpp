@@ -10,7 +10,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/BuySDKUtils.h"
-#include "Core/Routes.h"
+#include "Core/ShellRoutes.h"
 #include "Core/VOZedorJump.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Random.h"
@@ -290,7 +290,7 @@ bool QAVSNSUtil::openURL(const std::string& url, const std::string&, const fnd::
         if (!widgetJumpFromURL(url, &type, &item)) return true;
         VOZedorJump::bannerFunctionJumpType(type, item, {}, [](const std::shared_ptr<ui::ViewController>& page, bool handled) {
             if (!page || !handled) return;
-            if (auto nav = Routes::ask(Routes::shared().tabBarNavigation))
+            if (auto nav = AppEnvironment::current().shellRoutes().tabBarNavigation())
                 nav->pushViewController(page, true);
         });
     }

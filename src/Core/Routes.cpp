@@ -1,12 +1,17 @@
 #include "Core/Routes.h"
 
+#include "Core/AppEnvironment.h"
+#include "Core/RouteTables.h"
+
 namespace zarv {
 
-// The one table, kept for the life of the process and outside the per-test reset on purpose: the
-// shell fills it once at start and every test relies on the entries it put there.
-Routes& Routes::shared() {
-    static Routes routes;
-    return routes;
+RouteTables& RouteTables::process() {
+    static RouteTables tables;
+    return tables;
+}
+
+bool Routes::isPage(const Page& page, PageKind kind) {
+    return page && AppEnvironment::current().shellRoutes().pageIs(page, kind);
 }
 
 }  // namespace zarv

@@ -4,7 +4,8 @@
 #include <limits>
 
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/JumpRoutes.h"
 
 namespace zarv {
 
@@ -27,11 +28,11 @@ int64_t VOZedorJump::itemId(const fnd::Value& item) {
 
 void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, const fnd::Value& otherDic,
                                          const JumpCallback& jump) {
-    Routes::ask(Routes::shared().bannerJump, type, item, otherDic, jump);
+    AppEnvironment::current().jumpRoutes().bannerJump(type, item, otherDic, jump);
 }
 
 void VOZedorJump::localPushFunctionJumpType(int64_t type, const fnd::Value& item, const JumpCallback& jump) {
-    Routes::ask(Routes::shared().pushJump, type, item, jump);
+    AppEnvironment::current().jumpRoutes().pushJump(type, item, jump);
 }
 
 }  // namespace zarv

@@ -18,8 +18,8 @@ namespace zarv {
 // goods editorial page). Neither shows anything: each builds and configures the page and hands
 // it to the caller's callback, once and before it returns. A few codes act instead (switch the
 // tab, open WeChat's web view or an outside address, clear the caches). The tables are the
-// shell's (App/VOZedorJumpTable), reached through the route table; while it is empty nothing is
-// called back. Main thread only.
+// shell's (App/VOZedorJumpTable), reached through the environment's JumpRoutes; while they are
+// unfilled nothing is called back. Main thread only.
 class VOZedorJump {
 public:
     // The page to show (or nothing) and whether the code was known: (page, YES) the caller shows

@@ -1,12 +1,13 @@
 #include "Core/VOZedorProduct.h"
 
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/JumpRoutes.h"
 
 namespace zarv {
 
 void VOZedorProduct::productJumpTargetMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
                                               const JumpCallback& jump) {
-    Routes::ask(Routes::shared().goodsByTarget, info, controller, jump);
+    AppEnvironment::current().jumpRoutes().goodsByTarget(info, controller, jump);
 }
 
 void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
@@ -16,12 +17,12 @@ void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::s
 
 void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
                                             int businessGoodsType, const JumpCallback& jump) {
-    Routes::ask(Routes::shared().goodsByType, info, controller, businessGoodsType, jump);
+    AppEnvironment::current().jumpRoutes().goodsByType(info, controller, businessGoodsType, jump);
 }
 
 void VOZedorProduct::productOnlyJumpWebMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
                                                const JumpCallback& jump) {
-    Routes::ask(Routes::shared().goodsOutside, info, controller, jump);
+    AppEnvironment::current().jumpRoutes().goodsOutside(info, controller, jump);
 }
 
 }  // namespace zarv

@@ -11,7 +11,7 @@ namespace zarv {
 // The goods routers: where a tapped goods record leads. A page to open is handed to the jump
 // callback, which pushes it (the caller may configure it first); sheets show over the presenting
 // page; everything else opens outside the app. The tables are the shell's (App/VOZedorProductTable),
-// reached through the route table; while it is empty nothing happens.
+// reached through the environment's JumpRoutes; while they are unfilled nothing happens.
 class VOZedorProduct {
 public:
     using JumpCallback = std::function<void(const std::shared_ptr<ui::ViewController>&)>;

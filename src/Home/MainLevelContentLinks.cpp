@@ -2,7 +2,8 @@
 
 #include "Core/Goods.h"
 #include "Core/QAVBaseViewController.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/VOZedorProduct.h"
 #include "Home/MainLevelContentCell.h"
 #include "Home/MainLevelContentViewController.h"
@@ -29,7 +30,9 @@ void MainLevelContentLinks::openGoods(QAVBaseViewController& page, const fnd::Va
 }
 
 void MainLevelContentLinks::openPost(QAVBaseViewController& page, const fnd::Value& topic) {
-    if (auto post = Routes::ask(Routes::shared().postPageOf, topic, MainLevelContentViewController::kFromGradingLevel, false)) page.push(post);
+    auto post = AppEnvironment::current().postRoutes().postPageOf(Post(topic), MainLevelContentViewController::kFromGradingLevel,
+                                                                  false);
+    if (post) page.push(post);
 }
 
 void MainLevelContentLinks::openMore(QAVBaseViewController& page, const fnd::Value& goods) {

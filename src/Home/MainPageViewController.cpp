@@ -11,7 +11,13 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/BannerJumpRunner.h"
+#include "Core/AppEnvironment.h"
+#include "Core/CircleRoutes.h"
+#include "Core/ItemRoutes.h"
+#include "Core/MessageRoutes.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/Routes.h"
+#include "Core/ShellRoutes.h"
 #include "Category/ViewAddition.h"
 #include "Home/MainPageProductsCell.h"
 #include "Home/MainPageTopicCell_3.h"
@@ -84,7 +90,7 @@ void MainPageViewController::viewDidLoad() {
     hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);
-    Routes::ask(Routes::shared().loadUnreadMessageCount);
+    AppEnvironment::current().messageRoutes().loadUnreadMessageCount();
 
     makePager();
     moreCardArr_.clear();
@@ -128,7 +134,7 @@ void MainPageViewController::viewWillAppear(bool animated) {
     if (QAVLoginUtil::getFirstLoginState()) {
         // The first run belongs to the interest picker; the prompt waits.
         if (!presentedViewController())
-            if (auto picker = Routes::ask(Routes::shared().interestSelectPage)) presentViewController(picker, false);
+            if (auto picker = AppEnvironment::current().shellRoutes().interestSelectPage()) presentViewController(picker, false);
         return;
     }
     canShow_ = true;
@@ -220,13 +226,13 @@ void MainPageViewController::nextPageAppended(int64_t first, int64_t count) {
 
 void MainPageViewController::gotoMessagePageMainViewController() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushOnTabBar(Routes::ask(Routes::shared().messageCentre));
+    pushOnTabBar(AppEnvironment::current().messageRoutes().messageCentre());
     VOZedorAnalytics::analyticsEventId("messagePageSelect",
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "首页进入"); });
 }
 
 void MainPageViewController::gotoMainScreeningViewController() {
-    pushOnTabBar(Routes::ask(Routes::shared().searchPage, Routes::SearchScope::All));
+    pushOnTabBar(AppEnvironment::current().itemRoutes().searchPage(Routes::SearchScope::All));
 }
 
 void MainPageViewController::messagePageUnReadCountChange(const fnd::Notification& notification) {
@@ -534,7 +540,7 @@ void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
         runGoodsRouter(item.product());
         break;
     case HomeFeedKind::Campaign: {
-        pushOnTabBar(Routes::ask(Routes::shared().campaignPage, item.act().value()));
+        pushOnTabBar(AppEnvironment::current().circleRoutes().campaignPage(item.act()));
         break;
     }
     default: break;
@@ -549,12 +555,12 @@ void MainPageViewController::runGoodsRouter(const Goods& goods) {
 
 void MainPageViewController::openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell) {
     // The post page takes the post's id from its record.
-    auto page = Routes::ask(Routes::shared().postPageOf, topic.value(), uint64_t{0}, true);
+    auto page = AppEnvironment::current().postRoutes().postPageOf(topic, uint64_t{0}, true);
     if (!page) return;
     if (auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(cell)) {
         page->view();  // loaded now: its head picture is the flight's target
         auto target = headPictureOf(page);
-        auto tabBar = Routes::ask(Routes::shared().tabBarTransitions);
+        auto tabBar = AppEnvironment::current().shellRoutes().tabBarTransitions();
         if (target && tabBar) {
             tabBar->pushViewController(page, card->tagImageView(), target, 0.6);
             return;

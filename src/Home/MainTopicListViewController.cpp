@@ -7,7 +7,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/BannerJumpRunner.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
 #include "Category/ViewAddition.h"
 #include "Home/HomeFeedRows.h"
 #include "Home/MainLevelContentViewController.h"
@@ -220,7 +221,7 @@ void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
     const HomeFeedItem item(row(indexPath.row));
     switch (item.kind()) {
     case HomeFeedKind::Post: {
-        auto page = Routes::ask(Routes::shared().postPageOf, item.topic().value(), kFromHomeCategory, true);
+        auto page = AppEnvironment::current().postRoutes().postPageOf(item.topic(), kFromHomeCategory, true);
         push(page);
         break;
     }

@@ -7,7 +7,10 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
+#include "Core/ProfileRoutes.h"
+#include "Core/PublishRoutes.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -143,7 +146,7 @@ void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResult
 void TopicListViewController::loadDrafts(NetworkResultBlock success) {
     // Reads answer in the order they were asked, so the last one answered is the newest.
     // The store's read runs on the queue; the route's entry is taken here, on the main thread.
-    topicListDraftsReadQueue().async([load = Routes::shared().loadDraftTopic] { return load ? load() : std::vector<DraftRecord>(); },
+    topicListDraftsReadQueue().async([load = AppEnvironment::current().publishRoutes().loadDraftTopic] { return load(); },
                             fnd::bindWeak(this, [success](TopicListViewController& self, std::vector<DraftRecord> drafts) {
                                 fnd::Value rows = fnd::Value::array();
                                 for (const auto& draft : drafts) rows.append(draft.row);
@@ -205,14 +208,14 @@ void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPa
     if (listEnum_ == kDrafts) {
         std::optional<DraftRecord> draft;
         if (static_cast<size_t>(indexPath.row) < drafts_.size()) draft = drafts_[indexPath.row];
-        push(Routes::ask(Routes::shared().draftComposer, draft));
+        push(AppEnvironment::current().publishRoutes().draftComposer(draft));
         return;
     }
-    push(Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kFromTopicList, false));
+    push(AppEnvironment::current().postRoutes().postPage(Post(row(indexPath.row)).id(), kFromTopicList, false));
 }
 
 void TopicListViewController::openUser(const User& user) {
-    push(Routes::ask(Routes::shared().userPage, user.uid()));
+    push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
 }
 
 }  // namespace zarv

@@ -10,7 +10,11 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/CircleRoutes.h"
+#include "Core/PostPageRoutes.h"
+#include "Core/ProfileRoutes.h"
+#include "Core/PublishRoutes.h"
 #include "Home/TopicSpecialCell.h"
 #include "Widgets/CoverPickFlow.h"
 #include "Widgets/QAVTableView.h"
@@ -167,10 +171,10 @@ std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::Ta
     auto cell = table.dequeue<TopicSpecialCell>(path);
     cell->setupTopicSpecialCell(Post(recordAt(path)));
     cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const ZoomSummary& community) {
-        if (auto page = Routes::ask(Routes::shared().circlePage, community.value())) self.push(page);
+        if (auto page = AppEnvironment::current().circleRoutes().circlePage(community)) self.push(page);
     }));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const User& user) {
-        if (auto page = Routes::ask(Routes::shared().userPage, user.uid())) self.push(page);
+        if (auto page = AppEnvironment::current().profileRoutes().userPage(user.uid())) self.push(page);
     }));
     return cell;
 }
@@ -180,7 +184,7 @@ double TopicSpecialViewController::heightForRow(ui::TableView& table, ui::IndexP
 }
 
 void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    push(Routes::ask(Routes::shared().postPageOf, recordAt(path), kFromPostSpecial, false));
+    push(AppEnvironment::current().postRoutes().postPageOf(Post(recordAt(path)), kFromPostSpecial, false));
 }
 
 void TopicSpecialViewController::backBtnAction() {
@@ -191,7 +195,7 @@ void TopicSpecialViewController::willSendTopic() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
     CoverPickFlow::start(navigationController(), "选择封面图",
                          fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr, ui::ImagePtr cropped) {
-                             auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, self.themeId_,
+                             auto composer = AppEnvironment::current().publishRoutes().newPostComposer(cropped, self.themeId_,
                                                          self.preTopicTitle_);
                              if (composer) self.push(composer);
                          }));

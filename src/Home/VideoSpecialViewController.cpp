@@ -8,7 +8,9 @@
 #include "Category/ViewFrame.h"
 #include "Core/Post.h"
 #include "Core/PostKindRoute.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ProfileRoutes.h"
+#include "Core/ShellRoutes.h"
 #include "Home/VideoSpecialTextCell.h"
 #include "Widgets/PostViewCell.h"
 #include "Widgets/FootNavView.h"
@@ -178,12 +180,12 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
-    push(Routes::ask(Routes::shared().userPage, uid));
+    push(AppEnvironment::current().profileRoutes().userPage(uid));
 }
 
 void VideoSpecialViewController::toNewCommunityAction() {
     pop();
-    Routes::ask(Routes::shared().selectTab, 1);
+    AppEnvironment::current().shellRoutes().selectTab(1);
 }
 
 }  // namespace zarv

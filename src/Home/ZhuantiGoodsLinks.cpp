@@ -3,7 +3,8 @@
 #include "Core/Goods.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/MallRoutes.h"
 #include "Core/VOZedorProduct.h"
 #include "Home/ZhuantiController.h"
 #include "foundation/BindWeak.h"
@@ -17,7 +18,7 @@ void ZhuantiGoodsLinks::open(QAVBaseViewController& page, const fnd::Value& good
 void ZhuantiGoodsLinks::buy(QAVBaseViewController& page, const fnd::Value& goods) {
     if (Goods(goods).type() == 1) {
         if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-        Routes::ask(Routes::shared().buySheet, page.shared_from_this(), goods, ZhuantiController::kFromGoodsSpecial);
+        AppEnvironment::current().mallRoutes().buySheet(page.shared_from_this(), Goods(goods), ZhuantiController::kFromGoodsSpecial);
         return;
     }
     VOZedorProduct::productOnlyJumpWebMessage(goods, page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));

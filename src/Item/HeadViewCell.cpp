@@ -60,13 +60,14 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     return cell;
 }
 
-// The store strip over the picture's bottom: logo, name and the certified mark.
+// The store strip over the picture's bottom: logo, name and the certified mark. The logo is the
+// row's own store mark; no key of the record replaces it.
 void HeadViewCell::buildStoreStrip(double W) {
     shangjiaView_ = kitView(*contentView(), {.frame = {0, headViewCellPictureHeight(W) - 50, W, 50},
                                              .background = rgb(0, 0, 0, 0.35),
                                              .id = "shangjiaView"});
     shangjiaImage_ = kitImageView(*shangjiaView_, {.frame = {15, 10, 30, 30},
-                                                   .image = ui::Image::solid(ui::Color::white(), {30, 30}),
+                                                   .image = ui::Image::named("商家默认标志"),
                                                    .cornerRadius = 15,
                                                    .clips = true, .borderWidth = 1, .borderColor = rgb(200, 200, 200)});
     shangjiaName_ = kitLabel(*shangjiaView_, {.frame = {55, 15, W - 150, 20},

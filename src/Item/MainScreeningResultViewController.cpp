@@ -6,7 +6,8 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/ScreeningResultReply.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/LiebiaoCell.h"
@@ -188,11 +189,11 @@ void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPa
     if (row >= posts_.rows().size()) return;
     const Post post(posts_.rows().at(row));
     if (post.isVideoPost()) {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, post.id(), post.videoURL(), kFromSearchPage))
+        if (auto page = AppEnvironment::current().postRoutes().videoPostPage(post.id(), post.videoURL(), kFromSearchPage))
             push(page);
         return;
     }
-    push(Routes::ask(Routes::shared().postPageOf, post.value(), kFromSearchPage, false));
+    push(AppEnvironment::current().postRoutes().postPageOf(post, kFromSearchPage, false));
 }
 
 }  // namespace zarv

@@ -6,7 +6,8 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/CircleRoutes.h"
 #include "Core/SubTagsReply.h"
 #include "Core/Tag.h"
 #include "Core/User.h"
@@ -142,7 +143,7 @@ void MainSonTagsViewController::buildTableHeadView(double W) {
 void MainSonTagsViewController::gotoZoomMainViewController() {
     // Until a reply has brought the circle there is nothing to open.
     if (!spDic_.isDictionary()) return;
-    push(Routes::ask(Routes::shared().circlePage, spDic_));
+    push(AppEnvironment::current().circleRoutes().circlePage(ZoomSummary(spDic_)));
 }
 
 int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(allMessageArray_.size()); }

@@ -6,7 +6,9 @@
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/MallRoutes.h"
+#include "Core/MessageRoutes.h"
 #include "Item/MyAllZarvViewController.h"
 #include "Item/MyZarvChoseCell.h"
 #include "Item/MyZarvViewCell.h"
@@ -18,6 +20,7 @@
 #include "Item/ZarvTitleCell.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/TableOptions.h"
 #include "foundation/Log.h"
 #include "ui/Image.h"
@@ -26,8 +29,6 @@
 namespace zarv {
 
 namespace {
-
-enum NewZarvSection : int64_t { kHead = 0, kChose = 1, kItems = 2, kOpenAll = 3, kRanking = 4, kGoods = 5 };
 
 // The goods the left button opens until the page has goods of its own.
 constexpr int64_t kSampleGoodsId = 1;
@@ -53,71 +54,74 @@ void NewZarvController::viewDidLoad() {
     headDic_ = fnd::Value::dict({{"", AppSettings::interfaceServerPath() + "pic/banner/b2.png"}});
     for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chipArray_.append(fnd::Value::dict({{"name", name}}));
 
-    tableView_ = pageTable(*this, {.id = "tableView", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
+    sections_ = makeSections();
+    tableView_ = pageTable(*this, {.id = "tableView", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     registerCells<ZarvHeadCell, MyZarvChoseCell, NoZarvViewCell, MyZarvViewCell, OpenAllViewCell, RankingViewCell,
                   ZarvTitleCell, ZarvGoodsCell>(*tableView_);
 }
 
-int64_t NewZarvController::numberOfRows(ui::TableView&, int64_t section) {
-    switch (section) {
-        case kHead:
-        case kChose:
-        case kRanking: return 1;
-        case kItems: return static_cast<int64_t>((zarvArray_.size() + 2) / 3);
-        case kOpenAll: return static_cast<int64_t>(zarvArray_.size()) < total_ ? 1 : 0;
-        case kGoods: return 4;
-        default: return 0;
-    }
+namespace {
+
+std::function<void(ui::TableView&, ui::IndexPath)> logging(const char* text) {
+    return [text](ui::TableView&, ui::IndexPath) { fnd::Log::info(text); };
 }
 
-std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-        case kHead: {
-            return dequeueFilled<ZarvHeadCell>(table, indexPath, &ZarvHeadCell::setupZarvHeadCellWithDict, headDic_);
-        }
-        case kChose: {
-            if (zarvArray_.size() == 0) return table.dequeue<NoZarvViewCell>(indexPath);
-            auto cell = table.dequeue<MyZarvChoseCell>(indexPath);
-            cell->setDelegate(fnd::weakSelfAs<MyZarvChoseCellDelegate>(this));
-            if (cell->btnArray().empty()) cell->setupMyZarvChoseCellWithArray(chipArray_);
+template <class Cell>
+std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView&, ui::IndexPath)> plain() {
+    return [](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> { return table.dequeue<Cell>(path); };
+}
+
+}  // namespace
+
+std::shared_ptr<SectionList> NewZarvController::makeSections() {
+    const fnd::Value &items = zarvArray_, &chips = chipArray_, &head = headDic_;
+    const int32_t& total = total_;
+    TableSection headSection{
+        .height = [](int64_t, double W) { return ZarvHeadCell::setZarvHeadCellHeight(W); },
+        .cell = [&head](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            return dequeueFilled<ZarvHeadCell>(table, path, &ZarvHeadCell::setupZarvHeadCellWithDict, head);
+        },
+        .select = logging("这是首图")};
+    TableSection chose{
+        .height = [&items, &chips](int64_t, double W) {
+            return items.size() == 0 ? NoZarvViewCell::setNoZarvViewCellHeight(W) : MyZarvChoseCell::setMyZarvChoseCellHeightWithArray(chips);
+        },
+        .cell = [&items, &chips, delegate = fnd::weakSelfAs<MyZarvChoseCellDelegate>(this)](ui::TableView& table, ui::IndexPath path)
+            -> std::shared_ptr<ui::TableViewCell> {
+            if (items.size() == 0) return table.dequeue<NoZarvViewCell>(path);
+            auto cell = table.dequeue<MyZarvChoseCell>(path);
+            cell->setDelegate(delegate);
+            if (cell->btnArray().empty()) cell->setupMyZarvChoseCellWithArray(chips);
             return cell;
-        }
-        case kItems: {
-            auto cell = table.dequeue<MyZarvViewCell>(indexPath);
+        },
+        .select = [&items](ui::TableView&, ui::IndexPath) {
+            if (items.size() == 0) fnd::Log::info("还没有中Zarv过");
+        }};
+    TableSection itemRows{
+        .rows = [&items] { return static_cast<int64_t>((items.size() + 2) / 3); },
+        .height = [](int64_t, double W) { return MyZarvViewCell::setMyZarvViewCellWithArray(W); },
+        .cell = [&items](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell = table.dequeue<MyZarvViewCell>(path);
             auto three = fnd::Value::array();
-            for (size_t i = static_cast<size_t>(indexPath.row) * 3; i < zarvArray_.size() && three.size() < 3; ++i)
-                three.append(zarvArray_.at(i));
+            for (size_t i = static_cast<size_t>(path.row) * 3; i < items.size() && three.size() < 3; ++i) three.append(items.at(i));
             cell->setupMyZarvViewCellWithArray(three);
             return cell;
-        }
-        case kOpenAll: {
-            return dequeueFilled<OpenAllViewCell>(table, indexPath, &OpenAllViewCell::setAllBtnClick,
-                                                  fnd::bindWeak(this, &NewZarvController::openAll));
-        }
-        case kRanking: return table.dequeue<RankingViewCell>(indexPath);
-        default:
-            if (indexPath.row == 0) return table.dequeue<ZarvTitleCell>(indexPath);
-            return table.dequeue<ZarvGoodsCell>(indexPath);
-    }
-}
-
-double NewZarvController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-        case kHead: return ZarvHeadCell::setZarvHeadCellHeight(table.bounds().width());
-        case kChose:
-            return zarvArray_.size() == 0 ? NoZarvViewCell::setNoZarvViewCellHeight(table.bounds().width())
-                                          : MyZarvChoseCell::setMyZarvChoseCellHeightWithArray(chipArray_);
-        case kItems: return MyZarvViewCell::setMyZarvViewCellWithArray(table.bounds().width());
-        case kOpenAll: return 50;
-        case kRanking: return RankingViewCell::setRankingViewCellHeight();
-        default: return indexPath.row == 0 ? 60 : ZarvGoodsCell::setZarvGoodsCellHeight();
-    }
-}
-
-void NewZarvController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.section == kHead) fnd::Log::info("这是首图");
-    else if (indexPath.section == kChose && zarvArray_.size() == 0) fnd::Log::info("还没有中Zarv过");
-    else if (indexPath.section == kRanking) fnd::Log::info("这是本周中Zarv排行");
+        }};
+    TableSection openAll{
+        .rows = [&items, &total] { return static_cast<int64_t>(items.size()) < total ? int64_t{1} : 0; },
+        .height = [](int64_t, double) { return 50.0; },
+        .cell = [open = fnd::bindWeak(this, &NewZarvController::openAll)](ui::TableView& table, ui::IndexPath path)
+            -> std::shared_ptr<ui::TableViewCell> { return dequeueFilled<OpenAllViewCell>(table, path, &OpenAllViewCell::setAllBtnClick, open); }};
+    TableSection ranking{.height = [](int64_t, double) { return RankingViewCell::setRankingViewCellHeight(); },
+                         .cell = plain<RankingViewCell>(),
+                         .select = logging("这是本周中Zarv排行")};
+    TableSection goods{
+        .rows = [] { return int64_t{4}; },
+        .height = [](int64_t row, double) { return row == 0 ? 60.0 : ZarvGoodsCell::setZarvGoodsCellHeight(); },
+        .cell = [](ui::TableView& table, ui::IndexPath path) {
+            return path.row == 0 ? plain<ZarvTitleCell>()(table, path) : plain<ZarvGoodsCell>()(table, path);
+        }};
+    return SectionList::make({headSection, chose, itemRows, openAll, ranking, goods});
 }
 
 void NewZarvController::openAll() {
@@ -130,12 +134,12 @@ void NewZarvController::mainTabBarSelectAgain() {
 }
 
 void NewZarvController::btnLeft() {
-    pushOnTabBar(Routes::ask(Routes::shared().goodsDetailPage, kSampleGoodsId));
+    pushOnTabBar(AppEnvironment::current().mallRoutes().goodsDetailPage(kSampleGoodsId));
 }
 
 void NewZarvController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushOnTabBar(Routes::ask(Routes::shared().messageCentre));
+    pushOnTabBar(AppEnvironment::current().messageRoutes().messageCentre());
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "Zarv页进入", "进入来源");
     });

@@ -13,6 +13,7 @@
 namespace zarv {
 
 class QAVTableView;
+class SectionList;
 
 // "中Zarv", a tab-root page of the items a user is hooked on: the head picture, the chip bar (or
 // the placeholder of a user without hooked items), the hooked items in rows of three, the row
@@ -22,7 +23,6 @@ class QAVTableView;
 class NewZarvController : public QAVBaseViewController,
                           public MainTabBarPage,
                           public QAVTableViewRefreshDelegate,
-                          public ui::TableViewDataSource,
                           public MyZarvChoseCellDelegate {
 public:
     NewZarvController();
@@ -37,24 +37,21 @@ public:
     // The message centre, behind the login gate.
     void btnRight() override;
 
-    int64_t numberOfSections(ui::TableView&) override { return 6; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-
     // The hooked items shown (item records with `name` and `head`) and how many there are in all.
     const fnd::Value& zarvArray() const { return zarvArray_; }
     int32_t total() const { return total_; }
     void setTotal(int32_t total) { total_ = total; }
 
 private:
+    // The head picture, the chips, the items three a row, "查看全部", the ranking, the goods.
+    std::shared_ptr<SectionList> makeSections();
     void openAll();
 
     fnd::Value zarvArray_ = fnd::Value::array();
     fnd::Value chipArray_ = fnd::Value::array();
     fnd::Value headDic_;
     int32_t total_ = 0;
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> tableView_;
 };
 

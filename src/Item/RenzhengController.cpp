@@ -2,7 +2,8 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
@@ -43,7 +44,7 @@ double RenzhengController::heightForRow(ui::TableView& table, ui::IndexPath path
 void RenzhengController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     const fnd::Value post = safeObjectAtIndex(rows(), static_cast<size_t>(path.row));
     if (post.isNilOrNull()) return;
-    push(Routes::ask(Routes::shared().postPageOf, post, kFromRenzheng, false));
+    push(AppEnvironment::current().postRoutes().postPageOf(Post(post), kFromRenzheng, false));
 }
 
 }  // namespace zarv

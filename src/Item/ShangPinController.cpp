@@ -10,7 +10,10 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ItemRoutes.h"
+#include "Core/MallRoutes.h"
+#include "Core/PostPageRoutes.h"
 #include "Item/HeadViewCell.h"
 #include "Item/ImageCell.h"
 #include "Item/RenzhengController.h"
@@ -21,6 +24,7 @@
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/PostBodyRows.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Core/VOZedorProduct.h"
 #include "Core/PostBlock.h"
 #include "Core/QAVImageModel.h"
@@ -75,7 +79,8 @@ void ShangPinController::viewDidLoad() {
     view()->setBackgroundColor(Palette::pageBackground);
 
     // The refresh owner's clear background shows the page's own through the table.
-    tableView_ = pageTable(*this, {.id = "tableView", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}});
+    sections_ = makeSections();
+    tableView_ = pageTable(*this, {.id = "tableView", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}, .sections = sections_});
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell>(*tableView_);
     PostBodyRows::registerCells(*tableView_);
 
@@ -144,19 +149,6 @@ void ShangPinController::updateShouCangTitle() { fenxiangCell_->shouCangBtn()->s
 
 // --- table
 
-int64_t ShangPinController::numberOfRows(ui::TableView&, int64_t section) {
-    switch (section) {
-    case kHeadSection: return 1;
-    case kBodySection: return static_cast<int64_t>(ti_.size());
-    case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? 1 : 0;
-    case kRecommendSection: {
-        const int64_t n = static_cast<int64_t>(push_.size());
-        return n == 0 ? 0 : n / 2 + n % 2 + 1;
-    }
-    default: return 0;
-    }
-}
-
 int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock, double W) {
     switch (bodyKind(block)) {
     case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block, W));
@@ -167,45 +159,52 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
     return 0;
 }
 
-double ShangPinController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-    const double W = table.bounds().width();
-    switch (path.section) {
-    case kHeadSection: return HeadViewCell::headViewHeight(Goods(pinfo_), W);
-    case kBodySection: {
-        const size_t i = static_cast<size_t>(path.row);
-        return bodyRowHeight(PostBlock(safeObjectAtIndex(ti_, i)), PostBlock(safeObjectAtIndex(ti_, i + 1)), W);
-    }
-    case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0;
-    case kRecommendSection: return path.row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(W);
-    default: return 0;
-    }
-}
-
-std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    switch (path.section) {
-    case kHeadSection: {
-        headRow_ = table.dequeue<HeadViewCell>(path);
-        headRow_->setupHeadViewCell(Goods(pinfo_));
-        if (firstImageView_ && pinfo_.isDictionary())
-            firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(Goods(pinfo_).pic().value()));
-        return headRow_;
-    }
-    case kBodySection: return bodyCell(table, path);
-    case kUsersSection: {
-        auto cell = table.dequeue<RenZhengCell>(path);
-        cell->setUpRenZhengCell(Goods(pinfo_));
-        cell->setDelegate(fnd::weakSelfAs<RenZhengCellDelegate>(this));
-        return cell;
-    }
-    default: {
-        if (path.row == 0) return table.dequeue<TuijianHeadCell>(path);
-        auto cell = table.dequeue<TuiJianCell>(path);
-        const size_t first = static_cast<size_t>(2 * path.row - 2);
-        cell->setUpTuijianWithDict(safeObjectAtIndex(push_, first), safeObjectAtIndex(push_, first + 1));
-        cell->setDelegate(fnd::weakSelfAs<TuiJianCellDelegate>(this));
-        return cell;
-    }
-    }
+std::shared_ptr<SectionList> ShangPinController::makeSections() {
+    using Self = ShangPinController;
+    const fnd::Value &goods = pinfo_, &body = ti_, &recommended = push_;
+    TableSection head{.height = [&goods](int64_t, double W) { return HeadViewCell::headViewHeight(Goods(goods), W); },
+                      .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                          self.headRow_ = table.dequeue<HeadViewCell>(path);
+                          self.headRow_->setupHeadViewCell(Goods(self.pinfo_));
+                          if (self.firstImageView_ && self.pinfo_.isDictionary())
+                              self.firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(Goods(self.pinfo_).pic().value()));
+                          return self.headRow_;
+                      })};
+    TableSection description{
+        .rows = [&body] { return static_cast<int64_t>(body.size()); },
+        .height = [&body](int64_t row, double W) {
+            const size_t i = static_cast<size_t>(row);
+            return static_cast<double>(bodyRowHeight(PostBlock(safeObjectAtIndex(body, i)), PostBlock(safeObjectAtIndex(body, i + 1)), W));
+        },
+        .cell = fnd::bindWeak(this, &Self::bodyCell),
+        .select = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath path) {
+            self.bodyRowTapped(PostBlock(safeObjectAtIndex(self.ti_, static_cast<size_t>(path.row))));
+        })};
+    TableSection users{.rows = [&goods] { return Goods(goods).hasVerifiedUsers() ? int64_t{1} : 0; },
+                       .height = [&goods](int64_t, double W) { return Goods(goods).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0; },
+                       .cell = [&goods, delegate = fnd::weakSelfAs<RenZhengCellDelegate>(this)](ui::TableView& table, ui::IndexPath path)
+                           -> std::shared_ptr<ui::TableViewCell> {
+                           auto cell = table.dequeue<RenZhengCell>(path);
+                           cell->setUpRenZhengCell(Goods(goods));
+                           cell->setDelegate(delegate);
+                           return cell;
+                       }};
+    TableSection recommend{
+        .rows = [&recommended] {
+            const int64_t n = static_cast<int64_t>(recommended.size());
+            return n == 0 ? 0 : n / 2 + n % 2 + 1;
+        },
+        .height = [](int64_t row, double W) { return row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(W); },
+        .cell = [&recommended, delegate = fnd::weakSelfAs<TuiJianCellDelegate>(this)](ui::TableView& table, ui::IndexPath path)
+            -> std::shared_ptr<ui::TableViewCell> {
+            if (path.row == 0) return table.dequeue<TuijianHeadCell>(path);
+            auto cell = table.dequeue<TuiJianCell>(path);
+            const size_t first = static_cast<size_t>(2 * path.row - 2);
+            cell->setUpTuijianWithDict(safeObjectAtIndex(recommended, first), safeObjectAtIndex(recommended, first + 1));
+            cell->setDelegate(delegate);
+            return cell;
+        }};
+    return SectionList::make({head, description, users, recommend});
 }
 
 // A row of the goods' description: text, picture, video, goods or a linked post.
@@ -221,11 +220,6 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& t
         return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, PostBlock(unknownBlockText()));
     }
     return nullptr;
-}
-
-void ShangPinController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    if (path.section != kBodySection) return;
-    bodyRowTapped(PostBlock(safeObjectAtIndex(ti_, static_cast<size_t>(path.row))));
 }
 
 void ShangPinController::bodyRowTapped(const PostBlock& block) {
@@ -264,7 +258,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
     case BlockKind::LinkedPost: {
         const Post topic = block.linkedPost();
         if (!present(topic.value())) return;
-        if (auto page = Routes::ask(Routes::shared().postPage, topic.id(), kFromShangPin, false)) QAVBaseViewController::push(page);
+        if (auto page = AppEnvironment::current().postRoutes().postPage(topic.id(), kFromShangPin, false)) QAVBaseViewController::push(page);
         return;
     }
     default: VOZedor::goToAppStore(); return;
@@ -273,7 +267,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
 
 void ShangPinController::buyNow(const fnd::Value& goods) {
     if (!QAVLoginUtil::getLoginState()) return;
-    Routes::ask(Routes::shared().buySheet, shared_from_this(), goods, kFromShangPin);
+    AppEnvironment::current().mallRoutes().buySheet(shared_from_this(), Goods(goods), kFromShangPin);
 }
 
 // --- the bar, the users row, the tiles
@@ -316,7 +310,7 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     VOZedorProduct::productJumpTypeMessage(
         pinfo_, shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
-            Routes::ask(Routes::shared().goodsPageFromPost, page, self.topicID_);
+            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.topicID_);
             self.QAVBaseViewController::push(page);
         }));
 }

@@ -21,6 +21,7 @@ namespace zarv {
 
 class HeadViewCell;
 class QAVTableView;
+class SectionList;
 class TagImageView;
 
 // The goods editorial page: the head (picture, title, price, store), the editorial body (texts,
@@ -29,7 +30,6 @@ class TagImageView;
 class ShangPinController : public QAVBaseViewController,
                            public TagMoveTransitionProtocol,
                            public QAVTableViewRefreshDelegate,
-                           public ui::TableViewDataSource,
                            public FenxiangCelldelegate,
                            public RenZhengCellDelegate,
                            public TuiJianCellDelegate {
@@ -60,11 +60,6 @@ public:
     std::shared_ptr<TagImageView> firstImageView();
 
     // Table.
-    int64_t numberOfSections(ui::TableView&) override { return 4; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
-    double heightForRow(ui::TableView&, ui::IndexPath path) override;
-    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
     // The bar, the users row and the recommendation tiles.
     void fenXiangCell(FenxiangCell&, ui::View& fenXiangView) override;
@@ -87,6 +82,8 @@ public:
 
 private:
     void infoArrived(const fnd::Value& data);
+    // The head, the description's blocks, the verified users, the recommended goods two a row.
+    std::shared_ptr<SectionList> makeSections();
     std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& table, ui::IndexPath path);
     void collectAnswered(bool added);
     void shareTo(int64_t snsType);
@@ -106,6 +103,7 @@ private:
     bool iscoll_ = false;
     bool collecting_ = false;
 
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> tableView_;
     std::shared_ptr<HeadViewCell> headRow_;
     std::shared_ptr<FenxiangCell> fenxiangCell_;

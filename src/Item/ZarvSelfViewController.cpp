@@ -15,7 +15,11 @@
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
 #include "Widgets/ZoomTopicCell.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/CircleRoutes.h"
+#include "Core/HomeRoutes.h"
+#include "Core/PostPageRoutes.h"
+#include "Core/ProfileRoutes.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Widgets/Palette.h"
@@ -256,7 +260,7 @@ void ZarvSelfViewController::fillCommunity() {
 
 void ZarvSelfViewController::communityTapped() {
     if (!communityDic_.isDictionary()) return;
-    push(Routes::ask(Routes::shared().circlePage, communityDic_));
+    push(AppEnvironment::current().circleRoutes().circlePage(ZoomSummary(communityDic_)));
 }
 
 void ZarvSelfViewController::setupAttention() {
@@ -377,7 +381,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         cell->setupZoomTopicCell(Post(record), false, bottomLine, more);
         cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const User& user) {
-            self.push(Routes::ask(Routes::shared().userPage, user.uid()));
+            self.push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
         }));
         fnd::Value word = inGroup ? shownGroup(section).word : fnd::Value();
         cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {
@@ -416,7 +420,7 @@ void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPat
     const fnd::Value& record = section > 0 ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
                                            : shownList().at(static_cast<size_t>(row));
     if (showLeft_) {
-        push(Routes::ask(Routes::shared().postPage, Post(record).id(), kFromItemPage, false));
+        push(AppEnvironment::current().postRoutes().postPage(Post(record).id(), kFromItemPage, false));
         return;
     }
     VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, &ZarvSelfViewController::push));
@@ -425,7 +429,7 @@ void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPat
 void ZarvSelfViewController::openWordPosts(const fnd::Value& word) {
     const fnd::Value copy = word.isDictionary() ? word.mutableCopy() : fnd::Value::dictionary();
     safeSetObject(copy, articleId_, "articleid");
-    push(Routes::ask(Routes::shared().postListPage, kTopicListOfArticleWord, 0, copy));
+    push(AppEnvironment::current().homeRoutes().postListPage(kTopicListOfArticleWord, 0, PostListAttribute(copy)));
 }
 
 void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {

@@ -7,7 +7,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/OrderRoutes.h"
 #include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -117,7 +118,7 @@ void BusinessGoodsSelectView::confirmBtnAction() {
         StoreBuyMessage message;
         message.storeId = Goods(buyMessage_).storeId();
         message.products.push_back({Sku(selectSkus_).id(), buyNumber_});
-        auto checkout = Routes::ask(Routes::shared().storesCheckoutPage, std::vector<StoreBuyMessage>{message});
+        auto checkout = AppEnvironment::current().orderRoutes().storesCheckoutPage(std::vector<StoreBuyMessage>{message});
         if (auto nav = page->navigationController(); nav && checkout) nav->pushViewController(checkout, true);
     }
     hiddenSelf();

@@ -4,6 +4,11 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
+#include "Core/AppEnvironment.h"
+#include "Core/HomeRoutes.h"
+#include "Core/ItemRoutes.h"
+#include "Core/MessageRoutes.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Mall/NewShopViewCell.h"
@@ -24,15 +29,15 @@ void NewShopLinks::wire(NewShopViewCell& cell) const {
 void NewShopLinks::openPicture(int32_t f, int64_t idNum) const {
     switch (f) {
     case 1: {
-        page_->pushOnTabBar(Routes::ask(Routes::shared().postPage, idNum, 0, true));
+        page_->pushOnTabBar(AppEnvironment::current().postRoutes().postPage(idNum, 0, true));
         return;
     }
     case 2: {
-        page_->pushOnTabBar(Routes::ask(Routes::shared().topicSpecialPage, idNum));
+        page_->pushOnTabBar(AppEnvironment::current().homeRoutes().topicSpecialPage(idNum));
         return;
     }
     case 3: {
-        page_->pushOnTabBar(Routes::ask(Routes::shared().videoPostPage, idNum, std::string(), 0));
+        page_->pushOnTabBar(AppEnvironment::current().postRoutes().videoPostPage(idNum, std::string(), 0));
         return;
     }
     default: return;
@@ -40,12 +45,12 @@ void NewShopLinks::openPicture(int32_t f, int64_t idNum) const {
 }
 
 void NewShopLinks::openSearch() const {
-    page_->pushOnTabBar(Routes::ask(Routes::shared().searchPage, Routes::SearchScope::Mall));
+    page_->pushOnTabBar(AppEnvironment::current().itemRoutes().searchPage(Routes::SearchScope::Mall));
 }
 
 void NewShopLinks::openMessageCentre() const {
     if (!QAVLoginUtil::getLoginState()) return;
-    page_->pushOnTabBar(Routes::ask(Routes::shared().messageCentre));
+    page_->pushOnTabBar(AppEnvironment::current().messageRoutes().messageCentre());
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         fnd::Value shared = attributes;
         shared.set("进入来源", fnd::Value("Zarv页进入"));

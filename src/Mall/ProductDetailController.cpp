@@ -11,7 +11,9 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ItemRoutes.h"
+#include "Core/ProfileRoutes.h"
 #include "Widgets/MainImageCell.h"
 #include "Mall/EvaluationCell.h"
 #include "Mall/FirstEvaluationCell.h"
@@ -29,6 +31,7 @@
 #include "Widgets/PostBodyRows.h"
 #include "Core/PostRoutes.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
@@ -133,7 +136,9 @@ void ProductDetailController::buildFootBar() {
 }
 
 void ProductDetailController::setCells() {
+    sections_ = makeSections();
     myTableView_ = pageTable(*this, {.id = "tableView",
+                                     .sections = sections_,
                                      .insetTop = static_cast<int32_t>(kProductDetailTopBarHeight),
                                      .insetBottom = static_cast<int32_t>(kFootBarHeight),
                                      .startAtTop = true});
@@ -203,23 +208,66 @@ void ProductDetailController::setupClose(int64_t v) {
 
 // --- table
 
-int64_t ProductDetailController::numberOfRows(ui::TableView&, int64_t section) {
-    switch (section) {
-    case kSectionPictures:
-    case kSectionInfo:
-    case kSectionStore: return 1;
-    case kSectionReviews: return arrayCount(evaluationArray_) >= 2 ? 2 : 1;
-    case kSectionTab:
-        switch (typeNum_) {
-        case kTabDetails: {
-            const size_t n = arrayCount(detailArray_);
-            return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
-        }
-        case kTabPosts: return static_cast<int64_t>((arrayCount(topicArray_) + 1) / 2);
-        default: return static_cast<int64_t>((arrayCount(productArray_) + 1) / 2);
-        }
-    default: return 0;
-    }
+std::shared_ptr<SectionList> ProductDetailController::makeSections() {
+    using Self = ProductDetailController;
+    const fnd::Value& product = productMessage_;
+    auto noHeader = [](double) { return 0.0; };
+    auto plainCell = [](ui::TableView& table, ui::IndexPath) {
+        auto cell = table.dequeueReusableCell(kProductDetailPlainCell);
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        return cell;
+    };
+    TableSection pictures{.height = [](int64_t, double) { return 0.0; },
+                          .cell = plainCell,
+                          .headerHeight = [](double W) { return W; },
+                          .header = fnd::bindWeak(this, &Self::carouselHeader)};
+    TableSection info{.height = [&product](int64_t, double W) { return ProductMgeCell::setProductMgeCellHeightWithDict(Goods(product), W); },
+                      .cell = [&product](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                          return dequeueFilled<ProductMgeCell>(table, path, &ProductMgeCell::setProductMgeCellWithDict, Goods(product));
+                      },
+                      .headerHeight = noHeader};
+    TableSection reviews{
+        .rows = fnd::bindWeak(this, [](Self& self) { return arrayCount(self.evaluationArray_) >= 2 ? int64_t{2} : 1; }),
+        .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) {
+            const size_t n = arrayCount(self.evaluationArray_);
+            if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
+            if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(Review(safeObjectAtIndex(self.evaluationArray_, 0)), W);
+            return EvaluationCell::setEvaluationCellHeightWithDict(Review(safeObjectAtIndex(self.evaluationArray_, 1)), n != 2, W);
+        }),
+        .cell = fnd::bindWeak(this, &Self::reviewsCell),
+        .headerHeight = noHeader};
+    TableSection store{.height = [](int64_t, double) { return StoreViewCell::setStoreViewCellHeight(); },
+                       .cell = [&product, open = fnd::bindWeak(this, &Self::openStore)](ui::TableView& table, ui::IndexPath path)
+                           -> std::shared_ptr<ui::TableViewCell> {
+                           auto cell = table.dequeue<StoreViewCell>(path);
+                           cell->setStoreViewCellWithDict(Goods(product));
+                           cell->setGetInShopBlock(open);
+                           return cell;
+                       },
+                       .headerHeight = noHeader};
+    TableSection tab{
+        .rows = fnd::bindWeak(this, [](Self& self) -> int64_t {
+            switch (self.typeNum_) {
+            case kTabDetails: {
+                const size_t n = arrayCount(self.detailArray_);
+                return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
+            }
+            case kTabPosts: return static_cast<int64_t>((arrayCount(self.topicArray_) + 1) / 2);
+            default: return static_cast<int64_t>((arrayCount(self.productArray_) + 1) / 2);
+            }
+        }),
+        .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) -> double {
+            switch (self.typeNum_) {
+            case kTabDetails: return self.detailRowHeight(static_cast<size_t>(row));
+            case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(W);
+            default: return ShopProductCell::setShopProductCellHeight(W);
+            }
+        }),
+        .cell = fnd::bindWeak(this, &Self::tabCell),
+        .select = fnd::bindWeak(this, &Self::tabRowTapped),
+        .headerHeight = [](double) { return static_cast<double>(ProductPageTaBar::kHeight); },
+        .header = fnd::bindWeak(this, &Self::tabBarHeader)};
+    return SectionList::make({pictures, info, reviews, store, tab}, {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
 fnd::Value ProductDetailController::detailBlock(size_t index) const { return safeObjectAtIndex(detailArray_, index); }
@@ -230,29 +278,6 @@ int32_t ProductDetailController::detailRowHeight(size_t row) const {
     const double W = myTableView_->bounds().width();
     if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
     return PostBodyRows::height(block, PostBlock(detailBlock(row)), W);
-}
-
-double ProductDetailController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    const double W = table.bounds().width();
-    switch (indexPath.section) {
-    case kSectionPictures: return 0;
-    case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(Goods(productMessage_), W);
-    case kSectionReviews: {
-        const size_t n = arrayCount(evaluationArray_);
-        if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
-        if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(Review(safeObjectAtIndex(evaluationArray_, 0)), W);
-        return EvaluationCell::setEvaluationCellHeightWithDict(Review(safeObjectAtIndex(evaluationArray_, 1)), n != 2, W);
-    }
-    case kSectionStore: return StoreViewCell::setStoreViewCellHeight();
-    case kSectionTab:
-        switch (typeNum_) {
-        case kTabDetails: return detailRowHeight(row);
-        case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(W);
-        default: return ShopProductCell::setShopProductCellHeight(W);
-        }
-    default: return 0;
-    }
 }
 
 std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::TableView& tableView, ui::IndexPath path) {
@@ -274,40 +299,21 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
     return PostBodyRows::cell(tableView, path, block, actions);
 }
 
-std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+// A row of the tab shown: the details' blocks, the related posts two a row, or the store's goods
+// two a row.
+std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableView& tableView, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
-    switch (indexPath.section) {
-    case kSectionInfo: {
-        auto cell = tableView.dequeue<ProductMgeCell>(indexPath);
-        cell->setProductMgeCellWithDict(Goods(productMessage_));
+    if (typeNum_ == kTabDetails) return detailCell(tableView, indexPath);
+    if (typeNum_ == kTabPosts) {
+        auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
+        cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(topicArray_, 2 * row), safeObjectAtIndex(topicArray_, 2 * row + 1));
+        cell->setActionOtherTopicBtn(
+            fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& topic) { self.openRelatedTopic(Post(topic)); }));
         return cell;
     }
-    case kSectionReviews: return reviewsCell(tableView, indexPath);
-    case kSectionStore: {
-        auto cell = tableView.dequeue<StoreViewCell>(indexPath);
-        cell->setStoreViewCellWithDict(Goods(productMessage_));
-        cell->setGetInShopBlock(
-            fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& store) { self.openStore(store); }));
-        return cell;
-    }
-    case kSectionTab:
-        if (typeNum_ == kTabDetails) return detailCell(tableView, indexPath);
-        if (typeNum_ == kTabPosts) {
-            auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
-            cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(topicArray_, 2 * row), safeObjectAtIndex(topicArray_, 2 * row + 1));
-            cell->setActionOtherTopicBtn(
-                fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& topic) { self.openRelatedTopic(Post(topic)); }));
-            return cell;
-        } else {
-            auto cell = tableView.dequeue<ShopProductCell>(indexPath);
-            cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, 2 * row), safeObjectAtIndex(productArray_, 2 * row + 1));
-            cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
-            return cell;
-        }
-    default: break;
-    }
-    auto cell = tableView.dequeueReusableCell(kProductDetailPlainCell);
-    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    auto cell = tableView.dequeue<ShopProductCell>(indexPath);
+    cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, 2 * row), safeObjectAtIndex(productArray_, 2 * row + 1));
+    cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
     return cell;
 }
 
@@ -331,12 +337,6 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::reviewsCell(ui::Tabl
     return cell;
 }
 
-double ProductDetailController::heightForHeader(ui::TableView& tableView, int64_t section) {
-    if (section == kSectionPictures) return tableView.bounds().width();
-    if (section == kSectionTab) return ProductPageTaBar::kHeight;
-    return 0;
-}
-
 std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     if (carouselHeader_) return carouselHeader_;
     const double W = myTableView_->bounds().width();
@@ -353,11 +353,9 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     return carouselHeader_;
 }
 
-std::shared_ptr<ui::View> ProductDetailController::viewForHeader(ui::TableView& tableView, int64_t section) {
-    if (section == kSectionPictures) return carouselHeader();
-    if (section != kSectionTab) return nullptr;
+std::shared_ptr<ui::View> ProductDetailController::tabBarHeader() {
     if (!taBar_) {
-        taBar_ = ProductPageTaBar::productPageTaBar(tableView.bounds().width());
+        taBar_ = ProductPageTaBar::productPageTaBar(myTableView_->bounds().width());
         taBar_->setAccessibilityIdentifier("tabBar");
         taBar_->setDelegate(fnd::weakSelfAs<ProductPageTaBarDelegate>(this));
     }
@@ -399,9 +397,8 @@ std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfBannerVie
     return ui::Image::named("默认图500.png");
 }
 
-void ProductDetailController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    if (indexPath.section != kSectionTab || typeNum_ != kTabDetails || indexPath.row < 1) return;
+void ProductDetailController::tabRowTapped(ui::TableView&, ui::IndexPath indexPath) {
+    if (typeNum_ != kTabDetails || indexPath.row < 1) return;
     const PostBlock block(detailBlock(static_cast<size_t>(indexPath.row) - 1));
     if (block.kind() != BlockKind::Goods) return;
     const fnd::Value product = block.product();
@@ -451,7 +448,7 @@ void ProductDetailController::openReviews(int64_t productId) {
 
 void ProductDetailController::openUser(int64_t uid) {
     if (uid == QAVLoginUtil::selfUid()) return;
-    push(Routes::ask(Routes::shared().userPage, uid));
+    push(AppEnvironment::current().profileRoutes().userPage(uid));
 }
 
 void ProductDetailController::openRelatedTopic(const Post& topic) {
@@ -478,7 +475,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     VOZedorProduct::productJumpTypeMessage(
         productMessage_, shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
-            Routes::ask(Routes::shared().goodsPageFromPost, page, self.productId_);
+            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.productId_);
             self.push(page);
         }));
 }

@@ -24,6 +24,7 @@ namespace zarv {
 class LoopSlideView;
 class ProductPageTaBar;
 class QAVTableView;
+class SectionList;
 
 // The page of one store goods: a square picture carousel, the goods' name, price and stock, its
 // first reviews, its store, and under a three-tab bar its illustrated description, related posts
@@ -35,7 +36,6 @@ class QAVTableView;
 // 4 the tab's rows.
 class ProductDetailController : public QAVBaseViewController,
                                 public QAVTableViewRefreshDelegate,
-                                public ui::TableViewDataSource,
                                 public LoopSlideViewDataource,
                                 public LoopSlideViewDelegate,
                                 public ProductPageTaBarDelegate,
@@ -82,15 +82,6 @@ public:
     std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView& view, size_t slot) override;
 
     // Table.
-    int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath indexPath) override { return heightForRow(t, indexPath); }
-    std::shared_ptr<ui::View> viewForHeader(ui::TableView& tableView, int64_t section) override;
-    double heightForHeader(ui::TableView& tableView, int64_t section) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
 
     // The height of row r of the details tab (row 0 the spacer, row r block r − 1).
     int32_t detailRowHeight(size_t row) const;
@@ -137,6 +128,11 @@ private:
     std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);
     std::shared_ptr<ui::TableViewCell> reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath);
     std::shared_ptr<ui::View> carouselHeader();
+    // The carousel's, the information's, the reviews', the store's and the tabs' sections.
+    std::shared_ptr<SectionList> makeSections();
+    std::shared_ptr<ui::TableViewCell> tabCell(ui::TableView& tableView, ui::IndexPath indexPath);
+    void tabRowTapped(ui::TableView& tableView, ui::IndexPath indexPath);
+    std::shared_ptr<ui::View> tabBarHeader();
 
     int64_t productId_ = 0;
     fnd::Value productMessage_ = fnd::Value::dict({});
@@ -157,6 +153,7 @@ private:
     int64_t leftNum_ = 0;
     double addBtnConstraint_ = 30;
 
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> carouselHeader_;
     std::shared_ptr<LoopSlideView> loopSlideView_;

@@ -8,7 +8,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/CartLine.h"
-#include "Core/Routes.h"
+#include "Core/OrderRoutes.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShoppingCartGoodsCell.h"
@@ -35,26 +35,19 @@ constexpr int32_t kShoppingCartPageSize = 10;
 constexpr double kShoppingCartFootHeight = 50;
 
 // A list from a reply: an editable copy without null entries.
-fnd::Value withoutNulls(const fnd::Value& list) {
+fnd::Value listOf(const fnd::Value& data, std::string_view key) {
+    const fnd::Value list = safeObjectForKey(data, key);
     fnd::Value out = fnd::Value::array();
     for (size_t i = 0; i < list.size(); ++i)
         if (!list.at(i).isNilOrNull()) out.append(list.at(i));
     return out;
 }
 
-fnd::Value listOf(const fnd::Value& data, std::string_view key) { return withoutNulls(safeObjectForKey(data, key)); }
-
 std::string idKey(int64_t id) { return std::to_string(id); }
-
-// A cart line's choices as the stored selection keeps them.
-fnd::Value storedChoice(const CartLine& line) {
-    return fnd::Value::dict({{"select", line.select()}, {"pnum", line.pnum()}});
-}
 
 }  // namespace
 
-ShoppingCartViewController::ShoppingCartViewController()
-    : shoppingCartMessageArray_(fnd::Value::array()), invalidCarMessageAttay_(fnd::Value::array()) {}
+ShoppingCartViewController::ShoppingCartViewController() : invalidCarMessageAttay_(fnd::Value::array()) {}
 
 ShoppingCartViewController::~ShoppingCartViewController() = default;
 
@@ -74,6 +67,8 @@ std::string ShoppingCartViewController::storeDeleteIds(const fnd::Value& store) 
 
 void ShoppingCartViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
+    cart_ = ShoppingCartModel(AppEnvironment::current().defaults(), &ShoppingCartViewController::selectionKey);
+    cart_.setObserver(fnd::bindWeak(this, &ShoppingCartViewController::updateAllShoppingCartMessage));
     if (auto bar = setupLightBar("我的购物车")) {
         bar->setupRightStr("编辑");
         bar->setupRightEnabled(true);
@@ -96,7 +91,6 @@ void ShoppingCartViewController::viewDidLoad() {
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
                              {.waiting = {"暂无商品", "快去疯狂采购吧"}, .look = EmptyState::Look::Plain});
     emptyState_.begin();
-    checkAll_ = false;
     setupAllPriceNumber();
 }
 
@@ -129,7 +123,7 @@ void ShoppingCartViewController::viewWillDisappear(bool animated) {
         myTableView_->setEditing(false, false);
         myTableView_->reloadData();
     }
-    pruneSelection();
+    cart_.prune();
 }
 
 void ShoppingCartViewController::endEditing() {
@@ -173,14 +167,14 @@ void ShoppingCartViewController::footerRereshing() {
     }));
     // A page counts only while the list it continues still ends where it was asked from (no
     // line was deleted meanwhile); otherwise it is dropped and the footer asks again.
-    const auto stores = static_cast<int64_t>(shoppingCartMessageArray_.size());
+    const auto stores = static_cast<int64_t>(cart_.stores().size());
     const auto invalid = static_cast<int64_t>(invalidCarMessageAttay_.size());
     if (stores < total_) {
         QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
             stores, kShoppingCartPageSize,
             ticket(fnd::bindWeak(this, [stores](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.nextPage_.cancel();
-                if (static_cast<int64_t>(self.shoppingCartMessageArray_.size()) == stores) self.storesArrived(data, true);
+                if (static_cast<int64_t>(self.cart_.stores().size()) == stores) self.storesArrived(data, true);
                 self.myTableView_->footerEndRefreshing();
             })),
             failed);
@@ -200,27 +194,24 @@ void ShoppingCartViewController::footerRereshing() {
 }
 
 void ShoppingCartViewController::storesArrived(const fnd::Value& data, bool append) {
-    const fnd::Value stores = listOf(data, "datas");
     const fnd::Value invalid = listOf(data, "exDatas");
     if (append) {
-        for (const auto& s : stores.items()) shoppingCartMessageArray_.append(s);
         for (const auto& g : invalid.items()) invalidCarMessageAttay_.append(g);
     } else {
-        shoppingCartMessageArray_ = stores;
         invalidCarMessageAttay_ = invalid;
     }
     total_ = intValueForKey(data, "total");
     exTotal_ = intValueForKey(data, "exTotal");
+    cart_.storesArrived(safeObjectForKey(data, "datas"), append);
     applyPagingRule();
-    setLocalShoppingMessage();
-    emptyState_.loaded(shoppingCartMessageArray_.size() == 0);
+    emptyState_.loaded(cart_.stores().size() == 0);
 }
 
 void ShoppingCartViewController::invalidArrived(const fnd::Value& data) {
     exTotal_ = intValueForKey(data, "exTotal");
     const fnd::Value invalid = listOf(data, "exDatas");
     const bool hadSection = invalidCarMessageAttay_.size() > 0;
-    const int64_t section = static_cast<int64_t>(shoppingCartMessageArray_.size());
+    const int64_t section = static_cast<int64_t>(cart_.stores().size());
     std::vector<ui::IndexPath> rows;
     for (const auto& g : invalid.items()) {
         rows.push_back(ui::IndexPath::forRow(static_cast<int64_t>(invalidCarMessageAttay_.size()), section));
@@ -233,79 +224,25 @@ void ShoppingCartViewController::invalidArrived(const fnd::Value& data) {
 
 void ShoppingCartViewController::applyPagingRule() {
     myTableView_->changeTotal(exTotal_ + total_,
-                              static_cast<uint64_t>(shoppingCartMessageArray_.size() + invalidCarMessageAttay_.size()));
+                              static_cast<uint64_t>(cart_.stores().size() + invalidCarMessageAttay_.size()));
 }
 
 // Selection --------------------------------------------------------------------------------------
 
-void ShoppingCartViewController::setLocalShoppingMessage() {
-    auto defaults = AppEnvironment::current().defaults();
-    fnd::Value stored = defaults->dictionaryForKey(selectionKey());
-    stored = stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
-    for (size_t i = 0; i < shoppingCartMessageArray_.size(); ++i) {
-        const fnd::Value store = shoppingCartMessageArray_.at(i).mutableCopy();
-        const fnd::Value products = withoutNulls(CartStore(store).products().value());
-        fnd::Value updated = fnd::Value::array();
-        for (const auto& item : products.items()) {
-            const CartLine goods(item.mutableCopy());
-            const std::string key = idKey(goods.buyCarId());
-            const CartLine saved(safeObjectForKey(stored, key));
-            if (saved.exists()) {
-                goods.setSelect(saved.select());
-                goods.setPnum(saved.pnum());
-            } else {
-                stored.set(key, storedChoice(goods));
-            }
-            updated.append(goods.value());
-        }
-        CartStore(store).setProducts(updated);
-        shoppingCartMessageArray_.mutableItems()[i] = store;
-    }
-    defaults->setObject(stored, selectionKey());
-    updateAllShoppingCartMessage();
-}
-
-void ShoppingCartViewController::pruneSelection() {
-    AppEnvironment::current().defaults()->removeObjectForKey(selectionKey());
-    setLocalShoppingMessage();
-}
-
-void ShoppingCartViewController::changeLocalShoppingMessage(const fnd::Value& goods) {
-    auto defaults = AppEnvironment::current().defaults();
-    fnd::Value stored = defaults->dictionaryForKey(selectionKey());
-    stored = stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
-    stored.set(idKey(CartLine(goods).buyCarId()), storedChoice(CartLine(goods)));
-    defaults->setObject(stored, selectionKey());
-}
-
 void ShoppingCartViewController::updateAllShoppingCartMessage() {
-    bool all = shoppingCartMessageArray_.size() > 0;
-    for (const auto& store : shoppingCartMessageArray_.items()) {
-        bool storeAll = true;
-        for (const CartLine goods : CartStore(store).products())
-            if (!goods.isSelected()) storeAll = false;
-        CartStore(store).setAllSelect(storeAll ? 1 : 0);
-        all = all && storeAll;
-    }
-    checkAll_ = all;
-    if (allSelectView_) allSelectView_->setBackgroundColor(checkAll_ ? rgb(255, 49, 0) : ui::Color::clear());
+    if (allSelectView_) allSelectView_->setBackgroundColor(cart_.checkAll() ? rgb(255, 49, 0) : ui::Color::clear());
     setupAllPriceNumber();
     if (myTableView_) myTableView_->reloadData();
 }
 
 void ShoppingCartViewController::setupAllPriceNumber() {
-    // Whole fen, added as 64-bit integers: no amount is rounded.
-    int64_t sum = 0;
-    for (const auto& store : shoppingCartMessageArray_.items()) {
-        for (const CartLine goods : CartStore(store).products())
-            if (goods.isSelected()) sum += goods.price() * goods.count();
-    }
-    if (sum != oldAllPrice_ && allPriceLab_) {
+    const int64_t sum = cart_.total();
+    if (sum != shownPrice_ && allPriceLab_) {
         allPriceLab_->setTransform(ui::AffineTransform::scale(1.1, 1.1));
         auto label = allPriceLab_;
         ui::Animation::animateWithDuration(0.3, 0, 0.9, 0.9, 0, [label] { label->setTransform(ui::AffineTransform::identity()); });
     }
-    oldAllPrice_ = sum;
+    shownPrice_ = sum;
     if (!allPriceLab_) return;
     ui::AttributedText text(totalText(sum), ui::TextAttributes::withFont(ui::Font::systemFont(14)));
     const auto small = ui::TextAttributes::withFont(ui::Font::systemFont(11));
@@ -315,49 +252,24 @@ void ShoppingCartViewController::setupAllPriceNumber() {
 }
 
 void ShoppingCartViewController::changeBuyMessage(const fnd::Value& goods, ui::IndexPath index) {
-    if (index.section < 0 || index.section >= static_cast<int64_t>(shoppingCartMessageArray_.size()) || index.row < 1) return;
-    const fnd::Value store = shoppingCartMessageArray_.at(static_cast<size_t>(index.section)).mutableCopy();
-    const fnd::Value products = CartStore(store).products().value().mutableCopy();
-    if (static_cast<size_t>(index.row - 1) >= products.size()) return;
-    products.mutableItems()[static_cast<size_t>(index.row - 1)] = goods.mutableCopy();
-    CartStore(store).setProducts(products);
-    shoppingCartMessageArray_.mutableItems()[static_cast<size_t>(index.section)] = store;
-    changeLocalShoppingMessage(goods);
-    updateAllShoppingCartMessage();
+    if (index.section < 0 || index.row < 1) return;
+    cart_.changeLine(static_cast<size_t>(index.section), static_cast<size_t>(index.row - 1), goods);
 }
 
 void ShoppingCartViewController::changeStoreMessage(const fnd::Value& header, ui::IndexPath index) {
-    if (index.section < 0 || index.section >= static_cast<int64_t>(shoppingCartMessageArray_.size())) return;
-    const int64_t allSelect = CartStore(header).allSelect();
-    const fnd::Value products =
-        CartStore(shoppingCartMessageArray_.at(static_cast<size_t>(index.section))).products().value().mutableCopy();
-    for (size_t i = 0; i < products.size(); ++i) {
-        const CartLine goods(products.at(i).mutableCopy());
-        goods.setSelect(allSelect);
-        changeBuyMessage(goods.value(), ui::IndexPath::forRow(static_cast<int64_t>(i) + 1, index.section));
-    }
+    if (index.section < 0) return;
+    cart_.selectStore(static_cast<size_t>(index.section), CartStore(header).allSelect());
 }
 
-void ShoppingCartViewController::checkAllSelectAction() {
-    const int next = checkAll_ ? 0 : 1;
-    for (size_t i = 0; i < shoppingCartMessageArray_.size(); ++i)
-        changeStoreMessage(fnd::Value::dict({{"allSelect", next}}), ui::IndexPath::forRow(0, static_cast<int64_t>(i)));
-}
+void ShoppingCartViewController::checkAllSelectAction() { cart_.toggleAll(); }
 
 void ShoppingCartViewController::gotoPayAction() {
-    std::vector<StoreBuyMessage> list;
-    for (const auto& store : shoppingCartMessageArray_.items()) {
-        StoreBuyMessage message;
-        message.storeId = CartStore(store).store().id();
-        for (const CartLine goods : CartStore(store).products())
-            if (goods.isSelected()) message.products.push_back({goods.skuId(), goods.pnum()});
-        if (!message.products.empty()) list.push_back(std::move(message));
-    }
+    std::vector<StoreBuyMessage> list = cart_.checkoutList();
     if (list.empty()) {
         showProgressViewWithText("未选择购买商品", kProgressError);
         return;
     }
-    auto checkout = Routes::ask(Routes::shared().storesCheckoutPage, std::move(list));
+    auto checkout = AppEnvironment::current().orderRoutes().storesCheckoutPage(std::move(list));
     push(checkout);
 }
 
@@ -373,16 +285,16 @@ void ShoppingCartViewController::btnRight() {
 // Table ------------------------------------------------------------------------------------------
 
 bool ShoppingCartViewController::isInvalidSection(int64_t section) const {
-    return section == static_cast<int64_t>(shoppingCartMessageArray_.size()) && invalidCarMessageAttay_.size() > 0;
+    return section == static_cast<int64_t>(cart_.stores().size()) && invalidCarMessageAttay_.size() > 0;
 }
 
 int64_t ShoppingCartViewController::numberOfSections(ui::TableView&) {
-    return static_cast<int64_t>(shoppingCartMessageArray_.size()) + (invalidCarMessageAttay_.size() > 0 ? 1 : 0);
+    return static_cast<int64_t>(cart_.stores().size()) + (invalidCarMessageAttay_.size() > 0 ? 1 : 0);
 }
 
 int64_t ShoppingCartViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (isInvalidSection(section)) return static_cast<int64_t>(invalidCarMessageAttay_.size());
-    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(section));
+    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(section));
     const size_t count = CartStore(store).products().size();
     return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
 }
@@ -393,7 +305,7 @@ double ShoppingCartViewController::heightForRow(ui::TableView& table, ui::IndexP
         return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(
             goods, indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size()), table.bounds().width());
     }
-    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
+    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(indexPath.section));
     if (!store.isDictionary()) return 0;
     if (indexPath.row == 0) return ShoppingCartStoreCell::kHeight;
     const RecordList<CartLine> products = CartStore(store).products();
@@ -411,7 +323,7 @@ std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::Ta
         if (indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size())) cell->isLastStoreGoods();
         return cell;
     }
-    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
+    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(indexPath.section));
     if (!store.isDictionary()) return std::make_shared<ui::TableViewCell>();
     if (indexPath.row == 0) {
         auto cell = tableView.dequeue<ShoppingCartStoreCell>(indexPath);
@@ -446,7 +358,7 @@ void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::Inde
         push(page);
         return;
     }
-    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
+    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(indexPath.section));
     if (!store.isDictionary()) return;
     if (indexPath.row == 0) {
         auto page = std::make_shared<ShopHomeController>();
@@ -473,10 +385,10 @@ void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableVie
         invalidCarMessageAttay_.removeAt(static_cast<size_t>(indexPath.row));
         if (only) myTableView_->deleteSections({indexPath.section}, ui::TableViewRowAnimation::Left);
         else myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
-        afterDeletion();
+        cart_.prune();
         return;
     }
-    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
+    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(indexPath.section));
     if (!store.isDictionary()) return;
     const fnd::Value products = CartStore(store).products().value();
     if (indexPath.row == 0) {
@@ -499,28 +411,20 @@ void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableVie
     const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
     if (!goods.isDictionary()) return;
     net->delBuyCar(idKey(CartLine(goods).buyCarId()), nullptr, nullptr);
-    const fnd::Value copy = store.mutableCopy();
-    const fnd::Value remaining = products.mutableCopy();
-    remaining.removeAt(static_cast<size_t>(indexPath.row - 1));
-    CartStore(copy).setProducts(remaining);
-    shoppingCartMessageArray_.mutableItems()[static_cast<size_t>(indexPath.section)] = copy;
+    cart_.removeLine(static_cast<size_t>(indexPath.section), static_cast<size_t>(indexPath.row - 1));
     myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
-    afterDeletion();
+    // The selection, the store toggles, select-all and the total follow the deletion at once.
+    cart_.prune();
 }
 
 void ShoppingCartViewController::deleteStoreIndexPath(int64_t section) {
-    if (section < 0 || section >= static_cast<int64_t>(shoppingCartMessageArray_.size())) return;
-    QAVNetworkUtil::sharedInstance()->delBuyCar(storeDeleteIds(shoppingCartMessageArray_.at(static_cast<size_t>(section))),
+    if (section < 0 || section >= static_cast<int64_t>(cart_.stores().size())) return;
+    QAVNetworkUtil::sharedInstance()->delBuyCar(storeDeleteIds(cart_.stores().at(static_cast<size_t>(section))),
                                                 nullptr, nullptr);
-    shoppingCartMessageArray_.removeAt(static_cast<size_t>(section));
+    cart_.removeStore(static_cast<size_t>(section));
     myTableView_->deleteSections({section}, ui::TableViewRowAnimation::Left);
-    emptyState_.changed(shoppingCartMessageArray_.size() == 0);
-    afterDeletion();
-}
-
-void ShoppingCartViewController::afterDeletion() {
-    // The selection, the store toggles, select-all and the total follow the deletion at once.
-    pruneSelection();
+    emptyState_.changed(cart_.stores().size() == 0);
+    cart_.prune();
 }
 
 }  // namespace zarv

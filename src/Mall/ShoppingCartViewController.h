@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
-#include "Core/StoreBuyMessage.h"
+#include "Mall/ShoppingCartModel.h"
 #include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/RequestSlot.h"
@@ -20,9 +20,8 @@ namespace zarv {
 class QAVTableView;
 
 // The signed-in user's cart: the server's cart lines grouped by store, then the goods that can no
-// longer be bought. Which lines are selected and in what quantity lives only on this device, per
-// user, in the user defaults under "ShoppingSelect_<uid>" (line id → {select, pnum}); once a line
-// is entered there, the stored values win over the server's. The selected lines go to the
+// longer be bought. The selection and the total are a ShoppingCartModel kept under
+// "ShoppingSelect_<uid>", which the page shows and observes. The selected lines go to the
 // multi-store checkout, one record per store.
 class ShoppingCartViewController : public QAVBaseViewController,
                                    public QAVTableViewRefreshDelegate,
@@ -64,12 +63,12 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const fnd::Value& shoppingCartMessageArray() const { return shoppingCartMessageArray_; }
+    const fnd::Value& shoppingCartMessageArray() const { return cart_.stores(); }
     const fnd::Value& invalidCarMessageAttay() const { return invalidCarMessageAttay_; }
     int64_t total() const { return total_; }
     int64_t exTotal() const { return exTotal_; }
-    bool checkAll() const { return checkAll_; }
-    int64_t allPrice() const { return oldAllPrice_; }
+    bool checkAll() const { return cart_.checkAll(); }
+    int64_t allPrice() const { return cart_.total(); }
 
 private:
     void setupFootView();
@@ -79,18 +78,13 @@ private:
     void storesArrived(const fnd::Value& data, bool append);
     void invalidArrived(const fnd::Value& data);
     void applyPagingRule();
-    // Merges the stored selection into the stores list (stored values win; new lines enter theirs).
-    void setLocalShoppingMessage();
-    // Drops the user's selection and rebuilds it from the lines now listed.
-    void pruneSelection();
-    void changeLocalShoppingMessage(const fnd::Value& goods);
+    // The selection or the total changed: select-all, the total and the rows show it.
     void updateAllShoppingCartMessage();
     void setupAllPriceNumber();
     void deleteStoreIndexPath(int64_t section);
-    void afterDeletion();
     bool isInvalidSection(int64_t section) const;
 
-    fnd::Value shoppingCartMessageArray_;
+    ShoppingCartModel cart_;
     fnd::Value invalidCarMessageAttay_;
     EmptyState emptyState_;
     // Only the latest answer counts: a reload drops the next page in flight and any earlier
@@ -99,8 +93,8 @@ private:
     fnd::RequestSlot nextPage_;
     int64_t total_ = 0;
     int64_t exTotal_ = 0;
-    bool checkAll_ = false;
-    int64_t oldAllPrice_ = 0;
+    // The total the label shows (a new one springs).
+    int64_t shownPrice_ = 0;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> footMessageView_;
     std::shared_ptr<ui::View> allSelectView_;

@@ -6,7 +6,8 @@
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
 #include "Core/QAVPayCommodityModel.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/OrderRoutes.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/DimBackdrop.h"
 #include "Widgets/ImageViewOptions.h"
@@ -183,7 +184,8 @@ void ZarvBuySelectView::confirmBtnAction() {
     hiddenSelf();
     auto page = delegate();
     if (!page) return;
-    auto order = Routes::ask(Routes::shared().checkoutPage, buyMessage_, color, style, buyNumber_, static_cast<int64_t>(fromType_));
+    auto order = AppEnvironment::current().orderRoutes().checkoutPage(Goods(buyMessage_), GoodsOption(color), GoodsOption(style),
+                                                                      buyNumber_, static_cast<int64_t>(fromType_));
     if (auto nav = page->navigationController(); nav && order) nav->pushViewController(order, true);
 }
 

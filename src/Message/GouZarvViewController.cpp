@@ -2,7 +2,8 @@
 
 #include "Core/PostKindRoute.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ProfileRoutes.h"
 #include "Message/GouZarvCell.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -40,7 +41,7 @@ std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableVi
 double GouZarvViewController::heightForRow(ui::TableView&, ui::IndexPath) { return GouZarvCell::gouZarvCellHeight(); }
 
 void GouZarvViewController::openUser(const User& user) {
-    auto page = Routes::ask(Routes::shared().userPage, user.uid());
+    auto page = AppEnvironment::current().profileRoutes().userPage(user.uid());
     push(page);
 }
 

@@ -10,7 +10,7 @@
 #include "Core/NoticeEntry.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/ProfileRoutes.h"
 #include "Message/GouZarvViewController.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainCell.h"
@@ -98,7 +98,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             // The count goes with the tap; the total follows at the next reload.
             tpreply_ = 0;
             mainCells_[0]->hint()->setNumberInt(0);
-            page = Routes::ask(Routes::shared().repliesPage);
+            page = AppEnvironment::current().profileRoutes().repliesPage();
         } else if (path.row == 1) {
             tpraise_ = 0;
             mainCells_[1]->hint()->setNumberInt(0);

@@ -4,6 +4,7 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Core/Routes.h"
 #include "Order/MyOrderFatherController.h"
+#include "Core/Order.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
 #include "Widgets/ButtonOptions.h"
@@ -35,6 +36,20 @@ const ChannelRow kRows[3] = {
 
 std::string CashierViewController::totalText(int64_t fen) {
     return "总计: " + QAVPayCommodityModel::yuanText(fen) + " 元";
+}
+
+std::shared_ptr<CashierViewController> CashierViewController::forOrder(const Order& order, const std::string& productName,
+                                                                     int64_t processType, uint64_t fromType) {
+    auto cashier = std::make_shared<CashierViewController>();
+    const auto& request = cashier->commodityModel();
+    request->setOrderId(order.orderId());
+    request->setOrderNO(order.orderNo());
+    request->setProductName(productName);
+    request->setProductDescription(productName);
+    request->setPrice(order.totalFee());
+    request->setFromType(fromType);
+    request->setPayProcessType(processType);
+    return cashier;
 }
 
 const std::shared_ptr<QAVPayCommodityModel>& CashierViewController::commodityModel() {

@@ -12,6 +12,7 @@
 
 namespace zarv {
 
+class Order;
 class QAVPayCommodityModel;
 
 // The cashier "收银台": the user picks a channel for an order the server has already made, sees the
@@ -27,6 +28,9 @@ public:
     // The payment request; made empty on first read.
     const std::shared_ptr<QAVPayCommodityModel>& commodityModel();
     void setCommodityModel(const std::shared_ptr<QAVPayCommodityModel>& model) { commodityModel_ = model; }
+    // A cashier for an order the server has just made (`orderid`, `orderno`, `totalfee`).
+    static std::shared_ptr<CashierViewController> forOrder(const Order& order, const std::string& productName,
+                                                           int64_t processType, uint64_t fromType);
 
     // A channel row was tapped (its tag is its channel).
     void selectPaymentUITapGestureRecognizer(int64_t tag) { selectPaymentNSInteger(tag); }

@@ -6,10 +6,12 @@
 #include "Core/AppEnvironment.h"
 #include "Core/CheckoutReply.h"
 #include "Core/Goods.h"
+#include "Core/Order.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/Sku.h"
+#include "Order/CashierViewController.h"
 #include "Order/OrderFormStyle.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Widgets/ImageViewOptions.h"
@@ -41,10 +43,11 @@ std::vector<std::string> ConfirmationOrderViewController::optionTexts() const {
 }
 
 void ConfirmationOrderViewController::viewDidLoad() {
-    OrderConfirmationPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    setupLightBar("确认订单");
     const ui::Rect bounds = view()->bounds();
     const double top = HeadNavigationView::barHeight();
-    scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, top, bounds.width(), bounds.height() - top - kBottomBarHeight});
+    scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, top, bounds.width(), bounds.height() - top - CheckoutSubmitBar::kHeight});
     scrollView_->setAccessibilityIdentifier("scrollView");
     scrollView_->setBackgroundColor(ui::Color::clear());
     scrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -63,7 +66,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
     otherTextView_->setPlaceholder("给卖家留言(选填)");
     noteView_->addSubview(otherTextView_);
 
-    buildBottomBar();
+    submitBar_ = CheckoutSubmitBar(*view(), fnd::bindWeak(this, &ConfirmationOrderViewController::gotoCashierVC));
 
     observe(ui::Keyboard::kWillShowNotification, &ConfirmationOrderViewController::keyboardWillShow);
     observe(ui::Keyboard::kWillHideNotification, &ConfirmationOrderViewController::keyboardWillHide);
@@ -71,7 +74,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
     updateAddressMessage();
     layoutContent();
     loadMessage();
-    observe(kReceivingAddressNSNotification, &OrderConfirmationPage::receivingAddressNSNotification);
+    observe(kReceivingAddressNSNotification, &ConfirmationOrderViewController::receivingAddressNSNotification);
 }
 
 void ConfirmationOrderViewController::buildBuyerAndAddress() {
@@ -85,7 +88,8 @@ void ConfirmationOrderViewController::buildBuyerAndAddress() {
 
     addressView_ = OrderFormStyle::whiteBox(scrollView_, W);
     addressView_->setAccessibilityIdentifier("addressView");
-    buildAddressLabels(addressView_, kEmptyAddressHeight, kConfirmationOrderAddressBottom);
+    addressBox_ = CheckoutAddressBox::create(*this, addressView_, kEmptyAddressHeight, kConfirmationOrderAddressBottom,
+                                             fnd::bindWeak(this, &ConfirmationOrderViewController::updateAddressMessage));
     kitLabel(*addressView_, {.frame = {W - 25, 0, 15, kEmptyAddressHeight}, .size = 15, .color = Palette::secondary,
                              .text = "›"});
 }
@@ -151,7 +155,7 @@ void ConfirmationOrderViewController::loadMessage() {
 }
 
 void ConfirmationOrderViewController::coInfoArrived(const fnd::Value& data) {
-    addressesArrived(data);
+    addressBox_->addressesArrived(data);
 
     const CheckoutReply reply(data);
     const std::string freight = reply.freight();
@@ -162,35 +166,48 @@ void ConfirmationOrderViewController::coInfoArrived(const fnd::Value& data) {
     yunfeiView_->setFrame({0, 0, W, freight.empty() ? 0 : kOptionalRowHeight});
     yunshuView_->setFrame({0, 0, W, ex.empty() ? 0 : kOptionalRowHeight});
 
-    totalfee_ = reply.totalFee();
-    const std::string amount = QAVPayCommodityModel::yuanText(totalfee_) + " 元";
+    checkout_.setTotalfee(reply.totalFee());
+    const std::string amount = checkout_.totalYuan() + " 元";
     messageLab3_->setText(amount);
-    totalPriceLab_->setText("总计: " + amount);
+    submitBar_.setTotalText("总计: " + amount);
     layoutContent();
 }
 
 void ConfirmationOrderViewController::updateAddressMessage() {
-    const double height = updateAddressLabels();
+    const double height = addressBox_->update();
     addressView_->setFrame({0, addressView_->frame().y(), addressView_->bounds().width(), height});
     if (buyerView_) layoutContent();
 }
 
 void ConfirmationOrderViewController::gotoCashierVC() {
-    if (!canOrder()) return;
+    const auto turn = checkout_.check(addressBox_->hasAddress());
+    if (turn == CheckoutModel::Submit::NoAddress) showProgressViewWithText(CheckoutModel::kNoAddressText);
+    if (turn != CheckoutModel::Submit::Send) return;
     hiddeKeyboard();  // a note being typed is committed first
     editProgressViewForText("订单生成中", kProgressSuccess);
     orderSent();
     QAVNetworkUtil::sharedInstance()->orderAffirmProductID(
-        productID_, buyCount_, Address(addressMessageDic_).id(), GoodsOption(colorDic_).id(), GoodsOption(styleDic_).id(),
+        productID_, buyCount_, Address(addressBox_->chosen()).id(), GoodsOption(colorDic_).id(), GoodsOption(styleDic_).id(),
         otherTextView_->text(),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
-            self.openCashier(Order(data), Goods(self.productMessage_).title(), QAVPayCommodityModel::kProcessSingleOrder,
-                             static_cast<uint64_t>(self.fromType_));
+            self.push(CashierViewController::forOrder(Order(data), Goods(self.productMessage_).title(),
+                                                      QAVPayCommodityModel::kProcessSingleOrder, static_cast<uint64_t>(self.fromType_)));
         }),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.orderAnswered();
         }));
+}
+
+void ConfirmationOrderViewController::orderSent() {
+    checkout_.orderSent();
+    submitBar_.setBusy(true);
+}
+
+void ConfirmationOrderViewController::orderAnswered() {
+    checkout_.orderAnswered();
+    submitBar_.setBusy(false);
+    removeProgressView();
 }
 
 void ConfirmationOrderViewController::hiddeKeyboard() {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Order/OrderConfirmationPage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Order/CheckoutAddressBox.h"
+#include "Order/CheckoutModel.h"
+#include "Order/CheckoutSubmitBar.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -17,7 +20,7 @@ namespace zarv {
 // The checkout "确认订单" of one goods item: the server prices it with its freight and sends the
 // buyer's receiving addresses; the buyer picks an address and writes a note; "提交订单" has the
 // server make the order and opens the cashier with a request of process type 0.
-class ConfirmationOrderViewController : public OrderConfirmationPage {
+class ConfirmationOrderViewController : public QAVBaseViewController {
 public:
     static constexpr double kEmptyAddressHeight = 60;
     static constexpr double kOptionalRowHeight = 40;
@@ -43,23 +46,27 @@ public:
     // Steps of the page.
     void loadMessage();
     void updateAddressMessage();
-    void gotoCashierVC() override;
+    void gotoSelectAddressVC() { addressBox_->choose(); }
+    void receivingAddressNSNotification(const fnd::Notification& notification) { addressBox_->addressListChanged(notification); }
+    // "提交订单".
+    void gotoCashierVC();
     void hiddeKeyboard();
 
     // Held state.
+    const fnd::Value& addressArray() const { return addressBox_->addresses(); }
+    const fnd::Value& addressMessageDic() const { return addressBox_->chosen(); }
+    int64_t addressCount() const { return addressBox_->chosenIndex(); }
     int64_t productID() const { return productID_; }
     bool isKeyboardShow() const { return isKeyboardShow_; }
-
-    // Views.
-
-protected:
-    void addressChanged() override { updateAddressMessage(); }
 
 private:
     void buildBuyerAndAddress();
     void buildCommodityBox();
     void buildFeeRows();
     void coInfoArrived(const fnd::Value& data);
+    void orderSent();
+    // The server answered the order, either way.
+    void orderAnswered();
     void layoutContent();
     void keyboardWillShow(const fnd::Notification& notification);
     void keyboardWillHide(const fnd::Notification& notification);
@@ -80,6 +87,9 @@ private:
     std::shared_ptr<ui::Label> commodityNameLab_, commodityMessageLab1_, commodityMessageLab2_, commodityMessageLab3_;
     std::shared_ptr<ui::Label> messageLab1_, messageLab2_, messageLab3_;
     std::shared_ptr<ui::TextView> otherTextView_;
+    std::shared_ptr<CheckoutAddressBox> addressBox_;
+    CheckoutSubmitBar submitBar_;
+    CheckoutModel checkout_;
 };
 
 }  // namespace zarv

@@ -6,6 +6,7 @@
 #include "Widgets/LabelOptions.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/TableOptions.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -15,35 +16,44 @@ namespace zarv {
 void DingdanXiangqingController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("订单详情");
-    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .insetTop = 65, .startAtTop = true});
+    sections_ = makeSections();
+    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .sections = sections_, .insetTop = 65, .startAtTop = true});
     registerCells<LogisticsCell, TuikuanViewCell, DanhaoCell>(*myTableView_);
 }
 
-double DingdanXiangqingController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-        case 0: return LogisticsCell::setLogisticsCellHeight();
-        case 1: return TuikuanViewCell::setTuikuanViewCellHeight();
-        default: return DanhaoCell::setDanhaoCellHeight();
-    }
+namespace {
+
+// One row of the order's record in a cell of class Cell, with no header or footer.
+template <class Cell>
+TableSection orderSection(double height, std::function<void(Cell&)> setup) {
+    return {.height = [height](int64_t, double) { return height; },
+            .cell = [setup](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<Cell>(path);
+                setup(*cell);
+                return cell;
+            },
+            .headerHeight = [](double) { return 0.0; },
+            .footerHeight = [](double) { return 0.0; }};
 }
 
-std::shared_ptr<ui::TableViewCell> DingdanXiangqingController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.section == 0) {
-        auto cell = tableView.dequeue<LogisticsCell>(indexPath);
-        cell->setLogisticsCellWithDict(OrderedItem(dict_));
-        cell->setWuLiuView(fnd::bindWeak(this, [](DingdanXiangqingController& self, LogisticsCell&) { self.showLogistics(); }));
-        return cell;
-    }
-    if (indexPath.section == 1) {
-        auto cell = tableView.dequeue<TuikuanViewCell>(indexPath);
-        cell->setTuikuanViewCellWithDict(OrderedItem(dict_));
-        // The refund has no page behind it yet.
-        cell->setTuikuanButton(nullptr);
-        return cell;
-    }
-    auto cell = tableView.dequeue<DanhaoCell>(indexPath);
-    cell->setDanhaoCellWithDict(OrderedItem(dict_));
-    return cell;
+}  // namespace
+
+std::shared_ptr<SectionList> DingdanXiangqingController::makeSections() {
+    const fnd::Value& order = dict_;
+    auto logistics = fnd::bindWeak(this, [](DingdanXiangqingController& self, LogisticsCell&) { self.showLogistics(); });
+    return SectionList::make({orderSection<LogisticsCell>(LogisticsCell::setLogisticsCellHeight(),
+                                                          [&order, logistics](LogisticsCell& cell) {
+                                                              cell.setLogisticsCellWithDict(OrderedItem(order));
+                                                              cell.setWuLiuView(logistics);
+                                                          }),
+                              orderSection<TuikuanViewCell>(TuikuanViewCell::setTuikuanViewCellHeight(),
+                                                            [&order](TuikuanViewCell& cell) {
+                                                                cell.setTuikuanViewCellWithDict(OrderedItem(order));
+                                                                // The refund has no page behind it yet.
+                                                                cell.setTuikuanButton(nullptr);
+                                                            }),
+                              orderSection<DanhaoCell>(DanhaoCell::setDanhaoCellHeight(),
+                                                       [&order](DanhaoCell& cell) { cell.setDanhaoCellWithDict(OrderedItem(order)); })});
 }
 
 void DingdanXiangqingController::showLogistics() {

@@ -8,6 +8,7 @@
 #include "Core/Order.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Order/CashierViewController.h"
 #include "Order/MultipleOrderCell.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Order/SelectAddressViewController.h"
@@ -50,14 +51,16 @@ fnd::Value MultipleOrderConfirmationViewController::getPayJsonStr() const {
 }
 
 void MultipleOrderConfirmationViewController::viewDidLoad() {
-    OrderConfirmationPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    setupLightBar("确认订单");
     const double W = view()->bounds().width(), H = view()->bounds().height();
 
     tableHeadView_ = makeKitView({.frame = {0, 0, W, kEmptyHeaderHeight}, .background = ui::Color::white()});
-    buildAddressLabels(tableHeadView_, kEmptyHeaderHeight, kMultipleOrderConfirmationAddressBottom);
+    addressBox_ = CheckoutAddressBox::create(*this, tableHeadView_, kEmptyHeaderHeight, kMultipleOrderConfirmationAddressBottom,
+                                             fnd::bindWeak(this, &MultipleOrderConfirmationViewController::updateTableHeadViewAddressMessage));
 
     myTableView_ = pageTable(*this, {.id = "myTableView",
-                                     .frame = ui::Rect{0, 0, W, H - kBottomBarHeight},
+                                     .frame = ui::Rect{0, 0, W, H - CheckoutSubmitBar::kHeight},
                                      .owner = TableOwner::Rows,
                                      .footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0}),
                                      .insetTop = 65,
@@ -66,26 +69,37 @@ void MultipleOrderConfirmationViewController::viewDidLoad() {
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->registerCell<MultipleOrderCell>();
 
-    buildBottomBar();
+    submitBar_ = CheckoutSubmitBar(*view(), fnd::bindWeak(this, &MultipleOrderConfirmationViewController::gotoCashierVC));
 
     updateTableHeadViewAddressMessage();
     setupParams();
 }
 
 void MultipleOrderConfirmationViewController::viewWillAppear(bool animated) {
-    OrderConfirmationPage::viewWillAppear(animated);
+    QAVBaseViewController::viewWillAppear(animated);
     keyboardObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         ui::Keyboard::kWillShowNotification, fnd::bindWeak(this, &MultipleOrderConfirmationViewController::keyboardWillShow));
 }
 
 void MultipleOrderConfirmationViewController::viewWillDisappear(bool animated) {
-    OrderConfirmationPage::viewWillDisappear(animated);
+    QAVBaseViewController::viewWillDisappear(animated);
     keyboardObserver_.reset();
 }
 
 void MultipleOrderConfirmationViewController::orderInformationError() {
     editProgressViewForText("订单信息错误", kProgressError);
     removeProgressViewForAfterDelay(kErrorPopSeconds, fnd::bindWeak(this, &QAVBaseViewController::pop));
+}
+
+void MultipleOrderConfirmationViewController::orderSent() {
+    checkout_.orderSent();
+    submitBar_.setBusy(true);
+}
+
+void MultipleOrderConfirmationViewController::orderAnswered() {
+    checkout_.orderAnswered();
+    submitBar_.setBusy(false);
+    removeProgressView();
 }
 
 void MultipleOrderConfirmationViewController::setupParams() {
@@ -105,22 +119,22 @@ void MultipleOrderConfirmationViewController::setupParams() {
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.removeProgressView();
         }));
-    observe(kReceivingAddressNSNotification, &OrderConfirmationPage::receivingAddressNSNotification);
+    observe(kReceivingAddressNSNotification, &MultipleOrderConfirmationViewController::receivingAddressNSNotification);
 }
 
 void MultipleOrderConfirmationViewController::coInfoArrived(const fnd::Value& data) {
-    addressesArrived(data);
+    addressBox_->addressesArrived(data);
     const CheckoutReply reply(data);
     const fnd::Value datas = reply.stores();
     storeArray_ = datas.isArray() ? datas.mutableCopy() : fnd::Value::array();
-    totalfee_ = reply.totalFee();
-    totalPriceLab_->setText("总计: " + QAVPayCommodityModel::yuanText(totalfee_));
+    checkout_.setTotalfee(reply.totalFee());
+    submitBar_.setTotalText("总计: " + checkout_.totalYuan());
     myTableView_->reloadData();
     removeProgressView();
 }
 
 void MultipleOrderConfirmationViewController::updateTableHeadViewAddressMessage() {
-    const double height = updateAddressLabels();
+    const double height = addressBox_->update();
     tableHeadView_->setFrame({0, 0, tableHeadView_->bounds().width(), height});
     myTableView_->setTableHeaderView(tableHeadView_);  // laid out anew
 }
@@ -171,7 +185,9 @@ void MultipleOrderConfirmationViewController::scrollToEditingCell() {
 }
 
 void MultipleOrderConfirmationViewController::gotoCashierVC() {
-    if (!canOrder()) return;
+    const auto turn = checkout_.check(addressBox_->hasAddress());
+    if (turn == CheckoutModel::Submit::NoAddress) showProgressViewWithText(CheckoutModel::kNoAddressText);
+    if (turn != CheckoutModel::Submit::Send) return;
     // A note still being typed goes into the order.
     if (auto cell = textCell_.lock()) cell->hiddenKeyboard();
     editProgressViewForText("订单生成中", kProgressSuccess);
@@ -182,10 +198,11 @@ void MultipleOrderConfirmationViewController::gotoCashierVC() {
     }
     orderSent();
     QAVNetworkUtil::sharedInstance()->sorderAffirmPropertis(
-        fnd::Value(*propertis), Address(addressMessageDic_).id(),
+        fnd::Value(*propertis), Address(addressBox_->chosen()).id(),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
-            self.openCashier(Order(data), Order(data).pdes(), QAVPayCommodityModel::kProcessStoreOrder, kStoreOrderFromType);
+            self.push(CashierViewController::forOrder(Order(data), Order(data).pdes(), QAVPayCommodityModel::kProcessStoreOrder,
+                                                      kStoreOrderFromType));
         }),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.orderAnswered();

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Order/OrderConfirmationPage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Order/CheckoutAddressBox.h"
+#include "Order/CheckoutModel.h"
+#include "Order/CheckoutSubmitBar.h"
 #include "Core/StoreBuyMessage.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
@@ -21,7 +24,7 @@ class QAVTableView;
 // and sends the buyer's addresses; the buyer picks an address and writes a note per store; "提交订单"
 // has the server make the store orders and opens the cashier with a request of process type 1.
 // Both requests carry the goods as the `propertis` text (see orderPropertis).
-class MultipleOrderConfirmationViewController : public OrderConfirmationPage, public ui::TableViewDataSource {
+class MultipleOrderConfirmationViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     static constexpr double kEmptyHeaderHeight = 50;
     static constexpr uint64_t kStoreOrderFromType = 26;
@@ -45,11 +48,17 @@ public:
     // Steps of the page.
     void setupParams() override;
     void updateTableHeadViewAddressMessage();
-    void gotoCashierVC() override;
+    void gotoSelectAddressVC() { addressBox_->choose(); }
+    void receivingAddressNSNotification(const fnd::Notification& notification) { addressBox_->addressListChanged(notification); }
+    // "提交订单".
+    void gotoCashierVC();
     // Writes a store's note into its row (no text: no note).
     void setupPostscriptIndex(int64_t index, const std::string& content);
 
     const fnd::Value& storeArray() const { return storeArray_; }
+    const fnd::Value& addressArray() const { return addressBox_->addresses(); }
+    const fnd::Value& addressMessageDic() const { return addressBox_->chosen(); }
+    int64_t addressCount() const { return addressBox_->chosenIndex(); }
 
     // Table.
     int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(storeArray_.size()); }
@@ -60,11 +69,11 @@ public:
     void didSelectRow(ui::TableView&, ui::IndexPath) override {}
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
-protected:
-    void addressChanged() override { updateTableHeadViewAddressMessage(); }
-
 private:
     void orderInformationError();
+    void orderSent();
+    // The server answered the order, either way.
+    void orderAnswered();
     void coInfoArrived(const fnd::Value& data);
     void keyboardWillShow(const fnd::Notification& notification);
     void scrollToEditingCell();
@@ -78,6 +87,9 @@ private:
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableHeadView_;
+    std::shared_ptr<CheckoutAddressBox> addressBox_;
+    CheckoutSubmitBar submitBar_;
+    CheckoutModel checkout_;
 };
 
 }  // namespace zarv

@@ -4,7 +4,10 @@
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Core/Order.h"
+#include "Core/AppEnvironment.h"
+#include "Core/MallRoutes.h"
 #include "Core/Routes.h"
+#include "Core/WebRoutes.h"
 #include "Order/AllOrderViewController.h"
 #include "Order/CashierViewController.h"
 #include "Order/GoodsListViewController.h"
@@ -111,18 +114,18 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
     } else if (name == "QuerenShouhuo") {
         confirmReceipt(idOf(info, "orderId"));
     } else if (name == "ProductDetailController") {
-        push(Routes::ask(Routes::shared().goodsDetailPage, idOf(info, "productId")));
+        push(AppEnvironment::current().mallRoutes().goodsDetailPage(idOf(info, "productId")));
     } else if (name == "LogisticsController") {
         auto page = std::make_shared<LogisticsController>();
         page->setTitleStr(stringValueForKey(info, "title"));
         page->setOrderidNum(idOf(info, "orderId"));
         push(page);
     } else if (name == "ShopHomeController") {
-        push(Routes::ask(Routes::shared().storePage, idOf(info, "storeId")));
+        push(AppEnvironment::current().mallRoutes().storePage(idOf(info, "storeId")));
     } else if (name == "chakanwuliu") {
         const std::string url = stringValueForKey(info, "logisMessage");
         if (!myOrderFatherIsWebAddress(url)) return;
-        push(Routes::ask(Routes::shared().webPage, std::string("物流信息"), url, false));
+        push(AppEnvironment::current().webRoutes().webPage(std::string("物流信息"), url, false));
     } else {
         showProgressViewWithText(kUnknownFunction);
     }

@@ -12,7 +12,10 @@
 #include "Category/VOZedor.h"
 #include "Category/VOZedorSystem.h"
 #include "Category/ViewFrame.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/CircleRoutes.h"
+#include "Core/ItemRoutes.h"
+#include "Core/MallRoutes.h"
 #include "Widgets/MainImageCell.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/LiebiaoCell.h"
@@ -26,6 +29,8 @@
 #include "Post/TieZiOriginalMessageCell2.h"
 #include "Post/PostPageParts.h"
 #include "Post/PostRelatedRows.h"
+#include "Post/PostSections.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Post/TieZiTitleCell.h"
 #include "Post/TopicZarvView.h"
@@ -54,24 +59,9 @@ namespace zarv {
 
 namespace {
 
-constexpr const char* kTieZiDetailPlainCell = "UITableViewCell";
-constexpr const char* kMainImageCell = "MainImageCell";
 constexpr double kTieZiDetailFootHeight = PostFootBar::kHeight;
 constexpr double kTieZiDetailBarBottom = 65;
 constexpr double kBarHiddenBottom = 20;
-
-// The campaign or advertisement picture row of a body (kind 7): the picture W wide and as high as
-// the home feed's picture row makes it, 20 points below it.
-std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kMainImageCell);
-    const double W = screenWidth();
-    const double h = std::floor(MainImageCell::kPictureRatio * W);
-    cell->setFrame({0, 0, W, h + 20});
-    cell->contentView()->setFrame(cell->bounds());
-    kitImageView(*cell->contentView(), {.frame = {0, 0, W, h}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true})
-        ->setTag(1);
-    return cell;
-}
 
 }  // namespace
 
@@ -195,15 +185,10 @@ void TieZiDetailViewController::setupTableView(double W, double H) {
     myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    registerCells<TieZiTitleCell, TieZiLoadingCell, TieZiOriginalMessageCell, TieZiOriginalMessageCell2>(*myTableView_);
-    PostBodyRows::registerCells(*myTableView_);
-    myTableView_->registerCellClass(kMainImageCell, [](const std::string&) { return makeMainImageCell(); });
-    registerCells<VideoGouZarvCell, TieZiReplyCell_2, LiebiaoCell>(*myTableView_);
-    PostRelatedRows::registerCells(*myTableView_);
-    myTableView_->registerCell<ui::TableViewCell>(kTieZiDetailPlainCell);
+    PostSections::registerCells(*myTableView_);
     myTableView_->setTableFooterView(makeKitView({.frame = {0, 0, W, 59}}));
-    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
-    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
+    makeSections();
+    sections_->showIn(*myTableView_, fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
 }
 
 // The header: a spacer under the bar (and the layer), then the head picture's area.
@@ -362,130 +347,20 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
 
 // Table.
 
-int64_t TieZiDetailViewController::numberOfRows(ui::TableView&, int64_t section) {
-    switch (section) {
-    case kSectionTitle: return titleStr_.empty() ? 0 : 1;
-    case kSectionLoading: return 1;
-    case kSectionAuthor:
-        if (original_.exists()) return 1;
-        return showCare_ && nuser_.exists() ? 1 : 0;
-    case kSectionBody: return static_cast<int64_t>(arrayCount(tieZiMessageArray_));
-    case kSectionHooked: return masterDic_.exists() ? 1 : 0;
-    case kSectionReply: return static_cast<int64_t>(parts_.replies()->count());
-    case kSectionGoods: {
-        const size_t n = arrayCount(productArray_);
-        return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
-    }
-    case kSectionRelated: return PostRelatedRows::count(otherTieZiArray_);
-    default: return 0;
-    }
-}
-
-PostBlock TieZiDetailViewController::bodyBlock(size_t index) const {
-    return PostBlock(safeObjectAtIndex(tieZiMessageArray_, index));
-}
-
-int32_t TieZiDetailViewController::bodyRowHeight(size_t index, double W) const {
-    const PostBlock block = bodyBlock(index);
-    if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
-    return PostBodyRows::height(block, bodyBlock(index + 1), W);
-}
-
-double TieZiDetailViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    const double W = table.bounds().width();
-    switch (indexPath.section) {
-    case kSectionTitle: return TieZiTitleCell::tieZiTitleCellHeight(titleStr_, W);
-    case kSectionLoading: return TieZiLoadingCell::tieZiLoadingCellHeight(isLoadIng_);
-    case kSectionAuthor:
-        if (original_.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_, W);
-        return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
-    case kSectionBody: return bodyRowHeight(row, W);
-    case kSectionHooked: return PostActions::likersRowHeight();
-    case kSectionReply: return parts_.replies()->heightForRow(row, W);
-    case kSectionGoods: return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120;
-    case kSectionRelated: return PostRelatedRows::heightForRow(row, W);
-    default: return 0;
-    }
-}
-
-std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::bodyCell(ui::TableView& tableView, ui::IndexPath path) {
-    const PostBlock block = bodyBlock(static_cast<size_t>(path.row));
-    if (block.kind() != BlockKind::Campaign) {
-        PostBodyRows::Actions actions;
-        actions.buyNow = fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& p) { self.buyNow(p); });
-        actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
-        return PostBodyRows::cell(tableView, path, block, actions);
-    }
-    auto cell = tableView.dequeueReusableCell(kMainImageCell);
-    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    const std::string url = block.bannerPicture();
-    if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(1)))
-        picture->setImageWithURL(url, ui::Image::named("默认图500.png"));
-    return cell;
-}
-
-std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-    case kSectionTitle: {
-        auto cell = tableView.dequeue<TieZiTitleCell>(indexPath);
-        cell->setupTieZiTitleCell(titleStr_);
-        return cell;
-    }
-    case kSectionLoading: {
-        auto cell = tableView.dequeue<TieZiLoadingCell>(indexPath);
-        cell->setupTieZiLoadingCell(isLoadIng_);
-        return cell;
-    }
-    case kSectionAuthor: return authorCell(tableView, indexPath);
-    case kSectionBody: return bodyCell(tableView, indexPath);
-    case kSectionHooked: return parts_.actions()->likersCell(tableView, indexPath);
-    case kSectionReply: return parts_.replies()->cellForRow(tableView, indexPath);
-    case kSectionGoods: return goodsCell(tableView, indexPath);
-    case kSectionRelated:
-        return PostRelatedRows::cell(tableView, indexPath, otherTieZiArray_,
-                                     fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& topic) {
-                                         self.openRelatedTopic(topic);
-                                     }));
-    default: break;
-    }
-    return tableView.dequeueReusableCell(kTieZiDetailPlainCell);
-}
-
-void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    const size_t row = static_cast<size_t>(indexPath.row);
-    if (indexPath.section == kSectionGoods && row >= 1) {
-        gotoProduct(safeObjectAtIndex(productArray_, row - 1));
-        return;
-    }
-    if (indexPath.section != kSectionBody) return;
-    openBlock(bodyBlock(row));
-}
-
-// The original post's box for a repost, the author's row otherwise.
-std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::authorCell(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (original_.exists()) {
-        auto cell = tableView.dequeue<TieZiOriginalMessageCell>(indexPath);
-        cell->setupTieZiOriginalMessageCell(original_);
-        return cell;
-    } else {
-        auto cell = tableView.dequeue<TieZiOriginalMessageCell2>(indexPath);
-        cell->setupTieZiOriginalMessageCell2(nuser_);
-        cell->setUserAction(
-            fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& user) { self.openUser(user); }));
-        return cell;
-    }
-}
-
-// "Zarv超值购" and the goods the post links.
-std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::goodsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    if (row == 0) return PostRelatedRows::goodsHead(tableView, indexPath);
-    auto cell = tableView.dequeue<LiebiaoCell>(indexPath);
-    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(productArray_, row - 1)));
-    cell->lineView()->setHidden(row == 1);
-    return cell;
+void TieZiDetailViewController::makeSections() {
+    auto open = [this](void (TieZiDetailViewController::*method)(const fnd::Value&)) { return fnd::bindWeak(this, method); };
+    PostBodyRows::Actions actions;
+    actions.buyNow = open(&TieZiDetailViewController::buyNow);
+    actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
+    sections_ = SectionList::make(
+        {PostSections::title(titleStr_), PostSections::loading(isLoadIng_),
+         PostSections::author(original_, nuser_, showCare_, open(&TieZiDetailViewController::openUser)),
+         PostSections::body(tieZiMessageArray_, actions,
+                            fnd::bindWeak(this, [](TieZiDetailViewController& self, const PostBlock& block) { self.openBlock(block); })),
+         PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](TieZiDetailViewController& self) { return self.masterDic_.exists(); })), PostSections::replies(parts_.replies()),
+         PostSections::goods(productArray_, open(&TieZiDetailViewController::gotoProduct)),
+         PostSections::related(otherTieZiArray_, open(&TieZiDetailViewController::openRelatedTopic))},
+        {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
 // What a tap on a block of the body opens: a picture full screen, goods, a linked post, a
@@ -515,7 +390,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
         return;
     }
     case BlockKind::Campaign: {
-        push(Routes::ask(Routes::shared().campaignPage, block.campaign()));
+        push(AppEnvironment::current().circleRoutes().campaignPage(ActSummary(block.campaign())));
         return;
     }
     case BlockKind::VideoPost: {
@@ -532,14 +407,14 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
 
 void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
     const RelatedItem related(item);
-    push(Routes::ask(Routes::shared().itemPage, related.id(), related.name()));
+    push(AppEnvironment::current().itemRoutes().itemPage(related.id(), related.name()));
 }
 
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void TieZiDetailViewController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
-    Routes::ask(Routes::shared().buySheet, shared_from_this(), product, kFromTopicContent);
+    AppEnvironment::current().mallRoutes().buySheet(shared_from_this(), Goods(product), kFromTopicContent);
 }
 
 void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }

@@ -21,6 +21,7 @@
 namespace zarv {
 
 class QAVReadHintView;
+class SectionList;
 class TagImageView;
 class TopicZarvView;
 
@@ -34,7 +35,6 @@ class TopicZarvView;
 // 7 related posts.
 class TieZiDetailViewController : public QAVBaseViewController,
                                   public TagMoveTransitionProtocol,
-                                  public ui::TableViewDataSource,
                                   public TieZiReplyCell_2Protocol {
 public:
     // The page source of a push notification; its post request carries the push marker.
@@ -110,20 +110,10 @@ public:
     const std::shared_ptr<PostActions>& actions() const { return parts_.actions(); }
     const std::shared_ptr<PostReplies>& replies() const { return parts_.replies(); }
 
-    // Table.
-    int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath indexPath) override { return heightForRow(t, indexPath); }
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // Applies a reply of "topic/info.json" (what its success completion does).
     void topicLoaded(int64_t code, const fnd::Value& data);
-    // The height of the body row at index (section 3) for the list shown.
-    int32_t bodyRowHeight(size_t index, double W) const;
 
     // State, for openers and tests.
     // The data of the post reply last applied (nil before).
@@ -167,12 +157,8 @@ private:
     void sendReadingTime();
     void setupTableView(double W, double H);
     void setupTableHead(double W);
-    std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& tableView, ui::IndexPath path);
-    std::shared_ptr<ui::TableViewCell> authorCell(ui::TableView& tableView, ui::IndexPath indexPath);
-    std::shared_ptr<ui::TableViewCell> goodsCell(ui::TableView& tableView, ui::IndexPath indexPath);
+    void makeSections();
     void openBlock(const PostBlock& block);
-    // The block a body row shows: the block itself, or the unsupported-kind block.
-    PostBlock bodyBlock(size_t index) const;
 
     int64_t topicNumbel_ = 0;
     fnd::Value passTopicMessage_;
@@ -197,6 +183,7 @@ private:
     fnd::Value otherTieZiArray_;
     PostPageParts parts_;
 
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<ui::TableView> myTableView_;
     std::shared_ptr<ui::View> tableMainHeadView_;
     std::shared_ptr<ui::View> tableHeadView_;

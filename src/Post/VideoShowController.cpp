@@ -17,6 +17,8 @@
 #include "Widgets/RegisterCells.h"
 #include "Post/PostPageParts.h"
 #include "Post/PostRelatedRows.h"
+#include "Post/PostSections.h"
+#include "Widgets/SectionList.h"
 #include "Post/TopicZarvView.h"
 #include "Widgets/VideoGouZarvCell.h"
 #include "Widgets/XYBrightnessView.h"
@@ -95,11 +97,10 @@ void VideoShowController::viewDidLoad() {
     parts_.make(*this, myTableView_, topicNumbel_, {kSectionReply, kSectionLikers, "评论", {"vtopic_", false}});
     parts_.addFootBar(*this, fnd::bindWeak(this, &VideoShowController::showPingLun), {}, {},
                       fnd::bindWeak(shareImage_.get(), [](ui::ImageView& view) { return view.image(); }));
-    myTableView_->setRefreshDelegate(this);
+    makeSections();
+    myTableView_->showSections(sections_, fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
     loadVideo();
-    registerCells<VideoDesCell, ExceedViewCell, VideoGouZarvCell, TieZiReplyCell_2, TieZiGoToWebCell,
-                  TieZiOriginalMessageCell2>(*myTableView_);
-    PostRelatedRows::registerCells(*myTableView_);
+    PostSections::registerCells(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(myTableView_, 0);
@@ -235,87 +236,16 @@ void VideoShowController::btnLeft() {
 
 // Table.
 
-int64_t VideoShowController::numberOfRows(ui::TableView&, int64_t section) {
-    switch (section) {
-    case kSectionAuthor: return nuser_.isDictionary() && showCare_ ? 1 : 0;
-    case kSectionDes: return 1;
-    case kSectionWeb: return static_cast<int64_t>(arrayCount(gotoWebArray_));
-    case kSectionGoods: {
-        const size_t n = arrayCount(productArray_);
-        return n ? static_cast<int64_t>(n) + 1 : 0;
-    }
-    case kSectionLikers: return 1;
-    case kSectionReply: return static_cast<int64_t>(parts_.replies()->count());
-    case kSectionRelated: return PostRelatedRows::count(otherTieziArrM_);
-    default: return 0;
-    }
-}
-
-double VideoShowController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    const double W = table.bounds().width();
-    switch (indexPath.section) {
-    case kSectionAuthor: return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2() + 10;
-    case kSectionDes: return VideoDesCell::setVideoDesCellHeightWithDict(messageDict_, W);
-    case kSectionWeb: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
-    case kSectionGoods: return row == 0 ? 45 : ExceedViewCell::setExceedViewCellHeight();
-    case kSectionLikers: return PostActions::likersRowHeight();
-    case kSectionReply: return parts_.replies()->heightForRow(row, W);
-    case kSectionRelated: return PostRelatedRows::heightForRow(row, W);
-    default: return 0;
-    }
-}
-
-std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    switch (indexPath.section) {
-    case kSectionAuthor: {
-        auto cell = tableView.dequeue<TieZiOriginalMessageCell2>(indexPath);
-        // The card keeps its own layout: its name line at 40 would lie over the avatar.
-        cell->setupTieZiOriginalMessageCell2(User(nuser_));
-        cell->setUserAction(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& user) {
-            self.openUser(User(user).uid());
-        }));
-        return cell;
-    }
-    case kSectionDes: {
-        auto cell = tableView.dequeue<VideoDesCell>(indexPath);
-        cell->setVideoDesCellWithDict(messageDict_);
-        cell->setDelegate(fnd::weakSelfAs<VideoDesCellDelegate>(this));
-        return cell;
-    }
-    case kSectionWeb: {
-        auto cell = tableView.dequeue<TieZiGoToWebCell>(indexPath);
-        cell->setupTieZiGoToWebCell(PostBlock(safeObjectAtIndex(gotoWebArray_, row)));
-        cell->setOpenWEBAction(fnd::bindWeak(this, [](VideoShowController& self, const std::string& url) { self.openWeb(url); }));
-        return cell;
-    }
-    case kSectionGoods: return goodsCell(tableView, indexPath);
-    case kSectionLikers: return parts_.actions()->likersCell(tableView, indexPath);
-    case kSectionReply: return parts_.replies()->cellForRow(tableView, indexPath);
-    case kSectionRelated:
-    default:
-        return PostRelatedRows::cell(tableView, indexPath, otherTieziArrM_,
-                                     fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& post) {
-                                         self.openRelatedPost(post);
-                                     }));
-    }
-}
-
-// "Zarv超值购" and the goods the video links.
-std::shared_ptr<ui::TableViewCell> VideoShowController::goodsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    if (row == 0) return PostRelatedRows::goodsHead(tableView, indexPath);
-    auto cell = tableView.dequeue<ExceedViewCell>(indexPath);
-    cell->setExceedViewCellWithDict(safeObjectAtIndex(productArray_, row - 1));
-    cell->lineView()->setHidden(row == arrayCount(productArray_));
-    return cell;
-}
-
-void VideoShowController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.section != kSectionGoods || indexPath.row < 1) return;
-    const size_t index = static_cast<size_t>(indexPath.row - 1);
-    if (index < arrayCount(productArray_)) openGoods(safeObjectAtIndex(productArray_, index));
+void VideoShowController::makeSections() {
+    auto openUser = fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& user) { self.openUser(User(user).uid()); });
+    sections_ = SectionList::make(
+        {PostSections::videoAuthor(nuser_, showCare_, openUser),
+         PostSections::description(messageDict_, fnd::weakSelfAs<VideoDesCellDelegate>(this)),
+         PostSections::webLinks(gotoWebArray_, fnd::bindWeak(this, [](VideoShowController& self, const std::string& url) { self.openWeb(url); })),
+         PostSections::videoGoods(productArray_, fnd::bindWeak(this, &VideoShowController::openGoods)),
+         PostSections::likers(parts_.actions(), [] { return true; }), PostSections::replies(parts_.replies()),
+         PostSections::related(otherTieziArrM_, fnd::bindWeak(this, &VideoShowController::openRelatedPost))},
+        {.estimatesHeights = true, .fullWidthSeparators = false});
 }
 
 // Leading away.

@@ -10,7 +10,6 @@
 #include "Post/PostPageParts.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
-#include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
 #include "foundation/Value.h"
 #include "ui/AlertView.h"
@@ -21,6 +20,7 @@ namespace zarv {
 
 class QAVReadHintView;
 class QAVTableView;
+class SectionList;
 class TopicZarvView;
 class XYPlayerView;
 
@@ -33,8 +33,6 @@ class XYPlayerView;
 // Sections: 0 author, 1 description, 2 web links, 3 goods, 4 likers, 5 replies, 6 related posts.
 class VideoShowController : public QAVBaseViewController,
                             public TagMoveTransitionProtocol,
-                            public ui::TableViewDataSource,
-                            public QAVTableViewRefreshDelegate,
                             public VideoDesCellDelegate,
                             public TieZiReplyCell_2Protocol {
 public:
@@ -99,14 +97,6 @@ public:
     const std::shared_ptr<PostActions>& actions() const { return parts_.actions(); }
     const std::shared_ptr<PostReplies>& replies() const { return parts_.replies(); }
 
-    // Table.
-    int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath indexPath) override { return heightForRow(t, indexPath); }
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // State, for tests.
@@ -133,7 +123,7 @@ public:
 
 private:
     void loadVideo();
-    std::shared_ptr<ui::TableViewCell> goodsCell(ui::TableView& tableView, ui::IndexPath indexPath);
+    void makeSections();
     void layoutForPost();
     void openGoods(const fnd::Value& goods);
     void openRelatedPost(const fnd::Value& post);
@@ -148,6 +138,7 @@ private:
     bool urlFromOpener_ = false;
     std::shared_ptr<XYPlayerView> playerView_;
     std::shared_ptr<TopicZarvView> zarvView_;
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<CellularPlayGuard> playGuard_;
     std::shared_ptr<ui::ImageView> shareImage_;

@@ -15,6 +15,7 @@
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/TextInputViewController.h"
 #include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
@@ -42,7 +43,8 @@ void BianjiController::viewDidLoad() {
     bar->headBtnRight()->setFrame({bar->bounds().width() - 62, 27.5, 52, 25});
     bar->setupLeftImage(ui::Image::named("关闭"));
 
-    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .insetTop = 65, .startAtTop = true});
+    sections_ = makeSections();
+    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .sections = sections_, .insetTop = 65, .startAtTop = true});
     registerCells<TouxiangCell, NameCell, GenderCell, DizhiCell, BirthdayCell>(*myTableView_);
     myTableView_->registerCellClass("BianjiGap", [](const std::string& id) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
@@ -57,46 +59,53 @@ void BianjiController::viewDidLoad() {
     }));
 }
 
-std::shared_ptr<ui::TableViewCell> BianjiController::valueRow(const std::shared_ptr<ProfileValueCell>& cell,
-                                                             const std::optional<std::string>& chosen) const {
-    cell->showValue(chosen, infoDict_);
-    return cell;
+namespace {
+
+// A tap runs the row's choice, then lets the row go.
+std::function<void(ui::TableView&, ui::IndexPath)> choosing(std::function<void()> choose) {
+    return [choose](ui::TableView& table, ui::IndexPath path) {
+        choose();
+        table.deselectRow(path, true);
+    };
 }
 
-std::shared_ptr<ui::TableViewCell> BianjiController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-        case 0: {
-            if (indexPath.row == 0) return table.dequeueReusableCell("BianjiGap");
-            auto cell = table.dequeue<TouxiangCell>(indexPath);
-            if (touxiangImage_) {
+// One row of a value the user chose (or the profile's own), under a thin line.
+template <class Cell>
+TableSection valueSection(const std::optional<std::string>& chosen, const fnd::Value& info, std::function<void()> choose) {
+    return {.height = [](int64_t, double) { return static_cast<double>(NameCell::kHeight); },
+            .cell = [&chosen, &info](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<Cell>(path);
+                cell->showValue(chosen, info);
+                return cell;
+            },
+            .select = choosing(choose),
+            .headerHeight = [](double) { return 0.5; }};
+}
+
+}  // namespace
+
+std::shared_ptr<SectionList> BianjiController::makeSections() {
+    auto picker = [this](int32_t mode) { return fnd::bindWeak(this, [mode](BianjiController& self) { self.showPicker(mode); }); };
+    TableSection avatar{
+        .rows = [] { return int64_t{2}; },
+        .height = [](int64_t row, double) { return row == 0 ? 10.0 : TouxiangCell::kHeight; },
+        .cell = fnd::bindWeak(this, [](BianjiController& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            if (path.row == 0) return table.dequeueReusableCell("BianjiGap");
+            auto cell = table.dequeue<TouxiangCell>(path);
+            if (self.touxiangImage_) {
                 cell->iconView()->cancelImageLoad();
-                cell->iconView()->setImage(touxiangImage_);
+                cell->iconView()->setImage(self.touxiangImage_);
             } else {
-                cell->setTouxiangCellWithDict(infoDict_);
+                cell->setTouxiangCellWithDict(self.infoDict_);
             }
             return cell;
-        }
-        case 1: return valueRow(table.dequeue<NameCell>(indexPath), nickStr_);
-        case 2: return valueRow(table.dequeue<GenderCell>(indexPath), genderStr_);
-        case 3: return valueRow(table.dequeue<DizhiCell>(indexPath), cityString_);
-        default: return valueRow(table.dequeue<BirthdayCell>(indexPath), birthdayStr_);
-    }
-}
-
-double BianjiController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.section == 0) return indexPath.row == 0 ? 10 : TouxiangCell::kHeight;
-    return NameCell::kHeight;
-}
-
-void BianjiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-        case 0: chooseAvatar(); break;
-        case 1: chooseNick(); break;
-        case 2: chooseGender(); break;
-        case 3: showPicker(kPickerArea); break;
-        default: showPicker(kPickerDate); break;
-    }
-    table.deselectRow(indexPath, true);
+        }),
+        .select = choosing(fnd::bindWeak(this, &BianjiController::chooseAvatar)),
+        .headerHeight = [](double) { return 0.5; }};
+    return SectionList::make({avatar, valueSection<NameCell>(nickStr_, infoDict_, fnd::bindWeak(this, &BianjiController::chooseNick)),
+                              valueSection<GenderCell>(genderStr_, infoDict_, fnd::bindWeak(this, &BianjiController::chooseGender)),
+                              valueSection<DizhiCell>(cityString_, infoDict_, picker(kPickerArea)),
+                              valueSection<BirthdayCell>(birthdayStr_, infoDict_, picker(kPickerDate))});
 }
 
 // --- avatar

@@ -17,13 +17,13 @@ namespace zarv {
 
 class ProfileValueCell;
 class QAVTableView;
+class SectionList;
 
 // "编辑个人信息": avatar, nickname, gender, city and birthday of the signed-in user. A chosen
 // avatar is uploaded and saved on its own (also when the page was closed meanwhile); the other
 // fields are saved together with "保存", only those chosen in this visit. Right after a first
 // phone sign-in (setFirstLogin(true)) saving and closing end the whole login presentation.
 class BianjiController : public QAVBaseViewController,
-                         public ui::TableViewDataSource,
                          public LY_DateSelectDelegate {
 public:
     BianjiController();
@@ -40,13 +40,6 @@ public:
     std::shared_ptr<BianjiControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<BianjiControllerDelegate>& d) { delegate_ = d; }
 
-    int64_t numberOfSections(ui::TableView&) override { return 5; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return section == 0 ? 2 : 1; }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForHeader(ui::TableView&, int64_t) override { return 0.5; }
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-
     void dateSelectDoneWhitAge(int32_t age, const std::string& constellation, const std::string& date) override;
     void AreaSelectDoneWhitCityStr(const std::string& cityStr, int64_t cityNumber) override;
 
@@ -59,9 +52,8 @@ public:
     const std::optional<std::string>& birthdayStr() const { return birthdayStr_; }
 
 private:
-    // A text row showing what the user chose, else the loaded record's value.
-    std::shared_ptr<ui::TableViewCell> valueRow(const std::shared_ptr<ProfileValueCell>& cell,
-                                                const std::optional<std::string>& chosen) const;
+    // The avatar, then a row for each value the user chooses (or the profile's own).
+    std::shared_ptr<SectionList> makeSections();
     void close();
     void chooseAvatar();
     void uploadAvatar(const ui::ImagePtr& image);
@@ -81,6 +73,7 @@ private:
     int64_t city_ = 0;
     std::optional<std::string> cityString_;
     std::optional<std::string> birthdayStr_;
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
 };
 

@@ -10,7 +10,10 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Core/Routes.h"
+#include "Core/MallRoutes.h"
+#include "Core/MessageRoutes.h"
+#include "Core/OrderRoutes.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/VOZedorProduct.h"
 #include "Profile/BianjiController.h"
 #include "Profile/FetchMyInfo.h"
@@ -32,6 +35,7 @@
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/TableOptions.h"
 #include "foundation/UserDefaults.h"
 #include "render/Renderer.h"
@@ -45,8 +49,6 @@
 namespace zarv {
 
 namespace {
-
-enum HomePageMainSection : int64_t { kHead = 0, kChose = 1, kItems = 2, kMore = 3, kShezhi = 4, kKongbai = 5 };
 
 int64_t itemId(const fnd::Value& entry) { return HookedItemEntry(entry).itemId(); }
 
@@ -87,7 +89,8 @@ void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_ = JiazaiMoreViewCell::create();
     jiazaiMoreCell_->setAccessibilityIdentifier("jiazaiMoreCell");
     jiazaiMoreCell_->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(this));
-    myTableView_ = pageTable(*this, {.id = "myTableView", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
+    sections_ = makeSections();
+    myTableView_ = pageTable(*this, {.id = "myTableView", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     registerCells<MyHeadViewCell, MypageChoseCell, MyZhongZarvCell, MyZhongZarvViewCell>(*myTableView_);
     myTableView_->registerCellClass(MyShezhiCell::kReuseIdentifier, [](const std::string&) { return MyShezhiCell::myShezhiCell(); });
     myTableView_->registerCell<KongbaiViewCell>();
@@ -194,40 +197,51 @@ void HomePageMainViewController::bianjicontrollerWithBianjiController(BianjiCont
 
 // --- the list
 
-int64_t HomePageMainViewController::numberOfRows(ui::TableView&, int64_t section) {
-    const auto n = static_cast<int64_t>(articlesArray_.size());
-    switch (section) {
-        case kItems: return n == 0 ? 1 : (n + 2) / 3;
-        case kMore: return n < totalNum_ ? 1 : 0;
-        default: return 1;
-    }
-}
-
-std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-        case kHead: return headCell(table, indexPath);
-        case kChose: {
-            auto cell = table.dequeue<MypageChoseCell>(indexPath);
-            cell->setDelegate(fnd::weakSelfAs<MypageChoseCellDelegate>(this));
-            if (!isChose_) cell->setMypageChoseCellWithArray(choseArray_);
+std::shared_ptr<SectionList> HomePageMainViewController::makeSections() {
+    using Self = HomePageMainViewController;
+    auto fixed = [](double h) { return [h](int64_t, double) { return h; }; };
+    auto count = [](const Self& self) { return static_cast<int64_t>(self.articlesArray_.size()); };
+    TableSection head{.height = fnd::bindWeak(this, [](Self& self, int64_t, double) { return MyHeadViewCell::myHeadViewCellHeightBool(self.isShowOrder_); }),
+                      .cell = fnd::bindWeak(this, &Self::headCell)};
+    TableSection chose{
+        .height = fnd::bindWeak(this, [](Self& self, int64_t, double) { return MypageChoseCell::setMypageChoseCellHeightWithArray(self.choseArray_); }),
+        .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell = table.dequeue<MypageChoseCell>(path);
+            cell->setDelegate(fnd::weakSelfAs<MypageChoseCellDelegate>(&self));
+            if (!self.isChose_) cell->setMypageChoseCellWithArray(self.choseArray_);
             return cell;
-        }
-        case kItems: {
-            if (articlesArray_.size() == 0) return table.dequeue<MyZhongZarvViewCell>(indexPath);
-            auto cell = table.dequeue<MyZhongZarvCell>(indexPath);
-            cell->setDelegate(fnd::weakSelfAs<MyZhongZarvCellDelegate>(this));
+        })};
+    TableSection items{
+        .rows = fnd::bindWeak(this, [count](Self& self) { return count(self) == 0 ? 1 : (count(self) + 2) / 3; }),
+        .height = fnd::bindWeak(this, [count](Self& self, int64_t row, double W) {
+            const int64_t n = count(self);
+            if (n == 0) return static_cast<double>(MyZhongZarvViewCell::myZhongZarvViewHeight(W));
+            double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight(W));
+            if (row == (n + 2) / 3 - 1 && n >= self.totalNum_) h += 10;
+            return h;
+        }),
+        .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            if (self.articlesArray_.size() == 0) return table.dequeue<MyZhongZarvViewCell>(path);
+            auto cell = table.dequeue<MyZhongZarvCell>(path);
+            cell->setDelegate(fnd::weakSelfAs<MyZhongZarvCellDelegate>(&self));
             auto three = fnd::Value::array();
-            for (size_t i = static_cast<size_t>(indexPath.row) * 3; i < articlesArray_.size() && three.size() < 3; ++i)
-                three.append(articlesArray_.at(i));
+            for (size_t i = static_cast<size_t>(path.row) * 3; i < self.articlesArray_.size() && three.size() < 3; ++i)
+                three.append(self.articlesArray_.at(i));
             cell->setUpMyZhongZarvWithArray(three);
             return cell;
-        }
-        case kMore:
-            jiazaiMoreCell_->setupMoreBtnNum(totalNum_ - static_cast<int64_t>(articlesArray_.size()));
-            return jiazaiMoreCell_;
-        case kShezhi: return table.dequeue<MyShezhiCell>(indexPath);
-        default: return table.dequeue<KongbaiViewCell>(indexPath);
-    }
+        })};
+    TableSection more{.rows = fnd::bindWeak(this, [count](Self& self) { return count(self) < self.totalNum_ ? int64_t{1} : 0; }),
+                      .height = fnd::bindWeak(this, [](Self&, int64_t, double) { return static_cast<double>(JiazaiMoreViewCell::jiazaiMoreCellHeight()); }),
+                      .cell = fnd::bindWeak(this, [count](Self& self, ui::TableView&, ui::IndexPath) -> std::shared_ptr<ui::TableViewCell> {
+                          self.jiazaiMoreCell_->setupMoreBtnNum(self.totalNum_ - count(self));
+                          return self.jiazaiMoreCell_;
+                      })};
+    TableSection shezhi{.height = fixed(MyShezhiCell::kHeight),
+                        .cell = [](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> { return table.dequeue<MyShezhiCell>(path); },
+                        .select = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath) { self.gotoSheZhiViewController(); })};
+    TableSection gap{.height = fixed(KongbaiViewCell::kHeight),
+                     .cell = [](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> { return table.dequeue<KongbaiViewCell>(path); }};
+    return SectionList::make({head, chose, items, more, shezhi, gap});
 }
 
 // The user's own header: editing the profile, the fans, the follows and the level rules.
@@ -251,27 +265,6 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::headCell(ui::Tabl
     }));
     cell->setUpMyHeadViewWithDict(uinfoDict_);
     return cell;
-}
-
-double HomePageMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const auto n = static_cast<int64_t>(articlesArray_.size());
-    switch (indexPath.section) {
-        case kHead: return MyHeadViewCell::myHeadViewCellHeightBool(isShowOrder_);
-        case kChose: return MypageChoseCell::setMypageChoseCellHeightWithArray(choseArray_);
-        case kItems: {
-            if (n == 0) return MyZhongZarvViewCell::myZhongZarvViewHeight(table.bounds().width());
-            double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight(table.bounds().width()));
-            if (indexPath.row == (n + 2) / 3 - 1 && n >= totalNum_) h += 10;
-            return h;
-        }
-        case kMore: return JiazaiMoreViewCell::jiazaiMoreCellHeight();
-        case kShezhi: return MyShezhiCell::kHeight;
-        default: return KongbaiViewCell::kHeight;
-    }
-}
-
-void HomePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.section == kShezhi) gotoSheZhiViewController();
 }
 
 // --- chips and more
@@ -338,7 +331,7 @@ void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
         titles,
         fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = Routes::ask(Routes::shared().postPage, HookedItemEntry(entry).tid(), 0, false)) self.pushOnTabBar(page);
+                if (auto page = AppEnvironment::current().postRoutes().postPage(HookedItemEntry(entry).tid(), 0, false)) self.pushOnTabBar(page);
             } else if (title == "去解Zarv") {
                 VOZedorProduct::productJumpTargetMessage(
                     HookedItemEntry(entry).product(), self.shared_from_this(),
@@ -415,18 +408,18 @@ void HomePageMainViewController::myHeadViewCellShouCangViewDidClick(MyHeadViewCe
 void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我赞过的", 3); }
 
 void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {
-    if (auto page = Routes::ask(Routes::shared().ordersPage)) pushOnTabBar(page);
+    if (auto page = AppEnvironment::current().orderRoutes().ordersPage()) pushOnTabBar(page);
 }
 
 void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) {
-    if (auto page = Routes::ask(Routes::shared().cartPage)) pushOnTabBar(page);
+    if (auto page = AppEnvironment::current().mallRoutes().cartPage()) pushOnTabBar(page);
 }
 
 // --- bar, settings, invitation
 
 void HomePageMainViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushOnTabBar(centre);
+    if (auto centre = AppEnvironment::current().messageRoutes().messageCentre()) pushOnTabBar(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "我的页进入", "进入来源");
     });

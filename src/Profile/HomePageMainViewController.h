@@ -20,6 +20,7 @@
 namespace zarv {
 
 class QAVTableView;
+class SectionList;
 class NotLoggedInHomeViewController;
 
 // "我", the root page of the fourth tab: the signed-in user's header, the category chips, the
@@ -32,7 +33,6 @@ class NotLoggedInHomeViewController;
 class HomePageMainViewController : public QAVBaseViewController,
                                    public MainTabBarPage,
                                    public QAVTableViewRefreshDelegate,
-                                   public ui::TableViewDataSource,
                                    public MyHeadViewCellDelegate,
                                    public MypageChoseCellDelegate,
                                    public MyZhongZarvCellDelegate,
@@ -58,11 +58,6 @@ public:
     void gotoSheZhiViewController();
     void loginSuccessNotification(const fnd::Notification&);
 
-    int64_t numberOfSections(ui::TableView&) override { return 6; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
     void myHeadViewCellHeadDidClick(MyHeadViewCell&, ui::View&) override;
     void myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) override;
@@ -89,6 +84,8 @@ public:
     const std::shared_ptr<NotLoggedInHomeViewController>& notLoggedVC() const { return notLoggedVC_; }
 
 private:
+    // The head, the chips, the hooked items three a row, "加载更多", the settings, a gap.
+    std::shared_ptr<SectionList> makeSections();
     void setUpMyCells();
     std::shared_ptr<ui::TableViewCell> headCell(ui::TableView& table, ui::IndexPath indexPath);
     void logoutNotification(const fnd::Notification&);
@@ -105,6 +102,7 @@ private:
     fnd::Value articlesArray_ = fnd::Value::array();
     fnd::Value choseArray_ = fnd::Value::array();
     fnd::Value uinfoDict_;
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<NotLoggedInHomeViewController> notLoggedVC_;
     std::shared_ptr<JiazaiMoreViewCell> jiazaiMoreCell_;

@@ -3,7 +3,8 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/MallRoutes.h"
 #include "Widgets/ShopMessageCell.h"
 #include "Widgets/FansMessageCell.h"
 #include "Profile/TadeViewController.h"
@@ -100,7 +101,7 @@ void MyCloselyViewController::didSelectRow(ui::TableView& tableView, ui::IndexPa
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
     std::shared_ptr<ui::ViewController> page;
     if (isShop_) {
-        page = Routes::ask(Routes::shared().storePage, Store(row(indexPath.row)).id());
+        page = AppEnvironment::current().mallRoutes().storePage(Store(row(indexPath.row)).id());
     } else {
         auto user = std::make_shared<TadeViewController>();
         user->setUidNum(User(row(indexPath.row)).uid());

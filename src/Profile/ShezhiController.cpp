@@ -8,7 +8,9 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PathExtension.h"
-#include "Core/Routes.h"
+#include "Core/MessageRoutes.h"
+#include "Core/PublishRoutes.h"
+#include "Core/WebRoutes.h"
 #include "Profile/HuancunCell.h"
 #include "Profile/ShezhiCell.h"
 #include "Profile/ShezhiTextPutController.h"
@@ -20,6 +22,7 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/ShowConfirm.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
@@ -81,8 +84,8 @@ void ShezhiController::viewDidLoad() {
     myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame(page);
     myTableView_->setQAVContentInsetForTop(65, 0);
-    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
-    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
+    sections_ = makeSections();
+    sections_->showIn(*myTableView_, fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
     myTableView_->setBackgroundColor(ui::Color::black());
     myTableView_->setAlpha(0.7);
     registerCells<ShezhiCell, HuancunCell, TuichuViewCell>(*myTableView_);
@@ -146,76 +149,80 @@ void ShezhiController::btnRight() {
 
 void ShezhiController::versionDoubleTapped() {
     if (versionLab_->alpha() == 0) return;  // hidden, it takes no taps
-    auto page = Routes::ask(Routes::shared().draftsPage);
+    auto page = AppEnvironment::current().publishRoutes().draftsPage();
     push(page);
 }
 
 // --- the list
 
-int64_t ShezhiController::numberOfRows(ui::TableView&, int64_t section) {
-    switch (section) {
-        case 0: return 2;
-        case 1: return AppEnvironment::current().defaults()->boolForKey("Products_Online") ? 1 : 0;
-        default: return QAVLoginUtil::checkLoginStateOnly() ? 6 : 5;
-    }
+namespace {
+
+std::shared_ptr<ui::TableViewCell> titleRow(ui::TableView& table, ui::IndexPath path, const std::string& text) {
+    auto cell = table.dequeue<ShezhiCell>(path);
+    cell->setShezhiCellTitle(text);
+    return cell;
 }
 
-std::shared_ptr<ui::TableViewCell> ShezhiController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    auto row = [&](const std::string& text) {
-        auto cell = table.dequeue<ShezhiCell>(indexPath);
-        cell->setShezhiCellTitle(text);
-        return cell;
+// A tap lets the row go, then does what the row says.
+std::function<void(ui::TableView&, ui::IndexPath)> tapping(std::function<void(int64_t row)> action) {
+    return [action](ui::TableView& table, ui::IndexPath path) {
+        table.deselectRow(path, true);
+        action(path.row);
     };
-    if (indexPath.section == 0) return row(indexPath.row == 0 ? "消息提醒" : "CEO直接提建议");
-    if (indexPath.section == 1) return row("推荐朋友");
-    switch (indexPath.row) {
-        case 0:
-            if (!huancunCell_) {
-                huancunCell_ = table.dequeue<HuancunCell>(indexPath);
-                huancunCell_->setAccessibilityIdentifier("huancunCell");
+}
+
+double rowHeight(int64_t, double) { return ShezhiCell::shezhiCellHeight(); }
+
+}  // namespace
+
+std::shared_ptr<SectionList> ShezhiController::makeSections() {
+    TableSection notices{
+        .rows = [] { return int64_t{2}; },
+        .height = rowHeight,
+        .cell = [](ui::TableView& table, ui::IndexPath path) { return titleRow(table, path, path.row == 0 ? "消息提醒" : "CEO直接提建议"); },
+        .select = tapping(fnd::bindWeak(this, [](ShezhiController& self, int64_t row) {
+            if (row == 0) self.push(AppEnvironment::current().messageRoutes().messageSettingsPage());
+            else self.openFeedback();
+        }))};
+    TableSection recommend{
+        .rows = [] { return AppEnvironment::current().defaults()->boolForKey("Products_Online") ? int64_t{1} : 0; },
+        .height = rowHeight,
+        .cell = [](ui::TableView& table, ui::IndexPath path) { return titleRow(table, path, "推荐朋友"); },
+        .select = tapping(fnd::bindWeak(this, [](ShezhiController& self, int64_t) { self.recommend(); }))};
+    TableSection rest{
+        .rows = [] { return QAVLoginUtil::checkLoginStateOnly() ? int64_t{6} : 5; },
+        .height = [](int64_t row, double W) { return row == 5 ? TuichuViewCell::kHeight : rowHeight(row, W); },
+        .cell = fnd::bindWeak(this, [](ShezhiController& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            switch (path.row) {
+                case 0:
+                    if (!self.huancunCell_) {
+                        self.huancunCell_ = table.dequeue<HuancunCell>(path);
+                        self.huancunCell_->setAccessibilityIdentifier("huancunCell");
+                    }
+                    self.measureCache();
+                    return self.huancunCell_;
+                case 1:
+                case 2:
+                case 3: return titleRow(table, path, kDocuments[path.row - 1].title);
+                case 4: return titleRow(table, path, "视频回放");
+                default: {
+                    auto cell = table.dequeue<TuichuViewCell>(path);
+                    cell->setDelegate(fnd::weakSelfAs<TuichuViewCellDelegate>(&self));
+                    return cell;
+                }
             }
-            measureCache();
-            return huancunCell_;
-        case 1:
-        case 2:
-        case 3: return row(kDocuments[indexPath.row - 1].title);
-        case 4: return row("视频回放");
-        default: {
-            auto cell = table.dequeue<TuichuViewCell>(indexPath);
-            cell->setDelegate(fnd::weakSelfAs<TuichuViewCellDelegate>(this));
-            return cell;
-        }
-    }
-}
-
-double ShezhiController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.section == 2 && indexPath.row == 5) return TuichuViewCell::kHeight;
-    return ShezhiCell::shezhiCellHeight();
-}
-
-void ShezhiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
-    table.deselectRow(indexPath, true);
-    if (indexPath.section == 0) {
-        if (indexPath.row == 0) {
-            auto page = Routes::ask(Routes::shared().messageSettingsPage);
-            push(page);
-        } else {
-            openFeedback();
-        }
-        return;
-    }
-    if (indexPath.section == 1) {
-        recommend();
-        return;
-    }
-    switch (indexPath.row) {
-        case 0: clearCache(); break;
-        case 1:
-        case 2:
-        case 3: openDocument(kDocuments[indexPath.row - 1].title, kDocuments[indexPath.row - 1].resource); break;
-        case 4: replayIntro(); break;
-        default: break;  // the logout row answers only through its button
-    }
+        }),
+        .select = tapping(fnd::bindWeak(this, [](ShezhiController& self, int64_t row) {
+            switch (row) {
+                case 0: self.clearCache(); break;
+                case 1:
+                case 2:
+                case 3: self.openDocument(kDocuments[row - 1].title, kDocuments[row - 1].resource); break;
+                case 4: self.replayIntro(); break;
+                default: break;  // the logout row answers only through its button
+            }
+        }))};
+    return SectionList::make({notices, recommend, rest});
 }
 
 // --- cache
@@ -278,7 +285,7 @@ void ShezhiController::recommend() {
 
 void ShezhiController::openDocument(const std::string& title, const std::string& resource) {
     const std::string path = fnd::Bundle::main().pathForResource(resource, "html");
-    auto page = Routes::ask(Routes::shared().webPage, title, path.empty() ? std::string() : fileURLForBundlePath(path), false);
+    auto page = AppEnvironment::current().webRoutes().webPage(title, path.empty() ? std::string() : fileURLForBundlePath(path), false);
     push(page);
 }
 

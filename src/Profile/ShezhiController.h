@@ -18,6 +18,7 @@ class MoviePlayer;
 namespace zarv {
 
 class QAVTableView;
+class SectionList;
 class HuancunCell;
 
 // "设置", the dark translucent sheet the Me page presents over its blurred screen: message
@@ -25,7 +26,6 @@ class HuancunCell;
 // clearing, the three documents, the intro replay and logging out. A hidden version label (shown
 // by the bar's right button) opens the drafts page on a double tap.
 class ShezhiController : public QAVBaseViewController,
-                         public ui::TableViewDataSource,
                          public TuichuViewCellDelegate {
 public:
     ShezhiController();
@@ -46,18 +46,15 @@ public:
     // corner behind everything else.
     void setBackdropImage(const ui::ImagePtr& image);
 
-    int64_t numberOfSections(ui::TableView&) override { return 3; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-
     void tuichuViewCellBtnClick(TuichuViewCell&, ui::Button&) override;
 
     const std::shared_ptr<media::MoviePlayer>& movie() const { return movie_; }
     const std::string& shareStr() const { return shareStr_; }
 
 private:
+    // The notices and the feedback, the recommendation, then the cache, the documents, the
+    // replay and the logout.
+    std::shared_ptr<SectionList> makeSections();
     void logOut();
     void paintBar();
     void measureCache();
@@ -73,6 +70,7 @@ private:
     bool isFirst_ = false;
     std::shared_ptr<ui::ImageView> backdropView_;
     std::shared_ptr<ui::Label> versionLab_;
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::string shareStr_;
     std::string titleStr_ = "Zarv";

@@ -7,7 +7,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Widgets/ZoomTopicCell.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/VOZedorProduct.h"
 #include "Core/Post.h"
 #include "Widgets/LiebiaoCell.h"
@@ -105,7 +106,7 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
                                           }));
         return;
     }
-    pushOnTabBar(Routes::ask(Routes::shared().postPage, Post(record).id(), kFromFavourites, false));
+    pushOnTabBar(AppEnvironment::current().postRoutes().postPage(Post(record).id(), kFromFavourites, false));
 }
 
 }  // namespace zarv

@@ -8,10 +8,13 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/PostKindRoute.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/MessageRoutes.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Widgets/TieziShowCell.h"
@@ -45,7 +48,8 @@ TadeViewController::~TadeViewController() = default;
 void TadeViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .insetTop = 65, .startAtTop = true});
+    sections_ = makeSections();
+    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .sections = sections_, .insetTop = 65, .startAtTop = true});
     registerCells<MyRenzhengCell, MyZhongZarvCell, TadeHeadCell, TieZiSplitLineCell, TieziShowCell, XuanzeView,
                   JiazaiMoreViewCell, TieZiReplyCell_2>(*myTableView_);
     fatieSelected_ = true;
@@ -187,7 +191,7 @@ void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView
         titles,
         fnd::bindWeak(this, [tid, product](TadeViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = Routes::ask(Routes::shared().postPage, tid, 0, false)) self.push(page);
+                if (auto page = AppEnvironment::current().postRoutes().postPage(tid, 0, false)) self.push(page);
                 return;
             }
             VOZedorProduct::productJumpTargetMessage(
@@ -217,7 +221,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    push(Routes::ask(Routes::shared().chatPage, uidNum_, infoDict_));
+    push(AppEnvironment::current().messageRoutes().chatPage(uidNum_, User(infoDict_)));
 }
 
 // The list.
@@ -227,44 +231,64 @@ size_t TadeViewController::hookedRows() const {
     return n == 0 ? 0 : 1 + (n + 2) / 3;
 }
 
-int64_t TadeViewController::numberOfRows(ui::TableView&, int64_t section) {
-    switch (section) {
-    case kHeader: return 1;
-    case kHooked: return static_cast<int64_t>(hookedRows());
-    case kMoreHooked: return static_cast<int64_t>(zhongZarvArray_.size()) < totalNum_ ? 1 : 0;
-    case kTabs: return 1;
-    case kList: return static_cast<int64_t>((fatieSelected_ ? posts_ : replies_).rows().size());
-    default: return 0;
-    }
-}
-
-std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-    case kHeader: return headerCell(tableView, indexPath);
-    case kHooked: return hookedCell(tableView, indexPath);
-    case kMoreHooked: {
-        auto cell = tableView.dequeue<JiazaiMoreViewCell>(indexPath);
-        cell->setupMoreBtnNum(totalNum_ - static_cast<int64_t>(zhongZarvArray_.size()));
-        cell->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(this));
-        return cell;
-    }
-    case kTabs: {
-        auto cell = tableView.dequeue<XuanzeView>(indexPath);
-        cell->setUpXuanzeCellWithNum1(posts_.total(), replies_.total());
-        cell->setDelegate(fnd::weakSelfAs<XuanzeViewDelegate>(this));
-        return cell;
-    }
-    default: break;
-    }
-    const size_t row = static_cast<size_t>(indexPath.row);
-    if (fatieSelected_) {
-        auto cell = tableView.dequeue<TieziShowCell>(indexPath);
-        cell->setTieziShowCellWithDict(Post(safeObjectAtIndex(posts_.rows(), row)), 0);
-        return cell;
-    }
-    auto cell = tableView.dequeue<TieZiReplyCell_2>(indexPath);
-    cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(replies_.rows(), row)), false, false, 0);
-    return cell;
+std::shared_ptr<SectionList> TadeViewController::makeSections() {
+    using Self = TadeViewController;
+    auto listRows = [](Self& self) -> const fnd::Value& { return (self.fatieSelected_ ? self.posts_ : self.replies_).rows(); };
+    TableSection header{.height = [](int64_t, double) { return TadeHeadCell::tadeHeadCellHeight(); }, .cell = fnd::bindWeak(this, &Self::headerCell)};
+    TableSection hooked{
+        .rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>(self.hookedRows()); }),
+        .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) {
+            if (row == 0) return TieZiSplitLineCell::tieZiSplitLineCellHeight();
+            double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight(W));
+            const bool last = static_cast<size_t>(row) + 1 == self.hookedRows();
+            if (last && static_cast<int64_t>(self.zhongZarvArray_.size()) >= self.totalNum_) h += 10;
+            return h;
+        }),
+        .cell = fnd::bindWeak(this, &Self::hookedCell)};
+    TableSection moreHooked{
+        .rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>(self.zhongZarvArray_.size()) < self.totalNum_ ? int64_t{1} : 0; }),
+        .height = [](int64_t, double) { return static_cast<double>(JiazaiMoreViewCell::jiazaiMoreCellHeight()); },
+        .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            auto cell = table.dequeue<JiazaiMoreViewCell>(path);
+            cell->setupMoreBtnNum(self.totalNum_ - static_cast<int64_t>(self.zhongZarvArray_.size()));
+            cell->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(&self));
+            return cell;
+        })};
+    TableSection tabs{.height = [](int64_t, double) { return XuanzeView::xuanzeViewCellHeight(); },
+                      .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                          auto cell = table.dequeue<XuanzeView>(path);
+                          cell->setUpXuanzeCellWithNum1(self.posts_.total(), self.replies_.total());
+                          cell->setDelegate(fnd::weakSelfAs<XuanzeViewDelegate>(&self));
+                          return cell;
+                      })};
+    TableSection list{
+        .rows = fnd::bindWeak(this, [listRows](Self& self) { return static_cast<int64_t>(listRows(self).size()); }),
+        .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) {
+            if (self.fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
+            return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(self.replies_.rows(), static_cast<size_t>(row))), false, false, 0, W);
+        }),
+        .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            const size_t row = static_cast<size_t>(path.row);
+            if (self.fatieSelected_) {
+                auto cell = table.dequeue<TieziShowCell>(path);
+                cell->setTieziShowCellWithDict(Post(safeObjectAtIndex(self.posts_.rows(), row)), 0);
+                return cell;
+            }
+            auto cell = table.dequeue<TieZiReplyCell_2>(path);
+            cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(self.replies_.rows(), row)), false, false, 0);
+            return cell;
+        }),
+        .select = fnd::bindWeak(this, [listRows](Self& self, ui::TableView&, ui::IndexPath path) {
+            const fnd::Value& rows = listRows(self);
+            if (path.row < 0 || static_cast<size_t>(path.row) >= rows.size()) return;
+            const fnd::Value record = rows.at(static_cast<size_t>(path.row));
+            const CommentedPost commented = Reply(record).commentedPost();
+            const int64_t id = self.fatieSelected_ ? Post(record).id() : commented.tid();
+            const bool video = (self.fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType;
+            // A reply carries no address of its own: the video page then loads it itself.
+            self.push(PostKindRoute::page(id, video, Post(record).videoURL(), kFromUserPage));
+        })};
+    return SectionList::make({header, hooked, moreHooked, tabs, list}, {.deselectsOnTap = true});
 }
 
 std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -296,38 +320,6 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::hookedCell(ui::TableView&
     cell->setUpMyZhongZarvWithArray(three);
     cell->setDelegate(fnd::weakSelfAs<MyZhongZarvCellDelegate>(this));
     return cell;
-}
-
-double TadeViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    switch (indexPath.section) {
-    case kHeader: return TadeHeadCell::tadeHeadCellHeight();
-    case kHooked: {
-        if (indexPath.row == 0) return TieZiSplitLineCell::tieZiSplitLineCellHeight();
-        double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight(table.bounds().width()));
-        const bool last = static_cast<size_t>(indexPath.row) + 1 == hookedRows();
-        if (last && static_cast<int64_t>(zhongZarvArray_.size()) >= totalNum_) h += 10;
-        return h;
-    }
-    case kMoreHooked: return JiazaiMoreViewCell::jiazaiMoreCellHeight();
-    case kTabs: return XuanzeView::xuanzeViewCellHeight();
-    default: break;
-    }
-    if (fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
-    return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(replies_.rows(), static_cast<size_t>(indexPath.row))),
-                                                    false, false, 0, table.bounds().width());
-}
-
-void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    if (indexPath.section != kList) return;
-    const fnd::Value& list = fatieSelected_ ? posts_.rows() : replies_.rows();
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return;
-    const fnd::Value record = list.at(static_cast<size_t>(indexPath.row));
-    const CommentedPost commented = Reply(record).commentedPost();
-    const int64_t id = fatieSelected_ ? Post(record).id() : commented.tid();
-    const bool video = (fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType;
-    // A reply carries no address of its own: the video page then loads it itself.
-    push(PostKindRoute::page(id, video, Post(record).videoURL(), kFromUserPage));
 }
 
 }  // namespace zarv

@@ -17,6 +17,7 @@
 namespace zarv {
 
 class QAVTableView;
+class SectionList;
 
 // Another user's page: the header (avatar, level, counts, follow and private chat), the items the
 // user is hooked on three to a row with a row that loads more of them, and the user's posts and
@@ -27,7 +28,6 @@ class QAVTableView;
 // on screen (the user switched meanwhile) joins its own list without touching the rows shown.
 class TadeViewController : public QAVBaseViewController,
                            public QAVTableViewRefreshDelegate,
-                           public ui::TableViewDataSource,
                            public TadeHeadCellDelegate,
                            public XuanzeViewDelegate,
                            public MyZhongZarvCellDelegate,
@@ -56,11 +56,6 @@ public:
     void myZhongZarvCellDelegate(MyZhongZarvCell& cell, ui::ImageView& view, const fnd::Value& dict) override;
     void jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button& btn) override;
 
-    int64_t numberOfSections(ui::TableView&) override { return 5; }
-    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
     const fnd::Value& infoDict() const { return infoDict_; }
     // The user record of the last answer (as infoDict).
@@ -85,6 +80,8 @@ private:
     // user's page has come.
     void updateEmptyState();
     size_t hookedRows() const;
+    // The header, the hooked items, "加载更多", the tabs, and the chosen tab's posts or replies.
+    std::shared_ptr<SectionList> makeSections();
     // The user's header, and the rows of what the user has hooked (a title row, then three a row).
     std::shared_ptr<ui::TableViewCell> headerCell(ui::TableView& tableView, ui::IndexPath indexPath);
     std::shared_ptr<ui::TableViewCell> hookedCell(ui::TableView& tableView, ui::IndexPath indexPath);
@@ -100,6 +97,7 @@ private:
     EmptyState emptyState_;
     int64_t fans_ = 0, care_ = 0;
     bool fatieSelected_ = true;
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
 };
 

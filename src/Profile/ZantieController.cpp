@@ -5,7 +5,8 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/ZoomTopicCell.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/PostPageRoutes.h"
 #include "Core/Post.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -53,7 +54,8 @@ double ZantieController::heightForRow(ui::TableView& table, ui::IndexPath indexP
 
 void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, true);
-    pushOnTabBar(Routes::ask(Routes::shared().postPage, Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))).id(), kFromLikes, false));
+    const Post post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    pushOnTabBar(AppEnvironment::current().postRoutes().postPage(post.id(), kFromLikes, false));
 }
 
 }  // namespace zarv

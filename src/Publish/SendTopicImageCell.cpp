@@ -1,5 +1,6 @@
 #include "Publish/SendTopicImageCell.h"
 
+#include "Publish/ComposerModel.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
@@ -32,8 +33,7 @@ std::shared_ptr<SendTopicImageCell> SendTopicImageCell::create() {
 }
 
 int32_t SendTopicImageCell::sendTopicImageCellLastIsText(bool lastIsText) {
-    const ui::Rect s = ui::Screen::main().bounds();
-    return static_cast<int32_t>(s.height() * (s.width() - 20) / s.width() + 10 + (lastIsText ? 10 : 0));
+    return ComposerModel::fallbackPictureHeight(ui::Screen::main().bounds().size, lastIsText);
 }
 
 void SendTopicImageCell::prepareForReuse() {

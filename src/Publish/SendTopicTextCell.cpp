@@ -1,6 +1,6 @@
 #include "Publish/SendTopicTextCell.h"
 
-#include "Category/VOZedorLabel.h"
+#include "Publish/ComposerModel.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
@@ -27,8 +27,7 @@ void SendTopicTextCell::setupSendTopicTextCell(const std::string& text) {
 }
 
 int32_t SendTopicTextCell::sendTopicTextCell(const std::string& text, double W) {
-    const double h = VOZedorLabel::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(17), W - 20).height;
-    return static_cast<int32_t>(h + 30);
+    return ComposerModel::rowHeightForText(text, W);
 }
 
 void SendTopicTextCell::layoutSubviews() {

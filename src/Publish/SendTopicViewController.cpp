@@ -6,11 +6,13 @@
 #include "Core/CacheManager.h"
 #include "Core/DraftTopic.h"
 #include "Core/Post.h"
+#include "Core/PostBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/RelatedItem.h"
 #include "Core/TopicCategory.h"
 #include "Core/Video.h"
 #include "Category/ColorHex.h"
+#include "Category/Overloaded.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
 #include "Category/VOZedorLabel.h"
@@ -42,6 +44,7 @@
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -61,18 +64,7 @@ bool isReturnPage(const std::shared_ptr<ui::ViewController>& page) {
            dynamic_cast<DraftViewController*>(page.get()) || Routes::isPage(page, Kind::DraftsList);
 }
 
-ComposerBlock textBlock(const std::string& text) { return ComposerText{text}; }
-
-ComposerBlock placeholderBlock() { return ComposerPlaceholder{SendTopicViewController::kPlaceholderText}; }
-
 ComposerBlock assetBlock(const svc::PhotoAssetPtr& asset) { return ComposerPicture{{asset}, 0, {}, {}}; }
-
-// The text of a paragraph or of the placeholder; "" for other kinds.
-std::string blockText(const ComposerBlock& b) {
-    if (const auto* text = std::get_if<ComposerText>(&b)) return text->text;
-    if (const auto* placeholder = std::get_if<ComposerPlaceholder>(&b)) return placeholder->text;
-    return {};
-}
 
 }  // namespace
 
@@ -94,7 +86,8 @@ void SendTopicViewController::viewDidLoad() {
     observe(ui::Keyboard::kWillHideNotification, &SendTopicViewController::sendTopicViewControllerKeyboardWillHide);
     buildViews();
 
-    messageArray_ = {placeholderBlock()};
+    model_.setObserver(fnd::bindWeak(this, &SendTopicViewController::blocksChanged));
+    model_.startNew();
     if (draftTopicMessage_)
         setupDraftTopic();
     else if (editTopicMessage_.isDictionary())
@@ -256,9 +249,18 @@ void SendTopicViewController::setupEditTopic() {
         tagLab_->setText(name);
         tagLab_->setTextColor(greyLevel(54));
     }
-    messageArray_.clear();
     setupCover(false);
-    loadEditedBody(post.blocks());
+    // A picture first is the cover, already on the server.
+    const RecordList<PostBlock> body = post.blocks();
+    const bool cover = body.size() > 0 && body.at(0).kind() == BlockKind::Picture;
+    if (cover) {
+        const Picture pic = body.at(0).picture();
+        setupCover(true);
+        editHeadMID_ = pic.mid();
+        topicHeadImageV()->setImageURLStr(pic.img());
+        if (headTagMessage_.isArray()) topicHeadImageV()->setTagModels(headTagMessage_);
+    }
+    model_.loadPost(body, cover);
     layoutHead();
     if (editHeadMID_ == 0) editHeadMID_ = -1;
     if (const std::string title = post.title(); !title.empty()) showTitle(true, title);
@@ -271,137 +273,60 @@ void SendTopicViewController::setupEditTopic() {
         {});
 }
 
-// The blocks of the post being edited: a picture first is its cover; a video comes back only as
-// the media it already is on the server.
-void SendTopicViewController::loadEditedBody(const RecordList<PostBlock>& body) {
-    {
-        for (size_t i = 0; i < body.size(); ++i) {
-            const PostBlock block = body.at(i);
-            const BlockKind kind = block.kind();
-            if (i == 0 && kind == BlockKind::Picture) {
-                const Picture pic = block.picture();
-                setupCover(true);
-                editHeadMID_ = pic.mid();
-                topicHeadImageV()->setImageURLStr(pic.img());
-                if (headTagMessage_.isArray()) topicHeadImageV()->setTagModels(headTagMessage_);
-                continue;
-            }
-            if (kind == BlockKind::Text) {
-                messageArray_.push_back(textBlock(block.content()));
-            } else if (kind == BlockKind::Picture && i > 0) {
-                const Picture pic = block.picture();
-                ComposerPicture b;
-                b.imgs.emplace_back(fnd::Value(pic.img()));
-                b.mid = pic.mid();
-                if (pic.hasWidth()) b.width = pic.exactWidth();
-                if (pic.hasHeight()) b.height = pic.exactHeight();
-                messageArray_.push_back(std::move(b));
-            } else if (kind == BlockKind::Video && i > 0) {
-                // Sent again only as the media it already is on the server: both ids or nothing.
-                const Video video(block.video());
-                if (video.mid() > 0 && video.cover().mid() > 0) messageArray_.push_back(ComposerVideo{video.value()});
-            }
-        }
-    }
-}
-
 void SendTopicViewController::setupDraftTopic() {
     const DraftRecord& copy = *draftTopicMessage_;
     const DraftTopic draft(copy.row);
     sendType_ = static_cast<int32_t>(draft.topicType());
     if (draft.tabId() > 0) tabid_ = draft.tabId();
     if (const std::string name = draft.tabName(); !name.empty()) tagLab_->setText(name);
-    messageArray_.clear();
     setupCover(false);
-    for (size_t i = 0; i < copy.imageText.size(); ++i) {
-        const ComposerBlock& entry = copy.imageText[i];
-        const auto* imgs = composerImages(entry);
-        if (i == 0 && imgs && !imgs->empty()) {
-            // The stored cover only when the entry holds a picture; an asset stays a body block.
-            if (const auto* image = std::get_if<ui::ImagePtr>(&imgs->front()); image && *image) {
-                setupCover(true);
-                headImage_ = *image;
-                topicHeadImageV()->setImage(headImage_);
-                editHeadMID_ = 0;
-                continue;
-            }
-        }
-        if (std::holds_alternative<ComposerText>(entry)) {
-            messageArray_.push_back(entry);
-        } else if (imgs && !imgs->empty()) {
-            messageArray_.push_back(ComposerPicture{*imgs, 0, {}, {}});
-        } else if (const auto* movie = std::get_if<ComposerVideo>(&entry)) {
-            messageArray_.push_back(*movie);
-        }
+    const ui::ImagePtr cover = ComposerModel::storedCover(copy.imageText);
+    if (cover) {
+        setupCover(true);
+        setHeadImage(cover);
+        topicHeadImageV()->setImage(headImage_);
+        editHeadMID_ = 0;
     }
+    model_.loadCopy(copy.imageText, cover != nullptr);
     layoutHead();
     if (const std::string title = draft.title(); !title.empty()) showTitle(true, title);
 }
 
 // --- Rows ------------------------------------------------------------------------------------
 
-bool SendTopicViewController::lastIsText(size_t index) const {
-    if (index == 0) return !headImage_;
-    const ComposerBlock& previous = messageArray_[index - 1];
-    return !std::holds_alternative<ComposerPicture>(previous) && !std::holds_alternative<ComposerVideo>(previous);
-}
-
-double SendTopicViewController::heightOfBlock(size_t index) const {
-    if (index >= messageArray_.size()) return 0;
-    const ComposerBlock& b = messageArray_[index];
-    const double W = myTableView_->bounds().width();
-    const double extra = lastIsText(index) ? 10 : 0;
-    if (const auto* picture = std::get_if<ComposerPicture>(&b)) {
-        double w = 0, h = 0;
-        const ComposerImage first = picture->imgs.empty() ? ComposerImage{} : picture->imgs.front();
-        if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&first); asset && *asset) {
-            w = (*asset)->pixelWidth;
-            h = (*asset)->pixelHeight;
-        } else if (picture->width && picture->height) {
-            w = *picture->width;
-            h = *picture->height;
-        }
-        if (w <= 0 || h <= 0) return SendTopicImageCell::sendTopicImageCellLastIsText(lastIsText(index));
-        return std::trunc(h * (W - 20) / w + 10 + extra);
-    }
-    if (const auto* movie = std::get_if<ComposerVideo>(&b)) {
-        const fnd::Value pic = Video(movie->video).cover().value();
-        const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
-        if (pic.get("w").isNil() || pic.get("h").isNil() || w <= 0 || h <= 0) return std::trunc(W - 20 + 10 + extra);
-        return std::trunc(h * (W - 20) / w + 10 + extra);
-    }
-    return SendTopicTextCell::sendTopicTextCell(blockText(b), W);
-}
-
 double SendTopicViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    return heightOfBlock(static_cast<size_t>(indexPath.row));
+    return model_.height(static_cast<size_t>(indexPath.row), myTableView_->bounds().width(), ui::Screen::main().bounds().size);
 }
 
 std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto index = static_cast<size_t>(indexPath.row);
-    if (index >= messageArray_.size()) return std::make_shared<ui::TableViewCell>();
-    const ComposerBlock& b = messageArray_[index];
-    const bool f = lastIsText(index);
-    const bool placeholder = std::holds_alternative<ComposerPlaceholder>(b);
-    if (placeholder || std::holds_alternative<ComposerText>(b)) {
+    if (index >= model_.size()) return std::make_shared<ui::TableViewCell>();
+    const bool f = model_.lastIsText(index);
+    const auto textRow = [&](const std::string& text, bool placeholder) -> std::shared_ptr<ui::TableViewCell> {
         auto cell = tableView.dequeue<SendTopicTextCell>(indexPath);
-        cell->setupSendTopicTextCell(blockText(b));
+        cell->setupSendTopicTextCell(text);
         cell->contentLab()->setTextColor(greyLevel(placeholder ? 157 : 32));
-        cell->lineView()->setHidden(placeholder ? !headImage_ : f);
+        cell->lineView()->setHidden(placeholder ? !model_.headImage() : f);
         return cell;
-    }
-    if (const auto* picture = std::get_if<ComposerPicture>(&b)) {
-        auto cell = tableView.dequeue<SendTopicImageCell>(indexPath);
-        cell->setupSendTopicImageCell(picture->imgs, f);
-        return cell;
-    }
-    auto cell = tableView.dequeue<SendTopicVideoCell>(indexPath);
-    cell->setupSendTopicVideoMessage(std::get<ComposerVideo>(b).video, f);
-    cell->setupWillPlayVideo(fnd::bindWeak(this, cell.get(),
-                                           [](SendTopicViewController& self, SendTopicVideoCell& c, const fnd::Value& video) {
-                                               self.createVideoPlayer(c, video);
-                                           }));
-    return cell;
+    };
+    return std::visit(
+        Overloaded{[&](const ComposerPlaceholder& b) { return textRow(b.text, true); },
+                   [&](const ComposerText& b) { return textRow(b.text, false); },
+                   [&](const ComposerPicture& b) -> std::shared_ptr<ui::TableViewCell> {
+                       auto cell = tableView.dequeue<SendTopicImageCell>(indexPath);
+                       cell->setupSendTopicImageCell(b.imgs, f);
+                       return cell;
+                   },
+                   [&](const ComposerVideo& b) -> std::shared_ptr<ui::TableViewCell> {
+                       auto cell = tableView.dequeue<SendTopicVideoCell>(indexPath);
+                       cell->setupSendTopicVideoMessage(b.video, f);
+                       cell->setupWillPlayVideo(fnd::bindWeak(
+                           this, cell.get(), [](SendTopicViewController& self, SendTopicVideoCell& c, const fnd::Value& video) {
+                               self.createVideoPlayer(c, video);
+                           }));
+                       return cell;
+                   }},
+        model_.blocks()[index]);
 }
 
 // --- Editing ---------------------------------------------------------------------------------
@@ -417,34 +342,32 @@ void SendTopicViewController::popTo(const ui::ViewController* page) {
     }
 }
 
-void SendTopicViewController::insertMessageDic(ComposerBlock block) {
-    if (!messageArray_.empty() && std::holds_alternative<ComposerPlaceholder>(messageArray_.back())) {
-        messageArray_.pop_back();
-        myTableView_->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(messageArray_.size()), 0)},
-                                 ui::TableViewRowAnimation::None);
+void SendTopicViewController::insertMessageDic(ComposerBlock block) { model_.append(std::move(block)); }
+
+void SendTopicViewController::blocksChanged(const ComposerModel::Change& change) {
+    using Type = ComposerModel::Change::Type;
+    const auto row = ui::IndexPath::forRow(static_cast<int64_t>(change.index), 0);
+    switch (change.type) {
+    case Type::PlaceholderDropped:
+        myTableView_->deleteRows({row}, ui::TableViewRowAnimation::None);
+        break;
+    case Type::Appended:
+        myTableView_->insertRows({row}, ui::TableViewRowAnimation::None);
+        myTableView_->selectRow(row, true, ui::TableViewScrollPosition::Bottom);
+        break;
+    case Type::Replaced:
+        myTableView_->reloadRows({row}, ui::TableViewRowAnimation::None);
+        break;
+    case Type::Removed:
+        myTableView_->deleteRows({row}, ui::TableViewRowAnimation::Automatic);
+        break;
     }
-    messageArray_.push_back(std::move(block));
-    const auto last = ui::IndexPath::forRow(static_cast<int64_t>(messageArray_.size()) - 1, 0);
-    myTableView_->insertRows({last}, ui::TableViewRowAnimation::None);
-    myTableView_->selectRow(last, true, ui::TableViewScrollPosition::Bottom);
-}
-
-void SendTopicViewController::replaceBlock(size_t index, ComposerBlock block) {
-    if (index >= messageArray_.size()) return;
-    messageArray_[index] = std::move(block);
-    myTableView_->reloadRows({ui::IndexPath::forRow(static_cast<int64_t>(index), 0)}, ui::TableViewRowAnimation::None);
-}
-
-void SendTopicViewController::removeBlock(size_t index) {
-    if (index >= messageArray_.size()) return;
-    messageArray_.erase(messageArray_.begin() + static_cast<std::ptrdiff_t>(index));
-    myTableView_->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(index), 0)}, ui::TableViewRowAnimation::Automatic);
 }
 
 void SendTopicViewController::actionInputText() {
     auto input = std::make_shared<TextInputViewController>();
     input->setupTextInputComplete(fnd::bindWeak(this, [](SendTopicViewController& self, const std::string& text) {
-                                      if (!text.empty()) self.insertMessageDic(textBlock(text));
+                                      if (!text.empty()) self.insertMessageDic(ComposerText{text});
                                   }),
                                   std::string("增加正文"), std::string(kDoneTitle));
     push(input);
@@ -502,9 +425,8 @@ void SendTopicViewController::actionInputVideo() {
 
 void SendTopicViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto index = static_cast<size_t>(indexPath.row);
-    if (index >= messageArray_.size()) return;
-    const ComposerBlock& b = messageArray_[index];
-    if (std::holds_alternative<ComposerPicture>(b) || std::holds_alternative<ComposerVideo>(b)) {
+    if (index >= model_.size()) return;
+    if (model_.isMedia(index)) {
         sheetRow_ = index;
         auto sheet = ui::ActionSheet::create("操作", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消",
                                              "", {"删除", "更换"});
@@ -516,48 +438,36 @@ void SendTopicViewController::didSelectRow(ui::TableView& tableView, ui::IndexPa
     const ui::Rect rect{0, tableView.frame().y() + row.y() - tableView.contentOffset().y + 1, view()->bounds().width(),
                         row.height() - 5};
     if (auto bar = headNavigationView()) bar->setTitle("增加正文");
-    const ComposerBlock original = b;
-    willShowTextWithRect(rect, ui::Font::systemFont(17), std::holds_alternative<ComposerPlaceholder>(b) ? std::string() : blockText(b),
+    const ComposerBlock original = model_.blocks()[index];
+    willShowTextWithRect(rect, ui::Font::systemFont(17), model_.editorText(index),
                          fnd::bindWeak(this, [original, index](SendTopicViewController& self, const std::string& text) {
-                             self.paragraphClosed(&original, index, text);
+                             if (auto bar = self.headNavigationView()) bar->setTitle(kPageTitle);
+                             self.model_.closeParagraph(original, index, text);
                          }));
-}
-
-void SendTopicViewController::paragraphClosed(const ComposerBlock* original, size_t index, const std::string& text) {
-    if (auto bar = headNavigationView()) bar->setTitle(kPageTitle);
-    if (index >= messageArray_.size()) return;
-    const std::string before = blockText(*original);
-    if (text.empty()) {
-        // An erased paragraph (or the placeholder closed without text) goes; the placeholder of a
-        // new post stays until a block replaces it.
-        if (std::holds_alternative<ComposerText>(*original)) removeBlock(index);
-        return;
-    }
-    if (text != before || std::holds_alternative<ComposerPlaceholder>(*original)) replaceBlock(index, textBlock(text));
 }
 
 void SendTopicViewController::clickedButtonAtIndex(ui::ActionSheet&, int64_t buttonIndex) {
     const size_t index = sheetRow_;
-    if (index >= messageArray_.size()) return;
+    if (index >= model_.size()) return;
     if (buttonIndex == 0) {
-        removeBlock(index);
+        model_.remove(index);
         return;
     }
     if (buttonIndex != 1) return;
     // The block's own kind decides, whatever cell shows it.
-    if (std::holds_alternative<ComposerPicture>(messageArray_[index])) {
+    if (model_.kind(index) == ComposerModel::Kind::Picture) {
         auto picker = std::make_shared<PhotoSelectViewController>();
         picker->setMaxSelectCount(1);
         const ui::ViewController* self = this;
         picker->setPhotoSelectViewControllerSuccessAsset(
             fnd::bindWeak(this, [self, index](SendTopicViewController& page, ui::ImagePtr, const PHAsset& asset) {
                 page.popTo(self);
-                page.replaceBlock(index, assetBlock(asset));
+                page.model_.replace(index, assetBlock(asset));
             }),
             fnd::bindWeak(this, [self](SendTopicViewController& page) { page.popTo(self); }));
         push(picker);
-    } else if (std::holds_alternative<ComposerVideo>(messageArray_[index])) {
-        openVideoPage([index](SendTopicViewController& self, ComposerBlock b) { self.replaceBlock(index, std::move(b)); });
+    } else if (model_.kind(index) == ComposerModel::Kind::Video) {
+        openVideoPage([index](SendTopicViewController& self, ComposerBlock b) { self.model_.replace(index, std::move(b)); });
     }
 }
 
@@ -655,7 +565,7 @@ void SendTopicViewController::editTopicHeadImage() {
             const ui::ViewController* pickerPage = weakPicker.lock().get();
             crop->setPhotoCutViewControllerSuccess(
                 fnd::bindWeak(&page, [self](SendTopicViewController& p, ui::ImagePtr, ui::ImagePtr cut) {
-                    p.headImage_ = cut;
+                    p.setHeadImage(cut);
                     p.editHeadMID_ = 0;
                     p.setupCreateTopic();
                     p.myTableView_->reloadData();
@@ -702,13 +612,13 @@ void SendTopicViewController::btnRight() {
     if (!titleSet_) return showProgressViewWithText("请输入帖子标题");
     if (tabid_ == 0) return showProgressViewWithText("请选择分类标签");
     if (articles_->empty()) return showProgressViewWithText("请关联对应Zarv");
-    if (messageArray_.size() == 1 && std::holds_alternative<ComposerPlaceholder>(messageArray_.front())) return showProgressViewWithText("请添加帖子内容");
+    if (model_.onlyPlaceholder()) return showProgressViewWithText("请添加帖子内容");
 
     const std::string articleStr = articles_->idList();
     const bool needDraft = !editTopicMessage_.isDictionary() && !draftTopicMessage_;
     if (draftTopicMessage_) draftFileMove();
     const bool queued = SendTopicManager::sharedInstance()->addSendTopicTid(
-        tid_, tabid_, sendType_, titleLab_->text(), headImage_, headTagStr_, editHeadMID_, articleStr, messageArray_,
+        tid_, tabid_, sendType_, titleLab_->text(), headImage_, headTagStr_, editHeadMID_, articleStr, model_.blocks(),
         themeId_, needDraft);
     if (!queued) {
         showProgressViewWithText("帖子发送失败");

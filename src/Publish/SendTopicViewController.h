@@ -9,7 +9,7 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/ComposerBlock.h"
-#include "Core/PostBlock.h"
+#include "Publish/ComposerModel.h"
 #include "Publish/DraftManager.h"
 #include "Publish/RelatedItemList.h"
 #include "Publish/RelatedItemRow.h"
@@ -38,8 +38,7 @@ class SendTopicVideoCell;
 // create (an opener sets the cover, maybe a theme and a preset title), edit (a post record of
 // the signed-in user) and reopen (a backup copy, which wins over a post record).
 //
-// Blocks are appended, replaced in place or removed; the placeholder row of a new post goes with
-// the first block and never returns. Paragraphs and the title are edited in place over the page
+// The body's blocks and their rules are a ComposerModel that the page shows and observes. Paragraphs and the title are edited in place over the page
 // while the keyboard is up ("完成" on the bar ends the edit). The page leaves through
 // finishComposing: back to the post page, the special topic, the community tab or the backup box
 // it came from, else to the root.
@@ -49,7 +48,6 @@ class SendTopicViewController : public QAVBaseViewController,
 public:
     // The drafts list's kind of the generic post list.
     static constexpr int64_t kDraftsListKind = 7;
-    static constexpr const char* kPlaceholderText = "输入想写的话...";
     static constexpr const char* kNoTitleText = "增加标题";
     static constexpr double kCoverRatio = 0.853125f;
     static constexpr double kArticleRowHeight = RelatedItemRow::kHeight;
@@ -72,7 +70,10 @@ public:
     int64_t tid() const { return tid_; }
     void setTid(int64_t v) { tid_ = v; }
     const ui::ImagePtr& headImage() const { return headImage_; }
-    void setHeadImage(ui::ImagePtr v) { headImage_ = std::move(v); }
+    void setHeadImage(ui::ImagePtr v) {
+        headImage_ = std::move(v);
+        model_.setHeadImage(headImage_ != nullptr);
+    }
     // The special topic the post goes into when above 0.
     int64_t themeId() const { return themeId_; }
     void setThemeId(int64_t v) { themeId_ = v; }
@@ -92,7 +93,8 @@ public:
     void setEditTopicMessage(const fnd::Value& v) { editTopicMessage_ = v; }
 
     // --- State.
-    const std::vector<ComposerBlock>& messageArray() const { return messageArray_; }
+    const std::vector<ComposerBlock>& messageArray() const { return model_.blocks(); }
+    const ComposerModel& model() const { return model_; }
     const std::vector<Article>& selectArticle() const { return RelatedItemList::itemsOf(articles_); }
     int64_t tabid() const { return tabid_; }
     void setTabid(int64_t v) { tabid_ = v; }
@@ -142,24 +144,18 @@ public:
     void clearPlaying();
     void playerItemDidPlayToEnd(const fnd::Notification&);
 
-    // The after-text flag of the row at index (see the rows).
-    bool lastIsText(size_t index) const;
     // The video file a block's `url` names (a web address as it is).
     static std::string videoAddress(const std::string& url);
 
     // Data source and delegate.
-    int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(messageArray_.size()); }
+    int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(model_.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
 
-    // The row height of a block (whole points).
-    double heightOfBlock(size_t index) const;
-
 private:
     void buildViews();
-    void loadEditedBody(const RecordList<PostBlock>& body);
     void buildHeadView();
     void buildFootView();
     void setRightTitle(const std::string& title);
@@ -168,9 +164,7 @@ private:
     void showTitle(bool set, const std::string& text);
     void setupCover(bool shown);
     void placeEditor(const ui::Rect& frame);
-    void paragraphClosed(const ComposerBlock* original, size_t index, const std::string& text);
-    void replaceBlock(size_t index, ComposerBlock block);
-    void removeBlock(size_t index);
+    void blocksChanged(const ComposerModel::Change& change);
     void popTo(const ui::ViewController* page);
     void openVideoPage(std::function<void(SendTopicViewController&, ComposerBlock)> use);
     void deleteUnsentFiles();
@@ -185,7 +179,7 @@ private:
     fnd::Value editTopicMessage_;
     std::optional<DraftRecord> draftTopicMessage_;
 
-    std::vector<ComposerBlock> messageArray_;
+    ComposerModel model_;
     int64_t tabid_ = 0;
     bool titleSet_ = false;
     int64_t editHeadMID_ = 0;

@@ -12,7 +12,8 @@
 #include "Category/VOZedor.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
-#include "Core/Routes.h"
+#include "Core/MallRoutes.h"
+#include "Core/OrderRoutes.h"
 #include "Core/SharePayload.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
@@ -382,10 +383,10 @@ void SomeWebViewController::payBridge(const fnd::Value& request) {
         fnd::bindWeak(this, [type, num](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value& goods) {
             self.removeProgressViewForAfterDelay(1, fnd::bindWeak(&self, [type, num, goods](SomeWebViewController& page) {
                 if (type == 1) {
-                    Routes::ask(Routes::shared().buySheet, page.shared_from_this(), goods, kFromWebBuySheet);
+                    AppEnvironment::current().mallRoutes().buySheet(page.shared_from_this(), Goods(goods), kFromWebBuySheet);
                     return;
                 }
-                auto order = Routes::ask(Routes::shared().checkoutPage, goods, fnd::Value(), fnd::Value(), num, kFromWebOrder);
+                auto order = AppEnvironment::current().orderRoutes().checkoutPage(Goods(goods), GoodsOption(), GoodsOption(), num, kFromWebOrder);
                 page.push(order);
             }));
         }),

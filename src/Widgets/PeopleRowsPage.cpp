@@ -1,7 +1,8 @@
 #include "Widgets/PeopleRowsPage.h"
 
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ProfileRoutes.h"
 #include "Core/User.h"
 #include "Widgets/FansMessageCell.h"
 #include "Widgets/QAVTableView.h"
@@ -25,7 +26,7 @@ double PeopleRowsPage::heightForRow(ui::TableView&, ui::IndexPath) { return Fans
 void PeopleRowsPage::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = Routes::ask(Routes::shared().userPage, User(row(indexPath.row)).uid());
+    auto page = AppEnvironment::current().profileRoutes().userPage(User(row(indexPath.row)).uid());
     if (!page) return;
     push(page);
 }

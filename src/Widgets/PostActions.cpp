@@ -6,7 +6,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/PublishRoutes.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ShowConfirm.h"
@@ -231,7 +231,7 @@ void PostActions::report() {
 void PostActions::edit() {
     auto page = page_.lock();
     if (!page) return;
-    page->push(Routes::ask(Routes::shared().editPostComposer, topicId_, post_.value()));
+    page->push(AppEnvironment::current().publishRoutes().editPostComposer(topicId_, post_));
 }
 
 void PostActions::confirmDelete() {

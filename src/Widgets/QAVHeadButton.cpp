@@ -1,7 +1,9 @@
 #include "Widgets/QAVHeadButton.h"
 
 #include "Category/SafeAccess.h"
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ProfileRoutes.h"
+#include "Core/ShellRoutes.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "ui/Application.h"
@@ -51,12 +53,12 @@ void QAVHeadButton::goToUserHome() {
     std::shared_ptr<ui::NavigationController> nav = willPushNav();
     if (!(nav && uid_ != 0)) {
         if (uid_ <= 0) return;
-        nav = Routes::ask(Routes::shared().appNavigation);
+        nav = AppEnvironment::current().shellRoutes().appNavigation();
         if (!nav) return;
     } else {
         fnd::Log::info("跳转 主页 " + std::to_string(uid_));
     }
-    if (auto page = Routes::ask(Routes::shared().userPage, uid_)) nav->pushViewController(page, true);
+    if (auto page = AppEnvironment::current().profileRoutes().userPage(uid_)) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

@@ -1,5 +1,6 @@
 #include "Widgets/QAVTableView.h"
 
+#include "Widgets/SectionList.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
@@ -26,6 +27,12 @@ void QAVTableView::setOwner(const std::weak_ptr<QAVTableViewRefreshDelegate>& ow
     setTableFooterView(std::make_shared<ui::View>());
     setSeparatorInset({});
     setupRefreshKit();
+}
+
+void QAVTableView::showSections(const std::shared_ptr<SectionList>& sections, const std::weak_ptr<ui::ScrollViewDelegate>& scrolling,
+                                const std::weak_ptr<QAVTableViewRefreshDelegate>& refresh) {
+    setOwner(refresh, sections, sections);
+    setDelegate(scrolling);
 }
 
 RefreshComponent::Action QAVTableView::headerAction() {

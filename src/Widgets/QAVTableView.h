@@ -17,6 +17,8 @@
 
 namespace zarv {
 
+class SectionList;
+
 // The table behind every paged list. Its owner (the refresh delegate) gets a pull-down header and
 // a pull-up footer for the operations it answers; the owner reports the server's total and its
 // record count after every reply (changeTotal), and the list shows the footer exactly while there
@@ -48,6 +50,10 @@ public:
     void setRefreshDelegate(Owner* owner) {
         setRefreshDelegate(fnd::weakSelfAs<Owner>(owner).lock());
     }
+    // The rows and row events from a page's sections, the scrolling to the page, and the pull
+    // controls for what `refresh` answers (none without it), as setRefreshDelegate sets them up.
+    void showSections(const std::shared_ptr<SectionList>& sections, const std::weak_ptr<ui::ScrollViewDelegate>& scrolling,
+                      const std::weak_ptr<QAVTableViewRefreshDelegate>& refresh = {});
     std::shared_ptr<QAVTableViewRefreshDelegate> refreshDelegate() const { return refreshDelegate_.lock(); }
     void setupRefreshKit();
 

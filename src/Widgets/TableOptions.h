@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Widgets/QAVTableView.h"
+#include "Widgets/SectionList.h"
 #include "foundation/BindWeak.h"
 #include "ui/Geometry.h"
 
@@ -43,6 +44,9 @@ struct TableOptions {
     // The screen's bounds when left out.
     std::optional<ui::Rect> frame{};
     TableOwner owner = TableOwner::Refresh;
+    // The page's sections give the rows and take the row events in the page's place; the page
+    // keeps the scrolling and, as the refresh owner, the pull controls.
+    std::shared_ptr<SectionList> sections{};
     // A view over the first row.
     std::shared_ptr<ui::View> header{};
     // A view under the last row, in place of the refresh owner's empty one.
@@ -66,8 +70,14 @@ std::shared_ptr<QAVTableView> buildPageTable(const TableOptions& options, const 
 // The page's table, set up from options and placed in the page's view.
 template <class Page>
 std::shared_ptr<QAVTableView> pageTable(Page& page, const TableOptions& options) {
-    auto own = [&page, owner = options.owner](QAVTableView& table) {
-        if (owner == TableOwner::Refresh) {
+    auto own = [&page, owner = options.owner, sections = options.sections](QAVTableView& table) {
+        if (sections && owner == TableOwner::Rows) {
+            sections->showIn(table, fnd::weakSelfAs<ui::ScrollViewDelegate>(&page));
+        } else if (sections && owner == TableOwner::Refresh) {
+            std::weak_ptr<QAVTableViewRefreshDelegate> refresh;
+            if constexpr (std::is_convertible_v<Page*, QAVTableViewRefreshDelegate*>) refresh = fnd::weakSelfAs<QAVTableViewRefreshDelegate>(&page);
+            table.showSections(sections, fnd::weakSelfAs<ui::ScrollViewDelegate>(&page), refresh);
+        } else if (owner == TableOwner::Refresh) {
             if constexpr (std::is_convertible_v<Page*, QAVTableViewRefreshDelegate*>) table.setRefreshDelegate(&page);
         } else if (owner == TableOwner::Rows) {
             if constexpr (std::is_convertible_v<Page*, ui::TableViewDataSource*>)

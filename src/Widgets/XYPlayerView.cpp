@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Core/Routes.h"
+#include "Core/AppEnvironment.h"
+#include "Core/ShellRoutes.h"
 #include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
@@ -454,7 +455,7 @@ void XYPlayerView::fullScreenAction() {
 }
 
 void XYPlayerView::setLockScreen(bool locked) {
-    Routes::ask(Routes::shared().setLockScreen, locked);
+    AppEnvironment::current().shellRoutes().setLockScreen(locked);
 }
 
 void XYPlayerView::lockScreenAction(ui::Button& button) {

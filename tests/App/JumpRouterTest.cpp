@@ -75,7 +75,7 @@ std::shared_ptr<P> only(const Jump& jump) {
     return page;
 }
 
-// The routers' tables are the shell's: the route table is filled as the app's launch fills it.
+// The routers' tables are the shell's: the route interfaces are filled as the app's launch fills them.
 class JumpRouterTest : public ZarvTest {
 protected:
     void SetUp() override {

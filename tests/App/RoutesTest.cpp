@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "App/AppRoutes.h"
 #include "AppTest.h"
 #include "Circle/ZoomMainViewController.h"
+#include "Core/AppEnvironment.h"
+#include "Core/RouteTables.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Core/VOZedorProduct.h"
@@ -23,7 +27,7 @@
 namespace zarv::test {
 namespace {
 
-// The route table as the app's launch fills it (AppTest fills it for every test).
+// The features' route interfaces as the app's launch fills them (AppTest fills them for every test).
 class RoutesTest : public AppTest {};
 
 template <class P>
@@ -35,49 +39,49 @@ std::shared_ptr<P> routedAs(const Routes::Page& page) {
 
 // Each page entry builds the owning feature's page with what the caller knows set on it.
 TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
-    Routes& routes = Routes::shared();
+    RouteTables& routes = AppEnvironment::current().routes();
     using Kind = Routes::PageKind;
 
-    if (auto user = routedAs<TadeViewController>(Routes::ask(routes.userPage, 7))) {
+    if (auto user = routedAs<TadeViewController>(routes.profile.userPage(7))) {
         EXPECT_EQ(user->uidNum(), 7);
     }
 
-    auto post = routedAs<TieZiDetailViewController>(Routes::ask(routes.postPage, 5, 20u, true));
+    auto post = routedAs<TieZiDetailViewController>(routes.post.postPage(5, 20u, true));
     if (post) {
         EXPECT_EQ(post->topicNumbel(), 5);
         EXPECT_EQ(post->fromType(), 20u);
         EXPECT_TRUE(post->needHidden());
     }
     auto record = fnd::Value::dict({{"id", 9}, {"title", "晒物"}});
-    if (auto ofRecord = routedAs<TieZiDetailViewController>(Routes::ask(routes.postPageOf, record, 3u, false))) {
+    if (auto ofRecord = routedAs<TieZiDetailViewController>(routes.post.postPageOf(Post(record), 3u, false))) {
         EXPECT_EQ(ofRecord->topicNumbel(), 9);
         EXPECT_EQ(ofRecord->fromType(), 3u);
         EXPECT_FALSE(ofRecord->needHidden());
     }
     auto video = routedAs<VideoShowController>(
-        Routes::ask(routes.videoPostPage, 11, std::string("https://m.zarv.cn/v.mp4"), 4u));
+        routes.post.videoPostPage(11, "https://m.zarv.cn/v.mp4", 4u));
     if (video) {
         EXPECT_EQ(video->topicNumbel(), 11);
         EXPECT_EQ(video->videoURL(), "https://m.zarv.cn/v.mp4");
         EXPECT_EQ(video->fromType(), 4u);
     }
     auto web = routedAs<SomeWebViewController>(
-        Routes::ask(routes.webPage, std::string("物流信息"), std::string("https://m.zarv.cn/"), true));
+        routes.web.webPage("物流信息", "https://m.zarv.cn/", true));
     if (web) {
         EXPECT_EQ(web->headStr(), "物流信息");
         EXPECT_TRUE(web->autoTitle());
     }
-    if (auto store = routedAs<ShopHomeController>(Routes::ask(routes.storePage, 12))) {
+    if (auto store = routedAs<ShopHomeController>(routes.mall.storePage(12))) {
         EXPECT_EQ(store->storeId(), 12);
     }
-    if (auto goods = routedAs<ProductDetailController>(Routes::ask(routes.goodsDetailPage, 13))) {
+    if (auto goods = routedAs<ProductDetailController>(routes.mall.goodsDetailPage(13))) {
         EXPECT_EQ(goods->productId(), 13);
     }
-    if (auto special = routedAs<TopicSpecialViewController>(Routes::ask(routes.topicSpecialPage, 14))) {
+    if (auto special = routedAs<TopicSpecialViewController>(routes.home.topicSpecialPage(14))) {
         EXPECT_EQ(special->themeId(), 14);
     }
-    auto checkout = routedAs<ConfirmationOrderViewController>(Routes::ask(
-        routes.checkoutPage, fnd::Value::dict({{"id", 5}}), fnd::Value::dict({{"name", "红"}}), fnd::Value(), 2, 8));
+    auto checkout = routedAs<ConfirmationOrderViewController>(routes.order.checkoutPage(
+        Goods(fnd::Value::dict({{"id", 5}})), GoodsOption(fnd::Value::dict({{"name", "红"}})), GoodsOption(), 2, 8));
     if (checkout) {
         EXPECT_EQ(checkout->buyCount(), 2);
         EXPECT_EQ(checkout->fromType(), 8);
@@ -86,14 +90,14 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
     for (auto [scope, mall, topics] : {std::tuple{Routes::SearchScope::All, false, false},
                                        std::tuple{Routes::SearchScope::Mall, true, false},
                                        std::tuple{Routes::SearchScope::Topics, false, true}}) {
-        if (auto search = routedAs<MainScreeningViewController>(Routes::ask(routes.searchPage, scope))) {
+        if (auto search = routedAs<MainScreeningViewController>(routes.item.searchPage(scope))) {
             EXPECT_EQ(search->isShopping(), mall);
             EXPECT_EQ(search->onlyScreeningTopic(), topics);
         }
     }
 
     // The kinds a flow looks for on the stack: each page is of its own kind only.
-    auto circle = Routes::ask(routes.circlePage, fnd::Value::dict({{"id", 3}}));
+    auto circle = routes.circle.circlePage(ZoomSummary(fnd::Value::dict({{"id", 3}})));
     routedAs<ZoomMainViewController>(circle);
     EXPECT_TRUE(Routes::isPage(post, Kind::Post));
     EXPECT_FALSE(Routes::isPage(post, Kind::Web));
@@ -103,10 +107,11 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
     EXPECT_FALSE(Routes::isPage(nullptr, Kind::Post));
 }
 
-// Before the shell fills the table nothing is opened and nothing is called back; filled, the same
-// calls reach the routers' tables.
-TEST_F(RoutesTest, AnEmptyTableOpensNothingAndTheFilledOneReachesTheRouters) {
-    Routes::shared() = Routes();
+// Before the shell fills the tables nothing is opened and nothing is called back, and each call
+// fails the test with the route's name; filled, the same calls reach the routers' tables.
+TEST_F(RoutesTest, UnfilledRoutesFailByNameAndOpenNothingAndFilledOnesReachTheRouters) {
+    auto tables = std::make_shared<RouteTables>();
+    AppEnvironment::current().setRoutes(tables);
     int jumps = 0;
     std::shared_ptr<ui::ViewController> goods;
     auto callJump = [&] {
@@ -116,12 +121,29 @@ TEST_F(RoutesTest, AnEmptyTableOpensNothingAndTheFilledOneReachesTheRouters) {
         VOZedorProduct::productJumpTargetMessage(fnd::Value::dict({{"target", 0}, {"id", 42}}), nullptr,
                                                  [&](const Routes::Page& page) { goods = page; });
     };
-    callJump();
-    callGoods();
+
+    testing::TestPartResultArray failures;
+    {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        callJump();
+        callGoods();
+        EXPECT_FALSE(tables->profile.userPage(7));
+        EXPECT_FALSE(tables->shell.tabBarNavigation());
+        EXPECT_FALSE(Routes::isPage(std::make_shared<ui::ViewController>(), Routes::PageKind::Post));
+    }
     EXPECT_EQ(jumps, 0);
     EXPECT_FALSE(goods);
-    EXPECT_FALSE(Routes::ask(Routes::shared().userPage, 7));
-    EXPECT_FALSE(Routes::ask(Routes::shared().tabBarNavigation));
+    std::vector<std::string> reported;
+    for (int i = 0; i < failures.size(); ++i) {
+        EXPECT_TRUE(failures.GetTestPartResult(i).nonfatally_failed());
+        reported.emplace_back(failures.GetTestPartResult(i).message());
+    }
+    EXPECT_THAT(reported, testing::ElementsAre(testing::HasSubstr("JumpRoutes.bannerJump"),
+                                               testing::HasSubstr("JumpRoutes.goodsByTarget"),
+                                               testing::HasSubstr("ProfileRoutes.userPage"),
+                                               testing::HasSubstr("ShellRoutes.tabBarNavigation"),
+                                               testing::HasSubstr("ShellRoutes.pageIs")));
 
     AppRoutes::fill();
     callJump();

@@ -104,6 +104,12 @@ protected:
 };
 
 TEST_F(WebPageTest, ShowsTheLoadingCardThenThePageWithItsTitleWhenAsked) {
+    // The page's words without its goods' pictures: a picture still on its way from one case
+    // would keep the next one's loading short.
+    server.reply("web/spring.html",
+                 Reply::raw("<html><head><title>春日好物清单</title></head><body><h1>春日好物清单</h1>"
+                            "<p>这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。</p></body></html>",
+                            "text/html; charset=utf-8"));
     struct Case {
         bool autoTitle;
         std::string place;

@@ -6,7 +6,9 @@
 #include "Core/QAVBaseViewController.h"
 #include "UIDriver.h"
 #include "Core/ProgressOverlayIndicatorView.h"
+#include "Core/AppEnvironment.h"
 #include "Core/Routes.h"
+#include "Core/RouteTables.h"
 #include "Widgets/EmptyState.h"
 #include "ZarvTest.h"
 #include "foundation/LogCapture.h"
@@ -293,10 +295,9 @@ TEST_F(BasePageTest, TabBarPushesGoToTheTabBarsNavigationOrElseThePagesOwn) {
     EXPECT_EQ(page->tabBarNavigation(), nav);
 
     auto tabNav = std::make_shared<ui::NavigationController>(std::make_shared<NoticePage>());
-    struct RouteScope {
-        std::function<Routes::Navigation()> saved;
-        ~RouteScope() { Routes::shared().tabBarNavigation = std::move(saved); }
-    } scope{std::exchange(Routes::shared().tabBarNavigation, [&tabNav] { return tabNav; })};
+    auto routes = std::make_shared<RouteTables>(AppEnvironment::current().routes());
+    routes->shell.tabBarNavigation = [&tabNav] { return tabNav; };
+    AppEnvironment::current().setRoutes(routes);
     auto onTabBar = std::make_shared<NoticePage>();
     page->pushOnTabBar(onTabBar);
     test::finishAnimations();

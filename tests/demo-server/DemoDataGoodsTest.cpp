@@ -1,5 +1,6 @@
 // The demo data must read as one world: a goods item that several files show is the seed's record
-// (goods.json with its store in stores.json) wherever it appears, and the demo's brands are its own.
+// (goods.json with its store in stores.json) wherever it appears, the demo's brands are its own, and
+// each store and person of the seed has a picture of its own.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -199,12 +200,50 @@ bool containsWord(const std::string& text, const std::string& word) {
     return false;
 }
 
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The data's files (JSON, seed, pages) and the simulator's records (its pages' demo data, the
+// tours and the post they queue), and the names of every file of the data (pictures, videos).
 TEST_F(DemoDataGoodsTest, NoRealMakerIsNamedInTheDemoData) {
-    for (const auto& path : textFiles(data)) {
-        std::string text = readFile(path);
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        for (const auto& maker : kRealMakers)
-            EXPECT_FALSE(containsWord(text, maker)) << maker << " in " << fs::relative(path, data).string();
+    std::vector<std::pair<std::string, std::string>> texts;  // where, what
+    for (const auto& path : textFiles(data)) texts.push_back({fs::relative(path, data).string(), readFile(path)});
+    const fs::path sim = ZARV_SIM_DIR;
+    for (const auto& entry : fs::recursive_directory_iterator(sim)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".zsim" || ext == ".json"))
+            texts.push_back({"sim/" + fs::relative(entry.path(), sim).string(), readFile(entry.path())});
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        const std::string name = fs::relative(entry.path(), data).string();
+        texts.push_back({"the file name " + name, name});
+    }
+    ASSERT_FALSE(texts.empty());
+    for (const auto& [where, text] : texts) {
+        const std::string lower = lowered(text);
+        for (const auto& maker : kRealMakers) EXPECT_FALSE(containsWord(lower, maker)) << maker << " in " << where;
+    }
+}
+
+// A store wears its own logo and a person their own face: no two seed records share a picture,
+// by address or by content, and every picture is in the data.
+TEST_F(DemoDataGoodsTest, EverySeedStoreAndUserShowsAPictureOfItsOwn) {
+    std::map<std::string, std::string> ownerOfAddress, ownerOfContent;
+    for (const char* file : {"seed/stores.json", "seed/users.json"}) {
+        for (const auto& record : json::parse(readFile(data / file))) {
+            const std::string owner = std::string(file) + " " + record.value("name", "") + record.value("nick", "");
+            const std::string address = record.value("head", "");
+            const std::string base = "{{base}}";
+            ASSERT_EQ(address.rfind(base, 0), 0u) << owner;
+            const fs::path picture = data / address.substr(base.size());
+            ASSERT_TRUE(fs::is_regular_file(picture)) << owner << ": " << address;
+            const auto [byAddress, newAddress] = ownerOfAddress.emplace(address, owner);
+            EXPECT_TRUE(newAddress) << owner << " shares " << address << " with " << byAddress->second;
+            const auto [byContent, newContent] = ownerOfContent.emplace(readFile(picture), owner);
+            EXPECT_TRUE(newContent) << owner << " shows the same picture as " << byContent->second;
+        }
     }
 }
 

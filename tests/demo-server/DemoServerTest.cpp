@@ -7,9 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "DemoServer.h"
+#include "media/ImageDecoder.h"
+#include "media/VideoFile.h"
 #include "ZarvTest.h"
 
 namespace {
@@ -128,6 +134,41 @@ TEST_F(DemoServerTest, PathsLeavingTheDataFolderAreRefused) {
     ASSERT_TRUE(linked);
     EXPECT_EQ(linked->status, 404);
     EXPECT_EQ(linked->body.find("secret"), std::string::npos);
+}
+
+// The media drawn by the build complete the data folder: what the data folder holds answers first,
+// and a link in the media folder leads no further out than one in the data folder.
+TEST_F(DemoServerTest, TheMediaFolderAnswersWhatTheDataFolderLacks) {
+    const fs::path media = tempDir() / "media";
+    writeFile(dataDir() / "pic/video/both.png", "from the data");
+    writeFile(media / "pic/video/both.png", "from the media");
+    writeFile(media / "video/v9.mov", "drawn clip");
+    writeFile(tempDir() / "secret.json", R"({"status":200,"message":"secret"})");
+    fs::create_directory_symlink(tempDir(), media / "link");
+    DemoServer server(DemoServer::Options{dataDir(), media});
+    server.start();
+    httplib::Client client("127.0.0.1", server.port());
+
+    struct Case {
+        const char* target;
+        int status;
+        const char* body;  // what the answer holds (200), or must not hold (404)
+    } cases[] = {
+        {"/pic/video/both.png", 200, "from the data"},
+        {"/video/v9.mov", 200, "drawn clip"},
+        {"/topic/info.json", 200, "降噪耳机"},
+        {"/video/v8.mov", 404, "drawn"},
+        {"/link/secret.json", 404, "secret"},
+        {"/video/../link/secret.json", 404, "secret"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto res = client.Get(c.target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        EXPECT_EQ(res->body.find(c.body) != std::string::npos, c.status == 200);
+    }
+    EXPECT_EQ(client.Get("/video/v9.mov")->get_header_value("Content-Type"), "video/quicktime");
 }
 
 TEST_F(DemoServerTest, ParameterVariantAnswersAheadOfThePlainFile) {
@@ -433,6 +474,58 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
     EXPECT_EQ(picture->status, 200);
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+}
+
+// Every video and cover the demo data names (drawn by the build) is served: a clip with sound,
+// and a cover of the clip's own shape. A clip the data drips in plays on while it arrives: it
+// takes fewer bytes a second than it drips at.
+TEST_F(DemoServerTest, EveryVideoTheDemoDataNamesIsServedWithSoundAndACoverOfItsShape) {
+    const auto dir = DemoServer::defaultDataDir();
+    std::map<std::string, int64_t> videos;  // name: the slowest drip it is asked with (0: none)
+    std::set<std::string> covers;
+    const std::regex video(R"(\{\{base\}\}video/([A-Za-z0-9_-]+)\.mov(\?drip=([0-9]+))?)"),
+        cover(R"(\{\{base\}\}pic/video/([A-Za-z0-9_-]+)\.png)");
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), video), end; m != end; ++m) {
+            auto& slowest = videos[(*m)[1]];
+            if ((*m)[3].matched) {
+                const int64_t drip = std::stoll((*m)[3]);
+                slowest = slowest == 0 ? drip : std::min(slowest, drip);
+            }
+        }
+        for (std::sregex_iterator m(text.begin(), text.end(), cover), end; m != end; ++m) covers.insert((*m)[1]);
+    }
+    ASSERT_FALSE(videos.empty());
+    // A cover belongs to a video of its name.
+    for (const auto& name : covers) EXPECT_TRUE(videos.count(name)) << name;
+
+    DemoServer server({dir});
+    server.start();
+    httplib::Client client("127.0.0.1", server.port());
+    const fs::path folder = tempDir() / "videos";
+    for (const auto& [name, drip] : videos) {
+        SCOPED_TRACE(name);
+        auto clip = client.Get("/video/" + name + ".mov");
+        ASSERT_TRUE(clip);
+        ASSERT_EQ(clip->status, 200);
+        writeFile(folder / (name + ".mov"), clip->body);
+        const auto file = media::VideoFile::read(folder / (name + ".mov"));
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->hasAudio);
+        EXPECT_GT(file->duration, 1.0);
+        if (drip > 0) {
+            EXPECT_LT(static_cast<double>(clip->body.size()) / file->duration, 0.9 * static_cast<double>(drip));
+        }
+        auto png = client.Get("/pic/video/" + name + ".png");
+        ASSERT_TRUE(png);
+        ASSERT_EQ(png->status, 200);
+        const auto picture = media::ImageDecoder::decode(png->body).bitmap;
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(static_cast<int64_t>(picture->width) * file->height, static_cast<int64_t>(picture->height) * file->width);
+    }
 }
 
 TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {

@@ -1,6 +1,7 @@
 // The demo data reads as one world: a post shown on any page (the seed's records, and the static
 // answers that copy a post) has the author, circle, pictures, title and snippet of its one record,
-// and a tag's list holds the posts carrying that tag.
+// a tag's list holds the posts carrying that tag, a reply's words are its one writer's, and every
+// count a page shows is the length of the list it counts.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -175,6 +176,197 @@ TEST_F(DemoWorld, ATagsListHoldsThePostsCarryingThatTag) {
         EXPECT_EQ(file.body["attachment"].value("total", int64_t{-1}), static_cast<int64_t>(topics.size())) << file.name;
     }
     for (const auto& [tag, ids] : postsOfTag) EXPECT_TRUE(listed.count(tag)) << "tag " << tag << " has no list";
+}
+
+
+// The seed's lists, counted as the server counts them.
+struct SeedCounts {
+    std::map<int64_t, int64_t> likes, replies, favourites;  // per post
+    std::map<int64_t, int64_t> fans, follows, posts, praised;  // per user
+    std::map<int64_t, json> users;
+    std::set<int64_t> postIds;
+    std::map<int64_t, int64_t> authorOf;
+};
+
+SeedCounts countSeed() {
+    const auto read = [](const char* table) { return readJson(kData / "seed" / table); };
+    SeedCounts counts;
+    std::map<int64_t, int64_t>& authorOf = counts.authorOf;
+    for (const auto& user : read("users.json")) counts.users[user["uid"].get<int64_t>()] = user;
+    for (const auto& post : read("posts.json")) {
+        authorOf[post["id"].get<int64_t>()] = post["uid"].get<int64_t>();
+        counts.postIds.insert(post["id"].get<int64_t>());
+        ++counts.posts[post["uid"].get<int64_t>()];
+    }
+    for (const auto& like : read("likes.json")) {
+        ++counts.likes[like["tid"].get<int64_t>()];
+        ++counts.praised[authorOf[like["tid"].get<int64_t>()]];
+    }
+    for (const auto& reply : read("replies.json")) ++counts.replies[reply["tid"].get<int64_t>()];
+    for (const auto& favourite : read("favourites.json")) ++counts.favourites[favourite["tid"].get<int64_t>()];
+    for (const auto& follow : read("follows.json")) {
+        ++counts.follows[follow["uid"].get<int64_t>()];
+        ++counts.fans[follow["touid"].get<int64_t>()];
+    }
+    return counts;
+}
+
+// The rows of a static answer's reply lists: an object with words and a writer, in a list of replies.
+template <typename Visit>
+void eachReplyRow(const json& node, const Visit& visit) {
+    static const std::set<std::string> kLists = {"reply", "replys", "list", "hisReply", "myReply"};
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (kLists.count(key) && value.is_array())
+                for (const auto& row : value)
+                    if (row.is_object() && row.contains("c") && row["c"].is_string() && row.contains("user") &&
+                        row["user"].is_object() && row["user"].contains("uid"))
+                        visit(row);
+            eachReplyRow(value, visit);
+        }
+    } else if (node.is_array()) {
+        for (const auto& value : node) eachReplyRow(value, visit);
+    }
+}
+
+TEST_F(DemoWorld, EveryReplysWordsHaveOneWriterAndAnswerAnEarlierReplyOfTheirPost) {
+    std::map<int64_t, json> replies;
+    for (const auto& reply : seed("replies.json")) replies[reply["id"].get<int64_t>()] = reply;
+    std::map<int64_t, int64_t> authorOf;
+    for (const auto& post : seed("posts.json")) authorOf[post["id"].get<int64_t>()] = post["uid"].get<int64_t>();
+
+    std::map<std::string, Sayings> writers;  // words -> writer -> files
+    for (const auto& [id, reply] : replies) {
+        SCOPED_TRACE("reply " + std::to_string(id));
+        const int64_t tid = reply["tid"].get<int64_t>(), uid = reply["uid"].get<int64_t>();
+        ASSERT_TRUE(authorOf.count(tid)) << "a reply to a post the seed does not hold";
+        writers[reply["c"].get<std::string>()][std::to_string(uid)].insert("seed/replies.json");
+        const int64_t pid = reply["pid"].get<int64_t>();
+        if (pid == 0) {  // an author answers replies to their post, and comments on no post of their own
+            EXPECT_NE(uid, authorOf[tid]) << "an author comments on their own post";
+            continue;
+        }
+        ASSERT_TRUE(replies.count(pid)) << "it answers a reply that is not there";
+        const json& parent = replies[pid];
+        EXPECT_EQ(parent["tid"], reply["tid"]) << "it answers a reply of another post";
+        EXPECT_NE(parent["uid"], reply["uid"]) << "its writer answers themself";
+        EXPECT_LE(parent["ct"].get<int64_t>(), reply["ct"].get<int64_t>()) << "it answers a later reply";
+    }
+    for (const auto& file : staticFiles())
+        eachReplyRow(file.body, [&](const json& row) {
+            const int64_t uid = row["user"]["uid"].get<int64_t>();
+            writers[row["c"].get<std::string>()][std::to_string(uid)].insert(file.name);
+            const int64_t id = row.value("id", row.value("replyid", int64_t{0}));
+            if (!replies.count(id)) return;
+            SCOPED_TRACE(file.name + ": reply " + std::to_string(id));
+            EXPECT_EQ(row["c"], replies[id]["c"]);
+            EXPECT_EQ(uid, replies[id]["uid"].get<int64_t>());
+            if (row.contains("tc") && replies.count(replies[id]["pid"].get<int64_t>())) {
+                EXPECT_EQ(row["tc"], replies[replies[id]["pid"].get<int64_t>()]["c"]);
+            }
+        });
+    for (const auto& [words, who] : writers) {
+        EXPECT_EQ(who.size(), 1u) << "\"" << words << "\" is written by more than one user:" << describe(who);
+    }
+}
+
+TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
+    std::map<int64_t, std::string> titles;
+    for (const auto& post : seed("posts.json")) titles[post["id"].get<int64_t>()] = post["title"].get<std::string>();
+    const auto namesPost = [&](const json& o) {
+        return o.is_object() && o.contains("tid") && o["tid"].is_number_integer() && titles.count(o["tid"].get<int64_t>()) &&
+               o.contains("title") && o["title"].is_string();
+    };
+    for (const auto& file : staticFiles()) {
+        eachObject(file.body, namesPost, [&](const json& o) {
+            EXPECT_EQ(o["title"], titles[o["tid"].get<int64_t>()]) << file.name << " names post " << o["tid"];
+        });
+        for (const std::string prefix : {"topic/info/tid=", "topic/vInfo/tid="}) {
+            if (file.name.rfind(prefix, 0) != 0) continue;
+            const int64_t tid = std::stoll(file.name.substr(prefix.size()));
+            const json& topic = file.body["attachment"]["topic"];
+            EXPECT_EQ(topic.value("id", tid), tid) << file.name;
+            EXPECT_EQ(topic.value("tid", tid), tid) << file.name;
+            if (titles.count(tid) && topic.contains("title")) {
+                EXPECT_EQ(topic["title"], titles[tid]) << file.name;
+            }
+        }
+    }
+}
+
+TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
+    const SeedCounts counts = countSeed();
+    for (const auto& post : seed("posts.json")) {
+        for (const char* figure : {"praise", "reply", "collect"}) {
+            EXPECT_EQ(post.value(figure, int64_t{0}), 0) << "post " << post["id"] << " carries a " << figure
+                                                        << " figure besides its list";
+        }
+    }
+    for (const auto& [uid, user] : counts.users) {
+        EXPECT_EQ(user.value("praised", int64_t{0}), 0) << "user " << uid << " carries a likes figure besides its list";
+    }
+
+    const auto of = [](const std::map<int64_t, int64_t>& list, int64_t key) { return list.count(key) ? list.at(key) : 0; };
+    const int64_t account = seed("meta.json")["account"].get<int64_t>();
+    int64_t likesReceived = 0;
+    std::set<std::pair<int64_t, int64_t>> likesListed;  // post, liker
+    for (const auto& file : staticFiles()) {
+        if (file.name.rfind("topic/bePraise", 0) != 0) continue;
+        EXPECT_EQ(file.body["attachment"]["total"].get<int64_t>(), of(counts.praised, account)) << file.name;
+        for (const auto& row : file.body["attachment"]["bePra"]) {
+            const int64_t tid = row["beReplyModel"]["tid"].get<int64_t>();
+            EXPECT_EQ(counts.authorOf.at(tid), account) << file.name << " lists a like of someone else's post " << tid;
+            for (const auto& liker : row["users"]) EXPECT_TRUE(likesListed.insert({tid, liker["uid"].get<int64_t>()}).second);
+            ++likesReceived;
+        }
+    }
+    EXPECT_EQ(likesReceived, of(counts.praised, account)) << "the likes received are not the likes of the account's posts";
+    struct Figure {
+        const char* key;
+        const std::map<int64_t, int64_t>& list;
+    };
+    const std::vector<Figure> postFigures = {{"praise", counts.likes}, {"reply", counts.replies}, {"collect", counts.favourites}};
+    const std::vector<Figure> userFigures = {{"fans", counts.fans},       {"fansCount", counts.fans},
+                                             {"care", counts.follows},    {"careCount", counts.follows},
+                                             {"topic", counts.posts},     {"topicCount", counts.posts},
+                                             {"praiseCount", counts.praised}};
+    const auto isSeedPost = [&](const json& o) { return isPost(o) && counts.postIds.count(postId(o)) > 0; };
+    const auto isSeedUser = [&](const json& o) {
+        return o.is_object() && o.contains("uid") && o["uid"].is_number_integer() && o.contains("nick") &&
+               counts.users.count(o["uid"].get<int64_t>());
+    };
+    for (const auto& file : staticFiles()) {
+        eachObject(file.body, isSeedPost, [&](const json& post) {
+            for (const auto& figure : postFigures)
+                if (post.contains(figure.key) && post[figure.key].is_number_integer()) {
+                    EXPECT_EQ(post[figure.key].get<int64_t>(), of(figure.list, postId(post)))
+                        << file.name << ": post " << postId(post) << "'s " << figure.key;
+                }
+        });
+        eachObject(file.body, isSeedUser, [&](const json& user) {
+            const int64_t uid = user["uid"].get<int64_t>();
+            for (const auto& figure : userFigures)
+                if (user.contains(figure.key) && user[figure.key].is_number_integer()) {
+                    EXPECT_EQ(user[figure.key].get<int64_t>(), of(figure.list, uid))
+                        << file.name << ": user " << uid << "'s " << figure.key;
+                }
+            for (const char* field : {"nick", "head", "gender", "city"})
+                if (user.contains(field) && counts.users.at(uid).contains(field)) {
+                    EXPECT_EQ(user[field], counts.users.at(uid)[field]) << file.name << ": user " << uid << "'s " << field;
+                }
+        });
+        const json& page = file.body["attachment"];
+        if (file.name.rfind("topic/info/tid=", 0) == 0 || file.name.rfind("topic/vInfo/tid=", 0) == 0) {
+            const int64_t tid = std::stoll(file.name.substr(file.name.find('=') + 1));
+            if (!counts.postIds.count(tid)) continue;
+            if (page.contains("replytotal")) {
+                EXPECT_EQ(page["replytotal"].get<int64_t>(), of(counts.replies, tid)) << file.name;
+            }
+            if (page["topic"].contains("praise")) {
+                EXPECT_EQ(page["topic"]["praise"].get<int64_t>(), of(counts.likes, tid)) << file.name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "SimApp.h"
 #include "SimDriver.h"
 #include "SimScript.h"
+#include "App/AppRoutes.h"
 #include "App/InterestSelectViewController.h"
 #include "Core/MobileLoginViewController.h"
 #include "Core/QAVLoginUtil.h"
@@ -51,6 +52,9 @@ class SimDriverTest : public ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
+        // The sample root is not the app's delegate: the pages it opens reach the features' routes
+        // as the app's launch fills them.
+        AppRoutes::fill();
         auto& app = ui::Application::shared();
         app.setDelegate(std::make_shared<sim::SampleRootDelegate>());
         ASSERT_TRUE(app.simulateLaunch());

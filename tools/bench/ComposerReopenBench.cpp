@@ -16,6 +16,7 @@
 #include "foundation/Sandbox.h"
 #include "services/PhotoLibrary.h"
 #include "ui/Image.h"
+#include "ui/Screen.h"
 #include "BestOf.h"
 
 namespace {
@@ -64,7 +65,8 @@ double reopen() {
     page->setDraftTopicMessage(f.copy);
     page->view();  // loads the page: the blocks and the table
     double total = 0;
-    for (size_t i = 0; i < page->messageArray().size(); ++i) total += page->heightOfBlock(i);
+    const ui::Rect screen = ui::Screen::main().bounds();
+    for (size_t i = 0; i < page->model().size(); ++i) total += page->model().height(i, screen.width(), screen.size);
     return total;
 }
 

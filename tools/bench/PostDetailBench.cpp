@@ -78,7 +78,7 @@ double applyAndMeasure() {
     // The reload asks every row's height; the last row's place needs them all.
     p->topicLoaded(1000, data().reply);
     auto& table = *zarv::bench::findById<ui::TableView>(p->view(), "tableView");
-    const int64_t last = p->numberOfRows(table, zarv::TieZiDetailViewController::kSectionReply) - 1;
+    const int64_t last = table.numberOfRows(zarv::TieZiDetailViewController::kSectionReply) - 1;
     return table.rectForRow({zarv::TieZiDetailViewController::kSectionReply, last}).maxY();
 }
 

@@ -9,7 +9,7 @@ namespace demo {
 
 namespace fs = std::filesystem;
 
-DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {}
+DataFolder::DataFolder(fs::path root, fs::path media) : root_(std::move(root)), media_(std::move(media)) {}
 
 bool DataFolder::isSafeRequestPath(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
@@ -74,17 +74,23 @@ std::vector<std::string> DataFolder::variantPaths(std::string_view path,
 }
 
 DataFolder::Entry DataFolder::read(std::string_view path, std::string_view baseUrl) const {
+    Entry entry = readFrom(root_, path, baseUrl);
+    if (entry.result == Result::Missing && !media_.empty()) entry = readFrom(media_, path, baseUrl);
+    return entry;
+}
+
+DataFolder::Entry DataFolder::readFrom(const fs::path& root, std::string_view path, std::string_view baseUrl) {
     Entry entry;
     if (!isSafeRequestPath(path)) {
         entry.result = Result::Refused;
         return entry;
     }
-    if (root_.empty()) return entry;
+    if (root.empty()) return entry;
 
     std::error_code ec;
-    const fs::path file = root_ / fs::path(std::string(path));
+    const fs::path file = root / fs::path(std::string(path));
     // A symbolic link inside the folder must not lead out of it either.
-    const fs::path realRoot = fs::weakly_canonical(root_, ec);
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
     const fs::path realFile = fs::weakly_canonical(file, ec);
     if (ec) return entry;
     auto rel = realFile.lexically_relative(realRoot);

@@ -9,7 +9,9 @@
 namespace demo {
 
 // The folder of answer files: request path "topic/info.json" is answered by
-// <root>/topic/info.json. Request paths come from the network and never lead outside the root.
+// <root>/topic/info.json. A second folder may complete it (the media drawn at build time: videos
+// and their covers): a path the root has no file for is looked up there. Request paths come from
+// the network and never lead outside either folder.
 class DataFolder {
 public:
     enum class Result { Found, Missing, Refused };
@@ -24,9 +26,10 @@ public:
     // picture addresses in the demo data point at the running server.
     static constexpr std::string_view kBaseUrlToken = "{{base}}";
 
-    explicit DataFolder(std::filesystem::path root);
+    explicit DataFolder(std::filesystem::path root, std::filesystem::path media = {});
 
     const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& media() const { return media_; }
 
     // A relative path of plain names: not empty, no leading '/', no '\\', no NUL, and no
     // empty, "." or ".." segment.
@@ -46,7 +49,10 @@ public:
                                                  const std::multimap<std::string, std::string>& params);
 
 private:
+    static Entry readFrom(const std::filesystem::path& root, std::string_view path, std::string_view baseUrl);
+
     std::filesystem::path root_;
+    std::filesystem::path media_;
 };
 
 }  // namespace demo

@@ -25,6 +25,9 @@
 #ifndef ZARV_DEMO_DATA_DIR
 #define ZARV_DEMO_DATA_DIR "tools/demo-server/data"
 #endif
+#ifndef ZARV_DEMO_MEDIA_DIR
+#define ZARV_DEMO_MEDIA_DIR "build/demo-media"
+#endif
 
 namespace demo {
 
@@ -99,7 +102,12 @@ struct DemoServer::Impl {
     // How often each path was released: a paused body goes on once its path's count moves.
     std::map<std::string, uint64_t, std::less<>> releases;
 
-    explicit Impl(Options o) : options(std::move(o)), data(options.dataDir) {}
+    explicit Impl(Options o) : options(withMedia(std::move(o))), data(options.dataDir, options.mediaDir) {}
+
+    static Options withMedia(Options o) {
+        if (o.mediaDir.empty() && !o.dataDir.empty() && o.dataDir == defaultDataDir()) o.mediaDir = defaultMediaDir();
+        return o;
+    }
 
     std::string baseUrl() const {
         const auto& h = options.host;
@@ -294,6 +302,7 @@ std::string DemoServer::alipayPublicKeyPem() const { return impl_->paymentKeys.p
 std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys.privateKeyBody(); }
 
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
+std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR; }
 
 ServerState* DemoServer::state() const { return impl_->state.get(); }
 

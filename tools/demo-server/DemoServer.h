@@ -31,6 +31,9 @@ class DemoServer {
 public:
     struct Options {
         std::filesystem::path dataDir;  // may be empty: then only scripted paths answer
+        // The media drawn at build time that complete the data folder (its videos and their
+        // covers); empty with the demo data folder: defaultMediaDir().
+        std::filesystem::path mediaDir{};
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
         // Where the state outlives the run (the folder of its database); empty: each server
@@ -58,6 +61,8 @@ public:
 
     // The demo data kept with the sources (tools/demo-server/data).
     static std::filesystem::path defaultDataDir();
+    // The demo data's videos and covers, drawn by the build (build/demo-media).
+    static std::filesystem::path defaultMediaDir();
 
     // Binds and starts answering on the server's threads; throws std::runtime_error when the
     // address cannot be bound or the state cannot be opened.

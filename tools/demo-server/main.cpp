@@ -1,7 +1,7 @@
 // zarv-demo-server: serves the app's JSON API from a data folder, and the media upload service
 // beside it, until SIGINT or SIGTERM.
 //
-//   zarv-demo-server --data DIR [--state DIR] [--host 127.0.0.1] [--port N] [--port-file F]
+//   zarv-demo-server --data DIR [--media DIR] [--state DIR] [--host 127.0.0.1] [--port N] [--port-file F]
 //                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
 //                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
 
@@ -29,11 +29,14 @@
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: zarv-demo-server --data DIR [--state DIR] [--host HOST] [--port N] [--port-file FILE]\n"
+    out << "usage: zarv-demo-server --data DIR [--media DIR] [--state DIR] [--host HOST] [--port N]\n"
+           "                        [--port-file FILE]\n"
            "                        [--upload-store DIR] [--upload-port N] [--xmpp-port N]\n"
            "                        [--publish-delay-ms N] [--chat-component-port N]\n"
            "                        [--request-log FILE]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
+           "  --media DIR       folder that completes it with the media drawn by the build\n"
+           "                    (DIR/video/v1.mov answers video/v1.mov when --data has no such file)\n"
            "  --state DIR       keep what the app changes in DIR (and the uploads in DIR/uploads) across\n"
            "                    runs; without it every run starts from the data's seed\n"
            "  --host HOST       address to listen on (default 127.0.0.1)\n"
@@ -134,6 +137,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--data" && value(v)) {
             options.dataDir = v;
             haveData = true;
+        } else if (arg == "--media" && value(v)) {
+            options.mediaDir = v;
         } else if (arg == "--state" && value(v)) {
             options.stateDir = v;
         } else if (arg == "--host" && value(v)) {
@@ -163,6 +168,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(options.dataDir, ec)) {
         std::cerr << "zarv-demo-server: not a folder: " << options.dataDir.string() << "\n";
+        return 2;
+    }
+    if (!options.mediaDir.empty() && !std::filesystem::is_directory(options.mediaDir, ec)) {
+        std::cerr << "zarv-demo-server: not a folder: " << options.mediaDir.string() << "\n";
         return 2;
     }
 

@@ -2,7 +2,8 @@
 // in the app's text font, as PNG pictures:
 //   zarv-icons ICON_FONT BUNDLE_DIR            the bundle's pictures (the build runs this)
 //   zarv-icons ICON_FONT --demo-data DATA_DIR  the demo server's pictures of records (circle icons,
-//                                              level badges) under DATA_DIR/pic, kept with the data
+//                                              level badges, store logos, category and grading tiles,
+//                                              the users' faces) under DATA_DIR/pic, kept with the data
 // Every picture is one row of kIcons below, the splash pictures included. A glyph the font does
 // not hold stops the run (no picture is made from a missing glyph), and every picture is written
 // under a temporary name and renamed.
@@ -67,13 +68,37 @@ constexpr char32_t kTree = 0xf1bb;
 constexpr char32_t kStar = 0xf005;
 constexpr char32_t kTag = 0xf02b;
 constexpr char32_t kMagic = 0xf0d0;
+constexpr char32_t kCog = 0xf013;
+constexpr char32_t kStarO = 0xf006;
+constexpr char32_t kPlus = 0xf067;
+constexpr char32_t kCheck = 0xf00c;
+constexpr char32_t kHeadphones = 0xf025;
+constexpr char32_t kLeaf = 0xf06c;
+constexpr char32_t kLightbulbO = 0xf0eb;
+constexpr char32_t kBed = 0xf236;
+constexpr char32_t kBath = 0xf2cd;
+constexpr char32_t kArchive = 0xf187;
+constexpr char32_t kCutlery = 0xf0f5;
+constexpr char32_t kFemale = 0xf182;
+constexpr char32_t kPlane = 0xf072;
+constexpr char32_t kBicycle = 0xf206;
 
 enum class Kind {
     Glyph,   // the glyph alone (over its caption when it has one) on a clear picture
     Disc,    // the glyph on a filled circle as large as the picture
     Square,  // the glyph on a picture filled with the colour (views round it as they need)
     Pill,    // a level badge: the glyph and the caption in a pill as wide as they need
-    Splash,  // a launch picture: the glyph in a white tile over the caption, on the house gradient
+    Splash,  // a launch picture: the app's mark in a white tile over the caption, on the house gradient
+    Logo,    // the app's mark: a white Z on a house red rounded square, centred, as high as the picture
+    Tile,    // a picture tile: a gradient of the colour with a large pale glyph in the middle (a
+             // category), or on the left of a banner (a goods theme)
+    Grade,   // a grading tile: a gradient of the colour with `level` of three stars filled, under the middle
+};
+
+// A picture drawn by hand instead of a glyph of the font.
+enum class Mark {
+    None,
+    Aperture,  // the six blades of a camera's aperture in a ring (the moments timeline of the share targets)
 };
 
 // Where a picture goes: the app's bundle (at build time), or the demo server's data (pictures of
@@ -92,6 +117,8 @@ struct Icon {
     Rgba fill;             // the disc's, square's or pill's colour
     const char* caption;
     double scale;          // pixels per point
+    Mark mark = Mark::None;
+    int level = 0;         // a grading tile's filled stars
 };
 
 Icon glyph(const char* name, double w, double h, char32_t g, double size, Rgba color) {
@@ -114,7 +141,25 @@ Icon levelBadge(const char* path, double height, const char* caption, double wid
     return {path, Place::DemoData, Kind::Pill, width, height, kStar, height * 0.55, kWhite, kHouseRed, caption, 2};
 }
 Icon splash(const char* file, double w, double h, double scale) {
-    return {file, Place::Bundle, Kind::Splash, w, h, kShoppingBag, 54, kHouseRed, kWhite, "Zarv", scale};
+    return {file, Place::Bundle, Kind::Splash, w, h, 0, 0, kHouseRed, kWhite, "Zarv", scale};
+}
+// The moments timeline's mark, alone or on a disc.
+Icon aperture(Icon icon) {
+    icon.mark = Mark::Aperture;
+    icon.glyph = 0;
+    return icon;
+}
+// A store's logo of the demo data, 120 pixels square: its emblem on its colour.
+Icon storeLogo(const char* path, char32_t g, Rgba fill) {
+    return {path, Place::DemoData, Kind::Square, 120, 120, g, 64, kWhite, fill, nullptr, 1};
+}
+// A home category's tile of the demo data, 134 pixels square (the app writes the name over it).
+Icon categoryTile(const char* path, char32_t g, Rgba fill) {
+    return {path, Place::DemoData, Kind::Tile, 134, 134, g, 104, kWhite, fill, nullptr, 1};
+}
+// A grading tile of the demo data, 375 x 110 pixels (the app writes the level's name over it).
+Icon gradeTile(const char* path, int level, Rgba fill) {
+    return {path, Place::DemoData, Kind::Grade, 375, 110, kStar, 20, kWhite, fill, nullptr, 1, Mark::None, level};
 }
 
 // Every picture the tool draws.
@@ -158,19 +203,31 @@ const Icon kIcons[] = {
     disc("排行榜前三", 16, kTrophy, 10, kHouseRed),
 
     // The post pages' share strip on the light navigation bar, in grey.
-    glyph("朋友圈ShareIcon", 30, 20, kCircleONotch, 15, kPhoneGrey),
+    aperture(glyph("朋友圈ShareIcon", 30, 20, 0, 16, kPhoneGrey)),
     glyph("微信ShareIcon", 30, 20, kWeixin, 16, kPhoneGrey),
     glyph("QQShareIcon", 30, 20, kQQ, 15, kPhoneGrey),
 
     // Share targets and the login sheet's rows, in the services' colours.
     disc("share_微信", 43, kWeixin, 24, kWeChatGreen),
-    disc("share_朋友圈", 43, kCircleONotch, 24, kWeChatGreen),
+    aperture(disc("share_朋友圈", 43, 0, 24, kWeChatGreen)),
     disc("share_QQ", 43, kQQ, 24, kQQBlue),
     disc("share_新浪微博", 43, kWeibo, 24, kWeiboRed),
     disc("登录微信", 40, kWeixin, 22, kWeChatGreen),
     disc("登录新浪", 40, kWeibo, 22, kWeiboRed),
     disc("登录QQ", 40, kQQ, 22, kQQBlue),
     disc("登录手机", 40, kMobile, 24, kPhoneGrey),
+
+    // The Me page's settings button and row.
+    glyph("设置Icon", 20, 20, kCog, 18, {51, 51, 51}),
+    // The tag mark leading the goods list's tag chips.
+    glyph("标签", 12, 12, kTag, 11, {94, 94, 94}),
+    // The pop-up menu's and sheet's mark over their buttons: the app's mark.
+    {"弹窗三角", Place::Bundle, Kind::Logo, 28, 24, 0, 0, kWhite, kHouseRed, nullptr, 2},
+    // The store header's follow button over the store's banner: to follow, and followed.
+    {"商家关注", Place::Bundle, Kind::Pill, 75, 28, kPlus, 12, kWhite, kHouseRed, "关注", 2},
+    {"商家已关注", Place::Bundle, Kind::Pill, 75, 28, kCheck, 12, kWhite, {255, 255, 255, 0.35}, "已关注", 2},
+    // The goods page's store logo before (and without) the store's own.
+    disc("商家默认标志", 30, kShoppingBag, 15, kHouseRed),
 
     splash("default@2x.png", 320, 568, 2),
     splash("default-736h@3x.png", 414, 736, 3),
@@ -182,6 +239,32 @@ const Icon kIcons[] = {
     circleIcon("circle/c5.png", kMagic, {240, 170, 60}),       // 美妆护肤
     circleIcon("circle/c6.png", kTag, {120, 90, 180}),         // 穿搭日记
     circleIcon("circle/c7.png", kTree, {60, 170, 170}),        // 露营俱乐部
+
+    storeLogo("store/s11.png", kHeadphones, {52, 64, 84}),   // 声学实验室旗舰店
+    storeLogo("store/s12.png", kLeaf, {118, 150, 96}),       // 慢生活家居馆
+    {"store/logo.png", Place::DemoData, Kind::Logo, 120, 120, 0, 0, kWhite, kHouseRed, nullptr, 1},  // Zarv自营旗舰店
+    storeLogo("store/s22.png", kTree, {46, 110, 78}),        // 山野户外装备店
+    storeLogo("store/s23.png", kCameraRetro, {70, 70, 76}),  // 光影相机馆
+
+    categoryTile("card/c1.png", kLaptop, {246, 190, 70}),    // 数码
+    categoryTile("card/c2.png", kMagic, {100, 180, 240}),    // 美妆
+    categoryTile("card/c3.png", kHome, {240, 130, 150}),     // 家居
+    categoryTile("card/c4.png", kCutlery, {140, 210, 130}),  // 美食
+    categoryTile("card/c5.png", kFemale, {186, 160, 240}),   // 穿搭
+    categoryTile("card/c6.png", kPlane, {236, 160, 100}),    // 出行
+    categoryTile("card/c7.png", kBicycle, {70, 150, 100}),   // 运动
+
+    gradeTile("level/g1.png", 1, {52, 84, 110}),   // 入门级
+    gradeTile("level/g2.png", 2, {110, 76, 52}),   // 进阶款
+    gradeTile("level/g3.png", 3, {88, 44, 96}),    // 发烧级
+
+    // The home goods theme: its banner and the round pictures of its goods.
+    {"ptheme/head.png", Place::DemoData, Kind::Tile, 375, 75, kHome, 44, kWhite, {238, 150, 96}, nullptr, 1},
+    circleIcon("ptheme/p1.png", kLightbulbO, {150, 110, 200}),
+    circleIcon("ptheme/p2.png", kCoffee, {236, 176, 60}),
+    circleIcon("ptheme/p3.png", kLeaf, {96, 176, 120}),
+    circleIcon("ptheme/p4.png", kBed, {80, 150, 210}),
+    circleIcon("ptheme/p5.png", kBath, {230, 100, 84}),
 
     levelBadge("level/lv1_15.png", 15, "Lv1"),
     levelBadge("level/lv2_15.png", 15, "Lv2"),
@@ -201,6 +284,47 @@ const Icon kIcons[] = {
     levelBadge("level/lv_16.png", 16, "LV", 32),
     levelBadge("level/lv_18.png", 18, "LV", 36),
     levelBadge("level/lv_20.png", 20, "LV", 40),
+};
+
+// The demo users' head pictures, 120 pixels square: a face of their own on a colour of their own.
+enum class Hair { Short, Long, Bun, Cap, Parted };
+
+struct Face {
+    const char* path;  // under pic/
+    Rgba background;
+    Rgba skin;
+    Rgba hair;         // the cap's colour for Hair::Cap
+    Rgba shirt;
+    Hair style;
+    bool glasses;
+};
+
+constexpr Rgba kSkinLight{248, 218, 196};
+constexpr Rgba kSkinWarm{236, 196, 160};
+constexpr Rgba kSkinTan{206, 156, 118};
+constexpr Rgba kHairBlack{40, 36, 38};
+constexpr Rgba kHairBrown{110, 70, 46};
+constexpr Rgba kHairGrey{150, 150, 156};
+
+const Face kFaces[] = {
+    {"head/u1.png", {120, 180, 230}, kSkinLight, kHairBlack, {250, 250, 250}, Hair::Long, false},        // 小鹿爱数码
+    {"head/u2.png", {250, 170, 80}, kSkinWarm, kHairBrown, {70, 90, 120}, Hair::Short, false},           // 阿橙
+    {"head/u3.png", {200, 150, 110}, kSkinLight, kHairBrown, {250, 236, 220}, Hair::Bun, false},         // 咖啡因少女
+    {"head/u4.png", {110, 160, 110}, kSkinTan, {190, 90, 50}, {60, 80, 60}, Hair::Cap, false},           // 露营老周
+    {"head/u5.png", {180, 150, 210}, kSkinLight, kHairBlack, {240, 200, 120}, Hair::Parted, true},       // 木木的小屋
+    {"head/u6.png", {237, 78, 23}, kSkinLight, kHairBlack, {255, 255, 255}, Hair::Bun, true},            // Zarv小秘书
+    {"head/u7.png", {90, 110, 140}, kSkinWarm, kHairBlack, {237, 78, 23}, Hair::Short, false},           // Zarv用户
+    {"head/u8.png", {240, 200, 120}, kSkinLight, kHairBrown, {120, 160, 200}, Hair::Long, false},        // 旅行的猫
+    {"head/u9.png", {60, 70, 90}, kSkinWarm, kHairBlack, {200, 60, 60}, Hair::Parted, false},            // 耳机发烧友
+    {"head/u10.png", {170, 120, 90}, kSkinWarm, kHairBlack, {240, 240, 240}, Hair::Short, true},         // 手冲练习生
+    {"head/u11.png", {150, 200, 180}, kSkinLight, kHairBrown, {250, 220, 120}, Hair::Bun, false},        // 春日收纳家
+    {"head/u12.png", {250, 150, 60}, kSkinLight, kHairBlack, {250, 250, 250}, Hair::Long, false},        // 橙子不酸
+    {"head/u13.png", {210, 120, 170}, kSkinWarm, kHairBlack, {90, 70, 120}, Hair::Parted, false},        // 木子
+    {"head/u14.png", {80, 130, 110}, kSkinTan, kHairGrey, {220, 200, 160}, Hair::Short, true},           // 山间小屋
+    {"head/u15.png", {240, 170, 170}, kSkinLight, kHairBrown, {140, 180, 220}, Hair::Long, true},        // 豆豆妈
+    {"head/u16.png", {70, 80, 110}, kSkinWarm, {60, 60, 64}, {200, 170, 110}, Hair::Cap, true},          // 爱摄影的小林
+    {"head/u17.png", {230, 140, 120}, kSkinLight, kHairBlack, {250, 246, 236}, Hair::Bun, false},        // 王小曼
+    {"head/visitor.png", {196, 200, 206}, {236, 236, 238}, {150, 154, 160}, {170, 174, 180}, Hair::Short, false},  // a visitor
 };
 
 void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a); }
@@ -299,24 +423,117 @@ double pillWidth(const Icon& icon) {
     return std::ceil(pad + icon.glyphSize + gap + caption + pad);
 }
 
+// The app's mark: a Z drawn as one rounded stroke, for a tile of the given side centred on (cx, cy).
+void drawZ(cairo_t* cr, double cx, double cy, double side, Rgba color) {
+    const double h = side * 0.28;
+    cairo_save(cr);
+    setColor(cr, color);
+    cairo_set_line_width(cr, side * 0.13);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, cx - h, cy - h);
+    cairo_line_to(cr, cx + h, cy - h);
+    cairo_line_to(cr, cx - h, cy + h);
+    cairo_line_to(cr, cx + h, cy + h);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// A camera's aperture as large as `size`: a ring and six blades. Each blade's edge runs from a
+// corner of the hexagon left open in the middle along the next side out to the ring, so that the
+// blades turn like a shutter's.
+void drawAperture(cairo_t* cr, double cx, double cy, double size, Rgba color) {
+    const double r = size / 2, line = size * 0.09, open = r * 0.42;
+    cairo_save(cr);
+    setColor(cr, color);
+    cairo_set_line_width(cr, line);
+    cairo_arc(cr, cx, cy, r - line / 2, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r - line / 2, 0, 2 * M_PI);
+    cairo_clip(cr);
+    for (int k = 0; k < 6; ++k) {
+        const double a = k * M_PI / 3 - M_PI / 2, b = a + M_PI / 3;
+        const double x0 = cx + open * std::cos(a), y0 = cy + open * std::sin(a);
+        const double x1 = cx + open * std::cos(b), y1 = cy + open * std::sin(b);
+        const double dx = (x1 - x0) / open, dy = (y1 - y0) / open;  // the sides are as long as `open`
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x0 + dx * size, y0 + dy * size);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The icon's symbol (its glyph, or the mark drawn instead) centred on (cx, cy), size in pixels.
+void drawSymbol(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, double size, double cx, double cy, Rgba color) {
+    if (icon.mark == Mark::Aperture) drawAperture(cr, cx, cy, size, color);
+    else font.draw(cr, glyph, size, cx, cy, color);
+}
+
+Rgba mix(Rgba a, Rgba b, double t) {
+    return {static_cast<int>(std::lround(a.r + (b.r - a.r) * t)), static_cast<int>(std::lround(a.g + (b.g - a.g) * t)),
+            static_cast<int>(std::lround(a.b + (b.b - a.b) * t)), a.a};
+}
+
+// The colour, lighter at the top and darker at the bottom, over the whole picture.
+void paintGradient(cairo_t* cr, double h, Rgba fill) {
+    const Rgba top = mix(fill, kWhite, 0.22), bottom = mix(fill, {0, 0, 0}, 0.22);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+}
+
 void paint(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, double width) {
     const double s = icon.scale, w = width * s, h = icon.height * s;
     switch (icon.kind) {
     case Kind::Glyph:
         if (icon.caption) {
             // The glyph in the upper part, the 10-point caption under it.
-            font.draw(cr, glyph, icon.glyphSize * s, w / 2, (icon.height - 29) * s, icon.color);
+            drawSymbol(cr, font, icon, glyph, icon.glyphSize * s, w / 2, (icon.height - 29) * s, icon.color);
             drawCaption(cr, icon.caption, 10 * s, false, w / 2, (icon.height - 9.5) * s, icon.color);
         } else {
-            font.draw(cr, glyph, icon.glyphSize * s, w / 2, h / 2, icon.color);
+            drawSymbol(cr, font, icon, glyph, icon.glyphSize * s, w / 2, h / 2, icon.color);
         }
         break;
     case Kind::Disc:
         setColor(cr, icon.fill);
         cairo_arc(cr, w / 2, h / 2, std::min(w, h) / 2, 0, 2 * M_PI);
         cairo_fill(cr);
-        font.draw(cr, glyph, icon.glyphSize * s, w / 2, h / 2, icon.color);
+        drawSymbol(cr, font, icon, glyph, icon.glyphSize * s, w / 2, h / 2, icon.color);
         break;
+    case Kind::Logo: {
+        // A picture of the demo data fills its square (the views round it as they need).
+        const double side = std::min(w, h);
+        roundedRect(cr, (w - side) / 2, (h - side) / 2, side, side, icon.place == Place::DemoData ? 0 : side * 0.23);
+        setColor(cr, icon.fill);
+        cairo_fill(cr);
+        drawZ(cr, w / 2, h / 2, side, icon.color);
+        break;
+    }
+    case Kind::Tile: {
+        paintGradient(cr, h, icon.fill);
+        const Rgba pale{icon.color.r, icon.color.g, icon.color.b, 0.3};
+        if (w > 2 * h) {
+            // A banner: the glyph on its left (the app lays the theme's pictures over the rest).
+            font.draw(cr, glyph, icon.glyphSize * s, h * 0.75, h / 2, pale);
+        } else {
+            font.draw(cr, glyph, icon.glyphSize * s, w / 2, h / 2, pale);
+        }
+        break;
+    }
+    case Kind::Grade: {
+        paintGradient(cr, h, icon.fill);
+        // Three stars under the middle, as many filled as the level.
+        const double size = icon.glyphSize * s, step = size * 1.5;
+        for (int k = 0; k < 3; ++k) {
+            const bool filled = k < icon.level;
+            font.draw(cr, filled ? glyph : font.glyphIndex(kStarO), size, w / 2 + (k - 1) * step, h * 0.8,
+                      {255, 255, 255, filled ? 0.9 : 0.55});
+        }
+        break;
+    }
     case Kind::Square:
         setColor(cr, icon.fill);
         cairo_paint(cr);
@@ -348,11 +565,128 @@ void paint(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, 
         roundedRect(cr, cx - tile / 2, cy - tile / 2, tile, tile, 22 * s);
         setColor(cr, kWhite);
         cairo_fill(cr);
-        font.draw(cr, glyph, icon.glyphSize * s, cx, cy, icon.color);
+        drawZ(cr, cx, cy, tile, icon.color);
         drawCaption(cr, icon.caption, 30 * s, true, cx, cy + tile / 2 + 34 * s, kWhite);
         break;
     }
     }
+}
+
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+// A face of the demo data: shoulders in the shirt's colour, the head with its hair, eyes, a smile
+// and, for some, glasses, on the background's gradient.
+void paintFace(cairo_t* cr, const Face& face, double size) {
+    paintGradient(cr, size, face.background);
+    cairo_scale(cr, size / 120, size / 120);
+    const double cx = 60, cy = 56;
+    if (face.style == Hair::Long) {
+        // The hair falling behind the head to the shoulders.
+        setColor(cr, face.hair);
+        roundedRect(cr, cx - 30, cy - 28, 60, 62, 24);
+        cairo_fill(cr);
+    }
+    setColor(cr, face.shirt);
+    ellipse(cr, cx, 124, 42, 34);
+    cairo_fill(cr);
+    setColor(cr, mix(face.skin, {0, 0, 0}, 0.1));
+    cairo_rectangle(cr, cx - 9, cy + 18, 18, 16);
+    cairo_fill(cr);
+    setColor(cr, face.skin);
+    ellipse(cr, cx, cy, 24, 27);
+    cairo_fill(cr);
+    ellipse(cr, cx - 24, cy + 2, 4, 6);
+    ellipse(cr, cx + 24, cy + 2, 4, 6);
+    cairo_fill(cr);
+
+    setColor(cr, face.hair);
+    switch (face.style) {
+    case Hair::Short:
+    case Hair::Long:
+    case Hair::Bun:
+        // A cap of hair over the forehead.
+        cairo_arc(cr, cx, cy - 4, 25, M_PI, 2 * M_PI);
+        cairo_curve_to(cr, cx + 20, cy - 14, cx - 20, cy - 14, cx - 25, cy - 4);
+        cairo_fill(cr);
+        if (face.style == Hair::Bun) {
+            cairo_arc(cr, cx, cy - 32, 11, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+        break;
+    case Hair::Parted:
+        // A fringe swept to one side.
+        cairo_arc(cr, cx, cy - 4, 25, M_PI, 2 * M_PI);
+        cairo_curve_to(cr, cx + 12, cy - 18, cx - 8, cy - 6, cx - 25, cy);
+        cairo_fill(cr);
+        break;
+    case Hair::Cap:
+        // A cap with its peak to the left.
+        cairo_arc(cr, cx, cy - 8, 26, M_PI, 2 * M_PI);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        roundedRect(cr, cx - 40, cy - 11, 44, 7, 3.5);
+        cairo_fill(cr);
+        break;
+    }
+
+    const Rgba ink{50, 40, 40};
+    setColor(cr, ink);
+    cairo_arc(cr, cx - 9, cy + 2, 2.8, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, cx + 9, cy + 2, 2.8, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_arc(cr, cx, cy + 8, 8, M_PI * 0.2, M_PI * 0.8);
+    cairo_stroke(cr);
+    setColor(cr, {240, 120, 120, 0.35});
+    cairo_arc(cr, cx - 15, cy + 10, 4, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, cx + 15, cy + 10, 4, 0, 2 * M_PI);
+    cairo_fill(cr);
+    if (face.glasses) {
+        setColor(cr, ink);
+        cairo_set_line_width(cr, 1.8);
+        cairo_arc(cr, cx - 9, cy + 2, 7, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx + 9, cy + 2, 7, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - 2, cy + 1);
+        cairo_line_to(cr, cx + 2, cy + 1);
+        cairo_stroke(cr);
+    }
+}
+
+// Writes the surface as the PNG at `target`, under a temporary name first.
+bool writePng(cairo_surface_t* surface, const fs::path& target) {
+    const fs::path temporary = target.string() + ".tmp";
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    const bool written = cairo_surface_write_to_png(surface, temporary.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (written) fs::rename(temporary, target, ec);
+    if (!written || ec) {
+        std::fprintf(stderr, "zarv-icons: cannot write %s\n", target.c_str());
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+bool writeFace(const Face& face, const fs::path& dir) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 120);
+    cairo_t* cr = cairo_create(surface);
+    paintFace(cr, face, 120);
+    cairo_destroy(cr);
+    const bool written = writePng(surface, dir / face.path);
+    cairo_surface_destroy(surface);
+    return written;
 }
 
 std::string fileName(const Icon& icon) {
@@ -361,8 +695,10 @@ std::string fileName(const Icon& icon) {
 }
 
 bool write(const IconFont& font, const Icon& icon, const fs::path& dir) {
-    const unsigned glyph = font.glyphIndex(icon.glyph);
-    if (glyph == 0) {
+    // Marks drawn by hand (the app's mark, the aperture) use no glyph.
+    const bool usesGlyph = icon.mark == Mark::None && icon.kind != Kind::Logo && icon.kind != Kind::Splash;
+    const unsigned glyph = usesGlyph ? font.glyphIndex(icon.glyph) : 0;
+    if (usesGlyph && (glyph == 0 || (icon.kind == Kind::Grade && font.glyphIndex(kStarO) == 0))) {
         std::fprintf(stderr, "zarv-icons: the icon font has no glyph U+%04X for %s\n", static_cast<unsigned>(icon.glyph), icon.name);
         return false;
     }
@@ -373,19 +709,9 @@ bool write(const IconFont& font, const Icon& icon, const fs::path& dir) {
     cairo_t* cr = cairo_create(surface);
     paint(cr, font, icon, glyph, width);
     cairo_destroy(cr);
-    const fs::path target = dir / fileName(icon);
-    const fs::path temporary = target.string() + ".tmp";
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    const bool written = cairo_surface_write_to_png(surface, temporary.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool written = writePng(surface, dir / fileName(icon));
     cairo_surface_destroy(surface);
-    if (written) fs::rename(temporary, target, ec);
-    if (!written || ec) {
-        std::fprintf(stderr, "zarv-icons: cannot write %s\n", target.c_str());
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 }  // namespace
@@ -406,6 +732,10 @@ int main(int argc, char** argv) {
     for (const Icon& icon : kIcons) {
         if ((icon.place == Place::DemoData) != demo) continue;
         if (!write(font, icon, dir)) return 1;
+    }
+    if (demo) {
+        for (const Face& face : kFaces)
+            if (!writeFace(face, dir)) return 1;
     }
     return 0;
 }

@@ -1,0 +1,17 @@
+#include "App/AppRoutes.h"
+
+#include "Core/WebRoutes.h"
+#include "Web/SomeWebViewController.h"
+
+namespace zarv {
+
+// The in-app web page.
+void AppRoutes::fillWeb(WebRoutes& routes) {
+    routes.webPage = [](const std::string& title, const std::string& url, bool autoTitle) -> Routes::Page {
+        auto page = std::make_shared<SomeWebViewController>(title, fnd::Value(url));
+        if (autoTitle) page->setAutoTitle(true);
+        return page;
+    };
+}
+
+}  // namespace zarv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Core/PostBlock.h"
+#include "Core/User.h"
+#include "Widgets/PostBodyRows.h"
+#include "Widgets/TableSection.h"
+#include "foundation/Value.h"
+
+namespace zarv {
+
+class PostActions;
+class PostReplies;
+class VideoDesCellDelegate;
+
+// The sections of the post pages' tables (the post detail page and, where they agree, the video
+// post page), each over the record it is given; the page keeps the records and hands taps on.
+class PostSections {
+public:
+    using Open = std::function<void(const fnd::Value& record)>;
+
+    // The cells of every section here.
+    static void registerCells(ui::TableView& table);
+
+    // The title: one row while there is one.
+    static TableSection title(const std::string& title);
+    // The loading row: 22 points high while the post loads, closed after.
+    static TableSection loading(const bool& loading);
+    // The original post's box of a repost; else the author's row, where the author is shown.
+    static TableSection author(const User& original, const User& author, const bool& showAuthor, Open openUser);
+    // The body's blocks; a campaign block is its picture. A tap opens the block.
+    static TableSection body(const fnd::Value& blocks, PostBodyRows::Actions actions, std::function<void(const PostBlock&)> open);
+    static double bodyRowHeight(const fnd::Value& blocks, size_t row, double W);
+    // The users who liked the post, while `shown` says so.
+    static TableSection likers(const std::shared_ptr<PostActions>& actions, std::function<bool()> shown);
+    static TableSection replies(const std::shared_ptr<PostReplies>& replies);
+    // "Zarv超值购", then the goods the post links, 120 points each; a tap opens the goods.
+    static TableSection goods(const fnd::Value& products, Open open);
+    // "相关推荐", then the related posts two a row.
+    static TableSection related(const fnd::Value& posts, Open open);
+
+    // The video post page's own: the author's card while shown, the description, the web links,
+    // and "Zarv超值购" with the goods in their short rows.
+    static TableSection videoAuthor(const fnd::Value& author, const bool& showAuthor, Open openUser);
+    static TableSection description(const fnd::Value& post, std::weak_ptr<VideoDesCellDelegate> delegate);
+    static TableSection webLinks(const fnd::Value& blocks, std::function<void(const std::string& url)> openWeb);
+    static TableSection videoGoods(const fnd::Value& products, Open open);
+};
+
+}  // namespace zarv

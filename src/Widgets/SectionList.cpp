@@ -1,0 +1,72 @@
+#include "Widgets/SectionList.h"
+
+namespace zarv {
+
+std::shared_ptr<SectionList> SectionList::make(std::vector<TableSection> sections, Options options) {
+    return std::shared_ptr<SectionList>(new SectionList(std::move(sections), options));
+}
+
+void SectionList::showIn(ui::TableView& table, const std::weak_ptr<ui::ScrollViewDelegate>& scrolling) {
+    auto self = shared_from_this();
+    table.setTableDelegate(self);
+    table.setDataSource(self);
+    table.setDelegate(scrolling);
+}
+
+const TableSection* SectionList::at(int64_t section) const {
+    if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return nullptr;
+    return &sections_[static_cast<size_t>(section)];
+}
+
+int64_t SectionList::numberOfRows(ui::TableView&, int64_t section) {
+    const TableSection* s = at(section);
+    return s ? s->rowCount() : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> SectionList::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    const TableSection* s = at(path.section);
+    if (s && s->cell) return s->cell(table, path);
+    return std::make_shared<ui::TableViewCell>();
+}
+
+double SectionList::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    const TableSection* s = at(path.section);
+    if (!s) return 0;
+    return s->height ? s->height(path.row, table.bounds().width()) : ui::TableViewDelegate::heightForRow(table, path);
+}
+
+double SectionList::estimatedHeightForRow(ui::TableView& table, ui::IndexPath path) {
+    return options_.estimatesHeights ? heightForRow(table, path) : ui::TableViewDelegate::estimatedHeightForRow(table, path);
+}
+
+double SectionList::heightForHeader(ui::TableView& table, int64_t section) {
+    const TableSection* s = at(section);
+    return s && s->headerHeight ? s->headerHeight(table.bounds().width()) : ui::TableViewDelegate::heightForHeader(table, section);
+}
+
+double SectionList::heightForFooter(ui::TableView& table, int64_t section) {
+    const TableSection* s = at(section);
+    return s && s->footerHeight ? s->footerHeight(table.bounds().width()) : ui::TableViewDelegate::heightForFooter(table, section);
+}
+
+std::shared_ptr<ui::View> SectionList::viewForHeader(ui::TableView&, int64_t section) {
+    const TableSection* s = at(section);
+    return s && s->header ? s->header() : nullptr;
+}
+
+std::shared_ptr<ui::View> SectionList::viewForFooter(ui::TableView&, int64_t section) {
+    const TableSection* s = at(section);
+    return s && s->footer ? s->footer() : nullptr;
+}
+
+void SectionList::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) {
+    if (options_.fullWidthSeparators) cell.setSeparatorInset({});
+}
+
+void SectionList::didSelectRow(ui::TableView& table, ui::IndexPath path) {
+    if (options_.deselectsOnTap) table.deselectRow(path, false);
+    const TableSection* s = at(path.section);
+    if (s && s->select) s->select(table, path);
+}
+
+}  // namespace zarv

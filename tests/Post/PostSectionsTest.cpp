@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "Core/Goods.h"
+#include "Post/PostSections.h"
+#include "Post/TieZiTitleCell.h"
+#include "UIDriver.h"
+#include "Widgets/PostBodyRows.h"
+#include "Widgets/SectionList.h"
+#include "Widgets/TieZiSplitLineCell.h"
+#include "ui/TableView.h"
+
+namespace zarv::test {
+namespace {
+
+// One section over its record, in a table of its own: no page around it.
+class PostSectionsTest : public AppTest {
+protected:
+    void show(TableSection section, SectionList::Options options = {}) {
+        list = SectionList::make({std::move(section)}, options);
+        table = std::make_shared<ui::TableView>(ui::Rect{0, 0, 375, 667});
+        PostSections::registerCells(*table);
+        list->showIn(*table, {});
+        table->reloadData();
+    }
+    int64_t rows() { return table->numberOfRows(0); }
+    double height(int64_t row) { return list->heightForRow(*table, {0, row}); }
+    std::shared_ptr<ui::TableViewCell> cell(int64_t row) { return list->cellForRow(*table, {0, row}); }
+    bool shows(int64_t row, const std::string& text) { return findViewByText(cell(row), text) != nullptr; }
+
+    std::shared_ptr<SectionList> list;
+    std::shared_ptr<ui::TableView> table;
+};
+
+fnd::Value goods(const std::string& title) { return fnd::Value::dict({{"title", title}, {"id", 3}}); }
+
+TEST_F(PostSectionsTest, TitleFollowsTheRecordItReads) {
+    std::string title;
+    show(PostSections::title(title));
+    EXPECT_EQ(rows(), 0);
+    title = "周末骑行路线分享";
+    table->reloadData();
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(height(0), TieZiTitleCell::tieZiTitleCellHeight(title, 375));
+    EXPECT_GT(height(0), 0);
+    EXPECT_TRUE(shows(0, "周末骑行路线分享"));
+}
+
+TEST_F(PostSectionsTest, GoodsRowsHeightsAndTaps) {
+    struct Case {
+        std::vector<std::string> titles;
+        int64_t rows;
+    };
+    const Case cases[] = {{{}, 0}, {{"折叠自行车"}, 2}, {{"折叠自行车", "骑行头盔", "车灯"}, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        auto products = fnd::Value::array();
+        for (const auto& t : c.titles) products.append(goods(t));
+        std::vector<std::string> opened;
+        show(PostSections::goods(products, [&](const fnd::Value& p) { opened.push_back(Goods(p).title()); }));
+        ASSERT_EQ(rows(), c.rows);
+        for (int64_t row = 0; row < c.rows; ++row) {
+            EXPECT_EQ(height(row), row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120);
+            if (row > 0) {
+                EXPECT_TRUE(shows(row, c.titles[static_cast<size_t>(row - 1)])) << row;
+            }
+            table->userSelectRow({0, row});
+        }
+        // The head row opens nothing; each goods row opens its own goods.
+        EXPECT_EQ(opened, c.titles);
+    }
+}
+
+TEST_F(PostSectionsTest, BodyRowsMeasureWithTheNextBlockAndOpenTheirBlock) {
+    auto blocks = fnd::Value::array();
+    blocks.append(fnd::Value::dict({{"t", 1}, {"c", "早上七点从湖边出发"}}));
+    blocks.append(fnd::Value::dict({{"t", 1}, {"c", "中午在山脚的小店吃面"}}));
+    std::vector<std::string> opened;
+    show(PostSections::body(blocks, {}, [&](const PostBlock& block) { opened.push_back(block.content()); }));
+    ASSERT_EQ(rows(), 2);
+    for (int64_t row = 0; row < 2; ++row) {
+        const auto i = static_cast<size_t>(row);
+        EXPECT_EQ(height(row), PostBodyRows::height(PostBlock(blocks.at(i)), PostBlock(i + 1 < 2 ? blocks.at(i + 1) : fnd::Value()), 375));
+    }
+    EXPECT_TRUE(shows(1, "中午在山脚的小店吃面"));
+    table->userSelectRow({0, 1});
+    EXPECT_EQ(opened, std::vector<std::string>{"中午在山脚的小店吃面"});
+}
+
+// What the list answers for a section that leaves a question open, and for a path it does not hold.
+TEST_F(PostSectionsTest, ListFallsBackToTheTable) {
+    bool tapped = false;
+    show({.select = [&](ui::TableView&, ui::IndexPath) { tapped = true; }, .headerHeight = [](double W) { return W / 5; }},
+         {.deselectsOnTap = true});
+    table->setRowHeight(33);
+    table->setSectionFooterHeight(7);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(height(0), 33);
+    EXPECT_EQ(list->heightForHeader(*table, 0), 75);
+    EXPECT_EQ(list->heightForFooter(*table, 0), 7);
+    EXPECT_EQ(list->numberOfRows(*table, 1), 0);
+    EXPECT_EQ(list->heightForRow(*table, {1, 0}), 0);
+    EXPECT_TRUE(list->cellForRow(*table, {1, 0}));
+    table->userSelectRow({0, 0});
+    EXPECT_TRUE(tapped);
+    EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zarv::test

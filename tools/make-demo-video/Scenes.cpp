@@ -1,0 +1,1158 @@
+#include "Scenes.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "media/ClipWriter.h"
+
+namespace demoscene {
+
+namespace {
+
+// ---- Drawing helpers. Each scene draws in a design space of its own (320 × 180 for a wide clip,
+// 240 × 240 for a square one, 320 × 240 for the album's), scaled to the clip's pixels.
+
+struct Rgb {
+    double r, g, b;
+};
+
+constexpr Rgb rgb(uint32_t hex) {
+    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0};
+}
+
+Rgb mixRgb(Rgb a, Rgb b, double k) { return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k}; }
+
+void source(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+// 0 before `from`, 1 after `to`, smooth in between.
+double ease(double t, double from, double to) {
+    const double p = clamp01((t - from) / (to - from));
+    return p * p * (3 - 2 * p);
+}
+// 1 inside [from, to], easing in and out over `edge` seconds at both ends.
+double window(double t, double from, double to, double edge) { return ease(t, from, from + edge) * (1 - ease(t, to - edge, to)); }
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
+void verticalGradient(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, gradient);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+}
+
+void glow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double alpha) {
+    cairo_pattern_t* gradient = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
+    cairo_pattern_add_color_stop_rgba(gradient, 0, c.r, c.g, c.b, alpha);
+    cairo_pattern_add_color_stop_rgba(gradient, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, gradient);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+}
+
+// A wisp of steam rising from (x, y): a wavy line that drifts and fades towards both ends.
+void steam(cairo_t* cr, double x, double y, double height, double t, double phase, double alpha) {
+    if (alpha <= 0) return;
+    cairo_save(cr);
+    cairo_push_group(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, height * 0.08);
+    const int steps = 24;
+    for (int k = 0; k <= steps; ++k) {
+        const double s = static_cast<double>(k) / steps;
+        const double px = x + std::sin(s * 5 + t * 2.2 + phase) * height * 0.12 * (0.3 + s), py = y - s * height;
+        if (k == 0) cairo_move_to(cr, px, py);
+        else cairo_line_to(cr, px, py);
+    }
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_stroke(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, y, 0, y - height);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0.35, 0, 0, 0, alpha * 0.8);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_restore(cr);
+}
+
+enum class Align { Left, Centre, Right };
+
+// A line of text with its top at y, in the app's CJK face, size in design units.
+void text(cairo_t* cr, const char* line, double x, double y, double size, Rgb c, double alpha = 1, bool bold = false,
+          Align align = Align::Left) {
+    if (alpha <= 0) return;
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("WenQuanYi Micro Hei");
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, line, -1);
+    int width = 0, height = 0;
+    pango_layout_get_size(layout, &width, &height);
+    source(cr, c, alpha);
+    const double w = static_cast<double>(width) / PANGO_SCALE;
+    cairo_move_to(cr, align == Align::Centre ? x - w / 2 : align == Align::Right ? x - w : x, y);
+    pango_cairo_show_layout(cr, layout);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+}
+
+double textWidth(cairo_t* cr, const char* line, double size, bool bold) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("WenQuanYi Micro Hei");
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    if (bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, line, -1);
+    int width = 0, height = 0;
+    pango_layout_get_size(layout, &width, &height);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+    return static_cast<double>(width) / PANGO_SCALE;
+}
+
+// A caption on a dark rounded pill, its top left at (x, y) (its top right with Align::Right).
+void caption(cairo_t* cr, const char* line, double x, double y, double size, double alpha, Align align = Align::Left) {
+    if (alpha <= 0) return;
+    const double w = textWidth(cr, line, size, true) + size * 1.2, h = size * 1.75;
+    if (align == Align::Right) x -= w;
+    source(cr, rgb(0x1E1A17), 0.62 * alpha);
+    roundedRect(cr, x, y, w, h, h / 2);
+    cairo_fill(cr);
+    text(cr, line, x + size * 0.6, y + size * 0.25, size, rgb(0xFFFFFF), alpha, true);
+}
+
+// ---- Sound helpers: every voice is a function of the sample's index, so a clip's sound is the
+// same on every run.
+
+double seconds(int64_t sample) { return static_cast<double>(sample) / media::ClipWriter::kSampleRate; }
+
+// White noise in -1…1, from the sample's index.
+double noise(int64_t i) {
+    uint64_t x = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    return static_cast<double>(x >> 11) / static_cast<double>(1ull << 52) - 1;
+}
+
+// A soft held chord: the notes' sines with a slow swell, quiet under the scene's own sounds.
+double pad(double t, std::initializer_list<double> hz, double gain) {
+    double v = 0;
+    for (double f : hz) v += std::sin(2 * M_PI * f * t) + 0.2 * std::sin(4 * M_PI * f * t);
+    return v * gain * (0.85 + 0.15 * std::sin(2 * M_PI * 0.5 * t)) / static_cast<double>(hz.size());
+}
+
+// A short bell-like note struck at `at`.
+double pluck(double t, double at, double hz, double gain) {
+    const double since = t - at;
+    if (since < 0 || since > 1.5) return 0;
+    return gain * std::min(1.0, since / 0.005) * std::exp(-since * 6) * std::sin(2 * M_PI * hz * since);
+}
+
+// Low-passed noise kept between calls: a pouring or rushing sound.
+struct Rumble {
+    double low = 0;
+    double next(int64_t i, double smoothing) {
+        low += (noise(i) - low) * smoothing;
+        return low;
+    }
+};
+
+using Sound = media::ClipWriter::SoundSource;
+
+struct Entry {
+    Scene scene;
+    double designWidth, designHeight;
+    std::function<void(cairo_t*, double t, const Scene&)> draw;
+    std::function<Sound(const Scene&)> sound;
+};
+
+// Fades the sound in over its first fifth of a second and out over its last third.
+float shaped(double v, double t, double length) {
+    const double fade = clamp01(t / 0.2) * clamp01((length - t) / 0.3);
+    return static_cast<float>(std::clamp(v * fade, -1.0, 1.0));
+}
+
+// ---- The pour-over lesson: grinding, the bloom, then the water poured in three rounds while the
+// coffee rises in the server.
+
+constexpr double kPourOverSeconds = 6;
+// How far the kettle tips (0…1) at t.
+double pourOverPouring(double t) {
+    return std::max({window(t, 1.7, 2.3, 0.15), window(t, 3.1, 3.8, 0.15), window(t, 4.0, 4.7, 0.15), window(t, 4.9, 5.7, 0.15)});
+}
+
+void drawPourOver(cairo_t* cr, double t, const Scene&) {
+    // The wall, a shelf line and the wooden counter.
+    verticalGradient(cr, 0, 0, 320, 132, rgb(0xF4E9DA), rgb(0xE6D3BA));
+    glow(cr, 250, 30, 120, rgb(0xFFF6E6), 0.6);
+    source(cr, rgb(0xD9C3A5));
+    cairo_rectangle(cr, 0, 20, 320, 3);
+    cairo_fill(cr);
+    verticalGradient(cr, 0, 130, 320, 50, rgb(0xA8764C), rgb(0x7A4E2E));
+    cairo_set_line_width(cr, 0.8);
+    source(cr, rgb(0x6A4226), 0.35);
+    for (int k = 0; k < 4; ++k) {
+        cairo_move_to(cr, 0, 140 + k * 10);
+        cairo_curve_to(cr, 90, 137 + k * 10, 200, 145 + k * 10, 320, 139 + k * 10);
+        cairo_stroke(cr);
+    }
+    source(cr, rgb(0xC08B5D));
+    cairo_rectangle(cr, 0, 130, 320, 2.5);
+    cairo_fill(cr);
+
+    // The scale with the water's weight.
+    const double poured = 30 * ease(t, 1.7, 2.3) + 70 * ease(t, 3.1, 3.8) + 70 * ease(t, 4.0, 4.7) + 70 * ease(t, 4.9, 5.7);
+    source(cr, rgb(0x2F2F33));
+    roundedRect(cr, 118, 121, 84, 11, 3);
+    cairo_fill(cr);
+    source(cr, rgb(0x0E1A12));
+    roundedRect(cr, 176, 123, 22, 7, 1.5);
+    cairo_fill(cr);
+    char grams[16];
+    std::snprintf(grams, sizeof grams, "%dg", static_cast<int>(poured + 0.5));
+    text(cr, grams, 196.5, 122.8, 5.5, rgb(0x7CF0A0), 1, true, Align::Right);
+
+    // The glass server and the coffee rising in it.
+    const double level = 0.08 + 0.6 * ease(t, 2.4, 6.0);
+    cairo_save(cr);
+    cairo_move_to(cr, 136, 84);
+    cairo_line_to(cr, 184, 84);
+    cairo_curve_to(cr, 192, 100, 194, 112, 184, 121);
+    cairo_line_to(cr, 136, 121);
+    cairo_curve_to(cr, 126, 112, 128, 100, 136, 84);
+    cairo_close_path(cr);
+    cairo_path_t* glass = cairo_copy_path(cr);
+    source(cr, rgb(0xDDEBF2), 0.55);
+    cairo_fill(cr);
+    cairo_append_path(cr, glass);
+    cairo_clip(cr);
+    const double surface = 121 - 37 * level;
+    source(cr, rgb(0x4A2812), 0.92);
+    cairo_rectangle(cr, 120, surface, 80, 40);
+    cairo_fill(cr);
+    source(cr, rgb(0x8A5A32), 0.8);
+    cairo_rectangle(cr, 120, surface, 80, 1.5);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_append_path(cr, glass);
+    source(cr, rgb(0xFFFFFF), 0.8);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_path_destroy(glass);
+    source(cr, rgb(0xFFFFFF), 0.7);
+    cairo_set_line_width(cr, 1.6);
+    cairo_move_to(cr, 139, 92);
+    cairo_curve_to(cr, 135, 102, 135, 110, 139, 116);
+    cairo_stroke(cr);
+
+    // Drops falling from the dripper once there is water in it.
+    if (t > 2.0) {
+        source(cr, rgb(0x5A3016), 0.9);
+        for (int k = 0; k < 3; ++k) {
+            const double phase = std::fmod(t * 2.2 + k / 3.0, 1.0);
+            const double y = 85 + phase * (surface - 85);
+            if (y < surface - 1) {
+                ellipse(cr, 160, y, 1.1, 1.6);
+                cairo_fill(cr);
+            }
+        }
+    }
+
+    // The dripper: a ceramic cone on the server, its handle and the coffee bed swelling in the bloom.
+    source(cr, rgb(0x6B4226));
+    const double bloom = 2 + 3.5 * ease(t, 2.0, 3.0) - 1.5 * ease(t, 3.2, 4.0);
+    ellipse(cr, 160, 50, 30, bloom);
+    cairo_fill(cr);
+    cairo_move_to(cr, 124, 50);
+    cairo_line_to(cr, 196, 50);
+    cairo_line_to(cr, 173, 84);
+    cairo_line_to(cr, 147, 84);
+    cairo_close_path(cr);
+    cairo_pattern_t* ceramic = cairo_pattern_create_linear(124, 0, 196, 0);
+    cairo_pattern_add_color_stop_rgb(ceramic, 0, 0.93, 0.92, 0.9);
+    cairo_pattern_add_color_stop_rgb(ceramic, 0.4, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgb(ceramic, 1, 0.84, 0.82, 0.79);
+    cairo_set_source(cr, ceramic);
+    cairo_fill(cr);
+    cairo_pattern_destroy(ceramic);
+    source(cr, rgb(0xF7F5F1));
+    roundedRect(cr, 121, 47, 78, 5, 2);
+    cairo_fill(cr);
+    source(cr, rgb(0xD8D3CB));
+    cairo_set_line_width(cr, 4);
+    cairo_arc(cr, 196, 63, 7, -M_PI / 2.4, M_PI / 2.4);
+    cairo_stroke(cr);
+    source(cr, rgb(0xEDEAE4));
+    roundedRect(cr, 143, 82, 34, 4, 1.5);
+    cairo_fill(cr);
+
+    // The gooseneck kettle tips over the dripper while it pours; its water falls in a curve.
+    const double tip = pourOverPouring(t);
+    const double angle = tip * 16 * M_PI / 180;
+    const double pivotX = 66, pivotY = 46;  // the body's middle, raised off the counter as it pours
+    cairo_save(cr);
+    cairo_translate(cr, pivotX, pivotY);
+    cairo_rotate(cr, angle);
+    cairo_translate(cr, -pivotX, -pivotY - 8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    source(cr, rgb(0x26272B));
+    cairo_set_line_width(cr, 4.5);
+    cairo_move_to(cr, 88, 70);
+    cairo_curve_to(cr, 110, 74, 110, 40, 124, 26);
+    cairo_line_to(cr, 131, 23);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 5);
+    cairo_move_to(cr, 44, 42);
+    cairo_curve_to(cr, 26, 44, 26, 70, 44, 74);
+    cairo_stroke(cr);
+    roundedRect(cr, 42, 34, 50, 46, 13);
+    cairo_pattern_t* body = cairo_pattern_create_linear(42, 0, 92, 0);
+    cairo_pattern_add_color_stop_rgb(body, 0, 0.12, 0.12, 0.14);
+    cairo_pattern_add_color_stop_rgb(body, 0.35, 0.3, 0.31, 0.34);
+    cairo_pattern_add_color_stop_rgb(body, 1, 0.1, 0.1, 0.12);
+    cairo_set_source(cr, body);
+    cairo_fill(cr);
+    cairo_pattern_destroy(body);
+    source(cr, rgb(0x3A3B40));
+    ellipse(cr, 67, 34, 18, 4);
+    cairo_fill(cr);
+    source(cr, rgb(0xB9874F));
+    ellipse(cr, 67, 29, 4, 3);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    if (tip > 0.05) {
+        // Where the spout's end is once the kettle has turned.
+        const double dx = 131 - pivotX, dy = 23 - 8 - pivotY;
+        const double tipX = pivotX + dx * std::cos(angle) - dy * std::sin(angle);
+        const double tipY = pivotY + dx * std::sin(angle) + dy * std::cos(angle);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        source(cr, rgb(0x7FB2D3), 0.95 * clamp01((tip - 0.05) * 3));
+        cairo_set_line_width(cr, 2 + 0.3 * std::sin(t * 40));
+        cairo_move_to(cr, tipX, tipY);
+        cairo_curve_to(cr, tipX + 12, tipY, 158, tipY + 4, 159, 50 - bloom * 0.6);
+        cairo_stroke(cr);
+    }
+
+    // Steam over the dripper once the hot water is in.
+    const double warm = ease(t, 1.9, 2.6);
+    steam(cr, 152, 44, 26, t, 0, 0.45 * warm);
+    steam(cr, 168, 44, 22, t, 2.1, 0.4 * warm);
+
+    // The hand grinder and the beans on the right: its crank turns while the beans are ground.
+    source(cr, rgb(0xF2EEE8));
+    ellipse(cr, 290, 126, 20, 5);
+    cairo_fill(cr);
+    cairo_move_to(cr, 270, 126);
+    cairo_curve_to(cr, 272, 138, 308, 138, 310, 126);
+    cairo_fill(cr);
+    for (int k = 0; k < 9; ++k) {
+        const double bx = 277 + (k % 5) * 6 + (k / 5) * 3, by = 124 - (k / 5) * 3;
+        source(cr, rgb(k % 2 ? 0x5A3418 : 0x6E4322));
+        ellipse(cr, bx, by, 3, 2.1);
+        cairo_fill(cr);
+    }
+    verticalGradient(cr, 234, 88, 26, 42, rgb(0xC9CDD2), rgb(0x8C9299));
+    source(cr, rgb(0x7A5134));
+    cairo_rectangle(cr, 234, 110, 26, 12);
+    cairo_fill(cr);
+    source(cr, rgb(0xAEB3B9));
+    ellipse(cr, 247, 88, 13, 3.5);
+    cairo_fill(cr);
+    const double crank = t < 1.7 ? t * 2 * M_PI * 1.3 : 1.7 * 2 * M_PI * 1.3;
+    const double armX = 247 + std::cos(crank) * 20, armY = 82 + std::sin(crank) * 5;
+    source(cr, rgb(0x4A4D52));
+    cairo_set_line_width(cr, 2.2);
+    cairo_move_to(cr, 247, 84);
+    cairo_line_to(cr, 247, 80);
+    cairo_line_to(cr, armX, armY);
+    cairo_stroke(cr);
+    source(cr, rgb(0x6B4226));
+    ellipse(cr, armX, armY - 3, 3, 3.5);
+    cairo_fill(cr);
+
+    // The step under way.
+    const char* step = t < 1.6 ? "① 磨豆：中细研磨" : t < 3.0 ? "② 闷蒸 30 秒" : "③ 分三段注水";
+    const double shown = t < 1.6 ? window(t, -1, 1.6, 0.15) : t < 3.0 ? window(t, 1.6, 3.0, 0.15) : window(t, 3.0, 99, 0.15);
+    caption(cr, step, 310, 8 + 2 * (1 - shown), 10, shown, Align::Right);
+}
+
+Sound pourOverSound(const Scene& scene) {
+    auto water = std::make_shared<Rumble>();
+    auto grit = std::make_shared<Rumble>();
+    const double length = scene.seconds;
+    return [water, grit, length](int64_t first, float* samples, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int64_t i = first + k;
+            const double t = seconds(i);
+            double v = pad(t, {261.63, 329.63, 392.0, 493.88}, 0.12);
+            // The burrs: gritty bursts as the crank goes round.
+            const double grinding = window(t, 0, 1.7, 0.1) * (0.5 + 0.5 * std::sin(2 * M_PI * 2.6 * t));
+            v += grinding * 0.35 * (noise(i) - grit->next(i, 0.2));
+            // The stream of water: a soft hiss that follows the kettle.
+            v += pourOverPouring(t) * 0.5 * water->next(i, 0.08);
+            samples[k] = shaped(v, t, length);
+        }
+    };
+}
+
+// ---- Coffee in one minute: the beans, the water's heat and the rhythm of the pour, one after
+// another on a card.
+
+void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
+    source(cr, rgb(0xF7EFE4));
+    cairo_paint(cr);
+    verticalGradient(cr, 0, 0, 240, 42, rgb(0x6B4327), rgb(0x553420));
+    text(cr, "一分钟看懂手冲", 120, 8, 17, rgb(0xFFF4E6), 1, true, Align::Centre);
+    // Beans scattered along the card's foot.
+    for (int k = 0; k < 7; ++k) {
+        const double bx = 18 + k * 34 + (k % 2) * 6, by = 230 - (k % 3) * 2;
+        cairo_save(cr);
+        cairo_translate(cr, bx, by);
+        cairo_rotate(cr, k * 0.9);
+        source(cr, rgb(0x6E4322));
+        ellipse(cr, 0, 0, 6, 4.2);
+        cairo_fill(cr);
+        source(cr, rgb(0x3E2412));
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, -4.5, 0);
+        cairo_curve_to(cr, -1, -1.5, 1, 1.5, 4.5, 0);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+
+    struct Row {
+        double at;
+        const char* title;
+    };
+    const Row rows[3] = {{0.0, "豆子"}, {1.5, "水温"}, {3.0, "注水节奏"}};
+    for (int r = 0; r < 3; ++r) {
+        // Every row shows from the start, faint until its turn comes.
+        const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
+        const double y = 52 + r * 58;
+        const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
+        cairo_save(cr);
+        cairo_push_group(cr);
+        source(cr, rgb(0xFFFFFF));
+        roundedRect(cr, 12, y, 216, 50, 8);
+        cairo_fill(cr);
+        source(cr, active ? rgb(0xE06A2C) : rgb(0xD8C4AE));
+        roundedRect(cr, 12, y, 5, 50, 2.5);
+        cairo_fill(cr);
+        text(cr, rows[r].title, 64, y + 6, 11, rgb(0x8A6A50));
+        char figure[32];
+        if (r == 0) {
+            // A bowl of beans on a small scale, its weight counting up.
+            source(cr, rgb(0x2F2F33));
+            roundedRect(cr, 24, y + 36, 32, 6, 2);
+            cairo_fill(cr);
+            source(cr, rgb(0xEDE6DC));
+            cairo_move_to(cr, 26, y + 24);
+            cairo_curve_to(cr, 28, y + 38, 52, y + 38, 54, y + 24);
+            cairo_fill(cr);
+            for (int k = 0; k < 6; ++k) {
+                source(cr, rgb(k % 2 ? 0x5A3418 : 0x74472A));
+                ellipse(cr, 31 + k * 3.6, y + 23 - (k % 3) * 1.5, 3, 2.2);
+                cairo_fill(cr);
+            }
+            std::snprintf(figure, sizeof figure, "%.1f g", 15 * ease(t, 0.2, 1.3));
+            text(cr, figure, 64, y + 21, 17, rgb(0x3B2414), 1, true);
+            text(cr, "中细研磨", 170, y + 26, 10, rgb(0x9A7B62));
+        } else if (r == 1) {
+            // A thermometer whose column rises to the brewing heat.
+            const double heat = ease(t, 1.6, 2.8);
+            source(cr, rgb(0xE9E2D8));
+            roundedRect(cr, 36, y + 8, 8, 30, 4);
+            cairo_fill(cr);
+            source(cr, rgb(0xD94B2B));
+            cairo_arc(cr, 40, y + 40, 6, 0, 2 * M_PI);
+            cairo_fill(cr);
+            roundedRect(cr, 38, y + 36 - 26 * (0.3 + 0.7 * heat), 4, 26 * (0.3 + 0.7 * heat) + 2, 2);
+            cairo_fill(cr);
+            std::snprintf(figure, sizeof figure, "%d°C", static_cast<int>(25 + 67 * heat + 0.5));
+            text(cr, figure, 64, y + 21, 17, rgb(0x3B2414), 1, true);
+            text(cr, "刚离火的热水", 156, y + 26, 10, rgb(0x9A7B62));
+        } else {
+            // Three drops for three rounds, and a bar that fills round by round.
+            for (int k = 0; k < 3; ++k) {
+                const double filled = ease(t, 3.3 + k * 0.55, 3.75 + k * 0.55);
+                source(cr, mixRgb(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
+                const double dx = 26 + k * 10, dy = y + 28;
+                cairo_move_to(cr, dx, dy - 9);
+                cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
+                cairo_curve_to(cr, dx - 5, dy + 4, dx - 5, dy - 2, dx, dy - 9);
+                cairo_fill(cr);
+                source(cr, rgb(0xEFE6DA));
+                roundedRect(cr, 64 + k * 52, y + 26, 48, 8, 4);
+                cairo_fill(cr);
+                source(cr, rgb(0xE06A2C));
+                roundedRect(cr, 64 + k * 52, y + 26, 48 * std::max(filled, 0.17), 8, 4);
+                cairo_fill(cr);
+                static const char* const kTimes[3] = {"0:30", "1:00", "1:30"};
+                text(cr, kTimes[k], 88 + k * 52, y + 36, 8, rgb(0x9A7B62), 1, false, Align::Centre);
+            }
+        }
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, in);
+        cairo_restore(cr);
+    }
+}
+
+Sound coffeeBasicsSound(const Scene& scene) {
+    const double length = scene.seconds;
+    return [length](int64_t first, float* samples, int count) {
+        for (int k = 0; k < count; ++k) {
+            const double t = seconds(first + k);
+            double v = pad(t, {220.0, 277.18, 329.63}, 0.12);
+            // A chime as each row comes in, and a soft tick for every round of the pour.
+            v += pluck(t, 0.05, 880, 0.25) + pluck(t, 1.5, 987.77, 0.25) + pluck(t, 3.0, 1108.73, 0.25);
+            for (int r = 0; r < 3; ++r) v += pluck(t, 3.3 + r * 0.55, 1318.5, 0.12);
+            samples[k] = shaped(v, t, length);
+        }
+    };
+}
+
+// ---- A weekend's camp: the tent pitched on the grass, coffee on the stove, the sun going down
+// behind the hills.
+
+void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
+    const double dusk = clamp01(t / scene.seconds);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 140);
+    const Rgb top = mixRgb(rgb(0x3B4D86), rgb(0x1F2752), dusk), middle = mixRgb(rgb(0xD9748A), rgb(0x9C4F78), dusk),
+              horizon = mixRgb(rgb(0xFFC078), rgb(0xF08A4B), dusk);
+    cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(sky, 0.6, middle.r, middle.g, middle.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, horizon.r, horizon.g, horizon.b);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+
+    // Stars come out as the light goes.
+    const double stars = ease(t, 0.8, scene.seconds);
+    for (int k = 0; k < 24; ++k) {
+        const double sx = std::fmod(k * 97.3, 320), sy = std::fmod(k * 41.7, 70) + 4;
+        const double twinkle = 0.6 + 0.4 * std::sin(t * 5 + k);
+        source(cr, rgb(0xFFF8E8), stars * twinkle * (k % 3 ? 0.8 : 1));
+        cairo_arc(cr, sx, sy, k % 4 ? 0.7 : 1.1, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+
+    // The sun sinks behind the far hills.
+    const double sunY = 100 + 30 * ease(t, 0, scene.seconds);
+    glow(cr, 232, sunY, 60, rgb(0xFFD08A), 0.55 * (1 - 0.5 * dusk));
+    source(cr, rgb(0xFFE2A8));
+    cairo_arc(cr, 232, sunY, 14, 0, 2 * M_PI);
+    cairo_fill(cr);
+
+    source(cr, mixRgb(rgb(0x7B5477), rgb(0x55395E), dusk));
+    cairo_move_to(cr, 0, 120);
+    cairo_line_to(cr, 40, 104);
+    cairo_line_to(cr, 80, 114);
+    cairo_line_to(cr, 130, 92);
+    cairo_line_to(cr, 175, 112);
+    cairo_line_to(cr, 215, 106);
+    cairo_line_to(cr, 262, 118);
+    cairo_line_to(cr, 300, 108);
+    cairo_line_to(cr, 320, 114);
+    cairo_line_to(cr, 320, 180);
+    cairo_line_to(cr, 0, 180);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    source(cr, mixRgb(rgb(0x3F3553), rgb(0x2C2640), dusk));
+    cairo_move_to(cr, 0, 132);
+    cairo_curve_to(cr, 60, 118, 120, 130, 170, 126);
+    cairo_curve_to(cr, 230, 122, 280, 134, 320, 128);
+    cairo_line_to(cr, 320, 180);
+    cairo_line_to(cr, 0, 180);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    verticalGradient(cr, 0, 140, 320, 40, mixRgb(rgb(0x35503A), rgb(0x24382A), dusk), rgb(0x16231A));
+    source(cr, rgb(0x35503A));
+    cairo_move_to(cr, 0, 141);
+    cairo_curve_to(cr, 100, 137, 220, 143, 320, 139);
+    cairo_line_to(cr, 320, 142);
+    cairo_line_to(cr, 0, 144);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+
+    // The tent, lit from inside, with its guy lines.
+    const double flicker = 0.85 + 0.15 * std::sin(t * 17) * std::sin(t * 7.3);
+    glow(cr, 92, 150, 70, rgb(0xFFB060), 0.25 * flicker);
+    source(cr, rgb(0xEF7B3C));
+    cairo_move_to(cr, 50, 152);
+    cairo_line_to(cr, 92, 98);
+    cairo_line_to(cr, 134, 152);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    source(cr, rgb(0xC75A27));
+    cairo_move_to(cr, 92, 98);
+    cairo_line_to(cr, 134, 152);
+    cairo_line_to(cr, 104, 152);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_pattern_t* door = cairo_pattern_create_radial(92, 148, 2, 92, 140, 26);
+    cairo_pattern_add_color_stop_rgb(door, 0, 1, 0.85 * flicker, 0.5);
+    cairo_pattern_add_color_stop_rgb(door, 1, 0.55, 0.3, 0.12);
+    cairo_set_source(cr, door);
+    cairo_move_to(cr, 80, 152);
+    cairo_line_to(cr, 92, 116);
+    cairo_line_to(cr, 104, 152);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_pattern_destroy(door);
+    source(cr, rgb(0xF5E6D0), 0.5);
+    cairo_set_line_width(cr, 0.6);
+    cairo_move_to(cr, 92, 98);
+    cairo_line_to(cr, 40, 156);
+    cairo_move_to(cr, 92, 98);
+    cairo_line_to(cr, 146, 156);
+    cairo_stroke(cr);
+
+    // The stove with the coffee pot, its flame and its steam; a mug beside it.
+    glow(cr, 200, 150, 26, rgb(0x6FA8FF), 0.35 * flicker);
+    source(cr, rgb(0x5C6066));
+    cairo_set_line_width(cr, 1.4);
+    cairo_move_to(cr, 192, 158);
+    cairo_line_to(cr, 196, 148);
+    cairo_move_to(cr, 208, 158);
+    cairo_line_to(cr, 204, 148);
+    cairo_stroke(cr);
+    for (int k = 0; k < 4; ++k) {
+        const double fx = 195 + k * 3.3, fh = 4 + 2 * std::sin(t * 19 + k * 1.7);
+        source(cr, rgb(0x8CC4FF), 0.9);
+        cairo_move_to(cr, fx - 1.4, 148);
+        cairo_line_to(cr, fx, 148 - fh);
+        cairo_line_to(cr, fx + 1.4, 148);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    source(cr, rgb(0xB8BCC2));
+    roundedRect(cr, 190, 132, 20, 14, 3);
+    cairo_fill(cr);
+    source(cr, rgb(0x8C9096));
+    cairo_rectangle(cr, 189, 131, 22, 2.5);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.6);
+    cairo_move_to(cr, 210, 136);
+    cairo_line_to(cr, 220, 133);
+    cairo_stroke(cr);
+    steam(cr, 198, 130, 24, t, 0, 0.6);
+    steam(cr, 204, 130, 20, t, 1.7, 0.5);
+    source(cr, rgb(0xE8D9C4));
+    roundedRect(cr, 224, 146, 9, 11, 2);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.2);
+    cairo_arc(cr, 234, 151, 2.6, -M_PI / 2, M_PI / 2);
+    cairo_stroke(cr);
+
+    // Grass blades in front.
+    source(cr, rgb(0x0F1A12));
+    cairo_set_line_width(cr, 1);
+    for (int k = 0; k < 40; ++k) {
+        const double gx = k * 8.1 + std::fmod(k * 3.7, 5);
+        const double sway = std::sin(t * 1.5 + k) * 1.2;
+        cairo_move_to(cr, gx, 180);
+        cairo_line_to(cr, gx + sway, 170 - std::fmod(k * 7.3, 8));
+        cairo_stroke(cr);
+    }
+    caption(cr, "周末露营 · 看日落", 10, 8, 10, 1);
+}
+
+Sound campDuskSound(const Scene& scene) {
+    auto crackle = std::make_shared<Rumble>();
+    const double length = scene.seconds;
+    return [crackle, length](int64_t first, float* samples, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int64_t i = first + k;
+            const double t = seconds(i);
+            double v = pad(t, {196.0, 246.94, 293.66, 369.99}, 0.13);
+            // Crickets: a high chirp in quick pulses, three to a burst.
+            const double burst = std::fmod(t, 0.9);
+            if (burst < 0.27) {
+                const double pulse = std::fmod(burst, 0.09) < 0.05 ? 1 : 0;
+                v += 0.05 * pulse * std::sin(2 * M_PI * 4200 * t);
+            }
+            // The stove's hiss and now and then a crackle.
+            v += 0.05 * crackle->next(i, 0.3);
+            if (noise(i / 400 + 77) > 0.93) v += 0.18 * noise(i) * std::exp(-static_cast<double>(i % 400) / 60);
+            samples[k] = shaped(v, t, length);
+        }
+    };
+}
+
+// ---- Noise-cancelling headphones on a desk: the room's hum until the cancelling is switched on,
+// then quiet and music.
+
+constexpr double kQuietAt = 2.6;
+
+void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene) {
+    // A slow push in towards the headphones.
+    const double zoom = 1 + 0.08 * ease(t, 0, scene.seconds);
+    cairo_save(cr);
+    cairo_translate(cr, 160, 95);
+    cairo_scale(cr, zoom, zoom);
+    cairo_translate(cr, -160, -95);
+
+    verticalGradient(cr, 0, 0, 320, 128, rgb(0xDCE4EC), rgb(0xC7D2DC));
+    // Light from a window falling across the wall.
+    source(cr, rgb(0xFFFFFF), 0.28);
+    cairo_move_to(cr, 190, 0);
+    cairo_line_to(cr, 260, 0);
+    cairo_line_to(cr, 200, 128);
+    cairo_line_to(cr, 130, 128);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    verticalGradient(cr, -20, 126, 360, 80, rgb(0xDDBF95), rgb(0xB8915F));
+    source(cr, rgb(0xEFD6B2));
+    cairo_rectangle(cr, -20, 126, 360, 2);
+    cairo_fill(cr);
+
+    // A desk lamp on the left and the corner of a laptop on the right.
+    source(cr, rgb(0x2E3136));
+    ellipse(cr, 42, 128, 16, 3.5);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, 42, 127);
+    cairo_line_to(cr, 30, 84);
+    cairo_line_to(cr, 58, 60);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 50, 52);
+    cairo_line_to(cr, 74, 58);
+    cairo_line_to(cr, 64, 72);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    glow(cr, 68, 70, 34, rgb(0xFFF0C8), 0.5);
+    source(cr, rgb(0x9EA4AB));
+    cairo_move_to(cr, 252, 128);
+    cairo_line_to(cr, 340, 128);
+    cairo_line_to(cr, 340, 134);
+    cairo_line_to(cr, 246, 134);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    source(cr, rgb(0x3A3F46));
+    cairo_move_to(cr, 262, 127);
+    cairo_line_to(cr, 276, 66);
+    cairo_line_to(cr, 340, 66);
+    cairo_line_to(cr, 340, 127);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    source(cr, rgb(0x5A7FA8), 0.7);
+    cairo_move_to(cr, 268, 122);
+    cairo_line_to(cr, 279, 71);
+    cairo_line_to(cr, 340, 71);
+    cairo_line_to(cr, 340, 122);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+
+    // The stand and the headphones hanging on it.
+    source(cr, rgb(0x1F2226));
+    ellipse(cr, 160, 130, 24, 4);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 157.5, 52, 5, 78);
+    cairo_fill(cr);
+    roundedRect(cr, 150, 48, 20, 7, 3.5);
+    cairo_fill(cr);
+    const double quiet = ease(t, kQuietAt, kQuietAt + 0.6);
+    // Rings around the cups pulse once the cancelling is on.
+    for (int k = 0; k < 3; ++k) {
+        const double phase = std::fmod(t * 0.8 + k / 3.0, 1.0);
+        source(cr, rgb(0xE0853F), quiet * 0.5 * (1 - phase));
+        cairo_set_line_width(cr, 1.2);
+        for (double side : {-1.0, 1.0}) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 160 + side * 36, 98, 20 + phase * 26, 0, 2 * M_PI);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    source(cr, rgb(0x2D3035));
+    cairo_set_line_width(cr, 7);
+    cairo_arc(cr, 160, 92, 37, M_PI * 1.05, M_PI * 1.95);
+    cairo_stroke(cr);
+    source(cr, rgb(0x8A8F96));
+    cairo_set_line_width(cr, 2);
+    cairo_arc(cr, 160, 92, 33, M_PI * 1.12, M_PI * 1.88);
+    cairo_stroke(cr);
+    for (double side : {-1.0, 1.0}) {
+        const double cx = 160 + side * 36;
+        source(cr, rgb(0x45494F));
+        cairo_rectangle(cr, cx - 3, 80, 6, 8);
+        cairo_fill(cr);
+        source(cr, rgb(0x34373C));
+        roundedRect(cr, cx - 12, 84, 24, 32, 10);
+        cairo_fill(cr);
+        source(cr, rgb(0x50545A));
+        roundedRect(cr, side < 0 ? cx + 7 : cx - 15, 86, 8, 28, 4);
+        cairo_fill(cr);
+        source(cr, rgb(0xC88B5A));
+        cairo_set_line_width(cr, 1.4);
+        ellipse(cr, cx + side * 2, 100, 6, 9);
+        cairo_stroke(cr);
+        // The cup's light: white while listening, amber with the cancelling on.
+        source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
+        cairo_arc(cr, cx + side * 2, 90, 1.2, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+
+    // The room's noise as a jagged line that the cancelling smooths away.
+    cairo_save(cr);
+    source(cr, rgb(0x1E1A17), 0.45);
+    roundedRect(cr, 214, 8, 96, 26, 6);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.3);
+    source(cr, mixRgb(rgb(0xFF8A65), rgb(0x8EE3B0), quiet));
+    for (int x = 0; x <= 84; ++x) {
+        const double u = 220 + x;
+        const double rough = std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5;
+        const double y = 21 + rough * (1 - 0.9 * quiet);
+        if (x == 0) cairo_move_to(cr, u, y);
+        else cairo_line_to(cr, u, y);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    caption(cr, "二代降噪耳机 · 开箱", 10, 8, 10, 1 - ease(t, kQuietAt - 0.3, kQuietAt));
+    caption(cr, "主动降噪：开", 10, 8, 10, quiet);
+}
+
+Sound headphonesDeskSound(const Scene& scene) {
+    auto room = std::make_shared<Rumble>();
+    const double length = scene.seconds;
+    return [room, length](int64_t first, float* samples, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int64_t i = first + k;
+            const double t = seconds(i);
+            const double quiet = ease(t, kQuietAt, kQuietAt + 0.6);
+            // The room's hum and the street, gone once the cancelling is on.
+            double v = (1 - quiet) * (0.3 * room->next(i, 0.02) + 0.04 * std::sin(2 * M_PI * 100 * t));
+            // Then only the music: a slow arpeggio over a held chord.
+            v += quiet * pad(t, {220.0, 261.63, 329.63}, 0.14);
+            const double notes[4] = {440.0, 523.25, 659.25, 523.25};
+            for (int n = 0; n < 8; ++n) v += pluck(t, kQuietAt + 0.4 + n * 0.4, notes[n % 4], 0.16);
+            samples[k] = shaped(v, t, length);
+        }
+    };
+}
+
+// ---- The album's clips: a latte on the café table, and a window sill through an afternoon.
+
+void drawLatteTable(cairo_t* cr, double t, const Scene& scene) {
+    verticalGradient(cr, 0, 0, 320, 240, rgb(0xA77A52), rgb(0x7C5536));
+    cairo_set_line_width(cr, 1);
+    for (int k = 0; k < 9; ++k) {
+        source(cr, rgb(0x5E3D24), 0.25);
+        cairo_move_to(cr, 0, 12 + k * 27);
+        cairo_curve_to(cr, 110, 6 + k * 27, 210, 20 + k * 27, 320, 10 + k * 27);
+        cairo_stroke(cr);
+    }
+    // A band of sunlight drifts over the table.
+    const double sun = -60 + 160 * t / scene.seconds;
+    source(cr, rgb(0xFFF1D6), 0.16);
+    cairo_move_to(cr, sun, 0);
+    cairo_line_to(cr, sun + 120, 0);
+    cairo_line_to(cr, sun + 240, 240);
+    cairo_line_to(cr, sun + 120, 240);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+
+    // The saucer, the cup and the latte's heart, turning slowly as the cup is nudged.
+    source(cr, rgb(0x000000), 0.18);
+    ellipse(cr, 166, 136, 92, 70);
+    cairo_fill(cr);
+    source(cr, rgb(0xF4F1EC));
+    ellipse(cr, 160, 128, 92, 70);
+    cairo_fill(cr);
+    source(cr, rgb(0xE2DDD5));
+    ellipse(cr, 160, 128, 64, 48);
+    cairo_fill(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 212, 108);
+    cairo_curve_to(cr, 246, 98, 252, 140, 210, 138);
+    source(cr, rgb(0xD6D0C6));
+    cairo_set_line_width(cr, 10);
+    cairo_stroke_preserve(cr);
+    source(cr, rgb(0xFFFFFF));
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+    source(cr, rgb(0xFFFFFF));
+    ellipse(cr, 160, 122, 58, 46);
+    cairo_fill(cr);
+    source(cr, rgb(0xB07A4C));
+    ellipse(cr, 160, 122, 48, 37);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 160, 122);
+    cairo_scale(cr, 1, 37.0 / 48);
+    cairo_rotate(cr, 0.25 * std::sin(t * 2 * M_PI / scene.seconds));
+    source(cr, rgb(0xF6E9D7));
+    cairo_move_to(cr, 0, 26);
+    cairo_curve_to(cr, -40, 0, -24, -30, 0, -12);
+    cairo_curve_to(cr, 24, -30, 40, 0, 0, 26);
+    cairo_fill(cr);
+    source(cr, rgb(0xB07A4C));
+    cairo_move_to(cr, 0, 14);
+    cairo_curve_to(cr, -20, 0, -12, -14, 0, -4);
+    cairo_curve_to(cr, 12, -14, 20, 0, 0, 14);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // The spoon on the saucer.
+    source(cr, rgb(0xC9CCD1));
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 96, 170);
+    cairo_line_to(cr, 128, 158);
+    cairo_stroke(cr);
+    ellipse(cr, 90, 172, 8, 5);
+    cairo_fill(cr);
+    for (int k = 0; k < 3; ++k) steam(cr, 146 + k * 14, 104, 60, t, k * 2.0, 0.55);
+}
+
+Sound latteTableSound(const Scene& scene) {
+    auto cafe = std::make_shared<Rumble>();
+    const double length = scene.seconds;
+    return [cafe, length](int64_t first, float* samples, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int64_t i = first + k;
+            const double t = seconds(i);
+            // The café's murmur, a soft chord and the spoon against the cup now and then.
+            double v = 0.16 * cafe->next(i, 0.03) + pad(t, {174.61, 220.0, 261.63, 329.63}, 0.1);
+            for (double at : {2.0, 6.5, 9.8}) v += pluck(t, at, 2637, 0.12) + pluck(t, at + 0.12, 3136, 0.08);
+            samples[k] = shaped(v, t, length);
+        }
+    };
+}
+
+void drawWindowSill(cairo_t* cr, double t, const Scene& scene) {
+    const double evening = clamp01(t / scene.seconds);
+    source(cr, rgb(0xEDE4D6));
+    cairo_paint(cr);
+    // The sky through the window, from the afternoon's blue to the evening's glow.
+    cairo_save(cr);
+    cairo_rectangle(cr, 40, 30, 170, 150);
+    cairo_clip(cr);
+    const Rgb top = mixRgb(rgb(0x6FA8DC), rgb(0x4A4F86), evening), low = mixRgb(rgb(0xBFE0F5), rgb(0xF5A66B), evening);
+    verticalGradient(cr, 40, 30, 170, 150, top, low);
+    for (int k = 0; k < 4; ++k) {
+        const double cx = std::fmod(k * 70 + t * (2.2 + k * 0.4), 260) + 10, cy = 52 + k * 24;
+        source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xF8C8A8), evening), 0.85);
+        ellipse(cr, cx, cy, 22, 7);
+        cairo_fill(cr);
+        ellipse(cr, cx + 12, cy - 5, 13, 7);
+        cairo_fill(cr);
+    }
+    source(cr, mixRgb(rgb(0x8FA3B5), rgb(0x5A4E6A), evening));
+    for (int k = 0; k < 6; ++k) {
+        const double bx = 40 + k * 30, bh = 30 + std::fmod(k * 23.0, 40);
+        cairo_rectangle(cr, bx, 180 - bh, 26, bh);
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // The window's frame and its cross bars, the sill.
+    source(cr, rgb(0xFFFFFF));
+    cairo_set_line_width(cr, 6);
+    cairo_rectangle(cr, 40, 30, 170, 150);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 4);
+    cairo_move_to(cr, 125, 30);
+    cairo_line_to(cr, 125, 180);
+    cairo_move_to(cr, 40, 105);
+    cairo_line_to(cr, 210, 105);
+    cairo_stroke(cr);
+    verticalGradient(cr, 24, 180, 202, 12, rgb(0xF8F6F2), rgb(0xD9D3CA));
+    verticalGradient(cr, 0, 192, 320, 48, rgb(0xC9B59A), rgb(0xB29C7F));
+
+    // A plant on the sill, its leaves swaying a little.
+    source(cr, rgb(0xC56B43));
+    cairo_move_to(cr, 64, 160);
+    cairo_line_to(cr, 96, 160);
+    cairo_line_to(cr, 92, 182);
+    cairo_line_to(cr, 68, 182);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    for (int k = 0; k < 6; ++k) {
+        const double a = -M_PI / 2 + (k - 2.5) * 0.42 + 0.05 * std::sin(t * 0.9 + k);
+        const double len = 30 + (k % 3) * 6;
+        cairo_save(cr);
+        cairo_translate(cr, 80, 160);
+        cairo_rotate(cr, a);
+        source(cr, rgb(k % 2 ? 0x3F7D4E : 0x4E9460));
+        ellipse(cr, len / 2, 0, len / 2, 5);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+
+    // The wall clock: its second hand ticks, its minute hand creeps.
+    const double cx = 268, cy = 80;
+    source(cr, rgb(0x000000), 0.12);
+    cairo_arc(cr, cx + 2, cy + 3, 32, 0, 2 * M_PI);
+    cairo_fill(cr);
+    source(cr, rgb(0x3A3A3E));
+    cairo_arc(cr, cx, cy, 32, 0, 2 * M_PI);
+    cairo_fill(cr);
+    source(cr, rgb(0xFBFAF7));
+    cairo_arc(cr, cx, cy, 28, 0, 2 * M_PI);
+    cairo_fill(cr);
+    source(cr, rgb(0x3A3A3E));
+    cairo_set_line_width(cr, 1.5);
+    for (int k = 0; k < 12; ++k) {
+        const double a = k * M_PI / 6;
+        cairo_move_to(cr, cx + std::sin(a) * 23, cy - std::cos(a) * 23);
+        cairo_line_to(cr, cx + std::sin(a) * 26, cy - std::cos(a) * 26);
+    }
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double minutes = 10 + t / 60;  // a quarter past four, going on
+    const double hour = (4 + minutes / 60) * M_PI / 6, minute = minutes * M_PI / 30, second = std::floor(t) * M_PI / 30;
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + std::sin(hour) * 14, cy - std::cos(hour) * 14);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + std::sin(minute) * 21, cy - std::cos(minute) * 21);
+    cairo_stroke(cr);
+    source(cr, rgb(0xD9482B));
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, cx - std::sin(second) * 6, cy + std::cos(second) * 6);
+    cairo_line_to(cr, cx + std::sin(second) * 24, cy - std::cos(second) * 24);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, 2, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+Sound windowSillSound(const Scene& scene) {
+    auto air = std::make_shared<Rumble>();
+    const double length = scene.seconds;
+    return [air, length](int64_t first, float* samples, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int64_t i = first + k;
+            const double t = seconds(i);
+            // The clock's tick every second over a quiet room and a soft chord.
+            double v = 0.06 * air->next(i, 0.01) + pad(t, {196.0, 246.94, 293.66}, 0.07);
+            const double sinceTick = t - std::floor(t);
+            if (sinceTick < 0.02) v += 0.3 * std::exp(-sinceTick * 300) * noise(i);
+            samples[k] = shaped(v, t, length);
+        }
+    };
+}
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> all = {
+        {{"pour-over", 640, 360, kPourOverSeconds, 10, 3.4}, 320, 180, drawPourOver, pourOverSound},
+        {{"coffee-basics", 360, 360, 5, 10, 4.9}, 240, 240, drawCoffeeBasics, coffeeBasicsSound},
+        {{"camp-dusk", 640, 360, 4, 10, 1.6}, 320, 180, drawCampDusk, campDuskSound},
+        {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawHeadphonesDesk, headphonesDeskSound},
+        {{"latte-table", 640, 480, 12, 10, 0}, 320, 240, drawLatteTable, latteTableSound},
+        {{"window-sill", 640, 480, 130, 10, 0}, 320, 240, drawWindowSill, windowSillSound},
+    };
+    return all;
+}
+
+const Entry* entryFor(const Scene& scene) {
+    for (const auto& entry : entries())
+        if (entry.scene.name == scene.name) return &entry;
+    return nullptr;
+}
+
+// The frame at t on a cairo surface of the clip's size; the caller destroys it.
+cairo_surface_t* drawFrame(const Entry& entry, double t) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, entry.scene.width, entry.scene.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, entry.scene.width / entry.designWidth, entry.scene.height / entry.designHeight);
+    entry.draw(cr, t, entry.scene);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+}  // namespace
+
+const std::vector<Scene>& scenes() {
+    static const std::vector<Scene> all = [] {
+        std::vector<Scene> list;
+        for (const auto& entry : entries()) list.push_back(entry.scene);
+        return list;
+    }();
+    return all;
+}
+
+const Scene* scene(std::string_view name) {
+    for (const auto& s : scenes())
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+bool writeClip(const Scene& scene, const std::filesystem::path& file, bool indexFirst, int64_t bitRate) {
+    const Entry* entry = entryFor(scene);
+    if (!entry) return false;
+    media::ClipWriter::Options options;
+    options.width = scene.width;
+    options.height = scene.height;
+    options.seconds = scene.seconds;
+    options.framesPerSecond = scene.framesPerSecond;
+    options.indexFirst = indexFirst;
+    options.bitRate = bitRate;
+    options.source = [entry](int, double t, media::Bitmap& picture) {
+        cairo_surface_t* surface = drawFrame(*entry, t);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < picture.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            uint8_t* out = &picture.rgba[static_cast<size_t>(y) * picture.width * 4];
+            for (int x = 0; x < picture.width; ++x, out += 4) {
+                out[0] = static_cast<uint8_t>(row[x] >> 16);
+                out[1] = static_cast<uint8_t>(row[x] >> 8);
+                out[2] = static_cast<uint8_t>(row[x]);
+                out[3] = 255;
+            }
+        }
+        cairo_surface_destroy(surface);
+    };
+    options.sound = entry->sound(scene);
+    return media::ClipWriter::write(file, options);
+}
+
+bool writeCover(const Scene& scene, const std::filesystem::path& file) {
+    const Entry* entry = entryFor(scene);
+    if (!entry) return false;
+    cairo_surface_t* surface = drawFrame(*entry, scene.coverAt);
+    const bool ok = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace demoscene

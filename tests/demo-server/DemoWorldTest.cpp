@@ -308,7 +308,9 @@ TEST_F(DemoWorld, EveryStoreShownIsAStoreOfTheDataWithItsIdAndLogo) {
             const std::string name = store["name"].get<std::string>();
             ASSERT_TRUE(stores.count(name)) << file.name << " shows the store " << name << ", which the data does not hold";
             const json& seeded = stores.at(name);
-            if (store.contains("id")) EXPECT_EQ(store["id"], seeded["id"]) << file.name << ": " << name << "'s id";
+            if (store.contains("id")) {
+                EXPECT_EQ(store["id"], seeded["id"]) << file.name << ": " << name << "'s id";
+            }
             if (store.contains("head")) {
                 const json& head = store["head"];
                 EXPECT_EQ(head.is_object() ? head.value("img", "") : head.get<std::string>(), seeded["head"].get<std::string>())

@@ -482,7 +482,11 @@ def draw_goods(path, kind, variant, w=600, h=600):
     c = Canvas(w, h)
     c.gradient((252, 252, 252, 255), (236, 236, 236, 255))
     s = 0.95 * min(w, h) / 600
-    c.ellipse(w / 2, h - 60 * s, 200 * s, 22 * s, (0, 0, 0, 40))
+    # The goods pages and the goods topic's cards lay their store bar over the bottom strip of their
+    # wide pictures (750 x 640, 600 x 450), where a floor shadow would read as the bar's; only the
+    # square pictures of the lists keep one.
+    if w == h:
+        c.ellipse(w / 2, h - 60 * s, 200 * s, 22 * s, (0, 0, 0, 40))
     DRAW[kind](c, w / 2, h / 2, s, body, accent, (240, 240, 240, 255))
     c.save(path)
 

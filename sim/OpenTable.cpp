@@ -123,29 +123,6 @@ Page topPage(std::string* error) {
     return top;
 }
 
-// The order detail's record of an order's first goods line: the goods, its options, what it cost,
-// the store that sells it, and the order's number, times, shipment and receiver.
-fnd::Value orderedItemOf(const zarv::Order& order) {
-    const fnd::Value line = order.products().at(0).value();
-    const zarv::OrderLine goods(line);
-    const auto standards = goods.standards();
-    auto option = [&](size_t at) {
-        return fnd::Value::dict({{"c", standards.at(at).choice()}});
-    };
-    const fnd::Value store = zarv::safeObjectForKey(order.value(), "store");
-    fnd::Value item = order.value().mutableCopy();
-    item.set("id", goods.id());
-    item.set("title", goods.title());
-    item.set("pic", zarv::safeObjectForKey(line, "pic"));
-    item.set("color", option(0));
-    item.set("standard", option(1));
-    item.set("num", static_cast<int64_t>(goods.pnum()));
-    item.set("totalfee", zarv::longlongForKey(line, "price") * goods.pnum());
-    item.set("user", fnd::Value::dict({{"head", zarv::stringValueForKey(zarv::safeObjectForKey(store, "head"), "img")},
-                                       {"nick", zarv::stringValueForKey(store, "name")}}));
-    return item;
-}
-
 // A kit piece's choices end up in the log, as the app's pages would act on them.
 void note(const std::string& what) { fnd::Log::info("kit: " + what); }
 
@@ -405,18 +382,9 @@ const std::vector<Row>& rows() {
          }},
         // A list page whose header is the banner carousel of the home feed.
         {"LoopSlideView", [](std::string* error) { return push(std::make_shared<BannerHeaderPage>(), error); }},
-        // The goods page's top tab bar under its navigation bar.
-        {"SecondPageTbar",
-         [](std::string* error) {
-             return push(std::make_shared<KitPage>("商品详情",
-                                                   [](KitPage& page) {
-                                                       auto bar = zarv::SecondPageTbar::initWithArray({"商品", "详情", "评价"});
-                                                       bar->setFrame({0, 65, ui::Screen::main().bounds().width(), 44});
-                                                       bar->setBackgroundColor(ui::Color::white());
-                                                       page.view()->addSubview(bar);
-                                                   }),
-                         error);
-         }},
+        // The goods page's top tab bar under its navigation bar, its tabs showing the parts of the
+        // data's first goods (the headphones with their reviews).
+        {"SecondPageTbar", [](std::string* error) { return push(std::make_shared<GoodsTabsPage>(1), error); }},
         {"CustomAlertView-menu",
          [](std::string* error) {
              auto top = topPage(error);
@@ -667,6 +635,26 @@ const std::vector<Row>& rows() {
 }
 
 }  // namespace
+
+fnd::Value orderedItemOf(const zarv::Order& order) {
+    const fnd::Value line = order.products().at(0).value();
+    const zarv::OrderLine goods(line);
+    const auto standards = goods.standards();
+    auto option = [&](size_t at) {
+        return fnd::Value::dict({{"c", standards.at(at).choice()}});
+    };
+    const fnd::Value store = zarv::safeObjectForKey(order.value(), "store");
+    fnd::Value item = order.value().mutableCopy();
+    item.set("id", goods.id());
+    item.set("title", goods.title());
+    item.set("pic", zarv::safeObjectForKey(line, "pic"));
+    item.set("color", option(0));
+    item.set("standard", option(1));
+    item.set("num", static_cast<int64_t>(goods.pnum()));
+    item.set("user", fnd::Value::dict({{"head", zarv::stringValueForKey(zarv::safeObjectForKey(store, "head"), "img")},
+                                       {"nick", zarv::stringValueForKey(store, "name")}}));
+    return item;
+}
 
 bool OpenTable::open(const std::string& name, std::string* error) {
     for (const auto& row : rows())

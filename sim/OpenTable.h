@@ -3,6 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Value.h"
+
+namespace zarv {
+class Order;
+}  // namespace zarv
+
 namespace sim {
 
 // The pages and sheets that no built page opens yet, by name, for the `open NAME` command. Each
@@ -15,5 +21,10 @@ public:
     static bool open(const std::string& name, std::string* error);
     static std::vector<std::string> names();
 };
+
+// The order detail's record of an order's first goods line: the goods, its options, the store that
+// sells it, and the order's number, times, shipment, receiver and the amount paid for the order
+// (the amount its list row shows).
+fnd::Value orderedItemOf(const zarv::Order& order);
 
 }  // namespace sim

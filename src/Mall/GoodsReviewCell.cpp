@@ -78,6 +78,8 @@ void GoodsReviewCell::fillReview(const Review& review) {
     ++fillCount_;
     const User user = review.author();
     userName_->setText(user.nick());
+    // A reused row measures the nick in the whole room, not in the width of the nick it showed before.
+    setWidth(*userName_, bounds().width() - 140);
     userName_->sizeToFit();
     setWidth(*userName_, std::min(width(*userName_), bounds().width() - 140));
     setHeight(*userName_, 20);

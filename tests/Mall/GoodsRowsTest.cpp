@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,18 @@ TEST_F(GoodsRowsTest, ReviewTextGetsLineSpacingOnlyOverOneLine) {
     }
     row->setProductPingjiaCellWithDict(Review(reviewWith(Value())));
     EXPECT_EQ(findById<ui::Label>(row, "evalutionLabel")->frame().height(), 0);
+}
+
+TEST_F(GoodsRowsTest, AReusedReviewRowShowsTheWholeNickOfItsNewReview) {
+    auto row = ProductPingjiaCell::create();
+    for (const char* nick : {"露营老周", "木木的小屋", "阿橙", "小鹿爱数码的朋友"}) {
+        Value review = reviewWith(Value("好"));
+        review.set("user", Value::dict({{"uid", 3}, {"nick", nick}, {"levelpic", ""}}));
+        row->setProductPingjiaCellWithDict(review);
+        const auto& label = *findById<ui::Label>(row, "userName");
+        EXPECT_EQ(label.text(), nick);
+        EXPECT_DOUBLE_EQ(label.frame().width(), std::min(label.sizeThatFits({0, 0}).width, W() - 140)) << nick;
+    }
 }
 
 TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {

@@ -1,7 +1,8 @@
 // The demo data reads as one world: a post shown on any page (the seed's records, and the static
 // answers that copy a post) has the author, circle, pictures, title and snippet of its one record,
-// a tag's list holds the posts carrying that tag, a reply's words are its one writer's, and every
-// count a page shows is the length of the list it counts.
+// a tag's list holds the posts carrying that tag, a reply's words are its one writer's, a store
+// shown is a store of the data with its logo, and every count a page shows is the length of the
+// list it counts.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -292,6 +293,31 @@ TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
             }
         }
     }
+}
+
+TEST_F(DemoWorld, EveryStoreShownIsAStoreOfTheDataWithItsIdAndLogo) {
+    std::map<std::string, json> stores;  // name -> seed record
+    for (const auto& store : seed("stores.json")) stores[store["name"].get<std::string>()] = store;
+    const auto isStore = [](const json& o) { return o.is_object() && o.contains("store") && o["store"].is_object(); };
+    int shown = 0;
+    for (const auto& file : staticFiles())
+        eachObject(file.body, isStore, [&](const json& owner) {
+            const json& store = owner["store"];
+            if (!store.contains("name")) return;
+            ++shown;
+            const std::string name = store["name"].get<std::string>();
+            ASSERT_TRUE(stores.count(name)) << file.name << " shows the store " << name << ", which the data does not hold";
+            const json& seeded = stores.at(name);
+            if (store.contains("id")) {
+                EXPECT_EQ(store["id"], seeded["id"]) << file.name << ": " << name << "'s id";
+            }
+            if (store.contains("head")) {
+                const json& head = store["head"];
+                EXPECT_EQ(head.is_object() ? head.value("img", "") : head.get<std::string>(), seeded["head"].get<std::string>())
+                    << file.name << ": " << name << "'s logo";
+            }
+        });
+    EXPECT_GT(shown, 0) << "the static answers show stores";
 }
 
 TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {

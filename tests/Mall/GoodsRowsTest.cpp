@@ -104,7 +104,7 @@ TEST_F(GoodsRowsTest, AReusedReviewRowShowsTheWholeNickOfItsNewReview) {
     for (const char* nick : {"露营老周", "木木的小屋", "阿橙", "小鹿爱数码的朋友"}) {
         Value review = reviewWith(Value("好"));
         review.set("user", Value::dict({{"uid", 3}, {"nick", nick}, {"levelpic", ""}}));
-        row->setProductPingjiaCellWithDict(review);
+        row->setProductPingjiaCellWithDict(Review(review));
         const auto& label = *findById<ui::Label>(row, "userName");
         EXPECT_EQ(label.text(), nick);
         EXPECT_DOUBLE_EQ(label.frame().width(), std::min(label.sizeThatFits({0, 0}).width, W() - 140)) << nick;

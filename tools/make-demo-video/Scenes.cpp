@@ -59,6 +59,18 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_restore(cr);
 }
 
+// Fills the closed outline through the points, in the current source.
+void fillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        if (first) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
+        first = false;
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 void verticalGradient(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
@@ -579,19 +591,7 @@ void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
     cairo_fill(cr);
 
     source(cr, mixRgb(rgb(0x7B5477), rgb(0x55395E), dusk));
-    cairo_move_to(cr, 0, 120);
-    cairo_line_to(cr, 40, 104);
-    cairo_line_to(cr, 80, 114);
-    cairo_line_to(cr, 130, 92);
-    cairo_line_to(cr, 175, 112);
-    cairo_line_to(cr, 215, 106);
-    cairo_line_to(cr, 262, 118);
-    cairo_line_to(cr, 300, 108);
-    cairo_line_to(cr, 320, 114);
-    cairo_line_to(cr, 320, 180);
-    cairo_line_to(cr, 0, 180);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{0, 120}, {40, 104}, {80, 114}, {130, 92}, {175, 112}, {215, 106}, {262, 118}, {300, 108}, {320, 114}, {320, 180}, {0, 180}});
     source(cr, mixRgb(rgb(0x3F3553), rgb(0x2C2640), dusk));
     cairo_move_to(cr, 0, 132);
     cairo_curve_to(cr, 60, 118, 120, 130, 170, 126);
@@ -613,26 +613,14 @@ void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
     const double flicker = 0.85 + 0.15 * std::sin(t * 17) * std::sin(t * 7.3);
     glow(cr, 92, 150, 70, rgb(0xFFB060), 0.25 * flicker);
     source(cr, rgb(0xEF7B3C));
-    cairo_move_to(cr, 50, 152);
-    cairo_line_to(cr, 92, 98);
-    cairo_line_to(cr, 134, 152);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{50, 152}, {92, 98}, {134, 152}});
     source(cr, rgb(0xC75A27));
-    cairo_move_to(cr, 92, 98);
-    cairo_line_to(cr, 134, 152);
-    cairo_line_to(cr, 104, 152);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{92, 98}, {134, 152}, {104, 152}});
     cairo_pattern_t* door = cairo_pattern_create_radial(92, 148, 2, 92, 140, 26);
     cairo_pattern_add_color_stop_rgb(door, 0, 1, 0.85 * flicker, 0.5);
     cairo_pattern_add_color_stop_rgb(door, 1, 0.55, 0.3, 0.12);
     cairo_set_source(cr, door);
-    cairo_move_to(cr, 80, 152);
-    cairo_line_to(cr, 92, 116);
-    cairo_line_to(cr, 104, 152);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{80, 152}, {92, 116}, {104, 152}});
     cairo_pattern_destroy(door);
     source(cr, rgb(0xF5E6D0), 0.5);
     cairo_set_line_width(cr, 0.6);
@@ -654,11 +642,7 @@ void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
     for (int k = 0; k < 4; ++k) {
         const double fx = 195 + k * 3.3, fh = 4 + 2 * std::sin(t * 19 + k * 1.7);
         source(cr, rgb(0x8CC4FF), 0.9);
-        cairo_move_to(cr, fx - 1.4, 148);
-        cairo_line_to(cr, fx, 148 - fh);
-        cairo_line_to(cr, fx + 1.4, 148);
-        cairo_close_path(cr);
-        cairo_fill(cr);
+        fillPolygon(cr, {{fx - 1.4, 148}, {fx, 148 - fh}, {fx + 1.4, 148}});
     }
     source(cr, rgb(0xB8BCC2));
     roundedRect(cr, 190, 132, 20, 14, 3);
@@ -730,12 +714,7 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene) {
     verticalGradient(cr, 0, 0, 320, 128, rgb(0xDCE4EC), rgb(0xC7D2DC));
     // Light from a window falling across the wall.
     source(cr, rgb(0xFFFFFF), 0.28);
-    cairo_move_to(cr, 190, 0);
-    cairo_line_to(cr, 260, 0);
-    cairo_line_to(cr, 200, 128);
-    cairo_line_to(cr, 130, 128);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{190, 0}, {260, 0}, {200, 128}, {130, 128}});
     verticalGradient(cr, -20, 126, 360, 80, rgb(0xDDBF95), rgb(0xB8915F));
     source(cr, rgb(0xEFD6B2));
     cairo_rectangle(cr, -20, 126, 360, 2);
@@ -750,33 +729,14 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene) {
     cairo_line_to(cr, 30, 84);
     cairo_line_to(cr, 58, 60);
     cairo_stroke(cr);
-    cairo_move_to(cr, 50, 52);
-    cairo_line_to(cr, 74, 58);
-    cairo_line_to(cr, 64, 72);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{50, 52}, {74, 58}, {64, 72}});
     glow(cr, 68, 70, 34, rgb(0xFFF0C8), 0.5);
     source(cr, rgb(0x9EA4AB));
-    cairo_move_to(cr, 252, 128);
-    cairo_line_to(cr, 340, 128);
-    cairo_line_to(cr, 340, 134);
-    cairo_line_to(cr, 246, 134);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{252, 128}, {340, 128}, {340, 134}, {246, 134}});
     source(cr, rgb(0x3A3F46));
-    cairo_move_to(cr, 262, 127);
-    cairo_line_to(cr, 276, 66);
-    cairo_line_to(cr, 340, 66);
-    cairo_line_to(cr, 340, 127);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{262, 127}, {276, 66}, {340, 66}, {340, 127}});
     source(cr, rgb(0x5A7FA8), 0.7);
-    cairo_move_to(cr, 268, 122);
-    cairo_line_to(cr, 279, 71);
-    cairo_line_to(cr, 340, 71);
-    cairo_line_to(cr, 340, 122);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{268, 122}, {279, 71}, {340, 71}, {340, 122}});
 
     // The stand and the headphones hanging on it.
     source(cr, rgb(0x1F2226));
@@ -882,12 +842,7 @@ void drawLatteTable(cairo_t* cr, double t, const Scene& scene) {
     // A band of sunlight drifts over the table.
     const double sun = -60 + 160 * t / scene.seconds;
     source(cr, rgb(0xFFF1D6), 0.16);
-    cairo_move_to(cr, sun, 0);
-    cairo_line_to(cr, sun + 120, 0);
-    cairo_line_to(cr, sun + 240, 240);
-    cairo_line_to(cr, sun + 120, 240);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{sun, 0}, {sun + 120, 0}, {sun + 240, 240}, {sun + 120, 240}});
 
     // The saucer, the cup and the latte's heart, turning slowly as the cup is nudged.
     source(cr, rgb(0x000000), 0.18);
@@ -997,12 +952,7 @@ void drawWindowSill(cairo_t* cr, double t, const Scene& scene) {
 
     // A plant on the sill, its leaves swaying a little.
     source(cr, rgb(0xC56B43));
-    cairo_move_to(cr, 64, 160);
-    cairo_line_to(cr, 96, 160);
-    cairo_line_to(cr, 92, 182);
-    cairo_line_to(cr, 68, 182);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {{64, 160}, {96, 160}, {92, 182}, {68, 182}});
     for (int k = 0; k < 6; ++k) {
         const double a = -M_PI / 2 + (k - 2.5) * 0.42 + 0.05 * std::sin(t * 0.9 + k);
         const double len = 30 + (k % 3) * 6;

@@ -1,22 +1,9 @@
 #pragma once
 
+#include "Core/RouteTablesFwd.h"
 #include "Core/Routes.h"
 
 namespace zarv {
-
-class CircleRoutes;
-class HomeRoutes;
-class ItemRoutes;
-class JumpRoutes;
-class MallRoutes;
-class MessageRoutes;
-class OrderRoutes;
-class PostPageRoutes;
-class ProfileRoutes;
-class PublishRoutes;
-struct RouteTables;
-class ShellRoutes;
-class WebRoutes;
 
 // The shell's half of the features' route interfaces (Core/RouteTables.h): fills each entry with
 // the feature's page or service it names, one feature per file (AppRoutes<Feature>.cpp), so that

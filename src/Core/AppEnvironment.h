@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/RouteTablesFwd.h"
 #include "foundation/Timer.h"
 
 namespace fnd {
@@ -16,21 +17,8 @@ class UserDefaults;
 
 namespace zarv {
 
-class CircleRoutes;
-class HomeRoutes;
-class ItemRoutes;
-class JumpRoutes;
-class MallRoutes;
-class MessageRoutes;
-class OrderRoutes;
-class PostPageRoutes;
-class ProfileRoutes;
-class PublishRoutes;
 class QAVNetworkUtil;
 class QAVSNSUtil;
-struct RouteTables;
-class ShellRoutes;
-class WebRoutes;
 
 // What pages and managers reach instead of globals of their own: the server facade, the social
 // glue, the stores of the features (the chat database, the send queue, the drafts), the user

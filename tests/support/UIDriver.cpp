@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "foundation/RunLoop.h"
 #include "ui/LongPressGestureRecognizer.h"
@@ -273,6 +274,115 @@ std::vector<int32_t> rowHeights(ui::TableView& table, int64_t section) {
     for (int64_t row = 0; row < table.numberOfRows(section); ++row)
         heights.push_back(static_cast<int32_t>(table.rectForRow(ui::IndexPath::forRow(row, section)).height()));
     return heights;
+}
+
+}  // namespace zarv::test
+
+namespace zarv::test {
+
+namespace {
+
+struct PlacedText {
+    Rect frame;
+    size_t order;
+    std::string text;
+};
+
+// Pre-order, back to front: a view, then its subviews in order. A view repeating the text of the
+// nearest view above it that shows one (a button's title label) is that view's text, read once.
+void collectTexts(const std::shared_ptr<View>& view, const std::string& above, std::vector<PlacedText>& out) {
+    if (!view) return;
+    std::string text = view->displayedText();
+    if (!text.empty() && text != above && isVisible(*view))
+        out.push_back({view->convertRectTo(view->bounds(), nullptr), out.size(), text});
+    for (auto& sub : view->subviews()) collectTexts(sub, text.empty() ? above : text, out);
+}
+
+std::vector<std::string> textsInReadingOrder(const std::shared_ptr<View>& root) {
+    std::vector<PlacedText> placed;
+    collectTexts(root, {}, placed);
+    // Rows of text are compared on whole points, so that labels on one line whose frames differ by
+    // a fraction read left to right.
+    std::stable_sort(placed.begin(), placed.end(), [](const PlacedText& a, const PlacedText& b) {
+        auto ay = std::lround(a.frame.origin.y), by = std::lround(b.frame.origin.y);
+        if (ay != by) return ay < by;
+        if (std::lround(a.frame.origin.x) != std::lround(b.frame.origin.x)) return a.frame.origin.x < b.frame.origin.x;
+        return a.order < b.order;
+    });
+    std::vector<std::string> out;
+    out.reserve(placed.size());
+    for (auto& p : placed) out.push_back(std::move(p.text));
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& texts, const char* separator) {
+    std::string out;
+    for (auto& t : texts) out += (out.empty() ? "" : separator) + t;
+    return out;
+}
+
+}  // namespace
+
+::testing::AssertionResult isShown(const std::shared_ptr<View>& root, const std::string& text) {
+    if (findViewByText(root, text)) return ::testing::AssertionSuccess() << "\"" << text << "\" is shown";
+    return ::testing::AssertionFailure() << "\"" << text << "\" is not shown; shown: [" << joined(shownTexts(root), "] [")
+                                         << "]";
+}
+
+::testing::AssertionResult isNotShown(const std::shared_ptr<View>& root, const std::string& text) {
+    auto view = findViewByText(root, text);
+    if (!view) return ::testing::AssertionSuccess() << "\"" << text << "\" is not shown";
+    return ::testing::AssertionFailure() << "\"" << text << "\" is shown by a " << view->className()
+                                         << (view->accessibilityIdentifier().empty() ? "" : " \"" + view->accessibilityIdentifier() + "\"");
+}
+
+std::vector<std::string> shownTexts(const std::shared_ptr<View>& root) { return textsInReadingOrder(root); }
+
+std::shared_ptr<TableView> shownTable(const std::shared_ptr<View>& root) {
+    for (auto& table : findAll<TableView>(root))
+        if (isVisible(*table)) return table;
+    return nullptr;
+}
+
+std::vector<std::string> rowTexts(TableView& table, IndexPath path) {
+    if (path.section >= table.numberOfSections() || path.row >= table.numberOfRows(path.section)) return {};
+    auto cell = table.cellForRow(path);
+    if (!cell || !isVisible(*cell)) {
+        table.scrollToRow(path, TableViewScrollPosition::None, false);
+        table.layoutIfNeeded();
+        cell = table.cellForRow(path);
+    }
+    return cell ? textsInReadingOrder(cell) : std::vector<std::string>{};
+}
+
+std::vector<std::string> rowsShown(TableView& table, int64_t section) {
+    std::vector<std::string> rows;
+    for (int64_t row = 0; row < table.numberOfRows(section); ++row)
+        rows.push_back(joined(rowTexts(table, IndexPath::forRow(row, section)), " | "));
+    return rows;
+}
+
+std::optional<IndexPath> rowShowing(TableView& table, const std::string& text, bool containing) {
+    for (int64_t section = 0; section < table.numberOfSections(); ++section) {
+        for (int64_t row = 0; row < table.numberOfRows(section); ++row) {
+            auto path = IndexPath::forRow(row, section);
+            for (auto& shown : rowTexts(table, path))
+                if (containing ? shown.find(text) != std::string::npos : shown == text) return path;
+        }
+    }
+    return std::nullopt;
+}
+
+bool tapRowShowing(TableView& table, const std::string& text, bool containing) {
+    auto path = rowShowing(table, text, containing);
+    if (!path) return false;
+    table.scrollToRow(*path, TableViewScrollPosition::None, false);
+    table.layoutIfNeeded();
+    auto cell = table.cellForRow(*path);
+    if (!cell) return false;
+    table.userSelectRow(*path);
+    fnd::RunLoop::main().runUntilIdle();
+    return true;
 }
 
 }  // namespace zarv::test

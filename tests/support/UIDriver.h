@@ -1,18 +1,21 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/Geometry.h"
 #include "ui/Slider.h"
+#include "ui/TableView.h"
 #include "ui/View.h"
 
 namespace ui {
 class LongPressGestureRecognizer;
 class ScrollView;
-class TableView;
 class NavigationController;
 class Window;
 }  // namespace ui
@@ -46,6 +49,30 @@ std::shared_ptr<T> findById(const std::shared_ptr<ui::View>& root, const std::st
 // All views of a C++ type, frontmost first.
 template <class T>
 std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::View>& root);
+
+// --- What a person reads on screen. Tests say what the screen shows with these rather than reading
+// a page's members: EXPECT_TRUE(isShown(root, "商品合计")).
+//
+// Whether a visible view under root shows exactly text; the failure lists the texts shown.
+::testing::AssertionResult isShown(const std::shared_ptr<ui::View>& root, const std::string& text);
+// Whether no visible view under root shows exactly text; the failure names the view showing it.
+::testing::AssertionResult isNotShown(const std::shared_ptr<ui::View>& root, const std::string& text);
+// The texts of the visible views under root in reading order: top to bottom, then left to right (a
+// view's own text before its subviews' at the same place).
+std::vector<std::string> shownTexts(const std::shared_ptr<ui::View>& root);
+// The frontmost visible table under root; nullptr when none.
+std::shared_ptr<ui::TableView> shownTable(const std::shared_ptr<ui::View>& root);
+// The texts a row's cell shows, in reading order: the row is scrolled into view (without
+// animation) so that the table makes its cell. Empty when the row has no cell.
+std::vector<std::string> rowTexts(ui::TableView& table, ui::IndexPath path);
+// rowTexts of every row of a section, top to bottom, each row's texts joined by " | ".
+std::vector<std::string> rowsShown(ui::TableView& table, int64_t section = 0);
+// The first row (in order of sections and rows) whose cell shows text exactly, or shows a text
+// containing it when `containing`; nullopt when none.
+std::optional<ui::IndexPath> rowShowing(ui::TableView& table, const std::string& text, bool containing = false);
+// Scrolls to the first row showing text (see rowShowing) and taps it as a person would (the tap
+// reaches the row's selection); false when no row shows it.
+bool tapRowShowing(ui::TableView& table, const std::string& text, bool containing = false);
 
 // The gestures go through ui::GestureDispatcher, as the simulator's do: see its rules for what a
 // touch reaches. Each answers whether something took it.

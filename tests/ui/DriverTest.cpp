@@ -109,6 +109,36 @@ TEST_F(DriverTest, TapsButtonsAndRowsThroughHitTesting) {
     EXPECT_LE(findAllByClass(window, "TableViewCell").size(), 11u);
 }
 
+TEST_F(DriverTest, ReadsWhatTheScreenShowsAndTheRowsOfATable) {
+    EXPECT_TRUE(isShown(window, "发布"));
+    auto missing = isShown(window, "删除");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(std::string(missing.message()).find("[发布]"), std::string::npos) << missing.message();
+    EXPECT_TRUE(isNotShown(window, "第20行"));
+    EXPECT_FALSE(isNotShown(window, "第2行"));
+    page->button->setHidden(true);
+    EXPECT_TRUE(isNotShown(window, "发布"));
+    page->button->setHidden(false);
+    // Reading order: top to bottom, whatever the order of the subviews.
+    auto shown = shownTexts(window);
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), (std::vector<std::string>{"发布", "第0行", "第1行"}));
+
+    EXPECT_EQ(shownTable(window), page->table);
+    // Rows off screen are read by scrolling to them; the table keeps its few cells.
+    auto rows = rowsShown(*page->table);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_EQ(rows[0], "第0行");
+    EXPECT_EQ(rows[29], "第29行");
+    EXPECT_LE(findAllByClass(window, "TableViewCell").size(), 11u);
+    EXPECT_EQ(rowShowing(*page->table, "第17行"), IndexPath::forRow(17, 0));
+    EXPECT_EQ(rowShowing(*page->table, "第2", true), IndexPath::forRow(2, 0));
+    EXPECT_FALSE(rowShowing(*page->table, "第30行"));
+    ASSERT_TRUE(tapRowShowing(*page->table, "第25行"));
+    EXPECT_FALSE(tapRowShowing(*page->table, "第31行"));
+    EXPECT_EQ(page->rows->selected, (std::vector<IndexPath>{{0, 25}}));
+}
+
 TEST_F(DriverTest, TypingGoesToTheFocusedFieldAndTheKeyboardFollows) {
     std::vector<std::string> notices;
     auto token1 = fnd::NotificationCenter::defaultCenter().addObserver(Keyboard::kWillShowNotification, [&](const fnd::Notification& n) {

@@ -56,17 +56,17 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
     application.setShortcutItems({clear});
 
     // The voice-note player observes the voice buttons before any chat page opens.
-    QAVSoundPlayManager::sharedInstance();
+    env().store<QAVSoundPlayManager>();
     setAllMessageSendFail();
-    SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
-    SendVideoManager::sharedInstance()->loadWaitUpLoadFileModel();
+    env().store<SendTopicManager>()->loadWaitUpLoadFileModel();
+    env().store<SendVideoManager>()->loadWaitUpLoadFileModel();
 
     AnalyticsUtils::analyticsStart();
     UniversalLinksSDK::registerUniversalLinksApplication(application, launchOptions, shared_from_this());
     BuySDKUtils::registerALBBSDKAbout();
     BuySDKUtils::registerJDKPLAbout();
 
-    rootViewController_ = MainTabBarViewController::sharedInstance();
+    rootViewController_ = env().store<MainTabBarViewController>();
     window_ = ui::Window::create();
     auto nav = std::make_shared<ui::NavigationController>(rootViewController_);
     nav->setNavigationBarHidden(true);
@@ -74,7 +74,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
     window_->makeKeyAndVisible();
 
     XMPPActionController::sharedInstance()->changeUser();
-    QAVNetworkUtil::sharedInstance()->versionUpdateInfoNotUpDateSuccess(nullptr, nullptr);
+    env().network()->versionUpdateInfoNotUpDateSuccess(nullptr, nullptr);
 
     window_->addSubview(StartPageView::newStartPageView());
 
@@ -86,7 +86,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
 
 void AppDelegate::setAllMessageSendFail() {
     // A message still sending when the app last ended is shown as failed.
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     store->upDateSendingToFailedForTableName(ChatTable::PrivateMessageTable, nullptr);
     store->upDateSendingToFailedForTableName(ChatTable::ChatLinkTable, nullptr);
 }
@@ -163,7 +163,7 @@ void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application&
     if (!inTheApp_) {
         inTheApp_ = true;
         const int64_t f = longlongForKey(payload, "f");
-        if (f == 10 || f == 4) QAVNetworkUtil::sharedInstance()->pushClickMessage(payload, nullptr, nullptr);
+        if (f == 10 || f == 4) env().network()->pushClickMessage(payload, nullptr, nullptr);
         VOZedorJump::localPushFunctionJumpType(
             f, safeObjectForKey(payload, "c"),
             fnd::bindWeak(this, [](AppDelegate& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
@@ -185,7 +185,7 @@ void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application&
 bool AppDelegate::openURL(ui::Application& application, const std::string& url, const fnd::Value& options) {
     const std::string source = stringValueForKey(options, "sourceApplication");
     const fnd::Value annotation = safeObjectForKey(options, "annotation");
-    const bool handled = QAVSNSUtil::sharedInstance()->openURL(url, source, annotation);
+    const bool handled = env().sns()->openURL(url, source, annotation);
     UniversalLinksSDK::universalLinksApplication(application, url, source, annotation);
     return handled;
 }
@@ -199,7 +199,7 @@ void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std:
     const std::string token = svc::PushService::hexToken(tokenBytes);
     if (token.empty()) return;
     AppEnvironment::current().defaults()->setObject(token, "devicetoken");
-    QAVNetworkUtil::sharedInstance()->bindDeviceTokenSuccess(nullptr, nullptr);
+    env().network()->bindDeviceTokenSuccess(nullptr, nullptr);
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotifications(ui::Application&, const std::string&) {}

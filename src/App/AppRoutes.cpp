@@ -51,15 +51,15 @@ void AppRoutes::fillShell(ShellRoutes& routes) {
         return delegate ? delegate->navigationController() : nullptr;
     };
     routes.tabBarNavigation = []() -> Routes::Navigation {
-        auto tabBar = MainTabBarViewController::sharedInstance();
+        auto tabBar = env().store<MainTabBarViewController>();
         return tabBar ? tabBar->navigationController() : nullptr;
     };
 
     routes.tabBarTransitions = []() -> std::shared_ptr<TagMoveTransitionProtocol> {
-        return MainTabBarViewController::sharedInstance();
+        return env().store<MainTabBarViewController>();
     };
     routes.selectTab = [](int64_t index) {
-        const auto& buttons = MainTabBarViewController::sharedInstance()->btnArray();
+        const auto& buttons = env().store<MainTabBarViewController>()->btnArray();
         if (index < 0 || index >= static_cast<int64_t>(buttons.size())) return;
         buttons[static_cast<size_t>(index)]->setBtnSelect(true);
     };

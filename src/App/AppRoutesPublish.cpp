@@ -1,6 +1,7 @@
 #include "App/AppRoutes.h"
 
 #include "App/NewPageWith.h"
+#include "Core/AppEnvironment.h"
 #include "Core/PublishRoutes.h"
 #include "Publish/DraftManager.h"
 #include "Publish/DraftViewController.h"
@@ -37,12 +38,12 @@ void AppRoutes::fillPublish(PublishRoutes& routes) {
     };
     routes.campaignVideoShotPage = newPageWith<VideoShotMainViewController>(&VideoShotMainViewController::setIsSendActNumber);
     routes.sendCampaignEntry = [](int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
-        return SendTopicManager::sharedInstance()->addSendActid(actid, headImg, content);
+        return env().store<SendTopicManager>()->addSendActid(actid, headImg, content);
     };
-    routes.loadDraftTopic = [] { return DraftManager::sharedInstance()->loadDraftTopic(); };
+    routes.loadDraftTopic = [] { return env().store<DraftManager>()->loadDraftTopic(); };
     routes.sendQueuesCleared = [] {
-        SendTopicManager::sharedInstance()->deleteTopicAllMessage();
-        SendVideoManager::sharedInstance()->deleteTopicAllMessage();
+        env().store<SendTopicManager>()->deleteTopicAllMessage();
+        env().store<SendVideoManager>()->deleteTopicAllMessage();
     };
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App/MainTabBarViewController.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -101,8 +102,8 @@ void InterestSelectViewController::nextBtnAction() {
     std::string ids;
     for (const auto& category : selected_) ids += std::to_string(TopicCategory(category).id()) + ",";
     if (ids.size() > 1) ids.pop_back();
-    MainTabBarViewController::sharedInstance()->setShowInterestSelectViewController(false);
-    QAVNetworkUtil::sharedInstance()->categoryInterestedCategoryIds(ids, nullptr, nullptr);
+    env().store<MainTabBarViewController>()->setShowInterestSelectViewController(false);
+    env().network()->categoryInterestedCategoryIds(ids, nullptr, nullptr);
     selectOver();
 }
 

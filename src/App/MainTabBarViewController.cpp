@@ -1,5 +1,6 @@
 #include "App/MainTabBarViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/MainTabBarPage.h"
 #include "Category/SafeAccess.h"
 #include "Core/VOZedorJump.h"
@@ -12,7 +13,6 @@
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "services/Analytics.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -37,7 +37,7 @@ constexpr TabLook kTabs[4] = {
 }  // namespace
 
 std::shared_ptr<MainTabBarViewController> MainTabBarViewController::sharedInstance() {
-    return fnd::ProcessSingleton<MainTabBarViewController>::get();
+    return AppEnvironment::current().store<MainTabBarViewController>();
 }
 
 const char* MainTabBarViewController::analyticsNameForTab(int64_t index) {
@@ -58,7 +58,7 @@ std::shared_ptr<ui::ViewController> MainTabBarViewController::viewControllerWith
 void MainTabBarViewController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     showInterestSelectViewController_ = true;
-    auto& center = fnd::NotificationCenter::defaultCenter();
+    auto& center = env().notifications();
     hintObserver_ = center.addObserver(kMainTableBarViewControllerHint,
                                        fnd::bindWeak(this, &MainTabBarViewController::changeFootHint));
     flashObserver_ = center.addObserver(FlashJumpNotification,

@@ -123,7 +123,7 @@ void StartPageView::clearSplashScreen() {
 
 void StartPageView::flashJumpAction() {
     clearSplashScreen();
-    fnd::NotificationCenter::defaultCenter().post(FlashJumpNotification, {}, jumpMessage_);
+    env().notifications().post(FlashJumpNotification, {}, jumpMessage_);
 }
 
 void StartPageView::createMovieScreen() {
@@ -139,7 +139,7 @@ void StartPageView::createMovieScreen() {
     moviePlayer_->setControlStyle(media::MoviePlayer::ControlStyle::None);
     moviePlayer_->view()->setFrame(b);
     movieView_->addSubview(moviePlayer_->view());
-    movieObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    movieObserver_ = env().notifications().addObserver(
         media::MoviePlayer::kPlaybackDidFinishNotification,
         fnd::bindWeak(this, [](StartPageView& self, const fnd::Notification&) { self.moviePlayOver(); }),
         moviePlayer_.get());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Category/AppSettings.h"
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "Category/SafeAccess.h"
@@ -43,7 +44,7 @@ void answer(const VOZedorJump::JumpCallback& jump, const Page& page, bool handle
 // nothing.
 void switchTab(const fnd::Value& item) {
     const int64_t index = static_cast<int32_t>(std::clamp<int64_t>(VOZedorJump::itemId(item), INT32_MIN, INT32_MAX));
-    const auto& buttons = MainTabBarViewController::sharedInstance()->btnArray();
+    const auto& buttons = env().store<MainTabBarViewController>()->btnArray();
     if (index < 0 || index >= static_cast<int64_t>(buttons.size())) return;
     buttons[static_cast<size_t>(index)]->setBtnSelect(true);
 }
@@ -146,7 +147,7 @@ void VOZedorJumpTable::bannerFunctionJumpType(int32_t type, const fnd::Value& it
     case 11:
         answer(jump, nullptr, true);
         // WeChat's web view gets web addresses only.
-        if (voZedorJumpIsWebAddress(item)) QAVSNSUtil::sharedInstance()->WXOpenWebView(item.stringValue());
+        if (voZedorJumpIsWebAddress(item)) env().sns()->WXOpenWebView(item.stringValue());
         return;
     case 12:
         answer(jump, nullptr, true);

@@ -89,7 +89,7 @@ void VOZedorProductTable::productOnlyJumpWebMessage(const fnd::Value& info,
     if (!info.isDictionary()) return;
     const Goods goods(info);
     const int64_t goodsId = goods.id();
-    QAVNetworkUtil::sharedInstance()->productBrowseProductId(goodsId, nullptr, nullptr);
+    env().network()->productBrowseProductId(goodsId, nullptr, nullptr);
     switch (goods.channelType()) {
     case 2:
     case 3:

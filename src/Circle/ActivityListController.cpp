@@ -24,7 +24,7 @@ void ActivityListController::setupTableView(QAVTableView& table) {
 }
 
 void ActivityListController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->newCommunityHuodongstrat(start, size, std::move(success), std::move(failed));
+    env().network()->newCommunityHuodongstrat(start, size, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> ActivityListController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

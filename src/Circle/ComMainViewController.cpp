@@ -85,7 +85,7 @@ void ComMainViewController::buildHeadView() {
 }
 
 void ComMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->commHomeType(kCirclesType, static_cast<uint64_t>(start), std::move(success),
+    env().network()->commHomeType(kCirclesType, static_cast<uint64_t>(start), std::move(success),
                                                    std::move(failed));
 }
 

@@ -31,7 +31,7 @@ ComTabBarController::~ComTabBarController() = default;
 void ComTabBarController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     btnArray_.clear();
-    hintObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    hintObserver_ = env().notifications().addObserver(
         kMainTableBarViewControllerHint, fnd::bindWeak(this, &ComTabBarController::changeFootHint));
     setupViews();
 }
@@ -82,9 +82,9 @@ void ComTabBarController::viewWillAppear(bool animated) {
 void ComTabBarController::pressTabbarButton(ui::Button& button) {
     for (const auto& b : btnArray_) b->setTitleColor(b.get() == &button ? ui::Color::white() : ui::Color::white(0.6));
     if (button.tag() == 0) {
-        fnd::NotificationCenter::defaultCenter().post(kMainTableBarViewControllerHint, fnd::Value(),
+        env().notifications().post(kMainTableBarViewControllerHint, fnd::Value(),
                                                       fnd::Value::dict({{"location", kCommunityTab}, {"number", 0}}));
-        QAVNetworkUtil::sharedInstance()->cleanZDNewSuccess(nullptr, nullptr);
+        env().network()->cleanZDNewSuccess(nullptr, nullptr);
     }
     setSelectedIndex(button.tag());
     if (headNav_) view()->bringSubviewToFront(headNav_);

@@ -1,5 +1,6 @@
 #include "Circle/LastMessageController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Circle/TourFormStyle.h"
 #include "Widgets/ButtonOptions.h"
@@ -100,7 +101,7 @@ void LastMessageController::textViewDidClick(const fnd::Notification&) { TourFor
 void LastMessageController::signUpClick() {
     // A message still being typed is committed first, so that the sign-up carries it.
     endEditing();
-    QAVNetworkUtil::sharedInstance()->submitTourMessageTid(
+    env().network()->submitTourMessageTid(
         topicId_, productId_, nameStr_, iDNumStr_, mailBoxStr_, phoneNumStr_, static_cast<int32_t>(cardType_),
         readlyAdress_->text(), reasonStr_.value_or(std::string()), peerFriendStr_,
         fnd::bindWeak(this, [](LastMessageController& self, int64_t, const std::string&, const fnd::Value&) {

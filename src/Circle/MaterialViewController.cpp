@@ -1,5 +1,6 @@
 #include "Circle/MaterialViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -41,7 +42,7 @@ void MaterialViewController::viewDidLoad() {
     nextBtn_ = TourFormStyle::addActionButton(*bjView_, {30, H - 47, W - 60, 40}, "下一步",
                                               fnd::bindWeak(this, &MaterialViewController::nextBtnClick), "nextBtn");
 
-    QAVNetworkUtil::sharedInstance()->getTourMessage(
+    env().network()->getTourMessage(
         productId_,
         fnd::bindWeak(this, [](MaterialViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.tourInfoArrived(data);

@@ -1,5 +1,6 @@
 #include "Circle/NewComSearchController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -20,7 +21,7 @@ void NewComSearchController::setupTableView(QAVTableView& table) {
 }
 
 void NewComSearchController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->newCommunitySearchWithC(searchStr_, start, std::move(success), std::move(failed));
+    env().network()->newCommunitySearchWithC(searchStr_, start, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> NewComSearchController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

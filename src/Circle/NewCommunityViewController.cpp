@@ -178,7 +178,7 @@ void NewCommunityViewController::makePager() {
     pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
                    fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t start, int64_t size,
                                           NetworkResultBlock success, NetworkResultBlock failed) {
-                       auto net = QAVNetworkUtil::sharedInstance();
+                       auto net = self.env().network();
                        if (self.isQuanbu_) net->newCommunityType(self.typeNum_, 0, start, size, std::move(success), std::move(failed));
                        else net->newCaresStrat(start, size, std::move(success), std::move(failed));
                    }),

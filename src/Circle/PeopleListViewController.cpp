@@ -1,5 +1,6 @@
 #include "Circle/PeopleListViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -15,7 +16,7 @@ void PeopleListViewController::setupTableView(QAVTableView& table) {
 }
 
 void PeopleListViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->newCommunitySearchPeopleWithC(searchStr_, start, std::move(success), std::move(failed));
+    env().network()->newCommunitySearchPeopleWithC(searchStr_, start, std::move(success), std::move(failed));
 }
 
 }  // namespace zarv

@@ -50,7 +50,7 @@ void ShowZarvDetalViewController::viewDidLoad() {
     praise_.setHooks({.show = fnd::bindWeak(this, &ShowZarvDetalViewController::showPraise),
                       .send = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, bool liked, NetworkResultBlock done,
                                                      NetworkResultBlock failed) {
-                          QAVNetworkUtil::sharedInstance()->actPraisejoinId(self.joinNumbel_, liked ? 1 : 2, std::move(done),
+                          self.env().network()->actPraisejoinId(self.joinNumbel_, liked ? 1 : 2, std::move(done),
                                                                             std::move(failed));
                       }),
                       .whileSending = OptimisticToggle::WhileSending::Resend});
@@ -134,11 +134,11 @@ void ShowZarvDetalViewController::setupReplies() {
     PostReplies::Source source;
     source.send = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t pid, const std::string& text,
                                          NetworkResultBlock success, NetworkResultBlock failed) {
-        QAVNetworkUtil::sharedInstance()->actAddReplyContent(text, self.joinNumbel_, pid, std::move(success), std::move(failed));
+        self.env().network()->actAddReplyContent(text, self.joinNumbel_, pid, std::move(success), std::move(failed));
     });
     source.more = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t start, NetworkResultBlock success,
                                          NetworkResultBlock failed) {
-        QAVNetworkUtil::sharedInstance()->actJoininfoJoinid(self.joinNumbel_, start, 10, std::move(success), std::move(failed));
+        self.env().network()->actJoininfoJoinid(self.joinNumbel_, start, 10, std::move(success), std::move(failed));
     });
     source.echoWhenNoneLoaded = true;
     source.emptyPageEndsMore = true;
@@ -182,7 +182,7 @@ void ShowZarvDetalViewController::updateTableHeadView() {
 }
 
 void ShowZarvDetalViewController::loadEntry() {
-    QAVNetworkUtil::sharedInstance()->actJoininfoJoinid(
+    env().network()->actJoininfoJoinid(
         joinNumbel_, 0, 10,
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.entryLoaded(data);
@@ -251,7 +251,7 @@ void ShowZarvDetalViewController::actionShare() {
 }
 
 void ShowZarvDetalViewController::shareTo(int64_t snsType) {
-    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", shareURL_, mainImageView_->image(),
+    env().sns()->shareWebPage(snsType, shareTitle_, "", shareURL_, mainImageView_->image(),
                                                "act_joinid_" + std::to_string(joinNumbel_));
 }
 
@@ -272,7 +272,7 @@ void ShowZarvDetalViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, i
 }
 
 void ShowZarvDetalViewController::report(const std::string& reasons) {
-    QAVNetworkUtil::sharedInstance()->topicReportTid(
+    env().network()->topicReportTid(
         joinNumbel_, reasons,
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.showProgressViewWithText("举报成功", kProgressSuccess);

@@ -104,7 +104,7 @@ void ShowZarvMainViewController::setupHeadViewUI() {
 
 void ShowZarvMainViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->actHomeActid(actNumber_, start, size, std::move(success), std::move(failed));
+    env().network()->actHomeActid(actNumber_, start, size, std::move(success), std::move(failed));
 }
 
 void ShowZarvMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
@@ -168,7 +168,7 @@ void ShowZarvMainViewController::btnRight() {
 }
 
 void ShowZarvMainViewController::shareTo(int64_t snsType) {
-    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImage_,
+    env().sns()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImage_,
                                                "act_" + std::to_string(actNumber_));
 }
 

@@ -1,5 +1,6 @@
 #include "Circle/TestPhoneController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/MobileLoginViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Circle/MaterialViewController.h"
@@ -66,7 +67,7 @@ void TestPhoneController::nextBtnClick() {
     const std::string mobile = phoneNumTextField_->text();
     const std::string code = testNumTextField_->text();
     if (!checkTelNumber(mobile) || !checkCodeNumber(code)) return;
-    QAVNetworkUtil::sharedInstance()->checkMobile(
+    env().network()->checkMobile(
         mobile, code,
         fnd::bindWeak(this, [mobile, code](TestPhoneController& self, int64_t, const std::string&, const fnd::Value&) {
             self.sendAgain_.finish();

@@ -135,7 +135,7 @@ void ZoomMainViewController::setupHeadMessage(const ZoomSummary& circle) {
 }
 
 void ZoomMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->commInfoCommid(commid_, static_cast<uint64_t>(start), std::move(success),
+    env().network()->commInfoCommid(commid_, static_cast<uint64_t>(start), std::move(success),
                                                      std::move(failed));
 }
 

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "Category/AppSettings.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessSingleton.h"
 #include "net/FormEncoding.h"
 #include "net/HttpClient.h"
 #include "services/Analytics.h"
@@ -33,7 +33,7 @@ struct AnalyticsPingClient {
     net::HttpClient client{""};
 };
 
-net::HttpClient& pingClient() { return fnd::ProcessSingleton<AnalyticsPingClient>::get()->client; }
+net::HttpClient& pingClient() { return AppEnvironment::current().store<AnalyticsPingClient>()->client; }
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #include "Core/AppEnvironment.h"
 
+#include <algorithm>
+
 #include "Core/QAVNetworkUtil.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/RouteTables.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
@@ -11,15 +14,14 @@ namespace zarv {
 
 namespace {
 
-// Where the current environment lives for the life of the process. The per-test reset of the
-// process state drops the environment's members in the order they were made, while it is still the
-// current one (a member's destructor may reach another), and then puts a new environment in its
-// place. The old one is kept, emptied, for the life of the process: current() hands out a
-// reference, and a task of a background queue (a drafts read, a cache write) may still hold one
-// while the reset runs on the main thread.
+// Where the stack of environments lives for the life of the process. The per-test reset of the
+// process state clears the environments from the top down, each while it is still on the stack (a
+// member's destructor may reach another), and then empties the stack. The old ones are kept,
+// emptied, for the life of the process: current() hands out a reference, and a task of a background
+// queue (a drafts read, a cache write) may still hold one while the reset runs on the main thread.
 struct AppEnvironmentSlot {
     std::mutex mutex;
-    std::shared_ptr<AppEnvironment> environment;
+    std::vector<std::shared_ptr<AppEnvironment>> stack;
     std::vector<std::shared_ptr<AppEnvironment>> retired;
 };
 
@@ -27,16 +29,18 @@ AppEnvironmentSlot& appEnvironmentSlot() {
     static AppEnvironmentSlot* slot = [] {
         auto* created = new AppEnvironmentSlot;  // never destroyed, like the hook that refers to it
         fnd::ProcessState::addResetHook([created] {
-            std::shared_ptr<AppEnvironment> old;
-            {
+            for (;;) {
+                std::shared_ptr<AppEnvironment> top;
+                {
+                    std::lock_guard lock(created->mutex);
+                    if (created->stack.empty()) break;
+                    top = created->stack.back();
+                }
+                top->clear();
                 std::lock_guard lock(created->mutex);
-                old = created->environment;
-            }
-            if (old) old->clear();
-            {
-                std::lock_guard lock(created->mutex);
-                if (created->environment == old) created->environment.reset();
-                if (old) created->retired.push_back(std::move(old));
+                auto& stack = created->stack;
+                stack.erase(std::find(stack.begin(), stack.end(), top), stack.end());
+                created->retired.push_back(std::move(top));
             }
         });
         return created;
@@ -44,20 +48,49 @@ AppEnvironmentSlot& appEnvironmentSlot() {
     return *slot;
 }
 
+std::shared_ptr<AppEnvironment>& topLocked(AppEnvironmentSlot& slot) {
+    if (slot.stack.empty()) slot.stack.push_back(std::make_shared<AppEnvironment>());
+    return slot.stack.back();
+}
+
 }  // namespace
 
 AppEnvironment& AppEnvironment::current() {
+    // The stack keeps the environment until it is popped or replaced or the process state is reset.
+    return *top();
+}
+
+std::shared_ptr<AppEnvironment> AppEnvironment::top() {
     auto& slot = appEnvironmentSlot();
     std::lock_guard lock(slot.mutex);
-    if (!slot.environment) slot.environment = std::make_shared<AppEnvironment>();
-    // The slot keeps the environment until it is replaced or the process state is reset.
-    return *slot.environment;
+    return topLocked(slot);
+}
+
+void AppEnvironment::push(std::shared_ptr<AppEnvironment> env) {
+    auto& slot = appEnvironmentSlot();
+    std::lock_guard lock(slot.mutex);
+    if (env) slot.stack.push_back(std::move(env));
+}
+
+std::shared_ptr<AppEnvironment> AppEnvironment::pop() {
+    auto& slot = appEnvironmentSlot();
+    std::lock_guard lock(slot.mutex);
+    if (slot.stack.empty()) return nullptr;
+    auto env = std::move(slot.stack.back());
+    slot.stack.pop_back();
+    return env;
 }
 
 std::shared_ptr<AppEnvironment> AppEnvironment::replace(std::shared_ptr<AppEnvironment> env) {
     auto& slot = appEnvironmentSlot();
     std::lock_guard lock(slot.mutex);
-    std::swap(slot.environment, env);
+    if (!env) {
+        if (slot.stack.empty()) return nullptr;
+        auto old = std::move(slot.stack.back());
+        slot.stack.pop_back();
+        return old;
+    }
+    std::swap(topLocked(slot), env);
     return env;
 }
 
@@ -87,6 +120,16 @@ std::shared_ptr<fnd::UserDefaults> AppEnvironment::defaults() {
 void AppEnvironment::setDefaults(std::shared_ptr<fnd::UserDefaults> defaults) {
     std::lock_guard lock(mutex_);
     defaults_ = std::move(defaults);
+}
+
+fnd::NotificationCenter& AppEnvironment::notifications() {
+    std::lock_guard lock(mutex_);
+    return notifications_ ? *notifications_ : fnd::NotificationCenter::defaultCenter();
+}
+
+void AppEnvironment::setNotifications(std::shared_ptr<fnd::NotificationCenter> center) {
+    std::lock_guard lock(mutex_);
+    notifications_ = std::move(center);
 }
 
 int64_t AppEnvironment::selfUid() { return defaults()->integerForKey("selfuid"); }
@@ -127,6 +170,10 @@ void AppEnvironment::setClock(std::function<fnd::WallTime()> clock) {
     std::lock_guard lock(mutex_);
     clock_ = std::move(clock);
 }
+
+Environmental::Environmental() : environment_(AppEnvironment::top()) {}
+
+Environmental::Environmental(std::shared_ptr<AppEnvironment> environment) : environment_(std::move(environment)) {}
 
 void AppEnvironment::clear() {
     for (;;) {

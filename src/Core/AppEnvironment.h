@@ -12,6 +12,7 @@
 #include "foundation/Timer.h"
 
 namespace fnd {
+class NotificationCenter;
 class UserDefaults;
 }
 
@@ -22,21 +23,29 @@ class QAVSNSUtil;
 
 // What pages and managers reach instead of globals of their own: the server facade, the social
 // glue, the stores of the features (the chat database, the send queue, the drafts), the user
-// defaults, the signed-in user, the features' route interfaces and the wall clock. One environment per run, dropped with the
-// process state, so that every test starts with a fresh one. A test swaps the environment, or one
-// of its members, in one line:
+// defaults, the notification centre, the signed-in user, the features' route interfaces and the
+// wall clock. Environments stand in a stack; the top one is current. The process state's reset
+// clears every environment on it and starts over with a fresh one, so that every test starts with
+// a fresh one. A test puts an environment of its own on top, or swaps one member, in one line:
 //
+//   AppEnvironment::push(std::make_shared<AppEnvironment>());  ...  AppEnvironment::pop();
 //   AppEnvironment::current().setNetwork(recordingFacade);
-//   AppEnvironment::replace(std::make_shared<AppEnvironment>());
 //
 // Members are made on first use and dropped in the order they were made (each while the later ones
 // are still reachable), as separate process singletons were. The classes that name a shared
-// instance (QAVNetworkUtil::sharedInstance() ...) answer the environment's member.
+// instance (QAVNetworkUtil::sharedInstance() ...) answer the current environment's member; a page
+// reaches the environment it was made in (Environmental, below).
 class AppEnvironment {
 public:
-    // The environment of this run; made on first use.
+    // The environment on top of the stack; made on first use.
     static AppEnvironment& current();
-    // Puts env in place of the current environment; answers the one it replaced.
+    static std::shared_ptr<AppEnvironment> top();
+    // Puts env on top of the stack: it is current until it is popped.
+    static void push(std::shared_ptr<AppEnvironment> env);
+    // Takes the top environment off the stack and answers it (its members untouched); the one
+    // below is current again (a fresh one when the stack is left empty).
+    static std::shared_ptr<AppEnvironment> pop();
+    // Puts env in place of the top environment; answers the one it replaced.
     static std::shared_ptr<AppEnvironment> replace(std::shared_ptr<AppEnvironment> env);
 
     AppEnvironment();
@@ -54,6 +63,12 @@ public:
     // The user defaults (the standard ones unless a test set others).
     std::shared_ptr<fnd::UserDefaults> defaults();
     void setDefaults(std::shared_ptr<fnd::UserDefaults> defaults);
+    // The notification centre the app posts on and observes: the platform's default centre (where
+    // the keyboard and the application post too) unless a test set one of its own (null: back to
+    // the default one).
+    fnd::NotificationCenter& notifications();
+    void setNotifications(std::shared_ptr<fnd::NotificationCenter> center);
+
     // The signed-in user's id from the defaults (a visitor's too); 0 before the first login.
     int64_t selfUid();
 
@@ -112,8 +127,37 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> members_;
     std::shared_ptr<fnd::UserDefaults> defaults_;
+    std::shared_ptr<fnd::NotificationCenter> notifications_;
     std::shared_ptr<RouteTables> routes_;
     std::function<fnd::WallTime()> clock_;
 };
+
+// How a page or a manager reaches the environment it was made in.
+//
+// - A class that reaches shared services derives from Environmental; every page does, through
+//   QAVBaseViewController. It takes the environment that is current when it is made and keeps it
+//   for its whole life: a page made while a test's environment is pushed keeps using that one.
+// - Inside such a class, env() is that environment. Elsewhere (a cell, a free function, a static
+//   member, a manager made by the environment itself) the free env() below answers the current one.
+// - A task that runs later reaches the environment through the page it binds weakly (self.env()),
+//   never through a captured this.
+// - An environment's member that is itself Environmental (the message tab's page) holds the
+//   environment that holds it; the cycle ends when the environment is cleared, as the process
+//   state's reset does. A test that made such a member in an environment of its own clears it
+//   after popping it.
+class Environmental {
+public:
+    Environmental();
+    explicit Environmental(std::shared_ptr<AppEnvironment> environment);
+
+    AppEnvironment& env() const { return *environment_; }
+    const std::shared_ptr<AppEnvironment>& environment() const { return environment_; }
+
+private:
+    std::shared_ptr<AppEnvironment> environment_;
+};
+
+// The current environment, for code that was not made in one of its own.
+inline AppEnvironment& env() { return AppEnvironment::current(); }
 
 }  // namespace zarv

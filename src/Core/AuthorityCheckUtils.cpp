@@ -12,7 +12,6 @@
 #include "Category/VOZedorSystem.h"
 #include "foundation/Bundle.h"
 #include "foundation/Device.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
@@ -110,7 +109,7 @@ void AuthorityCheckUtils::checkNetworkReachability() {
         uint64_t token = 0;
         std::weak_ptr<net::Reachability> watched;
     };
-    auto watch = fnd::ProcessSingleton<ReachabilityWatch>::get();
+    auto watch = AppEnvironment::current().store<ReachabilityWatch>();
     auto& token = watch->token;
     auto& watched = watch->watched;
     auto reachability = net::Reachability::shared();

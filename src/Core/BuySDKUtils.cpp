@@ -88,7 +88,7 @@ bool BuySDKUtils::showTBItemDetailFromController(const std::shared_ptr<ui::ViewC
     const int result = svc::TaobaoTradeService::shared().show(
         parent, url, native ? svc::TaobaoTradeService::kOpenNative : svc::TaobaoTradeService::kOpenH5, native,
         [openid](const std::vector<std::string>& paid) {
-            QAVNetworkUtil::sharedInstance()->addThirdOrderOpenId(openid, firstOrderNumber(paid), nullptr, nullptr);
+            env().network()->addThirdOrderOpenId(openid, firstOrderNumber(paid), nullptr, nullptr);
         },
         [] {});
     return result != 0 || native;

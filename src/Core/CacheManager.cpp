@@ -13,7 +13,6 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SerialQueue.h"
 #include "ui/ImageCache.h"
@@ -30,7 +29,7 @@ struct CacheManagerQueue {
 };
 
 // Dropped with the process state once the writes queued on it are done.
-fnd::SerialQueue& ioQueue() { return fnd::ProcessSingleton<CacheManagerQueue>::get()->queue; }
+fnd::SerialQueue& ioQueue() { return AppEnvironment::current().store<CacheManagerQueue>()->queue; }
 
 fs::path launchRecordPath() {
     auto folder = CacheManager::jsonCacheFolder();
@@ -65,7 +64,7 @@ private:
     uint64_t serial_ = 0;
 };
 
-std::shared_ptr<PendingWrites> pendingWrites() { return fnd::ProcessSingleton<PendingWrites>::get(); }
+std::shared_ptr<PendingWrites> pendingWrites() { return AppEnvironment::current().store<PendingWrites>(); }
 
 std::optional<std::string> readText(const fs::path& path) {
     if (auto text = pendingWrites()->find(path)) return text;

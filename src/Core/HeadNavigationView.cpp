@@ -7,6 +7,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/StringExtension.h"
+#include "Core/AppEnvironment.h"
 #include "Core/BarImage.h"
 #include "Core/HeadNavigationDelegate.h"
 #include "Core/QAVReadHintView.h"
@@ -14,7 +15,6 @@
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
 #include "ui/TextMeasurer.h"
@@ -32,7 +32,7 @@ struct HeadNavigationUnreadReloader {
     std::function<void()> reload;
 };
 
-std::function<void()>& unreadReloader() { return fnd::ProcessSingleton<HeadNavigationUnreadReloader>::get()->reload; }
+std::function<void()>& unreadReloader() { return AppEnvironment::current().store<HeadNavigationUnreadReloader>()->reload; }
 
 }  // namespace
 
@@ -227,7 +227,7 @@ void HeadNavigationView::setupHintView() {
     hintView_ = QAVReadHintView::readHintViewWithCenterPoint({bounds().width() - 15, 32});
     hintView_->setIsShine(true);
     addSubview(hintView_);
-    unreadObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    unreadObserver_ = env().notifications().addObserver(
         kMessagePageUnReadCountChange, fnd::bindWeak(this, &HeadNavigationView::messagePageUnReadCountChange));
     if (auto& reload = unreadReloader()) reload();
 }

@@ -113,7 +113,7 @@ void MobileLoginViewController::loginBtnAction() {
     }
     loginActivity_->setHidden(false);
     loginActivity_->startAnimating();
-    QAVNetworkUtil::sharedInstance()->getLoginMobile(
+    env().network()->getLoginMobile(
         mobile, code,
         fnd::bindWeak(this,
                       [](MobileLoginViewController& self, int64_t, const std::string&, const fnd::Value& reply) {
@@ -121,8 +121,8 @@ void MobileLoginViewController::loginBtnAction() {
                           self.loginActivity_->setHidden(true);
                           QAVLoginUtil::saveLoginInfoWithDict(reply);
                           QAVLoginUtil::setLoginState(true);
-                          QAVNetworkUtil::sharedInstance()->bindDeviceTokenSuccess(nullptr, nullptr);
-                          fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+                          env().network()->bindDeviceTokenSuccess(nullptr, nullptr);
+                          env().notifications().post(kLoginSuccessNotification);
                           self.resend_.stop();
                           if (intValueForKey(reply, "first") == 1) {
                               self.push(AppEnvironment::current().profileRoutes().firstLoginProfileEditor());

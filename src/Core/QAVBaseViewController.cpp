@@ -32,7 +32,7 @@ QAVBaseViewController::~QAVBaseViewController() {
 }
 
 void QAVBaseViewController::addObserver(const std::string& name, fnd::NotificationCenter::Callback callback) {
-    observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(name, std::move(callback)));
+    observers_.push_back(env().notifications().addObserver(name, std::move(callback)));
 }
 
 void QAVBaseViewController::after(fnd::Duration delay, fnd::Task task) {

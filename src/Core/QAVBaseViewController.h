@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/HeadNavigationDelegate.h"
 #include "Core/HeadNavigationView.h"
 #include "foundation/BindWeak.h"
@@ -30,8 +31,12 @@ enum ProgressIndicator : int32_t { kProgressSpinner = 1, kProgressSuccess = 2, k
 // The base of nearly every page: a full-screen light grey view with the custom navigation bar, an
 // empty-content view with the loading animation, a transient message overlay and one persistent
 // progress view, page-view analytics under the page's class name (className(), from the page's
-// type), and hooks that pages override.
-class QAVBaseViewController : public ui::ViewController, public HeadNavigationDelegate, public ui::TableViewDelegate {
+// type), and hooks that pages override. A page reaches the shared services through the environment
+// it was made in (env()).
+class QAVBaseViewController : public ui::ViewController,
+                              public Environmental,
+                              public HeadNavigationDelegate,
+                              public ui::TableViewDelegate {
 public:
     static constexpr double kTransientMessageSeconds = 1.5;
 

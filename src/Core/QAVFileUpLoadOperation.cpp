@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/QAVLogUtils.h"
@@ -127,7 +128,7 @@ void QAVFileUpLoadOperation::main() {
 void QAVFileUpLoadOperation::sendAllInOne() {
     state_ = State::Checking;
     auto me = self();
-    QAVNetworkUtil::sharedInstance()->allinoneForFileSha1(
+    env().network()->allinoneForFileSha1(
         record_->fileSha1().value_or(""), record_->fileType().value_or(""), dataLength_, isTopicFirstPIC_,
         [me](int64_t, const std::string&, const fnd::Value& reply) { me->allInOneSucceeded(reply); },
         stepFailed(State::Checking, "allinOne接口调用失败..."));
@@ -330,7 +331,7 @@ void QAVFileUpLoadOperation::continueUpLoadFile() {
     const std::string uploadip = record_->uploadip().value_or("");
     if (!IPAndPort(uploadip)) return failWith("no valid upload host");
     auto me = self();
-    QAVNetworkUtil::sharedInstance()->getuploadForBaseURL(
+    env().network()->getuploadForBaseURL(
         uploadip, record_->upid(), record_->mid(), record_->fileType().value_or(""),
         [me](int64_t, const std::string&, const fnd::Value& reply) { me->getUploadSucceeded(reply); },
         stepFailed(State::Resuming, "续传信息获取失败"));

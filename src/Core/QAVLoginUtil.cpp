@@ -24,7 +24,6 @@
 #include "foundation/Keychain.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
@@ -47,7 +46,7 @@ struct QAVLoginUtilState {
     std::map<std::string, std::string> unsaved;
 };
 
-std::shared_ptr<QAVLoginUtilState> qavLoginUtilState() { return fnd::ProcessSingleton<QAVLoginUtilState>::get(); }
+std::shared_ptr<QAVLoginUtilState> qavLoginUtilState() { return AppEnvironment::current().store<QAVLoginUtilState>(); }
 
 std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return AppEnvironment::current().defaults(); }
 
@@ -111,7 +110,7 @@ void QAVLoginUtil::saveLoginInfoWithDict(const fnd::Value& reply) {
     // A token that is no text (a list or a record) is not a token: the stored one stays.
     if (!token.isNil() && !token.isDictionary() && !token.isArray()) {
         setSelfToken(login.tokenText());
-        QAVNetworkUtil::sharedInstance()->changeToken();
+        env().network()->changeToken();
     }
     const User user = login.user();
     if (user.exists() && user.value().size() > 0) {
@@ -149,7 +148,7 @@ void QAVLoginUtil::setLoginState(bool signedIn) {
     auto d = qavLoginUtilDefaults();
     d->setBool(signedIn, "isuserlogin");
     if (!signedIn) {
-        fnd::NotificationCenter::defaultCenter().post(QAVLoginOutNotification);
+        env().notifications().post(QAVLoginOutNotification);
         for (const char* key : {"selfuid", "selfmobile", "selfnick", "selfbirthday", "selfgender", "selfhead", "hassina"})
             d->removeObjectForKey(key);
         d->removeObjectForKey(kSelfToken);
@@ -157,7 +156,7 @@ void QAVLoginUtil::setLoginState(bool signedIn) {
         setSelfToken({});
         setImUserSig({});
         // The old token must not travel with the next call.
-        QAVNetworkUtil::sharedInstance()->changeToken();
+        env().network()->changeToken();
         BuySDKUtils::logoutALBB();
         BuySDKUtils::cancelJDAuth();
     }
@@ -170,7 +169,7 @@ bool QAVLoginUtil::getLoginState() {
     if (checkLoginStateOnly()) return true;
     auto [window, root] = appWindowAndRoot();
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "请先登录", kSheetList);
-    if (QAVSNSUtil::sharedInstance()->SNSAppInstalled(QAVSNSUtil::kSNSTypeWeChat))
+    if (env().sns()->SNSAppInstalled(QAVSNSUtil::kSNSTypeWeChat))
         sheet->addActionBtnTitle("使用微信账号登录", ui::Image::named("登录微信"),
                                  [](int64_t) { snsLogin(QAVSNSUtil::kSNSTypeWeChat); });
     sheet->addActionBtnTitle("使用新浪账号登录", ui::Image::named("登录新浪"),
@@ -196,12 +195,12 @@ void QAVLoginUtil::snsLogin(int64_t type) {
     };
     auto succeeded = fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay) { finish(overlay, "登录成功", "HUDSuccess"); });
     auto failed = fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay) { finish(overlay, "登录失败", "HUDError"); });
-    QAVNetworkUtil::sharedInstance()->loginWithType(
+    env().network()->loginWithType(
         type,
         [succeeded](int64_t, const std::string&, const fnd::Value&) mutable {
             succeeded();
             // Signed in, whether or not the overlay is still there to say so.
-            fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+            env().notifications().post(kLoginSuccessNotification);
         },
         [failed](int64_t, const std::string&, const fnd::Value&) mutable { failed(); });
 }

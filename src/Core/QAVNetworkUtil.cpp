@@ -171,7 +171,7 @@ bool QAVNetworkUtil::loginWithType(int64_t type, NetworkResultBlock success, Net
             if (failed) failed(ApiResultCode::AuthFailed, ServerAPIClient::getHintByStatusCode(ApiResultCode::AuthFailed), {});
             return true;
     }
-    QAVSNSUtil::sharedInstance()->authWithSNSType(
+    env().sns()->authWithSNSType(
         type,
         fnd::bindWeak(this, [type, path, success, failed](QAVNetworkUtil& self, const std::string&,
                                                           const fnd::Value& auth) {
@@ -295,7 +295,7 @@ bool QAVNetworkUtil::shareInfoForChannel(int64_t channel, const std::string& fun
 
 bool QAVNetworkUtil::authWithWeiboContent(const std::string& content, NetworkResultBlock success,
                                           NetworkResultBlock failed) {
-    QAVSNSUtil::sharedInstance()->authWithSNSType(
+    env().sns()->authWithSNSType(
         3,
         fnd::bindWeak(this, [content, success, failed](QAVNetworkUtil& self, const std::string&,
                                                        const fnd::Value& auth) {
@@ -323,7 +323,7 @@ bool QAVNetworkUtil::attentionArticleid(int64_t articleId, int32_t type, int64_t
     if (topicId > 0) safeSetObject(params, topicId, "tid");
     post("article/attention.json?", params,
          [articleId, type, success](int64_t code, const std::string& message, const fnd::Value& data) {
-             fnd::NotificationCenter::defaultCenter().post(
+             env().notifications().post(
                  kAttentionArticleidNotification, HookChange::make(type, articleId).value());
              if (success) success(code, message, data);
          },

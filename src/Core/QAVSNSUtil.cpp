@@ -154,7 +154,7 @@ void QAVSNSUtil::shareWebPage(int64_t snsType, const std::string& title, const s
         WXShareForTitle(title, content, url, image, snsType == kSNSTypeWeChat ? 0 : 1, nullptr, nullptr);
     else if (snsType == kSNSTypeQQ)
         QQShareForTitle(title, content, url, image, nullptr, nullptr);
-    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, functionId, nullptr, nullptr);
+    env().network()->shareInfoForChannel(snsType, functionId, nullptr, nullptr);
 }
 
 void QAVSNSUtil::QQShareForTitle(const std::string& title, const std::string& content, const std::string& url,

@@ -126,7 +126,7 @@ void QAVSNSUtil::goToAliPayFor(const QAVPayCommodityModel& record, PayCallback c
         OneShot callbacks = std::move(*once);
         *once = {};
         if (!callbacks.completion && !callbacks.failed) return;  // answered already
-        QAVSNSUtil::sharedInstance()->aliPayBlockForResultDic(resultDic, callbacks.completion, callbacks.failed);
+        env().sns()->aliPayBlockForResultDic(resultDic, callbacks.completion, callbacks.failed);
     });
 }
 

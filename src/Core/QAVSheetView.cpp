@@ -5,6 +5,7 @@
 #include "Category/ColorHex.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVSNSUtil.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -152,7 +153,7 @@ std::shared_ptr<QAVSheetView> QAVSheetView::showShareSheet(ShareAction action) {
 }
 
 void QAVSheetView::addAllShareBtnAction(ShareAction action) {
-    auto glue = QAVSNSUtil::sharedInstance();
+    auto glue = env().sns();
     auto add = [this, &action](const char* title, const char* image, int64_t type) {
         addActionBtnTitle(title, ui::Image::named(image), [action, type](int64_t) {
             if (action) action(type);

@@ -14,7 +14,6 @@
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "net/HttpClient.h"
@@ -60,7 +59,7 @@ std::string redactForm(const std::string& form) {
 }  // namespace
 
 std::shared_ptr<ServerAPIClient> ServerAPIClient::sharedClient() {
-    return fnd::ProcessSingleton<ServerAPIClient>::get([] { return clientWithBaseURL(AppSettings::interfaceServerPath()); });
+    return AppEnvironment::current().store<ServerAPIClient>([] { return clientWithBaseURL(AppSettings::interfaceServerPath()); });
 }
 
 std::shared_ptr<ServerAPIClient> ServerAPIClient::clientWithBaseURL(const std::string& baseURL) {
@@ -233,7 +232,7 @@ void ServerAPIClient::visitorLoginSucceeded(const fnd::Value& data) {
         return;
     }
     for (auto& call : calls) requestWithURLString(call.path, call.cacheKey, call.params, call.success, call.failed);
-    if (QAVLoginUtil::selfUid() != oldUid) fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+    if (QAVLoginUtil::selfUid() != oldUid) env().notifications().post(kLoginSuccessNotification);
 }
 
 void ServerAPIClient::visitorLoginFailed(int64_t code, const std::string& message, const fnd::Value& data) {

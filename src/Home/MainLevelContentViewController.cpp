@@ -1,5 +1,6 @@
 #include "Home/MainLevelContentViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
@@ -30,7 +31,7 @@ void MainLevelContentViewController::setupTableView(QAVTableView& table) {
 }
 
 void MainLevelContentViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->productByGradingStart(start, size, gradingDic_.id(), std::move(success),
+    env().network()->productByGradingStart(start, size, gradingDic_.id(), std::move(success),
                                                             std::move(failed));
 }
 

@@ -179,8 +179,9 @@ void MainPageViewController::makePager() {
     // A refresh asks for at least the rows shown, so that the feed keeps its length.
     pager_ = Pager(weak_from_this(),
                    {.pageSize = kMainPageNextPageSize, .firstPageSize = kFirstPageMinimum, .reloadKeepsLength = true, .totalFromNextPages = false},
-                   [](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                       QAVNetworkUtil::sharedInstance()->zarvHomeStart(start, size, 1, std::move(success), std::move(failed));
+                   [environment = environment()](int64_t start, int64_t size, NetworkResultBlock success,
+                                                 NetworkResultBlock failed) {
+                       environment->network()->zarvHomeStart(start, size, 1, std::move(success), std::move(failed));
                    },
                    std::move(events));
 }

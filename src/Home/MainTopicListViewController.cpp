@@ -76,7 +76,7 @@ void MainTopicListViewController::setupTableView(QAVTableView& table) {
 }
 
 void MainTopicListViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     if (isMiss_) net->topicListbyMissStart(start, size, std::move(success), std::move(failed));
     else net->topicListbyhcidStart(start, size, hcid_, std::move(success), std::move(failed));
 }

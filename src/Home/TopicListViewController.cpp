@@ -117,7 +117,7 @@ void TopicListViewController::requestPage(int64_t start, int64_t, NetworkResultB
 }
 
 void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     switch (listEnum_) {
     case kCommunityFeed: net->commHomeType(kCommunityPostsType, static_cast<uint64_t>(start), std::move(success), std::move(failed)); break;
     case kMyPosts: net->zarvWoDeFatieStart(start, options().pager.pageSize, std::move(success), std::move(failed)); break;

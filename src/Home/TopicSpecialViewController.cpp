@@ -85,7 +85,7 @@ void TopicSpecialViewController::setupTableView(QAVTableView& table) {
 }
 
 void TopicSpecialViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->topicThemeId(themeId_, start, std::move(success), std::move(failed));
+    env().network()->topicThemeId(themeId_, start, std::move(success), std::move(failed));
 }
 
 void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Value& data) {

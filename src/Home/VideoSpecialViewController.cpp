@@ -73,7 +73,7 @@ void VideoSpecialViewController::setupTableView(QAVTableView& table) {
 
 void VideoSpecialViewController::requestPage(int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
     // Always the first page: the page has no load-more.
-    QAVNetworkUtil::sharedInstance()->videoThemeId(specialId_, 0, std::move(success), std::move(failed));
+    env().network()->videoThemeId(specialId_, 0, std::move(success), std::move(failed));
 }
 
 void VideoSpecialViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {

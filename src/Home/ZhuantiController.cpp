@@ -1,5 +1,6 @@
 #include "Home/ZhuantiController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
@@ -40,7 +41,7 @@ void ZhuantiController::setupTableView(QAVTableView& table) {
 }
 
 void ZhuantiController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->zarvthemeid(themeidNum_, start, static_cast<int32_t>(size), std::move(success),
+    env().network()->zarvthemeid(themeidNum_, start, static_cast<int32_t>(size), std::move(success),
                                                   std::move(failed));
 }
 

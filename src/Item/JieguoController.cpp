@@ -1,5 +1,6 @@
 #include "Item/JieguoController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/JieguoCell.h"
@@ -40,7 +41,7 @@ void JieguoController::setupTableView(QAVTableView& table) {
 }
 
 void JieguoController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->zarvSeachContent(screeningStr_, 0, start, static_cast<int32_t>(size), 0,
+    env().network()->zarvSeachContent(screeningStr_, 0, start, static_cast<int32_t>(size), 0,
                                                        std::move(success), std::move(failed));
 }
 

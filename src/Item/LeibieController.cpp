@@ -1,5 +1,6 @@
 #include "Item/LeibieController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
@@ -73,7 +74,7 @@ void LeibieController::buildViews() {
 }
 
 void LeibieController::updateFenLeiBtnView() {
-    QAVNetworkUtil::sharedInstance()->seachTagPage(
+    env().network()->seachTagPage(
         isShopping_ ? 2 : 1,
         fnd::bindWeak(this, [](LeibieController& self, int64_t, const std::string&, const fnd::Value& data) {
             const TagPageReply reply(data);

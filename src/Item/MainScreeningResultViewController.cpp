@@ -96,7 +96,7 @@ void MainScreeningResultViewController::setupHeadView() {
 }
 
 void MainScreeningResultViewController::loadServerMessage() {
-    QAVNetworkUtil::sharedInstance()->homeSeachContent(
+    env().network()->homeSeachContent(
         screeningStr_, 0, tagId_, 0,
         fnd::bindWeak(this, [](MainScreeningResultViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.firstPageArrived(data);
@@ -135,7 +135,7 @@ Pager MainScreeningResultViewController::makePager(bool posts) {
     return Pager(weak_from_this(), {.rowsKey = posts ? "tdatas" : "pdatas", .totalKey = {}, .totalFromNextPages = false},
                  fnd::bindWeak(this, [posts](MainScreeningResultViewController& self, int64_t start, int64_t, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
-                     QAVNetworkUtil::sharedInstance()->homeSeachContent(self.screeningStr_, start, self.tagId_, posts ? 1 : 2,
+                     self.env().network()->homeSeachContent(self.screeningStr_, start, self.tagId_, posts ? 1 : 2,
                                                                         std::move(success), std::move(failed));
                  }),
                  std::move(events));

@@ -1,6 +1,7 @@
 #include "Item/MainScreeningViewController.h"
 
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/Tag.h"
@@ -97,7 +98,7 @@ void MainScreeningViewController::layoutScrollContent() {
 }
 
 void MainScreeningViewController::loadServerMessage() {
-    QAVNetworkUtil::sharedInstance()->seachTagPage(
+    env().network()->seachTagPage(
         isShopping_ ? 2 : 1,
         fnd::bindWeak(this, [](MainScreeningViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             const TagPageReply reply(data);

@@ -59,7 +59,7 @@ void MainSonTagsViewController::viewDidLoad() {
 }
 
 void MainSonTagsViewController::headerRereshing() {
-    QAVNetworkUtil::sharedInstance()->tagSonTagid(
+    env().network()->tagSonTagid(
         tagId_,
         fnd::bindWeak(this, [](MainSonTagsViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.replyArrived(data);

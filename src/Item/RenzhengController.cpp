@@ -27,7 +27,7 @@ void RenzhengController::setupTableView(QAVTableView& table) {
 
 void RenzhengController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
     // The first page is short: it shows above the fold; later pages bring ten.
-    QAVNetworkUtil::sharedInstance()->zarvArticleid(idNum_, start == 0 ? kFirstPageSize : kNextPageSize, start,
+    env().network()->zarvArticleid(idNum_, start == 0 ? kFirstPageSize : kNextPageSize, start,
                                                     std::move(success), std::move(failed));
 }
 

@@ -84,7 +84,7 @@ void ShangPinController::viewDidLoad() {
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell>(*tableView_);
     PostBodyRows::registerCells(*tableView_);
 
-    QAVNetworkUtil::sharedInstance()->zarvProductid(
+    env().network()->zarvProductid(
         tidNum_,
         fnd::bindWeak(this, [](ShangPinController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.infoArrived(data);
@@ -277,7 +277,7 @@ void ShangPinController::shouCangBtnDidClick(FenxiangCell&, ui::Button& button) 
     collecting_ = true;
     button.setEnabled(false);
     const bool add = !iscoll_;
-    QAVNetworkUtil::sharedInstance()->zarvShangpinShoucangWithProductid(
+    env().network()->zarvShangpinShoucangWithProductid(
         tidNum_, add ? 1 : 2,
         fnd::bindWeak(this, [add](ShangPinController& self, int64_t, const std::string&, const fnd::Value&) {
             self.collectAnswered(add);
@@ -302,7 +302,7 @@ void ShangPinController::fenXiangCell(FenxiangCell&, ui::View&) {
 
 void ShangPinController::shareTo(int64_t snsType) {
     const ui::ImagePtr image = headRow_ ? headRow_->headImage()->image() : nullptr;
-    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", share_, image,
+    env().sns()->shareWebPage(snsType, shareTitle_, "", share_, image,
                                                "product_" + std::to_string(tidNum_));
 }
 

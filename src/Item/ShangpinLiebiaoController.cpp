@@ -1,5 +1,6 @@
 #include "Item/ShangpinLiebiaoController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
@@ -69,7 +70,7 @@ void ShangpinLiebiaoController::headerRereshing() {
 
 void ShangpinLiebiaoController::requestPage(int64_t start, int64_t size, NetworkResultBlock success,
                                             NetworkResultBlock failed) {
-    auto api = QAVNetworkUtil::sharedInstance();
+    auto api = env().network();
     if (searchesText()) {
         api->zarvSeachContent(*searchText_, 1, start, static_cast<int32_t>(size), 0, std::move(success), std::move(failed));
     } else {

@@ -1,5 +1,6 @@
 #include "Item/TeJieViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Widgets/LiebiaoCell.h"
@@ -33,7 +34,7 @@ void TeJieViewController::setupTableView(QAVTableView& table) {
 }
 
 void TeJieViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto api = QAVNetworkUtil::sharedInstance();
+    auto api = env().network();
     if (isShangPin_) api->zarvMoreShangPinWithWordid(wordid_, articleid_, start, std::move(success), std::move(failed));
     else api->zarvMycheapWithUid(QAVLoginUtil::selfUid(), static_cast<uint64_t>(start), std::move(success), std::move(failed));
 }

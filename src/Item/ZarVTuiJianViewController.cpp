@@ -1,5 +1,6 @@
 #include "Item/ZarVTuiJianViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/Item.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
@@ -70,7 +71,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
     headView2_.view->setAccessibilityIdentifier("headView2");
 
     auto ticket = firstPage_.start();
-    QAVNetworkUtil::sharedInstance()->articlePushStart(
+    env().network()->articlePushStart(
         0, kFirstPageSize,
         ticket(fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
             // The cached copy is followed by the server's answer; the server's is the last.
@@ -147,7 +148,7 @@ void ZarVTuiJianViewController::fillHeadCard(HeadCard& card, const Item& item) {
 void ZarVTuiJianViewController::footerRereshing() {
     // The two head items count as loaded.
     auto ticket = nextPage_.start();
-    QAVNetworkUtil::sharedInstance()->articlePushStart(
+    env().network()->articlePushStart(
         static_cast<int64_t>(messageArray_.size()) + 2, kNextPageSize,
         ticket(fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.nextPageArrived(data);

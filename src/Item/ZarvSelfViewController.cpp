@@ -112,7 +112,7 @@ void ZarvSelfViewController::buildHead() {
     attention_.setHooks(
         {.show = fnd::bindWeak(this, &ZarvSelfViewController::showAttention),
          .send = fnd::bindWeak(this, [](ZarvSelfViewController& self, bool hook, NetworkResultBlock done, NetworkResultBlock failed) {
-             QAVNetworkUtil::sharedInstance()->attentionArticleid(self.articleId_, hook ? 1 : 2,
+             self.env().network()->attentionArticleid(self.articleId_, hook ? 1 : 2,
                                                                   ZoomSummary(self.communityDic_).id(), std::move(done),
                                                                   std::move(failed));
          })});
@@ -155,7 +155,7 @@ void ZarvSelfViewController::buildCommunityRow() {
 // Loading.
 
 void ZarvSelfViewController::loadFirstPage() {
-    QAVNetworkUtil::sharedInstance()->articlePageid(
+    env().network()->articlePageid(
         articleId_, 0, 0,
         fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.firstPageArrived(data);
@@ -194,7 +194,7 @@ Pager ZarvSelfViewController::makePager(bool posts) {
     return Pager(weak_from_this(), {.rowsKey = posts ? "thm" : "phm", .totalKey = posts ? "totalt" : "totalp"},
                  fnd::bindWeak(this, [posts](ZarvSelfViewController& self, int64_t start, int64_t, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
-                     QAVNetworkUtil::sharedInstance()->articlePageid(self.articleId_, posts ? 1 : 2, start, std::move(success),
+                     self.env().network()->articlePageid(self.articleId_, posts ? 1 : 2, start, std::move(success),
                                                                      std::move(failed));
                  }),
                  std::move(events));

@@ -1,6 +1,7 @@
 #include "Item/ZoomRankViewController.h"
 
 #include "Category/ColorHex.h"
+#include "Core/AppEnvironment.h"
 #include "Core/Item.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -29,7 +30,7 @@ void ZoomRankViewController::setupTableView(QAVTableView& table) {
 }
 
 void ZoomRankViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     if (commid_ != 0)
         net->articleToxicRankCommid(commid_, start, std::move(success), std::move(failed));
     else

@@ -100,7 +100,7 @@ void BusinessGoodsSelectView::addShoppingBtnAction() {
         showError("请选择商品规则", kProgressError);
         return;
     }
-    QAVNetworkUtil::sharedInstance()->addBuyCar(
+    env().network()->addBuyCar(
         0, Goods(buyMessage_).storeId(), Goods(buyMessage_).id(), buyNumber_, Sku(selectSkus_).id(),
         fnd::bindWeak(this, [](BusinessGoodsSelectView& self, int64_t, const std::string&, const fnd::Value&) {
             self.showError("已加入购物车", kProgressSuccess);

@@ -1,5 +1,6 @@
 #include "Mall/NewShoppingController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Mall/NewShopViewCell.h"
@@ -24,8 +25,9 @@ void NewShoppingController::viewDidLoad() {
     events.reloaded = fnd::bindWeak(this, [](NewShoppingController& self, int64_t, const fnd::Value&) { self.removeProgressView(); });
     events.reloadFailed = fnd::bindWeak(this, &NewShoppingController::removeProgressView);
     pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
-                   [](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                       QAVNetworkUtil::sharedInstance()->zarvNewShoppingStart(start, size, std::move(success), std::move(failed));
+                   [environment = environment()](int64_t start, int64_t size, NetworkResultBlock success,
+                                                 NetworkResultBlock failed) {
+                       environment->network()->zarvNewShoppingStart(start, size, std::move(success), std::move(failed));
                    },
                    std::move(events));
     pager_.showIn(myTableView_);

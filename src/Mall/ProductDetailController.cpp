@@ -74,7 +74,7 @@ void ProductDetailController::viewDidLoad() {
     attention_.setHooks(
         {.show = fnd::bindWeak(this, &ProductDetailController::showAttention),
          .send = fnd::bindWeak(this, [](ProductDetailController& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-             QAVNetworkUtil::sharedInstance()->attentionArticleid(self.articleId_, on ? 1 : 2, 0, std::move(done), std::move(failed));
+             self.env().network()->attentionArticleid(self.articleId_, on ? 1 : 2, 0, std::move(done), std::move(failed));
          }),
          .confirmed = fnd::bindWeak(this, [](ProductDetailController& self, bool on, const fnd::Value&) {
              self.showProgressViewWithText(on ? "已中Zarv" : "取消中Zarv", kProgressSuccess);
@@ -151,7 +151,7 @@ void ProductDetailController::setCells() {
 }
 
 void ProductDetailController::setupParams() {
-    QAVNetworkUtil::sharedInstance()->getNewProductId(
+    env().network()->getNewProductId(
         productId_,
         fnd::bindWeak(this, [](ProductDetailController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.productLoaded(data);
@@ -499,7 +499,7 @@ void ProductDetailController::shareBtn() { actionShare(); }
 void ProductDetailController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ProductDetailController::shareTo)); }
 
 void ProductDetailController::shareTo(int64_t snsType) {
-    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImageView_->image(),
+    env().sns()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImageView_->image(),
                                                "product_" + std::to_string(productId_));
 }
 

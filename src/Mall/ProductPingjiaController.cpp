@@ -1,5 +1,6 @@
 #include "Mall/ProductPingjiaController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Mall/ProductPingjiaCell.h"
 #include "Widgets/QAVTableView.h"
@@ -24,7 +25,7 @@ void ProductPingjiaController::setupTableView(QAVTableView& tableView) {
 }
 
 void ProductPingjiaController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->getNewPingjiaListProductid(productId_, start, size, std::move(success), std::move(failed));
+    env().network()->getNewPingjiaListProductid(productId_, start, size, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> ProductPingjiaController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

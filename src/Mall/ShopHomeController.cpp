@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/AppSettings.h"
+#include "Core/AppEnvironment.h"
 #include "Core/BannerJumpRunner.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -68,7 +69,7 @@ void ShopHomeController::viewDidLoad() {
     pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
                    fnd::bindWeak(this, [](ShopHomeController& self, int64_t start, int64_t size, NetworkResultBlock success,
                                           NetworkResultBlock failed) {
-                       QAVNetworkUtil::sharedInstance()->getNewStoreId(self.storeId_, start, size, std::move(success), std::move(failed));
+                       self.env().network()->getNewStoreId(self.storeId_, start, size, std::move(success), std::move(failed));
                    }),
                    std::move(events));
     // The goods sit two to a row behind the store's own rows: a next page reloads the list.
@@ -182,7 +183,7 @@ std::string ShopHomeController::shareURLForStore(int64_t storeId) {
 void ShopHomeController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShopHomeController::shareTo)); }
 
 void ShopHomeController::shareTo(int64_t snsType) {
-    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", shareURLForStore(storeId_), shareImage_->image(),
+    env().sns()->shareWebPage(snsType, shareTitle_, "", shareURLForStore(storeId_), shareImage_->image(),
                                                "store_" + std::to_string(storeId_));
 }
 

@@ -136,7 +136,7 @@ void ShoppingCartViewController::headerRereshing() {
     endEditing();
     supersedeNextPage();
     auto ticket = firstPage_.start();
-    QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
+    env().network()->getMyBuyCarStart(
         0, kShoppingCartPageSize,
         ticket(fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
             // The cached copy is followed by the server's answer; the server's is the last.
@@ -170,7 +170,7 @@ void ShoppingCartViewController::footerRereshing() {
     const auto stores = static_cast<int64_t>(cart_.stores().size());
     const auto invalid = static_cast<int64_t>(invalidCarMessageAttay_.size());
     if (stores < total_) {
-        QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
+        env().network()->getMyBuyCarStart(
             stores, kShoppingCartPageSize,
             ticket(fnd::bindWeak(this, [stores](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.nextPage_.cancel();
@@ -179,7 +179,7 @@ void ShoppingCartViewController::footerRereshing() {
             })),
             failed);
     } else if (invalid < exTotal_) {
-        QAVNetworkUtil::sharedInstance()->getMyBuyCarExStart(
+        env().network()->getMyBuyCarExStart(
             invalid, kShoppingCartPageSize,
             ticket(fnd::bindWeak(this, [invalid](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.nextPage_.cancel();
@@ -376,7 +376,7 @@ void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::Inde
 // Deleting ---------------------------------------------------------------------------------------
 
 void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath indexPath) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     if (isInvalidSection(indexPath.section)) {
         const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
         if (!goods.isDictionary()) return;
@@ -419,7 +419,7 @@ void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableVie
 
 void ShoppingCartViewController::deleteStoreIndexPath(int64_t section) {
     if (section < 0 || section >= static_cast<int64_t>(cart_.stores().size())) return;
-    QAVNetworkUtil::sharedInstance()->delBuyCar(storeDeleteIds(cart_.stores().at(static_cast<size_t>(section))),
+    env().network()->delBuyCar(storeDeleteIds(cart_.stores().at(static_cast<size_t>(section))),
                                                 nullptr, nullptr);
     cart_.removeStore(static_cast<size_t>(section));
     myTableView_->deleteSections({section}, ui::TableViewRowAnimation::Left);

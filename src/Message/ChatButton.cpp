@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "Core/ChatVoiceNote.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
@@ -37,7 +38,7 @@ void ChatButton::setUp() {
     timeLabel_ = kitLabel(
         *this, {.frame = {30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15}, .size = 12, .id = "timeLabel"});
     addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ChatButton& self, ui::Control&) { self.playSound(); }));
-    playOver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    playOver_ = env().notifications().addObserver(
         QAVSoundPlayManager::kSoundPlayOver, fnd::bindWeak(this, [](ChatButton& self, const fnd::Notification&) {
             self.SoundPlayOver();
         }));
@@ -86,7 +87,7 @@ void ChatButton::updateUI() {
 }
 
 void ChatButton::playSound() {
-    fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kClickSoundMessageButton, {}, soundMessageDic_);
+    env().notifications().post(QAVSoundPlayManager::kClickSoundMessageButton, {}, soundMessageDic_);
     ChangeAnimation();
 }
 

@@ -3,6 +3,7 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Core/AppEnvironment.h"
 #include "Message/ChatUserManager.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Core/PrivateChatMessageModel.h"
@@ -81,7 +82,7 @@ void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) 
     default:
         setuplinkHead(model.linkHead(), model.linkNick());
         if ((!model.linkHead() || !model.linkNick()) && model.linkType() == kChatLinkTypePrivate) {
-            if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(model.linkToId()))
+            if (auto peer = env().store<ChatUserManager>()->needLoadPrivateUserID(model.linkToId()))
                 setuplinkHead(peer->head(), peer->nick());
         }
         break;

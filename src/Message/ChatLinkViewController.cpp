@@ -1,5 +1,6 @@
 #include "Message/ChatLinkViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatLinkCell.h"
@@ -39,7 +40,7 @@ void ChatLinkViewController::viewWillAppear(bool animated) {
 
 void ChatLinkViewController::viewDidAppear(bool animated) {
     QAVBaseViewController::viewDidAppear(animated);
-    QAVDatabaseUtil::sharedInstance()->loadChatLinkUnreadMessageCountForUID(QAVLoginUtil::selfUid());
+    env().store<QAVDatabaseUtil>()->loadChatLinkUnreadMessageCountForUID(QAVLoginUtil::selfUid());
 }
 
 void ChatLinkViewController::btnLeft() {
@@ -54,7 +55,7 @@ void ChatLinkViewController::headerRereshing() {
 }
 
 void ChatLinkViewController::loadLinkMessage() {
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     store->loadChatLinkForUID(
         QAVLoginUtil::selfUid(),
         fnd::bindWeak(this, [](ChatLinkViewController& self, std::vector<std::shared_ptr<ChatLinkModel>> rows,
@@ -91,7 +92,7 @@ void ChatLinkViewController::commitEditingStyle(ui::TableView& table, ui::TableV
         path.row >= static_cast<int64_t>(messageArray_.size()))
         return;
     const auto link = messageArray_[static_cast<size_t>(path.row)];
-    QAVDatabaseUtil::sharedInstance()->deleteChatLinkForMeUID(QAVLoginUtil::selfUid(), link->linkToId(), nullptr);
+    env().store<QAVDatabaseUtil>()->deleteChatLinkForMeUID(QAVLoginUtil::selfUid(), link->linkToId(), nullptr);
     messageArray_.erase(messageArray_.begin() + path.row);
     if (!messageArray_.empty()) table.deleteRows({path}, ui::TableViewRowAnimation::Left);
     else table.reloadData();

@@ -1,15 +1,16 @@
 #include "Message/ChatPeerWait.h"
 
+#include "Core/AppEnvironment.h"
 #include "Message/ChatUserManager.h"
 #include "foundation/NotificationCenter.h"
 
 namespace zarv {
 
 std::shared_ptr<PrivateUserMessageModel> ChatPeerWait::cachedOrWait(int64_t uid, Arrival arrival) {
-    if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(uid)) return peer;
+    if (auto peer = env().store<ChatUserManager>()->needLoadPrivateUserID(uid)) return peer;
     stop();
     waitingFor_ = uid;
-    observer_ = fnd::NotificationCenter::defaultCenter().addObserver(ChatUserManager::notificationNameForUID(uid),
+    observer_ = env().notifications().addObserver(ChatUserManager::notificationNameForUID(uid),
                                                                       std::move(arrival));
     return nullptr;
 }

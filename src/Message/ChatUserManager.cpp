@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/User.h"
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
@@ -23,7 +23,7 @@ fnd::Value text(const std::optional<std::string>& t) { return t ? fnd::Value(*t)
 
 }  // namespace
 
-std::shared_ptr<ChatUserManager> ChatUserManager::sharedInstance() { return fnd::ProcessSingleton<ChatUserManager>::get(); }
+std::shared_ptr<ChatUserManager> ChatUserManager::sharedInstance() { return AppEnvironment::current().store<ChatUserManager>(); }
 
 std::string ChatUserManager::notificationNameForUID(int64_t uid) {
     return "RequsetPrivateUserNotiNotification_" + std::to_string(uid);
@@ -46,7 +46,7 @@ void ChatUserManager::fetch(int64_t uid) {
     placeholder->setUID(uid);
     loadPrivateUserArr_.push_back(placeholder);
     auto self = sharedInstance();
-    QAVNetworkUtil::sharedInstance()->getUserInfoForToUID(
+    env().network()->getUserInfoForToUID(
         uid,
         [self, uid](int64_t, const std::string&, const fnd::Value& users) {
             // The record of the asked id; a reply without it counts as a failure.
@@ -71,9 +71,9 @@ void ChatUserManager::dropPlaceholder(int64_t uid) {
 
 void ChatUserManager::loaded(int64_t uid, const std::shared_ptr<PrivateUserMessageModel>& peer) {
     loadOverPrivateUserArr_.push_back(peer);
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     store->addPrivateUserMessageForArray({peer}, [store, peer](const std::optional<std::string>&) {
-        fnd::NotificationCenter::defaultCenter().post(notificationNameForUID(peer->UID()), peer->toDic(), {}, peer);
+        env().notifications().post(notificationNameForUID(peer->UID()), peer->toDic(), {}, peer);
         fnd::Value edit = fnd::Value::dictionary();
         safeSetObject(edit, text(peer->nick()), "linkNick");
         safeSetObject(edit, text(peer->head()), "linkhead");
@@ -81,7 +81,7 @@ void ChatUserManager::loaded(int64_t uid, const std::shared_ptr<PrivateUserMessa
         store->updateDatabaseForTableName(ChatTable::ChatLinkTable,
                                           fnd::Value::dict({{"linkType", kChatLinkTypePrivate}, {"linkToId", peer->UID()}}),
                                           edit, [](const std::optional<std::string>&) {
-                                              fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
+                                              env().notifications().post(kChatLinkUpDateNotification);
                                           });
     });
 }

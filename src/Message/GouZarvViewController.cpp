@@ -27,7 +27,7 @@ void GouZarvViewController::setupTableView(QAVTableView& table) {
 }
 
 void GouZarvViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->topicBePraiseStrat(start, std::move(success), std::move(failed));
+    env().network()->topicBePraiseStrat(start, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {

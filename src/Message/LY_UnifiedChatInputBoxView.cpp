@@ -209,7 +209,7 @@ void LY_UnifiedChatInputBoxView::initMoerView() {
 void LY_UnifiedChatInputBoxView::addKeyboardNotification() {
     if (hasKeyboardNotification_) return;
     hasKeyboardNotification_ = true;
-    auto& center = fnd::NotificationCenter::defaultCenter();
+    auto& center = env().notifications();
     showToken_ = center.addObserver(ui::Keyboard::kWillShowNotification,
                                     fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::keyboardWillShow));
     hideToken_ = center.addObserver(ui::Keyboard::kWillHideNotification,
@@ -503,7 +503,7 @@ void LY_UnifiedChatInputBoxView::clickedButtonAtIndex(ui::ActionSheet& sheet, in
     auto page = owner();
     if (!page || buttonIndex == sheet.cancelButtonIndex()) return;
     if (buttonIndex == 0) {
-        PhotokitController::sharedInstance()->getPHAssetByCameraFromViewController(
+        env().store<PhotokitController>()->getPHAssetByCameraFromViewController(
             page,
             fnd::bindWeak(this,
                           [](LY_UnifiedChatInputBoxView& self, const std::vector<PHAsset>& assets) {

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/PrivateChatOperation.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
@@ -17,7 +17,7 @@ struct MessageInfoOperationRuns {
     std::atomic<int> count{0};
 };
 
-std::atomic<int>& runs() { return fnd::ProcessSingleton<MessageInfoOperationRuns>::get()->count; }
+std::atomic<int>& runs() { return AppEnvironment::current().store<MessageInfoOperationRuns>()->count; }
 
 // The facade lives on the main thread.
 void messageInfoOperationOnMain(std::function<void()> work) {
@@ -40,7 +40,7 @@ void MessageInfoOperation::main() {
     ++runs();
     std::weak_ptr<fnd::OperationQueue> queue = fnd::OperationQueue::currentQueue();
     messageInfoOperationOnMain([queue] {
-        QAVNetworkUtil::sharedInstance()->getOfflineMessageSuccess(
+        env().network()->getOfflineMessageSuccess(
             [queue](int64_t, const std::string&, const fnd::Value& data) {
                 if (intValueForKey(data, "ptpmsgtotal") <= 0) return;
                 auto target = queue.lock();

@@ -25,13 +25,12 @@
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 
 namespace zarv {
 
 std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sharedInstance() {
-    return fnd::ProcessSingleton<MessagePageMainViewController>::get([] {
+    return AppEnvironment::current().store<MessagePageMainViewController>([] {
         auto made = std::make_shared<MessagePageMainViewController>();
         made->installObservers();
         HeadNavigationView::setUnreadCountReloader([] { sharedInstance()->loadUnReadCount(); });
@@ -139,7 +138,7 @@ void MessagePageMainViewController::viewWillDisappear(bool animated) {
 }
 
 void MessagePageMainViewController::loadUnReadCount() {
-    QAVNetworkUtil::sharedInstance()->getMsgHomeStart(
+    env().network()->getMsgHomeStart(
         0, isShowing_ ? 1 : 0,
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&,
                                const fnd::Value& data) { self.homeArrived(MessageHomeReply(data)); }),
@@ -147,7 +146,7 @@ void MessagePageMainViewController::loadUnReadCount() {
             if (self.myTableView_) self.myTableView_->headerEndRefreshing();
         }));
     const int64_t uid = AppEnvironment::current().selfUid();
-    QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(
+    env().store<QAVDatabaseUtil>()->loadChatLinkOnly123UnreadMessageCountForUID(
         uid, fnd::bindWeak(this, [](MessagePageMainViewController& self, int32_t count) {
             self.changeUnReadCountPtpmsg(count);
         }));
@@ -161,7 +160,7 @@ void MessagePageMainViewController::homeArrived(const MessageHomeReply& data) {
     // Private messages wait on the server: one pull starts.
     if (data.ptpmsg() > 0)
         fnd::OperationQueue::currentQueue()->addOperation(PrivateChatOperation::newOperation());
-    fnd::NotificationCenter::defaultCenter().post(
+    env().notifications().post(
         kMainTableBarViewControllerHint, {}, fnd::Value::dict({{"location", 1}, {"number", data.zdnew()}}));
     const fnd::Value datas = data.datas();
     messageArray_ = datas.isArray() ? datas.mutableCopy() : fnd::Value::array();
@@ -192,7 +191,7 @@ void MessagePageMainViewController::changeUnReadCountPtpmsg(int64_t count) {
     // Counts come from the server; the sum is taken wide and kept within the 32-bit total.
     const int64_t total = int64_t{tpreply_} + tpraise_ + static_cast<int32_t>(ptpmsg_) + systemNotification_;
     showUnReadNumber_ = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
-    fnd::NotificationCenter::defaultCenter().post(kMessagePageUnReadCountChange, fnd::Value::dict({{"unReadCount", showUnReadNumber_}}));
+    env().notifications().post(kMessagePageUnReadCountChange, fnd::Value::dict({{"unReadCount", showUnReadNumber_}}));
 }
 
 }  // namespace zarv

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
@@ -12,7 +13,6 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
@@ -51,7 +51,7 @@ private:
     struct Running {
         Cycle* cycle = nullptr;
     };
-    static Cycle*& running() { return fnd::ProcessSingleton<Running>::get()->cycle; }
+    static Cycle*& running() { return AppEnvironment::current().store<Running>()->cycle; }
 };
 
 namespace {
@@ -72,12 +72,12 @@ void store(const fnd::Value& datas, std::function<void()> done) {
             senders.push_back(message->fromUserId());
         messages.push_back(std::move(message));
     }
-    auto db = QAVDatabaseUtil::sharedInstance();
+    auto db = env().store<QAVDatabaseUtil>();
     db->addPrivateChatMessageForArray(std::move(messages), [db, senders, done = std::move(done)](const std::optional<std::string>&) {
         done();
         for (int64_t sender : senders)
             db->upDateLinkContentForLinkType(kChatLinkTypePrivate, sender, [](const std::optional<std::string>&) {
-                fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
+                env().notifications().post(kChatLinkUpDateNotification);
             });
     });
 }
@@ -94,7 +94,7 @@ void PrivateChatOperation::main() {
     privateChatOperationOnMain([queue, batch, emptyInARow, cycle = cycle_]() mutable {
         if (!cycle) cycle = Cycle::begin();
         if (!cycle) return;  // joins the cycle that runs
-        QAVNetworkUtil::sharedInstance()->getMsgSuccess(
+        env().network()->getMsgSuccess(
             [queue, batch, emptyInARow, cycle](int64_t, const std::string&, const fnd::Value& data) {
                 const fnd::Value datas = safeObjectForKey(data, "datas");
                 const bool carried = datas.isArray();

@@ -124,7 +124,7 @@ void PrivateChatSendOperation::start() {
     buildMessage();
     auto me = self();
     fnd::Value select = fnd::Value::dict({{"local", kChatSendStateFailed}, {"createTime", sendTime_}});
-    QAVDatabaseUtil::sharedInstance()->checkDatabaseForTableName<PrivateChatMessageModel>(
+    env().store<QAVDatabaseUtil>()->checkDatabaseForTableName<PrivateChatMessageModel>(
         ChatTable::PrivateMessageTable, select,
         [me](std::shared_ptr<PrivateChatMessageModel> stored, bool exists, const std::optional<std::string>&) {
             if (exists && stored) me->resendFound(stored);
@@ -139,10 +139,10 @@ void PrivateChatSendOperation::resendFound(const std::shared_ptr<PrivateChatMess
     pChatMessage_ = stored;
     auto me = self();
     fnd::Value select = fnd::Value::dict({{"local", kChatSendStateFailed}, {"createTime", sendTime_}});
-    QAVDatabaseUtil::sharedInstance()->updateDatabaseForTableName(
+    env().store<QAVDatabaseUtil>()->updateDatabaseForTableName(
         ChatTable::PrivateMessageTable, select, fnd::Value::dict({{"local", kChatSendStateSending}}),
         [me](const std::optional<std::string>&) {
-            fnd::NotificationCenter::defaultCenter().post(showDownNotificationName(me->touid_));
+            env().notifications().post(showDownNotificationName(me->touid_));
         });
     pChatMessage_->setLocal(kChatSendStateSending);
     if (sendEnum_ == kSendText) return send();
@@ -178,14 +178,14 @@ void PrivateChatSendOperation::prepareMedia(bool resend) {
 
 void PrivateChatSendOperation::insert(std::function<void()> then) {
     auto me = self();
-    QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray(
+    env().store<QAVDatabaseUtil>()->addPrivateChatMessageForArray(
         {pChatMessage_}, [me, then = std::move(then)](const std::optional<std::string>& error) {
             if (error) {
                 // No row holds the message: nothing may go out in its name.
                 fnd::Log::warn("chat send: the message could not be stored: " + *error);
                 return me->finishAll();
             }
-            fnd::NotificationCenter::defaultCenter().post(showDownNotificationName(me->touid_));
+            env().notifications().post(showDownNotificationName(me->touid_));
             me->refreshLink(nullptr);
             then();
         });
@@ -194,7 +194,7 @@ void PrivateChatSendOperation::insert(std::function<void()> then) {
 void PrivateChatSendOperation::checkFile() {
     auto me = self();
     const char* suffix = sendEnum_ == kSendPicture ? "png" : "aac";
-    QAVNetworkUtil::sharedInstance()->allinoneForFileSha1(
+    env().network()->allinoneForFileSha1(
         sha1Str_, suffix, static_cast<int64_t>(dateContent_->size()), false,
         [me](int64_t, const std::string&, const fnd::Value& reply) {
             const UploadAnswer answer(reply);
@@ -289,7 +289,7 @@ void PrivateChatSendOperation::send() {
     // What goes out: a text without attachment, a picture or voice note as its media id only.
     PrivateChatMessageModel outgoing = *pChatMessage_;
     if (text) outgoing.setExcontent(fnd::Value(""));
-    QAVNetworkUtil::sharedInstance()->privateChatMessage(
+    env().network()->privateChatMessage(
         outgoing, [me](int64_t, const std::string&, const fnd::Value& reply) { me->confirmed(reply); },
         [me](int64_t, const std::string& message, const fnd::Value&) { me->fail(message); });
 }
@@ -302,9 +302,9 @@ void PrivateChatSendOperation::confirmed(const fnd::Value& reply) {
     if (const fnd::Value exc = sent.exc(); !exc.isNil())
         safeSetObject(edit, exc.isString() ? exc : fnd::Value(exc.toJSON()), "excontent");
     auto me = self();
-    QAVDatabaseUtil::sharedInstance()->updatePrivateChatMessageForMessageId(
+    env().store<QAVDatabaseUtil>()->updatePrivateChatMessageForMessageId(
         pChatMessage_->createTime(), edit, [me](const std::optional<std::string>&) {
-            fnd::NotificationCenter::defaultCenter().post(showDownNotificationName(me->touid_));
+            env().notifications().post(showDownNotificationName(me->touid_));
             me->refreshLink([me] {
                 if (!me->filePathsStr_.empty()) {
                     std::error_code ec;
@@ -318,17 +318,17 @@ void PrivateChatSendOperation::confirmed(const fnd::Value& reply) {
 void PrivateChatSendOperation::fail(const std::string& text) {
     auto me = self();
     fnd::Value edit = fnd::Value::dict({{"local", kChatSendStateFailed}, {"sendFailedStr", text}});
-    QAVDatabaseUtil::sharedInstance()->updatePrivateChatMessageForMessageId(
+    env().store<QAVDatabaseUtil>()->updatePrivateChatMessageForMessageId(
         pChatMessage_->createTime(), edit, [me](const std::optional<std::string>&) {
-            fnd::NotificationCenter::defaultCenter().post(showDownNotificationName(me->touid_));
+            env().notifications().post(showDownNotificationName(me->touid_));
             me->refreshLink([me] { me->finishAll(); });
         });
 }
 
 void PrivateChatSendOperation::refreshLink(std::function<void()> then) {
-    QAVDatabaseUtil::sharedInstance()->upDateLinkContentForLinkType(
+    env().store<QAVDatabaseUtil>()->upDateLinkContentForLinkType(
         kPrivateChatLink, touid_, [then = std::move(then)](const std::optional<std::string>&) {
-            fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
+            env().notifications().post(kChatLinkUpDateNotification);
             if (then) then();
         });
 }

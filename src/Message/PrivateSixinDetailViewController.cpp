@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/TimeStamp.h"
 #include "Message/ChatLinkModel.h"
@@ -94,7 +95,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
 
     if (carryMessages_.isArray()) storeCarried();
     else loadPrivateMessage(true);
-    QAVDatabaseUtil::sharedInstance()->loadChatLinkUnreadMessageCountForUID(selfUid());
+    env().store<QAVDatabaseUtil>()->loadChatLinkUnreadMessageCountForUID(selfUid());
 }
 
 void PrivateSixinDetailViewController::viewWillAppear(bool animated) {
@@ -129,7 +130,7 @@ void PrivateSixinDetailViewController::btnLeft() {
 
 void PrivateSixinDetailViewController::loadPrivateMessage(bool showDown) {
     const int64_t size = std::max<int64_t>(kPageSize, static_cast<int64_t>(messageArray_.size()));
-    QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(
+    env().store<QAVDatabaseUtil>()->loadPrivateChatMessageForSelfUID(
         selfUid(), touid_, 0, size,
         fnd::bindWeak(this, [showDown](PrivateSixinDetailViewController& self,
                                        std::vector<std::shared_ptr<PrivateChatMessageModel>> rows) {
@@ -169,7 +170,7 @@ void PrivateSixinDetailViewController::loadOlderPage() {
                                                std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
         self.olderPageArrived(below, std::move(older));
     });
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     if (below) store->loadPrivateChatMessageForSelfUID(selfUid(), touid_, *below, kPageSize, std::move(arrived));
     else store->loadPrivateChatMessageForSelfUID(selfUid(), touid_, 0, kPageSize, std::move(arrived));
 }
@@ -231,7 +232,7 @@ void PrivateSixinDetailViewController::pushedMessage(const fnd::Notification& no
 }
 
 void PrivateSixinDetailViewController::soundPlayOver(const fnd::Notification&) {
-    QAVDatabaseUtil::sharedInstance()->upDateSoundPlayingToPlayed(
+    env().store<QAVDatabaseUtil>()->upDateSoundPlayingToPlayed(
         fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
             self.loadPrivateMessage(false);
         }));
@@ -243,7 +244,7 @@ void PrivateSixinDetailViewController::greet() {
     hello->setFromUserId(touid_);
     hello->setToUserId(selfUid());
     hello->setCreateTime(timeStamp());
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     store->addPrivateChatMessageForArray(
         {hello}, fnd::bindWeak(this, [hello](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
             self.messageArray_ = {hello};
@@ -257,7 +258,7 @@ void PrivateSixinDetailViewController::greet() {
 }
 
 void PrivateSixinDetailViewController::storeCarried() {
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     std::vector<std::shared_ptr<PrivateUserMessageModel>> users;
     for (const auto& u : carryUsers_.items()) users.push_back(PrivateUserMessageModel::modelWithSeverDic(u));
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
@@ -268,14 +269,14 @@ void PrivateSixinDetailViewController::storeCarried() {
     store->addPrivateChatMessageForArray(
         messages, fnd::bindWeak(this, [peer](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
             self.loadPrivateMessage(true);
-            QAVDatabaseUtil::sharedInstance()->upDateLinkContentForLinkType(1, peer, nullptr);
+            self.env().store<QAVDatabaseUtil>()->upDateLinkContentForLinkType(1, peer, nullptr);
         }));
 }
 
 void PrivateSixinDetailViewController::setupRead() {
     const int64_t me = selfUid();
     const int64_t peer = touid_;
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     store->upDateReadStateForSelfUID(me, peer, [store, me, peer](const std::optional<std::string>&) {
         store->updateDatabaseForTableName(
             ChatTable::ChatLinkTable, fnd::Value::dict({{"meUID", me}, {"linkType", 1}, {"linkToId", peer}}),

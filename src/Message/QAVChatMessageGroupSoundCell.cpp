@@ -1,6 +1,7 @@
 #include "Message/QAVChatMessageGroupSoundCell.h"
 
 #include "Category/ViewFrame.h"
+#include "Core/AppEnvironment.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
@@ -38,7 +39,7 @@ void QAVChatMessageGroupSoundCell::isReadSound() {
     redPointView_->setHidden(true);
     auto message = baseModel();
     if (!message) return;
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     // The note that was playing counts as played; this one becomes the one playing.
     store->upDateSoundPlayingToPlayed([store, message](const std::optional<std::string>&) {
         if (message->soundPlay() != 2) store->upDateSoundPlayingForMessageId(message->messageId(), nullptr);

@@ -597,7 +597,7 @@ void QAVDatabaseUtil::updateChatLinkForMeUID(int64_t meUid, int32_t linkType, in
             self->loadPrivateUserMessageForUID(
                 linkToId, [row, write, linkToId](std::vector<std::shared_ptr<PrivateUserMessageModel>> users,
                                                  const std::optional<std::string>&) {
-                    auto peer = users.empty() ? ChatUserManager::sharedInstance()->needLoadPrivateUserID(linkToId)
+                    auto peer = users.empty() ? env().store<ChatUserManager>()->needLoadPrivateUserID(linkToId)
                                               : users.front();
                     if (peer) {
                         safeSetObject(row, peer->nick() ? fnd::Value(*peer->nick()) : fnd::Value(), "linkNick");
@@ -695,7 +695,7 @@ void QAVDatabaseUtil::loadUnreadCount(int64_t meUid, std::optional<std::pair<int
             if (newest.size() != 1) return;
             loop->post([row = newest.front(), count] {
                 auto model = QAVBaseModel::modelWithFMResultSet<ChatLinkModel>(row);
-                fnd::NotificationCenter::defaultCenter().post(
+                env().notifications().post(
                     kChatLinkNewMessageAndCount, fnd::Value::dict({{"chatModel", model->toDic()}, {"count", count}}), {},
                     model);
             });

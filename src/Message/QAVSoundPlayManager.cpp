@@ -5,13 +5,13 @@
 #include <regex>
 
 #include "Category/SafeAccess.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/Timer.h"
@@ -57,12 +57,12 @@ std::shared_ptr<media::AudioSession> session() { return media::AudioSession::sha
 }  // namespace
 
 std::shared_ptr<QAVSoundPlayManager> QAVSoundPlayManager::sharedInstance() {
-    return fnd::ProcessSingleton<QAVSoundPlayManager>::get();
+    return AppEnvironment::current().store<QAVSoundPlayManager>();
 }
 
 QAVSoundPlayManager::QAVSoundPlayManager() {
     // The manager lives as long as the process state, so the observers may reach it by pointer.
-    auto& center = fnd::NotificationCenter::defaultCenter();
+    auto& center = env().notifications();
     observers_.push_back(center.addObserver(
         kClickSoundMessageButton, [this](const fnd::Notification& n) { ClickQAVSoundMessageBtn(n); }));
     observers_.push_back(center.addObserver(
@@ -116,7 +116,7 @@ void QAVSoundPlayManager::setIsPlaying(bool playing) {
 
 void QAVSoundPlayManager::active_NO() { session()->setActive(false, true); }
 
-void QAVSoundPlayManager::postPlayOver() { fnd::NotificationCenter::defaultCenter().post(kSoundPlayOver); }
+void QAVSoundPlayManager::postPlayOver() { env().notifications().post(kSoundPlayOver); }
 
 void QAVSoundPlayManager::ClickQAVSoundMessageBtn(const fnd::Notification& notification) {
     const std::string url = stringValueForKey(notification.userInfo, "soundUrl");

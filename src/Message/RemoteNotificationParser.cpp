@@ -45,7 +45,7 @@ void storeParsedPushMessages(QAVDatabaseUtil& store, const std::vector<fnd::Valu
                 for (size_t j = 0; j < messages.size(); ++j) {
                     keptFlags[payloadOf[j]] = stored[j];
                     // Told whether or not the insert succeeded: a second delivery is still news to the page.
-                    fnd::NotificationCenter::defaultCenter().post(
+                    env().notifications().post(
                         RemoteNotificationParser::newMessageNotificationName(messages[j]->fromUserId()),
                         payloads[payloadOf[j]], {}, messages[j]);
                 }
@@ -82,7 +82,7 @@ bool RemoteNotificationParser::parseRemoteNotification(const fnd::Value& payload
 }
 
 void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::Value>& payloads, KeptCompletion kept) {
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
     std::vector<size_t> payloadOf;  // the payload of each message
     // The conversations to refresh, each once, in the order they came up. Only a message has a
@@ -117,7 +117,7 @@ void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::V
     // Queued behind the insert: each refresh sees the new messages.
     for (const auto& [linkType, linkToId] : conversations) {
         store->upDateLinkContentForLinkType(linkType, linkToId, [](const std::optional<std::string>&) {
-            fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
+            env().notifications().post(kChatLinkUpDateNotification);
         });
     }
     for (const auto& payload : payloads) checkNotificationRingtoneAndDic(payload);

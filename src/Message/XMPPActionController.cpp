@@ -18,7 +18,6 @@
 #include "foundation/Digest.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
 #include "foundation/UserDefaults.h"
@@ -47,7 +46,7 @@ std::string describe(const xmpp::XmlElement& stanza) {
 }  // namespace
 
 std::shared_ptr<XMPPActionController> XMPPActionController::sharedInstance() {
-    auto controller = fnd::ProcessSingleton<XMPPActionController>::get();
+    auto controller = AppEnvironment::current().store<XMPPActionController>();
     if (!controller->setUp_) controller->setupStream();
     return controller;
 }
@@ -78,7 +77,7 @@ void XMPPActionController::setupStream() {
     userDefaults_ = AppEnvironment::current().defaults();
     // The token lives in the keychain only; a copy an older version left here goes.
     userDefaults_->removeObjectForKey(kPassword);
-    checkObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    checkObserver_ = env().notifications().addObserver(
         kCheckXMPPStreamConnection, fnd::bindWeak(this, [](XMPPActionController& self, const fnd::Notification&) { self.changeUser(); }));
 
     xmppStream_ = xmpp::XmppStream::create();
@@ -109,7 +108,7 @@ void XMPPActionController::startConnect() {
     if (xmppStream_->isConnected() && xmppStream_->hostName() == userDefaults_->stringForKey(kHostName) &&
         xmppStream_->hostPort() == userDefaults_->integerForKey(kHostPort))
         return;
-    QAVNetworkUtil::sharedInstance()->getLaunchInfoSuccess(
+    env().network()->getLaunchInfoSuccess(
         fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value& info) {
             self.launchInfoReceived(info);
         }),
@@ -197,7 +196,7 @@ void XMPPActionController::xmppStreamConnectDidTimeout(xmpp::XmppStream&) { fnd:
 void XMPPActionController::xmppStreamDidAuthenticate(xmpp::XmppStream& stream) {
     fnd::Log::info("xmppStreamDidAuthenticate");
     stream.sendElement(xmpp::XmlElement("presence"));
-    QAVNetworkUtil::sharedInstance()->bindDeviceTokenSuccess(nullptr, nullptr);
+    env().network()->bindDeviceTokenSuccess(nullptr, nullptr);
 }
 
 void XMPPActionController::xmppStreamDidNotAuthenticate(xmpp::XmppStream&, const xmpp::XmlElement& error) {

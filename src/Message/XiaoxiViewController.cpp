@@ -9,7 +9,6 @@
 #include "Widgets/ShowConfirm.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 #include "ui/NavigationController.h"
 
@@ -28,7 +27,7 @@ std::string XiaoxiViewController::notAcceptSoundKey(int64_t uid) { return keyFor
 std::string XiaoxiViewController::notAcceptVibrationKey(int64_t uid) { return keyFor("NotAcceptMessageVibration_", uid); }
 std::string XiaoxiViewController::interferenceFreeKey(int64_t uid) { return keyFor("kInterferenceFreeTime_", uid); }
 
-XiaoxiViewController::Stored& XiaoxiViewController::stored() { return *fnd::ProcessSingleton<Stored>::get(); }
+XiaoxiViewController::Stored& XiaoxiViewController::stored() { return *AppEnvironment::current().store<Stored>(); }
 
 void XiaoxiViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -128,7 +127,7 @@ void XiaoxiViewController::emptyButton() {
 void XiaoxiViewController::clearMessages() {
     insertProgressViewForText("正在清除");
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = env().store<QAVDatabaseUtil>();
     // This user's conversations, then the messages this user sent, then those received; the
     // messages of other accounts on the device stay.
     auto ok = std::make_shared<bool>(true);

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "Category/TimeStamp.h"
+#include "Core/AppEnvironment.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "media/AudioSession.h"
@@ -26,7 +26,7 @@ void deactivateSession() { media::AudioSession::sharedInstance()->setActive(fals
 }  // namespace
 
 std::shared_ptr<messageLuyinView> messageLuyinView::sharedInstance() {
-    return fnd::ProcessSingleton<messageLuyinView>::get([] { return init(); });
+    return AppEnvironment::current().store<messageLuyinView>([] { return init(); });
 }
 
 std::shared_ptr<messageLuyinView> messageLuyinView::init() {

@@ -1,6 +1,7 @@
 #include "Order/AfterSalesForm.h"
 
 #include "Category/NotificationCenterMainQueue.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVBaseViewController.h"
 #include "Order/MyOrderFatherController.h"
 #include "Widgets/LabelOptions.h"
@@ -41,7 +42,7 @@ void AfterSalesForm::setSending(bool sending) {
 
 void AfterSalesForm::sent(QAVBaseViewController& page, const std::string& text, double delay, std::function<void()> goBack) {
     page.showProgressViewWithText(text, kProgressSuccess);
-    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kShuaxinjiemian);
+    postSafeNotification(env().notifications(), kShuaxinjiemian);
     page.removeProgressViewForAfterDelay(delay, std::move(goBack));
 }
 

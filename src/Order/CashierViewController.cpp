@@ -2,6 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/AppEnvironment.h"
 #include "Core/Routes.h"
 #include "Order/MyOrderFatherController.h"
 #include "Core/Order.h"
@@ -108,7 +109,7 @@ void CashierViewController::selectPaymentNSInteger(int64_t channel) {
 void CashierViewController::goPay() {
     auto record = commodityModel();
     record->setChannel(selectPayment_);
-    QAVPayOderUtil::sharedInstance()->qavPayOderBuy(
+    env().store<QAVPayOderUtil>()->qavPayOderBuy(
         record,
         fnd::bindWeak(this, [](CashierViewController& self, const std::shared_ptr<QAVPayCommodityModel>& paid, const fnd::Value&) {
             self.paid(paid);

@@ -146,7 +146,7 @@ void ConfirmationOrderViewController::layoutContent() {
 }
 
 void ConfirmationOrderViewController::loadMessage() {
-    QAVNetworkUtil::sharedInstance()->orderCoInfoProductid(
+    env().network()->orderCoInfoProductid(
         productID_, buyCount_,
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.coInfoArrived(data);
@@ -186,7 +186,7 @@ void ConfirmationOrderViewController::gotoCashierVC() {
     hiddeKeyboard();  // a note being typed is committed first
     editProgressViewForText("订单生成中", kProgressSuccess);
     orderSent();
-    QAVNetworkUtil::sharedInstance()->orderAffirmProductID(
+    env().network()->orderAffirmProductID(
         productID_, buyCount_, Address(addressBox_->chosen()).id(), GoodsOption(colorDic_).id(), GoodsOption(styleDic_).id(),
         otherTextView_->text(),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value& data) {

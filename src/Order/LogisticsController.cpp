@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/Address.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/ButtonOptions.h"
@@ -33,7 +34,7 @@ void LogisticsController::viewDidLoad() {
     auto apply = fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value& data) {
         self.infoArrived(data);
     });
-    QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(orderidNum_, apply, nullptr);
+    env().network()->tuihuanhuoWithOrderid(orderidNum_, apply, nullptr);
 }
 
 // The address the goods go back to, its consignee and phone, filled by the server's answer.
@@ -99,7 +100,7 @@ void LogisticsController::submitBtnClick() {
     const std::string number = expressnoTextField_->text();
     if (!isTrackingNumber(number)) return showProgressViewWithText(kBadNumber, kProgressError);
     form_.setSending(true);
-    QAVNetworkUtil::sharedInstance()->logisticsWithOrderid(
+    env().network()->logisticsWithOrderid(
         orderidNum_, number, expressid_, productid_, skuid_,
         fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value&) {
             AfterSalesForm::sent(self, kSent, kPopDelay, fnd::bindWeak(&self, &QAVBaseViewController::pop));

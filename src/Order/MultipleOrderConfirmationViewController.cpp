@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/Address.h"
+#include "Core/AppEnvironment.h"
 #include "Core/CheckoutReply.h"
 #include "Core/CheckoutStore.h"
 #include "Core/Order.h"
@@ -77,7 +78,7 @@ void MultipleOrderConfirmationViewController::viewDidLoad() {
 
 void MultipleOrderConfirmationViewController::viewWillAppear(bool animated) {
     QAVBaseViewController::viewWillAppear(animated);
-    keyboardObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    keyboardObserver_ = env().notifications().addObserver(
         ui::Keyboard::kWillShowNotification, fnd::bindWeak(this, &MultipleOrderConfirmationViewController::keyboardWillShow));
 }
 
@@ -111,7 +112,7 @@ void MultipleOrderConfirmationViewController::setupParams() {
         return;
     }
     insertProgressViewForText("正在获取订单信息");
-    QAVNetworkUtil::sharedInstance()->orderSorderCoInfoPropertis(
+    env().network()->orderSorderCoInfoPropertis(
         fnd::Value(*propertis),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.coInfoArrived(data);
@@ -197,7 +198,7 @@ void MultipleOrderConfirmationViewController::gotoCashierVC() {
         return;
     }
     orderSent();
-    QAVNetworkUtil::sharedInstance()->sorderAffirmPropertis(
+    env().network()->sorderAffirmPropertis(
         fnd::Value(*propertis), Address(addressBox_->chosen()).id(),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();

@@ -55,7 +55,7 @@ bool myOrderFatherIsWebAddress(const std::string& url) {
 void postOrderJump(const std::string& name, std::initializer_list<std::pair<const std::string, fnd::Value>> fields) {
     fnd::Value info = fnd::Value::dict(fields);
     info.set("name", name);
-    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi, std::move(info));
+    postSafeNotification(env().notifications(), kTiaozhuantongzhi, std::move(info));
 }
 
 void MyOrderFatherController::viewDidLoad() {
@@ -147,10 +147,10 @@ void MyOrderFatherController::openCashier(const fnd::Value& message) {
 }
 
 void MyOrderFatherController::confirmReceipt(int64_t orderId) {
-    QAVNetworkUtil::sharedInstance()->newSignSorderId(
+    env().network()->newSignSorderId(
         orderId,
-        [](int64_t, const std::string&, const fnd::Value&) {
-            fnd::NotificationCenter::defaultCenter().post(kShuaxinjiemian);
+        [environment = environment()](int64_t, const std::string&, const fnd::Value&) {
+            environment->notifications().post(kShuaxinjiemian);
         },
         nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Order.h"
@@ -33,8 +34,9 @@ void OrderListPage::viewDidLoad() {
                     .pageSize = kind_.pageSize,
                     .reloadKeepsLength = kind_.refreshKeepsLength,
                     .emptyState = {.waiting = {kEmptyTitle, kEmptyContent}, .look = EmptyState::Look::Plain}},
-                   [type = kind_.type](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                       QAVNetworkUtil::sharedInstance()->myNewOrderType(type, size, start, std::move(success), std::move(failed));
+                   [type = kind_.type, environment = environment()](int64_t start, int64_t size,
+                                                                    NetworkResultBlock success, NetworkResultBlock failed) {
+                       environment->network()->myNewOrderType(type, size, start, std::move(success), std::move(failed));
                    });
     // The empty-content view stands over the list, higher on the page than the kit places it.
     pager_.showEmptyStateIn(fnd::weakSelfAs<QAVBaseViewController>(this));

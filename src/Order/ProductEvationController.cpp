@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Category/ViewFrame.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
@@ -152,7 +153,7 @@ void ProductEvationController::getEvationBtn() {
         }
     }
     setSending(true);
-    QAVNetworkUtil::sharedInstance()->newEvaluationOrderid(
+    env().network()->newEvaluationOrderid(
         orderId_, fnd::Value(evationStr_),
         fnd::bindWeak(this, [](ProductEvationController& self, int64_t, const std::string&, const fnd::Value&) { self.sent(); }),
         fnd::bindWeak(this, [](ProductEvationController& self, int64_t, const std::string&, const fnd::Value&) {
@@ -162,7 +163,7 @@ void ProductEvationController::getEvationBtn() {
 
 void ProductEvationController::sent() {
     showProgressViewWithText(kDone, kProgressSuccess);
-    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kShuaxinjiemian);
+    postSafeNotification(env().notifications(), kShuaxinjiemian);
     after(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kPopDelay)), &ProductEvationController::back);
 }
 

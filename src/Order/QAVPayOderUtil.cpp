@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
@@ -12,7 +13,6 @@
 #include "Core/ProgressOverlayIndicatorView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Crypto.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/Timer.h"
 #include "ui/Application.h"
 #include "ui/ProgressHUD.h"
@@ -43,7 +43,7 @@ std::string takeSecret(const fnd::Value& dict, std::string_view key) {
 
 }  // namespace
 
-std::shared_ptr<QAVPayOderUtil> QAVPayOderUtil::sharedInstance() { return fnd::ProcessSingleton<QAVPayOderUtil>::get(); }
+std::shared_ptr<QAVPayOderUtil> QAVPayOderUtil::sharedInstance() { return AppEnvironment::current().store<QAVPayOderUtil>(); }
 
 QAVPayOderUtil::~QAVPayOderUtil() { cancelTimers(); }
 
@@ -87,7 +87,7 @@ void QAVPayOderUtil::qavPayOderBuy(const std::shared_ptr<QAVPayCommodityModel>& 
 
 void QAVPayOderUtil::loadAliMessage() {
     const uint64_t payment = payment_;
-    QAVNetworkUtil::sharedInstance()->aliInfoSuccess(
+    env().network()->aliInfoSuccess(
         fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string&, const fnd::Value& data) {
             self.aliInfoArrived(payment, data);
         }),
@@ -114,7 +114,7 @@ void QAVPayOderUtil::aliInfoArrived(uint64_t payment, const fnd::Value& data) {
         record->setSeller(stringValueForKey(info, "seller"));
         record->setPrivateKey(std::move(key));
     }
-    QAVSNSUtil::sharedInstance()->goToAliPayFor(
+    env().sns()->goToAliPayFor(
         *record,
         fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.outsidePaid(payment); }),
         fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& text) {
@@ -126,7 +126,7 @@ void QAVPayOderUtil::aliInfoArrived(uint64_t payment, const fnd::Value& data) {
 void QAVPayOderUtil::loadWXPayMessage() {
     if (!QAVPayModel_) return;
     const uint64_t payment = payment_;
-    QAVNetworkUtil::sharedInstance()->wxpayOrderId(
+    env().network()->wxpayOrderId(
         QAVPayModel_->orderId(),
         fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string&, const fnd::Value& data) {
             self.wxPayInfoArrived(payment, data);
@@ -157,7 +157,7 @@ void QAVPayOderUtil::wxPayInfoArrived(uint64_t payment, const fnd::Value& data) 
         schedule(kWXPayRetrySeconds, [](QAVPayOderUtil& self) { self.loadWXPayMessage(); });
         return;
     }
-    QAVSNSUtil::sharedInstance()->goToWXPayFor(
+    env().sns()->goToWXPayFor(
         *record,
         fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.outsidePaid(payment); }),
         fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& text) {
@@ -195,7 +195,7 @@ void QAVPayOderUtil::waitSever() {
         if (!self.current(payment)) return;
         self.PayFailedForStr(message.empty() ? std::nullopt : std::optional<std::string>(message));
     });
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     if (QAVPayModel_->payProcessType() == QAVPayCommodityModel::kProcessStoreOrder)
         net->sorderFinishPayOrderId(QAVPayModel_->orderId(), answered, failed);
     else

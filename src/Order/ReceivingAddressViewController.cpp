@@ -1,5 +1,6 @@
 #include "Order/ReceivingAddressViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/LabelOptions.h"
@@ -53,7 +54,7 @@ void ReceivingAddressViewController::btnRight() {
         return;
     }
     saving_ = true;
-    QAVNetworkUtil::sharedInstance()->takeoverAddName(
+    env().network()->takeoverAddName(
         name, mobile, adress, 0,
         fnd::bindWeak(this, [](ReceivingAddressViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.saving_ = false;

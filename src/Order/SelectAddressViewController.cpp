@@ -1,6 +1,7 @@
 #include "Order/SelectAddressViewController.h"
 
 #include "Core/Address.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Order/AddressCell.h"
@@ -70,7 +71,7 @@ void SelectAddressViewController::gotoAddAddress() {
 void SelectAddressViewController::addressAdded(const fnd::Value& address) {
     messageArray_.append(address);
     if (myTableView_) myTableView_->reloadData();
-    fnd::NotificationCenter::defaultCenter().post(kReceivingAddressNSNotification, {},
+    env().notifications().post(kReceivingAddressNSNotification, {},
                                                   fnd::Value::dict({{"add", address}}));
     // The new address becomes the chosen one.
     selectCount_ = static_cast<int64_t>(messageArray_.size()) - 1;
@@ -86,7 +87,7 @@ void SelectAddressViewController::deleteAddressAtIndex(int64_t index) {
     if (!address.isDictionary()) return;
     const int64_t takeoverid = Address(address).id();
     if (!deleting_.insert(takeoverid).second) return;  // already asked
-    QAVNetworkUtil::sharedInstance()->takeoverDeleteTakeoverid(
+    env().network()->takeoverDeleteTakeoverid(
         takeoverid,
         fnd::bindWeak(this, [takeoverid](SelectAddressViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.deleting_.erase(takeoverid);
@@ -109,7 +110,7 @@ void SelectAddressViewController::addressDeleted(int64_t takeoverid) {
     if (row < 0) return;
     messageArray_.removeAt(static_cast<size_t>(row));
     if (myTableView_) myTableView_->deleteRows({ui::IndexPath::forRow(row, 1)}, ui::TableViewRowAnimation::Left);
-    fnd::NotificationCenter::defaultCenter().post(kReceivingAddressNSNotification, {},
+    env().notifications().post(kReceivingAddressNSNotification, {},
                                                   fnd::Value::dict({{"sub", static_cast<long long>(row)}}));
     if (row == selectCount_) {
         selectCount_ = 0;

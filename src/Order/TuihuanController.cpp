@@ -1,6 +1,7 @@
 #include "Order/TuihuanController.h"
 
 #include "Core/Address.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Order/TuihuanPhotoUpload.h"
@@ -31,7 +32,7 @@ void TuihuanController::viewDidLoad() {
     form_.build(*view(), fnd::bindWeak(this, &TuihuanController::tap));
     buildFormRows();
 
-    QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(
+    env().network()->tuihuanhuoWithOrderid(
         orderId_,
         fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.dizhiLabel_->setText(Address(data).address());
@@ -108,7 +109,7 @@ void TuihuanController::uploadsEnded(std::optional<std::vector<int64_t>> mids) {
 }
 
 void TuihuanController::sendRequest(const std::string& mids) {
-    QAVNetworkUtil::sharedInstance()->tuihuanOrderid(
+    env().network()->tuihuanOrderid(
         orderId_, productid_, skuid_, typeNum_, nameStr_, mobileStr_, reasonStr_, reportNum_, mids,
         fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value&) {
             AfterSalesForm::sent(self, kSent, kPopDelay, fnd::bindWeak(&self, [](TuihuanController& me) {

@@ -100,7 +100,7 @@ void TieZiDetailViewController::sendReadingTime() {
     if (topicNumbel_ <= 0 || seeStartTime_ <= 0) return;
     const int64_t elapsed = timeStamp() - seeStartTime_;
     if (elapsed < 11000) return;
-    QAVNetworkUtil::sharedInstance()->setTopicVsTid(topicNumbel_, elapsed / 1000,
+    env().network()->setTopicVsTid(topicNumbel_, elapsed / 1000,
                                                     nullptr,
                                                     nullptr);
 }
@@ -220,7 +220,7 @@ void TieZiDetailViewController::setupFootBackView() {
 void TieZiDetailViewController::loadTopic() {
     // A page without a post id has nothing to ask for.
     if (topicNumbel_ <= 0) return;
-    QAVNetworkUtil::sharedInstance()->topicInfoTid(
+    env().network()->topicInfoTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
         fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
             self.topicLoaded(code, data);
@@ -460,7 +460,7 @@ void TieZiDetailViewController::saveImage(ui::GestureRecognizer& recognizer) {
     firstImageView_->setUserInteractionEnabled(false);
     auto weak = std::weak_ptr<TagImageView>(firstImageView_);
     // Touches come back on every completion; the notice says how the save went.
-    PhotokitController::sharedInstance()->willSaveSoure(
+    env().store<PhotokitController>()->willSaveSoure(
         marked, 1, album,
         [weak](const std::vector<PHAsset>&) {
             ui::StatusBarNotice::show("图片已保存至相册", ui::StatusBarNotice::Style::Success, 1.5);

@@ -1,5 +1,6 @@
 #include "Post/TieZiOriginalMessageCell2.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -40,7 +41,7 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
                                }),
          .send = fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, bool on, NetworkResultBlock done,
                                               NetworkResultBlock failed) {
-             QAVNetworkUtil::sharedInstance()->careTouid(self.userDic_.uid(), on ? 1 : 0, std::move(done),
+             env().network()->careTouid(self.userDic_.uid(), on ? 1 : 0, std::move(done),
                                                          std::move(failed));
          }),
          .confirmed = fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, bool on, const fnd::Value&) {

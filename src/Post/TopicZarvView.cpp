@@ -80,7 +80,7 @@ std::shared_ptr<TopicZarvView> TopicZarvView::initWithTop(int32_t top, double wi
 
 void TopicZarvView::build(int32_t top, double W) {
     setFrame({0, static_cast<double>(top), W, kRowHeight});
-    attentionObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    attentionObserver_ = env().notifications().addObserver(
         kAttentionArticleidNotification, fnd::bindWeak(this, &TopicZarvView::attentionChangeNotification));
 
     selfBackgroundView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, bounds());
@@ -210,7 +210,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
              self.showHook(i, weakButton, hooked, why);
          }),
          .send = fnd::bindWeak(this, [i](TopicZarvView& self, bool hooking, NetworkResultBlock done, NetworkResultBlock failed) {
-             QAVNetworkUtil::sharedInstance()->attentionArticleid(itemIdOf(self.sonMessage_.at(i)), hooking ? 1 : 2,
+             env().network()->attentionArticleid(itemIdOf(self.sonMessage_.at(i)), hooking ? 1 : 2,
                                                                   self.community_.id(), self.topicid_,
                                                                   std::move(done), std::move(failed));
          }),

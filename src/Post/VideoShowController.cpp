@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Core/AppEnvironment.h"
 #include "Core/PostDetail.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -138,7 +139,7 @@ void VideoShowController::updatePlayerURL() {
 
 void VideoShowController::loadVideo() {
     if (topicNumbel_ <= 0) return;
-    QAVNetworkUtil::sharedInstance()->videoShowTid(
+    env().network()->videoShowTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
         fnd::bindWeak(this, [](VideoShowController& self, int64_t, const std::string&, const fnd::Value& data) { self.videoLoaded(data); }),
         nullptr);

@@ -136,9 +136,9 @@ void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
     const int64_t uid = bianjiSelfuid();
     std::weak_ptr<BianjiController> weak = fnd::weakSelfAs<BianjiController>(this);
     // The avatar is saved once uploaded, whether or not the page is still open.
-    auto done = [weak, uid](const QAVFileUpLoadOperation::Record& uploaded) {
+    auto done = [weak, uid, environment = environment()](const QAVFileUpLoadOperation::Record& uploaded) {
         if (auto self = weak.lock()) self->fileModelD_ = uploaded;
-        QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiWithUid(uid, uploaded->mid(), "", 0, 0, "", nullptr, showFailureOnly);
+        environment->network()->zarvWoDeBianjiWithUid(uid, uploaded->mid(), "", 0, 0, "", nullptr, showFailureOnly);
     };
     auto failed = [weak, image](const QAVFileUpLoadOperation::Record&, const fnd::Value&) {
         if (auto self = weak.lock()) self->avatarUploadFailed(image);
@@ -207,7 +207,7 @@ void BianjiController::AreaSelectDoneWhitCityStr(const std::string& cityStr, int
 
 void BianjiController::btnRight() {
     const int64_t mid = fileModelD_ ? fileModelD_->mid() : 0;
-    QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiFields(
+    env().network()->zarvWoDeBianjiFields(
         bianjiSelfuid(), mid, nickStr_, gender_, city_, birthdayStr_,
         fnd::bindWeak(this, [](BianjiController& self, int64_t, const std::string&, const fnd::Value&) {
             if (!self.firstLogin_) {

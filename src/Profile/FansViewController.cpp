@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/HeadNavigationView.h"
@@ -40,7 +41,7 @@ void FansViewController::setupTableView(QAVTableView& table) {
 }
 
 void FansViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     switch (listType_) {
     case 0: net->fansListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
     case 1: net->careListStart(start, size, listUID_, std::move(success), std::move(failed)); break;

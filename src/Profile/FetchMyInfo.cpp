@@ -7,7 +7,7 @@
 namespace zarv {
 
 void fetchMyInfo(std::function<void(const User& info)> got) {
-    QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
+    env().network()->zarvWoDeWithUid(
         AppEnvironment::current().selfUid(),
         [got = std::move(got)](int64_t, const std::string&, const fnd::Value& data) {
             if (got) got(MyPage(data).info());

@@ -158,7 +158,7 @@ void HomePageMainViewController::headerRereshing() {
         jiazaiMoreCell_->juhua()->stopAnimating();
         jiazaiMoreCell_->juhua()->setHidden(true);
     }
-    QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
+    env().network()->zarvWoDeWithUid(
         uid,
         fnd::bindWeak(this, [ticket](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.myTableView_->headerEndRefreshing();
@@ -283,7 +283,7 @@ void HomePageMainViewController::mypageChoseCell(MypageChoseCell&, ui::ScrollVie
     auto ticket = list_.start();
     jiazaiMoreCell_->juhua()->stopAnimating();
     jiazaiMoreCell_->juhua()->setHidden(true);
-    QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
+    env().network()->zarvWoDeChoseBtnWithCategoryid(
         categoryid_, selfuid(), 0, 6,
         ticket(fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             const HookedItemsPage page(data);
@@ -302,7 +302,7 @@ void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui
         self.jiazaiMoreCell_->juhua()->setHidden(true);
         self.jiazaiMoreCell_->juhua()->stopAnimating();
     };
-    QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
+    env().network()->zarvWoDeChoseBtnWithCategoryid(
         categoryid_, selfuid(), static_cast<int64_t>(articlesArray_.size()), 21,
         ticket(fnd::bindWeak(this, [stopSpinner](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             const fnd::Value more = HookedItemsPage(data).articles();
@@ -362,7 +362,7 @@ void HomePageMainViewController::unhook(const fnd::Value& entry) {
     myTableView_->reloadData();
     unhooking_.insert(id);
     const auto listShown = list_.latest();
-    QAVNetworkUtil::sharedInstance()->attentionArticleid(
+    env().network()->attentionArticleid(
         id, 2, 0,
         fnd::bindWeak(this, [id](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.unhooking_.erase(id);
@@ -433,7 +433,7 @@ void HomePageMainViewController::btnLeft() {
 }
 
 void HomePageMainViewController::invite(int64_t snsType) {
-    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, titleStr_, "", shareStr_, nullptr,
+    env().sns()->shareWebPage(snsType, titleStr_, "", shareStr_, nullptr,
                                                "friend_" + std::to_string(selfuid()));
 }
 

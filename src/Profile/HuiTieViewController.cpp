@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/PostKindRoute.h"
@@ -30,7 +31,7 @@ void HuiTieViewController::setupTableView(QAVTableView& table) {
 }
 
 void HuiTieViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     if (myEnum_ == 1) net->zarvWoDeHuitieStart(start, size, std::move(success), std::move(failed));
     else if (myEnum_ == 0) net->topicReplymeStrat(start, std::move(success), std::move(failed));
 }
@@ -76,7 +77,7 @@ void HuiTieViewController::reply(const fnd::Value& record) {
 
 void HuiTieViewController::sendReplyDic(const fnd::Value& record, const std::string& content) {
     // Only the answered comment and the text: no post id.
-    QAVNetworkUtil::sharedInstance()->topicReplyAddTid(
+    env().network()->topicReplyAddTid(
         0, Reply(record).id(), content,
         fnd::bindWeak(this, [](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.showProgressViewWithText("回复成功", kProgressSuccess);
@@ -96,7 +97,7 @@ void HuiTieViewController::commitEditingStyle(ui::TableView& tableView, ui::Tabl
     setTotal(std::max<int64_t>(total() - 1, 0));
     tableView.deleteRows({indexPath}, ui::TableViewRowAnimation::Fade);
     if (auto list = this->tableView()) list->changeTotal(total(), rows().size());
-    QAVNetworkUtil::sharedInstance()->topicReplyDelTid(
+    env().network()->topicReplyDelTid(
         Reply(record).commentedPost().tid(), Reply(record).id(), nullptr,
         fnd::bindWeak(this, [record, index](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.deleteFailed(record, index);

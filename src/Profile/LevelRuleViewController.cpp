@@ -40,7 +40,7 @@ void LevelRuleViewController::viewDidLoad() {
     const ui::Rect page = view()->bounds();
     contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, page.width(), page.height() - 65});
     view()->insertSubviewBelow(contentView_, headNavigationView());
-    QAVNetworkUtil::sharedInstance()->zarvMyLevelRuleWithToUid(
+    env().network()->zarvMyLevelRuleWithToUid(
         touid_,
         fnd::bindWeak(this, [](LevelRuleViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.setupDengjiViewsWithMessage(data);

@@ -70,7 +70,7 @@ void MyCloselyViewController::chooseTab(bool shops) {
 }
 
 void MyCloselyViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     if (isShop_) net->closeStoreListStart(start, size, listUID_, std::move(success), std::move(failed));
     else net->careListStart(start, size, listUID_, std::move(success), std::move(failed));
 }

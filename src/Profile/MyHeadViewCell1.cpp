@@ -4,6 +4,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/AppEnvironment.h"
 #include "Core/User.h"
 #include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
@@ -20,7 +21,7 @@ MyHeadViewCell1::MyHeadViewCell1() : MyHeadViewCell(kReuseIdentifier) {}
 std::shared_ptr<MyHeadViewCell1> MyHeadViewCell1::create() {
     auto cell = std::make_shared<MyHeadViewCell1>();
     cell->build(false);
-    cell->delObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    cell->delObserver_ = env().notifications().addObserver(
         kMyHeadViewCell1DelTopicSuccess, fnd::bindWeak(cell.get(), [](MyHeadViewCell1& self, const fnd::Notification&) {
             self.topicDeleted();
         }));

@@ -260,7 +260,7 @@ void ShezhiController::openFeedback() {
     input->setNeedRepeatConfirmation(true);
     input->setupTextInputComplete(fnd::bindWeak(this, [](ShezhiController& self, const std::string& text) {
                                       const std::string content = "iOS_" + fnd::Bundle::main().shortVersionString() + ":" + text;
-                                      QAVNetworkUtil::sharedInstance()->zarvFankuiWithUid(
+                                      self.env().network()->zarvFankuiWithUid(
                                           shezhiSelfuid(), content,
                                           fnd::bindWeak(&self, [](ShezhiController& page, int64_t, const std::string&,
                                                                   const fnd::Value&) {
@@ -276,7 +276,7 @@ void ShezhiController::openFeedback() {
 void ShezhiController::recommend() {
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "推荐给朋友", kSheetShare);
     sheet->addAllShareBtnAction(fnd::bindWeak(this, [](ShezhiController& self, int64_t snsType) {
-        QAVSNSUtil::sharedInstance()->shareWebPage(snsType, self.titleStr_, "", self.shareStr_, nullptr,
+        self.env().sns()->shareWebPage(snsType, self.titleStr_, "", self.shareStr_, nullptr,
                                                    "friend_" + std::to_string(shezhiSelfuid()));
     }));
     auto window = ui::Application::shared().keyWindow();
@@ -302,7 +302,7 @@ void ShezhiController::replayIntro() {
     movie_->setControlStyle(media::MoviePlayer::ControlStyle::None);
     movie_->view()->setFrame(page);
     movieView_->addSubview(movie_->view());
-    movieObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    movieObserver_ = env().notifications().addObserver(
         media::MoviePlayer::kPlaybackDidFinishNotification, fnd::bindWeak(this, &ShezhiController::introFinished),
         movie_.get());
     movie_->play();

@@ -71,7 +71,7 @@ void ShoucangController::switchBtnClick(ui::Button& sender) {
 }
 
 void ShoucangController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     if (tieziBtnSelected_) net->zarvWoDeShoucangStart(start, size, std::move(success), std::move(failed));
     else net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed));
 }

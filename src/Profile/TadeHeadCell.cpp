@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -89,7 +90,7 @@ void TadeHeadCell::buildButtons() {
         {.show = fnd::bindWeak(this, &TadeHeadCell::showFollow),
          .send = fnd::bindWeak(this,
                                [](TadeHeadCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                                   QAVNetworkUtil::sharedInstance()->careTouid(User(self.userDic_).uid(), on ? 1 : 0,
+                                   env().network()->careTouid(User(self.userDic_).uid(), on ? 1 : 0,
                                                                                std::move(done), std::move(failed));
                                }),
          .confirmed = fnd::bindWeak(this, [](TadeHeadCell& self, bool on, const fnd::Value&) {

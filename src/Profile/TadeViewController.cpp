@@ -78,7 +78,7 @@ Pager TadeViewController::makePager(bool posts) {
                                     .pageSize = kTadePageSize},
                  fnd::bindWeak(this, [](TadeViewController& self, int64_t start, int64_t size, NetworkResultBlock success,
                                         NetworkResultBlock failed) {
-                     QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(self.uidNum_, start, size, std::move(success), std::move(failed));
+                     self.env().network()->zarvTaDeWithUid(self.uidNum_, start, size, std::move(success), std::move(failed));
                  }),
                  std::move(events));
 }
@@ -87,7 +87,7 @@ void TadeViewController::headerRereshing() {
     posts_.supersede();
     replies_.supersede();
     auto ticket = firstPage_.start();
-    QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(
+    env().network()->zarvTaDeWithUid(
         uidNum_, 0, kTadeFirstPageSize, ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.firstPageArrived(data);
         })),
@@ -168,7 +168,7 @@ void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button
         s.stopAnimating();
         s.setHidden(true);
     });
-    QAVNetworkUtil::sharedInstance()->zarvMoreZhongZarvWithUid(
+    env().network()->zarvMoreZhongZarvWithUid(
         QAVLoginUtil::selfUid(), uidNum_, static_cast<int64_t>(zhongZarvArray_.size()),
         fnd::bindWeak(this, [stop](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             const fnd::Value more = HookedItemsPage(data).articles();

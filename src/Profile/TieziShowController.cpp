@@ -1,5 +1,6 @@
 #include "Profile/TieziShowController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/PostKindRoute.h"
@@ -62,7 +63,7 @@ void TieziShowController::setupTableView(QAVTableView& table) {
 }
 
 void TieziShowController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     switch (typeNum_) {
         case 1: net->zarvWoDeFatieStart(start, size, std::move(success), std::move(failed)); break;
         case 2: net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed)); break;
@@ -196,7 +197,7 @@ void TieziShowController::sendDeletion() {
         if (!tids.empty()) tids += ",";
         tids += key;
     }
-    QAVNetworkUtil::sharedInstance()->topicDelTids(
+    env().network()->topicDelTids(
         tids,
         fnd::bindWeak(this, [](TieziShowController& self, int64_t, const std::string&, const fnd::Value&) {
             self.showProgressViewWithText("帖子删除成功", kProgressSuccess);

@@ -38,7 +38,7 @@ void ZantieController::setupTableView(QAVTableView& table) {
 }
 
 void ZantieController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed));
+    env().network()->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> ZantieController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {

@@ -1,6 +1,7 @@
 #include "Profile/ZarvbiGuizeController.h"
 
 #include "Category/ViewAddition.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Widgets/LabelOptions.h"
 #include "ui/Image.h"
@@ -17,7 +18,7 @@ void ZarvbiGuizeController::viewDidLoad() {
         bar->setTitle("Zarv币攻略");
         bar->setupLeftImage(ui::Image::named("设置返回"));
     }
-    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiGuizeWithSuccess(
+    env().network()->zarvMyZarvbiGuizeWithSuccess(
         fnd::bindWeak(this, [](ZarvbiGuizeController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.rules_ = data.isArray() ? data : fnd::Value::array();
             self.setupZarvbiViews();

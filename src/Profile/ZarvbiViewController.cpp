@@ -1,5 +1,6 @@
 #include "Profile/ZarvbiViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Profile/ZarvbiGuizeController.h"
 #include "Profile/ZarvbiHeadViewCell.h"
@@ -37,7 +38,7 @@ void ZarvbiViewController::setupTableView(QAVTableView& table) {
 }
 
 void ZarvbiViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(start, size, std::move(success), std::move(failed));
+    env().network()->zarvMyZarvbiStart(start, size, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> ZarvbiViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {

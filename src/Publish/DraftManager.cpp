@@ -11,7 +11,6 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "Core/AppEnvironment.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 
@@ -41,7 +40,7 @@ struct DraftQueuedFilesProvider {
     DraftManager::QueuedFiles files;
 };
 
-std::shared_ptr<DraftQueuedFilesProvider> provider() { return fnd::ProcessSingleton<DraftQueuedFilesProvider>::get(); }
+std::shared_ptr<DraftQueuedFilesProvider> provider() { return AppEnvironment::current().store<DraftQueuedFilesProvider>(); }
 
 // Copies folder/name into the drafts folder under the same name; a name that is not one plain file
 // name, a missing source or an existing copy is left alone.

@@ -1,6 +1,7 @@
 #include "Publish/DraftViewController.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/AppEnvironment.h"
 #include "Core/DraftTopic.h"
 #include "Publish/SendTopicViewController.h"
 #include "Widgets/QAVTableView.h"
@@ -47,7 +48,7 @@ void DraftViewController::loadDrafts() {
         self.emptyState_.loaded(self.messageArray_.empty());
         self.myTableView_->reloadData();
     });
-    draftDraftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); }, done);
+    draftDraftsReadQueue().async([drafts = env().store<DraftManager>()] { return drafts->loadDraftTopic(); }, done);
 }
 
 std::string DraftViewController::detailText(const DraftRecord& record) {
@@ -89,7 +90,7 @@ void DraftViewController::btnRight() {
 }
 
 void DraftViewController::clearDrafts() {
-    DraftManager::sharedInstance()->deleteDraftAllMessage();
+    env().store<DraftManager>()->deleteDraftAllMessage();
     messageArray_.clear();
     emptyState_.changed(true);
     myTableView_->reloadData();

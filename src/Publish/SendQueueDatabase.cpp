@@ -8,7 +8,6 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "Core/AppEnvironment.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 
@@ -40,7 +39,7 @@ struct SendQueueStepObserver {
     SendQueueDatabase::StepObserver observer;
 };
 
-std::shared_ptr<SendQueueStepObserver> observerSlot() { return fnd::ProcessSingleton<SendQueueStepObserver>::get(); }
+std::shared_ptr<SendQueueStepObserver> observerSlot() { return AppEnvironment::current().store<SendQueueStepObserver>(); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -25,7 +26,6 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/SqliteDatabase.h"
 #include "foundation/Timer.h"
 #include "services/AssetsLibrary.h"
@@ -112,7 +112,7 @@ struct SendTopicManager::Names {
 };
 
 std::shared_ptr<SendTopicManager> SendTopicManager::sharedInstance() {
-    return fnd::ProcessSingleton<SendTopicManager>::get();
+    return AppEnvironment::current().store<SendTopicManager>();
 }
 
 std::filesystem::path SendTopicManager::dbFilePath() { return SendQueueDatabase::dbFilePath(); }
@@ -135,7 +135,7 @@ SendTopicManager::SendTopicManager() : names_(std::make_shared<Names>()) {
 
 SendTopicManager::~SendTopicManager() = default;
 
-fnd::SerialQueue& SendTopicManager::databaseMessageQueue() { return SendQueueDatabase::sharedInstance()->queue(); }
+fnd::SerialQueue& SendTopicManager::databaseMessageQueue() { return env().store<SendQueueDatabase>()->queue(); }
 
 std::set<std::string> SendTopicManager::queuedFileNames() const {
     std::lock_guard lock(names_->mutex);
@@ -144,7 +144,7 @@ std::set<std::string> SendTopicManager::queuedFileNames() const {
 
 void SendTopicManager::refreshQueuedNames() {
     std::set<std::string> files;
-    if (auto* db = SendQueueDatabase::sharedInstance()->db()) {
+    if (auto* db = env().store<SendQueueDatabase>()->db()) {
         for (const fnd::Value& row : db->query(kVideoNames)) {
             const QueuedTopicBlock block(row);
             for (const std::string& name : {block.content(), block.coverFileName()})
@@ -199,7 +199,7 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
 
     const std::vector<std::vector<fnd::Value>> blocks = sendTopicBlockRows(messageArray);
 
-    auto store = SendQueueDatabase::sharedInstance();
+    auto store = env().store<SendQueueDatabase>();
     const bool ok = store->storeBatch(
         now, cover,
         [&](fnd::SqliteDatabase& db, int64_t id) {
@@ -226,7 +226,7 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
     if (needDraft) {
         // On the queue, ahead of any pass, so the backup finds every file still in place.
         store->queue().async([tabid, topicType, titleStr, headImg, articleStr, messageArray, themeId] {
-            DraftManager::sharedInstance()->addDraftTabid(tabid, topicType, titleStr, headImg, articleStr, messageArray,
+            env().store<DraftManager>()->addDraftTabid(tabid, topicType, titleStr, headImg, articleStr, messageArray,
                                                           themeId);
         });
     }
@@ -239,7 +239,7 @@ bool SendTopicManager::addSendActid(int64_t actid, const ui::ImagePtr& headImg, 
     const int64_t uid = QAVLoginUtil::selfUid();
     std::string cover;
     if (headImg && !headImg->empty()) cover = headImg->jpegData(0.9);
-    const bool ok = SendQueueDatabase::sharedInstance()->storeBatch(
+    const bool ok = env().store<SendQueueDatabase>()->storeBatch(
         now, cover,
         [&](fnd::SqliteDatabase& db, int64_t id) {
             return db.execute(kSendTopicManagerInsertTopic, {id, int64_t{0}, actid, 4, 0, 0, int64_t{0}, "", content, "",
@@ -252,7 +252,7 @@ bool SendTopicManager::addSendActid(int64_t actid, const ui::ImagePtr& headImg, 
 
 bool SendTopicManager::editTopicMessageTable(int64_t batchid, int32_t location, BlockColumn column, int64_t value) {
     bool ok = false;
-    auto store = SendQueueDatabase::sharedInstance();
+    auto store = env().store<SendQueueDatabase>();
     store->queue().sync([&] {
         if (auto* db = store->db())
             ok = db->execute(column == BlockColumn::mid ? kEditMid : kEditCoverMid, {value, batchid, location});
@@ -262,7 +262,7 @@ bool SendTopicManager::editTopicMessageTable(int64_t batchid, int32_t location, 
 
 bool SendTopicManager::editTopicMainMessageTable(int64_t batchid, int64_t firstMID) {
     bool ok = false;
-    auto store = SendQueueDatabase::sharedInstance();
+    auto store = env().store<SendQueueDatabase>();
     store->queue().sync([&] {
         if (auto* db = store->db()) ok = db->execute(kEditHead, {firstMID, batchid});
     });
@@ -276,7 +276,7 @@ bool SendTopicManager::deleteTopicBatchid(int64_t batchid) {
 }
 
 bool SendTopicManager::removeBatch(int64_t batchid, bool withFiles) {
-    auto* db = SendQueueDatabase::sharedInstance()->db();
+    auto* db = env().store<SendQueueDatabase>()->db();
     if (!db) return false;
     if (withFiles) {
         // The batch's working files go first; the rows, which name them, last.
@@ -301,7 +301,7 @@ bool SendTopicManager::removeBatch(int64_t batchid, bool withFiles) {
 bool SendTopicManager::deleteTopicAllMessage() {
     bool ok = false;
     databaseMessageQueue().sync([&] {
-        auto* db = SendQueueDatabase::sharedInstance()->db();
+        auto* db = env().store<SendQueueDatabase>()->db();
         if (!db) return;
         ok = db->transaction([&] {
             for (const char* sql : kSendTopicManagerDeleteAll)
@@ -314,7 +314,7 @@ bool SendTopicManager::deleteTopicAllMessage() {
 }
 
 std::optional<SendTopicManager::Batch> SendTopicManager::loadBatch(int64_t uid, const std::set<int64_t>& skipped) {
-    auto* db = SendQueueDatabase::sharedInstance()->db();
+    auto* db = env().store<SendQueueDatabase>()->db();
     if (!db || !db->tableExists(SendQueueDatabase::kWaitSendTopicTable)) return std::nullopt;
     for (const auto& row : db->query(kSendTopicManagerBatchesOfUser, {uid})) {
         const int64_t id = QueuedTopic(row).batchId();
@@ -372,7 +372,7 @@ void SendTopicManager::reconcile() {
     });
     armWait(Failure::Publish);
     if (row.isCampaignEntry()) {
-        QAVNetworkUtil::sharedInstance()->actHomeActid(
+        env().network()->actHomeActid(
             row.commId(), 0, 10,
             guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
                 if (code == 1000) return;
@@ -388,7 +388,7 @@ void SendTopicManager::reconcile() {
         runner_.stopWait();
         return beginSending();
     }
-    QAVNetworkUtil::sharedInstance()->zarvWoDeFatieStart(
+    env().network()->zarvWoDeFatieStart(
         0, 10,
         guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
             if (code == 1000) return;
@@ -460,14 +460,14 @@ void SendTopicManager::coverStep() {
                   }
                   self.upload(bytes, "png", true, [&self, batchid](int64_t mid) {
                       self.storeMid([batchid, mid] {
-                          auto* db = SendQueueDatabase::sharedInstance()->db();
+                          auto* db = env().store<SendQueueDatabase>()->db();
                           return db && db->execute(kEditHead, {mid, batchid});
                       }, [&self, mid] {
                           self.coverResult_ = mid;
                           const QueuedTopic queued(self.batch_->row);
                           queued.setHeadImgMID(mid);
                           const std::string tags = queued.headTags();
-                          if (!tags.empty()) QAVNetworkUtil::sharedInstance()->uploadeditPicTagForMID(mid, tags, nullptr, nullptr);
+                          if (!tags.empty()) env().network()->uploadeditPicTagForMID(mid, tags, nullptr, nullptr);
                           self.progressed();
                           self.blocksStep();
                       });
@@ -492,7 +492,7 @@ SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t 
                                                        std::function<void()> then) {
     return [this, batchid, location, sql, then = std::move(then)](int64_t mid) {
         storeMid([batchid, location, sql, mid] {
-            auto* db = SendQueueDatabase::sharedInstance()->db();
+            auto* db = env().store<SendQueueDatabase>()->db();
             return db && db->execute(sql, {mid, batchid, location});
         }, [this, mid, then] {
             QueuedTopicBlock(batch_->blocks[blockIndex_]).setMid(mid);
@@ -592,7 +592,7 @@ void SendTopicManager::videoCoverStep() {
         }
         self.upload(bytes, "png", false, [&self, batchid, location](int64_t mid) {
             self.storeMid([batchid, location, mid] {
-                auto* db = SendQueueDatabase::sharedInstance()->db();
+                auto* db = env().store<SendQueueDatabase>()->db();
                 return db && db->execute(kEditCoverMid, {mid, batchid, location});
             }, [&self, mid] {
                 QueuedTopicBlock(self.batch_->blocks[self.blockIndex_]).setCoverMid(mid);
@@ -607,7 +607,7 @@ void SendTopicManager::publishStep() {
     const int64_t batchid = QueuedTopic(batch_->row).batchId();
     databaseMessageQueue().async(
         [batchid] {
-            auto* db = SendQueueDatabase::sharedInstance()->db();
+            auto* db = env().store<SendQueueDatabase>()->db();
             return db && db->execute(kSendTopicManagerMark, {kSendTopicManagerMarkedForPublish, batchid}) && db->changes() == 1;
         },
         guarded([](SendTopicManager& self, bool marked) {
@@ -624,7 +624,7 @@ void SendTopicManager::publishStep() {
                 me.publishAnswered(false);
             });
             self.armWait(Failure::Publish);
-            auto api = QAVNetworkUtil::sharedInstance();
+            auto api = env().network();
             if (row.isCampaignEntry()) {
                 api->actJoinActid(row.commId(), self.coverResult_, 0, 0, row.title(), answered, refused);
             } else {
@@ -640,7 +640,7 @@ void SendTopicManager::publishAnswered(bool published) {
     const int64_t batchid = QueuedTopic(batch_->row).batchId();
     databaseMessageQueue().async(
         [batchid] {
-            auto* db = SendQueueDatabase::sharedInstance()->db();
+            auto* db = env().store<SendQueueDatabase>()->db();
             if (db) db->execute(kSendTopicManagerMark, {kAnswered, batchid});
         },
         guarded([published](SendTopicManager& self) { self.finishBatch(published, false); }));
@@ -661,7 +661,7 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
                                            : row.isCampaignEntry() ? "晒Zarv活动发送成功" : "帖子发送成功";
                 showNotice(text, ui::StatusBarNotice::kDefaultDuration);
             }
-            fnd::NotificationCenter::defaultCenter().post(kSendTopicSuccessNotification);
+            env().notifications().post(kSendTopicSuccessNotification);
             self.endPass(kNextBatchSeconds);
         }));
 }
@@ -675,7 +675,7 @@ void SendTopicManager::failedPass(Failure failure) {
     } else {
         ui::StatusBarNotice::dismissCurrent();
     }
-    fnd::NotificationCenter::defaultCenter().post(kSendTopicSuccessNotification);
+    env().notifications().post(kSendTopicSuccessNotification);
     endPass(counted.restartSeconds);
 }
 

@@ -1,5 +1,6 @@
 #include "Publish/SendTopicVideoCell.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -40,7 +41,7 @@ std::shared_ptr<SendTopicVideoCell> SendTopicVideoCell::create() {
 }
 
 void SendTopicVideoCell::startObserving() {
-    endObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    endObserver_ = env().notifications().addObserver(
         media::AVPlayer::kDidPlayToEndTimeNotification,
         fnd::bindWeak(this, [](SendTopicVideoCell& self, const fnd::Notification&) { self.playbackFinished(); }));
 }

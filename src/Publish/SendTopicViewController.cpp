@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Core/DraftTopic.h"
 #include "Core/Post.h"
@@ -264,7 +265,7 @@ void SendTopicViewController::setupEditTopic() {
     layoutHead();
     if (editHeadMID_ == 0) editHeadMID_ = -1;
     if (const std::string title = post.title(); !title.empty()) showTitle(true, title);
-    QAVNetworkUtil::sharedInstance()->topicAllArticleTid(
+    env().network()->topicAllArticleTid(
         post.id(),
         fnd::bindWeak(this, [](SendTopicViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             if (!data.isArray()) return;
@@ -617,7 +618,7 @@ void SendTopicViewController::btnRight() {
     const std::string articleStr = articles_->idList();
     const bool needDraft = !editTopicMessage_.isDictionary() && !draftTopicMessage_;
     if (draftTopicMessage_) draftFileMove();
-    const bool queued = SendTopicManager::sharedInstance()->addSendTopicTid(
+    const bool queued = env().store<SendTopicManager>()->addSendTopicTid(
         tid_, tabid_, sendType_, titleLab_->text(), headImage_, headTagStr_, editHeadMID_, articleStr, model_.blocks(),
         themeId_, needDraft);
     if (!queued) {
@@ -668,7 +669,7 @@ std::string SendTopicViewController::videoAddress(const std::string& url) {
 
 void SendTopicViewController::createVideoPlayer(SendTopicVideoCell& cell, const fnd::Value& video) {
     // Every row shows its cover again and the current video stops.
-    fnd::NotificationCenter::defaultCenter().post(media::AVPlayer::kDidPlayToEndTimeNotification);
+    env().notifications().post(media::AVPlayer::kDidPlayToEndTimeNotification);
     const std::string address = videoAddress(Video(video).url());
     if (address.empty()) return;
     videoPlayer_ = media::AVPlayer::playerWithPlayerItem(media::AVPlayerItem::playerItemWithURL(address));

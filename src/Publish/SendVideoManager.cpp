@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "Core/AppEnvironment.h"
 #include "Core/HUDMark.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVLoginUtil.h"
@@ -21,7 +22,6 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/SqliteDatabase.h"
 #include "foundation/Timer.h"
 #include "services/AssetsLibrary.h"
@@ -53,7 +53,7 @@ constexpr int64_t kSendVideoManagerMarkedForPublish = 1;
 bool sendVideoManagerIsTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
 
 bool execute(const char* sql, const std::vector<fnd::Value>& values) {
-    auto* db = SendQueueDatabase::sharedInstance()->db();
+    auto* db = env().store<SendQueueDatabase>()->db();
     return db && db->execute(sql, values);
 }
 
@@ -73,14 +73,14 @@ bool forgetBatch(int64_t batchid, const fs::path& file) {
 }  // namespace
 
 std::shared_ptr<SendVideoManager> SendVideoManager::sharedInstance() {
-    return fnd::ProcessSingleton<SendVideoManager>::get();
+    return AppEnvironment::current().store<SendVideoManager>();
 }
 
 std::filesystem::path SendVideoManager::dbFilePath() { return SendQueueDatabase::dbFilePath(); }
 
 std::filesystem::path SendVideoManager::filePaths() { return SendQueueDatabase::filePaths(); }
 
-fnd::SerialQueue& SendVideoManager::databaseMessageQueue() { return SendQueueDatabase::sharedInstance()->queue(); }
+fnd::SerialQueue& SendVideoManager::databaseMessageQueue() { return env().store<SendQueueDatabase>()->queue(); }
 
 bool SendVideoManager::addSendVideoPath(const std::string& videoPath, const std::string& content, int64_t commId,
                                         const ui::ImagePtr& coverTime, int64_t isActId, const std::string& articleStr) {
@@ -88,7 +88,7 @@ bool SendVideoManager::addSendVideoPath(const std::string& videoPath, const std:
     const int64_t uid = QAVLoginUtil::selfUid();
     std::string cover;
     if (coverTime && !coverTime->empty()) cover = coverTime->jpegData(0.9);
-    const bool ok = SendQueueDatabase::sharedInstance()->storeBatch(
+    const bool ok = env().store<SendQueueDatabase>()->storeBatch(
         now, cover,
         [&](fnd::SqliteDatabase& db, int64_t id) {
             return db.execute(kInsert, {id, fnd::Value::null(), "", fnd::Value::null(), fnd::Value::null(), videoPath,
@@ -156,7 +156,7 @@ void SendVideoManager::startPass() {
     const int64_t uid = QAVLoginUtil::selfUid();
     databaseMessageQueue().async(
         [uid, skipped]() -> std::optional<Batch> {
-            auto* db = SendQueueDatabase::sharedInstance()->db();
+            auto* db = env().store<SendQueueDatabase>()->db();
             if (!db || !db->tableExists(SendQueueDatabase::kWaitSendVideoTable)) return std::nullopt;
             for (const auto& row : db->query(kSendVideoManagerBatchesOfUser, {uid})) {
                 const QueuedVideo queued(row);
@@ -294,7 +294,7 @@ void SendVideoManager::publishStep() {
     const int64_t batchid = QueuedVideo(batch_->row).batchId();
     databaseMessageQueue().async(
         [batchid] {
-            auto* db = SendQueueDatabase::sharedInstance()->db();
+            auto* db = env().store<SendQueueDatabase>()->db();
             return db && db->execute(kSendVideoManagerMark, {kSendVideoManagerMarkedForPublish, batchid}) && db->changes() == 1;
         },
         guarded([](SendVideoManager& self, bool marked) {
@@ -319,7 +319,7 @@ void SendVideoManager::reconcile() {
     armWait();
     const int64_t actid = row.campaignId();
     if (actid >= 1) {
-        QAVNetworkUtil::sharedInstance()->actHomeActid(
+        env().network()->actHomeActid(
             actid, 0, 10,
             guarded([found](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value& data) {
                 if (code == 1000) return;  // the cached page; the server's answer follows
@@ -329,7 +329,7 @@ void SendVideoManager::reconcile() {
             failed);
         return;
     }
-    QAVNetworkUtil::sharedInstance()->zarvWoDeFatieStart(
+    env().network()->zarvWoDeFatieStart(
         0, 10,
         guarded([found, row](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value& data) {
             if (code == 1000) return;
@@ -361,7 +361,7 @@ void SendVideoManager::publish() {
         self.finishBatch(false, campaign ? "晒Zarv贴发布失败 ***** " : "视频贴发布失败 ***** ");
     });
     armWait();
-    auto api = QAVNetworkUtil::sharedInstance();
+    auto api = env().network();
     const int64_t commId = row.commId();
     if (!campaign)
         api->sendVideoId(row.videoId(), row.coverMid(), commId, row.content(), row.articleStr(), success, failed);
@@ -417,7 +417,7 @@ void SendVideoManager::endPass(double restartSeconds) {
 }
 
 void SendVideoManager::uploadTopicSendOver(const std::string& text) {
-    fnd::NotificationCenter::defaultCenter().post(kSendVideoSuccessNotification);
+    env().notifications().post(kSendVideoSuccessNotification);
     ui::StatusBarNotice::show(text, ui::StatusBarNotice::Style::Success, 2);
     if (text != kFailedText) return;
     auto window = ui::Application::shared().keyWindow();

@@ -1,5 +1,6 @@
 #include "Publish/TabListSelectViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -45,7 +46,7 @@ void TabListSelectViewController::setupTableView(QAVTableView& table) {
 }
 
 void TabListSelectViewController::requestPage(int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->getTabListSuccess(std::move(success), std::move(failed));
+    env().network()->getTabListSuccess(std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> TabListSelectViewController::cellForRow(ui::TableView&, ui::IndexPath indexPath) {

@@ -1,5 +1,6 @@
 #include "Publish/TagScreeningViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -93,7 +94,7 @@ void TagScreeningViewController::buildHead() {
 std::string TagScreeningViewController::searchText() const { return mySearch_ ? mySearch_->text() : inputText_; }
 
 void TagScreeningViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = QAVNetworkUtil::sharedInstance();
+    auto net = env().network();
     if (screeningType_ == kScreeningTags)
         net->tagOfficialNname(searchText(), start, std::move(success), std::move(failed));
     else
@@ -187,7 +188,7 @@ void TagScreeningViewController::chooseTopRow() {
 
 void TagScreeningViewController::addArticle(const std::string& name) {
     insertProgressViewForText("增在增加物品");
-    QAVNetworkUtil::sharedInstance()->articleAddArticleName(
+    env().network()->articleAddArticleName(
         name,
         fnd::bindWeak(this, [](TagScreeningViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.editProgressViewForText(stringValueForKey(data, "c"), kProgressSuccess);

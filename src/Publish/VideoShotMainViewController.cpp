@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/AuthorityCheckUtils.h"
 #include "Category/SafeAccess.h"
@@ -88,7 +89,7 @@ void VideoShotMainViewController::viewDidLoad() {
                                                      }),
                                                      fnd::bindWeak(this, [](VideoShotMainViewController& self) { self.authority_ = false; }));
 
-    QAVNetworkUtil::sharedInstance()->getVideoTipSuccess(
+    env().network()->getVideoTipSuccess(
         fnd::bindWeak(this, [](VideoShotMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.tipArray_ = data;
         }),

@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "Category/TimeStamp.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/Log.h"
 #include "foundation/ProcessMemory.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SerialQueue.h"
 #include "media/VideoAsset.h"
@@ -39,7 +39,7 @@ struct VideoUtilsState {
     std::shared_ptr<const media::Bitmap> watermark;
 };
 
-std::shared_ptr<VideoUtilsState> videoUtilsState() { return fnd::ProcessSingleton<VideoUtilsState>::get(); }
+std::shared_ptr<VideoUtilsState> videoUtilsState() { return AppEnvironment::current().store<VideoUtilsState>(); }
 
 // The mark as plain pixels for the worker threads; read from the bundle once.
 std::shared_ptr<const media::Bitmap> watermark() {
@@ -228,7 +228,7 @@ void VideoUtils::cutAlbumVideoURL(const Path& url, double maxTime, URLBlock comp
 }
 
 void VideoUtils::saveVideoToAlbumURL(const Path& url, bool deleteSource, AlbumBlock completion) {
-    PhotokitController::sharedInstance()->willSaveSoure(
+    env().store<PhotokitController>()->willSaveSoure(
         PhotokitController::SaveSource(url), 2, std::string(),
         [url, deleteSource, completion = std::move(completion)](const std::vector<PHAsset>& saved) {
             if (deleteSource) videoUtilsRemoveFile(url);

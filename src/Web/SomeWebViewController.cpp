@@ -176,7 +176,7 @@ void SomeWebViewController::viewDidLoad() {
             bar->headBtnRight()->titleLabel()->setFont(ui::Font::systemFont(13));
             bar->headBtnRight()->setTitleColor(Palette::nearBlack);
         }
-        QAVNetworkUtil::sharedInstance()->getByProductID(
+        env().network()->getByProductID(
             commodityID_,
             fnd::bindWeak(this, [](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.articleId_ = longlongForKey(safeObjectForKey(data, "article"), "id");
@@ -290,7 +290,7 @@ void SomeWebViewController::btnRight() {
     }
     if (commodityID_ < 1 || attentionInFlight_) return;
     attentionInFlight_ = true;
-    QAVNetworkUtil::sharedInstance()->attentionArticleid(
+    env().network()->attentionArticleid(
         articleId_, isAttention_ ? 2 : 1, 0,
         fnd::bindWeak(this, [](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.attentionInFlight_ = false;
@@ -336,7 +336,7 @@ std::shared_ptr<QAVSheetView> SomeWebViewController::makeShareSheet(const fnd::V
 void SomeWebViewController::shareTo(int64_t snsType, const fnd::Value& share) {
     const ui::ImagePtr thumb = willShareIV_ ? willShareIV_->image() : nullptr;
     const SharePayload payload(share);
-    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, payload.title(), payload.description(), payload.url(), thumb,
+    env().sns()->shareWebPage(snsType, payload.title(), payload.description(), payload.url(), thumb,
                                                payload.function());
 }
 
@@ -378,7 +378,7 @@ void SomeWebViewController::payBridge(const fnd::Value& request) {
     }
     insertProgressViewForText("正在获取商品信息");
     const int64_t uid = AppEnvironment::current().selfUid();
-    QAVNetworkUtil::sharedInstance()->getProductWithID(
+    env().network()->getProductWithID(
         productId, uid,
         fnd::bindWeak(this, [type, num](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value& goods) {
             self.removeProgressViewForAfterDelay(1, fnd::bindWeak(&self, [type, num, goods](SomeWebViewController& page) {

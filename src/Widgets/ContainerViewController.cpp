@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/AppEnvironment.h"
 #include "Widgets/ViewOptions.h"
 #include "Widgets/ViewWillShow.h"
 #include "foundation/NotificationCenter.h"
@@ -65,7 +66,7 @@ void ContainerViewController::setViewControllers(const std::vector<std::shared_p
 }
 
 void ContainerViewController::postPage(int64_t page) {
-    fnd::NotificationCenter::defaultCenter().post(kScrollViewDidEnd, {}, fnd::Value::dict({{"page", std::to_string(page)}}));
+    env().notifications().post(kScrollViewDidEnd, {}, fnd::Value::dict({{"page", std::to_string(page)}}));
 }
 
 int64_t ContainerViewController::pageOfOffset(const ui::ScrollView& sv) const {

@@ -1,5 +1,6 @@
 #include "Widgets/FansMessageCell.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/User.h"
 #include "Core/QAVNetworkUtil.h"
@@ -39,7 +40,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
         {.show = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, OptimisticToggle::Change) { self.setupCare(on ? 1 : 0); }),
          .send = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
              const User record(self.userDic_);  // shared with the list
-             QAVNetworkUtil::sharedInstance()->careTouid(
+             env().network()->careTouid(
                  record.uid(), on ? 1 : 0,
                  [record, on, done](int64_t code, const std::string& message, const fnd::Value& data) {
                      record.setCare(on);  // the list's record follows, whatever the cell shows now

@@ -1,5 +1,6 @@
 #include "Widgets/KeyboardLift.h"
 
+#include "Core/AppEnvironment.h"
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
@@ -9,7 +10,7 @@ namespace zarv {
 
 KeyboardLift::KeyboardLift(std::weak_ptr<ui::View> panel, double top, double height)
     : panel_(std::move(panel)), top_(top), height_(height) {
-    auto& center = fnd::NotificationCenter::defaultCenter();
+    auto& center = env().notifications();
     // The tokens live in this object, so the callbacks only run while `this` does.
     showing_ = center.addObserver(ui::Keyboard::kWillShowNotification,
                                   [this](const fnd::Notification& notification) { keyboardWillShow(notification); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "Core/AuthorityCheckUtils.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -272,7 +273,7 @@ void PhotoSelectViewController::showCameraViewController() {
     AuthorityCheckUtils::cameraAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
     if (!allowed || !media::CaptureDevice::hasCamera()) return;
     auto self = fnd::weakSelfAs<PhotoSelectViewController>(this);
-    PhotokitController::sharedInstance()->getPHAssetByCameraFromViewController(
+    env().store<PhotokitController>()->getPHAssetByCameraFromViewController(
         self,
         fnd::bindWeak(this, [](PhotoSelectViewController& page, const std::vector<PHAsset>& saved) {
             // Handed back in both modes; it does not join the selection.

@@ -4,10 +4,10 @@
 
 #include "Category/ImageExtension.h"
 
+#include "Core/AppEnvironment.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessSingleton.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/ViewController.h"
@@ -17,7 +17,7 @@ namespace zarv {
 using svc::PhotoLibrary;
 
 std::shared_ptr<PhotokitController> PhotokitController::sharedInstance() {
-    return fnd::ProcessSingleton<PhotokitController>::get();
+    return AppEnvironment::current().store<PhotokitController>();
 }
 
 PhotokitController::PhotokitController() {

@@ -50,7 +50,7 @@ PostActions::PostActions(const std::weak_ptr<QAVBaseViewController>& page, const
     // answer comes back through the toggle's tickets, which do nothing once it is gone.
     like_.setHooks({.show = [this](bool on, OptimisticToggle::Change why) { showLike(on, why); },
                     .send = [this](bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                        QAVNetworkUtil::sharedInstance()->attentionTid(topicId_, on ? 1 : 2, std::move(done), std::move(failed));
+                        env().network()->attentionTid(topicId_, on ? 1 : 2, std::move(done), std::move(failed));
                     },
                     .confirmed = [this](bool on, const fnd::Value&) { liked(on); }});
 }
@@ -197,7 +197,7 @@ void PostActions::favourite() {
     if (collecting_) return;
     collecting_ = true;
     const bool was = collectType_ != 0;
-    QAVNetworkUtil::sharedInstance()->topicCollectTid(
+    env().network()->topicCollectTid(
         topicId_, was ? 2 : 1,
         fnd::bindWeak(this,
                       [was](PostActions& self, int64_t, const std::string&, const fnd::Value&) {
@@ -217,7 +217,7 @@ void PostActions::report() {
         fnd::bindWeak(this,
                       [](PostActions& self, const std::string& text) {
                           if (text.empty()) return;
-                          QAVNetworkUtil::sharedInstance()->topicReportTid(
+                          env().network()->topicReportTid(
                               self.topicId_, text,
                               [page = self.page_](int64_t, const std::string&, const fnd::Value&) {
                                   if (auto shown = page.lock()) shown->showProgressViewWithText("举报成功", kProgressSuccess);
@@ -241,11 +241,11 @@ void PostActions::confirmDelete() {
 
 void PostActions::deleteTopic() {
     const int64_t tid = topicId_;
-    QAVNetworkUtil::sharedInstance()->topicDelTid(
+    env().network()->topicDelTid(
         tid,
         [tid, weakPage = page_](int64_t, const std::string&, const fnd::Value&) {
             // The lists that show the post drop it, whether or not the post's page is still there.
-            fnd::NotificationCenter::defaultCenter().post(kDelTopicSuccessNotification, {}, fnd::Value::dict({{"Tid", tid}}));
+            env().notifications().post(kDelTopicSuccessNotification, {}, fnd::Value::dict({{"Tid", tid}}));
             auto page = weakPage.lock();
             if (!page) return;
             page->editProgressViewForText("帖子删除成功", kProgressSuccess);
@@ -282,7 +282,7 @@ std::shared_ptr<ui::View> PostActions::addShareStrip(HeadNavigationView& bar) {
 }
 
 void PostActions::shareTo(int64_t code) {
-    QAVSNSUtil::sharedInstance()->shareWebPage(code, titleStr_, "", shareURL_, sharePicture_ ? sharePicture_() : nullptr,
+    env().sns()->shareWebPage(code, titleStr_, "", shareURL_, sharePicture_ ? sharePicture_() : nullptr,
                                                options_.shareFunctionPrefix + std::to_string(topicId_));
 }
 

@@ -94,7 +94,7 @@ void PostReplies::sendReplyDic(const fnd::Value& record, const std::string& cont
     if (source_.send)
         source_.send(pid, content, std::move(sent), std::move(failed));
     else
-        QAVNetworkUtil::sharedInstance()->topicReplyAddTid(topicId_, pid, content, std::move(sent), std::move(failed));
+        env().network()->topicReplyAddTid(topicId_, pid, content, std::move(sent), std::move(failed));
 }
 
 void PostReplies::reloadRow(size_t row) {
@@ -136,7 +136,7 @@ void PostReplies::tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) {
     if (source_.more)
         source_.more(static_cast<int64_t>(n), std::move(arrived), std::move(failed));
     else
-        QAVNetworkUtil::sharedInstance()->topicReplyListTid(topicId_, static_cast<int64_t>(n), std::move(arrived),
+        env().network()->topicReplyListTid(topicId_, static_cast<int64_t>(n), std::move(arrived),
                                                             std::move(failed));
 }
 

@@ -1,5 +1,6 @@
 #include "Widgets/StoreCareToggle.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 
 namespace zarv {
@@ -12,7 +13,7 @@ std::shared_ptr<StoreCareToggle> StoreCareToggle::create(Show show) {
 StoreCareToggle::StoreCareToggle(Show show)
     : care_({.show = [show = std::move(show)](bool on, OptimisticToggle::Change) { if (show) show(on ? 1 : 0); },
              .send = [this](bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                 QAVNetworkUtil::sharedInstance()->closeStoreStoreid(storeId_, on ? 1 : 0, std::move(done), std::move(failed));
+                 env().network()->closeStoreStoreid(storeId_, on ? 1 : 0, std::move(done), std::move(failed));
              }}) {}
 
 void StoreCareToggle::reset(int64_t storeId, int32_t isCare) {

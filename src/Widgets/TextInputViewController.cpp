@@ -1,6 +1,7 @@
 #include "Widgets/TextInputViewController.h"
 
 #include "Category/ColorHex.h"
+#include "Core/AppEnvironment.h"
 #include "Widgets/ShowConfirm.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
@@ -66,7 +67,7 @@ void TextInputViewController::viewDidDisappear(bool animated) {
 
 void TextInputViewController::observeKeyboard() {
     if (keyboardObserver_.isActive()) return;
-    keyboardObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    keyboardObserver_ = env().notifications().addObserver(
         ui::Keyboard::kWillShowNotification,
         fnd::bindWeak(this, &TextInputViewController::textInputViewControllerKeyboardWillShow));
 }

@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
+#include "Core/AppEnvironment.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/PictureHeight.h"
 #include "Widgets/ScreenWideCell.h"
@@ -35,7 +36,7 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
     content->insertSubview(cell->moviePlayer_->view(), 0);
     cell->myImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TieZiVideoCell& self, ui::GestureRecognizer&) { self.videoWillPlay(); })));
-    cell->finishObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    cell->finishObserver_ = env().notifications().addObserver(
         media::MoviePlayer::kPlaybackDidFinishNotification, fnd::bindWeak(cell.get(), &TieZiVideoCell::playbackDidFinish));
     return cell;
 }

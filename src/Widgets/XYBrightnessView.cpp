@@ -5,13 +5,13 @@
 #include <mutex>
 
 #include "Category/ColorHex.h"
+#include "Core/AppEnvironment.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -32,7 +32,7 @@ std::shared_ptr<XYBrightnessView> XYBrightnessView::sharedBrightnesView() {
         std::shared_ptr<XYBrightnessView> view;
         ~Panel() { view->removeFromSuperview(); }
     };
-    auto panel = fnd::ProcessSingleton<Panel>::get([] {
+    auto panel = AppEnvironment::current().store<Panel>([] {
         auto made = std::make_shared<Panel>();
         made->view = std::make_shared<XYBrightnessView>();
         made->view->setup();
@@ -68,7 +68,7 @@ void XYBrightnessView::setup() {
     }
     updateLongView(ui::Screen::main().brightness());
 
-    orientationObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    orientationObserver_ = env().notifications().addObserver(
         fnd::Device::kOrientationDidChangeNotification,
         fnd::bindWeak(this, [](XYBrightnessView& self, const fnd::Notification&) { self.updateLayer(); }));
     brightnessObserver_ = ui::Screen::main().addBrightnessObserver(fnd::bindWeak(this, [](XYBrightnessView& self, double value) {

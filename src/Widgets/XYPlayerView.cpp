@@ -116,7 +116,7 @@ void XYPlayerView::setVideoURL(const std::string& url) {
 }
 
 void XYPlayerView::observeEndAndActivity() {
-    auto& centre = fnd::NotificationCenter::defaultCenter();
+    auto& centre = env().notifications();
     endObserver_ = centre.addObserver(media::AVPlayer::kDidPlayToEndTimeNotification,
                                       fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) { self.moviePlayDidEnd(); }),
                                       playerItem_.get());
@@ -146,7 +146,7 @@ void XYPlayerView::wireControls() {
 
 void XYPlayerView::followDeviceAndTouches() {
     // The device's rotation.
-    auto& centre = fnd::NotificationCenter::defaultCenter();
+    auto& centre = env().notifications();
     fnd::Device::beginGeneratingDeviceOrientationNotifications();
     orientationObserver_ = centre.addObserver(fnd::Device::kOrientationDidChangeNotification,
                                               fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) {

@@ -1,5 +1,6 @@
 #include "Widgets/XYTextView.h"
 
+#include "Core/AppEnvironment.h"
 #include "Widgets/TextViewHint.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
@@ -17,7 +18,7 @@ XYTextView::XYTextView(ui::Rect frame) : TextView(frame) {}
 void XYTextView::awakeFromNib() {
     if (placeHolder_) return;
     placeHolder_ = addTextViewHint(*this, "输入10-200字的文字评价", ui::Color::gray());
-    textObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+    textObserver_ = env().notifications().addObserver(
         kTextDidChangeNotification, fnd::bindWeak(this, [](XYTextView& self, const fnd::Notification&) { self.textChanged(); }),
         static_cast<ui::View*>(this));
 }

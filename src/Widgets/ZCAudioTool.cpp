@@ -1,9 +1,9 @@
 #include "Widgets/ZCAudioTool.h"
 
+#include "Core/AppEnvironment.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
 #include "media/AudioPlayer.h"
 #include "media/SystemSoundService.h"
 #include "ui/Application.h"
@@ -29,7 +29,7 @@ std::shared_ptr<ZCAudioTool>& instanceSlot() {
     struct Holder {
         std::shared_ptr<ZCAudioTool> tool;
     };
-    return fnd::ProcessSingleton<Holder>::get()->tool;
+    return AppEnvironment::current().store<Holder>()->tool;
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::shared_ptr<ZCAudioTool> ZCAudioTool::sharedZCAudioTool() {
 
 std::shared_ptr<ZCAudioTool> ZCAudioTool::init() {
     if (!memoryWarning_.isActive())
-        memoryWarning_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        memoryWarning_ = env().notifications().addObserver(
             ui::Application::kDidReceiveMemoryWarningNotification,
             fnd::bindWeak(this, [](ZCAudioTool& self, const fnd::Notification&) { self.receiveMemoryWarning(); }));
     return shared_from_this();

@@ -7,6 +7,9 @@
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/ServerAPIClient.h"
+#include "Profile/FansViewController.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
 #include "SimDriver.h"
 #include "SimScript.h"
 
@@ -100,6 +103,59 @@ TEST_F(AppEnvironmentTest, ASwappedEnvironmentMakesItsOwnMembers) {
     EXPECT_EQ(old->existing<QAVNetworkUtil>(), before);
     AppEnvironment::replace(old);
     EXPECT_EQ(QAVNetworkUtil::sharedInstance(), before);
+}
+
+// An environment pushed on top is current until it is popped; the one below comes back as it was,
+// and the popped one keeps what it made.
+TEST_F(AppEnvironmentTest, APushedEnvironmentIsCurrentUntilPopped) {
+    auto below = AppEnvironment::top();
+    auto belowFacade = QAVNetworkUtil::sharedInstance();
+    auto pushed = std::make_shared<AppEnvironment>();
+    AppEnvironment::push(pushed);
+    ASSERT_EQ(&AppEnvironment::current(), pushed.get());
+    auto pushedFacade = QAVNetworkUtil::sharedInstance();
+    EXPECT_NE(pushedFacade, belowFacade);
+    EXPECT_EQ(pushed->existing<QAVNetworkUtil>(), pushedFacade);
+
+    EXPECT_EQ(AppEnvironment::pop(), pushed);
+    EXPECT_EQ(AppEnvironment::top(), below);
+    EXPECT_EQ(QAVNetworkUtil::sharedInstance(), belowFacade);
+    EXPECT_EQ(pushed->existing<QAVNetworkUtil>(), pushedFacade);
+}
+
+// A page made in an environment of the test's own (a facade sending to a second server, its own
+// notification centre) reaches only that environment, also after it was popped: nothing of the
+// process's environment is made, and the server the bundle points at hears nothing.
+TEST_F(AppEnvironmentTest, APageReachesOnlyTheEnvironmentItWasMadeIn) {
+    auto recordingEnv = std::make_shared<AppEnvironment>();
+    recordingEnv->setNetwork(std::make_shared<QAVNetworkUtil>(ServerAPIClient::clientWithBaseURL(recording.baseUrl())));
+    recordingEnv->setNotifications(fnd::NotificationCenter::create());
+    auto processEnv = AppEnvironment::top();
+    const auto processFacade = processEnv->existing<QAVNetworkUtil>();
+    const auto asked = [&] {
+        size_t n = 0;
+        for (const auto& r : recording.requests()) n += r.path == "care/fans.json";
+        return n;
+    };
+
+    AppEnvironment::push(recordingEnv);
+    auto fans = std::make_shared<FansViewController>();
+    fans->setListType(0);
+    fans->setListUID(7);
+    auto nav = showInNavigation(fans);
+    runUntil([&] { return asked() > 0; });
+    ASSERT_EQ(AppEnvironment::pop(), recordingEnv);
+
+    // Pulled to refresh after the pop: the list asks its own environment's facade again.
+    const size_t before = asked();
+    fans->headerRereshing();
+    runUntil([&] { return asked() > before; });
+
+    EXPECT_EQ(apiPathsOf(server), std::set<std::string>{}) << "the page reached the process's facade";
+    EXPECT_EQ(processEnv->existing<QAVNetworkUtil>(), processFacade);
+    EXPECT_EQ(&fans->env(), recordingEnv.get());
+    nav.reset();
+    fans.reset();
 }
 
 }  // namespace

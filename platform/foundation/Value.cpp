@@ -1,5 +1,6 @@
 #include "foundation/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,8 @@ namespace {
 const std::string kEmptyString;
 const ValueArray kEmptyArray;
 const ValueDictionary kEmptyDictionary;
+
+}  // namespace
 
 // Reads JSON text straight into Values: containers are filled in place, texts without escapes are
 // copied in one piece, numbers are read without a copy of their digits.
@@ -120,12 +123,13 @@ private:
     bool object(Value& out) {
         if (!enter()) return false;
         out = Value::dictionary();
-        ValueDictionary& entries = out.mutableEntries();
+        auto& entries = out.mutableEntries().entries_;
         if (p_ != end_ && *p_ == '}') {
             ++p_;
             --depth_;
             return true;
         }
+        bool inOrder = true;
         while (true) {
             skipSpace();
             if (p_ == end_ || *p_ != '"') return fail("object lacks a key");
@@ -135,10 +139,10 @@ private:
             skipSpace();
             if (p_ == end_ || *p_ != ':') return fail("object lacks a colon after a key");
             ++p_;
-            Value item;
-            if (!value(item)) return false;
-            // Keys mostly come in order (servers write them sorted): placed at the end without a search.
-            entries.insert_or_assign(entries.end(), std::move(key), std::move(item));
+            // Keys mostly come in order (servers write them sorted): each is placed at the end, and
+            // the entries are sorted once at the close only when some key came out of order.
+            if (inOrder && !entries.empty() && !(std::string_view(entries.back().first) < key)) inOrder = false;
+            if (!value(entries.emplace_back(std::move(key), Value()).second)) return false;
             skipSpace();
             if (p_ == end_) return fail("ends inside an object");
             if (*p_ == ',') {
@@ -148,8 +152,22 @@ private:
             if (*p_ != '}') return fail("object lacks a comma or a closing brace");
             ++p_;
             --depth_;
+            if (!inOrder) sortKeepingTheLast(entries);
             return true;
         }
+    }
+
+    // Sorts entries by key; of a key given twice, the later entry stays.
+    static void sortKeepingTheLast(std::vector<ValueDictionary::value_type>& entries) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto& a, const auto& b) { return std::string_view(a.first) < std::string_view(b.first); });
+        size_t kept = 0;
+        for (size_t k = 0; k < entries.size(); ++k) {
+            if (kept > 0 && entries[kept - 1].first == entries[k].first) entries[kept - 1] = std::move(entries[k]);
+            else if (kept != k) entries[kept++] = std::move(entries[k]);
+            else ++kept;
+        }
+        entries.erase(entries.begin() + static_cast<ptrdiff_t>(kept), entries.end());
     }
 
     // One well-formed UTF-8 sequence of two to four bytes at p_ (its lead byte at least 0x80).
@@ -349,6 +367,8 @@ private:
     }
 };
 
+namespace {
+
 nlohmann::json toNlohmann(const Value& v) {
     switch (v.type()) {
     case Value::Type::Nil:
@@ -381,6 +401,30 @@ nlohmann::json toNlohmann(const Value& v) {
 }
 
 }  // namespace
+
+ValueDictionary::const_iterator ValueDictionary::find(std::string_view key) const {
+    auto it = const_cast<ValueDictionary*>(this)->lowerBound(key);
+    if (it != entries_.end() && it->first == key) return it;
+    return entries_.end();
+}
+
+std::vector<ValueDictionary::value_type>::iterator ValueDictionary::lowerBound(std::string_view key) {
+    // Keys mostly come in order: an entry past the last one needs no search.
+    if (entries_.empty() || std::string_view(entries_.back().first) < key) return entries_.end();
+    return std::lower_bound(entries_.begin(), entries_.end(), key,
+                            [](const value_type& entry, std::string_view k) { return std::string_view(entry.first) < k; });
+}
+
+void ValueDictionary::insert(std::string_view key, const Value& v) {
+    auto it = lowerBound(key);
+    if (it == entries_.end() || it->first != key) entries_.emplace(it, std::string(key), v);
+}
+
+void ValueDictionary::insert_or_assign(std::string key, Value v) {
+    auto it = lowerBound(key);
+    if (it != entries_.end() && it->first == key) it->second = std::move(v);
+    else entries_.emplace(it, std::move(key), std::move(v));
+}
 
 const Value& nilValue() {
     static const Value nil;
@@ -572,7 +616,7 @@ Value Value::deepCopy() const {
     }
     if (isDictionary()) {
         Value v = dictionary();
-        for (const auto& [k, item] : entries()) v.mutableEntries().emplace(k, item.deepCopy());
+        for (const auto& [k, item] : entries()) v.mutableEntries().insert_or_assign(k, item.deepCopy());
         return v;
     }
     return *this;

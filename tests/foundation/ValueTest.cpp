@@ -88,6 +88,22 @@ TEST(ValueTest, ContainersAreSharedBetweenHolders) {
     EXPECT_EQ(deep, Value::fromJSON(R"({"list":[1,2,3,4,5],"total":9})"));
 }
 
+TEST(ValueTest, DictionaryKeepsOneEntryPerKeyInKeyOrder) {
+    Value d = Value::dict({{"m", 1}, {"b", 2}, {"m", 3}});  // a key given twice: the first counts
+    EXPECT_EQ(d.get("m").intValue(), 1);
+    for (const char* key : {"z", "ab", "a", "中", ""}) d.set(key, key);
+    d.set("b", 6);
+    d.erase("m");
+    d.erase("missing");
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"", "a", "ab", "b", "z", "中"}));
+    EXPECT_EQ(d.get("b").intValue(), 6);
+    EXPECT_TRUE(d.get("m").isNil());
+    EXPECT_FALSE(d.contains("m"));
+    EXPECT_TRUE(d.contains(""));
+    EXPECT_EQ(d, Value::fromJSON(R"({"中":"中","z":"z","b":6,"ab":"ab","a":"a","":""})"));
+    EXPECT_NE(d, Value::fromJSON(R"({"中":"中","z":"z","b":6,"ab":"ab","a":"a"})"));
+}
+
 TEST(ValueTest, LargeIntegersSurviveAJsonRoundTrip) {
     Value v = Value::fromJSON(R"({"id":9007199254740993,"neg":-9223372036854775808,"d":2.5})");
     ASSERT_TRUE(v.isDictionary());

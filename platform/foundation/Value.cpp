@@ -1,6 +1,9 @@
 #include "foundation/Value.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace fnd {
@@ -11,75 +14,360 @@ const std::string kEmptyString;
 const ValueArray kEmptyArray;
 const ValueDictionary kEmptyDictionary;
 
-// Builds Values straight from the parser's events, without an intermediate JSON tree.
-class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
+}  // namespace
+
+// Reads JSON text straight into Values: containers are filled in place, texts without escapes are
+// copied in one piece, numbers are read without a copy of their digits.
+//
+// What it accepts is exactly RFC 8259 JSON, any value at the top: whitespace is space, tab, line
+// feed and carriage return; a UTF-8 byte order mark may open the text; texts must be valid UTF-8
+// without control characters, and \u escapes of surrogates must come in pairs. A zero byte where
+// the next token would start ends the text. Integers that fit 64 signed bits stay integers, others
+// become doubles; a number too large for a double is refused. Later duplicate keys win.
+class JsonReader {
 public:
-    Value result;
+    explicit JsonReader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
     std::string error;
 
-    bool null() override { return add(Value::null()); }
-    bool boolean(bool v) override { return add(Value(v)); }
-    bool number_integer(number_integer_t v) override { return add(Value(static_cast<int64_t>(v))); }
-    bool number_unsigned(number_unsigned_t v) override {
-        if (v > static_cast<number_unsigned_t>(INT64_MAX)) return add(Value(static_cast<double>(v)));
-        return add(Value(static_cast<int64_t>(v)));
-    }
-    bool number_float(number_float_t v, const string_t&) override { return add(Value(v)); }
-    // Texts and keys are copied, not moved: the parser reuses its buffer for the next token, and a
-    // buffer taken from it would have to grow again from nothing for every text.
-    bool string(string_t& v) override { return add(Value(std::string(v))); }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return open(Value::dictionary()); }
-    bool key(string_t& k) override {
-        key_.assign(k);
+    bool read(Value& out) {
+        if (p_ != end_ && static_cast<unsigned char>(*p_) == 0xEF) {
+            if (end_ - p_ < 3 || static_cast<unsigned char>(p_[1]) != 0xBB || static_cast<unsigned char>(p_[2]) != 0xBF)
+                return fail("invalid byte order mark");
+            p_ += 3;
+        }
+        if (!value(out)) return false;
+        skipSpace();
+        if (p_ != end_ && *p_ != '\0') return fail("unexpected text after the value");
         return true;
-    }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(Value::array()); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
-        error = ex.what();
-        (void)position;
-        return false;
     }
 
 private:
-    struct Frame {
-        Value container;
-        std::string key;  // the key this container is stored under in its parent
-    };
-    static constexpr std::size_t kMaxDepth = 512;
-    std::vector<Frame> stack_;
-    std::string key_;
+    // Values are released recursively: outside text may not nest deep enough to exhaust the stack.
+    static constexpr int kMaxDepth = 512;
+    const char* const begin_;
+    const char* p_;
+    const char* const end_;
+    int depth_ = 0;
+    std::string buffer_;  // a text with escapes, as it is being unescaped
 
-    bool add(Value v) {
-        if (stack_.empty()) {
-            result = std::move(v);
-        } else if (stack_.back().container.isArray()) {
-            stack_.back().container.mutableItems().push_back(std::move(v));
+    bool fail(const char* what) {
+        if (error.empty()) error = std::string("JSON ") + what + " at byte " + std::to_string(p_ - begin_);
+        return false;
+    }
+
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool value(Value& out) {
+        skipSpace();
+        if (p_ == end_) return fail("ends where a value should be");
+        switch (*p_) {
+        case '{': return object(out);
+        case '[': return array(out);
+        case '"': {
+            ++p_;
+            std::string text;
+            if (!string(text)) return false;
+            out = Value(std::move(text));
+            return true;
+        }
+        case 't': return literal("true", Value(true), out);
+        case 'f': return literal("false", Value(false), out);
+        case 'n': return literal("null", Value::null(), out);
+        default: return number(out);
+        }
+    }
+
+    bool literal(std::string_view word, Value v, Value& out) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+            return fail("has an invalid literal");
+        p_ += word.size();
+        out = std::move(v);
+        return true;
+    }
+
+    bool enter() {
+        if (depth_ >= kMaxDepth) return fail("nested too deeply");
+        ++depth_;
+        ++p_;
+        skipSpace();
+        return true;
+    }
+
+    bool array(Value& out) {
+        if (!enter()) return false;
+        out = Value::array();
+        ValueArray& items = out.mutableItems();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+            --depth_;
+            return true;
+        }
+        while (true) {
+            if (!value(items.emplace_back())) return false;
+            skipSpace();
+            if (p_ == end_) return fail("ends inside an array");
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != ']') return fail("array lacks a comma or a closing bracket");
+            ++p_;
+            --depth_;
+            return true;
+        }
+    }
+
+    bool object(Value& out) {
+        if (!enter()) return false;
+        out = Value::dictionary();
+        auto& entries = out.mutableEntries().entries_;
+        if (p_ != end_ && *p_ == '}') {
+            ++p_;
+            --depth_;
+            return true;
+        }
+        bool inOrder = true;
+        while (true) {
+            skipSpace();
+            if (p_ == end_ || *p_ != '"') return fail("object lacks a key");
+            ++p_;
+            std::string key;
+            if (!string(key)) return false;
+            skipSpace();
+            if (p_ == end_ || *p_ != ':') return fail("object lacks a colon after a key");
+            ++p_;
+            // Keys mostly come in order (servers write them sorted): each is placed at the end, and
+            // the entries are sorted once at the close only when some key came out of order.
+            if (inOrder && !entries.empty() && !(std::string_view(entries.back().first) < key)) inOrder = false;
+            if (!value(entries.emplace_back(std::move(key), Value()).second)) return false;
+            skipSpace();
+            if (p_ == end_) return fail("ends inside an object");
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != '}') return fail("object lacks a comma or a closing brace");
+            ++p_;
+            --depth_;
+            if (!inOrder) sortKeepingTheLast(entries);
+            return true;
+        }
+    }
+
+    // Sorts entries by key; of a key given twice, the later entry stays.
+    static void sortKeepingTheLast(std::vector<ValueDictionary::value_type>& entries) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto& a, const auto& b) { return std::string_view(a.first) < std::string_view(b.first); });
+        size_t kept = 0;
+        for (size_t k = 0; k < entries.size(); ++k) {
+            if (kept > 0 && entries[kept - 1].first == entries[k].first) entries[kept - 1] = std::move(entries[k]);
+            else if (kept != k) entries[kept++] = std::move(entries[k]);
+            else ++kept;
+        }
+        entries.erase(entries.begin() + static_cast<ptrdiff_t>(kept), entries.end());
+    }
+
+    // One well-formed UTF-8 sequence of two to four bytes at p_ (its lead byte at least 0x80).
+    bool multiByte() {
+        const auto byte = [&](ptrdiff_t k) { return static_cast<unsigned char>(p_[k]); };
+        const unsigned char lead = byte(0);
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
         } else {
-            // Keys mostly come in order (servers write them sorted): placed at the end without a search.
-            auto& entries = stack_.back().container.mutableEntries();
-            entries.insert_or_assign(entries.end(), std::move(key_), std::move(v));
+            return fail("text is not valid UTF-8");
+        }
+        if (end_ - p_ < length || byte(1) < low || byte(1) > high) return fail("text is not valid UTF-8");
+        for (int k = 2; k < length; ++k)
+            if (byte(k) < 0x80 || byte(k) > 0xBF) return fail("text is not valid UTF-8");
+        p_ += length;
+        return true;
+    }
+
+    // A text after its opening quote, up to and past its closing quote.
+    bool string(std::string& out) {
+        const char* start = p_;
+        while (true) {
+            if (p_ == end_) return fail("ends inside a text");
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.assign(start, p_);
+                ++p_;
+                return true;
+            }
+            if (c == '\\') break;
+            if (c < 0x20) return fail("text holds a control character");
+            if (c < 0x80) {
+                ++p_;
+            } else if (!multiByte()) {
+                return false;
+            }
+        }
+        buffer_.assign(start, p_);
+        while (true) {
+            if (p_ == end_) return fail("ends inside a text");
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                out = buffer_;
+                return true;
+            }
+            if (c == '\\') {
+                if (!escape()) return false;
+            } else if (c < 0x20) {
+                return fail("text holds a control character");
+            } else if (c < 0x80) {
+                buffer_.push_back(static_cast<char>(c));
+                ++p_;
+            } else {
+                const char* from = p_;
+                if (!multiByte()) return false;
+                buffer_.append(from, p_);
+            }
+        }
+    }
+
+    // Four hex digits after "\u", as a number, or -1.
+    int hex4() {
+        if (end_ - p_ < 4) return -1;
+        int v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = *p_++;
+            int digit;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            else return -1;
+            v = v * 16 + digit;
+        }
+        return v;
+    }
+
+    // An escape at p_ (the backslash), appended to buffer_ unescaped.
+    bool escape() {
+        ++p_;
+        if (p_ == end_) return fail("ends inside a text");
+        const char c = *p_++;
+        switch (c) {
+        case '"': buffer_.push_back('"'); return true;
+        case '\\': buffer_.push_back('\\'); return true;
+        case '/': buffer_.push_back('/'); return true;
+        case 'b': buffer_.push_back('\b'); return true;
+        case 'f': buffer_.push_back('\f'); return true;
+        case 'n': buffer_.push_back('\n'); return true;
+        case 'r': buffer_.push_back('\r'); return true;
+        case 't': buffer_.push_back('\t'); return true;
+        case 'u': break;
+        default: return fail("text holds an invalid escape");
+        }
+        int code = hex4();
+        if (code < 0) return fail("text holds an invalid \\u escape");
+        if (code >= 0xDC00 && code <= 0xDFFF) return fail("text holds a lone low surrogate");
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return fail("text holds a lone high surrogate");
+            p_ += 2;
+            const int low = hex4();
+            if (low < 0) return fail("text holds an invalid \\u escape");
+            if (low < 0xDC00 || low > 0xDFFF) return fail("text holds a lone high surrogate");
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        const auto put = [&](int byte) { buffer_.push_back(static_cast<char>(byte)); };
+        if (code < 0x80) {
+            put(code);
+        } else if (code < 0x800) {
+            put(0xC0 | (code >> 6));
+            put(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            put(0xE0 | (code >> 12));
+            put(0x80 | ((code >> 6) & 0x3F));
+            put(0x80 | (code & 0x3F));
+        } else {
+            put(0xF0 | (code >> 18));
+            put(0x80 | ((code >> 12) & 0x3F));
+            put(0x80 | ((code >> 6) & 0x3F));
+            put(0x80 | (code & 0x3F));
         }
         return true;
     }
-    bool open(Value container) {
-        // Values are released recursively: outside text may not nest deep enough to exhaust the stack.
-        if (stack_.size() >= kMaxDepth) {
-            error = "JSON nested too deeply";
-            return false;
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool number(Value& out) {
+        const char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_ || !isDigit(*p_)) return fail(negative ? "has an invalid number" : "has an unexpected character");
+        const char* digits = p_;
+        if (*p_ == '0') {
+            ++p_;
+        } else {
+            while (p_ != end_ && isDigit(*p_)) ++p_;
         }
-        stack_.push_back({std::move(container), std::move(key_)});
+        const size_t digitCount = static_cast<size_t>(p_ - digits);
+        bool integral = true;
+        if (p_ != end_ && *p_ == '.') {
+            integral = false;
+            ++p_;
+            if (p_ == end_ || !isDigit(*p_)) return fail("has an invalid number");
+            while (p_ != end_ && isDigit(*p_)) ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integral = false;
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !isDigit(*p_)) return fail("has an invalid number");
+            while (p_ != end_ && isDigit(*p_)) ++p_;
+        }
+        if (integral) {
+            uint64_t magnitude = 0;
+            bool fits = true;
+            for (const char* d = digits; d != digits + digitCount; ++d) {
+                if (__builtin_mul_overflow(magnitude, 10u, &magnitude) ||
+                    __builtin_add_overflow(magnitude, static_cast<uint64_t>(*d - '0'), &magnitude)) {
+                    fits = false;
+                    break;
+                }
+            }
+            if (fits && !negative) {
+                if (magnitude > static_cast<uint64_t>(INT64_MAX)) out = Value(static_cast<double>(magnitude));
+                else out = Value(static_cast<int64_t>(magnitude));
+                return true;
+            }
+            if (fits && magnitude <= static_cast<uint64_t>(INT64_MAX) + 1) {
+                out = Value(static_cast<int64_t>(0 - magnitude));
+                return true;
+            }
+            // Too long for 64 bits: read as a double below.
+        }
+        double d = 0;
+        const auto [end, ec] = std::from_chars(start, p_, d);
+        if (ec == std::errc::result_out_of_range) {
+            // Too large or too small for a double: what strtod gives (zero or a tiny number for the
+            // small ones) decides.
+            const std::string token(start, p_);
+            d = std::strtod(token.c_str(), nullptr);
+        } else if (ec != std::errc() || end != p_) {
+            return fail("has an invalid number");
+        }
+        if (!std::isfinite(d)) return fail("has a number too large");
+        out = Value(d);
         return true;
-    }
-    bool close() {
-        Frame frame = std::move(stack_.back());
-        stack_.pop_back();
-        key_ = std::move(frame.key);
-        return add(std::move(frame.container));
     }
 };
+
+namespace {
 
 nlohmann::json toNlohmann(const Value& v) {
     switch (v.type()) {
@@ -113,6 +401,30 @@ nlohmann::json toNlohmann(const Value& v) {
 }
 
 }  // namespace
+
+ValueDictionary::const_iterator ValueDictionary::find(std::string_view key) const {
+    auto it = const_cast<ValueDictionary*>(this)->lowerBound(key);
+    if (it != entries_.end() && it->first == key) return it;
+    return entries_.end();
+}
+
+std::vector<ValueDictionary::value_type>::iterator ValueDictionary::lowerBound(std::string_view key) {
+    // Keys mostly come in order: an entry past the last one needs no search.
+    if (entries_.empty() || std::string_view(entries_.back().first) < key) return entries_.end();
+    return std::lower_bound(entries_.begin(), entries_.end(), key,
+                            [](const value_type& entry, std::string_view k) { return std::string_view(entry.first) < k; });
+}
+
+void ValueDictionary::insert(std::string_view key, const Value& v) {
+    auto it = lowerBound(key);
+    if (it == entries_.end() || it->first != key) entries_.emplace(it, std::string(key), v);
+}
+
+void ValueDictionary::insert_or_assign(std::string key, Value v) {
+    auto it = lowerBound(key);
+    if (it != entries_.end() && it->first == key) it->second = std::move(v);
+    else entries_.emplace(it, std::move(key), std::move(v));
+}
 
 const Value& nilValue() {
     static const Value nil;
@@ -304,7 +616,7 @@ Value Value::deepCopy() const {
     }
     if (isDictionary()) {
         Value v = dictionary();
-        for (const auto& [k, item] : entries()) v.mutableEntries().emplace(k, item.deepCopy());
+        for (const auto& [k, item] : entries()) v.mutableEntries().insert_or_assign(k, item.deepCopy());
         return v;
     }
     return *this;
@@ -329,19 +641,19 @@ bool Value::operator==(const Value& other) const {
 }
 
 Value Value::fromJSON(std::string_view text, std::string* error) {
-    ValueBuilder builder;
+    JsonReader reader(text);
+    Value out;
     bool ok = false;
     try {
-        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-    } catch (const std::exception& ex) {
-        builder.error = ex.what();
-        ok = false;
+        ok = reader.read(out);
+    } catch (const std::exception& ex) {  // memory running out
+        reader.error = ex.what();
     }
     if (!ok) {
-        if (error) *error = builder.error.empty() ? "malformed JSON" : builder.error;
+        if (error) *error = reader.error.empty() ? "malformed JSON" : reader.error;
         return Value();
     }
-    return std::move(builder.result);
+    return out;
 }
 
 std::string Value::toJSON(bool pretty) const {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,9 +12,10 @@
 namespace fnd {
 
 class Value;
+class ValueDictionary;
+class JsonReader;
 
 using ValueArray = std::vector<Value>;
-using ValueDictionary = std::map<std::string, Value, std::less<>>;
 
 // The dynamic value that server data, plists and user defaults are made of.
 //
@@ -119,6 +119,44 @@ private:
         bool operator==(const NullMarker&) const = default;
     };
     std::variant<std::monostate, NullMarker, bool, int64_t, double, std::string, ArrayPtr, DictPtr> data_;
+};
+
+// The entries of a dictionary, in the order of their keys (byte by byte), each key once. Kept in
+// one vector: a lookup is a binary search, and reading all of them is a walk through memory. An
+// insertion moves the entries after it, which suits the small dictionaries of server data and
+// settings.
+class ValueDictionary {
+public:
+    using value_type = std::pair<std::string, Value>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    using iterator = const_iterator;
+
+    ValueDictionary() = default;
+    // From a list of pairs; of keys given twice, the first one counts.
+    template <class It>
+    ValueDictionary(It first, It last) {
+        for (; first != last; ++first) insert(first->first, first->second);
+    }
+
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    const_iterator find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != end(); }
+
+    // Adds the entry unless the key is there already.
+    void insert(std::string_view key, const Value& v);
+    void insert_or_assign(std::string key, Value v);
+    void erase(const_iterator it) { entries_.erase(it); }
+    void clear() { entries_.clear(); }
+
+    bool operator==(const ValueDictionary& other) const { return entries_ == other.entries_; }
+
+private:
+    friend class JsonReader;
+    std::vector<value_type>::iterator lowerBound(std::string_view key);
+    std::vector<value_type> entries_;
 };
 
 // A shared nil that accessors can hand out by reference.

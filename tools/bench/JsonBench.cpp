@@ -1,14 +1,15 @@
-// Reading a server feed: parsing with nlohmann::json alone against fnd::Value parsing plus reading
-// every field through the nil-safe getters, as the list pages do. The second should stay within
-// twice the first.
+// Reading a server feed: parsing with nlohmann::json alone against fnd::Value parsing, and against
+// fnd::Value parsing plus reading every field through the nil-safe getters, as the list pages do.
+// Parsing alone should take less time than nlohmann's parse; parsing and reading should stay within
+// twice it. Both are judged on the median of paired rounds taken in turns.
 
-#include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
 #include <random>
 #include <string>
 
+#include "BestOf.h"
 #include "Category/SafeAccess.h"
 #include "foundation/Value.h"
 
@@ -74,13 +75,9 @@ const std::string& feed() {
     return text;
 }
 
-void BM_NlohmannParse(benchmark::State& state) {
-    const std::string& text = feed();
-    for (auto _ : state) {
-        auto json = nlohmann::json::parse(text);
-        benchmark::DoNotOptimize(json);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+size_t nlohmannParse() {
+    auto json = nlohmann::json::parse(feed());
+    return json.size();
 }
 
 // Everything a list page reads from one post.
@@ -106,32 +103,40 @@ int64_t readPost(const Value& post) {
     return sum;
 }
 
-void BM_ValueParseAndRead(benchmark::State& state) {
-    const std::string& text = feed();
-    for (auto _ : state) {
-        Value page = Value::fromJSON(text);
-        Value attachment = zarv::safeObjectForKey(page, "attachment");
-        int64_t sum = zarv::intValueForKey(page, "status") + zarv::intValueForKey(attachment, "total");
-        Value list = zarv::safeObjectForKey(attachment, "list");
-        for (size_t i = 0; i < list.size(); ++i) sum += readPost(zarv::safeObjectAtIndex(list, i));
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+size_t valueParseAndRead() {
+    Value page = Value::fromJSON(feed());
+    Value attachment = zarv::safeObjectForKey(page, "attachment");
+    int64_t sum = zarv::intValueForKey(page, "status") + zarv::intValueForKey(attachment, "total");
+    Value list = zarv::safeObjectForKey(attachment, "list");
+    for (size_t i = 0; i < list.size(); ++i) sum += readPost(zarv::safeObjectAtIndex(list, i));
+    return static_cast<size_t>(sum);
 }
 
-void BM_ValueParse(benchmark::State& state) {
-    const std::string& text = feed();
-    for (auto _ : state) {
-        Value page = Value::fromJSON(text);
-        benchmark::DoNotOptimize(page);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+size_t valueParse() {
+    Value page = Value::fromJSON(feed());
+    return page.size();
 }
 
-BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ValueParseAndRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ValueParse)->Unit(benchmark::kMillisecond);
+template <size_t (*Round)()>
+void BM_Round(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(Round());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(feed().size()));
+}
+
+BENCHMARK(BM_Round<nlohmannParse>)->Name("BM_NlohmannParse")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Round<valueParseAndRead>)->Name("BM_ValueParseAndRead")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Round<valueParse>)->Name("BM_ValueParse")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    feed();  // made once, outside every timing
+    zarv::bench::runBenchmarks(argc, argv);
+    constexpr int kRounds = 41;
+    const auto parse = zarv::bench::pairedRounds(valueParse, nlohmannParse, kRounds);
+    const int parseStatus = zarv::bench::pairedMedianReport("fnd::Value parse", "nlohmann parse", 1.0, parse);
+    const auto parseAndRead = zarv::bench::pairedRounds(valueParseAndRead, nlohmannParse, kRounds);
+    const int readStatus =
+        zarv::bench::pairedMedianReport("fnd::Value parse and read", "nlohmann parse", 2.0, parseAndRead);
+    return parseStatus != 0 || readStatus != 0 ? 1 : 0;
+}

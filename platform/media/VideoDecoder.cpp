@@ -75,7 +75,6 @@ struct VideoDecoder::Impl {
         out.bitmap.width = w;
         out.bitmap.height = h;
         const size_t bytes = static_cast<size_t>(w) * h * 4;
-        if (out.bitmap.rgba.size() != bytes) out.bitmap.rgba.assign(bytes, 0);
         // The converter writes its pixels in blocks and may run past the last row's end (by 32
         // bytes for a picture 360 pixels wide): it writes into a buffer with room to spare, and
         // the picture is copied from there.
@@ -84,7 +83,10 @@ struct VideoDecoder::Impl {
         uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, planes, strides);
-        std::copy_n(converted.data(), bytes, out.bitmap.rgba.data());
+        // A buffer of another size (or none) is made from the pixels at once, not cleared first
+        // and then overwritten.
+        if (out.bitmap.rgba.size() == bytes) std::copy_n(converted.data(), bytes, out.bitmap.rgba.data());
+        else out.bitmap.rgba.assign(converted.data(), converted.data() + bytes);
         out.time = timeOf(frame.get());
         if (upright && rotation) out.bitmap = VideoDecoder::rotated(out.bitmap, rotation);
         return true;

@@ -48,12 +48,12 @@ void AVPlayerItem::fetch() {
     fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
     client_ = MoviePlayer::videoDownloader();
     bytes_ = std::make_shared<GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
-    // The worker waits for the first bytes before they can come: the download's thread, woken
-    // first, could keep a busy processor from the main thread until they were here.
-    pump_ = FramePump::open(bytes_, fnd::bindWeak(this, &AVPlayerItem::opened));
-    // The bytes go straight to the buffer the worker reads, off the main thread.
+    // The request goes out first: the worker has nothing to do before the first bytes are here,
+    // so what it takes to start it waits beside the request rather than ahead of it. The bytes go
+    // straight to the buffer the worker reads, off the main thread.
     download_ = MoviePlayer::downloadInto(
         url_, path_, bytes_, fnd::bindWeak(this, [](AVPlayerItem& self, const net::HttpResult& result) { self.downloadEnded(result); }));
+    pump_ = FramePump::open(bytes_, fnd::bindWeak(this, &AVPlayerItem::opened));
 }
 
 void AVPlayerItem::opened(const FramePump::Info* info, const std::string& error) {

@@ -79,11 +79,14 @@ void freeReader(AVIOContext* io) {
 
 // The QuickTime family's demuxer for bytes that begin with its first box ("ftyp", or the index):
 // taken at once, rather than found by trying every demuxer on the first bytes. Nothing otherwise.
+// Looked up once for the process: finding it by name compares the names of every demuxer the
+// libraries carry, which costs about as much as opening a small clip's index.
 const AVInputFormat* containerNamedByItsStart(const GrowingBuffer& bytes, const std::atomic<bool>* cancelled) {
+    static const AVInputFormat* const quickTime = av_find_input_format("mov");
     char start[8];
     if (bytes.read(0, start, sizeof start, cancelled) != static_cast<int64_t>(sizeof start)) return nullptr;
     const std::string_view box(start + 4, 4);
-    return box == "ftyp" || box == "moov" ? av_find_input_format("mov") : nullptr;
+    return box == "ftyp" || box == "moov" ? quickTime : nullptr;
 }
 
 // Whether the header that opening read describes the video stream as a decoder of its own needs

@@ -120,12 +120,12 @@ void MoviePlayer::load() {
             self.resumeIfReady();
             self.refreshControls();
         }));
-        // The worker waits for the bytes before the download is asked for (see AVPlayerItem).
-        pump_ = FramePump::open(bytes_, std::move(opened));
-        // The bytes go straight to the buffer the worker reads, off the main thread.
+        // The request goes out before the worker is started (see AVPlayerItem); the bytes go
+        // straight to the buffer the worker reads, off the main thread.
         download_ = downloadInto(contentURL_, path, bytes_, fnd::bindWeak(this, [generation](MoviePlayer& self, const net::HttpResult& result) {
                                      if (generation == self.generation_) self.downloadEnded(result);
                                  }));
+        pump_ = FramePump::open(bytes_, std::move(opened));
     } else {
         fileLength_ = std::filesystem::file_size(path, ec);
         if (ec) fileLength_ = 0;

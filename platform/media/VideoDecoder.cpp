@@ -62,7 +62,7 @@ struct VideoDecoder::Impl {
 
     static constexpr size_t kConverterSlack = 256;
 
-    // Into out, whose pixel buffer is used again when it has the size (no new buffer, no clearing).
+    // Into out, whose pixel buffer is taken for the next picture (see below).
     bool convert(Frame& out) {
         const int w = frame->width, h = frame->height;
         if (w <= 0 || h <= 0 || int64_t{w} * h > kMaxPixels) return false;
@@ -75,16 +75,24 @@ struct VideoDecoder::Impl {
         out.bitmap.width = w;
         out.bitmap.height = h;
         const size_t bytes = static_cast<size_t>(w) * h * 4;
-        if (out.bitmap.rgba.size() != bytes) out.bitmap.rgba.assign(bytes, 0);
         // The converter writes its pixels in blocks and may run past the last row's end (by 32
-        // bytes for a picture 360 pixels wide): it writes into a buffer with room to spare, and
-        // the picture is copied from there.
+        // bytes for a picture 360 pixels wide): it writes into a buffer with room to spare, which
+        // then becomes the picture's (cut to the picture's size, its room kept), while the
+        // picture's old buffer is the next one written into. The buffers going round between the
+        // worker and its player thus all keep the room, and no picture is copied.
+        const size_t room = bytes + kConverterSlack;
         thread_local std::vector<uint8_t> converted;
-        if (converted.size() < bytes + kConverterSlack) converted.resize(bytes + kConverterSlack);
+        if (converted.size() != room) {
+            // A picture's buffer of the same size grows by the room alone, in place; any other is
+            // replaced once by one of exactly that size.
+            if (converted.capacity() >= room) converted.resize(room);
+            else converted = std::vector<uint8_t>(room);
+        }
         uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, planes, strides);
-        std::copy_n(converted.data(), bytes, out.bitmap.rgba.data());
+        converted.resize(bytes);
+        converted.swap(out.bitmap.rgba);
         out.time = timeOf(frame.get());
         if (upright && rotation) out.bitmap = VideoDecoder::rotated(out.bitmap, rotation);
         return true;

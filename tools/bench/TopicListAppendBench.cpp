@@ -1,7 +1,8 @@
 // Appending a page of 10 posts to the generic post list when it holds 1 page (page 2) and when it
 // holds 99 pages (page 100), scrolled to its end: the page is answered at once by the list itself,
 // the rows go into the table, the cells of those in view are made and the new last row is placed.
-// Page 100 should take at most 1.5 times as long as page 2; the program prints the ratio of one run.
+// Page 100 should take at most 1.5 times as long as page 2: the program prints the median over
+// paired rounds of (append of page 100) / (append of page 2), with that goal.
 
 #include <benchmark/benchmark.h>
 
@@ -74,18 +75,11 @@ double append(AnsweredList& list) {
     return table.rectForRow({0, table.numberOfRows(0) - 1}).maxY();
 }
 
-// The fastest of a few appends, each to its own list filled to `pages` pages beforehand (made and
-// freed outside the timed part, so that the allocator's clean-up of one list is not timed).
-double bestAppendAfter(int64_t pages, int rounds = 9) {
-    std::vector<std::shared_ptr<AnsweredList>> lists;
-    for (int round = 0; round < rounds; ++round) lists.push_back(listHolding(pages));
-    double fastest = 1e9;
-    for (auto& list : lists) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(append(*list));
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return fastest;
+// The seconds one append takes.
+double timeAppend(AnsweredList& list) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(append(list));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_AppendPage(benchmark::State& state) {
@@ -104,10 +98,30 @@ BENCHMARK(BM_AppendPage)->Arg(2)->Arg(100)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     zarv::bench::runBenchmarks(argc, argv);
+    // Paired rounds: each round fills a list of 1 page and one of 99 beforehand (made and freed
+    // outside the timed part, so that the allocator's clean-up of one list is not timed), then
+    // appends to both back to back, the one that goes first taking turns, so that whatever else
+    // the machine runs meanwhile weighs on both alike; the ratio is taken per round.
+    constexpr int kRounds = 41;
+    constexpr double kGoal = 1.5;
+    zarv::bench::Interleaved times;
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        auto second = listHolding(1);
+        auto hundredth = listHolding(99);
+        if (round % 2 == 0) {
+            times.baseline.push_back(timeAppend(*second));
+            times.measured.push_back(timeAppend(*hundredth));
+        } else {
+            times.measured.push_back(timeAppend(*hundredth));
+            times.baseline.push_back(timeAppend(*second));
+        }
+        ratios.push_back(times.measured.back() / times.baseline.back());
+    }
+    const double ratio = zarv::bench::medianOf(ratios);
     // Appends take well under a millisecond: printed to the microsecond.
-    const double second = bestAppendAfter(1), hundredth = bestAppendAfter(99);
-    const double ratio = hundredth / second;
-    std::printf("page 100 appended in %.3f ms, page 2 in %.3f ms: %.2f times (target at most 1.5): %s\n", hundredth * 1000,
-                second * 1000, ratio, ratio <= 1.5 ? "met" : "NOT MET");
-    return ratio <= 1.5 ? 0 : 1;
+    std::printf("one append (median of %d paired rounds): page 100 %.3f ms, page 2 %.3f ms\n", kRounds,
+                zarv::bench::medianOf(times.measured) * 1000, zarv::bench::medianOf(times.baseline) * 1000);
+    std::printf("page 100 / page 2: %.2f times (goal at most %g): %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "NOT MET");
+    return ratio <= kGoal ? 0 : 1;
 }

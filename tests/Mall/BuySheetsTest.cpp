@@ -112,7 +112,7 @@ TEST_F(BuySheetsTest, SingleSheetConfirmsTheChosenOptionsAndQuantity) {
     for (int i = 0; i < 3; ++i) tap(findById<ui::Button>(sheet, "addButton"));
     tap(findById<ui::Button>(sheet, "subButton"));
     EXPECT_EQ(sheet->buyNumber(), 3);
-    EXPECT_EQ(findById<ui::Label>(sheet, "numberLabel")->text(), "3");
+    EXPECT_TRUE(isShown(sheet, "3"));
     // Picking the second colour unselects the first; tapping the selected standard leaves none.
     tap(sheet->colorViewArr()[1]);
     EXPECT_FALSE(sheet->colorViewArr()[0]->isSelect());

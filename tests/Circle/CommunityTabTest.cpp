@@ -412,7 +412,7 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
 
 TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
     open();
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "videoButton")));
+    ASSERT_TRUE(tapText(page->view(), "+"));
     finishAnimations();
     EXPECT_EQ(top(), page);
     auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
@@ -427,7 +427,7 @@ TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
         r.addAssets(r.createAlbum("阳台"), {r.createAssetFromImageFile(file)});
     });
     runUntilIdle();
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "videoButton")));
+    ASSERT_TRUE(tapText(page->view(), "+"));
     auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(top());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->maxSelectCount(), 1);

@@ -225,7 +225,7 @@ TEST_F(PeoplePagesTest, FollowsShowShopsFirstAndDropALateReplyOfTheTabLeft) {
 
     // People: asked at once; the shops stay until the people come.
     server.hold("care/list.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "productBtn")));
+    ASSERT_TRUE(tapText(page->view(), "用户"));
     runUntil([&] { return server.heldCount("care/list.json") == 1; });
     EXPECT_EQ(table->numberOfRows(0), 2);
     EXPECT_TRUE(rowShows(*table, 1, "青柚数码"));
@@ -237,9 +237,9 @@ TEST_F(PeoplePagesTest, FollowsShowShopsFirstAndDropALateReplyOfTheTabLeft) {
 
     // Back to shops while the people's reply is slow: the late people rows are dropped.
     server.hold("care/list.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "productBtn")));
+    ASSERT_TRUE(tapText(page->view(), "用户"));
     runUntil([&] { return server.heldCount("care/list.json") == 1; });
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "shopBtn")));
+    ASSERT_TRUE(tapText(page->view(), "店铺"));
     runUntil([&] { return sentCount("store/list.json") == 2 && table->numberOfRows(0) == 2; });
     server.release("care/list.json");
     settle();

@@ -283,12 +283,12 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     finishAnimations();
     findById<XYPickerView>(last->view(), "xyPickerView")->pickerView()->selectRow(1, 0, false);
     findById<XYPickerView>(last->view(), "xyPickerView")->didSelectRow(*findById<XYPickerView>(last->view(), "xyPickerView")->pickerView(), 1, 0);
-    findById<XYPickerView>(last->view(), "xyPickerView")->pickerViewBtnOK();
+    ASSERT_TRUE(tapText(last->view(), "确定"));
     finishAnimations();
     EXPECT_EQ(findById<ui::TextField>(last->view(), "readlyAdress")->text(), "北京");
     ASSERT_TRUE(tap(findById<ui::Button>(last->view(), "readlyAdressBtn")));
     finishAnimations();
-    findById<XYPickerView>(last->view(), "xyPickerView")->pickerViewBtnCancel();
+    ASSERT_TRUE(tapText(last->view(), "取消"));
     finishAnimations();
     EXPECT_EQ(findById<ui::TextField>(last->view(), "readlyAdress")->text(), "北京");
 

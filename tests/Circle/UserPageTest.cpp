@@ -172,7 +172,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     auto tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
     EXPECT_TRUE(isShown(tabs, "晒物 · 14"));
-    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "huitieBtn")));
+    ASSERT_TRUE(tap(findAllByTextContaining(tabs, "回帖 · ").at(0)));
     runUntilIdle();
     EXPECT_EQ(sentCount(kPage), requests);
     EXPECT_FALSE(user->fatieSelected());
@@ -191,7 +191,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     // Posts again: the next page from the posts held, ten; a late page joins its own list only.
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "fatieBtn")));
+    ASSERT_TRUE(tap(findAllByTextContaining(tabs, "晒物 · ").at(0)));
     server.reply(kPage, Reply::envelope(200, "", page(json::array(), 0, posts(6, 8), 14, replies(6, 0), 6)));
     server.hold(kPage);
     pullUp(list());
@@ -202,7 +202,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     list().setContentOffset({0, 0});
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "huitieBtn")));
+    ASSERT_TRUE(tap(findAllByTextContaining(tabs, "回帖 · ").at(0)));
     server.release(kPage);
     settle();
     EXPECT_EQ(user->fatieArray().size(), 14u);
@@ -210,7 +210,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     list().setContentOffset({0, 0});
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "fatieBtn")));
+    ASSERT_TRUE(tap(findAllByTextContaining(tabs, "晒物 · ").at(0)));
     EXPECT_EQ(list().numberOfRows(4), 14);
     EXPECT_FALSE(footerShown());
 }
@@ -340,7 +340,7 @@ TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
     server.release(kPage);
     settle();
 
-    ASSERT_TRUE(tap(findById<ui::Button>(cell<TadeHeadCell>(0), "talkBtn")));
+    ASSERT_TRUE(tapText(cell<TadeHeadCell>(0), "私聊"));
     auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->touid(), 1006);
@@ -349,7 +349,7 @@ TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
 
     // One's own page: "自己？" and no conversation.
     open(7);
-    ASSERT_TRUE(tap(findById<ui::Button>(cell<TadeHeadCell>(0), "talkBtn")));
+    ASSERT_TRUE(tapText(cell<TadeHeadCell>(0), "私聊"));
     EXPECT_TRUE(findViewByText(user->view(), "自己？"));
     EXPECT_EQ(top(), user);
 }

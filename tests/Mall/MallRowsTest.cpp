@@ -115,11 +115,16 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
         page->scrollViewDidEndDragging(view, false);
         ui::Animation::finishAll();
     };
+    // The second page is on screen with its own bar under the head.
+    auto secondShown = [&] {
+        auto bar = findById<SecondPageTbar>(page->view(), "topBar");
+        return bar && isVisible(*bar);
+    };
     release(table, end + 80);
-    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_FALSE(secondShown());
     EXPECT_FALSE(findById<SecondPageTbar>(page->view(), "topBar"));
     release(table, end + 81);
-    ASSERT_TRUE(page->onSecondPage());
+    ASSERT_TRUE(secondShown());
     ASSERT_TRUE(findById<SecondPageTbar>(page->view(), "topBar"));
     EXPECT_EQ(findById<SecondPageTbar>(page->view(), "topBar")->frame(), (ui::Rect{0, 65, ui::Screen::main().bounds().width(), 44}));
     EXPECT_FALSE(findById<ui::Button>(page->view(), "backToTopBtn")->isHidden());
@@ -132,21 +137,21 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     page->scrollViewDidScroll(second);
     EXPECT_TRUE(isShown(page->view(), "下拉，回到宝贝详情"));
     release(second, -80);
-    EXPECT_TRUE(page->onSecondPage());
+    EXPECT_TRUE(secondShown());
     second.setContentOffset({0, -81});
     page->scrollViewDidScroll(second);
     EXPECT_TRUE(isShown(page->view(), "释放，回到宝贝详情"));
     release(second, -81);
-    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_FALSE(secondShown());
     EXPECT_TRUE(findById<SecondPageTbar>(page->view(), "topBar")->isHidden());
     EXPECT_EQ(table.frame().y(), 0);
 
     // The back-to-top button returns too, to the top of the first page.
     release(table, end + 100);
-    ASSERT_TRUE(page->onSecondPage());
+    ASSERT_TRUE(secondShown());
     tap(findById<ui::Button>(page->view(), "backToTopBtn"));
     ui::Animation::finishAll();
-    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_FALSE(secondShown());
     EXPECT_EQ(table.contentOffset().y, 0);
 }
 

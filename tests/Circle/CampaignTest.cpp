@@ -32,6 +32,7 @@
 #include "net/NetworkStatusMonitor.h"
 #include "net/Reachability.h"
 #include "services/PhotoLibrary.h"
+#include "ui/AlertView.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -118,8 +119,8 @@ protected:
     void answerTextPage(const std::string& text) {
         auto input = top<TextInputViewController>();
         ASSERT_TRUE(input);
-        input->myTextView()->setText(text);
-        input->btnRight();
+        typeText(text);
+        ASSERT_TRUE(tapText(input->view(), "发送"));
         finishAnimations();
     }
 
@@ -137,20 +138,27 @@ TEST_F(CampaignTest, HomeShowsTheOwnEntryApartAndPagesTheListAlone) {
     EXPECT_EQ(first->param("actid"), "91");
     EXPECT_EQ(first->param("start"), "0");
     EXPECT_EQ(first->param("size"), "10");
-    auto& table = *home->tableView();
+    auto& table = *shownTable(home->view());
     EXPECT_EQ(table.numberOfRows(0), 1);
+    const auto own = rowTexts(table, {0, 0});
+    EXPECT_NE(std::find(own.begin(), own.end(), "我的春日好物"), own.end());
     EXPECT_EQ(table.numberOfRows(1), 10);
-    EXPECT_EQ(findById<ui::Label>(home->view(), "tableViewLab")->text(), "春天来了。");
+    EXPECT_TRUE(isShown(home->view(), "春天来了。"));
+    EXPECT_TRUE(isNotShown(home->view(), "无相关信息"));
+    EXPECT_FALSE(isVisible(*findById(home->view(), "headBtnLeft")));  // the page draws its own head
     EXPECT_EQ(home->shareTitle(), "春日好物");
-    EXPECT_TRUE(home->noMessageView()->isHidden());
-    EXPECT_TRUE(home->headNavigationView()->isHidden());
 
     pullUp(table);
-    runUntil([&] { return home->rows().size() == 12; });
+    runUntil([&] { return table.numberOfRows(1) == 12; });
     EXPECT_EQ(lastSent(kHome)->param("start"), "10");  // the own entry does not count
-    EXPECT_EQ(home->total(), 12);
     EXPECT_EQ(table.numberOfRows(0), 1);
-    EXPECT_EQ(home->actDic().title(), "晒出你的春日好物");
+    table.setContentOffset(table.minimumContentOffset());  // back at the top, the campaign's head is the first one's
+    EXPECT_TRUE(isShown(home->view(), "春天来了。"));
+    // The first page's total holds: all 12 are there, nothing more is asked for.
+    const size_t asked = sentCount(kHome);
+    pullUp(table);
+    runUntilIdle();
+    EXPECT_EQ(sentCount(kHome), asked);
 
     // A cached first page shows at once; the server's replaces it without doubling the rows.
     waitForCacheWrites();
@@ -158,20 +166,20 @@ TEST_F(CampaignTest, HomeShowsTheOwnEntryApartAndPagesTheListAlone) {
     again->setActNumber(91);
     server.hold(kHome);
     nav->pushViewController(again, false);
-    runUntil([&] { return again->rows().size() == 10; });
+    runUntil([&] { return shownTable(again->view()) && shownTable(again->view())->numberOfRows(1) == 10; });
     server.release(kHome);
     runUntil([&] { return sent().unanswered() == 0; });
-    EXPECT_EQ(again->rows().size(), 10u);
-    EXPECT_EQ(again->tableView()->numberOfRows(1), 10);
+    EXPECT_EQ(shownTable(again->view())->numberOfRows(1), 10);
 }
 
 TEST_F(CampaignTest, TheOwnEntryShowsOverAnEmptyListWithTheEmptyView) {
     for (bool own : {true, false}) {
         server.reply(kHome, Reply::envelope(200, "", homeJson(0, 0, own)));
         auto home = openHome();
-        EXPECT_EQ(home->tableView()->numberOfRows(0), own ? 1 : 0) << own;
-        EXPECT_EQ(home->tableView()->numberOfRows(1), 0);
-        EXPECT_FALSE(home->noMessageView()->isHidden()) << own;
+        auto table = shownTable(home->view());
+        EXPECT_EQ(table->numberOfRows(0), own ? 1 : 0) << own;
+        EXPECT_EQ(table->numberOfRows(1), 0);
+        EXPECT_TRUE(isShown(home->view(), "无相关信息")) << own;
     }
 }
 
@@ -252,17 +260,15 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     picker->selectAsset(picker->assets()[0]);
     runUntil([&] { return top<PhotoCutViewController>() != nullptr; });
     finishAnimations();
-    top<PhotoCutViewController>()->btnRight();
+    ASSERT_TRUE(tapText(top<PhotoCutViewController>()->view(), "确定"));
     finishAnimations();
     auto composer = top<ShowZarvSendViewController>();
     ASSERT_TRUE(composer);
-    EXPECT_EQ(composer->actid(), 91);
-    EXPECT_EQ(composer->titleStr(), "晒出你的春日好物");
-    ASSERT_TRUE(composer->headImage());
+    EXPECT_TRUE(isShown(composer->view(), "晒出你的春日好物"));
     EXPECT_TRUE(findById<ui::TextView>(composer->view(), "myTextView")->isFirstResponder());
 
     // An empty text is sent too; the page returns to the campaign home, past picker and crop.
-    composer->btnRight();
+    ASSERT_TRUE(tapText(composer->view(), "晒Zarv"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), home);
     SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
@@ -281,7 +287,8 @@ TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
     server.reply(kHome, Reply::envelope(200, "", campaign));
     QAVLoginUtil::setLoginState(true);
     auto home = openHome();
-    EXPECT_TRUE(home->isVideoShow());
+    auto table = shownTable(home->view());
+    EXPECT_TRUE(findById<ui::ImageView>(table->cellForRow({1, 1}), "markView")->image());  // rows carry the video mark
     ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "joinView")));
     finishAnimations();
     auto shoot = top<VideoShotMainViewController>();
@@ -291,11 +298,11 @@ TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
     nav->popViewController(false);
     finishAnimations();
     server.hold("act/joininfo.json");
-    home->tableView()->userSelectRow({1, 1});
+    table->userSelectRow({1, 1});
     finishAnimations();
     auto detail = top<ShowZarvDetalViewController>();
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->joinNumbel(), 9102);
+    EXPECT_EQ(lastSent(kEntry)->param("joinid"), "9102");
     EXPECT_TRUE(detail->isVideoShow());
     // A relative address is made full, as the entry page does with the one of its own reply.
     EXPECT_EQ(detail->videoURL(), VOZedor::mediaBaseAddress() + "v/9102.mp4");
@@ -320,11 +327,11 @@ TEST_F(CampaignTest, LeavingTheComposerAsksAndReturnsToTheCampaignOrTheRoot) {
         nav->pushViewController(std::make_shared<ui::ViewController>(), false);  // the picker and crop stand here
         nav->pushViewController(composer, false);
         finishAnimations();
-        composer->btnLeft();
+        ASSERT_TRUE(tap(findById(composer->view(), "headBtnLeft")));
         ASSERT_TRUE(pressAlertButton("继续编辑"));
         finishAnimations();
         EXPECT_EQ(nav->topViewController(), composer);
-        composer->btnLeft();
+        ASSERT_TRUE(tap(findById(composer->view(), "headBtnLeft")));
         ASSERT_TRUE(pressAlertButton("放弃编辑"));
         finishAnimations();
         EXPECT_EQ(nav->topViewController(), fromCampaign ? home : root) << fromCampaign;
@@ -343,18 +350,18 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
         EXPECT_EQ(static_cast<bool>(findById<ui::View>(page->view(), "shareStrip")), online);
         EXPECT_FALSE(findById<XYPlayerView>(page->view(), "playerView"));  // a photo entry makes no player
         EXPECT_FALSE(findById<ui::ImageView>(page->view(), "mainImageView")->isHidden());
-        EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 3);
+        EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 3);
         EXPECT_EQ(page->shareTitle(), "春日好物");
     }
     EXPECT_FALSE(net::NetworkStatusMonitor::sharedManager().isMonitoring());
 
     auto page = top<ShowZarvDetalViewController>();
-    page->btnRight();
+    ASSERT_TRUE(tap(findById(page->view(), "headBtnRight")));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     answerTextPage("");  // an empty report is not sent
     EXPECT_EQ(sentCount("topic/report.json"), 0u);
-    page->btnRight();
+    ASSERT_TRUE(tap(findById(page->view(), "headBtnRight")));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     answerTextPage("广告");
@@ -367,11 +374,11 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
     // A failed load shows the server's message for 1.5 s; the header keeps the opener's entry.
     server.reply(kEntry, Reply::envelope(500, "活动已结束", nullptr));
     auto failed = openEntry(false, "", 9555);  // no cached answer of its own
-    EXPECT_FALSE(failed->progress()->isHidden());
-    EXPECT_EQ(findById<QAVTableView>(failed->view(), "myTableView")->numberOfRows(0), 0);
+    EXPECT_EQ(shownHUDTexts(failed->view()), std::vector<std::string>{"活动已结束"});
+    EXPECT_EQ(shownTable(failed->view())->numberOfRows(0), 0);
     advance(1600ms);
     finishAnimations();
-    EXPECT_TRUE(!failed->progress() || failed->progress()->isHidden() || !failed->progress()->superview());
+    EXPECT_TRUE(shownHUDTexts(failed->view()).empty());
 }
 
 TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {
@@ -382,18 +389,19 @@ TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {
     runUntilIdle();
     ASSERT_TRUE(findById<XYPlayerView>(page->view(), "playerView"));
     EXPECT_TRUE(findById<ui::ImageView>(page->view(), "mainImageView")->isHidden());
-    ASSERT_TRUE(page->playGuard()->trafficAlert());
+    ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
+    const auto firstAsk = ui::AlertView::visibleAlerts().back();
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("继续播放"));
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 1);
-    auto first = page->playGuard()->trafficAlert();
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     finishAnimations();
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     nav->popViewController(false);
     finishAnimations();
     runUntilIdle();
-    EXPECT_NE(page->playGuard()->trafficAlert(), first);
+    ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
+    EXPECT_NE(ui::AlertView::visibleAlerts().back(), firstAsk);  // asked again
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("停止播放"));
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
@@ -409,20 +417,23 @@ TEST_F(CampaignTest, LikesShowAtOnceAndARefusedOneIsTakenBack) {
     server.reply(kEntry, Reply::envelope(200, "", entryPage(0, 0)));
     QAVLoginUtil::setLoginState(false);
     auto page = openEntry();
-    page->actionZan();
+    auto zan = findById<ui::Button>(page->view(), "zanBtn");
+    auto liked = [&] { return zan->imageForState(ui::Normal)->name() == "赞已点击"; };
+    ASSERT_TRUE(tap(zan));
     runUntilIdle();
     EXPECT_EQ(sentCount("act/praise.json"), 0u);
-    EXPECT_FALSE(page->isPraise());
+    EXPECT_FALSE(liked());
+    EXPECT_TRUE(isShown(page->view(), "12"));
     closeLoginSheet();
 
     QAVLoginUtil::setLoginState(true);
     // A quick like and unlike: both sent, 1 then 2, while the first is still out.
     server.hold("act/praise.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    EXPECT_TRUE(page->isPraise());
-    EXPECT_EQ(findById<ui::Label>(page->view(), "praiseLab")->text(), "13");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    EXPECT_EQ(findById<ui::Label>(page->view(), "praiseLab")->text(), "12");
+    ASSERT_TRUE(tap(zan));
+    EXPECT_TRUE(liked());
+    EXPECT_TRUE(isShown(page->view(), "13"));
+    ASSERT_TRUE(tap(zan));
+    EXPECT_TRUE(isShown(page->view(), "12"));
     server.release("act/praise.json");
     runUntil([&] { return sentCount("act/praise.json") == 2 && sent().unanswered() == 0; });
     auto likes = sent().requestsFor("act/praise.json");
@@ -433,12 +444,15 @@ TEST_F(CampaignTest, LikesShowAtOnceAndARefusedOneIsTakenBack) {
 
     // A refused like restores the state and the count.
     server.reply("act/praise.json", Reply::envelope(500, "操作失败", nullptr));
-    page->actionZan();
-    EXPECT_EQ(findById<ui::Label>(page->view(), "praiseLab")->text(), "13");
+    ASSERT_TRUE(tap(zan));
+    EXPECT_TRUE(isShown(page->view(), "13"));
     runUntil([&] { return sent().unanswered() == 0; });
-    EXPECT_FALSE(page->isPraise());
-    EXPECT_EQ(findById<ui::Label>(page->view(), "praiseLab")->text(), "12");
-    EXPECT_EQ(page->praiseTotal(), 12);
+    EXPECT_FALSE(liked());
+    EXPECT_TRUE(isShown(page->view(), "12"));
+    // The count goes on from the restored one.
+    ASSERT_TRUE(tap(zan));
+    EXPECT_TRUE(isShown(page->view(), "13"));
+    runUntil([&] { return sent().unanswered() == 0; });
 }
 
 TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
@@ -446,12 +460,12 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     // Three of five loaded: a reply to the entry is not echoed, the more count grows.
     server.reply(kEntry, Reply::envelope(200, "", entryPage(3, 5)));
     auto page = openEntry();
-    auto& table = *findById<QAVTableView>(page->view(), "myTableView");
-    page->gotoHuiTie();
+    auto& table = *shownTable(page->view());
+    ASSERT_TRUE(tapText(page->view(), "回帖:"));
     finishAnimations();
     answerTextPage("");  // nothing is sent for an empty text
     EXPECT_EQ(sentCount("act/addReply.json"), 0u);
-    page->gotoHuiTie();
+    ASSERT_TRUE(tapText(page->view(), "回帖:"));
     finishAnimations();
     answerTextPage("真好看");
     runUntil([&] { return sentCount("act/addReply.json") == 1 && sent().unanswered() == 0; });
@@ -460,10 +474,11 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     EXPECT_EQ(sentReply->param("c"), "真好看");
     EXPECT_FALSE(sentReply->hasParam("pid"));
     EXPECT_EQ(table.numberOfRows(0), 3);
-    EXPECT_EQ(page->replies()->replyTotal(), 6);
     auto last = std::dynamic_pointer_cast<TieZiReplyCell_2>(table.cellForRow({0, 2}));
     ASSERT_TRUE(last);
-    EXPECT_EQ(findById<ui::Button>(last, "moreBtn")->currentTitle(), "打开更多回复 (3篇)");
+    table.scrollToRow({0, 2}, ui::TableViewScrollPosition::Top, false);
+    const auto lastTexts = rowTexts(table, {0, 2});
+    EXPECT_NE(std::find(lastTexts.begin(), lastTexts.end(), "打开更多回复 (3篇)"), lastTexts.end());
 
     // More: from the loaded count, ten a page; an empty page only takes the more button away.
     server.reply(kEntry, Reply::envelope(200, "", {{"reply", json::array()}}));
@@ -479,18 +494,19 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
 
     // All loaded: a reply to a reply is echoed with its answered text and user.
     server.clearReplies(kEntry);
-    auto target = page->replies()->replyArray().at(0);
-    page->replies()->replyToReply(target);
+    table.scrollToRow({0, 0}, ui::TableViewScrollPosition::Middle, false);
+    table.layoutIfNeeded();
+    auto first = std::dynamic_pointer_cast<TieZiReplyCell_2>(table.cellForRow({0, 0}));
+    ASSERT_TRUE(first);
+    first->replyBtnAction();
     finishAnimations();
     answerTextPage("同问");
     runUntil([&] { return table.numberOfRows(0) == 7; });
     EXPECT_EQ(lastSent("act/addReply.json")->param("pid"), "9801");
-    auto echo = page->replies()->replyArray().at(6);
-    EXPECT_EQ(echo.get("c").stringValue(), "同问");
-    EXPECT_EQ(echo.get("tc").stringValue(), "好看！求链接");
-    EXPECT_EQ(echo.get("touser").get("uid").intValue(), 500 + 9801);
-    EXPECT_EQ(echo.get("user").get("nick").stringValue(), "我");
-    EXPECT_EQ(echo.get("user").get("uid").intValue(), 42);
+    // The echo: its author and text, and the answered text in its box.
+    const auto echo = rowTexts(table, {0, 6});
+    for (const char* text : {"我", "同问"}) EXPECT_NE(std::find(echo.begin(), echo.end(), text), echo.end()) << text;
+    EXPECT_TRUE(std::any_of(echo.begin(), echo.end(), [](const std::string& t) { return t.find("好看！求链接") != std::string::npos; }));
 
     // A reply's author opens the user's page.
     auto row = std::dynamic_pointer_cast<TieZiReplyCell_2>(table.cellForRow({0, 0}));
@@ -499,7 +515,8 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     finishAnimations();
     auto user = top<TadeViewController>();
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 500 + 9801);
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), std::to_string(500 + 9801));
 }
 
 // Entries, campaigns and circles are read however the server sends them: ids and counts sent as

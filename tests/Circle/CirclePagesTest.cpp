@@ -91,7 +91,7 @@ TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
         }
         EXPECT_EQ(findById<ui::Label>(cell, "imageCountLab")->isHidden(), c.pictures < 4);
         if (c.pictures >= 4) {
-            EXPECT_EQ(findById<ui::Label>(cell, "imageCountLab")->text(), "5张");
+            EXPECT_TRUE(isShown(cell, "5张"));
             EXPECT_EQ(main.x() + findById<ui::Label>(cell, "imageCountLab")->frame().maxX(), W - 25);
         }
         EXPECT_EQ(findById<ui::View>(cell, "messageView")->frame().y(), main.maxY() + 18);
@@ -115,11 +115,11 @@ TEST_F(CircleRowsTest, ANoticeRowShowsItsTagAndLineAndAnUnknownKindKeepsTheTag) 
     };
     for (const Case& c : {Case{2, false, "公告"}, Case{3, true, "公告"}, Case{1, true, "置顶"}}) {
         cell->setupZoomTopNoticeCell(fnd::Value::dict({{"identity", c.identity}, {"title", "规范"}}), c.last);
-        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), c.tag);
+        EXPECT_TRUE(isShown(cell, c.tag));
         EXPECT_EQ(findById<ui::View>(cell, "lineView")->isHidden(), !c.last);
         EXPECT_EQ(ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(c.last), c.last ? 51 : 42);
     }
-    EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->text(), "规范");
+    EXPECT_TRUE(isShown(cell, "规范"));
 }
 
 // The circle tab and its directory.
@@ -141,7 +141,17 @@ protected:
         runUntilIdle();
         finishAnimations();
     }
-    std::shared_ptr<ComMainViewController> directory() { return tabs ? tabs->mvc() : nullptr; }
+    // The circle directory among the tabs' pages.
+    std::shared_ptr<ComMainViewController> directory() {
+        if (!tabs) return nullptr;
+        for (auto& child : tabs->childViewControllers())
+            if (auto page = std::dynamic_pointer_cast<ComMainViewController>(child)) return page;
+        return nullptr;
+    }
+    void toggleGrid() {
+        ASSERT_TRUE(tap(findById<ui::View>(directory()->view(), "showMoreView")));
+        finishAnimations();
+    }
     std::vector<std::shared_ptr<ui::View>> gridCells() {
         std::vector<std::shared_ptr<ui::View>> cells;
         for (const auto& v : findById<ui::View>(directory()->view(), "commSelectView")->subviews())
@@ -168,9 +178,8 @@ TEST_F(CircleDirectoryTest, TheGridFoldsAndUnfoldsAndSevenCirclesGiveA432PointHe
     EXPECT_EQ(sent->param("type"), "1");
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "10");
-    ASSERT_EQ(directory()->commArray().size(), 7u);
     EXPECT_EQ(gridCells().size(), 3u);
-    EXPECT_EQ(findById<ui::Label>(directory()->view(), "showMoreLab")->text(), "显示全部");
+    EXPECT_TRUE(isShown(directory()->view(), "显示全部"));
     EXPECT_EQ(findById<ui::View>(directory()->view(), "tableViewHeadView")->frame().height(), 90 + 65 + 97);
 
     ASSERT_TRUE(tap(findById<ui::View>(directory()->view(), "showMoreView")));
@@ -181,16 +190,17 @@ TEST_F(CircleDirectoryTest, TheGridFoldsAndUnfoldsAndSevenCirclesGiveA432PointHe
         EXPECT_EQ(cells[static_cast<size_t>(a)]->frame().origin, (ui::Point{95.0 * (a % 3), 90.0 * (a / 3)}));
     EXPECT_EQ(findById<ui::View>(directory()->view(), "commSelectView")->frame().height(), 270);
     EXPECT_EQ(findById<ui::View>(directory()->view(), "tableViewHeadView")->frame().height(), 432);
-    EXPECT_EQ(findById<ui::Label>(directory()->view(), "showMoreLab")->text(), "返回");
+    EXPECT_TRUE(isShown(directory()->view(), "返回"));
     EXPECT_EQ(findById<ui::ImageView>(directory()->view(), "showMoreImage")->transform(), ui::AffineTransform::scale(1, -1));
-    EXPECT_EQ(directory()->tableView()->tableHeaderView(), findById<ui::View>(directory()->view(), "tableViewHeadView"));
+    EXPECT_EQ(shownTable(directory()->view())->tableHeaderView(), findById<ui::View>(directory()->view(), "tableViewHeadView"));
 
     // A circle of the grid opens its home.
     ASSERT_TRUE(tap(cells[5]));
     finishAnimations();
     auto home = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
     ASSERT_TRUE(home);
-    EXPECT_EQ(home->commid(), 16);
+    runUntil([&] { return sentCount(kCircle) > 0; });
+    EXPECT_EQ(lastSent(kCircle)->param("commid"), "16");
     nav->popViewController(false);
     settle();
 }
@@ -207,8 +217,7 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
         open();
         std::vector<std::string> labels{findById<ui::Label>(directory()->view(), "showMoreLab")->text()};
         for (int i = 0; i < 2; ++i) {
-            directory()->showMoreViewAction();
-            finishAnimations();
+            toggleGrid();
             labels.push_back(findById<ui::Label>(directory()->view(), "showMoreLab")->text());
         }
         EXPECT_EQ(labels, c.labels);
@@ -220,8 +229,7 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
     // of four circles laid them, folded to three, before the server's empty answer.
     server.reply(kDirectory, Reply::envelope(200, "", directoryPage(4, json::array(), 0)));
     open();
-    directory()->showMoreViewAction();
-    finishAnimations();
+    toggleGrid();
     waitForCacheWrites();
     server.reply(kDirectory, Reply::envelope(200, "", directoryPage(0, json::array(), 0)));
     tabs->mainTabBarFirstSelect();
@@ -246,18 +254,18 @@ TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
     std::vector<fnd::Value> hints;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         kMainTableBarViewControllerHint, [&](const fnd::Notification& n) { hints.push_back(n.userInfo); });
-    ASSERT_TRUE(tapText(findById<HeadNavigationView>(tabs->view(), "headNav"), "中Zarv"));
+    ASSERT_TRUE(tapText(tabs->view(), "中Zarv"));
     EXPECT_FALSE(findById<QAVReadHintView>(tabs->view(), "hint")->isCanPoint());
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0].toJSON(), fnd::Value::dict({{"location", 1}, {"number", 0}}).toJSON());
-    EXPECT_EQ(tabs->selectedViewController(), tabs->fvc());
+    EXPECT_NE(tabs->selectedViewController(), directory());  // the hooked items' posts
     settle();
     auto clean = lastSent("comm/cleanzdnew.json");
     ASSERT_TRUE(clean);
     EXPECT_EQ(clean->method, "POST");
     EXPECT_EQ(clean->param("uid"), "7");
     // "发现" again: no hint, no server call.
-    ASSERT_TRUE(tapText(findById<HeadNavigationView>(tabs->view(), "headNav"), "发现"));
+    ASSERT_TRUE(tapText(tabs->view(), "发现"));
     settle();
     EXPECT_EQ(hints.size(), 1u);
     EXPECT_EQ(sentCount("comm/cleanzdnew.json"), 1u);
@@ -267,7 +275,7 @@ TEST_F(CircleDirectoryTest, ADeletedPostTakesItsRowAndCachedHeight) {
     json rows = json::array({topic(1, 0), topic(2, 3), topic(3, 1)});
     server.reply(kDirectory, Reply::envelope(200, "", directoryPage(3, rows, 3)));
     open();
-    auto list = directory()->tableView();
+    auto list = shownTable(directory()->view());
     list->layoutIfNeeded();
     ASSERT_EQ(rowHeights(*list), (std::vector<int32_t>{132, 258, 258}));
 
@@ -276,15 +284,17 @@ TEST_F(CircleDirectoryTest, ADeletedPostTakesItsRowAndCachedHeight) {
     postNotification("kDelTopicSuccessNotification", fnd::Value::dict({{"Tid", 1}}));
     EXPECT_EQ(list->numberOfRows(0), 2);
     EXPECT_EQ(rowHeights(*list), (std::vector<int32_t>{258, 258}));
-    EXPECT_EQ(directory()->rows().at(0).get("id").intValue(), 2);
+    auto first = rowTexts(*list, {0, 0});
+    EXPECT_NE(std::find(first.begin(), first.end(), "帖子2"), first.end());
 
     // Rows open the post (community detail), the head its author, the source line its circle.
     list->userSelectRow({0, 0});
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 2);
-    EXPECT_EQ(detail->fromType(), 3u);
+    runUntil([&] { return sentCount("topic/info.json") > 0; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "2");
+    EXPECT_EQ(lastSent("topic/info.json")->param("banner"), "0");
     nav->popViewController(false);
     finishAnimations();
     list->layoutIfNeeded();
@@ -294,7 +304,8 @@ TEST_F(CircleDirectoryTest, ADeletedPostTakesItsRowAndCachedHeight) {
     finishAnimations();
     auto home = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
     ASSERT_TRUE(home);
-    EXPECT_EQ(home->commid(), 11);
+    runUntil([&] { return sentCount(kCircle) > 0; });
+    EXPECT_EQ(lastSent(kCircle)->param("commid"), "11");
     nav->popViewController(false);
     settle();
 }
@@ -324,6 +335,13 @@ protected:
         advance(1s);
         runUntilIdle();
     }
+    // The ranking row: its texts left to right, and the pictures it shows.
+    std::vector<std::string> rankTexts() { return shownTexts(findById(page->view(), "paiHangLastLab")->superview()); }
+    size_t rankPictures() {
+        size_t n = 0;
+        for (auto& image : findAll<ui::ImageView>(findById(page->view(), "paiHangLastLab")->superview())) n += isVisible(*image);
+        return n;
+    }
     size_t avatars() { return findById<ui::View>(page->view(), "renZhengUsersView")->subviews().size(); }
 
     std::shared_ptr<ZoomMainViewController> page;
@@ -344,17 +362,21 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     EXPECT_EQ(sent->param("commid"), "12");
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "10");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "headTitleLab")->text(), "咖啡研究所");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "zhongZarvNumberLab")->text(), "2048");
+    EXPECT_TRUE(isShown(page->view(), "咖啡研究所"));
+    EXPECT_TRUE(isShown(page->view(), "2048"));
     EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 245);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "renZhengLab")->text(), "认证已拥有(20)");
+    EXPECT_TRUE(isShown(page->view(), "认证已拥有(20)"));
     ASSERT_EQ(avatars(), 8u);
     EXPECT_EQ(findById<ui::View>(page->view(), "renZhengUsersView")->subviews()[7]->frame().x(), 7 * 37);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "paiHangLastLab")->text(), "本版共126个Zarv");
-    EXPECT_EQ(page->paiHangLabs()[1]->text(), "85");  // a number
-    EXPECT_EQ(page->paiHangLabs()[0]->text(), "92%");  // a text as it came
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
-    EXPECT_EQ(page->tableView()->numberOfRows(1), 5);  // the circle's posts
+    // The first a text as it came, the second a number.
+    const auto ranks = rankTexts();
+    ASSERT_GE(ranks.size(), 3u);
+    EXPECT_EQ(ranks[0], "92%");
+    EXPECT_EQ(ranks[1], "85");
+    EXPECT_EQ(ranks.back(), "本版共126个Zarv");
+    auto table = shownTable(page->view());
+    EXPECT_EQ(table->numberOfRows(0), 2);
+    EXPECT_EQ(table->numberOfRows(1), 5);  // the circle's posts
 
     // No owners, one ranked item: the short header and only slot 1.
     server.reply(kCircle, Reply::envelope(200, "", circleReply(0, json::array({{{"head", ""}, {"ratio", 7}}}), json::array(),
@@ -363,12 +385,11 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     settle();
     EXPECT_EQ(sentCount(kCircle), 2u);
     EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 207);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "renZhengLab")->text(), "尚无人认证拥有");
+    EXPECT_TRUE(isShown(page->view(), "尚无人认证拥有"));
     EXPECT_TRUE(findById<ui::View>(page->view(), "renZhengUsersView")->isHidden());
     EXPECT_EQ(avatars(), 0u);
-    EXPECT_FALSE(page->paiHangImgViews()[0]->isHidden());
-    EXPECT_TRUE(page->paiHangImgViews()[1]->isHidden());
-    EXPECT_TRUE(page->paiHangLabs()[2]->isHidden());
+    EXPECT_EQ(rankTexts(), (std::vector<std::string>{"7", "本版共126个Zarv"}));
+    EXPECT_EQ(rankPictures(), 1u);
 }
 
 TEST_F(CircleHomeTest, SevenAvatarsFitOnANarrowScreen) {
@@ -381,18 +402,24 @@ TEST_F(CircleHomeTest, ADeletedPostLeavesOnlyItsFirstCopyAndThePinnedRows) {
     json top = json::array({{{"id", 5}, {"identity", 1}, {"title", "置顶帖"}}});
     open(circleReply(1, json::array(), top, json::array({topic(5), topic(6), topic(5)}), 3));
     postNotification("kDelTopicSuccessNotification", fnd::Value::dict({{"Tid", 5}}));
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 1);
-    ASSERT_EQ(page->tableView()->numberOfRows(1), 2);
-    EXPECT_EQ(page->rows().at(0).get("id").intValue(), 6);
-    EXPECT_EQ(page->rows().at(1).get("id").intValue(), 5);
+    auto table = shownTable(page->view());
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    ASSERT_EQ(table->numberOfRows(1), 2);
+    auto shows = [&](int64_t row, const std::string& text) {
+        auto texts = rowTexts(*table, {1, row});
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(shows(0, "帖子6"));
+    EXPECT_TRUE(shows(1, "帖子5"));
 
     // A pinned row opens its post as the posts do.
-    page->tableView()->userSelectRow({0, 0});
+    table->userSelectRow({0, 0});
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 5);
-    EXPECT_EQ(detail->fromType(), 3u);
+    runUntil([&] { return sentCount("topic/info.json") > 0; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "5");
+    EXPECT_EQ(lastSent("topic/info.json")->param("banner"), "0");
     nav->popViewController(false);
     finishAnimations();
 }

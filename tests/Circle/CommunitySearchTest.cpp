@@ -87,14 +87,15 @@ TEST_F(CommunitySearchTest, TagButtonsWrapInRowsAndOpenTheirPosts) {
         x = std::trunc(x + f.width() + 15);
     }
     EXPECT_GT(y, 0);  // some wrapped
-    EXPECT_EQ(page->tagViewHeight(), y + 27);
+    EXPECT_EQ(findById<ui::View>(page->view(), "tagView")->frame().height(), y + 27);
 
     ASSERT_TRUE(tapText(findById<ui::View>(page->view(), "tagView"), "露营"));
     auto list = std::dynamic_pointer_cast<TieziShowController>(top());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->typeNum(), 4);
-    EXPECT_EQ(list->idNum(), 304);
-    EXPECT_EQ(list->titleStr(), "露营");
+    EXPECT_TRUE(isShown(list->view(), "露营"));
+    runUntil([&] { return sentCount("tab/home2160.json") > 0; });
+    EXPECT_EQ(lastSent("tab/home2160.json")->param("tabid"), "304");
+    EXPECT_EQ(lastSent("tab/home2160.json")->param("type"), "0");
     nav->popViewController(false);
     settle();
 }
@@ -108,25 +109,25 @@ TEST_F(CommunitySearchTest, TheSearchKeyOpensPostsOrPeopleWithTheTextAsTyped) {
         auto results = std::dynamic_pointer_cast<MainScreeningResultViewController>(top());
         ASSERT_TRUE(results) << text;
         EXPECT_TRUE(results->showLeft());
-        EXPECT_EQ(results->screeningStr(), std::optional<std::string>(text));
+        runUntil([&] { return sentCount("home/seach.json") > 0 && lastSent("home/seach.json")->answered; });
+        EXPECT_EQ(lastSent("home/seach.json")->param("c"), text);
         nav->popViewController(false);
         settle();
     }
     // People: chosen in the bubble.
-    page->typeBtnClick();
+    ASSERT_TRUE(tapText(page->view(), "晒物"));
     finishAnimations();
     auto bubble = findAll<QAVHeadAlertView>(page->view());
     ASSERT_EQ(bubble.size(), 1u);
     ASSERT_TRUE(tapText(bubble[0], "达人"));
     finishAnimations();
-    EXPECT_FALSE(page->isSearchTiezi());
-    EXPECT_EQ(findById<ui::Button>(page->view(), "typeBtn")->titleForState(ui::Normal), "达人");
+    EXPECT_TRUE(isShown(page->view(), "达人"));
     EXPECT_TRUE(findAll<QAVHeadAlertView>(page->view()).empty());
     findById<ui::TextField>(page->view(), "searchText")->pressReturn();
     auto people = std::dynamic_pointer_cast<PeopleListViewController>(top());
     ASSERT_TRUE(people);
-    EXPECT_EQ(people->searchStr(), "耳机");
     settle();
+    EXPECT_EQ(lastSent("user/seach.json")->param("c"), "耳机");
     nav->popViewController(false);
     settle();
     EXPECT_EQ(findById<ui::TextField>(page->view(), "searchText")->text(), "耳机");  // the page keeps its text
@@ -190,13 +191,14 @@ TEST_F(CommunitySearchTest, PeopleResultsPageByTwentyAndSayWhenNoneMatch) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->param("c"), "耳机");
     EXPECT_EQ(first->param("size"), "20");
-    EXPECT_EQ(page->messageArray().size(), 20u);
-    EXPECT_TRUE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
-    pullUp(*page->tableView());
+    auto table = shownTable(page->view());
+    EXPECT_EQ(table->numberOfRows(0), 20);
+    EXPECT_TRUE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+    pullUp(*table);
     settle();
     EXPECT_EQ(lastSent("user/seach.json")->param("start"), "20");
-    EXPECT_EQ(page->messageArray().size(), 25u);
-    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
+    EXPECT_EQ(table->numberOfRows(0), 25);
+    EXPECT_FALSE(findById<RefreshBackFooter>(table, "footer") != nullptr);
 
     server.clearReplies("user/seach.json");
     server.reply("user/seach.json", Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
@@ -204,8 +206,7 @@ TEST_F(CommunitySearchTest, PeopleResultsPageByTwentyAndSayWhenNoneMatch) {
     none->setSearchStr("无人");
     nav->pushViewController(none, false);
     settle();
-    EXPECT_FALSE(none->noMessageView()->isHidden());
-    EXPECT_EQ(none->noMessageContentLabel()->text(), "没搜索到相关达人");
+    EXPECT_TRUE(isShown(none->view(), "没搜索到相关达人"));
 }
 
 TEST_F(CommunitySearchTest, ThePostResultsAskTenAndAVideoWithAPictureShowsThePicture) {
@@ -222,22 +223,24 @@ TEST_F(CommunitySearchTest, ThePostResultsAskTenAndAVideoWithAPictureShowsThePic
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("size"), "10");
     EXPECT_EQ(sent->param("c"), "耳机");
-    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
-    page->tableView()->layoutIfNeeded();
-    auto cell = std::dynamic_pointer_cast<NewZoomCell>(page->tableView()->cellForRow({0, 0}));
+    auto table = shownTable(page->view());
+    EXPECT_FALSE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+    table->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<NewZoomCell>(table->cellForRow({0, 0}));
     ASSERT_TRUE(cell);
     EXPECT_FALSE(findById<ui::ImageView>(cell, "videoIconView")->isHidden());
     EXPECT_EQ(findById<ui::ImageView>(cell, "imgView")->imageURL(), "http://127.0.0.1:1/pic.png");
-    EXPECT_EQ(findById<ui::Label>(cell, "zanLabel")->text(), "1234");
-    auto plain = std::dynamic_pointer_cast<NewZoomCell>(page->tableView()->cellForRow({0, 1}));
+    EXPECT_TRUE(isShown(cell, "1234"));
+    auto plain = std::dynamic_pointer_cast<NewZoomCell>(table->cellForRow({0, 1}));
     ASSERT_TRUE(plain);
     EXPECT_TRUE(findById<ui::ImageView>(plain, "videoIconView")->isHidden());
 
-    page->tableView()->userSelectRow({0, 0});
+    table->userSelectRow({0, 0});
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->topicNumbel(), 41);
-    EXPECT_EQ(video->fromType(), 5u);
+    runUntil([&] { return sentCount("topic/vInfo.json") > 0; });
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "41");
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("banner"), "0");
     nav->popViewController(false);
     settle();
 }

@@ -86,7 +86,7 @@ protected:
         advance(1s);  // the refresh controls come back to rest
         runUntilIdle();
     }
-    QAVTableView& list() { return *findById<QAVTableView>(page->view(), "myTableView"); }
+    ui::TableView& list() { return *shownTable(page->view()); }
     std::shared_ptr<PostViewCell> postRow(int64_t row) {
         list().layoutIfNeeded();
         return std::dynamic_pointer_cast<PostViewCell>(list().cellForRow({1, row}));
@@ -104,8 +104,40 @@ protected:
         ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), title));
         settle();
     }
+    // The texts of a post row, the row scrolled to the top so that its cards show whole.
+    std::vector<std::string> postRowTexts(int64_t row) {
+        list().scrollToRow({1, row}, ui::TableViewScrollPosition::Top, false);
+        list().layoutIfNeeded();
+        return rowTexts(list(), {1, row});
+    }
+    // The posts the list shows, card by card: each card's text (every card shows its views' count).
+    std::vector<std::string> postsShown() {
+        std::vector<std::string> out;
+        for (int64_t row = 0; row < list().numberOfRows(1); ++row) {
+            const auto texts = postRowTexts(row);
+            for (size_t i = 0; i < texts.size(); ++i)
+                if (texts[i].rfind("浏览 ", 0) == 0) out.push_back(texts[i]);
+        }
+        list().setContentOffset(list().minimumContentOffset());
+        return out;
+    }
+    // The text of the last post the list shows.
+    std::string lastPostShown() {
+        std::string last;
+        for (auto& text : postRowTexts(list().numberOfRows(1) - 1))
+            if (text.rfind("帖子", 0) == 0) last = text;
+        list().setContentOffset(list().minimumContentOffset());
+        return last;
+    }
+    std::string firstPostShown() {
+        auto posts = postRowTexts(0);
+        for (auto& text : posts)
+            if (text.rfind("帖子", 0) == 0) return text;
+        return "";
+    }
+    bool followsChosen() { return findViewByText(findById(page->view(), "titleView"), "关注的人") != nullptr; }
     void chooseMode(const std::string& title) {
-        page->titleBtnClick();
+        ASSERT_TRUE(tapText(findById(page->view(), "titleView"), "晒物"));
         finishAnimations();
         auto dropDown = findAll<CustomTitleView>(page->view());
         ASSERT_EQ(dropDown.size(), 1u);
@@ -141,7 +173,7 @@ TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow
         EXPECT_EQ(sent->param("tabid"), "0");
         EXPECT_EQ(sent->param("start"), "0");
         EXPECT_EQ(sent->param("size"), "10");
-        ASSERT_EQ(page->messageArray().size(), 10u);
+        ASSERT_EQ(postsShown().size(), 10u);
         EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), c.width * 0.46666666865348816 + 47.5);
         EXPECT_DOUBLE_EQ(findById<LoopSlideView>(page->view(), "kdv")->frame().height(), c.width * 0.46666666865348816);
         EXPECT_EQ(list().numberOfRows(0), 1);
@@ -149,7 +181,7 @@ TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow
         list().layoutIfNeeded();
         auto experts = std::dynamic_pointer_cast<ExpertViewCell>(list().cellForRow({0, 0}));
         ASSERT_TRUE(experts);
-        EXPECT_EQ(findById<ui::Label>(experts, "expertLabel")->text(), "热门达人");
+        EXPECT_TRUE(isShown(experts, "热门达人"));
         EXPECT_EQ(findById<ui::View>(experts, "expertView")->subviews().size(), c.heads);
         // The sort bar's entries at its right, the theme list's first.
         EXPECT_TRUE(findViewByText(findById<TableChoseView>(page->view(), "myChoseView"), "全部活动"));
@@ -180,8 +212,9 @@ TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyThe
     finishAnimations();
     auto fromRow = std::dynamic_pointer_cast<FansViewController>(top());
     ASSERT_TRUE(fromRow);
-    EXPECT_EQ(fromRow->listUID(), 77);
-    EXPECT_EQ(fromRow->listType(), 2);
+    EXPECT_TRUE(isShown(fromRow->view(), "热门达人"));
+    runUntil([&] { return sentCount("tab/darenList.json") == 1; });
+    EXPECT_EQ(lastSent("tab/darenList.json")->param("touid"), "77");
     fromRow->navigationController()->popViewController(false);
     finishAnimations();
     // So does the experts row.
@@ -193,8 +226,9 @@ TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyThe
     list().userSelectRow({0, 0});
     auto experts = std::dynamic_pointer_cast<FansViewController>(top());
     ASSERT_TRUE(experts);
-    EXPECT_EQ(experts->listUID(), 77);
-    EXPECT_EQ(experts->listType(), 2);
+    EXPECT_TRUE(isShown(experts->view(), "热门达人"));
+    runUntil([&] { return sentCount("tab/darenList.json") == 2; });
+    EXPECT_EQ(lastSent("tab/darenList.json")->param("touid"), "77");
 }
 
 TEST_F(CommunityTabTest, RefreshKeepsTheLoadedDepthAndTheNextPageStartsAtTheRowsHeld) {
@@ -205,8 +239,9 @@ TEST_F(CommunityTabTest, RefreshKeepsTheLoadedDepthAndTheNextPageStartsAtTheRows
         pullUp(list());
         settle();
     }
-    ASSERT_EQ(page->messageArray().size(), 35u);
-    EXPECT_FALSE(findById(list().shared_from_this(), "footer") && findById<RefreshBackFooter>(list().shared_from_this(), "footer"));
+    ASSERT_EQ(postsShown().size(), 35u);
+    EXPECT_EQ(lastPostShown(), "帖子35");
+    EXPECT_FALSE(findById<RefreshBackFooter>(list().shared_from_this(), "footer") != nullptr);
 
     total = 45;
     pullToRefresh(list());
@@ -217,7 +252,8 @@ TEST_F(CommunityTabTest, RefreshKeepsTheLoadedDepthAndTheNextPageStartsAtTheRows
     settle();
     EXPECT_EQ(lastSent(kCommunityHome)->param("start"), "35");
     EXPECT_EQ(lastSent(kCommunityHome)->param("size"), "10");
-    EXPECT_EQ(page->messageArray().size(), 45u);
+    EXPECT_EQ(postsShown().size(), 45u);
+    EXPECT_EQ(lastPostShown(), "帖子45");
 }
 
 TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
@@ -227,31 +263,31 @@ TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
     waitForCacheWrites();  // the first page (10 posts) is the cached one
     pullUp(list());
     settle();
-    ASSERT_EQ(page->messageArray().size(), 15u);
+    ASSERT_EQ(postsShown().size(), 15u);
 
     total = 20;  // the tab selection's first page: fifteen of twenty
     server.hold(kCommunityHome);
-    page->mainTabBarFirstSelect();
+    page->mainTabBarFirstSelect();  // the tab bar's own call
     runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
     runUntilIdle();
-    EXPECT_EQ(page->messageArray().size(), 15u);
+    EXPECT_EQ(postsShown().size(), 15u);
     server.release(kCommunityHome);
     settle();
-    EXPECT_EQ(page->messageArray().size(), 15u);
+    EXPECT_EQ(postsShown().size(), 15u);
 
     // A pull-to-refresh takes the cached page at once: now the tab selection's fifteen posts,
     // while the list holds twenty after another next page.
     pullUp(list());
     settle();
-    ASSERT_EQ(page->messageArray().size(), 20u);
+    ASSERT_EQ(postsShown().size(), 20u);
     server.hold(kCommunityHome);
     pullToRefresh(list());
     runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
     runUntilIdle();
-    EXPECT_EQ(page->messageArray().size(), 15u);
+    EXPECT_EQ(postsShown().size(), 15u);
     server.release(kCommunityHome);
     settle();
-    EXPECT_EQ(page->messageArray().size(), 20u);
+    EXPECT_EQ(postsShown().size(), 20u);
 }
 
 TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne) {
@@ -263,12 +299,11 @@ TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne)
     // A failed sort (nothing cached for it yet) keeps the list and the new sort.
     server.replyOnce(kCommunityHome, Reply::httpError(500));
     pressSort("最Zarv");
-    EXPECT_EQ(page->typeNum(), 2);
-    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 100);
+    EXPECT_EQ(firstPostShown(), "帖子100");
     pullToRefresh(list());
     settle();
     EXPECT_EQ(lastSent(kCommunityHome)->param("type"), "2");
-    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 300);
+    EXPECT_EQ(firstPostShown(), "帖子300");
     struct Case {
         std::string title;
         int type;
@@ -276,8 +311,7 @@ TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne)
     for (const Case& c : {Case{"最新", 1}, Case{"最Zarv", 2}, Case{"热门", 0}}) {
         pressSort(c.title);
         EXPECT_EQ(lastSent(kCommunityHome)->param("type"), std::to_string(c.type));
-        EXPECT_EQ(page->typeNum(), c.type);
-        EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 100 * (c.type + 1));
+        EXPECT_EQ(firstPostShown(), "帖子" + std::to_string(100 * (c.type + 1)));
     }
 
     // "最新" is slow, "最Zarv" answers first: the late "最新" rows are dropped.
@@ -285,10 +319,10 @@ TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne)
     ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "最新"));
     runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
     ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "最Zarv"));
-    runUntil([&] { return page->messageArray().at(0).get("id").intValue() == 300; });
+    runUntil([&] { return firstPostShown() == "帖子300"; });
     server.release(kCommunityHome);
     settle();
-    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 300);
+    EXPECT_EQ(firstPostShown(), "帖子300");
 
 }
 
@@ -300,31 +334,27 @@ TEST_F(CommunityTabTest, FollowsModeNeedsASignInAndShowsItsEmptyState) {
     ASSERT_EQ(sheets.size(), 1u);
     sheets[0]->closeSelf();
     finishAnimations();
-    EXPECT_TRUE(page->isQuanbu());
+    EXPECT_FALSE(followsChosen());
     EXPECT_EQ(sentCount(kCares), 0u);
 
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
     server.reply(kCares, Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
     chooseMode("关注的人");
-    EXPECT_FALSE(page->isQuanbu());
+    EXPECT_TRUE(followsChosen());
     auto sent = lastSent(kCares);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "10");
     EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 0);
     EXPECT_EQ(list().numberOfRows(0), 0);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "noMessageLabel")->alpha(), 1);
-    EXPECT_TRUE(isVisible(*findViewByText(page->view(), "快去关注Zarv友，一起以Zarv攻Zarv吧")));
-    EXPECT_TRUE(findViewByText(findById<ui::View>(page->view(), "titleView"), "关注的人"));
+    EXPECT_TRUE(isShown(page->view(), "快去关注Zarv友，一起以Zarv攻Zarv吧"));
 
     // Back to all posts: hot sort, the empty state goes.
     chooseMode("全部");
-    EXPECT_TRUE(page->isQuanbu());
-    EXPECT_EQ(page->typeNum(), 0);
+    EXPECT_FALSE(followsChosen());
     EXPECT_EQ(lastSent(kCommunityHome)->param("type"), "0");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "noMessageLabel")->alpha(), 0);
-    EXPECT_FALSE(findViewByText(findById<ui::View>(page->view(), "titleView"), "关注的人"));
+    EXPECT_TRUE(isNotShown(page->view(), "快去关注Zarv友，一起以Zarv攻Zarv吧"));
 }
 
 TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
@@ -337,7 +367,7 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     // One banner: no loop; an unknown kind says so.
     EXPECT_FALSE(findById<LoopSlideView>(page->view(), "kdv")->isContinuous());
     EXPECT_FALSE(findViewByText(page->view(), "当前版本不支持此功能"));
-    page->loopSlideViewDidSelectedAtIndex(*findById<LoopSlideView>(page->view(), "kdv"), 0);
+    ASSERT_TRUE(tap(findById<LoopSlideView>(page->view(), "kdv")));
     EXPECT_TRUE(findViewByText(page->view(), "当前版本不支持此功能"));
     advance(2s);  // the message goes
     runUntilIdle();
@@ -348,7 +378,8 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "书桌"));
     auto theme = std::dynamic_pointer_cast<TopicSpecialViewController>(top());
     ASSERT_TRUE(theme);
-    EXPECT_EQ(theme->themeId(), 82);
+    runUntil([&] { return sentCount("topic/theme.json") > 0; });
+    EXPECT_EQ(lastSent("topic/theme.json")->param("themeid"), "82");
     nav->popToRootViewController(false);
     ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "全部活动"));
     EXPECT_TRUE(std::dynamic_pointer_cast<ActivityListController>(top()));
@@ -358,27 +389,30 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     ASSERT_TRUE(tap(postRow(0)->fatherView1()));
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->topicNumbel(), 11);
-    EXPECT_EQ(video->fromType(), 2u);
+    runUntil([&] { return sentCount("topic/vInfo.json") > 0; });
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "11");
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("banner"), "0");  // not opened from a push
     EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
     nav->popToRootViewController(false);
     ASSERT_TRUE(tap(postRow(0)->fatherView2()));
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 12);
-    EXPECT_EQ(detail->fromType(), 2u);
+    runUntil([&] { return sentCount("topic/info.json") > 0; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "12");
+    EXPECT_EQ(lastSent("topic/info.json")->param("banner"), "0");
     nav->popToRootViewController(false);
     ASSERT_TRUE(tap(postRow(0)->card2().headImage));
     auto user = std::dynamic_pointer_cast<TadeViewController>(top());
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 912);
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "912");
     nav->popToRootViewController(false);
     settle();
 }
 
 TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
     open();
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "videoButton")));
+    ASSERT_TRUE(tapText(page->view(), "+"));
     finishAnimations();
     EXPECT_EQ(top(), page);
     auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
@@ -393,7 +427,7 @@ TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
         r.addAssets(r.createAlbum("阳台"), {r.createAssetFromImageFile(file)});
     });
     runUntilIdle();
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "videoButton")));
+    ASSERT_TRUE(tapText(page->view(), "+"));
     auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(top());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->maxSelectCount(), 1);
@@ -402,11 +436,11 @@ TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
     picker->selectAsset(picker->assets()[0]);
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
     auto cut = std::dynamic_pointer_cast<PhotoCutViewController>(top());
-    cut->btnLeft();  // the crop's cancel goes back one page
+    ASSERT_TRUE(tap(findById(cut->view(), "headBtnLeft")));  // the crop's cancel goes back one page
     EXPECT_EQ(top(), picker);
     picker->selectAsset(picker->assets()[0]);
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
-    std::dynamic_pointer_cast<PhotoCutViewController>(top())->btnRight();
+    ASSERT_TRUE(tapText(top()->view(), "确定"));
     auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->sendType(), 1);
@@ -430,23 +464,25 @@ TEST_F(ThemeListTest, TwentyThreeThemesLoadAsTenTenAndThreeThenTheFooterGoes) {
     auto page = std::make_shared<ActivityListController>();
     auto nav = showInNavigation(page);
     std::vector<std::string> starts;
-    runUntil([&] { return page->rows().size() == 10; });
-    for (size_t expected : {20u, 23u}) {
-        pullUp(*page->tableView());
-        runUntil([&] { return page->rows().size() == expected; });
+    runUntil([&] { return shownTable(page->view()) && shownTable(page->view())->numberOfRows(0) == 10; });
+    auto table = shownTable(page->view());
+    for (int64_t expected : {20, 23}) {
+        pullUp(*table);
+        runUntil([&] { return table->numberOfRows(0) == expected; });
         advance(1s);
         runUntilIdle();
     }
     for (const auto& r : sent().requestsFor(kThemes)) starts.push_back(r.param("start") + "/" + r.param("size"));
     EXPECT_EQ(starts, (std::vector<std::string>{"0/10", "10/10", "20/10"}));
-    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
+    EXPECT_FALSE(findById<RefreshBackFooter>(table, "footer") != nullptr);
     EXPECT_TRUE(findViewByText(page->view(), "全部活动"));
     // A row opens its theme.
-    page->tableView()->userSelectRow({0, 2});
+    table->userSelectRow({0, 2});
     finishAnimations();
     auto theme = std::dynamic_pointer_cast<TopicSpecialViewController>(nav->topViewController());
     ASSERT_TRUE(theme);
-    EXPECT_EQ(theme->themeId(), 502);
+    runUntil([&] { return sentCount("topic/theme.json") > 0; });
+    EXPECT_EQ(lastSent("topic/theme.json")->param("themeid"), "502");
     nav->setViewControllers({}, false);
 }
 
@@ -465,10 +501,11 @@ TEST_F(ThemeListTest, TheListStartsUnderTheBarAndItsPicturesGiveWay) {
                                                                                       {{"id", 2}, {"head", "http://pics/t2.png"}}})}}));
     auto page = std::make_shared<ActivityListController>();
     auto nav = showInNavigation(page);
-    runUntil([&] { return page->rows().size() == 2; });
-    page->tableView()->layoutIfNeeded();
-    EXPECT_EQ(page->tableView()->frame(), ui::Rect(0, 65, 375, 667 - 65));
-    EXPECT_EQ(page->tableView()->contentInset().top, 0);
+    runUntil([&] { return shownTable(page->view()) && shownTable(page->view())->numberOfRows(0) == 2; });
+    auto table = shownTable(page->view());
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->frame(), ui::Rect(0, 65, 375, 667 - 65));
+    EXPECT_EQ(table->contentInset().top, 0);
     EXPECT_EQ(cache->loadsWaiting(), 2u);
 
     cache->loadImage("http://pics/now.png", {});

@@ -75,7 +75,11 @@ protected:
         table.layoutIfNeeded();
         return std::dynamic_pointer_cast<Cell>(table.cellForRow({0, row}));
     }
-    static bool footerShown(QAVTableView& table) { return findById(table.shared_from_this(), "footer") != nullptr; }
+    static bool footerShown(ui::TableView& table) { return findById(table.shared_from_this(), "footer") != nullptr; }
+    static bool rowShows(ui::TableView& table, int64_t row, const std::string& text) {
+        auto texts = rowTexts(table, {0, row});
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
 
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -107,31 +111,31 @@ TEST_F(PeoplePagesTest, EachKindAsksItsListTwentyAPage) {
 
 TEST_F(PeoplePagesTest, FortyFiveFansLoadInThreePagesAndOnesOwnRowHasNoButton) {
     server.onRequest("care/fans.json", [](const demo::Request& r) { return usersPage(r, 45); });
+    storeUser(2000);  // the first fan is oneself
     auto page = std::make_shared<FansViewController>();
-    page->setListUID(7);
+    page->setListUID(2000);
     show(page);
+    auto table = shownTable(page->view());
     for (int i = 0; i < 2; ++i) {
-        pullUp(*page->tableView());
+        pullUp(*table);
         settle();
     }
     std::vector<std::string> starts;
     for (const auto& r : sent().requestsFor("care/fans.json")) starts.push_back(r.param("start"));
     EXPECT_EQ(starts, (std::vector<std::string>{"0", "20", "40"}));
-    EXPECT_EQ(page->messageArray().size(), 45u);
-    EXPECT_FALSE(footerShown(*page->tableView()));
+    EXPECT_EQ(table->numberOfRows(0), 45);
+    EXPECT_TRUE(rowShows(*table, 44, "用户2044"));
+    EXPECT_FALSE(footerShown(*table));
 
     // One's own row: no follow button; a row opens its user.
-    page->messageArray().at(0).set("uid", 7);
-    page->tableView()->setContentOffset(page->tableView()->minimumContentOffset());
-    page->tableView()->reloadData();
-    auto own = cellAt<FansMessageCell>(*page->tableView(), 0), other = cellAt<FansMessageCell>(*page->tableView(), 1);
-    ASSERT_TRUE(own && other);
-    EXPECT_TRUE(findById<ui::Button>(own, "followBtn")->isHidden());
-    EXPECT_FALSE(findById<ui::Button>(other, "followBtn")->isHidden());
-    page->tableView()->userSelectRow({0, 1});
+    EXPECT_TRUE(rowShows(*table, 0, "用户2000"));
+    EXPECT_FALSE(rowShows(*table, 0, "关注"));
+    EXPECT_TRUE(rowShows(*table, 1, "关注"));
+    table->userSelectRow({0, 1});
     auto user = std::dynamic_pointer_cast<TadeViewController>(top());
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 2001);
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "2001");
     nav->popViewController(false);
     settle();
 }
@@ -150,9 +154,8 @@ TEST_F(PeoplePagesTest, EmptyListsSayWhoseTheyAre) {
         page->setListUID(c.uid);
         page->setListType(c.type);
         show(page);
-        EXPECT_FALSE(page->noMessageView()->isHidden());
-        EXPECT_EQ(page->noMessageTitleLabel()->text(), "无相关信息");
-        EXPECT_EQ(page->noMessageContentLabel()->text(), c.text);
+        EXPECT_TRUE(isShown(page->view(), "无相关信息"));
+        EXPECT_TRUE(isShown(page->view(), c.text));
         nav->setViewControllers({}, false);
         nav.reset();
     }
@@ -163,11 +166,12 @@ TEST_F(PeoplePagesTest, AFollowToggleShowsAtOnceIgnoresTapsWhileOutAndUndoesAFai
     auto page = std::make_shared<FansViewController>();
     page->setListUID(7);
     show(page);
-    auto cell = cellAt<FansMessageCell>(*page->tableView(), 0);
+    auto table = shownTable(page->view());
+    auto cell = cellAt<FansMessageCell>(*table, 0);
     ASSERT_TRUE(cell);
 
     // Signed out: the login sheet, nothing sent.
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
+    ASSERT_TRUE(tapText(cell, "关注"));
     finishAnimations();
     auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
     ASSERT_EQ(sheets.size(), 1u);
@@ -177,25 +181,28 @@ TEST_F(PeoplePagesTest, AFollowToggleShowsAtOnceIgnoresTapsWhileOutAndUndoesAFai
 
     QAVLoginUtil::setLoginState(true);
     server.hold("care/edit.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
-    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->titleForState(ui::Normal), "已关注");
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));  // ignored while the request is out
+    ASSERT_TRUE(tapText(cell, "关注"));
+    EXPECT_TRUE(isShown(cell, "已关注"));
+    ASSERT_TRUE(tapText(cell, "已关注"));  // ignored while the request is out
     runUntil([&] { return server.heldCount("care/edit.json") == 1; });
     EXPECT_EQ(sentCount("care/edit.json"), 1u);
     EXPECT_EQ(lastSent("care/edit.json")->param("touid"), "31");
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "1");
     server.release("care/edit.json");
     settle();
-    EXPECT_EQ(page->messageArray().at(0).get("isCare").intValue(), 1);
+    table->reloadData();  // the row drawn again keeps the follow
+    EXPECT_TRUE(rowShows(*table, 0, "已关注"));
+    cell = cellAt<FansMessageCell>(*table, 0);
 
     // A refused unfollow puts the follow back.
     server.reply("care/edit.json", Reply::httpError(500));
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
-    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->titleForState(ui::Normal), "关注");
+    ASSERT_TRUE(tapText(cell, "已关注"));
+    EXPECT_TRUE(isShown(cell, "关注"));
     settle();
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "0");
-    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->titleForState(ui::Normal), "已关注");
-    EXPECT_EQ(page->messageArray().at(0).get("isCare").intValue(), 1);
+    EXPECT_TRUE(isShown(cell, "已关注"));
+    table->reloadData();
+    EXPECT_TRUE(rowShows(*table, 0, "已关注"));
 }
 
 TEST_F(PeoplePagesTest, FollowsShowShopsFirstAndDropALateReplyOfTheTabLeft) {
@@ -210,37 +217,41 @@ TEST_F(PeoplePagesTest, FollowsShowShopsFirstAndDropALateReplyOfTheTabLeft) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("touid"), "9");
     EXPECT_EQ(sent->param("size"), "20");
-    ASSERT_EQ(page->messageArray().size(), 2u);
-    EXPECT_TRUE(cellAt<ShopMessageCell>(*page->tableView(), 0)->lineView()->isHidden());
-    EXPECT_FALSE(cellAt<ShopMessageCell>(*page->tableView(), 1)->lineView()->isHidden());
+    auto table = shownTable(page->view());
+    ASSERT_EQ(table->numberOfRows(0), 2);
+    EXPECT_TRUE(rowShows(*table, 0, "拾光相机馆"));
+    EXPECT_TRUE(cellAt<ShopMessageCell>(*table, 0)->lineView()->isHidden());
+    EXPECT_FALSE(cellAt<ShopMessageCell>(*table, 1)->lineView()->isHidden());
 
     // People: asked at once; the shops stay until the people come.
     server.hold("care/list.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "productBtn")));
+    ASSERT_TRUE(tapText(page->view(), "用户"));
     runUntil([&] { return server.heldCount("care/list.json") == 1; });
-    EXPECT_EQ(page->messageArray().size(), 2u);
+    EXPECT_EQ(table->numberOfRows(0), 2);
+    EXPECT_TRUE(rowShows(*table, 1, "青柚数码"));
     server.release("care/list.json");
     settle();
-    ASSERT_EQ(page->messageArray().size(), 1u);
-    EXPECT_TRUE(cellAt<FansMessageCell>(*page->tableView(), 0));
+    ASSERT_EQ(table->numberOfRows(0), 1);
+    EXPECT_TRUE(rowShows(*table, 0, "用户41"));
+    EXPECT_TRUE(cellAt<FansMessageCell>(*table, 0));
 
     // Back to shops while the people's reply is slow: the late people rows are dropped.
     server.hold("care/list.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "productBtn")));
+    ASSERT_TRUE(tapText(page->view(), "用户"));
     runUntil([&] { return server.heldCount("care/list.json") == 1; });
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "shopBtn")));
-    runUntil([&] { return sentCount("store/list.json") == 2 && page->messageArray().size() == 2; });
+    ASSERT_TRUE(tapText(page->view(), "店铺"));
+    runUntil([&] { return sentCount("store/list.json") == 2 && table->numberOfRows(0) == 2; });
     server.release("care/list.json");
     settle();
-    EXPECT_TRUE(page->isShop());
-    ASSERT_EQ(page->messageArray().size(), 2u);
-    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 301);
+    ASSERT_EQ(table->numberOfRows(0), 2);
+    EXPECT_TRUE(rowShows(*table, 0, "拾光相机馆"));
+    EXPECT_TRUE(rowShows(*table, 1, "青柚数码"));
 
     // Empty: whose follows they are.
     server.reply("store/list.json", Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
-    pullToRefresh(*page->tableView());
+    pullToRefresh(*table);
     settle();
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "TA还没有关注任何店铺");
+    EXPECT_TRUE(isShown(page->view(), "TA还没有关注任何店铺"));
 }
 
 // Comments and replies.
@@ -259,7 +270,9 @@ TEST_F(PeoplePagesTest, RepliesToMeArePagedByTwentyAndCannotBeDeleted) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("size"), "20");
     EXPECT_TRUE(findViewByText(page->view(), "回复我的"));
-    EXPECT_FALSE(page->canEditRow(*page->tableView(), {0, 0}));
+    auto table = shownTable(page->view());
+    ASSERT_GT(table->numberOfRows(0), 0);
+    EXPECT_FALSE(table->userDeleteRow({0, 0}));
     EXPECT_EQ(sentCount("reply/myReply.json"), 0u);
 }
 
@@ -273,52 +286,54 @@ TEST_F(PeoplePagesTest, MyCommentsLoadByTenAndADeletionComesBackWhenRefused) {
     auto page = std::make_shared<HuiTieViewController>();
     page->setHuiTieEnum(1, 7);
     show(page);
+    auto table = shownTable(page->view());
     for (int i = 0; i < 2; ++i) {
-        pullUp(*page->tableView());
+        pullUp(*table);
         settle();
     }
     std::vector<std::string> pages;
     for (const auto& r : sent().requestsFor("reply/myReply.json")) pages.push_back(r.param("start") + "/" + r.param("size"));
     EXPECT_EQ(pages, (std::vector<std::string>{"0/10", "10/10", "20/10"}));
-    ASSERT_EQ(page->messageArray().size(), 25u);
-    EXPECT_FALSE(footerShown(*page->tableView()));
+    ASSERT_EQ(table->numberOfRows(0), 25);
+    EXPECT_FALSE(footerShown(*table));
     EXPECT_TRUE(findViewByText(page->view(), "我的评论"));
 
-    // Deleting: the row and one of the total go at once; refused, both come back.
-    ASSERT_TRUE(page->canEditRow(*page->tableView(), {0, 0}));
+    // Deleting: the row and one of the total go at once (no more to load); refused, both come back.
     server.reply("reply/del.json", Reply::httpError(500));
-    page->commitEditingStyle(*page->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 2});
-    EXPECT_EQ(page->messageArray().size(), 24u);
-    EXPECT_EQ(page->total(), 24);
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 24);
+    ASSERT_TRUE(table->userDeleteRow({0, 2}));
+    EXPECT_EQ(table->numberOfRows(0), 24);
+    EXPECT_TRUE(rowShows(*table, 2, "评论4"));
+    EXPECT_FALSE(footerShown(*table));
     settle();
     auto del = lastSent("reply/del.json");
     ASSERT_TRUE(del);
     EXPECT_EQ(del->method, "POST");
     EXPECT_EQ(del->param("tid"), "503");
     EXPECT_EQ(del->param("replyid"), "3");
-    ASSERT_EQ(page->messageArray().size(), 25u);
-    EXPECT_EQ(page->messageArray().at(2).get("id").intValue(), 3);
-    EXPECT_EQ(page->total(), 25);
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 25);
+    ASSERT_EQ(table->numberOfRows(0), 25);
+    EXPECT_TRUE(rowShows(*table, 2, "评论3"));
+    EXPECT_FALSE(footerShown(*table));
     // Accepted, it stays gone.
     answerAsCanned("reply/del.json");
-    page->commitEditingStyle(*page->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 2});
+    ASSERT_TRUE(table->userDeleteRow({0, 2}));
     settle();
-    EXPECT_EQ(page->messageArray().size(), 24u);
+    EXPECT_EQ(table->numberOfRows(0), 24);
+    EXPECT_TRUE(rowShows(*table, 2, "评论4"));
 
-    // A comment on a video post opens the video page; others the post detail (page source 14).
-    page->tableView()->userSelectRow({0, 1});
+    // A comment on a video post opens the video page; others the post detail (not as from a push).
+    table->userSelectRow({0, 1});
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->topicNumbel(), 502);
-    EXPECT_EQ(video->fromType(), 14u);
+    runUntil([&] { return sentCount("topic/vInfo.json") > 0; });
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "502");
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("banner"), "0");
     nav->popViewController(false);
-    page->tableView()->userSelectRow({0, 0});
+    table->userSelectRow({0, 0});
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 501);
-    EXPECT_EQ(detail->fromType(), 14u);
+    runUntil([&] { return sentCount("topic/info.json") > 0; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "501");
+    EXPECT_EQ(lastSent("topic/info.json")->param("banner"), "0");
     nav->popViewController(false);
     settle();
 }
@@ -328,20 +343,20 @@ TEST_F(PeoplePagesTest, AnAnswerSendsOnlyTheCommentAndTheText) {
     auto page = std::make_shared<HuiTieViewController>();
     page->setHuiTieEnum(1, 7);
     show(page);
-    auto cell = cellAt<TieZiReplyCell_2>(*page->tableView(), 0);
+    auto cell = cellAt<TieZiReplyCell_2>(*shownTable(page->view()), 0);
     ASSERT_TRUE(cell);
-    cell->replyBtnAction();
+    ASSERT_TRUE(tap(findById(cell, "replyBtn")));
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
     EXPECT_TRUE(findViewByText(input->view(), "回复"));
     // Nothing typed: nothing sent.
-    input->btnRight();
+    ASSERT_TRUE(tapText(input->view(), "发送"));
     settle();
     EXPECT_EQ(sentCount("reply/add.json"), 0u);
-    cell->replyBtnAction();
+    ASSERT_TRUE(tap(findById(cell, "replyBtn")));
     input = std::dynamic_pointer_cast<TextInputViewController>(top());
-    input->myTextView()->setText("同感！");
-    input->btnRight();
+    ASSERT_TRUE(typeText("同感！"));
+    ASSERT_TRUE(tapText(input->view(), "发送"));
     settle();
     auto add = lastSent("reply/add.json");
     ASSERT_TRUE(add);

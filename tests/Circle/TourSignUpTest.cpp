@@ -45,19 +45,33 @@ protected:
         form->setProductId(3009);
         form->setTopicId(20001);
         nav = showInNavigation(form, true);
-        runUntil([&] { return findById<QAVTableView>(form->view(), "myTableView") != nullptr && form->cardType() == cardType && sent().unanswered() == 0; });
-        findById<QAVTableView>(form->view(), "myTableView")->layoutIfNeeded();
+        runUntil([&] {
+            auto info = lastSent("tour/getTourInfo.json");
+            return shownTable(form->view()) != nullptr && info && info->answered;
+        });
+        runUntilIdle();
+        shownTable(form->view())->layoutIfNeeded();
         return form;
     }
     std::shared_ptr<MinorMessageCell> companion(MaterialViewController& form, int64_t row) {
-        findById<QAVTableView>(form.view(), "myTableView")->layoutIfNeeded();
-        return std::dynamic_pointer_cast<MinorMessageCell>(findById<QAVTableView>(form.view(), "myTableView")->cellForRow({1, row}));
+        shownTable(form.view())->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MinorMessageCell>(shownTable(form.view())->cellForRow({1, row}));
     }
     // Types into a field as the user does: focus, keys, focus elsewhere.
     void fill(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
         ASSERT_TRUE(field->becomeFirstResponder());
         ASSERT_TRUE(typeText(text));
         field->resignFirstResponder();
+    }
+    // Scrolls to the add row and taps its button.
+    void addCompanion(MaterialViewController& form) {
+        auto table = shownTable(form.view());
+        auto row = rowShowing(*table, "＋ 添加同行人员");
+        ASSERT_TRUE(row);
+        table->scrollToRow(*row, ui::TableViewScrollPosition::Top, false);
+        table->layoutIfNeeded();
+        ASSERT_TRUE(tapText(form.view(), "＋ 添加同行人员"));
+        finishAnimations();
     }
     template <class Page>
     std::shared_ptr<Page> top() {
@@ -81,7 +95,7 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
         findById<XYTextField>(page->view(), "phoneNumTextField")->setText(c.mobile);
         findById<XYTextField>(page->view(), "testNumTextField")->setText(c.code);
         const size_t before = sentCount("user/checkMobile.json");
-        page->nextBtnClick();
+        ASSERT_TRUE(tapText(page->view(), "下一步"));
         runUntil([&] { return sent().unanswered() == 0; });
         auto texts = shownHUDTexts(page->view());
         advance(2s);
@@ -97,41 +111,45 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
     auto form = top<MaterialViewController>();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->phoneNumStr(), "13800138000");
-    EXPECT_EQ(form->productId(), 3009);
     EXPECT_EQ(form->topicId(), 20001);
+    runUntil([&] { return sentCount("tour/getTourInfo.json") > 0; });
+    EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
 }
 
 TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     auto page = openPhoneCheck();
     findById<XYTextField>(page->view(), "phoneNumTextField")->setText("13800138000");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "重发(60)");
+    ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
+    EXPECT_TRUE(isShown(page->view(), "重发(60)"));
     EXPECT_FALSE(findById<ui::Button>(page->view(), "getCodeBtn")->isEnabled());
     runUntil([&] { return sent().unanswered() == 0; });
     EXPECT_EQ(lastSent("user/phoneCode.json")->param("mobile"), "13800138000");
     EXPECT_EQ(lastSent("user/phoneCode.json")->param("t"), "0");
     advance(59s);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "重发(1)");
+    EXPECT_TRUE(isShown(page->view(), "重发(1)"));
     advance(1s);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "获取动态密码");
+    EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
     EXPECT_TRUE(findById<ui::Button>(page->view(), "getCodeBtn")->isEnabled());
-    EXPECT_FALSE(page->isCountingDown());
+    advance(1s);  // the countdown is over: the title stays
+    EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
 
     // A refused request ends the countdown at the next tick.
     server.reply("user/phoneCode.json", Reply::envelope(500, "发送太频繁", nullptr));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
+    ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
     runUntil([&] { return sent().unanswered() == 0; });
     advance(1s);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "获取动态密码");
+    EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
 
     // After a successful check the button is back at once, also when the user returns.
     server.clearReplies("user/phoneCode.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
+    ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
     findById<XYTextField>(page->view(), "testNumTextField")->setText("1234");
-    page->nextBtnClick();
+    ASSERT_TRUE(tapText(page->view(), "下一步"));
     runUntil([&] { return top<MaterialViewController>() != nullptr; });
-    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "获取动态密码");
-    EXPECT_FALSE(page->isCountingDown());
+    EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
+    advance(2s);
+    EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
+    EXPECT_TRUE(findById<ui::Button>(page->view(), "getCodeBtn")->isEnabled());
 
     // The countdown never keeps a page that went away.
     std::weak_ptr<TestPhoneController> gone;
@@ -140,8 +158,8 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
         nav->pushViewController(other, false);
         finishAnimations();
         findById<XYTextField>(other->view(), "phoneNumTextField")->setText("13800138000");
-        ASSERT_TRUE(tap(findById<ui::Button>(other->view(), "getCodeBtn")));
-        ASSERT_TRUE(other->isCountingDown());
+        ASSERT_TRUE(tapText(other->view(), "获取动态密码"));
+        ASSERT_TRUE(isShown(other->view(), "重发(60)"));
         gone = other;
         nav->popViewController(false);
         finishAnimations();
@@ -154,25 +172,25 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
 TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText) {
     auto form = openForm();
     EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
-    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "1成人0儿童");
+    EXPECT_TRUE(isShown(form->view(), "1成人0儿童"));
     EXPECT_EQ(findById<MainMessageCell>(form->view(), "sectionOneCell")->iDNumTextField()->placeholder(), "身份证号码");
 
-    form->addTogetherPeople();
-    form->addTogetherPeople();
-    finishAnimations();
-    EXPECT_EQ(findById<QAVTableView>(form->view(), "myTableView")->numberOfRows(1), 2);
-    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "3成人 0儿童");
+    addCompanion(*form);
+    addCompanion(*form);
+    EXPECT_EQ(shownTable(form->view())->numberOfRows(1), 2);
+    EXPECT_TRUE(isShown(form->view(), "3成人 0儿童"));
     auto second = companion(*form, 1);
     ASSERT_TRUE(second);
     ASSERT_TRUE(tap(second->yearBtn()));
-    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "2成人 1儿童");
+    EXPECT_TRUE(isShown(form->view(), "2成人 1儿童"));
     EXPECT_EQ(second->yearBtn()->titleForState(ui::Normal), "儿童");
     // Back and forth never lets the sum pass the companions plus one.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(tap(second->yearBtn()));
-        EXPECT_EQ(form->adultNum() + form->childNum(), 3);
+        const auto people = findById<ui::Label>(form->view(), "peopleLabel")->text();
+        EXPECT_TRUE(people == "3成人 0儿童" || people == "2成人 1儿童") << people;
     }
-    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "3成人 0儿童");
+    EXPECT_TRUE(isShown(form->view(), "3成人 0儿童"));
     ASSERT_TRUE(tap(second->yearBtn()));
 
     fill(companion(*form, 0)->nameTextField(), "张\"小\"明");
@@ -186,8 +204,8 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     // Deleting the child lowers the child count.
     ASSERT_TRUE(tap(companion(*form, 1)->delectBtn()));
     finishAnimations();
-    EXPECT_EQ(findById<QAVTableView>(form->view(), "myTableView")->numberOfRows(1), 1);
-    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "2成人 0儿童");
+    EXPECT_EQ(shownTable(form->view())->numberOfRows(1), 1);
+    EXPECT_TRUE(isShown(form->view(), "2成人 0儿童"));
     EXPECT_EQ(companion(*form, 0)->nameTextField()->text(), "张\"小\"明");
 }
 
@@ -206,8 +224,7 @@ TEST_F(TourSignUpTest, TheCompanionsTextEscapesAndKeepsItsShape) {
 TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
     for (auto [type, placeholder] : {std::pair{2, "护照号码"}, {3, "证件号码"}}) {
         auto form = openForm(type);
-        form->addTogetherPeople();
-        finishAnimations();
+        addCompanion(*form);
         EXPECT_EQ(findById<MainMessageCell>(form->view(), "sectionOneCell")->iDNumTextField()->placeholder(), placeholder);
         EXPECT_EQ(companion(*form, 0)->iDNumTextField()->placeholder(), placeholder);
     }
@@ -222,7 +239,7 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
                           Step{main->iDNumTextField(), "G12345678", "主成员邮箱格式错误"},
                           Step{main->mailBoxTextField(), "meimei@example.com", "同行人员资料填写不完整"}}) {
         if (s.field) fill(s.field, s.text);
-        form->nextBtnClick();
+        ASSERT_TRUE(tapText(form->view(), "下一步"));
         auto texts = shownHUDTexts(form->view());
         advance(2s);
         EXPECT_NE(std::find(texts.begin(), texts.end(), s.message), texts.end()) << s.message;
@@ -230,13 +247,19 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
     }
     fill(companion(*form, 0)->nameTextField(), "李雷");
     fill(companion(*form, 0)->iDNumTextField(), "E123");
-    form->nextBtnClick();
+    ASSERT_TRUE(tapText(form->view(), "下一步"));
     finishAnimations();
     auto last = top<LastMessageController>();
     ASSERT_TRUE(last);
-    EXPECT_EQ(findById<ui::Label>(last->view(), "allPeopleLabel")->text(), "2成人 0儿童");
-    EXPECT_EQ(last->peerFriendStr(), "[{r:0,name:\"李雷\",cardNumber:\"E123\",isAdult:0}]");
+    EXPECT_TRUE(isShown(last->view(), "2成人 0儿童"));
     EXPECT_EQ(last->adressArray(), (std::vector<std::string>{"上海", "北京", "广州"}));
+    // The sign-up carries the form's members.
+    ASSERT_TRUE(tapText(last->view(), "立即报名"));
+    runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
+    auto join = lastSent("tour/join.json");
+    EXPECT_EQ(join->param("peerFriend"), "[{r:0,name:\"李雷\",cardNumber:\"E123\",isAdult:0}]");
+    EXPECT_EQ(join->param("productid"), "3009");
+    EXPECT_EQ(join->param("tid"), "20001");
 }
 
 TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
@@ -253,18 +276,19 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     last->setPeerFriendStr("[]");
     nav = showInNavigation(last, true);
     const auto root = nav->viewControllers().front();
-    EXPECT_EQ(findById<ui::Label>(last->view(), "allPeopleLabel")->text(), "1成人 0儿童");
+    EXPECT_TRUE(isShown(last->view(), "1成人 0儿童"));
 
     // The picker: "确定" takes the row, "取消" keeps what was chosen.
     ASSERT_TRUE(tap(findById<ui::Button>(last->view(), "readlyAdressBtn")));
     finishAnimations();
     findById<XYPickerView>(last->view(), "xyPickerView")->pickerView()->selectRow(1, 0, false);
     findById<XYPickerView>(last->view(), "xyPickerView")->didSelectRow(*findById<XYPickerView>(last->view(), "xyPickerView")->pickerView(), 1, 0);
-    findById<XYPickerView>(last->view(), "xyPickerView")->pickerViewBtnOK();
+    ASSERT_TRUE(tapText(last->view(), "确定"));
     finishAnimations();
     EXPECT_EQ(findById<ui::TextField>(last->view(), "readlyAdress")->text(), "北京");
-    last->pickerViewShow();
-    findById<XYPickerView>(last->view(), "xyPickerView")->pickerViewBtnCancel();
+    ASSERT_TRUE(tap(findById<ui::Button>(last->view(), "readlyAdressBtn")));
+    finishAnimations();
+    ASSERT_TRUE(tapText(last->view(), "取消"));
     finishAnimations();
     EXPECT_EQ(findById<ui::TextField>(last->view(), "readlyAdress")->text(), "北京");
 
@@ -284,7 +308,7 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     ASSERT_TRUE(findById<ui::TextView>(last->view(), "lMessageText")->becomeFirstResponder());
     EXPECT_EQ(findById<ui::Label>(last->view(), "placeHolder")->text(), "");
     ASSERT_TRUE(typeText("10月3日出发"));
-    last->signUpClick();
+    last->signUpClick();  // while the message is still being typed
     runUntil([&] { return sentCount("tour/join.json") == 2 && sent().unanswered() == 0; });
     EXPECT_EQ(lastSent("tour/join.json")->param("c"), "10月3日出发");
     EXPECT_EQ(nav->topViewController(), last);  // a refused sign-up keeps the page as typed

@@ -76,7 +76,7 @@ protected:
         advance(2s);
         runUntilIdle();
     }
-    QAVTableView& list() { return *findById<QAVTableView>(user->view(), "myTableView"); }
+    ui::TableView& list() { return *shownTable(user->view()); }
     template <class Cell>
     std::shared_ptr<Cell> cell(int64_t section, int64_t row = 0) {
         list().layoutIfNeeded();
@@ -171,8 +171,8 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     const size_t requests = sentCount(kPage);
     auto tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    EXPECT_EQ(findById<ui::Button>(tabs, "fatieBtn")->titleForState(ui::Normal), "晒物 · 14");
-    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "huitieBtn")));
+    EXPECT_TRUE(isShown(tabs, "晒物 · 14"));
+    ASSERT_TRUE(tap(findAllByTextContaining(tabs, "回帖 · ").at(0)));
     runUntilIdle();
     EXPECT_EQ(sentCount(kPage), requests);
     EXPECT_FALSE(user->fatieSelected());
@@ -182,15 +182,16 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     list().userSelectRow({4, 2});
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->topicNumbel(), 302);
-    EXPECT_EQ(video->fromType(), 18u);
+    runUntil([&] { return sentCount("topic/vInfo.json") > 0; });
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "302");
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("banner"), "0");
     nav->popViewController(false);
     settle();
 
     // Posts again: the next page from the posts held, ten; a late page joins its own list only.
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "fatieBtn")));
+    ASSERT_TRUE(tap(findAllByTextContaining(tabs, "晒物 · ").at(0)));
     server.reply(kPage, Reply::envelope(200, "", page(json::array(), 0, posts(6, 8), 14, replies(6, 0), 6)));
     server.hold(kPage);
     pullUp(list());
@@ -201,7 +202,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     list().setContentOffset({0, 0});
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "huitieBtn")));
+    ASSERT_TRUE(tap(findAllByTextContaining(tabs, "回帖 · ").at(0)));
     server.release(kPage);
     settle();
     EXPECT_EQ(user->fatieArray().size(), 14u);
@@ -209,7 +210,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     list().setContentOffset({0, 0});
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "fatieBtn")));
+    ASSERT_TRUE(tap(findAllByTextContaining(tabs, "晒物 · ").at(0)));
     EXPECT_EQ(list().numberOfRows(4), 14);
     EXPECT_FALSE(footerShown());
 }
@@ -222,30 +223,31 @@ TEST_F(UserPageTest, FollowingCountsAFanAndARefusalPutsItBack) {
     ASSERT_TRUE(head);
     EXPECT_EQ(head->fansLab()->text(), "1288");
     server.reply("care/edit.json", Reply::httpError(500));
-    ASSERT_TRUE(tap(findById<ui::Button>(head, "followBtn")));
+    ASSERT_TRUE(tapText(head, "关注"));
     EXPECT_EQ(head->fansLab()->text(), "1289");
     settle();
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "1");
     EXPECT_EQ(lastSent("care/edit.json")->param("touid"), "1006");
     EXPECT_EQ(head->fansLab()->text(), "1288");
-    EXPECT_EQ(findById<ui::Button>(head, "followBtn")->titleForState(ui::Normal), "关注");
+    EXPECT_TRUE(isShown(head, "关注"));
 
     server.clearReplies("care/edit.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(head, "followBtn")));
+    ASSERT_TRUE(tapText(head, "关注"));
     settle();
     EXPECT_EQ(head->fansLab()->text(), "1289");
     // Drawn again, the header keeps the follow.
     list().reloadData();
     head = cell<TadeHeadCell>(0);
     EXPECT_EQ(head->fansLab()->text(), "1289");
-    EXPECT_EQ(findById<ui::Button>(head, "followBtn")->titleForState(ui::Normal), "已关注");
+    EXPECT_TRUE(isShown(head, "已关注"));
 
     // The fans area opens the user's fans.
     ASSERT_TRUE(tap(head->fansView()));
     auto fans = std::dynamic_pointer_cast<FansViewController>(top());
     ASSERT_TRUE(fans);
-    EXPECT_EQ(fans->listUID(), 1006);
-    EXPECT_EQ(fans->listType(), 0);
+    EXPECT_TRUE(isShown(fans->view(), "粉丝"));
+    runUntil([&] { return sentCount("care/fans.json") > 0; });
+    EXPECT_EQ(lastSent("care/fans.json")->param("touid"), "1006");
     nav->popViewController(false);
     settle();
 }
@@ -302,7 +304,7 @@ TEST_F(UserPageTest, TheFansCountIsTheFansListsLength) {
         EXPECT_TRUE(fans);
         if (!fans) return std::string();
         settle();
-        const auto rows = std::to_string(fans->tableView()->numberOfRows(0));
+        const auto rows = std::to_string(shownTable(fans->view())->numberOfRows(0));
         nav->popViewController(false);
         settle();
         return rows;
@@ -314,10 +316,10 @@ TEST_F(UserPageTest, TheFansCountIsTheFansListsLength) {
     EXPECT_NE(before, "0");
     EXPECT_EQ(fansRows(), before);
 
-    ASSERT_TRUE(tap(findById<ui::Button>(cell<TadeHeadCell>(0), "followBtn")));
+    ASSERT_TRUE(tapText(cell<TadeHeadCell>(0), "关注"));
     settle();
     head = cell<TadeHeadCell>(0);
-    EXPECT_EQ(findById<ui::Button>(head, "followBtn")->titleForState(ui::Normal), "已关注");
+    EXPECT_TRUE(isShown(head, "已关注"));
     EXPECT_EQ(head->fansLab()->text(), std::to_string(std::stoi(before) + 1));
     EXPECT_EQ(fansRows(), head->fansLab()->text());
 }
@@ -338,7 +340,7 @@ TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
     server.release(kPage);
     settle();
 
-    ASSERT_TRUE(tap(findById<ui::Button>(cell<TadeHeadCell>(0), "talkBtn")));
+    ASSERT_TRUE(tapText(cell<TadeHeadCell>(0), "私聊"));
     auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->touid(), 1006);
@@ -347,7 +349,7 @@ TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
 
     // One's own page: "自己？" and no conversation.
     open(7);
-    ASSERT_TRUE(tap(findById<ui::Button>(cell<TadeHeadCell>(0), "talkBtn")));
+    ASSERT_TRUE(tapText(cell<TadeHeadCell>(0), "私聊"));
     EXPECT_TRUE(findViewByText(user->view(), "自己？"));
     EXPECT_EQ(top(), user);
 }

@@ -107,12 +107,12 @@ TEST_F(BuySheetsTest, SingleSheetLaysOutItsGroupsAndWrapsLongOptionLists) {
 TEST_F(BuySheetsTest, SingleSheetConfirmsTheChosenOptionsAndQuantity) {
     auto sheet = single(singleGoods());
     // "-" at 1 does nothing; "+" has no limit.
-    tap(findById<ui::Button>(sheet, "subButton"));
+    tapText(sheet, "-");
     EXPECT_EQ(sheet->buyNumber(), 1);
-    for (int i = 0; i < 3; ++i) tap(findById<ui::Button>(sheet, "addButton"));
-    tap(findById<ui::Button>(sheet, "subButton"));
+    for (int i = 0; i < 3; ++i) tapText(sheet, "+");
+    tapText(sheet, "-");
     EXPECT_EQ(sheet->buyNumber(), 3);
-    EXPECT_EQ(findById<ui::Label>(sheet, "numberLabel")->text(), "3");
+    EXPECT_TRUE(isShown(sheet, "3"));
     // Picking the second colour unselects the first; tapping the selected standard leaves none.
     tap(sheet->colorViewArr()[1]);
     EXPECT_FALSE(sheet->colorViewArr()[0]->isSelect());
@@ -193,19 +193,19 @@ TEST_F(BuySheetsTest, SkuSheetMatchesThePickedOptionsExactly) {
         SCOPED_TRACE(c.name);
         auto sheet = store(skuGoods(c.standards, c.skus));
         EXPECT_EQ(longlongForKey(sheet->selectSkus(), "id"), c.expectedSku);
-        EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), c.price);
+        EXPECT_TRUE(isShown(sheet, c.price));
         sheet->removeFromSuperview();
     }
     // Unselecting the only pick of a group falls back to the goods' price text; picking again matches.
     auto sheet = store(skuGoods(twoGroups, fnd::Value::array({sku(3, "12:40", 12900)})));
     tap(sheet->selectViewAllArray()[1][0]);
     EXPECT_TRUE(sheet->selectSkus().isNil());
-    EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), "5999元起");
+    EXPECT_TRUE(isShown(sheet, "5999元起"));
     tap(sheet->selectViewAllArray()[1][0]);
     EXPECT_EQ(longlongForKey(sheet->selectSkus(), "id"), 3);
     // The quantity never changes the price.
-    tap(findById<ui::Button>(sheet, "addButton"));
-    EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), "129.00元");
+    tapText(sheet, "+");
+    EXPECT_TRUE(isShown(sheet, "129.00元"));
 }
 
 TEST_F(BuySheetsTest, SkuSheetButtonsFollowTheChoice) {
@@ -240,7 +240,7 @@ TEST_F(BuySheetsTest, SkuSheetAddsToTheCartOrBuysTheOneSku) {
     // Failure: the sheet stays open.
     server.replyOnce("buycar/edit.json", demo::Reply::envelope(500, "库存不足"));
     auto sheet = store(goods);
-    tap(findById<ui::Button>(sheet, "addButton"));
+    tapText(sheet, "+");
     ASSERT_TRUE(tapText(sheet, "加入购物车"));
     // The client shows the server's message itself.
     std::vector<std::string> shown;

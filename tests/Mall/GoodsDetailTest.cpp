@@ -139,7 +139,7 @@ protected:
         });
         runUntilIdle();
     }
-    QAVTableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     std::shared_ptr<ui::TableViewCell> rowAt(int64_t section, int64_t row) {
         table().scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
         table().layoutIfNeeded();
@@ -152,12 +152,18 @@ protected:
         for (auto& hud : findAll<ui::ProgressHUD>(page->view())) texts.push_back(hud->labelText());
         return texts;
     }
+    // The cart button of the bottom bar: a picture only.
+    std::shared_ptr<ui::Button> cartButton() {
+        for (auto& button : findAll<ui::Button>(page->view()))
+            if (auto image = button->imageForState(ui::Normal); image && image->name() == "商品详情_购物车") return button;
+        return nullptr;
+    }
     void switchTab(int64_t n) {
         auto bar = findById<ProductPageTaBar>(page->view(), "tabBar");
         ASSERT_TRUE(bar);
         // The store row at the top of the list: the tab bar right below it.
         rowAt(3, 0);
-        ASSERT_TRUE(tap(n == 0 ? findById<ui::Button>(bar, "productDetailBtn") : n == 1 ? findById<ui::Button>(bar, "aboutZarvwenBtn") : findById<ui::Button>(bar, "reMaiProductBtn")));
+        ASSERT_TRUE(tapText(bar, n == 0 ? "商品详情" : n == 1 ? "相关Zarv文" : "热卖推荐"));
     }
 
     std::shared_ptr<ProductDetailController> page;
@@ -172,8 +178,8 @@ TEST_F(GoodsDetailTest, ShowsTheCachedGoodsAndThenTheServersWithoutMixingTheRevi
     EXPECT_EQ(table().numberOfSections(), 5);
     EXPECT_EQ(table().numberOfRows(2), 2);
     EXPECT_EQ(table().numberOfRows(4), 3);  // the spacer and two blocks
-    EXPECT_EQ(page->evaluationTotal(), 25);
-    EXPECT_TRUE(findById<ui::Label>(page->view(), "OffshelfLab")->isHidden());
+    EXPECT_FALSE(findAllByTextContaining(page->view(), "商品评价 (25)").empty());
+    EXPECT_TRUE(isNotShown(page->view(), "商品已下架"));
     findById<LoopSlideView>(page->view(), "loopSlideView")->layoutIfNeeded();
     EXPECT_EQ(findById<LoopSlideView>(page->view(), "loopSlideView")->slotCount(), 4u);  // two pictures with the wrap-around copies
     waitForCacheWrites();
@@ -187,10 +193,12 @@ TEST_F(GoodsDetailTest, ShowsTheCachedGoodsAndThenTheServersWithoutMixingTheRevi
     page = std::make_shared<ProductDetailController>();
     page->setProductId(1);
     nav = showInNavigation(page, true);
-    runUntil([&] { return server.heldCount(kInfo) == 1 && page->shareTitle() == "Zarv降噪耳机 Pro 二代"; });
+    auto titled = [&](const std::string& title) { return !findAllByTextContaining(page->view(), title).empty(); };
+    runUntil([&] { return server.heldCount(kInfo) == 1 && titled("Zarv降噪耳机 Pro 二代"); });
     EXPECT_EQ(table().numberOfRows(4), 3);
     server.release(kInfo);
-    runUntil([&] { return page->shareTitle() == "Zarv降噪耳机 Pro 三代"; });
+    runUntil([&] { return titled("Zarv降噪耳机 Pro 三代"); });
+    EXPECT_FALSE(titled("Zarv降噪耳机 Pro 二代"));
 
     // The review list keys its cache by the same goods id: its first page is not the goods reply,
     // whose three reviews would otherwise show while the list's own answer is held.
@@ -201,7 +209,7 @@ TEST_F(GoodsDetailTest, ShowsTheCachedGoodsAndThenTheServersWithoutMixingTheRevi
     finishAnimations();
     runUntil([&] { return server.heldCount(kReviews) == 1; });
     runUntilIdle();
-    EXPECT_EQ(list->rows().size(), 0u);
+    EXPECT_EQ(shownTable(list->view())->numberOfRows(0), 0);
     server.release(kReviews);
     waitForAnswer(kReviews);
 }
@@ -216,18 +224,19 @@ TEST_F(GoodsDetailTest, DescriptionRowsFollowTheBlockKinds) {
     ASSERT_EQ(table().numberOfRows(4), 10);
     EXPECT_EQ(table().rectForRow({4, 0}).height(), 10);
     // Picture gaps: 5 before another picture, 20 before anything else and after the last block.
-    EXPECT_EQ(page->detailRowHeight(1), static_cast<int32_t>(500.0 / 750 * W) + 5);
-    EXPECT_EQ(page->detailRowHeight(2), static_cast<int32_t>(300.0 / 750 * W) + 20);
-    EXPECT_EQ(page->detailRowHeight(9), static_cast<int32_t>(250.0 / 750 * W) + 20);
+    const auto heights = rowHeights(table(), 4);
+    EXPECT_EQ(heights.at(1), static_cast<int32_t>(500.0 / 750 * W) + 5);
+    EXPECT_EQ(heights.at(2), static_cast<int32_t>(300.0 / 750 * W) + 20);
+    EXPECT_EQ(heights.at(9), static_cast<int32_t>(250.0 / 750 * W) + 20);
 
     const int32_t fallback = TieZiTextCell::tieZiTextCellHeight(
         PostBlock(fnd::Value::dict({{"c", ProductDetailController::kUnsupportedText}, {"title", 1}})), table().bounds().width());
     for (int64_t row : {4, 5, 6, 7}) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(page->detailRowHeight(static_cast<size_t>(row)), fallback);
+        EXPECT_EQ(heights.at(static_cast<size_t>(row)), fallback);
         auto cell = std::dynamic_pointer_cast<TieZiTextCell>(rowAt(4, row));
         ASSERT_TRUE(cell);
-        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), ProductDetailController::kUnsupportedText);
+        EXPECT_TRUE(isShown(cell, ProductDetailController::kUnsupportedText));
     }
     // Unknown kinds take no tap; a goods of an unknown type still goes through the router.
     for (int64_t row : {4, 5, 6}) {
@@ -239,7 +248,8 @@ TEST_F(GoodsDetailTest, DescriptionRowsFollowTheBlockKinds) {
     finishAnimations();
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(editorial);
-    EXPECT_EQ(editorial->tidNum(), 88);
+    runUntil([&] { return sentCount("product/info.json") > 0; });
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "88");
     nav->popViewController(false);
     finishAnimations();
     // A goods block without its goods says so.
@@ -267,18 +277,19 @@ TEST_F(GoodsDetailTest, ReviewRowsFollowTheNumberOfReviews) {
             auto first = std::dynamic_pointer_cast<FirstEvaluationCell>(rowAt(2, 0));
             ASSERT_TRUE(first);
             // The header counts the server's total, not the reviews the reply carries.
-            EXPECT_EQ(findById<ui::Label>(first, "evaluationNum")->text(), "商品评价 (40)");
+            EXPECT_TRUE(isShown(first, "商品评价 (40)"));
         }
         if (c.rows == 2) {
             auto second = std::dynamic_pointer_cast<EvaluationCell>(rowAt(2, 1));
             ASSERT_TRUE(second);
-            EXPECT_EQ(isVisible(*findById<ui::Button>(second, "allEvalutionBtn")), c.button);
+            EXPECT_EQ(findViewByText(second, "查看全部评价") != nullptr, c.button);
             if (c.button) {
-                tap(findById<ui::Button>(second, "allEvalutionBtn"));
+                ASSERT_TRUE(tapText(second, "查看全部评价"));
                 finishAnimations();
                 auto list = std::dynamic_pointer_cast<ProductPingjiaController>(top());
                 ASSERT_TRUE(list);
-                EXPECT_EQ(list->productId(), 1);
+                runUntil([&] { return sentCount(kReviews) > 0; });
+                EXPECT_EQ(lastSent(kReviews)->param("productid"), "1");
             }
         }
         nav->popToRootViewController(false);
@@ -301,7 +312,8 @@ TEST_F(GoodsDetailTest, AnAvatarOpensAnotherUsersPageButNotOnesOwn) {
     finishAnimations();
     auto user = std::dynamic_pointer_cast<TadeViewController>(top());
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 1002);
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1002");
 }
 
 TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
@@ -321,18 +333,17 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     store.set("name", "改过的店名");
 
     switchTab(2);
-    EXPECT_EQ(page->typeNum(), 2);
     EXPECT_EQ(table().numberOfRows(4), 2);
     // Only the tab's section was reloaded: the store row was not filled again.
-    EXPECT_EQ(findById<ui::Label>(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0})), "storeName")->text(), "Zarv自营旗舰店");
+    EXPECT_TRUE(isShown(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0})), "Zarv自营旗舰店"));
     table().reloadData();
     table().layoutIfNeeded();
-    EXPECT_EQ(findById<ui::Label>(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0})), "storeName")->text(), "改过的店名");
+    EXPECT_TRUE(isShown(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0})), "改过的店名"));
     // Odd counts leave the last row's right half empty.
     auto pair = std::dynamic_pointer_cast<ShopProductCell>(rowAt(4, 1));
     ASSERT_TRUE(pair);
     EXPECT_TRUE(findById(pair, "fatherView2")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(pair, "titleLab1")->text(), "冲锋衣");
+    EXPECT_TRUE(isShown(pair, "冲锋衣"));
 
     const double target = (W / 3 - 51) / 2 + 2 * W / 3;
     advance(std::chrono::milliseconds(290));
@@ -347,7 +358,8 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     finishAnimations();
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(editorial);
-    EXPECT_EQ(editorial->tidNum(), 3103);
+    runUntil([&] { return sentCount("product/info.json") > 0; });
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3103");
     nav->popViewController(false);
     finishAnimations();
 
@@ -360,8 +372,9 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->topicNumbel(), 20001);
-    EXPECT_EQ(video->fromType(), 21u);
+    runUntil([&] { return sentCount("topic/vInfo.json") > 0; });
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "20001");
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("banner"), "0");
     nav->popViewController(false);
     finishAnimations();
     auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(rowAt(4, 1));
@@ -371,7 +384,8 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(post);
-    EXPECT_EQ(post->topicNumbel(), 20102);
+    runUntil([&] { return sentCount("topic/info.json") > 0; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "20102");
 }
 
 TEST_F(GoodsDetailTest, TheStoreRowReturnsToTheStoreItCameFrom) {
@@ -386,9 +400,9 @@ TEST_F(GoodsDetailTest, TheStoreRowReturnsToTheStoreItCameFrom) {
     waitForAnswer(kInfo);
     auto row = std::dynamic_pointer_cast<StoreViewCell>(rowAt(3, 0));
     ASSERT_TRUE(row);
-    EXPECT_EQ(findById<ui::Label>(row, "zarvNum")->text(), "14");
+    EXPECT_TRUE(isShown(row, "14"));
     const size_t depth = nav->viewControllers().size();
-    tap(findById<ui::Button>(row, "enterBtn"));
+    ASSERT_TRUE(tapText(row, "进店逛逛"));
     finishAnimations();
     EXPECT_EQ(top(), store);
     EXPECT_EQ(nav->viewControllers().size(), depth - 1);
@@ -401,12 +415,13 @@ TEST_F(GoodsDetailTest, TheStoreRowReturnsToTheStoreItCameFrom) {
     finishAnimations();
     waitForAnswer(kInfo);
     row = std::dynamic_pointer_cast<StoreViewCell>(rowAt(3, 0));
-    tap(findById<ui::Button>(row, "enterBtn"));
+    ASSERT_TRUE(tapText(row, "进店逛逛"));
     finishAnimations();
     auto opened = std::dynamic_pointer_cast<ShopHomeController>(top());
     ASSERT_TRUE(opened);
     EXPECT_NE(opened, store);
-    EXPECT_EQ(opened->storeId(), 22);
+    runUntil([&] { return sentCount("store/home.json") > 0; });
+    EXPECT_EQ(lastSent("store/home.json")->param("storeid"), "22");
 }
 
 TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
@@ -414,7 +429,9 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
     QAVLoginUtil::setLoginState(false);
     open();
     // A visitor: every buying button asks to sign in and opens nothing.
-    for (auto button : {page->shopCarBtn(), findById<ui::Button>(page->view(), "addShopCarBtn"), findById<ui::Button>(page->view(), "rightNowBuyBtn"), findById<ui::Button>(page->view(), "attanBtn")}) {
+    for (std::shared_ptr<ui::View> button : {std::shared_ptr<ui::View>(cartButton()), findViewByText(page->view(), "加入购物车"),
+                                             findViewByText(page->view(), "立即购买"), findById(page->view(), "attanBtn")}) {
+        ASSERT_TRUE(button);
         tap(button);
         finishAnimations();
         EXPECT_TRUE(loginSheetShown());
@@ -427,12 +444,12 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
     // Signed in: add to cart shows the SKU sheet with the cart button only, buy now the buying one.
     QAVLoginUtil::setLoginState(true);
     struct Case {
-        std::shared_ptr<ui::Button> button;
+        const char* button;
         const char* shown;
         const char* hidden;
     };
-    for (const Case& c : {Case{findById<ui::Button>(page->view(), "addShopCarBtn"), "加入购物车", "立刻购买"}, Case{findById<ui::Button>(page->view(), "rightNowBuyBtn"), "立刻购买", "加入购物车"}}) {
-        tap(c.button);
+    for (const Case& c : {Case{"加入购物车", "加入购物车", "立刻购买"}, Case{"立即购买", "立刻购买", "加入购物车"}}) {
+        ASSERT_TRUE(tapText(page->view(), c.button));
         finishAnimations();
         auto sheets = findAll<BusinessGoodsSelectView>(page->view());
         ASSERT_EQ(sheets.size(), 1u);
@@ -441,7 +458,7 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
         sheets[0]->hiddenSelf();
         finishAnimations();
     }
-    tap(page->shopCarBtn());
+    tap(cartButton());
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<ShoppingCartViewController>(top()));
     nav->popToViewController(page, false);
@@ -452,9 +469,9 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
     // Off the shelf: the label shows and the buying buttons do nothing.
     serve(goodsReply({{"online", 0}}));
     open();
-    EXPECT_TRUE(isVisible(*findById<ui::Label>(page->view(), "OffshelfLab")));
-    tap(findById<ui::Button>(page->view(), "addShopCarBtn"));
-    tap(findById<ui::Button>(page->view(), "rightNowBuyBtn"));
+    EXPECT_TRUE(isShown(page->view(), "商品已下架"));
+    tapText(page->view(), "加入购物车");
+    tapText(page->view(), "立即购买");
     finishAnimations();
     EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
     nav->popViewController(false);
@@ -463,7 +480,7 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
     // A tour goods: the sign-up page learns the goods.
     serve(goodsReply({{"type", 2}, {"id", 77}}));
     open(77);
-    tap(findById<ui::Button>(page->view(), "rightNowBuyBtn"));
+    ASSERT_TRUE(tapText(page->view(), "立即购买"));
     finishAnimations();
     auto signUp = std::dynamic_pointer_cast<TestPhoneController>(top());
     ASSERT_TRUE(signUp);
@@ -478,7 +495,6 @@ TEST_F(GoodsDetailTest, TheHookedToggleFlipsAtOnceAndReturnsWhenTheRequestFails)
     // 2 counts as not hooked for the request: hooking sends 1 and keeps the picture.
     server.hold(kAttention);
     tap(findById<ui::Button>(page->view(), "attanBtn"));
-    EXPECT_EQ(page->isAtten(), 1);
     EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
     // A tap while the request runs is ignored.
     tap(findById<ui::Button>(page->view(), "attanBtn"));
@@ -496,12 +512,12 @@ TEST_F(GoodsDetailTest, TheHookedToggleFlipsAtOnceAndReturnsWhenTheRequestFails)
     EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城中Zarv"));
     EXPECT_EQ(lastSent(kAttention)->param("type"), "2");
     waitForAnswer(kAttention);
-    EXPECT_EQ(page->isAtten(), 1);
     EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
     // And the toggle takes taps again.
     advance(std::chrono::seconds(2));
     tap(findById<ui::Button>(page->view(), "attanBtn"));
     EXPECT_EQ(sentCount(kAttention), 3u);
+    EXPECT_EQ(lastSent(kAttention)->param("type"), "2");  // still hooked: the tap unhooks
 }
 
 TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
@@ -556,7 +572,7 @@ TEST_F(GoodsDetailTest, AReportIsReceivedWithoutClaimingItWasSent) {
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
     ASSERT_TRUE(typeText("假货"));
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tapText(input->view(), "发送"));
     finishAnimations();
     EXPECT_EQ(top(), page);
     const auto texts = hudTexts();
@@ -581,18 +597,19 @@ TEST_F(GoodsDetailTest, TheReviewListLoadsTwentyAtATimeUntilTheTotal) {
     waitForAnswer(kReviews);
     EXPECT_EQ(lastSent(kReviews)->param("size"), "20");
     EXPECT_EQ(lastSent(kReviews)->param("productid"), "5");
-    std::vector<size_t> counts{list->rows().size()};
+    auto table = shownTable(list->view());
+    std::vector<int64_t> counts{table->numberOfRows(0)};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(findById(list->tableView(), "footer") && findById<RefreshBackFooter>(list->tableView(), "footer"));
-        pullUp(*list->tableView());
-        runUntil([&] { return list->rows().size() > counts.back(); });
-        counts.push_back(list->rows().size());
+        ASSERT_TRUE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+        pullUp(*table);
+        runUntil([&] { return table->numberOfRows(0) > counts.back(); });
+        counts.push_back(table->numberOfRows(0));
         advance(std::chrono::seconds(1));
     }
-    EXPECT_EQ(counts, (std::vector<size_t>{20, 40, 45}));
+    EXPECT_EQ(counts, (std::vector<int64_t>{20, 40, 45}));
     EXPECT_EQ(lastSent(kReviews)->param("start"), "40");
-    EXPECT_FALSE(findById(list->tableView(), "footer") && findById<RefreshBackFooter>(list->tableView(), "footer"));
-    EXPECT_EQ(list->headNavigationView()->titleLab()->text(), "评价");
+    EXPECT_FALSE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+    EXPECT_TRUE(isShown(list->view(), "评价"));
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(TieZiCommodityCellTest, MarkerRowHeightAndButtonTextFollowTheGoods) {
         EXPECT_EQ(TieZiCommodityCell::tieZiCommodityCell(PostBlock(block)), c.height);
         cell->setupTieZiCommodityCell(PostBlock(block));
         EXPECT_EQ(findById(cell, "markerView")->isHidden(), !c.marker);
-        EXPECT_EQ(findById<ui::Label>(cell, "buttonLabel")->text(), c.button);
+        EXPECT_TRUE(isShown(cell, c.button));
         // The box moves down under the marker and stays inside the row.
         EXPECT_EQ(findById(cell, "borderView")->frame().y(), c.marker ? 20 : 10);
         EXPECT_LE(findById(cell, "borderView")->frame().maxY(), c.height);

@@ -12,6 +12,7 @@
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Home/TopicSpecialViewController.h"
+#include "Widgets/FootNavView.h"
 #include "Item/MainScreeningViewController.h"
 #include "Item/ShangPinController.h"
 #include "Mall/AdverisImageCell.h"
@@ -77,7 +78,7 @@ protected:
         auto bar = tabBar();
         mall = std::dynamic_pointer_cast<NewShoppingController>(bar->viewControllers()[2]);
         ASSERT_TRUE(mall);
-        ASSERT_TRUE(tap(bar->btnArray()[2]));
+        ASSERT_TRUE(tap(tabButton(2)));
         runUntil([&] {
             auto r = lastSent(kShop);
             return r && r->answered;
@@ -85,10 +86,16 @@ protected:
         runUntilIdle();
     }
     std::shared_ptr<NewShopViewCell> rowAt(int64_t row) {
-        auto& table = *findById<QAVTableView>(mall->view(), "tableView");
+        auto& table = *shownTable(mall->view());
         table.scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
         table.layoutIfNeeded();
         return std::dynamic_pointer_cast<NewShopViewCell>(table.cellForRow({0, row}));
+    }
+    // The tab bar's buttons are pictures, numbered by their tag.
+    std::shared_ptr<ui::View> tabButton(int64_t tab) {
+        for (auto& button : findAll<FootNavView>(tabBar()->view()))
+            if (button->tag() == tab) return button;
+        return nullptr;
     }
     std::shared_ptr<ui::ViewController> top() { return tabBar()->navigationController()->topViewController(); }
     void back() {
@@ -111,7 +118,7 @@ TEST_F(MallTabTest, LoadsTenRowsUnderItsProgressThenTheNextPageFromTheRowsLoaded
     server.hold(kShop);
     auto bar = tabBar();
     mall = std::dynamic_pointer_cast<NewShoppingController>(bar->viewControllers()[2]);
-    ASSERT_TRUE(tap(bar->btnArray()[2]));
+    ASSERT_TRUE(tap(tabButton(2)));
     runUntil([&] { return server.heldCount(kShop) == 1; });
     ASSERT_TRUE(mall->progress());
     EXPECT_TRUE(mall->progress()->isShowing());
@@ -119,13 +126,13 @@ TEST_F(MallTabTest, LoadsTenRowsUnderItsProgressThenTheNextPageFromTheRowsLoaded
     EXPECT_EQ(lastSent(kShop)->param("start"), "0");
     EXPECT_EQ(lastSent(kShop)->param("size"), "10");
     server.release(kShop);
-    runUntil([&] { return mall->shujuArray().size() == 10; });
+    runUntil([&] { return shownTable(mall->view())->numberOfRows(0) == 10; });
     EXPECT_FALSE(mall->progress() && mall->progress()->isShowing() && mall->progress()->superview());
 
     // At 375 points: tiles 100 wide at 10, 123 and 236; rows 430 high.
     ASSERT_EQ(ui::Screen::main().bounds().width(), 375);
     EXPECT_NEAR(NewShopViewCell::setNewShopViewCellHeight(375), 430, 1e-4);
-    EXPECT_NEAR(findById<QAVTableView>(mall->view(), "tableView")->rectForRow({0, 0}).height(), 430, 1e-4);
+    EXPECT_NEAR(shownTable(mall->view())->rectForRow({0, 0}).height(), 430, 1e-4);
     auto row = rowAt(0);
     ASSERT_TRUE(row);
     ASSERT_EQ(row->viewArrayM().size(), 3u);
@@ -140,12 +147,12 @@ TEST_F(MallTabTest, LoadsTenRowsUnderItsProgressThenTheNextPageFromTheRowsLoaded
     EXPECT_TRUE(empty->viewArrayM().empty());
     EXPECT_EQ(findById<ui::ScrollView>(empty, "showScrollView")->contentSize().width, 10);
 
-    ASSERT_TRUE(findById(findById<QAVTableView>(mall->view(), "tableView"), "footer") && findById<RefreshBackFooter>(findById<QAVTableView>(mall->view(), "tableView"), "footer"));
-    pullUp(*findById<QAVTableView>(mall->view(), "tableView"));
-    runUntil([&] { return mall->shujuArray().size() == 12; });
+    ASSERT_TRUE(findById<RefreshBackFooter>(shownTable(mall->view()), "footer") != nullptr);
+    pullUp(*shownTable(mall->view()));
+    runUntil([&] { return shownTable(mall->view())->numberOfRows(0) == 12; });
     EXPECT_EQ(lastSent(kShop)->param("start"), "10");
-    EXPECT_EQ(findById<QAVTableView>(mall->view(), "tableView")->numberOfRows(0), 12);
-    EXPECT_FALSE(findById(findById<QAVTableView>(mall->view(), "tableView"), "footer") && findById<RefreshBackFooter>(findById<QAVTableView>(mall->view(), "tableView"), "footer"));
+    EXPECT_EQ(shownTable(mall->view())->numberOfRows(0), 12);
+    EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(mall->view()), "footer") != nullptr);
 }
 
 TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
@@ -155,20 +162,23 @@ TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(post);
-    EXPECT_EQ(post->topicNumbel(), 20101);
+    runUntil([&] { return sentCount("topic/info.json") > 0; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "20101");
     EXPECT_TRUE(post->needHidden());
     back();
     tap(findById<ui::ImageView>(rowAt(1), "bigImage"));
     finishAnimations();
     auto topic = std::dynamic_pointer_cast<TopicSpecialViewController>(top());
     ASSERT_TRUE(topic);
-    EXPECT_EQ(topic->themeId(), 7001);
+    runUntil([&] { return sentCount("topic/theme.json") > 0; });
+    EXPECT_EQ(lastSent("topic/theme.json")->param("themeid"), "7001");
     back();
     tap(findById<ui::ImageView>(rowAt(2), "bigImage"));
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->topicNumbel(), 20001);
+    runUntil([&] { return sentCount("topic/vInfo.json") > 0; });
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "20001");
     back();
     const auto before = top();
     tap(findById<ui::ImageView>(rowAt(3), "bigImage"));
@@ -180,7 +190,8 @@ TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
     finishAnimations();
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(editorial);
-    EXPECT_EQ(editorial->tidNum(), 3201);
+    runUntil([&] { return sentCount("product/info.json") > 0; });
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3201");
 }
 
 TEST_F(MallTabTest, AGoodsTileOpensItsSheetAboveTheTabBar) {
@@ -210,7 +221,7 @@ TEST_F(MallTabTest, AGoodsTileOpensItsSheetAboveTheTabBar) {
 TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
     serve(json::array({shopRow(1, 1, 1)}), 1);
     openTab();
-    tap(mall->headNavigationView()->headBtnLeft());
+    tap(findById(mall->view(), "headBtnLeft"));
     finishAnimations();
     auto screening = std::dynamic_pointer_cast<MainScreeningViewController>(top());
     ASSERT_TRUE(screening);
@@ -219,7 +230,7 @@ TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
 
     // A visitor: the login sheet, nothing opened, nothing counted.
     QAVLoginUtil::setLoginState(false);
-    tap(mall->headNavigationView()->headBtnRight());
+    tap(findById(mall->view(), "headBtnRight"));
     finishAnimations();
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
     EXPECT_EQ(top(), tabBar());
@@ -228,7 +239,7 @@ TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
 
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    tap(mall->headNavigationView()->headBtnRight());
+    tap(findById(mall->view(), "headBtnRight"));
     finishAnimations();
     EXPECT_EQ(top(), MessagePageMainViewController::sharedInstance());
     auto events = svc::Analytics::shared().eventsNamed("messagePageSelect");
@@ -278,9 +289,9 @@ protected:
         runUntilIdle();
     }
     std::shared_ptr<ui::TableViewCell> rowAt(int64_t section, int64_t row) {
-        findById<QAVTableView>(page->view(), "tableView")->scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
-        findById<QAVTableView>(page->view(), "tableView")->layoutIfNeeded();
-        return findById<QAVTableView>(page->view(), "tableView")->cellForRow({section, row});
+        shownTable(page->view())->scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
+        shownTable(page->view())->layoutIfNeeded();
+        return shownTable(page->view())->cellForRow({section, row});
     }
     std::vector<std::string> hudTexts() {
         std::vector<std::string> texts;
@@ -305,12 +316,12 @@ TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
         open();
         EXPECT_EQ(lastSent(kStore)->param("storeid"), "21");
         EXPECT_EQ(lastSent(kStore)->param("size"), "10");
-        EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), c.adRows);
-        EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(1), c.goodsRows);
+        EXPECT_EQ(shownTable(page->view())->numberOfRows(0), c.adRows);
+        EXPECT_EQ(shownTable(page->view())->numberOfRows(1), c.goodsRows);
         if (c.ads > 0) {
-            EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->rectForRow({0, 0}).height(), 15);
-            EXPECT_DOUBLE_EQ(findById<QAVTableView>(page->view(), "tableView")->rectForRow({0, 1}).height(), (W - 30) * 290 / 690 + 5);
-            EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->rectForRow({0, c.adRows - 1}).height(), 10);
+            EXPECT_EQ(shownTable(page->view())->rectForRow({0, 0}).height(), 15);
+            EXPECT_DOUBLE_EQ(shownTable(page->view())->rectForRow({0, 1}).height(), (W - 30) * 290 / 690 + 5);
+            EXPECT_EQ(shownTable(page->view())->rectForRow({0, c.adRows - 1}).height(), 10);
         }
         if (c.goods % 2 == 1) {
             auto last = std::dynamic_pointer_cast<ShopProductCell>(rowAt(1, c.goodsRows - 1));
@@ -328,12 +339,12 @@ TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
         return Reply::envelope(200, "", storeReply(json::array(), goodsOf(start, start == 0 ? 10 : 10), 20));
     });
     open();
-    ASSERT_TRUE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer") && findById<RefreshBackFooter>(findById<QAVTableView>(page->view(), "tableView"), "footer"));
-    pullUp(*findById<QAVTableView>(page->view(), "tableView"));
-    runUntil([&] { return page->productArray().size() == 20; });
+    ASSERT_TRUE(findById<RefreshBackFooter>(shownTable(page->view()), "footer") != nullptr);
+    pullUp(*shownTable(page->view()));
+    runUntil([&] { return shownTable(page->view())->numberOfRows(1) == 11; });
     EXPECT_EQ(lastSent(kStore)->param("start"), "10");
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(1), 11);
-    EXPECT_FALSE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer") && findById<RefreshBackFooter>(findById<QAVTableView>(page->view(), "tableView"), "footer"));
+    EXPECT_EQ(shownTable(page->view())->numberOfRows(1), 11);
+    EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(page->view()), "footer") != nullptr);
 
     // A goods card opens the goods page.
     auto pair = std::dynamic_pointer_cast<ShopProductCell>(rowAt(1, 10));
@@ -342,15 +353,18 @@ TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->productId(), 3319);
+    runUntil([&] { return sentCount("product/info1698.json") > 0; });
+    EXPECT_EQ(lastSent("product/info1698.json")->param("productid"), "3319");
 }
 
 TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
     serve(storeReply(json::array(), goodsOf(0, 1), 1, {{"id", 88}, {"isrz", 0}}));
     open(21);
-    auto head = page->shopHeadView();
+    auto heads = findAll<ShopHeadView>(page->view());
+    ASSERT_EQ(heads.size(), 1u);
+    auto head = heads[0];
     EXPECT_FALSE(isVisible(*findById(head, "isRZView")));
-    EXPECT_EQ(findById<ui::Label>(head, "shopName")->text(), "Zarv自营旗舰店");
+    EXPECT_TRUE(isShown(head, "Zarv自营旗舰店"));
 
     QAVLoginUtil::setLoginState(false);
     tap(findById<ui::Button>(head, "closeBtn"));
@@ -383,7 +397,7 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
 
     // A first page with the mark.
     serve(storeReply(json::array(), goodsOf(0, 1), 1, {{"isrz", 1}}));
-    page->headerRereshing();
+    pullToRefresh(*shownTable(page->view()));
     runUntil([&] { return !findById(head, "isRZView")->isHidden(); });
 }
 
@@ -437,7 +451,7 @@ TEST_F(StorePageTest, OptionsReportAndShareTheStore) {
     auto input = std::dynamic_pointer_cast<TextInputViewController>(nav->topViewController());
     ASSERT_TRUE(input);
     ASSERT_TRUE(typeText("售卖假货"));
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tapText(input->view(), "发送"));
     finishAnimations();
     EXPECT_EQ(hudTexts().back(), "已收到");
     for (auto& text : hudTexts()) EXPECT_NE(text, "举报成功");
@@ -452,7 +466,7 @@ TEST_F(StorePageTest, TheTopBarDarkensWithTheScroll) {
     serve(storeReply(json::array(), goodsOf(0, 10), 10));
     open();
     EXPECT_EQ(findById(page->view(), "headView")->backgroundColor().a, 0);
-    scrollTo(*findById<QAVTableView>(page->view(), "tableView"), {0, 300});
+    scrollTo(*shownTable(page->view()), {0, 300});
     EXPECT_DOUBLE_EQ(findById(page->view(), "headView")->backgroundColor().a, 0.8);
 }
 

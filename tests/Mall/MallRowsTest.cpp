@@ -71,7 +71,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     EXPECT_EQ(ShopMessageCell::setShopMessageCellHeight(), 70);
     const Value store = Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"isCare", 1}});
     row->setShopMessageCellWithDict(store);
-    EXPECT_EQ(findById<ui::Label>(row, "productNum")->text(), "14");
+    EXPECT_TRUE(isShown(row, "14"));
     EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("已关注"));
 
     server.hold("store/edit.json");
@@ -98,7 +98,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     runUntilIdle();
     EXPECT_EQ(row->isClose(), 1);
     row->setShopMessageCellWithDict(Value::dict({{"id", 22}}));
-    EXPECT_EQ(findById<ui::Label>(row, "productNum")->text(), "0");
+    EXPECT_TRUE(isShown(row, "0"));
     EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("未关注"));
     row->removeFromSuperview();
 }
@@ -106,7 +106,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
 TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     auto page = std::make_shared<NewProductController>();
     auto nav = showInNavigation(page, true);
-    auto& table = *findById<QAVTableView>(page->view(), "tableView");
+    auto& table = *shownTable(page->view());
     table.layoutIfNeeded();
     const double H = ui::Screen::main().bounds().height();
     const double end = table.contentSize().height - H + 49;
@@ -115,11 +115,16 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
         page->scrollViewDidEndDragging(view, false);
         ui::Animation::finishAll();
     };
+    // The second page is on screen with its own bar under the head.
+    auto secondShown = [&] {
+        auto bar = findById<SecondPageTbar>(page->view(), "topBar");
+        return bar && isVisible(*bar);
+    };
     release(table, end + 80);
-    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_FALSE(secondShown());
     EXPECT_FALSE(findById<SecondPageTbar>(page->view(), "topBar"));
     release(table, end + 81);
-    ASSERT_TRUE(page->onSecondPage());
+    ASSERT_TRUE(secondShown());
     ASSERT_TRUE(findById<SecondPageTbar>(page->view(), "topBar"));
     EXPECT_EQ(findById<SecondPageTbar>(page->view(), "topBar")->frame(), (ui::Rect{0, 65, ui::Screen::main().bounds().width(), 44}));
     EXPECT_FALSE(findById<ui::Button>(page->view(), "backToTopBtn")->isHidden());
@@ -127,26 +132,26 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     auto& second = *findById<ui::ScrollView>(page->view(), "secScrollView");
     second.setContentOffset({0, -40});
     page->scrollViewDidScroll(second);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "secPageHeaderLabel")->text(), "下拉，回到宝贝详情");
+    EXPECT_TRUE(isShown(page->view(), "下拉，回到宝贝详情"));
     second.setContentOffset({0, -80});
     page->scrollViewDidScroll(second);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "secPageHeaderLabel")->text(), "下拉，回到宝贝详情");
+    EXPECT_TRUE(isShown(page->view(), "下拉，回到宝贝详情"));
     release(second, -80);
-    EXPECT_TRUE(page->onSecondPage());
+    EXPECT_TRUE(secondShown());
     second.setContentOffset({0, -81});
     page->scrollViewDidScroll(second);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "secPageHeaderLabel")->text(), "释放，回到宝贝详情");
+    EXPECT_TRUE(isShown(page->view(), "释放，回到宝贝详情"));
     release(second, -81);
-    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_FALSE(secondShown());
     EXPECT_TRUE(findById<SecondPageTbar>(page->view(), "topBar")->isHidden());
     EXPECT_EQ(table.frame().y(), 0);
 
     // The back-to-top button returns too, to the top of the first page.
     release(table, end + 100);
-    ASSERT_TRUE(page->onSecondPage());
+    ASSERT_TRUE(secondShown());
     tap(findById<ui::Button>(page->view(), "backToTopBtn"));
     ui::Animation::finishAll();
-    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_FALSE(secondShown());
     EXPECT_EQ(table.contentOffset().y, 0);
 }
 
@@ -175,7 +180,7 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     row->setProductCellWithDict1(left, Value());
     EXPECT_TRUE(findById(row, "fatherView2")->isHidden());
     EXPECT_TRUE(findById<ui::Label>(row, "lab2")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(row, "lab1")->text(), "  天猫     ");
+    EXPECT_TRUE(isShown(row, "  天猫     "));
     tap(findById(row, "fatherView1"));
     ASSERT_EQ(taps->taps.size(), 1u);
     EXPECT_EQ(taps->taps[0], left);

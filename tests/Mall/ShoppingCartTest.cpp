@@ -63,8 +63,9 @@ protected:
         page = std::make_shared<ShoppingCartViewController>();
         const size_t before = server.requestsFor("buycar/myBuyCar.json").size();
         nav = showInNavigation(page, true);
-        if (!ready) ready = [](ShoppingCartViewController& p) { return p.total() > 0 || p.invalidCarMessageAttay().size() > 0; };
-        runUntil([&] { return server.requestsFor("buycar/myBuyCar.json").size() > before && ready(*page); });
+        if (!ready) ready = [this](ShoppingCartViewController&) { return list().numberOfSections() > 0; };
+        runUntil([&] { return server.requestsFor("buycar/myBuyCar.json").size() > before && sent().unanswered() == 0 && ready(*page); });
+        runUntilIdle();
     }
     void leave() {
         nav->popViewController(false);
@@ -72,15 +73,36 @@ protected:
     }
     fnd::Value stored() { return fnd::UserDefaults::standard()->dictionaryForKey(ShoppingCartViewController::selectionKey()); }
     std::shared_ptr<ShoppingCartGoodsCell> goodsRow(int64_t section, int64_t row) {
-        findById<QAVTableView>(page->view(), "tableView")->layoutIfNeeded();
-        return std::dynamic_pointer_cast<ShoppingCartGoodsCell>(findById<QAVTableView>(page->view(), "tableView")->cellForRow(ui::IndexPath::forRow(row, section)));
+        shownTable(page->view())->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ShoppingCartGoodsCell>(shownTable(page->view())->cellForRow(ui::IndexPath::forRow(row, section)));
     }
     std::shared_ptr<ShoppingCartStoreCell> storeRow(int64_t section) {
-        findById<QAVTableView>(page->view(), "tableView")->layoutIfNeeded();
-        return std::dynamic_pointer_cast<ShoppingCartStoreCell>(findById<QAVTableView>(page->view(), "tableView")->cellForRow(ui::IndexPath::forRow(0, section)));
+        shownTable(page->view())->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ShoppingCartStoreCell>(shownTable(page->view())->cellForRow(ui::IndexPath::forRow(0, section)));
     }
-    fnd::Value goods(size_t store, size_t index) {
-        return safeObjectForKey(page->shoppingCartMessageArray().at(store), "products").at(index);
+    ui::TableView& list() { return *shownTable(page->view()); }
+    // What a goods row shows: its quantity and its select mark (row 0 of a store is its header).
+    std::string quantity(int64_t store, int64_t index) { return findById<ui::Label>(goodsRow(store, index + 1), "numberLab")->text(); }
+    bool selected(int64_t store, int64_t index) {
+        auto mark = findById<ui::ImageView>(goodsRow(store, index + 1), "selectImageView");
+        return mark->image() && mark->image()->name() == "购物车_选中状态";
+    }
+    // Whether the foot's "全选" circle is filled.
+    bool allChecked() {
+        auto label = findViewByText(page->view(), "全选");
+        for (auto& v : label->superview()->subviews())
+            if (v->frame() == ui::Rect(14, 15, 20, 20)) return v->backgroundColor() != ui::Color::clear();
+        ADD_FAILURE() << "no select-all circle";
+        return false;
+    }
+    std::string total() { return findById<ui::Label>(page->view(), "allPriceLab")->text(); }
+    // The store names the list shows, top to bottom.
+    std::vector<std::string> storeNames() {
+        std::vector<std::string> names;
+        for (int64_t section = 0; section < list().numberOfSections(); ++section)
+            for (auto& text : rowTexts(list(), {section, 0}))
+                if (text.find("店") != std::string::npos) names.push_back(text);
+        return names;
     }
 
     std::shared_ptr<ShoppingCartViewController> page;
@@ -91,7 +113,7 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
     server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 2, 1), line(12, 500, 1, 0)})}), 1));
     open();
     // First seen: the server's values, entered in the store.
-    EXPECT_EQ(intValueForKey(goods(0, 0), "pnum"), 2);
+    EXPECT_EQ(quantity(0, 0), "2");
     EXPECT_EQ(stored(), fnd::Value::fromJSON(R"({"11":{"select":1,"pnum":2},"12":{"select":0,"pnum":1}})"));
     // The user selects line 12 and raises it to 3.
     tap(findById(goodsRow(0, 2), "selectActionView"));
@@ -103,26 +125,24 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
     // Later the server sends other values: the user's win.
     server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 5, 0), line(12, 500, 9, 0)})}), 1));
     open();
-    EXPECT_EQ(intValueForKey(goods(0, 0), "pnum"), 2);
-    EXPECT_EQ(intValueForKey(goods(0, 1), "select"), 1);
-    EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 3);
-    EXPECT_EQ(findById<ui::Label>(goodsRow(0, 2), "numberLab")->text(), "3");
+    EXPECT_EQ(quantity(0, 0), "2");
+    EXPECT_TRUE(selected(0, 1));
+    EXPECT_EQ(quantity(0, 1), "3");
+    EXPECT_TRUE(isShown(goodsRow(0, 2), "3"));
     leave();
 
     // Another user on the device starts from the server's values and keeps their own store.
     signIn(8);
     open();
     EXPECT_EQ(ShoppingCartViewController::selectionKey(), "ShoppingSelect_8");
-    EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 9);
+    EXPECT_EQ(quantity(0, 1), "9");
     EXPECT_TRUE(fnd::UserDefaults::standard()->dictionaryForKey("ShoppingSelect_7").isDictionary());
     leave();
 
     // A line the server no longer lists leaves the store when the cart is left.
     signIn(7);
     server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", json::array({line(11, 1990, 5, 0)}))}), 1));
-    open([](ShoppingCartViewController& p) {
-        return p.shoppingCartMessageArray().size() == 1 && p.shoppingCartMessageArray().at(0).get("products").size() == 1;
-    });
+    open([this](ShoppingCartViewController&) { return list().numberOfSections() == 1 && list().numberOfRows(0) == 2; });
     EXPECT_TRUE(stored().contains("12"));
     leave();
     EXPECT_FALSE(stored().contains("12"));
@@ -135,32 +155,33 @@ TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
                                    storeOf(22, "山野户外装备店", json::array({line(21, 16777217, 1, 0)}))}),
                       2));
     open();
-    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥39.80");
+    EXPECT_TRUE(isShown(page->view(), "￥39.80"));
     const auto styled = findById<ui::Label>(page->view(), "allPriceLab")->attributedText();
     EXPECT_EQ(styled.runs().front().attributes.font->pointSize(), 11);
-    EXPECT_FALSE(page->checkAll());
+    EXPECT_FALSE(allChecked());
 
     // "-" at 1 is ignored; "+" on an unselected line selects it in the same change.
     auto row = goodsRow(0, 2);
-    EXPECT_FALSE(tap(findById<ui::Label>(row, "numberSUBLab")) && intValueForKey(goods(0, 1), "pnum") != 1);
-    EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 1);
+    tap(findById<ui::Label>(row, "numberSUBLab"));
+    EXPECT_EQ(quantity(0, 1), "1");
+    EXPECT_FALSE(selected(0, 1));
     tap(findById<ui::Label>(row, "numberADDLab"));
     EXPECT_EQ(safeObjectForKey(stored(), "12"), fnd::Value::fromJSON(R"({"select":1,"pnum":2})"));
-    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥2037.80");
+    EXPECT_TRUE(isShown(page->view(), "￥2037.80"));
     EXPECT_EQ(storeRow(0)->allSelect(), 1);
 
     // Select all, then all off; the sum stays exact in fen.
     tap(findById(page->view(), "allSelectActionView"));
-    EXPECT_TRUE(page->checkAll());
-    EXPECT_EQ(page->allPrice(), 1990 * 2 + 99900 * 2 + 16777217);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥169809.97");
+    EXPECT_TRUE(allChecked());
+    EXPECT_TRUE(isShown(page->view(), "￥169809.97"));
     tap(findById(page->view(), "allSelectActionView"));
-    EXPECT_FALSE(page->checkAll());
-    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥0.00");
+    EXPECT_FALSE(allChecked());
+    EXPECT_EQ(total(), "￥0.00");
     // A store's toggle selects its lines only.
     tap(findById(storeRow(1), "selectActionView"));
-    EXPECT_EQ(page->allPrice(), 16777217);
-    EXPECT_EQ(intValueForKey(goods(0, 0), "select"), 0);
+    EXPECT_EQ(total(), "￥167772.17");
+    EXPECT_FALSE(selected(0, 0));
+    EXPECT_TRUE(selected(1, 0));
 }
 
 TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
@@ -191,37 +212,38 @@ TEST_F(ShoppingCartTest, DeletingSendsTheLineIdsAndRecomputesAtOnce) {
                                    storeOf(22, "山野户外装备店", json::array({line(21, 45900, 1, 1)}))}),
                       2));
     open();
-    EXPECT_EQ(page->allPrice(), 1990 + 500 + 45900);
-    auto table = findById<QAVTableView>(page->view(), "tableView");
+    EXPECT_EQ(total(), "￥483.90");
+    auto table = shownTable(page->view());
 
     // One line of a store of several: its id alone; the unselected line left makes the store whole.
     ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(3, 0)));
     runUntil([&] { return sentCount("buycar/del.json") == 1; });
     EXPECT_EQ(lastSent("buycar/del.json")->param("ids"), "13");
-    EXPECT_EQ(page->shoppingCartMessageArray().at(0).get("products").size(), 2u);
-    EXPECT_TRUE(page->checkAll());
+    EXPECT_EQ(table->numberOfRows(0), 3);  // the header and two lines
+    EXPECT_TRUE(allChecked());
     EXPECT_FALSE(stored().contains("13"));
 
     // The only line of a store: the store goes, with that id.
     ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(1, 1)));
     runUntil([&] { return sentCount("buycar/del.json") == 2; });
     EXPECT_EQ(lastSent("buycar/del.json")->param("ids"), "21");
-    EXPECT_EQ(page->allPrice(), 1990 + 500);
+    EXPECT_EQ(total(), "￥24.90");
 
     // A store header asks first; cancelling keeps everything.
     ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(0, 0)));
     finishAnimations();
     ASSERT_TRUE(pressAlertButton("取消"));
     runUntilIdle();
-    EXPECT_EQ(page->shoppingCartMessageArray().size(), 1u);
+    EXPECT_EQ(storeNames(), std::vector<std::string>{"Zarv自营旗舰店"});
+    EXPECT_EQ(table->numberOfRows(0), 3);
     ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(0, 0)));
     finishAnimations();
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "确定删除‘Zarv自营旗舰店’的所有商品?").empty());
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("buycar/del.json") == 3; });
     EXPECT_EQ(lastSent("buycar/del.json")->param("ids"), "11_ZARVTC_12");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥0.00");
-    EXPECT_FALSE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(isShown(page->view(), "￥0.00"));
+    EXPECT_TRUE(isShown(page->view(), "暂无商品"));
 
     const fnd::Value three = fnd::Value::fromJSON(
         R"({"products":[{"buyCarId":11},{"buyCarId":12},{"buyCarId":13}]})");
@@ -234,23 +256,23 @@ TEST_F(ShoppingCartTest, OnlyInvalidGoodsShowTheEmptyViewAndTheirSection) {
     invalid[0]["exReason"] = "商品已下架";
     server.reply("buycar/myBuyCar.json", cart(json::array(), 0, invalid));
     open();
-    EXPECT_FALSE(page->noMessageView()->isHidden());
-    EXPECT_TRUE(findViewByText(page->view(), "暂无商品"));
-    EXPECT_EQ(page->numberOfSections(*findById<QAVTableView>(page->view(), "tableView")), 1);
+    EXPECT_TRUE(isShown(page->view(), "暂无商品"));
+    EXPECT_EQ(list().numberOfSections(), 1);
     auto row = goodsRow(0, 0);
     ASSERT_TRUE(row);
-    EXPECT_EQ(findById<ui::Label>(row, "invalidContent")->text(), "商品已下架");
+    EXPECT_TRUE(isShown(row, "商品已下架"));
     EXPECT_TRUE(findById(row, "selectActionView")->isHidden());
     EXPECT_TRUE(findById(row, "priceNumberView")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(page->view(), "allPriceLab")->text(), "￥0.00");
+    EXPECT_TRUE(isShown(page->view(), "￥0.00"));
     // Invalid lines never enter the selection store.
     EXPECT_EQ(stored().size(), 0u);
     // A tap on it opens its goods page.
-    findById<QAVTableView>(page->view(), "tableView")->userSelectRow(ui::IndexPath::forRow(0, 0));
+    shownTable(page->view())->userSelectRow(ui::IndexPath::forRow(0, 0));
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->productId(), 3031);
+    runUntil([&] { return sentCount("product/info1698.json") > 0; });
+    EXPECT_EQ(lastSent("product/info1698.json")->param("productid"), "3031");
 }
 
 TEST_F(ShoppingCartTest, EditingFoldsTheSelectMarksAwayAndBack) {
@@ -287,18 +309,20 @@ TEST_F(ShoppingCartTest, LoadingMoreFetchesStoresThenInvalidLines) {
     server.replyOnce("buycar/myBuyCarEx.json", Reply::envelope(200, "", {{"exDatas", json::array({line(32, 100, 1, 0)})},
                                                                          {"exTotal", 2}}));
     open();
-    page->footerRereshing();
-    runUntil([&] { return page->shoppingCartMessageArray().size() == 2; });
+    pullUp(list());
+    runUntil([&] { return storeNames().size() == 2; });
     EXPECT_EQ(lastSent("buycar/myBuyCar.json")->param("start"), "1");
     EXPECT_EQ(sentCount("buycar/myBuyCarEx.json"), 0u);
     // The new store's line enters the selection store too.
     EXPECT_TRUE(stored().contains("21"));
-    page->footerRereshing();
-    runUntil([&] { return page->invalidCarMessageAttay().size() == 2; });
+    advance(500ms);
+    pullUp(list());
+    runUntil([&] { return list().numberOfRows(list().numberOfSections() - 1) == 2; });
     EXPECT_EQ(lastSent("buycar/myBuyCarEx.json")->param("start"), "1");
     // Everything is here: nothing more is asked.
     const size_t stores = sentCount("buycar/myBuyCar.json"), ex = sentCount("buycar/myBuyCarEx.json");
-    page->footerRereshing();
+    advance(500ms);
+    pullUp(list());
     runUntilIdle();
     EXPECT_EQ(sentCount("buycar/myBuyCar.json") + sentCount("buycar/myBuyCarEx.json"), stores + ex);
 }
@@ -313,13 +337,7 @@ TEST_F(ShoppingCartTest, APullDownWhileANextPageIsOutShowsOnlyTheNewRows) {
         return cart(json::array({storeOf(id, name, json::array({line(id * 10, 100, 1, 1)}))}), 2);
     });
     open();
-    auto table = findById<QAVTableView>(page->view(), "tableView");
-    auto storeNames = [&] {
-        std::vector<std::string> names;
-        for (const auto& store : page->shoppingCartMessageArray().items())
-            names.push_back(stringValueForKey(safeObjectForKey(store, "store"), "name"));
-        return names;
-    };
+    auto table = shownTable(page->view());
     ASSERT_EQ(storeNames(), std::vector<std::string>{"旧店甲"});
 
     // The next page is slow; meanwhile the cart is pulled down and the server's cart has changed.

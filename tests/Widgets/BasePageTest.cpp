@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "Core/HeadNavigationView.h"
 #include "Core/QAVBaseViewController.h"
 #include "UIDriver.h"
 #include "Core/ProgressOverlayIndicatorView.h"
@@ -23,6 +24,8 @@ namespace zarv {
 namespace {
 
 using test::ZarvTest;
+using test::isNotShown;
+using test::isShown;
 using namespace std::chrono_literals;
 
 class NoticePage : public QAVBaseViewController {};
@@ -32,6 +35,28 @@ std::vector<std::shared_ptr<ui::ProgressHUD>> overlays(const std::shared_ptr<ui:
     for (auto& v : root->subviews())
         if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v)) out.push_back(hud);
     return out;
+}
+
+// The bar at the head of a page's view.
+std::shared_ptr<HeadNavigationView> barOf(const std::shared_ptr<ui::View>& root) {
+    auto bars = test::findAll<HeadNavigationView>(root);
+    return bars.empty() ? nullptr : bars.front();
+}
+
+std::shared_ptr<ui::Label> labelShowing(const std::shared_ptr<ui::View>& root, const std::string& text) {
+    return std::dynamic_pointer_cast<ui::Label>(test::findViewByText(root, text));
+}
+
+// The loading animation of the empty-content view: the image view that runs frames.
+std::shared_ptr<ui::ImageView> loadingAnimation(const std::shared_ptr<ui::View>& root) {
+    for (auto& image : test::findAll<ui::ImageView>(root))
+        if (!image->animationImages().empty()) return image;
+    return nullptr;
+}
+
+bool loadingShown(const std::shared_ptr<ui::View>& root) {
+    auto image = loadingAnimation(root);
+    return image && image->isAnimating() && test::isVisible(*image);
 }
 
 std::string indicatorOf(const ui::ProgressHUD& hud) {
@@ -68,11 +93,14 @@ TEST_F(BasePageTest, FrameBarAndPageViews) {
     auto root = page->view();
     EXPECT_EQ(root->frame().size, (ui::Size{375, 667}));
     EXPECT_EQ(root->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
-    ASSERT_TRUE(page->headNavigationView());
-    EXPECT_EQ(page->headNavigationView()->superview(), root);
-    EXPECT_EQ(page->headNavigationView()->myStyle(), 0);
-    EXPECT_FALSE(page->canHiddenHeadNav());
-    EXPECT_FALSE(page->headTapRecognizer()->isEnabled());
+    auto bar = barOf(root);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->superview(), root);
+    EXPECT_EQ(bar->myStyle(), 0);
+    // A tap on the page leaves the bar where it is until the page allows hiding it.
+    test::tap(root);
+    EXPECT_DOUBLE_EQ(bar->frame().y(), 0);
+    EXPECT_DOUBLE_EQ(bar->alpha(), 1);
 
     // Two pages of one class report under one name; each end follows its begin.
     auto second = std::make_shared<NoticePage>();
@@ -96,35 +124,35 @@ TEST_F(BasePageTest, FrameBarAndPageViews) {
 }
 
 TEST_F(BasePageTest, EmptyContentViewLoadsAndRestoresItsTitle) {
-    // While the view is hidden, only the animation is made.
+    // While the view is hidden, only the animation is made: nothing shows.
+    auto root = page->view();
     page->setNoMessageViewTitle("还没有消息", "去别处看看");
     page->setWaitViewLoading(true);
-    auto empty = page->noMessageView();
-    ASSERT_TRUE(page->loadingImageView());
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "还没有消息");
-    EXPECT_FALSE(page->loadingImageView()->isAnimating());
-    EXPECT_EQ(page->view()->subviews().front(), empty);
+    EXPECT_TRUE(isNotShown(root, "还没有消息"));
+    EXPECT_TRUE(isNotShown(root, "去别处看看"));
+    auto loading = loadingAnimation(root);
+    ASSERT_TRUE(loading);
+    EXPECT_FALSE(loading->isAnimating());
+    auto empty = loading->superview();
+    EXPECT_EQ(root->subviews().front(), empty);
     EXPECT_EQ(empty->frame(), ui::Rect(0, (667 - 150) / 2.0, 375, 150));
-    EXPECT_EQ(page->loadingImageView()->frame(), ui::Rect(375 / 2.0 - 11, 30, 22, 22));
-    EXPECT_EQ(page->loadingImageView()->animationImages().size(), 8u);
-    EXPECT_DOUBLE_EQ(page->loadingImageView()->animationDuration(), 0.25);
+    EXPECT_EQ(loading->frame(), ui::Rect(375 / 2.0 - 11, 30, 22, 22));
+    EXPECT_EQ(loading->animationImages().size(), 8u);
+    EXPECT_DOUBLE_EQ(loading->animationDuration(), 0.25);
 
     empty->setHidden(false);
     page->setWaitViewLoading(true);
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "努力获取中");
-    EXPECT_EQ(page->noMessageTitleLabel()->font(), ui::Font::systemFont(16));
-    EXPECT_TRUE(page->loadingImageView()->isAnimating());
-    EXPECT_FALSE(page->loadingImageView()->isHidden());
-    EXPECT_TRUE(page->noMessageContentLabel()->isHidden());
+    EXPECT_EQ(test::shownTexts(root), std::vector<std::string>{"努力获取中"});
+    EXPECT_EQ(labelShowing(root, "努力获取中")->font(), ui::Font::systemFont(16));
+    EXPECT_TRUE(loadingShown(root));
 
     page->setNoMessageViewTitle("加载完成", "没有更多");
     page->setWaitViewLoading(false);
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "加载完成");
-    EXPECT_EQ(page->noMessageTitleLabel()->font(), ui::Font::boldSystemFont(19));
-    EXPECT_EQ(page->noMessageTitleLabel()->textColor(), ui::Color::white(23 / 255.0));
-    EXPECT_FALSE(page->loadingImageView()->isAnimating());
-    EXPECT_TRUE(page->loadingImageView()->isHidden());
-    EXPECT_FALSE(page->noMessageContentLabel()->isHidden());
+    EXPECT_EQ(test::shownTexts(root), (std::vector<std::string>{"加载完成", "没有更多"}));
+    EXPECT_EQ(labelShowing(root, "加载完成")->font(), ui::Font::boldSystemFont(19));
+    EXPECT_EQ(labelShowing(root, "加载完成")->textColor(), ui::Color::white(23 / 255.0));
+    EXPECT_FALSE(loadingAnimation(root)->isAnimating());
+    EXPECT_FALSE(loadingShown(root));
 }
 
 TEST_F(BasePageTest, EmptyStateShowsItsWaitingTextsInTheLookAsked) {
@@ -145,16 +173,16 @@ TEST_F(BasePageTest, EmptyStateShowsItsWaitingTextsInTheLookAsked) {
         EmptyState state(fnd::weakSelfAs<QAVBaseViewController>(shown.get()),
                          {.waiting = {"搜索相关信息", "正在搜索相关帖子"}, .look = c.look});
         state.begin();
-        ASSERT_TRUE(shown->noMessageView());
-        EXPECT_FALSE(shown->noMessageView()->isHidden()) << c.title;
-        EXPECT_EQ(shown->noMessageTitleLabel()->text(), c.title);
-        EXPECT_EQ(shown->noMessageTitleLabel()->font(), c.font) << c.title;
-        EXPECT_EQ(shown->loadingImageView() && shown->loadingImageView()->isAnimating(), c.animating) << c.title;
+        auto root = shown->view();
+        auto title = labelShowing(root, c.title);
+        ASSERT_TRUE(title) << c.title;
+        EXPECT_EQ(title->font(), c.font) << c.title;
+        EXPECT_EQ(loadingShown(root), c.animating) << c.title;
         // Once a load came back with nothing, the waiting texts stay and the animation stops.
         state.loaded(true);
-        EXPECT_FALSE(shown->noMessageView()->isHidden());
-        EXPECT_EQ(shown->noMessageTitleLabel()->text(), "搜索相关信息");
-        EXPECT_FALSE(shown->loadingImageView() && shown->loadingImageView()->isAnimating());
+        EXPECT_TRUE(isShown(root, "搜索相关信息"));
+        EXPECT_TRUE(isShown(root, "正在搜索相关帖子"));
+        EXPECT_FALSE(loadingShown(root));
         nav->popViewController(false);
     }
 }
@@ -163,26 +191,25 @@ TEST_F(BasePageTest, EmptyStateFollowsLoadsFailuresAndRemovals) {
     EmptyState state(fnd::weakSelfAs<QAVBaseViewController>(page.get()),
                      {.empty = {"无相关信息", "没有搜索到相关帖子"}, .failed = {"没有相关信息", "稍后再试"}});
     // No waiting texts: no view before a load, and a failure says its texts only once there is one.
+    auto root = page->view();
     state.begin();
-    EXPECT_FALSE(page->noMessageView());
+    EXPECT_TRUE(test::shownTexts(root).empty());
+    EXPECT_FALSE(loadingAnimation(root));
     state.loaded(false);
-    EXPECT_FALSE(page->noMessageView());
+    EXPECT_TRUE(test::shownTexts(root).empty());
+    EXPECT_FALSE(loadingAnimation(root));
     state.loaded(true);
-    ASSERT_TRUE(page->noMessageView());
-    EXPECT_FALSE(page->noMessageView()->isHidden());
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "无相关信息");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜索到相关帖子");
+    EXPECT_EQ(test::shownTexts(root), (std::vector<std::string>{"无相关信息", "没有搜索到相关帖子"}));
     state.failed();
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "没有相关信息");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "稍后再试");
+    EXPECT_EQ(test::shownTexts(root), (std::vector<std::string>{"没有相关信息", "稍后再试"}));
 
     // Rows put back and taken out again: the view follows.
     state.changed(false);
-    EXPECT_TRUE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(isNotShown(root, "没有相关信息"));
     state.changed(true);
-    EXPECT_FALSE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(isShown(root, "没有相关信息"));
     state.loaded(false);
-    EXPECT_TRUE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(isNotShown(root, "没有相关信息"));
 
     // The page gone, the state does nothing.
     auto gone = std::make_shared<NoticePage>();
@@ -223,8 +250,8 @@ TEST_F(BasePageTest, PersistentProgressViewAppearsOnce) {
     page->insertProgressViewForText("上传中 50%");
     page->editProgressViewForText("上传中 80%");
     ASSERT_EQ(overlays(root).size(), 1u);
-    auto progress = page->progress();
-    EXPECT_EQ(progress->labelText(), "上传中 80%");
+    auto progress = overlays(root).front();
+    EXPECT_EQ(test::shownHUDTexts(root), std::vector<std::string>{"上传中 80%"});
     EXPECT_EQ(indicatorOf(*progress), "spinner");
 
     page->editProgressViewForText("失败", kProgressError);
@@ -236,10 +263,10 @@ TEST_F(BasePageTest, PersistentProgressViewAppearsOnce) {
     bool done = false;
     page->removeProgressViewForAfterDelay(2, [&] { done = true; });
     advance(1999ms);
-    EXPECT_TRUE(page->progress());
+    EXPECT_EQ(test::shownHUDTexts(root), std::vector<std::string>{"仍失败"});
     advance(1ms);
     EXPECT_TRUE(done);
-    EXPECT_FALSE(page->progress());
+    EXPECT_TRUE(test::shownHUDTexts(root).empty());
     advance(1s);
     EXPECT_TRUE(overlays(root).empty());
 
@@ -249,17 +276,17 @@ TEST_F(BasePageTest, PersistentProgressViewAppearsOnce) {
     advance(500ms);
     EXPECT_TRUE(done);
     page->editProgressViewForText("重新上传", 0);
-    ASSERT_TRUE(page->progress());
-    EXPECT_NE(page->progress(), progress);
-    EXPECT_EQ(indicatorOf(*page->progress()), "spinner");
+    EXPECT_EQ(test::shownHUDTexts(root), std::vector<std::string>{"重新上传"});
+    ASSERT_EQ(overlays(root).size(), 1u);
+    EXPECT_NE(overlays(root).front(), progress);
+    EXPECT_EQ(indicatorOf(*overlays(root).front()), "spinner");
 }
 
 TEST_F(BasePageTest, TapTogglesTheBarWhenAllowed) {
-    auto bar = page->headNavigationView();
+    auto bar = barOf(page->view());
     test::tap(page->view());  // not allowed yet
     EXPECT_DOUBLE_EQ(bar->frame().y(), 0);
     page->setCanHiddenHeadNav(true);
-    EXPECT_TRUE(page->headTapRecognizer()->isEnabled());
     test::tap(page->view());  // showing: hide
     EXPECT_DOUBLE_EQ(bar->frame().y(), -65);
     EXPECT_DOUBLE_EQ(bar->alpha(), 0);
@@ -319,14 +346,15 @@ TEST_F(BasePageTest, LightBarTakesItsTitleAndBackgroundOrHides) {
                           Case{"", std::nullopt, true}}) {
         auto shown = std::make_shared<NoticePage>();
         shown->view();
-        auto bar = shown->headNavigationView();
+        auto bar = barOf(shown->view());
         ASSERT_TRUE(bar);
         if (c.hide) shown->hideLightBar();
         else EXPECT_EQ(shown->setupLightBar(c.title, c.background), bar);
         const ui::Color lightGrey = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
         EXPECT_EQ(bar->myStyle(), kHeadNavigationStyleLight) << c.title;
         EXPECT_EQ(bar->backgroundColor(), lightGrey) << c.title;
-        EXPECT_EQ(bar->titleLab()->text(), c.title);
+        if (c.hide) EXPECT_TRUE(test::shownTexts(shown->view()).empty());
+        else EXPECT_TRUE(isShown(shown->view(), c.title));
         EXPECT_EQ(bar->isHidden(), c.hide) << c.title;
         EXPECT_EQ(shown->view()->backgroundColor(), c.background.value_or(pageGrey)) << c.title;
         // The look holds when the page comes on screen.

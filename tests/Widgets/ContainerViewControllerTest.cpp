@@ -43,8 +43,10 @@ protected:
         container->setViewControllers(pages);
         window->layoutIfNeeded();
     }
+    // The titles' bar at the top of the container.
+    std::shared_ptr<Topbar> topbar() { return findAll<Topbar>(container->view()).at(0); }
     std::shared_ptr<ui::Button> selectedTitle() {
-        for (auto& b : container->topbar()->buttons())
+        for (auto& b : topbar()->buttons())
             if (b->isSelected()) return b;
         return nullptr;
     }
@@ -57,7 +59,7 @@ protected:
 
 TEST_F(ContainerTest, ThreeChildrenShareTheWidthAndASwipeToTheLastPageTellsTwo) {
     show({"全部", "待付款", "待收货"});
-    auto bar = container->topbar();
+    auto bar = topbar();
     EXPECT_EQ(bar->frame(), (ui::Rect{0, 65, 375, 50}));
     ASSERT_EQ(bar->buttons().size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(bar->buttons()[i]->frame(), (ui::Rect{125.0 * static_cast<double>(i), 0, 125, 50}));
@@ -82,8 +84,8 @@ TEST_F(ContainerTest, HalfWayThroughASwipeTheMarkerIsHalfWayAndTheFirstTitleStay
     auto sv = container->scrollView();
     sv->beginDragging();
     sv->dragBy(375.0 / 2, 0);
-    EXPECT_DOUBLE_EQ(container->topbar()->markView()->frame().x(), 375.0 / 8);
-    EXPECT_EQ(selectedTitle(), container->topbar()->buttons()[0]);
+    EXPECT_DOUBLE_EQ(topbar()->markView()->frame().x(), 375.0 / 8);
+    EXPECT_EQ(selectedTitle(), topbar()->buttons()[0]);
     EXPECT_TRUE(posted.empty());
     sv->endDragging(true);
     endDeceleration(*sv);
@@ -95,7 +97,7 @@ TEST_F(ContainerTest, TappingATitleJumpsThereAndTheCurrentTitleTellsAgain) {
     ASSERT_TRUE(tapText(window, "待收货"));
     EXPECT_EQ(posted, (std::vector<std::string>{"2"}));
     EXPECT_EQ(container->scrollView()->contentOffset().x, 750);
-    EXPECT_DOUBLE_EQ(container->topbar()->markView()->frame().x(), 750.0 / 4);
+    EXPECT_DOUBLE_EQ(topbar()->markView()->frame().x(), 750.0 / 4);
     EXPECT_EQ(children[2]->shown, 1);
     ASSERT_TRUE(tapText(window, "待收货"));
     EXPECT_EQ(posted, (std::vector<std::string>{"2", "2"}));
@@ -105,8 +107,8 @@ TEST_F(ContainerTest, TappingATitleJumpsThereAndTheCurrentTitleTellsAgain) {
 
 TEST_F(ContainerTest, AChildWithoutATitleLeavesAGapThatMovesNoOtherTitlesPage) {
     show({"全部", "", "待收货"});
-    ASSERT_EQ(container->topbar()->buttons().size(), 2u);
-    EXPECT_EQ(container->topbar()->buttons()[1]->frame().x(), 250);
+    ASSERT_EQ(topbar()->buttons().size(), 2u);
+    EXPECT_EQ(topbar()->buttons()[1]->frame().x(), 250);
     ASSERT_TRUE(tapText(window, "待收货"));
     EXPECT_EQ(container->currentPage(), 2);
     EXPECT_EQ(children[2]->shown, 1);

@@ -230,7 +230,7 @@ TEST_F(HeadNavigationViewTest, BadgeFollowsTheUnreadTotal) {
 
 TEST_F(HeadNavigationViewTest, TapsReachThePageOrFallBack) {
     bar->headBtnRight()->setHidden(false);
-    bar->btnRight();
+    ASSERT_TRUE(test::tap(bar->headBtnRight()));
     test::doubleTap(bar->titleLab());
     EXPECT_EQ(page->rights, 1);
     EXPECT_EQ(page->heads, 1);
@@ -249,8 +249,9 @@ TEST_F(HeadNavigationViewTest, TapsReachThePageOrFallBack) {
     plain->view()->addSubview(plainBar);
 
     fnd::LogCapture log;
-    plainBar->btnRight();
-    plainBar->btnHead();
+    plainBar->headBtnRight()->setHidden(false);
+    ASSERT_TRUE(test::tap(plainBar->headBtnRight()));
+    ASSERT_TRUE(test::doubleTap(plainBar->titleLab()));
     EXPECT_TRUE(log.contains("btnRight"));
     EXPECT_TRUE(log.contains("PlainPage"));
     EXPECT_TRUE(log.contains("btnHead"));

@@ -12,6 +12,7 @@
 #include "Category/SafeAccess.h"
 #include "AppTest.h"
 #include "UIDriver.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVListPage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -130,11 +131,21 @@ protected:
         }
         held.notify_all();
     }
-    std::string rowTitle(size_t i) { return stringValueForKey(page->rows().at(i), "title"); }
-    std::vector<std::string> rowTitles() {
-        std::vector<std::string> titles;
-        for (size_t i = 0; i < page->rows().size(); ++i) titles.push_back(rowTitle(i));
-        return titles;
+    // The page's list on screen.
+    std::shared_ptr<ui::TableView> list() { return test::shownTable(page->view()); }
+    int64_t rowCount() { return list()->numberOfRows(0); }
+    std::string rowTitle(int64_t row) {
+        auto texts = test::rowTexts(*list(), ui::IndexPath::forRow(row, 0));
+        return texts.empty() ? "" : texts.front();
+    }
+    std::vector<std::string> rowTitles() { return test::rowsShown(*list()); }
+    // The loading animation of the empty-content view (beside its texts), running and visible.
+    bool loadingShown() {
+        auto texts = test::findAllByTextContaining(page->view(), "下拉刷新试试");
+        if (texts.empty()) return false;
+        for (auto& image : test::findAll<ui::ImageView>(texts.front()->superview()))
+            if (!image->animationImages().empty() && image->isAnimating() && test::isVisible(*image)) return true;
+        return false;
     }
     static std::vector<std::string> titles(const std::string& p, int from, int to) {
         std::vector<std::string> out;
@@ -143,20 +154,20 @@ protected:
     }
     // The title of the row's cell on screen (empty when it has none).
     std::string cellTitle(int64_t row) {
-        auto cell = page->tableView()->cellForRow(ui::IndexPath::forRow(row, 0));
+        auto cell = list()->cellForRow(ui::IndexPath::forRow(row, 0));
         return cell ? cell->textLabel()->text() : "";
     }
-    bool footerShown() { return findById(page->tableView(), "footer") != nullptr; }
+    bool footerShown() { return findById(list(), "footer") != nullptr; }
     // Lets the first page go and its header come to rest.
     void loadFirstPage() {
         release();
-        runUntil([&] { return page->rows().size() == 10; });
+        runUntil([&] { return rowCount() == 10; });
         advance(500ms);
     }
     // Loads the next page with the gesture and lets its footer come to rest.
-    void loadNextPage(size_t expectedRows) {
-        test::pullUp(*page->tableView());
-        runUntil([&] { return page->rows().size() == expectedRows; });
+    void loadNextPage(int64_t expectedRows) {
+        test::pullUp(*list());
+        runUntil([&] { return rowCount() == expectedRows; });
         advance(500ms);
     }
 
@@ -171,20 +182,23 @@ protected:
 TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     // Loading: the list is there before the first answer; the empty-content view shows the
     // animation, and the page view was reported.
-    auto table = page->tableView();
+    auto table = list();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->superview(), page->view());
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "努力获取中");
-    EXPECT_TRUE(page->loadingImageView()->isAnimating());
+    EXPECT_TRUE(test::isShown(page->view(), "努力获取中"));
+    EXPECT_TRUE(loadingShown());
     EXPECT_EQ(svc::Analytics::shared().openPages(), std::vector<std::string>{"ObservedListPage"});
     ASSERT_TRUE(findById<RefreshHeader>(table, "header"));
     EXPECT_EQ(table->contentInset().top, 65);
 
     release();
-    runUntil([&] { return page->rows().size() == 10; });
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "暂无内容");
-    EXPECT_EQ(page->noMessageTitleLabel()->font(), ui::Font::boldSystemFont(19));
-    EXPECT_TRUE(page->noMessageView()->isHidden());
+    runUntil([&] { return rowCount() == 10; });
+    // The empty-content view has settled on its own texts, out of sight behind the rows.
+    auto emptyTitle = std::dynamic_pointer_cast<ui::Label>(test::findAllByTextContaining(page->view(), "暂无内容").at(0));
+    EXPECT_EQ(emptyTitle->font(), ui::Font::boldSystemFont(19));
+    EXPECT_TRUE(test::isNotShown(page->view(), "暂无内容"));
+    EXPECT_TRUE(test::isNotShown(page->view(), "努力获取中"));
+    EXPECT_FALSE(loadingShown());
     EXPECT_EQ(table->numberOfRows(0), 10);
     EXPECT_TRUE(footerShown());
     EXPECT_EQ(lastSent(kListPath)->param("start"), "0");
@@ -192,7 +206,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     // Pulled up past the end, the footer loads the next page and its rows are inserted.
     test::pullUp(*table);
     EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->state(), RefreshState::Refreshing);
-    runUntil([&] { return page->rows().size() == 20; });
+    runUntil([&] { return rowCount() == 20; });
     EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(table->numberOfRows(0), 20);
     EXPECT_EQ(rowTitle(19), "帖子20");
@@ -203,7 +217,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
 
     // The last page: the footer goes once the list holds the total.
     test::pullUp(*table);
-    runUntil([&] { return page->rows().size() == 25; });
+    runUntil([&] { return rowCount() == 25; });
     EXPECT_FALSE(footerShown());
     advance(500ms);
     test::pullUp(*table);  // nothing more to load
@@ -217,8 +231,8 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     hold(0);
     test::pullToRefresh(*table);
     EXPECT_EQ(findById<RefreshHeader>(table, "header")->state(), RefreshState::Refreshing);
-    EXPECT_EQ(page->rows().size(), 25u);
-    runUntil([&] { return page->rows().size() == 10; });
+    EXPECT_EQ(rowCount(), 25);
+    runUntil([&] { return rowCount() == 10; });
     EXPECT_EQ(page->answers.back(), (std::pair<int64_t, int64_t>{0, 1000}));
     EXPECT_EQ(cellTitle(0), "帖子1");
     EXPECT_EQ(table->numberOfRows(0), 10);
@@ -241,28 +255,27 @@ TEST_F(ListPageTest, EmptyListAndFailures) {
 
     // A failed next page or refresh only ends its control: the rows stay, the footer can load again.
     server.replyOnce(kListPath, demo::Reply::httpError(500));
-    test::pullUp(*page->tableView());
+    test::pullUp(*list());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{10, -999}; });
     advance(500ms);
-    EXPECT_EQ(findById<RefreshBackFooter>(page->tableView(), "footer")->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshBackFooter>(list(), "footer")->state(), RefreshState::Idle);
     EXPECT_EQ(rowTitles(), titles("帖子", 1, 10));
     server.replyOnce(kListPath, demo::Reply::envelope(500, "服务器开小差了"));
-    test::pullToRefresh(*page->tableView());
+    test::pullToRefresh(*list());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 500}; });
     advance(500ms);
-    EXPECT_EQ(findById<RefreshHeader>(page->tableView(), "header")->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshHeader>(list(), "header")->state(), RefreshState::Idle);
     EXPECT_EQ(rowTitles(), titles("帖子", 1, 10));
-    EXPECT_TRUE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(test::isNotShown(page->view(), "暂无内容"));
 
     // A refresh that empties the list shows the empty-content view, and no footer.
     setServer(0, "帖子");
-    test::pullToRefresh(*page->tableView());
+    test::pullToRefresh(*list());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 200}; });
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 0);
-    EXPECT_FALSE(page->noMessageView()->isHidden());
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "暂无内容");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "下拉刷新试试");
-    EXPECT_FALSE(page->loadingImageView()->isAnimating());
+    EXPECT_EQ(list()->numberOfRows(0), 0);
+    EXPECT_TRUE(test::isShown(page->view(), "暂无内容"));
+    EXPECT_TRUE(test::isShown(page->view(), "下拉刷新试试"));
+    EXPECT_FALSE(loadingShown());
     EXPECT_FALSE(footerShown());
 }
 
@@ -273,18 +286,18 @@ TEST_F(ListPageTest, StaleAnswersAreDropped) {
 
     // Page 3 is slow; meanwhile the list is pulled to refresh and the server's list has changed.
     hold(20);
-    test::pullUp(*page->tableView());
+    test::pullUp(*list());
     runUntil([&] { return sentCount(kListPath) == 3; });
     setServer(30, "新帖");
-    test::pullToRefresh(*page->tableView());
+    test::pullToRefresh(*list());
     runUntil([&] { return rowTitle(0) == "新帖1"; });
     release();
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{20, 200}; });
     EXPECT_EQ(rowTitles(), titles("新帖", 1, 10));
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 10);
+    EXPECT_EQ(list()->numberOfRows(0), 10);
     // The superseded footer came to rest, so the next page of the refreshed list follows.
     advance(500ms);
-    EXPECT_EQ(findById<RefreshBackFooter>(page->tableView(), "footer")->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshBackFooter>(list(), "footer")->state(), RefreshState::Idle);
     loadNextPage(20);
     EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(rowTitles(), titles("新帖", 1, 20));
@@ -292,18 +305,18 @@ TEST_F(ListPageTest, StaleAnswersAreDropped) {
     // A row swiped away while the next page is on its way: that page starts one row too far on
     // (the server's list has shifted too), so it is dropped and asked for again from the new end.
     hold(20);
-    test::pullUp(*page->tableView());
+    test::pullUp(*list());
     runUntil([&] { return sentCount(kListPath) == 6; });
-    ASSERT_TRUE(page->tableView()->userDeleteRow(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(list()->userDeleteRow(ui::IndexPath::forRow(0, 0)));
     setServer(29, "新帖");
     release();
     runUntil([&] { return page->answers.back().first == 20; });
-    EXPECT_EQ(page->rows().size(), 19u);
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 19);
+    EXPECT_EQ(rowTitle(0), "新帖2");
+    EXPECT_EQ(list()->numberOfRows(0), 19);
     advance(500ms);
     loadNextPage(29);
     EXPECT_EQ(lastSent(kListPath)->param("start"), "19");
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 29);
+    EXPECT_EQ(list()->numberOfRows(0), 29);
 }
 
 TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
@@ -312,21 +325,21 @@ TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
     // The server is slow with the refreshed first page: the next page arrives while the page
     // still holds the cached one.
     hold(0);
-    test::pullToRefresh(*page->tableView());
+    test::pullToRefresh(*list());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 1000}; });
     fnd::Value cachedList = page->rows();
     advance(500ms);
     loadNextPage(20);
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 20);
+    EXPECT_EQ(list()->numberOfRows(0), 20);
     EXPECT_TRUE(cachedList.sharesStorageWith(page->rows()));  // the page's own copy grew in place
     release();
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 200}; });
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 10);
+    EXPECT_EQ(list()->numberOfRows(0), 10);
 }
 
 TEST_F(ListPageTest, RendersBarRowsAndTheLoadingFooter) {
     loadFirstPage();
-    auto table = page->tableView();
+    auto table = list();
     loadNextPage(20);
     // At rest at the end, the footer waits out of view; while the next page loads it shows
     // below the last row.
@@ -341,7 +354,7 @@ TEST_F(ListPageTest, RendersBarRowsAndTheLoadingFooter) {
     renderer.writeWindowPNG(*window(), path);
 
     auto pixel = [&](ui::Point p) { return shot->pixel(static_cast<int>(p.x), static_cast<int>(p.y)); };
-    auto bar = page->headNavigationView();
+    auto bar = test::findAll<HeadNavigationView>(page->view()).at(0);
     // The light bar covers the top 65 points.
     EXPECT_EQ(pixel({5, 10}), (ui::Image::Pixel{246, 246, 246, 255}));
     // Rows show their titles where the table puts them; the footer's picture sits below the last row.

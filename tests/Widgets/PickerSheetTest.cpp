@@ -74,7 +74,7 @@ protected:
 TEST_F(PickerSheetTest, DateModeOpensOn1992AndStopsAtToday) {
     const double opened = fnd::secondsSince1970(loop().wallNow());
     auto picker = show(QAVPickerView::initWithFrame(window->bounds()));
-    EXPECT_EQ(findById<ui::Label>(picker, "titleLabel")->text(), "选择日期");
+    EXPECT_TRUE(test::isShown(picker, "选择日期"));
     EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 150 - 45, 375, 195));
     EXPECT_DOUBLE_EQ(findById(picker, "backgroundView")->alpha(), 1);
     EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), localDay("1992-01-01"));
@@ -127,7 +127,7 @@ TEST_F(PickerSheetTest, BirthdaysGiveAgeConstellationAndDate) {
 TEST_F(PickerSheetTest, AreaModeReadsTheBundleDatabase) {
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
     auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
-    EXPECT_EQ(findById<ui::Label>(picker, "titleLabel")->text(), "选择地点");
+    EXPECT_TRUE(test::isShown(picker, "选择地点"));
     EXPECT_EQ(wheel->frame(), ui::Rect(0, 45, 375, 150));
     ASSERT_EQ(wheel->numberOfComponents(), 2);
     // The last province row (海外) is left out.
@@ -213,7 +213,7 @@ TEST_F(PickerSheetTest, ListModeReportsTheChosenRow) {
     auto record = [&](const std::string& message, const fnd::Value& row) { results.emplace_back(message, row); };
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), "选择快递", couriers, "name", record));
     auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
-    EXPECT_EQ(findById<ui::Label>(picker, "titleLabel")->text(), "选择快递");
+    EXPECT_TRUE(test::isShown(picker, "选择快递"));
     EXPECT_EQ(wheel->frame().height(), 200);
     EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 245, 375, 245));
     EXPECT_EQ(wheel->numberOfComponents(), 1);

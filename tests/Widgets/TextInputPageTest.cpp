@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Core/HeadNavigationView.h"
 #include "Core/QAVBaseViewController.h"
 #include "Category/VOZedorLabel.h"
 #include "UIDriver.h"
@@ -17,6 +18,7 @@
 #include "ui/KeyboardView.h"
 #include "ui/NavigationController.h"
 #include "ui/RecordingPainter.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace zarv {
@@ -52,6 +54,8 @@ protected:
         test::finishAnimations();
     }
     bool onTop() const { return nav->topViewController() == page; }
+    std::shared_ptr<HeadNavigationView> bar() const { return test::findAll<HeadNavigationView>(page->view()).at(0); }
+    std::shared_ptr<ui::TextView> textView() const { return test::findAll<ui::TextView>(page->view()).at(0); }
 
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<ui::Window> window;
@@ -61,11 +65,10 @@ protected:
 
 TEST_F(TextInputPageTest, OpensWithTheKeyboardAndSendsTheText) {
     open("评论", "发送", true);
-    auto bar = page->headNavigationView();
-    EXPECT_EQ(bar->titleLab()->text(), "评论");
-    EXPECT_EQ(bar->headBtnRight()->currentTitle(), "发送");
-    EXPECT_EQ(bar->myStyle(), kHeadNavigationStyleLight);
-    auto textView = page->myTextView();
+    EXPECT_TRUE(test::isShown(bar(), "评论"));
+    EXPECT_TRUE(test::isShown(bar(), "发送"));
+    EXPECT_EQ(bar()->myStyle(), kHeadNavigationStyleLight);
+    auto textView = this->textView();
     EXPECT_TRUE(textView->isFirstResponder());
     EXPECT_TRUE(ui::Keyboard::shared().isVisible());
     // The text view ends above the 252-point keyboard.
@@ -105,7 +108,7 @@ TEST_F(TextInputPageTest, RightHandActionDeliversEveryText) {
     const Case cases[] = {{std::nullopt, "关闭", "昵称小王"}, {"发送", "发送", ""}, {"完成", "完成", "第一行\n第二行"}};
     for (const auto& c : cases) {
         open(std::nullopt, c.right, true);
-        EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "");
+        EXPECT_EQ(test::shownTexts(bar()), std::vector<std::string>{c.button});  // no title
         if (*c.typed) {
             ASSERT_TRUE(test::typeText(c.typed));
         }
@@ -129,7 +132,7 @@ TEST_F(TextInputPageTest, LeavingAsksOnlyWithConfirmationAndText) {
         if (*c.typed) {
             ASSERT_TRUE(test::typeText(c.typed));
         }
-        ASSERT_TRUE(test::tap(page->headNavigationView()->headBtnLeft()));
+        ASSERT_TRUE(test::tap(test::findById(page->view(), "headBtnLeft")));
         test::finishAnimations();
         auto alerts = ui::AlertView::visibleAlerts();
         EXPECT_EQ(alerts.size(), c.asks ? 1u : 0u);
@@ -140,8 +143,8 @@ TEST_F(TextInputPageTest, LeavingAsksOnlyWithConfirmationAndText) {
             ASSERT_TRUE(test::pressAlertButton("继续编辑"));
             test::finishAnimations();
             EXPECT_TRUE(onTop());
-            EXPECT_EQ(page->myTextView()->text(), c.typed);
-            ASSERT_TRUE(test::tap(page->headNavigationView()->headBtnLeft()));
+            EXPECT_EQ(textView()->text(), c.typed);
+            ASSERT_TRUE(test::tap(test::findById(page->view(), "headBtnLeft")));
             ASSERT_TRUE(test::pressAlertButton("放弃编辑"));
             test::finishAnimations();
             EXPECT_FALSE(onTop());
@@ -153,7 +156,7 @@ TEST_F(TextInputPageTest, LeavingAsksOnlyWithConfirmationAndText) {
 
 TEST_F(TextInputPageTest, BackSwipeEndsTheKeyboardWatch) {
     open("举报", "发送", false);
-    auto textView = page->myTextView();
+    auto textView = this->textView();
     auto postKeyboard = [](double height) {
         fnd::NotificationCenter::defaultCenter().post(
             ui::Keyboard::kWillShowNotification, {},

@@ -194,7 +194,7 @@ TEST_F(XYPlayerViewTest, TheSliderHintsAndSeeksOnRelease) {
     ASSERT_EQ(view->playerItem()->duration().seconds(), 200);
     auto slider = findById<XYPlayerMaskView>(view, "maskView")->videoSlider();
     ASSERT_TRUE(slider->performDrag({0.25, 0.5}, ui::TouchCancel));
-    EXPECT_EQ(findById<ui::Label>(view, "horizontalLabel")->text(), ">> 01:40 / 03:20");
+    EXPECT_TRUE(isShown(view, ">> 01:40 / 03:20"));
     EXPECT_FALSE(findById<ui::Label>(view, "horizontalLabel")->isHidden());
     EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "01:40");
     runUntilIdle();

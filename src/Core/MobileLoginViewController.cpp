@@ -121,8 +121,8 @@ void MobileLoginViewController::loginBtnAction() {
                           self.loginActivity_->setHidden(true);
                           QAVLoginUtil::saveLoginInfoWithDict(reply);
                           QAVLoginUtil::setLoginState(true);
-                          env().network()->bindDeviceTokenSuccess(nullptr, nullptr);
-                          env().notifications().post(kLoginSuccessNotification);
+                          self.env().network()->bindDeviceTokenSuccess(nullptr, nullptr);
+                          self.env().notifications().post(kLoginSuccessNotification);
                           self.resend_.stop();
                           if (intValueForKey(reply, "first") == 1) {
                               self.push(AppEnvironment::current().profileRoutes().firstLoginProfileEditor());

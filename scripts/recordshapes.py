@@ -100,10 +100,32 @@ def mug(c, x, y, s, body, accent, hole):
 
 
 def latte(c, x, y, s, body, accent, hole):
-    c.ellipse(x, y + 150*s, 230*s, 40*s, accent)
-    c.rect(x - 150*s, y - 100*s, x + 150*s, y + 140*s, body, 50*s)
-    c.ellipse(x, y - 100*s, 150*s, 36*s, (214, 180, 140, 255))
-    c.ellipse(x, y - 100*s, 60*s, 14*s, (250, 244, 232, 255))
+    # A cup of coffee on its saucer seen from the side and a little above: the saucer's rim and
+    # well, the handle, a cup wider at the lip, dark coffee with its crema and a pale heart, steam.
+    shade = tuple(int(v * 0.78) for v in accent[:3]) + (255,)
+    c.ellipse(x, y + 162*s, 245*s, 46*s, shade)
+    c.ellipse(x, y + 150*s, 245*s, 44*s, accent)
+    c.ellipse(x, y + 146*s, 150*s, 24*s, shade)
+    c.ring(x + 158*s, y + 10*s, 40*s, 72*s, body)
+    c.poly([(x - 172*s, y - 110*s), (x + 172*s, y - 110*s), (x + 122*s, y + 140*s), (x - 122*s, y + 140*s)], body)
+    c.ellipse(x, y + 140*s, 122*s, 22*s, body)
+    c.rect(x - 130*s, y - 80*s, x - 104*s, y + 110*s, (255, 255, 255, 70), 12*s)
+    c.ellipse(x, y - 110*s, 172*s, 38*s, tuple(int(v * 0.9) for v in body[:3]) + (255,))
+    c.ellipse(x, y - 108*s, 156*s, 31*s, (62, 36, 22, 255))
+    c.ellipse(x, y - 107*s, 128*s, 23*s, (186, 128, 74, 255))
+    c.ellipse(x - 16*s, y - 106*s, 30*s, 11*s, (244, 226, 196, 255))
+    c.ellipse(x + 16*s, y - 106*s, 30*s, 11*s, (244, 226, 196, 255))
+    c.poly([(x - 44*s, y - 104*s), (x + 44*s, y - 104*s), (x, y - 88*s)], (244, 226, 196, 255))
+    for dx in (-70, 0, 70):
+        left, right = [], []
+        for i in range(25):
+            t = i / 24
+            cx = x + dx*s + 16*s * math.sin(t * 2 * math.pi + dx / 40)
+            cy = y - 160*s - t * 150*s
+            half = (9 - 5 * t) * s
+            left.append((cx - half, cy))
+            right.append((cx + half, cy))
+        c.poly(left + right[::-1], (255, 255, 255, 150))
 
 
 def kettle(c, x, y, s, body, accent, hole):

@@ -73,6 +73,12 @@ void eachObject(const json& node, const Match& match, const Visit& visit) {
     }
 }
 
+// A post as a list row shows it, by its title or by its words alone (the video lists).
+bool isPostRow(const json& o) {
+    return isPost(o) || (o.is_object() && o.contains("des") && o.contains("user") && o["user"].is_object() &&
+                         o["user"].contains("uid") && (o.contains("tid") || o.contains("id")));
+}
+
 int64_t postId(const json& o) { return o.contains("tid") ? o["tid"].get<int64_t>() : o["id"].get<int64_t>(); }
 
 std::string pictures(const json& pics) {
@@ -129,8 +135,10 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
     ASSERT_TRUE(seeded.is_array());
     for (const auto& post : seeded) notePost(post, post["uid"].get<int64_t>(), "seed/posts.json");
     for (const auto& file : staticFiles())
-        eachObject(file.body, isPost, [&](const json& post) {
-            notePost(post, post["user"]["uid"].get<int64_t>(), file.name);
+        eachObject(file.body, isPostRow, [&](const json& post) {
+            const int64_t author = post["user"]["uid"].get<int64_t>();
+            if (isPost(post)) notePost(post, author, file.name);
+            else note(postId(post), "author", std::to_string(author), file.name);
         });
     const json circles = readJson(kData / "comm/home.json")["attachment"]["comm"];
     for (const auto& circle : circles)
@@ -146,6 +154,26 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
         EXPECT_EQ(ids.size(), 1u) << "\"" << snippet << "\" is the snippet of " << ids.size() << " posts";
     for (const auto& [circle, names] : circleNames)
         EXPECT_EQ(names.size(), 1u) << "circle " << circle << " has more than one name:" << describe(names);
+}
+
+TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {
+    std::map<int64_t, int64_t> shown;  // post -> pictures its page shows
+    const std::string prefix = "topic/info/tid=";
+    for (const auto& file : staticFiles()) {
+        if (file.name.rfind(prefix, 0) != 0) continue;
+        int64_t pictures = 0;
+        for (const auto& block : file.body["attachment"]["topic"].value("imageText", json::array()))
+            if (block.value("t", 0) == 2) ++pictures;
+        shown[std::stoll(file.name.substr(prefix.size()))] = pictures;
+    }
+    ASSERT_FALSE(shown.empty());
+    const auto check = [&](const json& post, const std::string& where) {
+        const auto page = shown.find(postId(post));
+        if (!post.contains("picnum") || page == shown.end()) return;
+        EXPECT_EQ(post["picnum"].get<int64_t>(), page->second) << where << ": post " << page->first << "'s picture count";
+    };
+    for (const auto& post : seed("posts.json")) check(post, "seed/posts.json");
+    for (const auto& file : staticFiles()) eachObject(file.body, isPostRow, [&](const json& post) { check(post, file.name); });
 }
 
 TEST_F(DemoWorld, ATagsListHoldsThePostsCarryingThatTag) {
@@ -356,7 +384,7 @@ TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
                                              {"care", counts.follows},    {"careCount", counts.follows},
                                              {"topic", counts.posts},     {"topicCount", counts.posts},
                                              {"praiseCount", counts.praised}};
-    const auto isSeedPost = [&](const json& o) { return isPost(o) && counts.postIds.count(postId(o)) > 0; };
+    const auto isSeedPost = [&](const json& o) { return isPostRow(o) && counts.postIds.count(postId(o)) > 0; };
     const auto isSeedUser = [&](const json& o) {
         return o.is_object() && o.contains("uid") && o["uid"].is_number_integer() && o.contains("nick") &&
                counts.users.count(o["uid"].get<int64_t>());

@@ -129,11 +129,21 @@ def latte(c, x, y, s, body, accent, hole):
 
 
 def kettle(c, x, y, s, body, accent, hole):
-    c.rect(x - 130*s, y - 90*s, x + 130*s, y + 170*s, body, 60*s)
-    c.rect(x - 40*s, y - 140*s, x + 40*s, y - 80*s, accent, 12*s)
-    c.line(x - 120*s, y + 100*s, x - 250*s, y - 120*s, 22*s, body)
+    # A pour-over kettle: the body with its lid and knob, the handle behind, and the thin gooseneck
+    # spout that leaves the body low and curves up to a downturned tip. The long spout sets the whole a
+    # little to the right.
+    x += 40*s
     c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)
     c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
+    c.line(x + 200*s, y + 110*s, x + 120*s, y + 130*s, 24*s, accent)
+    ends = [(x - 110, y + 130), (x - 250, y + 140), (x - 190, y - 80), (x - 300, y - 80)]
+    spout = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
+             for t in (i / 16 for i in range(17))]
+    spout = [(px + (px - x) * (s - 1), py + (py - y) * (s - 1)) for px, py in spout]
+    for (ax, ay), (bx, by) in zip(spout, spout[1:]): c.line(ax, ay, bx, by, 16*s, body)
+    c.rect(x - 130*s, y - 90*s, x + 130*s, y + 170*s, body, 60*s)
+    c.ellipse(x, y - 88*s, 110*s, 18*s, accent)
+    c.rect(x - 16*s, y - 130*s, x + 16*s, y - 96*s, accent, 10*s)
 
 
 def scale(c, x, y, s, body, accent, hole):

@@ -170,6 +170,18 @@ def bag(c, x, y, s, body, accent, hole):
     c.rect(x - 200*s, y - 20*s, x + 200*s, y + 10*s, accent)
 
 
+def backpack(c, x, y, s, body, accent, hole):
+    # A backpack from the front: the shoulder straps showing at both sides, the grab loop on top, a
+    # tall body rounded at the top, its front pocket and zip line.
+    c.rect(x - 185*s, y - 110*s, x - 140*s, y + 150*s, accent, 20*s)
+    c.rect(x + 140*s, y - 110*s, x + 185*s, y + 150*s, accent, 20*s)
+    c.ring(x, y - 205*s, 34*s, 52*s, accent, upper=True)
+    c.rect(x - 160*s, y - 210*s, x + 160*s, y + 190*s, body, 110*s)
+    c.line(x - 110*s, y - 110*s, x + 110*s, y - 110*s, 10*s, accent)
+    c.rect(x - 115*s, y + 10*s, x + 115*s, y + 160*s, accent, 30*s)
+    c.line(x - 85*s, y + 45*s, x + 85*s, y + 45*s, 8*s, body)
+
+
 def bottle(c, x, y, s, body, accent, hole):
     c.rect(x - 90*s, y - 130*s, x + 90*s, y + 190*s, body, 45*s)
     c.rect(x - 70*s, y - 210*s, x + 70*s, y - 120*s, accent, 18*s)
@@ -377,10 +389,14 @@ def massager(c, x, y, s, body, accent, hole):
 
 
 def fryer(c, x, y, s, body, accent, hole):
+    # An air fryer from the front: a tall rounded body, a dark window and a timer dial above, the
+    # basket drawer below with its long handle reaching out.
     c.rect(x - 170*s, y - 200*s, x + 170*s, y + 190*s, body, 70*s)
-    c.rect(x - 130*s, y + 10*s, x + 130*s, y + 150*s, accent, 24*s)
-    c.rect(x - 60*s, y + 60*s, x + 60*s, y + 90*s, body, 10*s)
-    c.ellipse(x, y - 100*s, 44*s, 44*s, accent)
+    c.rect(x - 110*s, y - 150*s, x + 110*s, y - 70*s, (40, 44, 52, 200), 16*s)
+    c.ellipse(x, y - 20*s, 30*s, 30*s, accent)
+    c.rect(x - 140*s, y + 30*s, x + 140*s, y + 160*s, accent, 24*s)
+    c.rect(x - 40*s, y + 70*s, x + 40*s, y + 150*s, body, 8*s)
+    c.rect(x - 30*s, y + 95*s, x + 30*s, y + 200*s, body, 12*s)
 
 
 def robot(c, x, y, s, body, accent, hole):
@@ -472,7 +488,7 @@ def plate(c, x, y, s, body, accent, hole):
 KINDS = [
     (('降噪耳塞', '耳塞'), headphones), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
     (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤'), scale), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
-    (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '帆布包', '背包', '通勤包', '包'), bag),
+    (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '背包'), backpack), (('帆布包', '通勤包', '包'), bag),
     (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '拍立得', '摄影', '胶卷'), camera), (('镜头',), lens),
     (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱', '收音机'), speaker), (('冲锋衣', '外套', '风衣'), jacket),
     (('T恤', '穿搭', '衣'), shirt), (('手机',), phone), (('数据线', '充电'), cable), (('蜡烛', '香薰'), candle),

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -306,10 +307,28 @@ TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
         return o.is_object() && o.contains("tid") && o["tid"].is_number_integer() && titles.count(o["tid"].get<int64_t>()) &&
                o.contains("title") && o["title"].is_string();
     };
+    // The rows of a related-posts list and a post body's post block name their post by its id.
+    const std::function<void(const json&, const std::string&)> eachLinkedPost = [&](const json& node, const std::string& file) {
+        if (node.is_array()) {
+            for (const auto& value : node) eachLinkedPost(value, file);
+            return;
+        }
+        if (!node.is_object()) return;
+        std::vector<json> linked;
+        if (node.contains("ptopic") && node["ptopic"].is_array()) linked.insert(linked.end(), node["ptopic"].begin(), node["ptopic"].end());
+        if (node.value("t", 0) == 5 && node.contains("topic")) linked.push_back(node["topic"]);
+        for (const auto& row : linked)
+            if (row.is_object() && row.contains("id") && row["id"].is_number_integer() && titles.count(row["id"].get<int64_t>()) &&
+                row.contains("title")) {
+                EXPECT_EQ(row["title"], titles[row["id"].get<int64_t>()]) << file << " links post " << row["id"];
+            }
+        for (const auto& [key, value] : node.items()) eachLinkedPost(value, file);
+    };
     for (const auto& file : staticFiles()) {
         eachObject(file.body, namesPost, [&](const json& o) {
             EXPECT_EQ(o["title"], titles[o["tid"].get<int64_t>()]) << file.name << " names post " << o["tid"];
         });
+        eachLinkedPost(file.body, file.name);
         for (const std::string prefix : {"topic/info/tid=", "topic/vInfo/tid="}) {
             if (file.name.rfind(prefix, 0) != 0) continue;
             const int64_t tid = std::stoll(file.name.substr(prefix.size()));

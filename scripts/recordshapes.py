@@ -514,6 +514,25 @@ PALETTES = [  # table top, table bottom, body, accent
 DRAW = {draw.__name__: draw for _, draw in KINDS}
 
 
+def earphone_case(c, x, y, s, body, accent, hole):
+    # A hard zip case for headphones seen from above: the shell, the zip running round it with its
+    # pull, and a headphone mark pressed into the lid.
+    c.ellipse(x, y + 14*s, 230*s, 160*s, tuple(int(v * 0.75) for v in body[:3]) + (255,))
+    c.ellipse(x, y, 230*s, 160*s, body)
+    c.ellipse(x, y, 206*s, 138*s, accent)
+    c.ellipse(x, y, 198*s, 130*s, body)
+    c.rect(x + 190*s, y - 18*s, x + 250*s, y + 18*s, accent, 10*s)
+    c.ellipse(x + 262*s, y, 18*s, 18*s, accent)
+    mark = tuple(min(255, int(v * 1.35) + 30) for v in body[:3]) + (255,)
+    c.ring(x, y + 10*s, 62*s, 76*s, mark, upper=True)
+    c.rect(x - 84*s, y, x - 50*s, y + 60*s, mark, 14*s)
+    c.rect(x + 50*s, y, x + 84*s, y + 60*s, mark, 14*s)
+
+
+# Kinds drawn for one record by name only (no words point a record at them).
+DRAW['case'] = earphone_case
+
+
 def draw_post(path, kind, variant, w=750, h=640):
     top, bottom, body, accent = PALETTES[variant % len(PALETTES)]
     c = Canvas(w, h)

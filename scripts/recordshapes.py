@@ -529,8 +529,23 @@ def earphone_case(c, x, y, s, body, accent, hole):
     c.rect(x + 50*s, y, x + 84*s, y + 60*s, mark, 14*s)
 
 
+def strap(c, x, y, s, body, accent, hole):
+    # A camera strap lying in a loose curve: the woven band with its stripe, a leather tab and a split
+    # ring at each end.
+    ends = [(x - 230, y - 120), (x - 200, y + 220), (x + 200, y + 220), (x + 230, y - 120)]
+    band = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
+            for t in (i / 24 for i in range(25))]
+    band = [(x + (px - x) * s, y + (py - y) * s) for px, py in band]
+    for (ax, ay), (bx, by) in zip(band, band[1:]): c.line(ax, ay, bx, by, 52*s, body)
+    for (ax, ay), (bx, by) in zip(band, band[1:]): c.line(ax, ay, bx, by, 10*s, accent)
+    for ex, ey in (band[0], band[-1]):
+        c.rect(ex - 34*s, ey - 70*s, ex + 34*s, ey + 10*s, (120, 76, 50, 255), 12*s)
+        c.ring(ex, ey - 100*s, 18*s, 30*s, (200, 200, 206, 255))
+
+
 # Kinds drawn for one record by name only (no words point a record at them).
 DRAW['case'] = earphone_case
+DRAW['strap'] = strap
 
 
 def draw_post(path, kind, variant, w=750, h=640):

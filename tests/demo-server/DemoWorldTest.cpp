@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -155,6 +156,29 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
         EXPECT_EQ(ids.size(), 1u) << "\"" << snippet << "\" is the snippet of " << ids.size() << " posts";
     for (const auto& [circle, names] : circleNames)
         EXPECT_EQ(names.size(), 1u) << "circle " << circle << " has more than one name:" << describe(names);
+}
+
+TEST_F(DemoWorld, EveryPictureTheDataNamesIsAFileOfTheData) {
+    // The videos' covers are drawn at build time into the media folder laid under the data.
+    const std::regex address(R"(\{\{base\}\}(pic/[^"\\?]+\.png))");
+    int named = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kData)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), kData);
+        const std::string ext = relative.extension().string();
+        if (ext != ".json" && ext != ".html" && !ext.empty()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string body = text.str();
+        for (std::sregex_iterator it(body.begin(), body.end(), address), end; it != end; ++it) {
+            const std::string picture = (*it)[1];
+            if (picture.rfind("pic/video/", 0) == 0) continue;
+            ++named;
+            EXPECT_TRUE(fs::is_regular_file(kData / picture)) << relative.generic_string() << " names " << picture;
+        }
+    }
+    EXPECT_GT(named, 0);
 }
 
 TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {

@@ -181,6 +181,20 @@ TEST_F(DemoWorld, EveryPictureTheDataNamesIsAFileOfTheData) {
     EXPECT_GT(named, 0);
 }
 
+TEST_F(DemoWorld, ASeededPostShowsItsOneTimeOnEveryPage) {
+    std::map<int64_t, int64_t> times;
+    for (const auto& post : seed("posts.json")) times[post["id"].get<int64_t>()] = post["time"].get<int64_t>();
+    for (const auto& file : staticFiles())
+        eachObject(file.body, isPostRow, [&](const json& post) {
+            const auto seeded = times.find(postId(post));
+            if (seeded == times.end()) return;
+            for (const char* key : {"time", "ct"})
+                if (post.contains(key) && post[key].is_number_integer()) {
+                    EXPECT_EQ(post[key].get<int64_t>(), seeded->second) << file.name << ": post " << seeded->first << "'s " << key;
+                }
+        });
+}
+
 TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {
     std::map<int64_t, int64_t> shown;  // post -> pictures its page shows
     const std::string prefix = "topic/info/tid=";

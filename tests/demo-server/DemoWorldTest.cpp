@@ -354,7 +354,7 @@ TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
         if (!node.is_object()) return;
         std::vector<json> linked;
         if (node.contains("ptopic") && node["ptopic"].is_array()) linked.insert(linked.end(), node["ptopic"].begin(), node["ptopic"].end());
-        if (node.value("t", 0) == 5 && node.contains("topic")) linked.push_back(node["topic"]);
+        if (node.contains("t") && node["t"] == 5 && node.contains("topic")) linked.push_back(node["topic"]);
         for (const auto& row : linked)
             if (row.is_object() && row.contains("id") && row["id"].is_number_integer() && titles.count(row["id"].get<int64_t>()) &&
                 row.contains("title")) {

@@ -351,8 +351,8 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     ASSERT_EQ(avatars(), 8u);
     EXPECT_EQ(findById<ui::View>(page->view(), "renZhengUsersView")->subviews()[7]->frame().x(), 7 * 37);
     EXPECT_EQ(findById<ui::Label>(page->view(), "paiHangLastLab")->text(), "本版共126个Zarv");
-    EXPECT_EQ(page->paiHangLabs()[1]->text(), "85");  // a number
     EXPECT_EQ(page->paiHangLabs()[0]->text(), "92%");  // a text as it came
+    EXPECT_EQ(page->paiHangLabs()[1]->text(), "85%");
     EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
     EXPECT_EQ(page->tableView()->numberOfRows(1), 5);  // the circle's posts
 
@@ -367,6 +367,7 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     EXPECT_TRUE(findById<ui::View>(page->view(), "renZhengUsersView")->isHidden());
     EXPECT_EQ(avatars(), 0u);
     EXPECT_FALSE(page->paiHangImgViews()[0]->isHidden());
+    EXPECT_EQ(page->paiHangLabs()[0]->text(), "7");  // a number
     EXPECT_TRUE(page->paiHangImgViews()[1]->isHidden());
     EXPECT_TRUE(page->paiHangLabs()[2]->isHidden());
 }

@@ -202,7 +202,7 @@ TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {
         if (file.name.rfind(prefix, 0) != 0) continue;
         int64_t pictures = 0;
         for (const auto& block : file.body["attachment"]["topic"].value("imageText", json::array()))
-            if (block.value("t", 0) == 2) ++pictures;
+            if (block.contains("t") && block["t"].is_number_integer() && block["t"].get<int64_t>() == 2) ++pictures;
         shown[std::stoll(file.name.substr(prefix.size()))] = pictures;
     }
     ASSERT_FALSE(shown.empty());
@@ -354,7 +354,8 @@ TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
         if (!node.is_object()) return;
         std::vector<json> linked;
         if (node.contains("ptopic") && node["ptopic"].is_array()) linked.insert(linked.end(), node["ptopic"].begin(), node["ptopic"].end());
-        if (node.contains("t") && node["t"] == 5 && node.contains("topic")) linked.push_back(node["topic"]);
+        if (node.contains("t") && node["t"].is_number_integer() && node["t"].get<int64_t>() == 5 && node.contains("topic"))
+            linked.push_back(node["topic"]);
         for (const auto& row : linked)
             if (row.is_object() && row.contains("id") && row["id"].is_number_integer() && titles.count(row["id"].get<int64_t>()) &&
                 row.contains("title")) {

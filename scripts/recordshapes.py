@@ -100,18 +100,50 @@ def mug(c, x, y, s, body, accent, hole):
 
 
 def latte(c, x, y, s, body, accent, hole):
-    c.ellipse(x, y + 150*s, 230*s, 40*s, accent)
-    c.rect(x - 150*s, y - 100*s, x + 150*s, y + 140*s, body, 50*s)
-    c.ellipse(x, y - 100*s, 150*s, 36*s, (214, 180, 140, 255))
-    c.ellipse(x, y - 100*s, 60*s, 14*s, (250, 244, 232, 255))
+    # A cup of coffee on its saucer seen from the side and a little above: the saucer's rim and
+    # well, the handle, a cup wider at the lip, dark coffee with its crema and a pale heart, steam.
+    shade = tuple(int(v * 0.78) for v in accent[:3]) + (255,)
+    c.ellipse(x, y + 162*s, 245*s, 46*s, shade)
+    c.ellipse(x, y + 150*s, 245*s, 44*s, accent)
+    c.ellipse(x, y + 146*s, 150*s, 24*s, shade)
+    c.ring(x + 158*s, y + 10*s, 40*s, 72*s, body)
+    c.poly([(x - 172*s, y - 110*s), (x + 172*s, y - 110*s), (x + 122*s, y + 140*s), (x - 122*s, y + 140*s)], body)
+    c.ellipse(x, y + 140*s, 122*s, 22*s, body)
+    c.rect(x - 130*s, y - 80*s, x - 104*s, y + 110*s, (255, 255, 255, 70), 12*s)
+    c.ellipse(x, y - 110*s, 172*s, 38*s, tuple(int(v * 0.9) for v in body[:3]) + (255,))
+    c.ellipse(x, y - 108*s, 156*s, 31*s, (62, 36, 22, 255))
+    c.ellipse(x, y - 107*s, 128*s, 23*s, (186, 128, 74, 255))
+    c.ellipse(x - 16*s, y - 106*s, 30*s, 11*s, (244, 226, 196, 255))
+    c.ellipse(x + 16*s, y - 106*s, 30*s, 11*s, (244, 226, 196, 255))
+    c.poly([(x - 44*s, y - 104*s), (x + 44*s, y - 104*s), (x, y - 88*s)], (244, 226, 196, 255))
+    for dx in (-70, 0, 70):
+        left, right = [], []
+        for i in range(25):
+            t = i / 24
+            cx = x + dx*s + 16*s * math.sin(t * 2 * math.pi + dx / 40)
+            cy = y - 160*s - t * 150*s
+            half = (9 - 5 * t) * s
+            left.append((cx - half, cy))
+            right.append((cx + half, cy))
+        c.poly(left + right[::-1], (255, 255, 255, 150))
 
 
 def kettle(c, x, y, s, body, accent, hole):
-    c.rect(x - 130*s, y - 90*s, x + 130*s, y + 170*s, body, 60*s)
-    c.rect(x - 40*s, y - 140*s, x + 40*s, y - 80*s, accent, 12*s)
-    c.line(x - 120*s, y + 100*s, x - 250*s, y - 120*s, 22*s, body)
+    # A pour-over kettle: the body with its lid and knob, the handle behind, and the thin gooseneck
+    # spout that leaves the body low and curves up to a downturned tip. The long spout sets the whole a
+    # little to the right.
+    x += 40*s
     c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)
     c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
+    c.line(x + 200*s, y + 110*s, x + 120*s, y + 130*s, 24*s, accent)
+    ends = [(x - 110, y + 130), (x - 250, y + 140), (x - 190, y - 80), (x - 300, y - 80)]
+    spout = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
+             for t in (i / 16 for i in range(17))]
+    spout = [(px + (px - x) * (s - 1), py + (py - y) * (s - 1)) for px, py in spout]
+    for (ax, ay), (bx, by) in zip(spout, spout[1:]): c.line(ax, ay, bx, by, 16*s, body)
+    c.rect(x - 130*s, y - 90*s, x + 130*s, y + 170*s, body, 60*s)
+    c.ellipse(x, y - 88*s, 110*s, 18*s, accent)
+    c.rect(x - 16*s, y - 130*s, x + 16*s, y - 96*s, accent, 10*s)
 
 
 def scale(c, x, y, s, body, accent, hole):
@@ -136,6 +168,18 @@ def bag(c, x, y, s, body, accent, hole):
     c.rect(x - 90*s, y - 200*s, x + 90*s, y - 80*s, accent, 60*s)
     c.rect(x - 60*s, y - 170*s, x + 60*s, y - 100*s, hole, 40*s)
     c.rect(x - 200*s, y - 20*s, x + 200*s, y + 10*s, accent)
+
+
+def backpack(c, x, y, s, body, accent, hole):
+    # A backpack from the front: the shoulder straps showing at both sides, the grab loop on top, a
+    # tall body rounded at the top, its front pocket and zip line.
+    c.rect(x - 185*s, y - 110*s, x - 140*s, y + 150*s, accent, 20*s)
+    c.rect(x + 140*s, y - 110*s, x + 185*s, y + 150*s, accent, 20*s)
+    c.ring(x, y - 205*s, 34*s, 52*s, accent, upper=True)
+    c.rect(x - 160*s, y - 210*s, x + 160*s, y + 190*s, body, 110*s)
+    c.line(x - 110*s, y - 110*s, x + 110*s, y - 110*s, 10*s, accent)
+    c.rect(x - 115*s, y + 10*s, x + 115*s, y + 160*s, accent, 30*s)
+    c.line(x - 85*s, y + 45*s, x + 85*s, y + 45*s, 8*s, body)
 
 
 def bottle(c, x, y, s, body, accent, hole):
@@ -345,10 +389,14 @@ def massager(c, x, y, s, body, accent, hole):
 
 
 def fryer(c, x, y, s, body, accent, hole):
+    # An air fryer from the front: a tall rounded body, a dark window and a timer dial above, the
+    # basket drawer below with its long handle reaching out.
     c.rect(x - 170*s, y - 200*s, x + 170*s, y + 190*s, body, 70*s)
-    c.rect(x - 130*s, y + 10*s, x + 130*s, y + 150*s, accent, 24*s)
-    c.rect(x - 60*s, y + 60*s, x + 60*s, y + 90*s, body, 10*s)
-    c.ellipse(x, y - 100*s, 44*s, 44*s, accent)
+    c.rect(x - 110*s, y - 150*s, x + 110*s, y - 70*s, (40, 44, 52, 200), 16*s)
+    c.ellipse(x, y - 20*s, 30*s, 30*s, accent)
+    c.rect(x - 140*s, y + 30*s, x + 140*s, y + 160*s, accent, 24*s)
+    c.rect(x - 40*s, y + 70*s, x + 40*s, y + 150*s, body, 8*s)
+    c.rect(x - 30*s, y + 95*s, x + 30*s, y + 200*s, body, 12*s)
 
 
 def robot(c, x, y, s, body, accent, hole):
@@ -440,7 +488,7 @@ def plate(c, x, y, s, body, accent, hole):
 KINDS = [
     (('降噪耳塞', '耳塞'), headphones), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
     (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤'), scale), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
-    (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '帆布包', '背包', '通勤包', '包'), bag),
+    (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '背包'), backpack), (('帆布包', '通勤包', '包'), bag),
     (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '拍立得', '摄影', '胶卷'), camera), (('镜头',), lens),
     (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱', '收音机'), speaker), (('冲锋衣', '外套', '风衣'), jacket),
     (('T恤', '穿搭', '衣'), shirt), (('手机',), phone), (('数据线', '充电'), cable), (('蜡烛', '香薰'), candle),
@@ -464,6 +512,40 @@ PALETTES = [  # table top, table bottom, body, accent
     ((238, 214, 214, 255), (190, 140, 140, 255), (70, 120, 150, 255), (230, 230, 230, 255)),
 ]
 DRAW = {draw.__name__: draw for _, draw in KINDS}
+
+
+def earphone_case(c, x, y, s, body, accent, hole):
+    # A hard zip case for headphones seen from above: the shell, the zip running round it with its
+    # pull, and a headphone mark pressed into the lid.
+    c.ellipse(x, y + 14*s, 230*s, 160*s, tuple(int(v * 0.75) for v in body[:3]) + (255,))
+    c.ellipse(x, y, 230*s, 160*s, body)
+    c.ellipse(x, y, 206*s, 138*s, accent)
+    c.ellipse(x, y, 198*s, 130*s, body)
+    c.rect(x + 190*s, y - 18*s, x + 250*s, y + 18*s, accent, 10*s)
+    c.ellipse(x + 262*s, y, 18*s, 18*s, accent)
+    mark = tuple(min(255, int(v * 1.35) + 30) for v in body[:3]) + (255,)
+    c.ring(x, y + 10*s, 62*s, 76*s, mark, upper=True)
+    c.rect(x - 84*s, y, x - 50*s, y + 60*s, mark, 14*s)
+    c.rect(x + 50*s, y, x + 84*s, y + 60*s, mark, 14*s)
+
+
+def strap(c, x, y, s, body, accent, hole):
+    # A camera strap lying in a loose curve: the woven band with its stripe, a leather tab and a split
+    # ring at each end.
+    ends = [(x - 230, y - 120), (x - 200, y + 220), (x + 200, y + 220), (x + 230, y - 120)]
+    band = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
+            for t in (i / 24 for i in range(25))]
+    band = [(x + (px - x) * s, y + (py - y) * s) for px, py in band]
+    for (ax, ay), (bx, by) in zip(band, band[1:]): c.line(ax, ay, bx, by, 52*s, body)
+    for (ax, ay), (bx, by) in zip(band, band[1:]): c.line(ax, ay, bx, by, 10*s, accent)
+    for ex, ey in (band[0], band[-1]):
+        c.rect(ex - 34*s, ey - 70*s, ex + 34*s, ey + 10*s, (120, 76, 50, 255), 12*s)
+        c.ring(ex, ey - 100*s, 18*s, 30*s, (200, 200, 206, 255))
+
+
+# Kinds drawn for one record by name only (no words point a record at them).
+DRAW['case'] = earphone_case
+DRAW['strap'] = strap
 
 
 def draw_post(path, kind, variant, w=750, h=640):

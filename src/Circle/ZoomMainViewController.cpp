@@ -89,7 +89,7 @@ void ZoomMainViewController::buildIdentityRows() {
     headImageView_ = kitImageView(head, {.frame = {15, 46, 54, 54}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                          .id = "headImageView"});
     headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark, .id = "headTitleLab"});
-    kitLabel(head, {.frame = {80, 76, 52, 18}, .size = 12, .color = Palette::secondary, .text = "中Zarv数"});
+    kitLabel(head, {.frame = {80, 76, 52, 18}, .size = 12, .color = Palette::secondary, .text = "成员数"});
     zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand, .id = "zhongZarvNumberLab"});
 
     renZhengBtn_ = kitButton(head, {.frame = {W - 90, 58, 75, 28}, .title = "我也有", .titleColor = Palette::brand, .size = 13,

@@ -72,11 +72,11 @@ TEST_F(RemoteLoadingTest, WebPagesLoadOverHttpWithTheirTitleAndText) {
     view->loadRequest(server.urlFor("web/spring.html"));
     EXPECT_TRUE(view->isLoading());
     runUntil([&] { return !view->isLoading(); });
-    EXPECT_EQ(view->pageTitle(), "春日好物清单");
+    EXPECT_EQ(view->pageTitle(), "冬日好物清单");
     const std::vector<std::string> texts = view->pageTexts();
     ASSERT_GE(texts.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
-              (std::vector<std::string>{"春日好物清单", "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。", "分享",
+              (std::vector<std::string>{"冬日好物清单", "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。", "分享",
                                         "1. 手冲咖啡壶套装 细口壶+滤杯+分享壶"}));
     // A failed page leaves the shown one.
     view->loadRequest(server.urlFor("web/broken.html"));

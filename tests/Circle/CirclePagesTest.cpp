@@ -372,7 +372,7 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     const auto ranks = rankTexts();
     ASSERT_GE(ranks.size(), 3u);
     EXPECT_EQ(ranks[0], "92%");
-    EXPECT_EQ(ranks[1], "85");
+    EXPECT_EQ(ranks[1], "85%");
     EXPECT_EQ(ranks.back(), "本版共126个Zarv");
     auto table = shownTable(page->view());
     EXPECT_EQ(table->numberOfRows(0), 2);
@@ -388,7 +388,7 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     EXPECT_TRUE(isShown(page->view(), "尚无人认证拥有"));
     EXPECT_TRUE(findById<ui::View>(page->view(), "renZhengUsersView")->isHidden());
     EXPECT_EQ(avatars(), 0u);
-    EXPECT_EQ(rankTexts(), (std::vector<std::string>{"7", "本版共126个Zarv"}));
+    EXPECT_EQ(rankTexts(), (std::vector<std::string>{"7", "本版共126个Zarv"}));  // a number
     EXPECT_EQ(rankPictures(), 1u);
 }
 

@@ -193,11 +193,11 @@ TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
     EXPECT_EQ(video->fromType(), 0u);
     nav_->popViewController(false);
     finishAnimations();
-    cell->actionTopic2();  // 20002, a picture post
+    cell->actionTopic2();  // 20102, a picture post
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav_->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 20002);
+    EXPECT_EQ(detail->topicNumbel(), 20102);
     EXPECT_EQ(detail->fromType(), 21u);
 }
 

@@ -36,8 +36,8 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav()->topViewController());
     ASSERT_TRUE(web);
     runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
-    EXPECT_EQ(web->headNavigationView()->titleLab()->text(), "春日好物清单");
-    EXPECT_TRUE(findViewByText(delegate->window(), "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。"));
+    EXPECT_EQ(web->headNavigationView()->titleLab()->text(), "冬日好物清单");
+    EXPECT_TRUE(findViewByText(delegate->window(), "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。"));
 
     // The page's own link is the share bridge: a second later the sheet.
     ASSERT_TRUE(tapText(delegate->window(), "分享"));

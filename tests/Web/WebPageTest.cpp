@@ -150,7 +150,7 @@ TEST_F(WebPageTest, CloseButtonComesWithASecondPageAndBackWalksTheHistoryFirst) 
     // Back goes to the first page; the card is not shown again.
     ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnLeft")));
     runUntil([&] { return !findById<ui::WebView>(web->view(), "myWebView")->isLoading() && !findById<ui::WebView>(web->view(), "myWebView")->canGoBack(); });
-    EXPECT_EQ(title(web), "春日好物清单");
+    EXPECT_EQ(title(web), "冬日好物清单");
     EXPECT_TRUE(findById<ui::View>(web->view(), "jinruView")->isHidden());
     EXPECT_EQ(nav->topViewController(), web);
 

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,6 +75,12 @@ void eachObject(const json& node, const Match& match, const Visit& visit) {
     }
 }
 
+// A post as a list row shows it, by its title or by its words alone (the video lists).
+bool isPostRow(const json& o) {
+    return isPost(o) || (o.is_object() && o.contains("des") && o.contains("user") && o["user"].is_object() &&
+                         o["user"].contains("uid") && (o.contains("tid") || o.contains("id")));
+}
+
 int64_t postId(const json& o) { return o.contains("tid") ? o["tid"].get<int64_t>() : o["id"].get<int64_t>(); }
 
 std::string pictures(const json& pics) {
@@ -129,8 +137,10 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
     ASSERT_TRUE(seeded.is_array());
     for (const auto& post : seeded) notePost(post, post["uid"].get<int64_t>(), "seed/posts.json");
     for (const auto& file : staticFiles())
-        eachObject(file.body, isPost, [&](const json& post) {
-            notePost(post, post["user"]["uid"].get<int64_t>(), file.name);
+        eachObject(file.body, isPostRow, [&](const json& post) {
+            const int64_t author = post["user"]["uid"].get<int64_t>();
+            if (isPost(post)) notePost(post, author, file.name);
+            else note(postId(post), "author", std::to_string(author), file.name);
         });
     const json circles = readJson(kData / "comm/home.json")["attachment"]["comm"];
     for (const auto& circle : circles)
@@ -146,6 +156,63 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
         EXPECT_EQ(ids.size(), 1u) << "\"" << snippet << "\" is the snippet of " << ids.size() << " posts";
     for (const auto& [circle, names] : circleNames)
         EXPECT_EQ(names.size(), 1u) << "circle " << circle << " has more than one name:" << describe(names);
+}
+
+TEST_F(DemoWorld, EveryPictureTheDataNamesIsAFileOfTheData) {
+    // The videos' covers are drawn at build time into the media folder laid under the data.
+    const std::regex address(R"(\{\{base\}\}(pic/[^"\\?]+\.png))");
+    int named = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kData)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), kData);
+        const std::string ext = relative.extension().string();
+        if (ext != ".json" && ext != ".html" && !ext.empty()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string body = text.str();
+        for (std::sregex_iterator it(body.begin(), body.end(), address), end; it != end; ++it) {
+            const std::string picture = (*it)[1];
+            if (picture.rfind("pic/video/", 0) == 0) continue;
+            ++named;
+            EXPECT_TRUE(fs::is_regular_file(kData / picture)) << relative.generic_string() << " names " << picture;
+        }
+    }
+    EXPECT_GT(named, 0);
+}
+
+TEST_F(DemoWorld, ASeededPostShowsItsOneTimeOnEveryPage) {
+    std::map<int64_t, int64_t> times;
+    for (const auto& post : seed("posts.json")) times[post["id"].get<int64_t>()] = post["time"].get<int64_t>();
+    for (const auto& file : staticFiles())
+        eachObject(file.body, isPostRow, [&](const json& post) {
+            const auto seeded = times.find(postId(post));
+            if (seeded == times.end()) return;
+            for (const char* key : {"time", "ct"})
+                if (post.contains(key) && post[key].is_number_integer()) {
+                    EXPECT_EQ(post[key].get<int64_t>(), seeded->second) << file.name << ": post " << seeded->first << "'s " << key;
+                }
+        });
+}
+
+TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {
+    std::map<int64_t, int64_t> shown;  // post -> pictures its page shows
+    const std::string prefix = "topic/info/tid=";
+    for (const auto& file : staticFiles()) {
+        if (file.name.rfind(prefix, 0) != 0) continue;
+        int64_t pictures = 0;
+        for (const auto& block : file.body["attachment"]["topic"].value("imageText", json::array()))
+            if (block.contains("t") && block["t"].is_number_integer() && block["t"].get<int64_t>() == 2) ++pictures;
+        shown[std::stoll(file.name.substr(prefix.size()))] = pictures;
+    }
+    ASSERT_FALSE(shown.empty());
+    const auto check = [&](const json& post, const std::string& where) {
+        const auto page = shown.find(postId(post));
+        if (!post.contains("picnum") || page == shown.end()) return;
+        EXPECT_EQ(post["picnum"].get<int64_t>(), page->second) << where << ": post " << page->first << "'s picture count";
+    };
+    for (const auto& post : seed("posts.json")) check(post, "seed/posts.json");
+    for (const auto& file : staticFiles()) eachObject(file.body, isPostRow, [&](const json& post) { check(post, file.name); });
 }
 
 TEST_F(DemoWorld, ATagsListHoldsThePostsCarryingThatTag) {
@@ -278,10 +345,29 @@ TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
         return o.is_object() && o.contains("tid") && o["tid"].is_number_integer() && titles.count(o["tid"].get<int64_t>()) &&
                o.contains("title") && o["title"].is_string();
     };
+    // The rows of a related-posts list and a post body's post block name their post by its id.
+    const std::function<void(const json&, const std::string&)> eachLinkedPost = [&](const json& node, const std::string& file) {
+        if (node.is_array()) {
+            for (const auto& value : node) eachLinkedPost(value, file);
+            return;
+        }
+        if (!node.is_object()) return;
+        std::vector<json> linked;
+        if (node.contains("ptopic") && node["ptopic"].is_array()) linked.insert(linked.end(), node["ptopic"].begin(), node["ptopic"].end());
+        if (node.contains("t") && node["t"].is_number_integer() && node["t"].get<int64_t>() == 5 && node.contains("topic"))
+            linked.push_back(node["topic"]);
+        for (const auto& row : linked)
+            if (row.is_object() && row.contains("id") && row["id"].is_number_integer() && titles.count(row["id"].get<int64_t>()) &&
+                row.contains("title")) {
+                EXPECT_EQ(row["title"], titles[row["id"].get<int64_t>()]) << file << " links post " << row["id"];
+            }
+        for (const auto& [key, value] : node.items()) eachLinkedPost(value, file);
+    };
     for (const auto& file : staticFiles()) {
         eachObject(file.body, namesPost, [&](const json& o) {
             EXPECT_EQ(o["title"], titles[o["tid"].get<int64_t>()]) << file.name << " names post " << o["tid"];
         });
+        eachLinkedPost(file.body, file.name);
         for (const std::string prefix : {"topic/info/tid=", "topic/vInfo/tid="}) {
             if (file.name.rfind(prefix, 0) != 0) continue;
             const int64_t tid = std::stoll(file.name.substr(prefix.size()));
@@ -356,7 +442,7 @@ TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
                                              {"care", counts.follows},    {"careCount", counts.follows},
                                              {"topic", counts.posts},     {"topicCount", counts.posts},
                                              {"praiseCount", counts.praised}};
-    const auto isSeedPost = [&](const json& o) { return isPost(o) && counts.postIds.count(postId(o)) > 0; };
+    const auto isSeedPost = [&](const json& o) { return isPostRow(o) && counts.postIds.count(postId(o)) > 0; };
     const auto isSeedUser = [&](const json& o) {
         return o.is_object() && o.contains("uid") && o["uid"].is_number_integer() && o.contains("nick") &&
                counts.users.count(o["uid"].get<int64_t>());

@@ -316,7 +316,7 @@ const Face kFaces[] = {
     {"head/u9.png", {60, 70, 90}, kSkinWarm, kHairBlack, {200, 60, 60}, Hair::Parted, false},            // 耳机发烧友
     {"head/u10.png", {170, 120, 90}, kSkinWarm, kHairBlack, {240, 240, 240}, Hair::Short, true},         // 手冲练习生
     {"head/u11.png", {150, 200, 180}, kSkinLight, kHairBrown, {250, 220, 120}, Hair::Bun, false},        // 春日收纳家
-    {"head/u12.png", {250, 150, 60}, kSkinLight, kHairBlack, {250, 250, 250}, Hair::Long, false},        // 橙子不酸
+    {"head/u12.png", {250, 150, 60}, kSkinLight, kHairBrown, {120, 170, 110}, Hair::Short, true},        // 橙子不酸
     {"head/u13.png", {210, 120, 170}, kSkinWarm, kHairBlack, {90, 70, 120}, Hair::Parted, false},        // 木子
     {"head/u14.png", {80, 130, 110}, kSkinTan, kHairGrey, {220, 200, 160}, Hair::Short, true},           // 山间小屋
     {"head/u15.png", {240, 170, 170}, kSkinLight, kHairBrown, {140, 180, 220}, Hair::Long, true},        // 豆豆妈

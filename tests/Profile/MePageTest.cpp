@@ -465,7 +465,7 @@ TEST_F(MePageTest, SavingTheProfileEditorShowsTheProfileAsTheServerNowHasIt) {
         answered(kMyPage);
         const size_t asked = sentCount(kMyPage);
         server.reply(kMyPage, c.myPageReply);
-        ASSERT_TRUE(tap(findById<ui::Button>(editor->view(), "headBtnRight"))) << c.name;
+        ASSERT_TRUE(tapText(editor->view(), "保存")) << c.name;
         editor.reset();
         answered("user/edit.json");
         finishAnimations();

@@ -178,7 +178,7 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "bottomView")->frame().y(), 667 - 64);
 
     // Nothing marked: the message, no alert, no request.
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请至少选择一个帖子"}));
     EXPECT_FALSE(nav->presentedViewController());
     advance(3s);
@@ -191,13 +191,13 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
 
     // Three marked: one request with the three ids; "取消" first sends nothing.
     for (int64_t r : {0, 2, 3}) ASSERT_TRUE(tapRow(r));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     finishAnimations();
     ASSERT_TRUE(pressAlertButton("取消"));
     finishAnimations();
     EXPECT_EQ(sentCount("topic/del.json"), 0u);
     server.reply("topic/del.json", Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     finishAnimations();
     const size_t lists = sentCount("topic/myTopic.json");
     ASSERT_TRUE(pressAlertButton("删除"));
@@ -221,7 +221,7 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     finishAnimations();
     for (int64_t r = 0; r < 4; ++r) EXPECT_FALSE(marked(r)) << r;
     ASSERT_TRUE(tapRow(2));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     finishAnimations();
     ASSERT_TRUE(pressAlertButton("删除"));
     finishAnimations();
@@ -287,7 +287,7 @@ TEST_F(OwnPostsTest, ARefreshWhileEditingClearsTheMarksAndTheSelection) {
     answered("topic/myTopic.json");
     EXPECT_TRUE(isShown(bar(), "编辑帖子"));
     EXPECT_FALSE(marked(0));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请至少选择一个帖子"}));
     advance(3s);
 }

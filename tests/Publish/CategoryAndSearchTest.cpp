@@ -234,7 +234,7 @@ TEST_F(SearchPageTest, AResultRowHandsBackItsRecordAndCancelHandsBackNo) {
     EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "mySearch")->isEditing());
     EXPECT_EQ(nav->topViewController(), page);  // the opener closes it
 
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "cancelButton")));
+    ASSERT_TRUE(tapText(page->view(), "取消"));
     ASSERT_EQ(handed.size(), 2u);
     EXPECT_FALSE(handed[1].done);
     EXPECT_EQ(handed[1].id, 0);

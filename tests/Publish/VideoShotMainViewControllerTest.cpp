@@ -87,7 +87,7 @@ protected:
 
 TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecordingStopsItselfAtTwoMinutes) {
     auto page = openPage();
-    ASSERT_TRUE(page->authority());
+    ASSERT_FALSE(alertShown());  // the camera is allowed
     EXPECT_TRUE(page->session()->isRunning());
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::High);
     auto cancel = findById<ui::Button>(page->view(), "cancelButton");

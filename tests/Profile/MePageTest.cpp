@@ -188,9 +188,7 @@ TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
     serveMyPage(myPage(json::array(), 0));
     open();
     answered(kMyPage);
-    const double W = 375;
-    const double itemRow = std::trunc(W * static_cast<double>(0.33125f));
-    ASSERT_EQ(itemRow, 124);
+    const double itemRow = 124;  // a row of three items on a 375-point screen
     struct Case {
         int n;
         int64_t total;
@@ -199,7 +197,7 @@ TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
         std::string more;                  // the load-more row's title, "" for none
     };
     const Case cases[] = {
-        {0, 0, {W * 0.59375}, {}, ""},
+        {0, 0, {222.65625}, {}, ""},  // the placeholder
         {7, 7, {itemRow, itemRow, itemRow + 10}, {3, 3, 1}, ""},
         {3, 10, {itemRow}, {3}, "点击加载更多  (7)"},
     };

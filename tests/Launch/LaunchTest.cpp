@@ -102,12 +102,11 @@ TEST_F(LaunchTest, DownloadedSplashCountsDownSkipsAndStillAsksForThePermission) 
     launch();
     auto s = splash();
     ASSERT_TRUE(s);
-    ASSERT_TRUE(findById<ui::Button>(s, "skipButton"));
-    EXPECT_EQ(findById<ui::Button>(s, "skipButton")->currentTitle(), "跳过 2");
+    EXPECT_TRUE(isShown(s, "跳过 2"));
     advance(std::chrono::seconds(1));
-    EXPECT_EQ(findById<ui::Button>(s, "skipButton")->currentTitle(), "跳过 2");  // the starting value shows twice
+    EXPECT_TRUE(isShown(s, "跳过 2"));  // the starting value shows twice
 
-    ASSERT_TRUE(tap(findById<ui::Button>(s, "skipButton")));
+    ASSERT_TRUE(tapText(s, "跳过 2"));
     EXPECT_FALSE(s->isSplashShowing());
     EXPECT_EQ(app().requestedNotificationSettings().size(), 1u);
     advance(std::chrono::milliseconds(1000));
@@ -142,8 +141,7 @@ TEST_F(LaunchTest, AHugeSplashDurationIsClampedAndTheSplashStillEnds) {
     launch();
     auto s = splash();
     ASSERT_TRUE(s);
-    ASSERT_TRUE(findById<ui::Button>(s, "skipButton"));
-    EXPECT_EQ(findById<ui::Button>(s, "skipButton")->currentTitle(), "跳过 10");
+    EXPECT_TRUE(isShown(s, "跳过 10"));
     advance(std::chrono::milliseconds(9900));
     EXPECT_TRUE(s->isSplashShowing());
     advance(std::chrono::milliseconds(100));
@@ -352,8 +350,9 @@ TEST_F(LaunchTest, LifeCycleShortcutSpotlightPushAndURLEntries) {
     ASSERT_EQ(nav->viewControllers().size(), 2u);
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 88);
     EXPECT_EQ(detail->fromType(), 10u);
+    runUntil([&] { return lastSent("topic/info.json").has_value(); });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "88");
 
     // A deep link replaces everything above the tab bar with its page (here: a tab switch).
     app().simulateOpenURL("zarvdl://open?type=12&item=1");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <thread>
 
 #include "App/MainTabBarViewController.h"
@@ -33,38 +34,51 @@ protected:
         svc::Analytics::shared().clear();
     }
     std::shared_ptr<ui::ViewController> presented() { return tabBar()->navigationController()->presentedViewController(); }
+    // The four tab buttons along the footer, left to right, and the badge on each.
+    std::vector<std::shared_ptr<FootNavView>> tabButtons() {
+        auto buttons = findAll<FootNavView>(tabBar()->view());
+        std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+        return buttons;
+    }
+    std::vector<std::shared_ptr<QAVReadHintView>> badges() {
+        std::vector<std::shared_ptr<QAVReadHintView>> out;
+        for (const auto& button : tabButtons())
+            for (const auto& badge : findAll<QAVReadHintView>(button)) out.push_back(badge);
+        return out;
+    }
 };
 
 TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     auto bar = tabBar();
-    ASSERT_EQ(bar->btnArray().size(), 4u);
+    const auto buttons = tabButtons();
+    ASSERT_EQ(buttons.size(), 4u);
     // The buttons sit 2 points below the footer bar.
-    EXPECT_EQ(bar->btnArray()[0]->frame().maxY(), bar->view()->bounds().height() + 2);
+    EXPECT_EQ(buttons[0]->frame().maxY(), bar->view()->bounds().height() + 2);
     EXPECT_EQ(findById<ui::View>(bar->view(), "footerView")->frame().maxY(), 667);
     EXPECT_TRUE(bar->isTabBarHidden());
 
     auto mall = std::dynamic_pointer_cast<NewShoppingController>(bar->viewControllers()[2]);
     ASSERT_TRUE(mall);
     EXPECT_FALSE(mall->isViewLoaded());
-    ASSERT_TRUE(tap(bar->btnArray()[2]));  // told before its list exists: the page's own load only
+    ASSERT_TRUE(tap(buttons[2]));  // told before its list exists: the page's own load only
     EXPECT_EQ(bar->selectedIndex(), 2);
     runUntil([&] { return sentCount("shop/home.json") == 1; });
     auto events = svc::Analytics::shared().eventsNamed("mainTabBarSelect");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].attributes.get("页面选择").stringValue(), "商城");
-    for (int i : {0, 1, 3}) EXPECT_EQ(findById<ui::ImageView>(bar->btnArray()[i], "showImageView")->image(), bar->btnArray()[i]->normalImage());
+    for (int i : {0, 1, 3}) EXPECT_EQ(findById<ui::ImageView>(buttons[i], "showImageView")->image(), buttons[i]->normalImage());
 
     // Tapped again: back to the top of its list, no event, no reload.
     findById<QAVTableView>(mall->view(), "tableView")->setContentOffset({0, 300});
-    ASSERT_TRUE(tap(bar->btnArray()[2]));
+    ASSERT_TRUE(tap(buttons[2]));
     finishAnimations();
     EXPECT_EQ(findById<QAVTableView>(mall->view(), "tableView")->contentOffset().y, -65);
     runUntilIdle();
     EXPECT_EQ(sentCount("shop/home.json"), 1u);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 1u);
     // Chosen again later, the page reloads its first page.
-    ASSERT_TRUE(tap(bar->btnArray()[0]));
-    ASSERT_TRUE(tap(bar->btnArray()[2]));
+    ASSERT_TRUE(tap(buttons[0]));
+    ASSERT_TRUE(tap(buttons[2]));
     runUntil([&] { return sentCount("shop/home.json") == 2; });
     EXPECT_EQ(lastSent("shop/home.json")->param("start"), "0");
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 3u);
@@ -76,14 +90,16 @@ TEST_F(TabBarTest, HintBadgesAndOutOfRangeLocations) {
         center.post(kMainTableBarViewControllerHint, {}, fnd::Value::dict({{"location", location}, {"number", number}}));
     };
     hint(3, 12);
-    EXPECT_EQ(tabBar()->hintArray()[3]->numberInt(), 12);
+    ASSERT_EQ(badges().size(), 4u);
+    EXPECT_TRUE(isShown(badges()[3], "12"));
     hint(1, 5);
-    EXPECT_TRUE(tabBar()->hintArray()[1]->isCanPoint());
+    EXPECT_TRUE(badges()[1]->isCanPoint());
     hint(1, 0);
-    EXPECT_FALSE(tabBar()->hintArray()[1]->isCanPoint());
+    EXPECT_FALSE(badges()[1]->isCanPoint());
     hint(4, 7);  // no such item: ignored
     hint(-1, 7);
-    for (auto& h : tabBar()->hintArray()) EXPECT_FALSE(h->isCanPoint());
+    for (auto& h : badges()) EXPECT_FALSE(h->isCanPoint());
+    EXPECT_TRUE(isNotShown(tabBar()->view(), "7"));
 }
 
 TEST_F(TabBarTest, PermissionChecksGuideToTheSettings) {
@@ -203,7 +219,7 @@ TEST_F(TabBarTest, TagMoveFliesTheTaggedPictureAndPopsBackTheSameWay) {
     std::erase(copies, findById<TagImageView>(post->view(), "firstImageView"));  // the page's own head picture
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0]->showImg(), card->showImg());
-    EXPECT_EQ(copies[0]->tagArray().size(), 1u);
+    EXPECT_EQ(findAllByTextContaining(copies[0], "标签").size(), 1u);  // the tag it carries
     EXPECT_EQ(copies[0]->frame(), (ui::Rect{0, 64, 375, 320}));  // its end frame, applied at once
     advance(std::chrono::milliseconds(600));
     runUntilIdle();

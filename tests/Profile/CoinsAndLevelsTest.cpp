@@ -42,15 +42,17 @@ protected:
         nav = showInNavigation(level, true);
         answered("user/levelRule.json");
     }
+    // The level page's scrolling content.
+    std::shared_ptr<ui::ScrollView> content() { return findById<ui::ScrollView>(level->view(), "scrollView"); }
     // Tops of the scroll view's plain views of a height (bands 10, hairlines 0.5), in order.
     std::vector<double> topsOfHeight(double h) {
         std::vector<double> tops;
-        for (auto& v : findById<ui::ScrollView>(level->view(), "scrollView")->subviews())
+        for (auto& v : content()->subviews())
             if (v->className() == "View" && v->frame().height() == h) tops.push_back(v->frame().y());
         return tops;
     }
     double topOfText(const std::string& text) {
-        auto v = findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), text);
+        auto v = findViewByText(content(), text);
         return v ? v->frame().y() : -1;
     }
 
@@ -70,10 +72,10 @@ TEST_F(CoinsAndLevelsTest, TheLevelPageLaysOutScoreLadderRulesAndNotes) {
                                            {"ps", {"每天最多200分"}}}));
     openLevel(5);
     EXPECT_EQ(lastSent("user/levelRule.json")->param("touid"), "5");
-    auto score = std::dynamic_pointer_cast<ui::Label>(findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "我的Zarv分: 2360"));
+    auto score = std::dynamic_pointer_cast<ui::Label>(findViewByText(content(), "我的Zarv分: 2360"));
     ASSERT_TRUE(score);
     EXPECT_DOUBLE_EQ(score->frame().y(), 22);
-    auto current = findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "目前等级");
+    auto current = findViewByText(content(), "目前等级");
     ASSERT_TRUE(current);
     EXPECT_DOUBLE_EQ(current->frame().x(), score->frame().maxX() + 25);
     const double y0 = std::floor(22 + current->frame().height() + 22);
@@ -82,14 +84,14 @@ TEST_F(CoinsAndLevelsTest, TheLevelPageLaysOutScoreLadderRulesAndNotes) {
     EXPECT_DOUBLE_EQ(topOfText("升级指南"), y0 + 32);
     EXPECT_DOUBLE_EQ(topOfText("如何获得Zarv分?"), y0 + 203);
     EXPECT_DOUBLE_EQ(topOfText("每天最多200分"), y0 + 308);
-    auto name = findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "大师");
+    auto name = findViewByText(content(), "大师");
     ASSERT_TRUE(name);
     EXPECT_DOUBLE_EQ(name->frame().maxX(), 375 / 2.0 - 35);
     EXPECT_DOUBLE_EQ(name->frame().y(), y0 + 121 + 18);
 
     // The current badge: 30 high from its name, centred on "目前等级" and 1 point higher.
     std::shared_ptr<ui::ImageView> badge;
-    for (auto& v : findById<ui::ScrollView>(level->view(), "scrollView")->subviews())
+    for (auto& v : content()->subviews())
         if (auto iv = std::dynamic_pointer_cast<ui::ImageView>(v); iv && iv->frame().minX() == current->frame().maxX() + 8) badge = iv;
     ASSERT_TRUE(badge);
     runUntil([&] { return badge->frame().height() == 30; });
@@ -101,14 +103,14 @@ TEST_F(CoinsAndLevelsTest, TheLevelPageSaysTAForOthersAndKeepsItsFrameWithEmptyL
     storeUser(5);
     server.reply("user/levelRule.json", Reply::envelope(200, "", {{"score", 7}, {"level", json::array()}}));
     openLevel(9);
-    EXPECT_TRUE(findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "TA的Zarv分: 7"));
-    auto current = findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "目前等级");
+    EXPECT_TRUE(findViewByText(content(), "TA的Zarv分: 7"));
+    auto current = findViewByText(content(), "目前等级");
     ASSERT_TRUE(current);
     const double y0 = std::floor(22 + current->frame().height() + 22);
     EXPECT_EQ(topsOfHeight(10), (std::vector<double>{y0, y0 + 71}));
     EXPECT_EQ(topsOfHeight(0.5), (std::vector<double>{y0 + 142}));
     EXPECT_DOUBLE_EQ(topOfText("如何获得Zarv分?"), y0 + 103);
-    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(level->view(), "scrollView")->contentSize().height, y0 + 158 + 15);
+    EXPECT_DOUBLE_EQ(content()->contentSize().height, y0 + 158 + 15);
 }
 
 TEST_F(CoinsAndLevelsTest, CoinRecordsPageTwentyThenTenAndTheRulesAreNumbered) {
@@ -123,18 +125,18 @@ TEST_F(CoinsAndLevelsTest, CoinRecordsPageTwentyThenTenAndTheRulesAreNumbered) {
     coins = std::make_shared<ZarvbiViewController>();
     coins->setCoinNum(120);
     nav = showInNavigation(coins, true);
-    runUntil([&] { return coins->rows().size() == 20; });
+    auto& table = *shownTable(coins->view());
+    runUntil([&] { return table.numberOfRows(1) == 20; });
     advance(500ms);
-    auto& table = *coins->tableView();
     auto head = std::dynamic_pointer_cast<ZarvbiHeadViewCell>(cellAt(table, 0, 0));
     ASSERT_TRUE(head);
-    EXPECT_EQ(findById<ui::Label>(head, "numLabel")->text(), "120");
+    EXPECT_TRUE(isShown(head, "120"));
     EXPECT_DOUBLE_EQ(rowHeight(table, 0, 0), 90);
     EXPECT_DOUBLE_EQ(rowHeight(table, 1, 0), 40);
     std::vector<std::pair<std::string, std::string>> asked;
     for (size_t expected : {30u, 40u, 45u}) {
         pullUp(table);
-        runUntil([&] { return coins->rows().size() == expected; });
+        runUntil([&] { return table.numberOfRows(1) == static_cast<int64_t>(expected); });
         advance(500ms);
         auto s = lastSent("user/coinDetail.json");
         asked.push_back({s->param("start"), s->param("size")});
@@ -151,7 +153,7 @@ TEST_F(CoinsAndLevelsTest, CoinRecordsPageTwentyThenTenAndTheRulesAreNumbered) {
     auto rules = std::dynamic_pointer_cast<ZarvbiGuizeController>(nav->topViewController());
     ASSERT_TRUE(rules);
     answered("user/coinRule.json");
-    EXPECT_EQ(rules->headNavigationView()->titleLab()->text(), "Zarv币攻略");
+    EXPECT_TRUE(isShown(rules->view(), "Zarv币攻略"));
     std::vector<std::pair<std::string, double>> lines;
     for (auto& v : rules->contentView()->subviews())
         if (auto l = std::dynamic_pointer_cast<ui::Label>(v)) lines.push_back({l->text(), l->frame().y()});
@@ -174,9 +176,10 @@ TEST(CoinRecordRowTest, TheFlagDecidesTextsAndColours) {
                                                           {"type", c.flag == 10 ? "抽奖" : "签到"},
                                                           {"amount", c.flag == 10 ? 20 : 2},
                                                           {"ct", 1765500000000}}));
-        EXPECT_EQ(findById<ui::Label>(cell, "typeLabel")->text(), c.type);
+        auto type = findById<ui::Label>(cell, "typeLabel");
+        EXPECT_EQ(type->text(), c.type);
         EXPECT_EQ(findById<ui::Label>(cell, "numLabel")->text(), c.amount);
-        EXPECT_EQ(findById<ui::Label>(cell, "typeLabel")->textColor() == ui::Color::red(), c.red);
+        EXPECT_EQ(type->textColor() == ui::Color::red(), c.red);
         EXPECT_FALSE(findById<ui::Label>(cell, "timeLabel")->text().empty());
     }
 }

@@ -81,11 +81,12 @@ TEST_F(MeRowsTest, TheBadgeTakesTheHeightOfItsNameAndTheLatestAddressOnly) {
     // 20.png: 20 high, width by the picture's aspect, offset 1.
     cell->setUpMyHeadViewWithDict(user("http://p/lv4_20.png"));
     answer("http://p/lv4_20.png", ui::Size{80, 40});
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "honorImage")->isHidden());
+    auto badge = findById<ui::ImageView>(cell, "honorImage");
+    EXPECT_FALSE(badge->isHidden());
     EXPECT_DOUBLE_EQ(cell->honorImageHeight(), 20);
     EXPECT_DOUBLE_EQ(cell->honorImageWidth(), 40);
     EXPECT_DOUBLE_EQ(cell->honorImageC(), 1);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "honorImage")->frame().height(), 20);
+    EXPECT_DOUBLE_EQ(badge->frame().height(), 20);
 
     // 12.png: the 15-point floor, no offset.
     cell->setUpMyHeadViewWithDict(user("http://p/lv1_12.png"));
@@ -106,7 +107,7 @@ TEST_F(MeRowsTest, TheBadgeTakesTheHeightOfItsNameAndTheLatestAddressOnly) {
     // A picture that does not load hides the badge.
     cell->setUpMyHeadViewWithDict(user("http://p/missing_20.png"));
     answer("http://p/missing_20.png", std::nullopt);
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "honorImage")->isHidden());
+    EXPECT_TRUE(badge->isHidden());
 }
 
 TEST_F(MeRowsTest, CountersShowInFullAndNoRecordClearsTheHeader) {
@@ -117,11 +118,10 @@ TEST_F(MeRowsTest, CountersShowInFullAndNoRecordClearsTheHeader) {
     EXPECT_EQ(cell->huiTieLabel()->text(), "0");
     EXPECT_EQ(cell->fansNum()->text(), "236");
     EXPECT_EQ(cell->careNum()->text(), "0");
-    EXPECT_EQ(findById<ui::Label>(cell, "dengLu")->text(), "手机用户");
-    EXPECT_EQ(findById<ui::Label>(cell, "placeLabel")->text(), "北京");
+    for (const char* text : {"王小曼", "手机用户", "北京"}) EXPECT_TRUE(isShown(cell, text));
 
     cell->setUpMyHeadViewWithDict(fnd::Value());
-    for (auto& l : {findById<ui::Label>(cell, "userName"), findById<ui::Label>(cell, "dengLu"), findById<ui::Label>(cell, "placeLabel")}) EXPECT_EQ(l->text(), "");
+    for (const char* text : {"王小曼", "手机用户", "北京"}) EXPECT_TRUE(isNotShown(cell, text));
     for (auto& l : {cell->faTieLabel(), cell->huiTieLabel(), cell->shouCangLabel(), cell->zanLabel(), cell->fansNum(),
                     cell->careNum()})
         EXPECT_EQ(l->text(), "0");
@@ -178,10 +178,11 @@ TEST_F(MeRowsTest, TheChipStripShowsFromTwoCategories) {
         for (int i = 0; i < c.count; ++i) records.append(fnd::Value::dict({{"id", i + 1}, {"name", "类"}}));
         auto cell = MypageChoseCell::create();
         cell->setMypageChoseCellWithArray(records);
-        EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->isHidden(), c.hidden);
+        auto strip = findById<ui::ScrollView>(cell, "myScrollView");
+        EXPECT_EQ(strip->isHidden(), c.hidden);
         EXPECT_DOUBLE_EQ(MypageChoseCell::setMypageChoseCellHeightWithArray(records), c.height);
-        EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, c.contentWidth);
-        auto chips = findById<ui::ScrollView>(cell, "myScrollView")->subviews();
+        EXPECT_DOUBLE_EQ(strip->contentSize().width, c.contentWidth);
+        auto chips = strip->subviews();
         ASSERT_EQ(chips.size(), static_cast<size_t>(c.count));
         for (int i = 0; i < c.count; ++i) EXPECT_DOUBLE_EQ(chips[i]->frame().x(), 13 + 72 * i);
     }
@@ -210,7 +211,7 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
     };
     cell->setUpMyZhongZarvWithArray(entries({4}));
     EXPECT_FALSE(cell->isHidden());
-    EXPECT_EQ(cell->myLabel(0)->text(), "物4");
+    EXPECT_TRUE(isShown(cell, "物4"));
     EXPECT_FALSE(cell->myView(0)->isHidden());
     EXPECT_TRUE(cell->myView(1)->isHidden());
     EXPECT_TRUE(cell->myView(2)->isHidden());
@@ -228,7 +229,7 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
     EXPECT_DOUBLE_EQ(MyRenzhengViewCell::myRenzhengViewHeight(375), 375 * 0.59375);
     EXPECT_TRUE(findById<ui::ImageView>(MyRenzhengViewCell::create(), "myRenzhengView")->image());
     auto settings = MyShezhiCell::myShezhiCell();
-    for (auto v : {std::static_pointer_cast<ui::View>(findById<ui::Label>(settings, "shezhiLabel")), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "shezhiImage")),
+    for (auto v : {findViewByText(settings, "设置"), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "shezhiImage")),
                    std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "jinruImage"))})
         EXPECT_DOUBLE_EQ(v->frame().y() + v->frame().height() / 2, 34.5);
     cell->removeFromSuperview();

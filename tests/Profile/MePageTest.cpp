@@ -87,10 +87,37 @@ protected:
             if (auto c = std::dynamic_pointer_cast<ChoseBtn>(v); c && c->tag() == i) return c;
         return nullptr;
     }
+    // The hooked items shown, by the number in their names ("物品 7"), in reading order.
     std::vector<int64_t> shownIds() {
         std::vector<int64_t> ids;
-        for (const auto& e : page->articlesArray().items()) ids.push_back(e.get("a").get("id").intValue());
+        if (!std::dynamic_pointer_cast<MyZhongZarvCell>(cellAt(table(), 2, 0))) return ids;
+        for (int64_t r = 0; r < table().numberOfRows(2); ++r)
+            for (const auto& name : rowTexts(table(), ui::IndexPath::forRow(r, 2)))
+                if (name.rfind("物品 ", 0) == 0) ids.push_back(std::stoll(name.substr(std::string("物品 ").size())));
         return ids;
+    }
+    // The load-more row's title, "" when there is none.
+    std::string moreShown() {
+        if (table().numberOfRows(3) == 0) return "";
+        const auto texts = rowTexts(table(), ui::IndexPath::forRow(0, 3));
+        return texts.empty() ? "" : texts.front();
+    }
+    std::shared_ptr<JiazaiMoreViewCell> moreRow() { return std::dynamic_pointer_cast<JiazaiMoreViewCell>(cellAt(table(), 3, 0)); }
+    bool tapMore() {
+        auto row = moreRow();
+        return row && tap(findAllByTextContaining(row, "点击加载更多").front());
+    }
+    // Pulls the list down from its top.
+    void refresh() {
+        advance(std::chrono::seconds(1));  // the header back at rest from the last pull
+        table().setContentOffset(table().minimumContentOffset());
+        pullToRefresh(table());
+    }
+    // The cover over the page while nobody is signed in.
+    std::shared_ptr<NotLoggedInHomeViewController> cover() {
+        for (const auto& child : page->childViewControllers())
+            if (auto c = std::dynamic_pointer_cast<NotLoggedInHomeViewController>(child)) return c;
+        return nullptr;
     }
     std::shared_ptr<QAVSheetAlertView> itemSheet() {
         auto sheets = findAll<QAVSheetAlertView>(page->view());
@@ -122,7 +149,7 @@ TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
 
     signIn();
     serveMyPage(myPage(hookedEntries(1, 4), 4, categories(3)));
-    page->headerRereshing();
+    refresh();
     answered(kMyPage);
     auto sent = lastSent(kMyPage);
     EXPECT_EQ(sent->method, "GET");
@@ -131,8 +158,8 @@ TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
     EXPECT_EQ(defaults->stringForKey("selfnick"), "王小曼");
     EXPECT_EQ(defaults->stringForKey("AppShareURLStr"), "https://zarv.example/invite");
     EXPECT_EQ(page->titleStr(), "Zarv");
-    EXPECT_TRUE(page->isShowOrder());
-    EXPECT_EQ(findById<ui::Label>(std::dynamic_pointer_cast<MyHeadViewCell>(cellAt(table(), 0, 0)), "userName")->text(), "王小曼");
+    EXPECT_DOUBLE_EQ(rowHeight(table(), 0, 0), 303);  // with the orders line
+    EXPECT_TRUE(isShown(cellAt(table(), 0, 0), "王小曼"));
 
     // A chip narrows the items; the next full reload shows the cached page at once, then the
     // server's.
@@ -145,11 +172,11 @@ TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
     runUntil([&] { return written; });
     serveMyPage(myPage(hookedEntries(70, 2), 2, categories(3), "王小曼二"));
     server.hold(kMyPage);
-    page->headerRereshing();
+    refresh();
     runUntil([&] { return server.heldCount(kMyPage) == 1; });
     runUntilIdle();
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2, 3, 4}));
-    EXPECT_FALSE(page->isChose());
+    EXPECT_EQ(chips()->choseBtn(), chip(0));
     server.release(kMyPage);
     answered(kMyPage);
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{70, 71}));
@@ -161,9 +188,7 @@ TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
     serveMyPage(myPage(json::array(), 0));
     open();
     answered(kMyPage);
-    const double W = 375;
-    const double itemRow = std::trunc(W * static_cast<double>(0.33125f));
-    ASSERT_EQ(itemRow, 124);
+    const double itemRow = 124;  // a row of three items on a 375-point screen
     struct Case {
         int n;
         int64_t total;
@@ -172,14 +197,14 @@ TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
         std::string more;                  // the load-more row's title, "" for none
     };
     const Case cases[] = {
-        {0, 0, {W * 0.59375}, {}, ""},
+        {0, 0, {222.65625}, {}, ""},  // the placeholder
         {7, 7, {itemRow, itemRow, itemRow + 10}, {3, 3, 1}, ""},
         {3, 10, {itemRow}, {3}, "点击加载更多  (7)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.n << "/" << c.total);
         serveMyPage(myPage(hookedEntries(1, c.n), c.total));
-        page->headerRereshing();
+        refresh();
         answered(kMyPage);
         ASSERT_EQ(table().numberOfSections(), 6);
         EXPECT_DOUBLE_EQ(rowHeight(table(), 0, 0), 303);
@@ -196,7 +221,7 @@ TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
         ASSERT_EQ(table().numberOfRows(3), c.more.empty() ? 0 : 1);
         if (!c.more.empty()) {
             EXPECT_DOUBLE_EQ(rowHeight(table(), 3, 0), 50);
-            EXPECT_EQ(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->moreBtn()->titleForState(ui::Normal), c.more);
+            EXPECT_EQ(moreShown(), c.more);
         }
         EXPECT_DOUBLE_EQ(rowHeight(table(), 4, 0), 58);
         EXPECT_DOUBLE_EQ(rowHeight(table(), 5, 0), 10);
@@ -219,28 +244,28 @@ TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "6");
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41}));
-    EXPECT_EQ(page->totalNum(), 5);
+    EXPECT_EQ(moreShown(), "点击加载更多  (3)");
     EXPECT_EQ(chips()->choseBtn(), chip(1));  // the list reload keeps the choice
 
     // More of the same category: 21 from the rows held; the server's grown total is not taken.
     server.reply(kByCategory, Reply::envelope(200, "", {{"articles", hookedEntries(42, 1)}, {"total", 99}}));
-    ASSERT_TRUE(tap(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->moreBtn()));
-    EXPECT_TRUE(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->juhua()->isAnimating());
+    ASSERT_TRUE(tapMore());
+    EXPECT_TRUE(moreRow()->juhua()->isAnimating());
     answered(kByCategory);
     sent = lastSent(kByCategory);
     EXPECT_EQ(sent->param("categoryid"), "12");
     EXPECT_EQ(sent->param("start"), "2");
     EXPECT_EQ(sent->param("size"), "21");
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41, 42}));
-    EXPECT_EQ(page->totalNum(), 5);
-    EXPECT_FALSE(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->juhua()->isAnimating());
+    EXPECT_EQ(moreShown(), "点击加载更多  (2)");
+    EXPECT_FALSE(moreRow()->juhua()->isAnimating());
 
     // A failed load-more stops the spinner too.
     server.replyOnce(kByCategory, Reply::httpError(500));
-    ASSERT_TRUE(tap(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->moreBtn()));
+    ASSERT_TRUE(tapMore());
     answered(kByCategory);
-    EXPECT_FALSE(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->juhua()->isAnimating());
-    EXPECT_TRUE(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->juhua()->isHidden());
+    EXPECT_FALSE(moreRow()->juhua()->isAnimating());
+    EXPECT_TRUE(moreRow()->juhua()->isHidden());
 
     // A chip near the right edge brings itself 70 points in; the last one never scrolls.
     auto strip = findById<ui::ScrollView>(chips(), "myScrollView");
@@ -253,9 +278,8 @@ TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver
     EXPECT_DOUBLE_EQ(strip->contentOffset().x, 60);
     answered(kByCategory);
 
-    page->headerRereshing();
+    refresh();
     answered(kMyPage);
-    EXPECT_FALSE(page->isChose());
     EXPECT_EQ(page->categoryid(), 0);
     EXPECT_EQ(chips()->choseBtn(), chip(0));
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2, 3}));
@@ -269,7 +293,7 @@ TEST_F(MePageTest, RepliesOlderThanTheLatestListRequestAreDropped) {
 
     // A full reload still out when a chip is chosen.
     server.hold(kMyPage);
-    page->headerRereshing();
+    refresh();
     runUntil([&] { return server.heldCount(kMyPage) == 1; });
     runUntilIdle();  // the cached page
     server.reply(kByCategory, Reply::envelope(200, "", {{"articles", hookedEntries(40, 2)}, {"total", 2}}));
@@ -278,14 +302,14 @@ TEST_F(MePageTest, RepliesOlderThanTheLatestListRequestAreDropped) {
     server.release(kMyPage);
     answered(kMyPage);
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41}));
-    EXPECT_TRUE(page->isChose());
+    EXPECT_EQ(chips()->choseBtn(), chip(1));
 
     // A load-more still out when a chip is chosen.
     serveMyPage(myPage(hookedEntries(1, 3), 9));
-    page->headerRereshing();
+    refresh();
     answered(kMyPage);
     server.hold(kByCategory);
-    ASSERT_TRUE(tap(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->moreBtn()));
+    ASSERT_TRUE(tapMore());
     runUntil([&] { return server.heldCount(kByCategory) == 1; });
     ASSERT_TRUE(tap(chip(1)));
     runUntil([&] { return server.heldCount(kByCategory) == 2; });
@@ -312,7 +336,8 @@ TEST_F(MePageTest, TheItemSheetOffersTheOriginalOnlyWithAPostAndUnhookingCanBeUn
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(post);
-    EXPECT_EQ(post->topicNumbel(), 900);
+    runUntil([&] { return lastSent("topic/info.json").has_value(); });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "900");
     nav->popViewController(false);
     finishAnimations();
 
@@ -324,7 +349,7 @@ TEST_F(MePageTest, TheItemSheetOffersTheOriginalOnlyWithAPostAndUnhookingCanBeUn
     ASSERT_TRUE(tapText(itemSheet(), "取消中Zarv"));
     finishAnimations();
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{8, 7}));
-    EXPECT_EQ(page->totalNum(), 2);
+    EXPECT_EQ(moreShown(), "");  // the total went down with it
     runUntil([&] { return server.heldCount(kAttention) == 1; });
     auto sentUnhook = lastSent(kAttention);
     EXPECT_EQ(sentUnhook->method, "POST");
@@ -336,7 +361,7 @@ TEST_F(MePageTest, TheItemSheetOffersTheOriginalOnlyWithAPostAndUnhookingCanBeUn
     server.release(kAttention);
     answered(kAttention);
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{7, 8, 7}));
-    EXPECT_EQ(page->totalNum(), 3);
+    EXPECT_EQ(moreShown(), "");  // and back up
     ASSERT_TRUE(tapItem(0, 2));
     EXPECT_TRUE(itemSheet());
     itemSheet()->dismissSelf();
@@ -356,8 +381,9 @@ TEST_F(MePageTest, TheCoverLiesOverThePageWhileNobodyIsSignedIn) {
     serveMyPage(myPage(hookedEntries(1, 2), 2));
     open();
     answered(kMyPage);  // the visitor's data loads under the cover
-    auto cover = page->notLoggedVC();
+    auto cover = this->cover();
     ASSERT_TRUE(cover);
+    EXPECT_TRUE(isShown(page->view(), "登录后查看你的晒物、收藏和中Zarv"));
     EXPECT_EQ(cover->view()->superview(), page->view());
     EXPECT_EQ(page->view()->subviews().back(), cover->view());
 
@@ -369,14 +395,16 @@ TEST_F(MePageTest, TheCoverLiesOverThePageWhileNobodyIsSignedIn) {
     advance(std::chrono::milliseconds(300));
     runUntilIdle();
     EXPECT_FALSE(cover->view()->superview());
-    EXPECT_FALSE(page->notLoggedVC());
+    EXPECT_FALSE(this->cover());
+    EXPECT_TRUE(isNotShown(page->view(), "登录后查看你的晒物、收藏和中Zarv"));
     EXPECT_EQ(sentCount(kMyPage), before + 1);
     answered(kMyPage);
     cover.reset();
 
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(page->notLoggedVC());
-    EXPECT_EQ(page->notLoggedVC()->view()->superview(), page->view());
+    ASSERT_TRUE(this->cover());
+    EXPECT_EQ(this->cover()->view()->superview(), page->view());
+    EXPECT_TRUE(isShown(page->view(), "登录后查看你的晒物、收藏和中Zarv"));
 }
 
 // Signing out and in as someone else: the page comes back at its top, with the new user's
@@ -414,8 +442,7 @@ TEST_F(MePageTest, SavingTheProfileEditorShowsTheProfileAsTheServerNowHasIt) {
     open();
     answered(kMyPage);
     auto head = [&] { return std::dynamic_pointer_cast<MyHeadViewCell>(cellAt(table(), 0, 0)); };
-    auto shownNick = [&] { return findById<ui::Label>(head(), "userName")->text(); };
-    EXPECT_EQ(shownNick(), "王小曼");
+    EXPECT_TRUE(isShown(head(), "王小曼"));
     server.reply("user/edit.json", Reply::envelope(200, ""));
     struct Case {
         const char* name;
@@ -429,21 +456,21 @@ TEST_F(MePageTest, SavingTheProfileEditorShowsTheProfileAsTheServerNowHasIt) {
     };
     for (const auto& c : cases) {
         // The user area opens the editor, which reads the profile itself.
-        ASSERT_TRUE(tap(findById<ui::Label>(head(), "dengLu")->superview())) << c.name;
+        ASSERT_TRUE(tapText(head(), c.name == cases[0].name ? "王小曼" : "王小曼二")) << c.name;
         finishAnimations();
         auto editor = std::dynamic_pointer_cast<BianjiController>(nav->topViewController());
         ASSERT_TRUE(editor) << c.name;
         answered(kMyPage);
         const size_t asked = sentCount(kMyPage);
         server.reply(kMyPage, c.myPageReply);
-        ASSERT_TRUE(tap(findById<ui::Button>(editor->view(), "headBtnRight"))) << c.name;
+        ASSERT_TRUE(tapText(editor->view(), "保存")) << c.name;
         editor.reset();
         answered("user/edit.json");
         finishAnimations();
         answered(kMyPage);
         EXPECT_EQ(sentCount(kMyPage), asked + 1) << c.name;
         EXPECT_EQ(nav->topViewController(), page) << c.name;
-        EXPECT_EQ(shownNick(), c.nick) << c.name;
+        EXPECT_TRUE(isShown(head(), c.nick)) << c.name;
         EXPECT_EQ(shownHUDTexts(window()), c.overlays) << c.name;
     }
 }
@@ -460,12 +487,13 @@ TEST_F(MePageTest, SettingsOpenOverTheDarkenedScreenFromTheRowAndFromTheCover) {
         auto settings = std::dynamic_pointer_cast<ShezhiController>(modal->topViewController());
         ASSERT_TRUE(settings);
         EXPECT_FALSE(settings->isFirst());  // its entry has played
-        ASSERT_TRUE(findById<ui::ImageView>(settings->view(), "backdropView") && findById<ui::ImageView>(settings->view(), "backdropView")->image());
-        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(settings->view(), "backdropView")->image()->size().width, 375);
+        auto backdrop = findById<ui::ImageView>(settings->view(), "backdropView");
+        ASSERT_TRUE(backdrop && backdrop->image());
+        EXPECT_DOUBLE_EQ(backdrop->image()->size().width, 375);
         modal->dismissViewController(false);
         finishAnimations();
     };
-    ASSERT_TRUE(tap(findById<ui::Button>(page->notLoggedVC()->view(), "setupBtn")));
+    ASSERT_TRUE(tap(findById<ui::Button>(cover()->view(), "setupBtn")));
     finishAnimations();
     check();
 
@@ -485,9 +513,7 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
     auto header = [&] { return std::dynamic_pointer_cast<MyHeadViewCell>(cellAt(table(), 0, 0)); };
     ASSERT_TRUE(findAll<ui::ProgressHUD>(page->view()).empty());
     ASSERT_TRUE(tap(header()->userIcon()));
-    auto huds = findAll<ui::ProgressHUD>(page->view());
-    ASSERT_EQ(huds.size(), 1u);
-    EXPECT_EQ(huds[0]->labelText(), "信息错误");
+    EXPECT_EQ(shownHUDTexts(page->view()), std::vector<std::string>{"信息错误"});
     EXPECT_EQ(nav->topViewController(), page);
     advance(std::chrono::seconds(3));
 
@@ -495,7 +521,7 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
     auto record = myPage(json::array(), 0);
     record["uinfo"]["head"] = "https://zarv.example/h.png";
     serveMyPage(record);
-    page->headerRereshing();
+    refresh();
     answered(kMyPage);
 
     struct Case {
@@ -504,7 +530,7 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
         std::function<void(const std::shared_ptr<ui::ViewController>&)> check;
     };
     const Case cases[] = {
-        {"user area", [](MyHeadViewCell& c) { return findById<ui::Label>(c.shared_from_this(), "dengLu")->superview(); },
+        {"user area", [](MyHeadViewCell& c) { return findViewByText(c.shared_from_this(), "王小曼"); },
          [&](auto top) {
              auto p = std::dynamic_pointer_cast<BianjiController>(top);
              ASSERT_TRUE(p);
@@ -522,7 +548,7 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
          [](auto top) {
              auto p = std::dynamic_pointer_cast<TieziShowController>(top);
              ASSERT_TRUE(p);
-             EXPECT_EQ(p->titleStr(), "我的晒物");
+             EXPECT_TRUE(isShown(p->view(), "我的晒物"));
              EXPECT_EQ(p->typeNum(), 1);
          }},
         {"comments", [](MyHeadViewCell& c) { return c.huitieBtn(); },
@@ -536,14 +562,14 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
          [](auto top) {
              auto p = std::dynamic_pointer_cast<TieziShowController>(top);
              ASSERT_TRUE(p);
-             EXPECT_EQ(p->titleStr(), "我收藏的");
+             EXPECT_TRUE(isShown(p->view(), "我收藏的"));
              EXPECT_EQ(p->typeNum(), 2);
          }},
         {"likes", [](MyHeadViewCell& c) { return c.zanBtn(); },
          [](auto top) {
              auto p = std::dynamic_pointer_cast<TieziShowController>(top);
              ASSERT_TRUE(p);
-             EXPECT_EQ(p->titleStr(), "我赞过的");
+             EXPECT_TRUE(isShown(p->view(), "我赞过的"));
              EXPECT_EQ(p->typeNum(), 3);
          }},
         {"orders", [](MyHeadViewCell& c) { return c.myDingdanBtn(); },
@@ -593,7 +619,7 @@ TEST_F(MePageTest, TheInvitationButtonFollowsProductsOnlineAndWeiboOnlyReportsTh
     ASSERT_TRUE(tap(left));
     auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0]->titleLab()->text(), "邀请朋友");
+    EXPECT_TRUE(isShown(sheets[0], "邀请朋友"));
     ASSERT_TRUE(tapText(sheets[0], "新浪微博"));
     finishAnimations();
     answered("share/info.json");

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "AppTest.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/TieziShowCell.h"
@@ -81,20 +82,17 @@ protected:
         server.reply("topic/myTopic.json",
                      Reply::envelope(200, "", {{"myTopic", postList(1, n)}, {"total", total < 0 ? n : total}}));
     }
-    ui::TableView& table() { return *page->tableView(); }
+    ui::TableView& table() { return *shownTable(page->view()); }
+    // The page's own bar: its title and the edit button ("编辑", "取消" while editing).
+    std::shared_ptr<HeadNavigationView> bar() { return findAll<HeadNavigationView>(page->view()).front(); }
     bool tapRow(int64_t row) {
         auto cell = cellAt(table(), 0, row);
         return cell && tap(cell);
     }
-    std::shared_ptr<ui::Button> editButton() { return page->headNavigationView()->headBtnRight(); }
     bool marked(int64_t row) {
         return std::dynamic_pointer_cast<TieziShowCell>(cellAt(table(), 0, row))->selectBtn()->isSelected();
     }
-    std::vector<std::string> hudTexts() {
-        std::vector<std::string> texts;
-        for (auto& h : findAll<ui::ProgressHUD>(page->view())) texts.push_back(h->labelText());
-        return texts;
-    }
+    std::vector<std::string> hudTexts() { return shownHUDTexts(page->view()); }
 
     std::shared_ptr<TieziShowController> page;
     std::shared_ptr<ui::NavigationController> nav;
@@ -104,9 +102,8 @@ TEST_F(OwnPostsTest, EachKindAsksForItsListAndOnlyOwnPostsCanBeEdited) {
     // No posts of one's own: no edit button, the empty view.
     serveOwn(0);
     open(1);
-    EXPECT_TRUE(editButton()->isHidden());
-    EXPECT_FALSE(page->noMessageView()->isHidden());
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜索到相关帖子");
+    EXPECT_TRUE(isNotShown(bar(), "编辑"));
+    EXPECT_TRUE(isShown(page->view(), "没有搜索到相关帖子"));
     nav.reset();
     page.reset();
     runUntilIdle();
@@ -131,10 +128,7 @@ TEST_F(OwnPostsTest, EachKindAsksForItsListAndOnlyOwnPostsCanBeEdited) {
         open(c.kind, 88, c.path);
         auto sent = lastSent(c.path);
         for (const auto& [k, v] : c.params) EXPECT_EQ(sent->param(k), v) << k;
-        EXPECT_EQ(editButton()->isHidden(), !c.editable);
-        if (c.editable) {
-            EXPECT_EQ(editButton()->titleForState(ui::Normal), "编辑");
-        }
+        EXPECT_EQ(static_cast<bool>(isShown(bar(), "编辑")), c.editable);
         nav.reset();
         page.reset();
         runUntilIdle();
@@ -142,10 +136,10 @@ TEST_F(OwnPostsTest, EachKindAsksForItsListAndOnlyOwnPostsCanBeEdited) {
 
     // Load-more asks from the rows held; no rows of one's own: no edit button.
     open(1);
-    ASSERT_EQ(page->rows().size(), 3u);
+    ASSERT_EQ(table().numberOfRows(0), 3);
     serveOwn(2, 13);
     pullUp(table());
-    runUntil([&] { return page->rows().size() == 5; });
+    runUntil([&] { return table().numberOfRows(0) == 5; });
     EXPECT_EQ(lastSent("topic/myTopic.json")->param("start"), "3");
     advance(500ms);
 }
@@ -167,7 +161,8 @@ TEST_F(OwnPostsTest, AVideoRowOpensTheVideoPageAndOthersThePostPage) {
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 8);
+    runUntil([&] { return lastSent("topic/info.json").has_value(); });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "8");
     EXPECT_EQ(detail->fromType(), 15u);
     nav->popViewController(false);
     finishAnimations();
@@ -176,14 +171,14 @@ TEST_F(OwnPostsTest, AVideoRowOpensTheVideoPageAndOthersThePostPage) {
 TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     serveOwn(4);
     open(1);
-    ASSERT_TRUE(tap(editButton()));
+    ASSERT_TRUE(tapText(bar(), "编辑"));
     finishAnimations();
-    EXPECT_TRUE(page->isEditingPosts());
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "编辑帖子");
+    EXPECT_TRUE(isShown(bar(), "编辑帖子"));
+    EXPECT_TRUE(isShown(bar(), "取消"));
     EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "bottomView")->frame().y(), 667 - 64);
 
     // Nothing marked: the message, no alert, no request.
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请至少选择一个帖子"}));
     EXPECT_FALSE(nav->presentedViewController());
     advance(3s);
@@ -193,17 +188,16 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     EXPECT_TRUE(marked(1));
     ASSERT_TRUE(tapRow(1));
     EXPECT_FALSE(marked(1));
-    EXPECT_EQ(page->selectedDic().size(), 0u);
 
     // Three marked: one request with the three ids; "取消" first sends nothing.
     for (int64_t r : {0, 2, 3}) ASSERT_TRUE(tapRow(r));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     finishAnimations();
     ASSERT_TRUE(pressAlertButton("取消"));
     finishAnimations();
     EXPECT_EQ(sentCount("topic/del.json"), 0u);
     server.reply("topic/del.json", Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     finishAnimations();
     const size_t lists = sentCount("topic/myTopic.json");
     ASSERT_TRUE(pressAlertButton("删除"));
@@ -214,8 +208,8 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     const std::string tids = sent->param("tids");
     EXPECT_EQ(split(tids), (std::set<std::string>{"1", "3", "4"}));
     EXPECT_EQ(std::count(tids.begin(), tids.end(), ','), 2);
-    EXPECT_FALSE(page->isEditingPosts());
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "我的晒物");
+    EXPECT_TRUE(isShown(bar(), "我的晒物"));
+    EXPECT_TRUE(isShown(bar(), "编辑"));
     EXPECT_NE(std::find(hudTexts().begin(), hudTexts().end(), "帖子删除成功"), hudTexts().end());
     EXPECT_EQ(sentCount("topic/myTopic.json"), lists + 1);
     answered("topic/myTopic.json");
@@ -223,17 +217,17 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
 
     // One marked: its id alone. A failure keeps the posts.
     server.reply("topic/del.json", Reply::envelope(500, "删除失败"));
-    ASSERT_TRUE(tap(editButton()));
+    ASSERT_TRUE(tapText(bar(), "编辑"));
     finishAnimations();
     for (int64_t r = 0; r < 4; ++r) EXPECT_FALSE(marked(r)) << r;
     ASSERT_TRUE(tapRow(2));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     finishAnimations();
     ASSERT_TRUE(pressAlertButton("删除"));
     finishAnimations();
     answered("topic/del.json");
     EXPECT_EQ(lastSent("topic/del.json")->param("tids"), "3");
-    EXPECT_EQ(page->rows().size(), 4u);
+    EXPECT_EQ(table().numberOfRows(0), 4);
     advance(3s);
 }
 
@@ -261,21 +255,21 @@ TEST_F(OwnPostsTest, RowsShowASelectionMarkOnlyInEditMode) {
     serveOwn(3, 5);
     open(1);
     EXPECT_EQ(marks(), std::make_pair(3, 0));
-    ASSERT_TRUE(tap(editButton()));
+    ASSERT_TRUE(tapText(bar(), "编辑"));
     finishAnimations();
     EXPECT_EQ(marks(), std::make_pair(3, 3));
     ASSERT_TRUE(tapRow(1));
     EXPECT_TRUE(marked(1));
     serveOwn(2, 5);
     pullUp(table());
-    runUntil([&] { return page->rows().size() == 5; });
+    runUntil([&] { return table().numberOfRows(0) == 5; });
     table().setContentOffset({0, 200});
     const auto shown = marks();
     EXPECT_GE(shown.first, 4);
     EXPECT_EQ(shown.second, shown.first);
     advance(500ms);
 
-    ASSERT_TRUE(tap(editButton()));  // "取消"
+    ASSERT_TRUE(tapText(bar(), "取消"));
     finishAnimations();
     EXPECT_EQ(marks().second, 0);
     table().setContentOffset({0, -65});
@@ -285,16 +279,15 @@ TEST_F(OwnPostsTest, RowsShowASelectionMarkOnlyInEditMode) {
 TEST_F(OwnPostsTest, ARefreshWhileEditingClearsTheMarksAndTheSelection) {
     serveOwn(3);
     open(1);
-    ASSERT_TRUE(tap(editButton()));
+    ASSERT_TRUE(tapText(bar(), "编辑"));
     finishAnimations();
     ASSERT_TRUE(tapRow(0));
-    ASSERT_EQ(page->selectedDic().size(), 1u);
+    ASSERT_TRUE(marked(0));
     pullToRefresh(table());
     answered("topic/myTopic.json");
-    EXPECT_TRUE(page->isEditingPosts());
-    EXPECT_EQ(page->selectedDic().size(), 0u);
+    EXPECT_TRUE(isShown(bar(), "编辑帖子"));
     EXPECT_FALSE(marked(0));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
+    ASSERT_TRUE(tapText(page->view(), "删除"));
     EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请至少选择一个帖子"}));
     advance(3s);
 }
@@ -309,12 +302,11 @@ TEST_F(OwnPostsTest, APostDeletedElsewhereLeavesEveryKindOfList) {
         open(kind, 0, kind == 1 ? "topic/myTopic.json" : "topic/myCollOrPar.json");
         auto& center = fnd::NotificationCenter::defaultCenter();
         center.post("kDelTopicSuccessNotification", {}, fnd::Value::dict({{"Tid", 9}}));
-        EXPECT_EQ(page->rows().size(), 3u);
+        EXPECT_EQ(table().numberOfRows(0), 3);
         center.post("kDelTopicSuccessNotification", {}, fnd::Value::dict({{"Tid", 5}}));
-        ASSERT_EQ(page->rows().size(), 2u);
-        EXPECT_EQ(table().numberOfRows(0), 2);
-        EXPECT_EQ(page->rows().at(0).get("id").intValue(), 6);
-        EXPECT_EQ(page->rows().at(1).get("id").intValue(), 5);
+        ASSERT_EQ(table().numberOfRows(0), 2);
+        EXPECT_EQ(rowShowing(table(), "帖子 6"), ui::IndexPath::forRow(0, 0));
+        EXPECT_EQ(rowShowing(table(), "帖子 5"), ui::IndexPath::forRow(1, 0));
         nav.reset();
         page.reset();
         runUntilIdle();
@@ -326,15 +318,17 @@ TEST_F(OwnPostsTest, FavouritesSwitchToGoodsAndLikesAskForTypeTwo) {
     nav = showInNavigation(favourites, true);
     answered("topic/myCollOrPar.json");
     EXPECT_EQ(lastSent("topic/myCollOrPar.json")->param("type"), "1");
-    EXPECT_GT(favourites->rows().size(), 0u);
-    ASSERT_TRUE(tap(favourites->shangpinBtn()));
+    auto list = shownTable(favourites->view());
+    EXPECT_GT(list->numberOfRows(0), 0);
+    ASSERT_TRUE(tapText(favourites->view(), "商品"));
     answered("product/myCollect.json");
     auto goods = lastSent("product/myCollect.json");
     EXPECT_EQ(goods->param("start"), "0");
     EXPECT_EQ(goods->param("size"), "10");
-    ASSERT_GT(favourites->rows().size(), 0u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<LiebiaoCell>(cellAt(*favourites->tableView(), 0, 0)));
-    EXPECT_DOUBLE_EQ(rowHeight(*favourites->tableView(), 0, 0), 127);
+    list = shownTable(favourites->view());
+    ASSERT_GT(list->numberOfRows(0), 0);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LiebiaoCell>(cellAt(*list, 0, 0)));
+    EXPECT_DOUBLE_EQ(rowHeight(*list, 0, 0), 127);
     advance(1s);
     nav.reset();
     favourites.reset();
@@ -344,8 +338,8 @@ TEST_F(OwnPostsTest, FavouritesSwitchToGoodsAndLikesAskForTypeTwo) {
     nav = showInNavigation(likes, true);
     answered("topic/myCollOrPar.json");
     EXPECT_EQ(lastSent("topic/myCollOrPar.json")->param("type"), "2");
-    EXPECT_EQ(likes->headNavigationView()->titleLab()->text(), "我赞过的");
-    EXPECT_GT(likes->rows().size(), 0u);
+    EXPECT_TRUE(isShown(likes->view(), "我赞过的"));
+    EXPECT_GT(shownTable(likes->view())->numberOfRows(0), 0);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ protected:
         finishAnimations();
         auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(nav->topViewController());
         ASSERT_TRUE(picker);
-        EXPECT_EQ(picker->titleString(), "选择头像");
+        EXPECT_TRUE(isShown(picker->view(), "选择头像"));
         runUntilIdle();
         ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
         finishAnimations();
@@ -112,7 +112,7 @@ TEST_F(ProfileEditTest, SaveSendsOnlyWhatWasChosen) {
     open();
     EXPECT_EQ(std::dynamic_pointer_cast<GenderCell>(cellAt(table(), 2, 0))->genderLabel()->text(), "");
     server.reply(kEdit, Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
+    ASSERT_TRUE(tapText(page->view(), "保存"));
     answered(kEdit);
     auto sent = lastSent(kEdit);
     EXPECT_EQ(sent->method, "POST");
@@ -158,12 +158,12 @@ TEST_F(ProfileEditTest, ChosenGenderCityBirthdayAndAnEmptyNickAreSent) {
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(nav->topViewController());
     ASSERT_TRUE(input);
-    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "headBtnRight")));
+    ASSERT_TRUE(tapText(input->view(), "确定"));
     finishAnimations();
     EXPECT_EQ(std::dynamic_pointer_cast<NameCell>(cellAt(table(), 1, 0))->nameLabel()->text(), "");
 
     server.reply(kEdit, Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
+    ASSERT_TRUE(tapText(page->view(), "保存"));
     answered(kEdit);
     auto sent = lastSent(kEdit);
     EXPECT_EQ(sent->param("gender"), "2");
@@ -185,7 +185,7 @@ TEST_F(ProfileEditTest, AChosenAvatarIsSavedAfterItsUploadEvenWhenThePageClosed)
 
     // A save while the upload is out sends no media id; the page closes.
     server.reply(kEdit, Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
+    ASSERT_TRUE(tapText(page->view(), "保存"));
     answered(kEdit);
     EXPECT_FALSE(lastSent(kEdit)->hasParam("mid"));
     finishAnimations();
@@ -235,7 +235,7 @@ TEST_F(ProfileEditTest, AfterAFirstLoginSavingAndClosingEndTheLoginPresentation)
         finishAnimations();
         answered("user/myPage.json");
         server.reply(kEdit, Reply::envelope(200, ""));
-        ASSERT_TRUE(tap(save ? findById<ui::Button>(page->view(), "headBtnRight") : findById<ui::Button>(page->view(), "headBtnLeft")));
+        ASSERT_TRUE(save ? tapText(page->view(), "保存") : tap(findById<ui::Button>(page->view(), "headBtnLeft")));
         if (save) answered(kEdit);
         finishAnimations();
         EXPECT_FALSE(host->presentedViewController());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Core/HeadNavigationView.h"
 #include "foundation/AwaitedWork.h"
 #include "Core/CacheManager.h"
 #include "Core/QAVLoginUtil.h"
@@ -145,10 +146,10 @@ TEST_F(SettingsTest, FeedbackIsSentWithTheVersionAndNotWhenEmpty) {
     finishAnimations();
     auto input = std::dynamic_pointer_cast<ShezhiTextPutController>(nav->topViewController());
     ASSERT_TRUE(input);
-    EXPECT_EQ(findById<ui::Button>(input->view(), "headBtnRight")->titleForState(ui::Normal), "发送");
+    EXPECT_TRUE(isShown(input->view(), "发送"));
 
     // Empty: the message, nothing sent.
-    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "headBtnRight")));
+    ASSERT_TRUE(tapText(input->view(), "发送"));
     EXPECT_EQ(hudTexts(input), (std::vector<std::string>{"未输入任何内容"}));
     EXPECT_EQ(nav->topViewController(), input);
     advance(3s);
@@ -164,7 +165,7 @@ TEST_F(SettingsTest, FeedbackIsSentWithTheVersionAndNotWhenEmpty) {
     EXPECT_EQ(nav->topViewController(), input);
 
     server.reply("feedback/ceo.json", Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "headBtnRight")));
+    ASSERT_TRUE(tapText(input->view(), "发送"));
     finishAnimations();
     answered("feedback/ceo.json");
     auto sent = lastSent("feedback/ceo.json");
@@ -180,14 +181,14 @@ TEST_F(SettingsTest, LogoutAsksThenSignsOutAndCloses) {
     open();
     auto logout = std::dynamic_pointer_cast<TuichuViewCell>(cellAt(table(), 2, 5));
     ASSERT_TRUE(logout);
-    ASSERT_TRUE(tap(findById<ui::Button>(logout, "tuichuBtn")));
+    ASSERT_TRUE(tapText(logout, "退出登录"));
     ASSERT_TRUE(pressAlertButton("取消"));
     finishAnimations();
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(host->presentedViewController(), nav);
 
     logout = std::dynamic_pointer_cast<TuichuViewCell>(cellAt(table(), 2, 5));
-    ASSERT_TRUE(tap(findById<ui::Button>(logout, "tuichuBtn")));
+    ASSERT_TRUE(tapText(logout, "退出登录"));
     ASSERT_TRUE(pressAlertButton("确定"));
     finishAnimations();
     EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
@@ -220,7 +221,7 @@ TEST_F(SettingsTest, DocumentsOpenFromTheBundleAndTheIntroReplayEndsOnItsImage) 
     finishAnimations();
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav->topViewController());
     ASSERT_TRUE(web);
-    EXPECT_EQ(web->headNavigationView()->titleLab()->text(), "社区规范");
+    EXPECT_TRUE(isShown(findAll<HeadNavigationView>(web->view()).front(), "社区规范"));
     runUntil([&] { return findById<ui::WebView>(web->view(), "myWebView") && findById<ui::WebView>(web->view(), "myWebView")->pageHTML().find("社区规范") != std::string::npos; });
     nav->popViewController(false);
     finishAnimations();

@@ -47,16 +47,8 @@ protected:
         page = TabListSelectViewController::initWithReturnTabMessage([this](const fnd::Value& tab) { chosen.push_back(tab); });
         nav = showInNavigation(page, true);
     }
-    std::vector<std::string> rowTexts() {
-        std::vector<std::string> out;
-        auto table = page->tableView();
-        table->layoutIfNeeded();
-        for (int64_t r = 0; r < table->numberOfRows(0); ++r) {
-            auto cell = table->cellForRow({0, r});
-            out.push_back(cell ? cell->textLabel()->text() : "?");
-        }
-        return out;
-    }
+    std::shared_ptr<ui::TableView> table() { return shownTable(page->view()); }
+    std::vector<std::string> rows() { return rowsShown(*table()); }
 
     std::shared_ptr<TabListSelectViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
@@ -65,19 +57,17 @@ protected:
 
 TEST_F(CategoryPageTest, ATapHandsTheTabToTheBlockThenPops) {
     open();
-    runUntil([&] { return page->messageArray().size() == 8; });
+    runUntil([&] { return table()->numberOfRows(0) == 8; });
     const auto request = lastSent(kTabs);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "GET");
     for (const char* key : {"start", "size", "name"}) EXPECT_FALSE(request->hasParam(key)) << key;
-    EXPECT_EQ(page->headNavigationView()->titleStr(), "分类标签");
-    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"数码", "摄影", "穿搭", "美妆", "家居", "美食", "运动", "旅行"}));
-    auto cell = page->tableView()->cellForRow({0, 5});
-    ASSERT_TRUE(cell);
-    EXPECT_DOUBLE_EQ(cell->frame().height(), 50);
-    EXPECT_FALSE(isVisible(*page->noMessageView()));
+    EXPECT_TRUE(isShown(page->view(), "分类标签"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"数码", "摄影", "穿搭", "美妆", "家居", "美食", "运动", "旅行"}));
+    EXPECT_EQ(rowHeights(*table())[5], 50);
+    EXPECT_TRUE(isNotShown(page->view(), "正在搜索相关信息"));
 
-    ASSERT_TRUE(tap(cell));
+    ASSERT_TRUE(tapRowShowing(*table(), "美食"));
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].get("name").stringValue(), "美食");
     EXPECT_EQ(chosen[0].get("id").intValue(), 26);
@@ -87,7 +77,7 @@ TEST_F(CategoryPageTest, ATapHandsTheTabToTheBlockThenPops) {
 
 TEST_F(CategoryPageTest, BackCallsNoBlock) {
     open();
-    runUntil([&] { return page->messageArray().size() == 8; });
+    runUntil([&] { return table()->numberOfRows(0) == 8; });
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
     finishAnimations();
     EXPECT_NE(nav->topViewController(), page);
@@ -100,19 +90,18 @@ TEST_F(CategoryPageTest, AnEmptyListShowsTheEmptyViewAndAPullReplacesTheListWhol
     server.replyOnce(kTabs, Reply::envelope(200, "", named({"旅行"})));
     open();
     runUntil([&] { return sentCount(kTabs) == 1 && lastSent(kTabs)->answered; });
-    EXPECT_TRUE(rowTexts().empty());
-    EXPECT_TRUE(isVisible(*page->noMessageView()));
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "搜索关信息");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "正在搜索相关信息");
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(isShown(page->view(), "搜索关信息"));
+    EXPECT_TRUE(isShown(page->view(), "正在搜索相关信息"));
 
-    pullToRefresh(*page->tableView());
-    runUntil([&] { return page->messageArray().size() == 3; });
+    pullToRefresh(*table());
+    runUntil([&] { return table()->numberOfRows(0) == 3; });
     advance(1s);  // the header returns to rest
-    EXPECT_FALSE(isVisible(*page->noMessageView()));
-    pullToRefresh(*page->tableView());
-    runUntil([&] { return page->messageArray().size() == 1; });
+    EXPECT_TRUE(isNotShown(page->view(), "搜索关信息"));
+    pullToRefresh(*table());
+    runUntil([&] { return table()->numberOfRows(0) == 1; });
     advance(1s);
-    EXPECT_EQ(rowTexts(), std::vector<std::string>{"旅行"});
+    EXPECT_EQ(rows(), std::vector<std::string>{"旅行"});
 }
 
 // ---- The item and tag search.
@@ -146,8 +135,12 @@ protected:
     void settle(const char* path) {
         runUntil([&] { return lastSent(path) && sent().unanswered() == 0; });
     }
+    std::shared_ptr<ui::TableView> table() { return shownTable(page->view()); }
+    // The results under the top row, by name.
+    std::vector<std::string> names() { return rowsShown(*table(), TagScreeningViewController::kResultsSection); }
+    std::vector<std::string> overlays() { return shownHUDTexts(page->view()); }
     std::optional<std::string> topRow() {
-        auto table = page->tableView();
+        auto table = this->table();
         table->layoutIfNeeded();
         if (table->numberOfRows(TagScreeningViewController::kTopSection) == 0) return std::nullopt;
         auto cell = table->cellForRow({TagScreeningViewController::kTopSection, 0});
@@ -158,8 +151,8 @@ protected:
         return "";
     }
     bool tapTopRow() {
-        page->tableView()->layoutIfNeeded();
-        return tap(page->tableView()->cellForRow({TagScreeningViewController::kTopSection, 0}));
+        table()->layoutIfNeeded();
+        return tap(table()->cellForRow({TagScreeningViewController::kTopSection, 0}));
     }
 
     std::shared_ptr<TagScreeningViewController> page;
@@ -231,8 +224,8 @@ TEST_F(SearchPageTest, ATagOpenedOnItsTitleOffersItsDeletion) {
 TEST_F(SearchPageTest, AResultRowHandsBackItsRecordAndCancelHandsBackNo) {
     open(1);
     settle(kItems);
-    ASSERT_FALSE(page->shownNames().empty());
-    EXPECT_EQ(page->shownNames()[0], "复古旁轴相机");
+    ASSERT_FALSE(names().empty());
+    EXPECT_EQ(names()[0], "复古旁轴相机");
     ASSERT_TRUE(tapText(page->view(), "复古旁轴相机"));
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_TRUE(handed[0].done);
@@ -241,7 +234,7 @@ TEST_F(SearchPageTest, AResultRowHandsBackItsRecordAndCancelHandsBackNo) {
     EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "mySearch")->isEditing());
     EXPECT_EQ(nav->topViewController(), page);  // the opener closes it
 
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "cancelButton")));
+    ASSERT_TRUE(tapText(page->view(), "取消"));
     ASSERT_EQ(handed.size(), 2u);
     EXPECT_FALSE(handed[1].done);
     EXPECT_EQ(handed[1].id, 0);
@@ -257,17 +250,18 @@ TEST_F(SearchPageTest, PagesOfTwentyFollowTheCountUntilTheTotal) {
     });
     open(0);
     settle(kTags);
-    EXPECT_EQ(page->message().size(), 20u);
+    EXPECT_EQ(names().size(), 20u);
     EXPECT_EQ(lastSent(kTags)->param("size"), "20");
     for (size_t expected : {40u, 45u}) {
-        ASSERT_TRUE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
-        pullUp(*page->tableView());
-        runUntil([&] { return page->message().size() == expected; });
+        ASSERT_TRUE(findById<RefreshBackFooter>(table(), "footer"));
+        pullUp(*table());
+        runUntil([&] { return table()->numberOfRows(TagScreeningViewController::kResultsSection) == static_cast<int64_t>(expected); });
         advance(1s);  // the footer returns to rest
         EXPECT_EQ(lastSent(kTags)->param("start"), std::to_string(expected == 40u ? 20 : 40));
     }
     runUntilIdle();
-    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
+    EXPECT_FALSE(findById<RefreshBackFooter>(table(), "footer"));
+    EXPECT_EQ(names().back(), "标签44");
     EXPECT_EQ(sentCount(kTags), 3u);
 }
 
@@ -279,13 +273,11 @@ TEST_F(SearchPageTest, AddingAnItemShowsTheServersTextForTwoSecondsFirst) {
     settle(kItems);
     ASSERT_TRUE(tapTopRow());
     runUntil([&] { return server.heldCount(kAddItem) == 1; });
-    ASSERT_TRUE(page->progress());
-    EXPECT_TRUE(isVisible(*page->progress()));
-    EXPECT_EQ(page->progress()->labelText(), "增在增加物品");
+    EXPECT_EQ(overlays(), std::vector<std::string>{"增在增加物品"});
     EXPECT_EQ(lastSent(kAddItem)->param("name"), "松木香薰蜡烛");
     server.release(kAddItem);
     runUntil([&] { return sent().unanswered() == 0; });
-    EXPECT_EQ(page->progress() ? page->progress()->labelText() : "", "添加成功，审核通过后可见");
+    EXPECT_EQ(overlays(), std::vector<std::string>{"添加成功，审核通过后可见"});
     advance(1900ms);
     EXPECT_TRUE(handed.empty());
     advance(100ms);
@@ -293,7 +285,7 @@ TEST_F(SearchPageTest, AddingAnItemShowsTheServersTextForTwoSecondsFirst) {
     EXPECT_EQ(handed[0].id, 1101);
     EXPECT_EQ(handed[0].name, "松木香薰蜡烛");
     EXPECT_EQ(handed[0].head, "");
-    EXPECT_FALSE(page->progress());
+    EXPECT_TRUE(overlays().empty());
 }
 
 TEST_F(SearchPageTest, AFailedAdditionHandsNothingBack) {
@@ -304,7 +296,7 @@ TEST_F(SearchPageTest, AFailedAdditionHandsNothingBack) {
     settle(kItems);
     ASSERT_TRUE(tapTopRow());
     runUntil([&] { return sent().unanswered() == 0; });
-    EXPECT_FALSE(page->progress());
+    EXPECT_TRUE(overlays().empty());
     advance(3s);
     EXPECT_TRUE(handed.empty());
 }
@@ -319,11 +311,11 @@ TEST_F(SearchPageTest, ASlowReplyForAnOldTextNeverReplacesTheList) {
     type("a");
     runUntil([&] { return server.heldCount(kItems) == 1; });
     type("b");
-    runUntil([&] { return page->shownNames() == std::vector<std::string>{"结果 ab"}; });
+    runUntil([&] { return names() == std::vector<std::string>{"结果 ab"}; });
     server.release(kItems);
     runUntil([&] { return sent().unanswered() == 0; });
     runUntilIdle();
-    EXPECT_EQ(page->shownNames(), std::vector<std::string>{"结果 ab"});
+    EXPECT_EQ(names(), std::vector<std::string>{"结果 ab"});
 }
 
 TEST_F(SearchPageTest, TheTagSearchNeverShowsTheItemSearchsCachedPage) {
@@ -331,7 +323,7 @@ TEST_F(SearchPageTest, TheTagSearchNeverShowsTheItemSearchsCachedPage) {
     settle(kItems);
     type("相机");
     settle(kItems);
-    ASSERT_FALSE(page->shownNames().empty());
+    ASSERT_FALSE(names().empty());
     page.reset();
     nav.reset();
 
@@ -339,10 +331,10 @@ TEST_F(SearchPageTest, TheTagSearchNeverShowsTheItemSearchsCachedPage) {
     open(0, "相机");
     runUntil([&] { return server.heldCount(kTags) == 1; });
     runUntilIdle();
-    EXPECT_TRUE(page->shownNames().empty());
+    EXPECT_TRUE(names().empty());
     server.release(kTags);
-    runUntil([&] { return !page->shownNames().empty(); });
-    EXPECT_EQ(page->shownNames(), std::vector<std::string>{"复古相机"});
+    runUntil([&] { return !names().empty(); });
+    EXPECT_EQ(names(), std::vector<std::string>{"复古相机"});
 }
 
 }  // namespace

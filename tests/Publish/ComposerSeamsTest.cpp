@@ -58,7 +58,7 @@ TEST_F(ComposerSeamsTest, TheCropHandsBackTheCentredBandOfItsRatio) {
         page->setSourceImage(ui::Image::solid(ui::Color::white(), c.source));
         ui::ImagePtr got;
         page->setPhotoCutViewControllerSuccess([&](ui::ImagePtr, ui::ImagePtr cut) { got = cut; }, {});
-        page->btnRight();
+        ASSERT_TRUE(tapText(page->view(), "确定"));
         ASSERT_TRUE(got);
         EXPECT_NEAR(got->size().width, c.cut.width, 1);
         EXPECT_NEAR(got->size().height, c.cut.height, 1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Core/CacheManager.h"
+#include "Core/HeadNavigationView.h"
 #include "Home/TopicListViewController.h"
 #include "MediaFixtures.h"
 #include "Widgets/TagImageView.h"
@@ -51,6 +53,10 @@ using ::testing::ElementsAre;
 
 constexpr double W = 375, H = 667;
 const double kCoverH = (W - 20) * static_cast<double>(0.853125f);
+// The hint an empty composer shows in its first row.
+const char* const kHint = "输入想写的话...";
+// A one-line paragraph's row.
+constexpr int32_t kTextRowH = 49;
 
 svc::PhotoAssetPtr asset(int w, int h, const std::string& id = "asset-1") {
     auto a = std::make_shared<svc::PhotoAsset>();
@@ -66,12 +72,6 @@ ComposerBlock composerText(const std::string& s) { return ComposerText{s}; }
 ComposerBlock composerPicture(ComposerImage image) { return ComposerPicture{{std::move(image)}, 0, {}, {}}; }
 
 ComposerBlock composerVideo(const fnd::Value& pic) { return ComposerVideo{fnd::Value::dict({{"url", "v.MOV"}, {"pic", pic}})}; }
-
-std::string paragraphText(const ComposerBlock& b) {
-    if (const auto* text = std::get_if<ComposerText>(&b)) return text->text;
-    if (const auto* placeholder = std::get_if<ComposerPlaceholder>(&b)) return placeholder->text;
-    return {};
-}
 
 class ComposerTest : public SendQueueTest {
 protected:
@@ -90,59 +90,93 @@ protected:
     std::shared_ptr<T> top() {
         return std::dynamic_pointer_cast<T>(nav->topViewController());
     }
-    std::vector<int> types() {
-        std::vector<int> out;
-        for (const auto& b : page->messageArray()) out.push_back(composerKind(b));
-        return out;
+    // The page's list of blocks, between the header (title, cover) and the footer (the ways to add a
+    // block, the category, the related items).
+    std::shared_ptr<ui::TableView> table() { return findById<ui::TableView>(page->view(), "myTableView"); }
+    // The page's own bar (its title and its two buttons).
+    std::shared_ptr<HeadNavigationView> bar() { return findAll<HeadNavigationView>(page->view()).front(); }
+    void back() { ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft"))); }
+    // The cover over the title line; null when none shows.
+    ui::ImagePtr coverShown() {
+        for (const auto& cover : findAll<TagImageView>(table()->tableHeaderView()))
+            if (!cover->isHidden() && cover->frame().height() > 0) return cover->showImg();
+        return nullptr;
     }
     std::shared_ptr<ui::TableViewCell> row(int64_t r) {
-        findById<ui::TableView>(page->view(), "myTableView")->layoutIfNeeded();
-        findById<ui::TableView>(page->view(), "myTableView")->scrollToRow({0, r}, ui::TableViewScrollPosition::Top, false);
-        findById<ui::TableView>(page->view(), "myTableView")->layoutIfNeeded();
-        return findById<ui::TableView>(page->view(), "myTableView")->cellForRow({0, r});
+        auto t = table();
+        t->layoutIfNeeded();
+        t->scrollToRow({0, r}, ui::TableViewScrollPosition::Top, false);
+        t->layoutIfNeeded();
+        return t->cellForRow({0, r});
+    }
+    // What each row shows: 0 the hint to write, 1 a paragraph, 2 a picture, 3 a video.
+    std::vector<int> types() {
+        const ui::Point offset = table()->contentOffset();
+        std::vector<int> out;
+        for (int64_t r = 0; r < table()->numberOfRows(0); ++r) {
+            auto cell = row(r);
+            if (std::dynamic_pointer_cast<SendTopicTextCell>(cell))
+                out.push_back(isShown(cell, kHint) ? 0 : 1);
+            else if (std::dynamic_pointer_cast<SendTopicImageCell>(cell))
+                out.push_back(2);
+            else if (std::dynamic_pointer_cast<SendTopicVideoCell>(cell))
+                out.push_back(3);
+            else
+                out.push_back(-1);
+        }
+        table()->setContentOffset(offset);
+        table()->layoutIfNeeded();
+        return out;
+    }
+    // The related items listed under the category, top to bottom.
+    std::vector<std::string> itemsShown() {
+        std::vector<std::pair<double, std::string>> rows;
+        for (const auto& v : findAllByTextContaining(table()->tableFooterView(), ""))
+            if (v->superview() && v->superview()->superview() && v->superview()->superview()->accessibilityIdentifier() == "articleView")
+                if (!v->displayedText().empty()) rows.emplace_back(v->superview()->frame().y(), v->displayedText());
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> out;
+        for (const auto& r : rows) out.push_back(r.second);
+        return out;
     }
     // The text page: types text and confirms.
     void addParagraph(const std::string& s) {
-        reachBottom(*findById<ui::TableView>(page->view(), "myTableView"));
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "inputTextBtn")));
+        reachBottom(*table());
+        ASSERT_TRUE(tapText(page->view(), "正文"));
         finishAnimations();
         auto input = top<TextInputViewController>();
         ASSERT_TRUE(input);
-        ASSERT_TRUE(input->myTextView()->becomeFirstResponder());
+        ASSERT_TRUE(tap(findAll<ui::TextView>(input->view()).front()));
         ASSERT_TRUE(typeText(s));
-        input->btnRight();
+        ASSERT_TRUE(tapText(input->view(), "完成"));
         finishAnimations();
     }
     // The category page and the item search as a person uses them.
     void chooseCategory(const std::string& name) {
-        reachBottom(*findById<ui::TableView>(page->view(), "myTableView"));
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "tagsBtn")));
+        reachBottom(*table());
+        ASSERT_TRUE(tapText(page->view(), "分类标签"));
         finishAnimations();
         auto tabs = top<TabListSelectViewController>();
         ASSERT_TRUE(tabs);
-        runUntil([&] { return tabs->messageArray().size() > 0; });
-        tabs->tableView()->layoutIfNeeded();
+        runUntil([&] { return findViewByText(tabs->view(), name) != nullptr; });
         ASSERT_TRUE(tapText(tabs->view(), name));
         finishAnimations();
     }
     void chooseItem(const std::string& name) {
-        reachBottom(*findById<ui::TableView>(page->view(), "myTableView"));
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zarvBtn")));
+        reachBottom(*table());
+        ASSERT_TRUE(tapText(page->view(), "+ 关联相关物品"));
         finishAnimations();
         auto search = top<TagScreeningViewController>();
         ASSERT_TRUE(search);
-        runUntil([&] { return !search->shownNames().empty(); });
-        search->tableView()->layoutIfNeeded();
+        runUntil([&] { return findViewByText(search->view(), name) != nullptr; });
         ASSERT_TRUE(tapText(search->view(), name));
         finishAnimations();
     }
     // The transient message over the page (it goes after 1.5 s).
     std::string overlay() {
-        std::string text;
-        for (const auto& hud : findAll<ui::ProgressHUD>(page->view()))
-            if (isVisible(*hud)) text = hud->labelText();
+        const auto texts = shownHUDTexts(page->view());
         advance(2s);
-        return text;
+        return texts.empty() ? std::string() : texts.back();
     }
     static size_t queuedPosts() {
         if (!std::filesystem::exists(SendQueueDatabase::filePaths() / SendQueueDatabase::kDatabaseName)) return 0;
@@ -167,16 +201,20 @@ TEST_F(ComposerTest, CreateModeHeaderFollowsTheCover) {
             if (c.cover) p.setHeadImage(quadrantPhoto(400, 340));
             p.setPreTopicTitle(c.preset);
         });
-        EXPECT_EQ(page->headNavigationView()->titleStr(), "发布正文");
+        EXPECT_TRUE(isShown(bar(), "发布正文"));
         EXPECT_THAT(types(), ElementsAre(0));
-        EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), (c.cover ? kCoverH : 0) + 84);
+        auto head = table()->tableHeaderView();
+        EXPECT_DOUBLE_EQ(head->frame().height(), (c.cover ? kCoverH : 0) + 84);
         if (c.cover) {
-            EXPECT_EQ(page->topicHeadImageV()->frame(), (ui::Rect{10, 74, W - 20, kCoverH}));
+            EXPECT_EQ(findAll<TagImageView>(head).front()->frame(), (ui::Rect{10, 74, W - 20, kCoverH}));
             EXPECT_TRUE(isVisible(*findById<ui::Button>(page->view(), "editHeadBtn")));
         }
-        EXPECT_EQ(page->titleIsSet(), !c.preset.empty());
-        EXPECT_EQ(findById<ui::Label>(page->view(), "titleLab")->text(), c.preset.empty() ? "增加标题" : c.preset);
-        EXPECT_DOUBLE_EQ(page->titleLabSpace(), c.preset.empty() ? 10 : 30);
+        // A set title follows the "标题" mark, the hint follows the text mark.
+        const std::string shown = c.preset.empty() ? "增加标题" : c.preset;
+        EXPECT_TRUE(isShown(head, shown));
+        EXPECT_EQ(static_cast<bool>(isShown(head, "标题")), !c.preset.empty());
+        ASSERT_TRUE(findViewByText(head, shown));
+        EXPECT_DOUBLE_EQ(findViewByText(head, shown)->frame().x(), c.preset.empty() ? 36 : 56);
         page.reset();
         nav.reset();
     }
@@ -184,7 +222,11 @@ TEST_F(ComposerTest, CreateModeHeaderFollowsTheCover) {
 
 TEST_F(ComposerTest, EditModeKeepsWhatItCanShowAndListsEveryRelatedItem) {
     json items = json::array();
-    for (int i = 1; i <= 9; ++i) items.push_back({{"id", i}, {"name", "物品" + std::to_string(i)}, {"head", ""}});
+    std::vector<std::string> names;
+    for (int i = 1; i <= 9; ++i) {
+        names.push_back("物品" + std::to_string(i));
+        items.push_back({{"id", i}, {"name", names.back()}, {"head", ""}});
+    }
     server.reply("topic/topicAllArticle.json", Reply::envelope(200, "", items));
     struct Case {
         json body;
@@ -213,15 +255,18 @@ TEST_F(ComposerTest, EditModeKeepsWhatItCanShowAndListsEveryRelatedItem) {
         });
         EXPECT_EQ(types(), cases[i].types);
         EXPECT_EQ(page->editHeadMID(), cases[i].headMid);
-        EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), (cases[i].cover ? kCoverH : 0) + 84);
+        EXPECT_DOUBLE_EQ(table()->tableHeaderView()->frame().height(), (cases[i].cover ? kCoverH : 0) + 84);
         EXPECT_EQ(page->tabid(), 26);
-        EXPECT_EQ(findById<ui::Label>(page->view(), "tagLab")->text(), "美食");
-        EXPECT_EQ(findById<ui::Label>(page->view(), "titleLab")->text(), "旧标题");
-        runUntil([&] { return page->selectArticle().size() == 9; });
+        scrollTo(*table(), table()->minimumContentOffset());
+        endDeceleration(*table());
+        EXPECT_TRUE(isShown(table()->tableHeaderView(), "旧标题"));
+        reachBottom(*table());
+        EXPECT_TRUE(isShown(page->view(), "美食"));
+        runUntil([&] { return itemsShown().size() == 9; });
         EXPECT_EQ(lastSent("topic/topicAllArticle.json")->method, "POST");
         EXPECT_EQ(lastSent("topic/topicAllArticle.json")->param("tid"), "8801");
-        EXPECT_EQ(findById<ui::View>(page->view(), "articleView")->subviews().size(), 9u);
-        EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewFootView")->frame().height(), 290 + 50 * 9);
+        EXPECT_EQ(itemsShown(), names);
+        EXPECT_DOUBLE_EQ(table()->tableFooterView()->frame().height(), 740);
         page.reset();
         nav.reset();
     }
@@ -236,10 +281,11 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
         p.setEditTopicMessage(fnd::Value::dict({{"id", 1}, {"title", "不是它"}}));
         p.setDraftTopicMessage(copy);
     });
-    EXPECT_EQ(findById<ui::Label>(page->view(), "titleLab")->text(), "备份标题");
+    EXPECT_TRUE(isShown(page->view(), "备份标题"));
     EXPECT_EQ(page->tabid(), 26);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "tagLab")->text(), "选择分类");  // the store keeps no name
-    EXPECT_EQ(page->headImage(), cover);
+    reachBottom(*table());
+    EXPECT_TRUE(isShown(page->view(), "选择分类"));  // the store keeps no name
+    EXPECT_EQ(coverShown(), cover);
     EXPECT_EQ(page->editHeadMID(), 0);
     EXPECT_THAT(types(), ElementsAre(1, 2));
     EXPECT_EQ(page->tid(), 0);
@@ -250,30 +296,29 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
     page.reset();
     nav.reset();
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
-    EXPECT_FALSE(page->headImage());
+    EXPECT_FALSE(coverShown());
     EXPECT_THAT(types(), ElementsAre(2, 1));
 }
 
 // ---- Rows.
 
 TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
-    const double textH = SendTopicTextCell::sendTopicTextCell("一段话", W);
-    const double fallback = std::trunc(H * (W - 20) / W + 10);
+    // A picture or video is as wide as the page less 20 points; 10 points below it (20 when it opens
+    // the page without a cover); a picture without a size takes the screen's proportions.
     struct Case {
         const char* name;
         bool cover;
         std::vector<ComposerBlock> blocks;
-        std::vector<double> heights;
+        std::vector<int32_t> heights;
     };
     const std::vector<Case> cases = {
-        {"asset first without cover", false, {composerPicture(asset(4000, 3000)), composerText("一段话")},
-         {std::trunc(3000 * (W - 20) / 4000 + 20), textH}},
-        {"asset first under a cover", true, {composerPicture(asset(4000, 3000))}, {std::trunc(3000 * (W - 20) / 4000 + 10)}},
+        {"asset first without cover", false, {composerPicture(asset(4000, 3000)), composerText("一段话")}, {286, kTextRowH}},
+        {"asset first under a cover", true, {composerPicture(asset(4000, 3000))}, {276}},
         {"server size after text", true, {composerText("一段话"), composerPicture(fnd::Value("http://127.0.0.1:1/p.jpg"))},
-         {textH, fallback + 10}},
+         {kTextRowH, 651}},
         {"video without size, video with size", true,
          {composerVideo(fnd::Value::dict({{"img", "c"}})), composerVideo(fnd::Value::dict({{"img", "c"}, {"w", 320}, {"h", 240}}))},
-         {W - 20 + 10, std::trunc(240 * (W - 20) / 320 + 10)}},
+         {365, 276}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,8 +328,7 @@ TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
         // The backup's blocks come in as they are.
         for (const auto& b : c.blocks) copy.imageText.push_back(b);
         open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
-        ASSERT_EQ(page->messageArray().size(), c.heights.size());
-        for (size_t i = 0; i < c.heights.size(); ++i) EXPECT_DOUBLE_EQ(findById<ui::TableView>(page->view(), "myTableView")->rectForRow({0, static_cast<int64_t>(i)}).height(), c.heights[i]) << i;
+        EXPECT_EQ(rowHeights(*table()), c.heights);
         page.reset();
         nav.reset();
     }
@@ -303,7 +347,7 @@ TEST_F(ComposerTest, AParagraphShowsItsLineOnlyAfterAPictureOrVideo) {
     EXPECT_THAT(lines, ElementsAre(false, false, true));
     auto pictureRow = std::dynamic_pointer_cast<SendTopicImageCell>(row(2));
     ASSERT_TRUE(pictureRow);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(pictureRow, "imgView")->frame().height(), 30 * (W - 20) / 40);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(pictureRow, "imgView")->frame().height(), 266.25);
 }
 
 TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoStopsTheFirst) {
@@ -325,16 +369,17 @@ TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoSt
     EXPECT_TRUE(findById<ui::ImageView>(cells[1], "coverImageView")->image());
     EXPECT_FALSE(findById<ui::ImageView>(cells[2], "coverImageView")->image());
 
+    auto players = [&](int i) { return findAll<media::PlayerLayer>(cells[i]->showVideoView()).size(); };
     row(1);
     ASSERT_TRUE(tap(findById<ui::ImageView>(cells[0], "iconImageView")));
     EXPECT_TRUE(findById<ui::ImageView>(cells[0], "coverImageView")->isHidden());
-    ASSERT_TRUE(page->playerLayer());
-    EXPECT_EQ(page->playerLayer()->superview(), cells[0]->showVideoView());
+    EXPECT_EQ(players(0), 1u);
     row(2);
     ASSERT_TRUE(tap(findById<ui::ImageView>(cells[1], "iconImageView")));
     EXPECT_FALSE(findById<ui::ImageView>(cells[0], "coverImageView")->isHidden());
     EXPECT_TRUE(findById<ui::ImageView>(cells[1], "coverImageView")->isHidden());
-    EXPECT_EQ(page->playerLayer()->superview(), cells[1]->showVideoView());
+    EXPECT_EQ(players(0), 0u);
+    EXPECT_EQ(players(1), 1u);
 }
 
 // ---- Editing.
@@ -356,17 +401,17 @@ TEST_F(ComposerTest, ThePlaceholderGoesWithTheFirstBlockAndNeverReturns) {
     // The paragraph erased in place goes too; the placeholder does not come back.
     ASSERT_TRUE(tap(row(0)));
     advance(1s);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "headBtnRight")->titleForState(ui::Normal), "完成");
+    EXPECT_TRUE(isShown(bar(), "完成"));
     EXPECT_TRUE(findById<ui::Button>(page->view(), "headBtnLeft")->isHidden());
-    EXPECT_EQ(findById<ui::TextView>(page->view(), "willShowTextView")->text(), "第一段");
-    findById<ui::TextView>(page->view(), "willShowTextView")->setText("");
-    page->btnRight();  // "完成" only ends the edit
+    auto editor = findById<ui::TextView>(page->view(), "willShowTextView");
+    EXPECT_EQ(editor->text(), "第一段");
+    editor->setText("");
+    ASSERT_TRUE(tapText(bar(), "完成"));  // "完成" only ends the edit
     advance(1s);
-    EXPECT_TRUE(page->messageArray().empty());
-    EXPECT_EQ(findById<ui::TableView>(page->view(), "myTableView")->numberOfRows(0), 0);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "headBtnRight")->titleForState(ui::Normal), "发帖");
+    EXPECT_EQ(table()->numberOfRows(0), 0);
+    EXPECT_TRUE(isShown(bar(), "发帖"));
     EXPECT_FALSE(findById<ui::Button>(page->view(), "headBtnLeft")->isHidden());
-    EXPECT_EQ(page->headNavigationView()->titleStr(), "发布正文");
+    EXPECT_TRUE(isShown(bar(), "发布正文"));
 }
 
 TEST_F(ComposerTest, TheParagraphCloseRule) {
@@ -374,15 +419,14 @@ TEST_F(ComposerTest, TheParagraphCloseRule) {
         const char* name;
         int type;
         std::string before, after;
-        std::vector<int> types;
-        std::string text;
+        std::vector<std::string> rows;
     };
     const std::vector<Case> cases = {
-        {"placeholder typed into", 0, "", "你好", {1}, "你好"},
-        {"placeholder closed empty", 0, "", "", {0}, "输入想写的话..."},
-        {"paragraph changed", 1, "旧", "新", {1}, "新"},
-        {"paragraph unchanged", 1, "旧", "旧", {1}, "旧"},
-        {"paragraph erased", 1, "旧", "", {}, ""},
+        {"placeholder typed into", 0, "", "你好", {"你好"}},
+        {"placeholder closed empty", 0, "", "", {kHint}},
+        {"paragraph changed", 1, "旧", "新", {"新"}},
+        {"paragraph unchanged", 1, "旧", "旧", {"旧"}},
+        {"paragraph erased", 1, "旧", "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,14 +438,12 @@ TEST_F(ComposerTest, TheParagraphCloseRule) {
             open();
         ASSERT_TRUE(tap(row(0)));
         advance(1s);
-        EXPECT_EQ(findById<ui::TextView>(page->view(), "willShowTextView")->text(), c.before);
-        findById<ui::TextView>(page->view(), "willShowTextView")->setText(c.after);
-        page->btnRight();
+        auto editor = findById<ui::TextView>(page->view(), "willShowTextView");
+        EXPECT_EQ(editor->text(), c.before);
+        editor->setText(c.after);
+        ASSERT_TRUE(tapText(bar(), "完成"));
         advance(1s);
-        EXPECT_EQ(types(), c.types);
-        if (!page->messageArray().empty()) {
-            EXPECT_EQ(paragraphText(page->messageArray()[0]), c.text);
-        }
+        EXPECT_EQ(rowsShown(*table()), c.rows);
         page.reset();
         nav.reset();
     }
@@ -414,19 +456,20 @@ TEST_F(ComposerTest, ATitleTypedAsTheHintIsNoTitle) {
         SCOPED_TRACE(typed);
         ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "titleLab")));
         advance(1s);
-        EXPECT_EQ(page->headNavigationView()->titleStr(), "标题");
+        EXPECT_TRUE(isShown(bar(), "标题"));
         findById<ui::TextView>(page->view(), "willShowTextView")->setText(typed);
-        page->btnRight();
+        ASSERT_TRUE(tapText(bar(), "完成"));
         advance(1s);
-        EXPECT_EQ(page->titleIsSet(), set);
-        EXPECT_EQ(findById<ui::Label>(page->view(), "titleLab")->text(), shown);
+        auto head = table()->tableHeaderView();
+        EXPECT_EQ(static_cast<bool>(isShown(head, "标题")), set);
+        EXPECT_TRUE(isShown(head, shown));
         EXPECT_EQ(findById<ui::ImageView>(page->view(), "tImageView")->isHidden(), set);
     }
 }
 
 TEST_F(ComposerTest, AVideoReturnWritesItsCoverUnderAFreeName) {
     open();
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "inputVideoBtn")));
+    ASSERT_TRUE(tapText(page->view(), "视频"));
     finishAnimations();
     auto shot = top<VideoShotMainViewController>();
     ASSERT_TRUE(shot);
@@ -437,20 +480,21 @@ TEST_F(ComposerTest, AVideoReturnWritesItsCoverUnderAFreeName) {
     nav->popToViewController(page, false);
     shot.reset();
     ASSERT_THAT(types(), ElementsAre(3, 3));
+    // Each row is as high as its cover's proportions make it (the first, opening the page, 10 points more).
+    EXPECT_THAT(rowHeights(*table()), ElementsAre(286, 276));
     std::vector<std::string> names;
-    for (const auto& b : page->messageArray()) {
-        const fnd::Value v = std::get<ComposerVideo>(b).video;
-        names.push_back(v.get("pic").get("img").stringValue());
-        EXPECT_EQ(v.get("pic").get("w").doubleValue(), 64);
-        auto bytes = fnd::Files::readFile(CacheManager::upLoadFileFolder() / names.back());
+    for (const auto& entry : std::filesystem::directory_iterator(CacheManager::upLoadFileFolder())) {
+        names.push_back(entry.path().filename().string());
+        auto bytes = fnd::Files::readFile(entry.path());
         ASSERT_TRUE(bytes);
         EXPECT_EQ(bytes->rfind("\xFF\xD8", 0), 0u) << "JPEG";
     }
-    EXPECT_NE(names[0], names[1]);
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(std::stoll(names[1]) - std::stoll(names[0]), 1);
 
     // "放弃编辑" removes the covers it wrote.
-    page->btnLeft();
+    back();
     ASSERT_TRUE(pressAlertButton("放弃编辑"));
     finishAnimations();
     for (const auto& n : names) EXPECT_FALSE(std::filesystem::exists(CacheManager::upLoadFileFolder() / n)) << n;
@@ -471,7 +515,8 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
         p.setTid(8801);
         p.setEditTopicMessage(fnd::Value::fromJSON(post.dump()));
     });
-    ASSERT_EQ(std::get<ComposerPicture>(page->messageArray()[0]).mid, 9);
+    // The server picture at its own proportions (600 by 400).
+    EXPECT_THAT(rowHeights(*table()), ElementsAre(256));
 
     // "更换" on the server picture: a single pick without title; the block becomes the asset.
     ASSERT_TRUE(tap(row(0)));
@@ -480,61 +525,65 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->maxSelectCount(), 1);
-    EXPECT_EQ(picker->titleString(), "");
+    EXPECT_TRUE(isShown(picker->view(), "选择照片"));  // the picker's own title
     runUntilIdle();
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     runUntilIdle();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    const auto& replaced = page->messageArray()[0];
-    ASSERT_EQ(composerKind(replaced), 2);
-    const auto* asset = std::get_if<svc::PhotoAssetPtr>(&std::get<ComposerPicture>(replaced).imgs.front());
+    // The row now shows the library's photo (40 by 30) and no longer keeps the server's media id.
+    EXPECT_THAT(types(), ElementsAre(2));
+    EXPECT_THAT(rowHeights(*table()), ElementsAre(286));
+    const auto& replaced = std::get<ComposerPicture>(page->messageArray()[0]);
+    const auto* asset = std::get_if<svc::PhotoAssetPtr>(&replaced.imgs.front());
     ASSERT_TRUE(asset && *asset);
     EXPECT_EQ((*asset)->localIdentifier, id);
-    EXPECT_EQ(std::get<ComposerPicture>(replaced).mid, 0);
+    EXPECT_EQ(replaced.mid, 0);
 
     // The cover: "修改封面图", then the crop; back on the composer with a cover to upload.
     EXPECT_EQ(page->editHeadMID(), 55);
-    scrollTo(*findById<ui::TableView>(page->view(), "myTableView"), findById<ui::TableView>(page->view(), "myTableView")->minimumContentOffset());
-    endDeceleration(*findById<ui::TableView>(page->view(), "myTableView"));
+    auto t = table();
+    scrollTo(*t, t->minimumContentOffset());
+    endDeceleration(*t);
+    const auto before = coverShown();
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "editHeadBtn")));
     finishAnimations();
     picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->titleString(), "修改封面图");
+    EXPECT_TRUE(isShown(picker->view(), "修改封面图"));
     runUntilIdle();
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     runUntilIdle();
     finishAnimations();
     auto crop = top<PhotoCutViewController>();
     ASSERT_TRUE(crop);
-    crop->btnRight();
+    ASSERT_TRUE(tapText(crop->view(), "确定"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     EXPECT_EQ(page->editHeadMID(), 0);
-    ASSERT_TRUE(page->headImage());
-    EXPECT_EQ(page->topicHeadImageV()->showImg(), page->headImage());
+    ASSERT_TRUE(coverShown());
+    EXPECT_NE(coverShown(), before);
 }
 
 TEST_F(ComposerTest, TheInPlaceEditorOpensOverItsRow) {
     DraftRecord copy;
     copy.imageText = {composerText("第一段"), composerText("第二段")};
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
-    auto table = findById<ui::TableView>(page->view(), "myTableView");
-    const ui::Rect r = table->rectForRow({0, 1});
+    auto t = table();
+    const ui::Rect r = t->rectForRow({0, 1});
     ASSERT_TRUE(tap(row(1)));
-    const double offset = table->contentOffset().y;
+    const double offset = t->contentOffset().y;
     auto editor = findById<ui::View>(page->view(), "willShowView");
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->superview(), page->view());
     advance(1s);  // the keyboard's animation
     EXPECT_EQ(editor->frame(), (ui::Rect{0, 65, W, H - 65 - ui::Keyboard::shared().height()}));
-    EXPECT_EQ(page->headNavigationView()->titleStr(), "增加正文");
-    page->btnRight();
+    EXPECT_TRUE(isShown(bar(), "增加正文"));
+    ASSERT_TRUE(tapText(bar(), "完成"));
     advance(1s);
     // Back over the row it came from, then gone.
-    EXPECT_DOUBLE_EQ(editor->frame().y(), table->frame().y() + r.y() - offset + 1);
+    EXPECT_DOUBLE_EQ(editor->frame().y(), t->frame().y() + r.y() - offset + 1);
     EXPECT_FALSE(editor->superview());
 }
 
@@ -550,10 +599,10 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     const std::vector<std::pair<std::function<void()>, std::string>> steps = {
         {[] {}, "请输入帖子标题"},
         {[&] {
-             ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "titleLab")));
+             ASSERT_TRUE(tapText(page->view(), "增加标题"));
              advance(1s);
              findById<ui::TextView>(page->view(), "willShowTextView")->setText("秋天的第一杯咖啡");
-             page->btnRight();
+             ASSERT_TRUE(tapText(bar(), "完成"));
              advance(1s);
          },
          "请选择分类标签"},
@@ -567,16 +616,16 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     };
     for (const auto& [step, message] : steps) {
         step();
-        page->btnRight();
+        ASSERT_TRUE(tapText(bar(), "发帖"));
         EXPECT_EQ(overlay(), message);
         EXPECT_EQ(nav->topViewController(), page);
         EXPECT_EQ(queuedPosts(), 0u);
     }
-    EXPECT_EQ(findById<ui::Label>(page->view(), "tagLab")->text(), "美食");
-    EXPECT_EQ(page->selectArticle().size(), 3u);
+    EXPECT_TRUE(isShown(page->view(), "美食"));
+    EXPECT_THAT(itemsShown(), ElementsAre("复古旁轴相机", "拾光 M6 胶片相机", "复古旁轴相机"));
     addParagraph("周末在山里的小店喝到的手冲，分享给大家。");
     page->insertMessageDic(composerPicture(asset(40, 30, "photo-9")));
-    page->btnRight();
+    ASSERT_TRUE(tapText(bar(), "发帖"));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);  // no opener in the stack: the root
 
@@ -599,8 +648,8 @@ TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {
         p.setSendType(1);
         p.setEditTopicMessage(fnd::Value::fromJSON(post.dump()));
     });
-    runUntil([&] { return page->selectArticle().size() == 3; });
-    page->btnRight();
+    runUntil([&] { return itemsShown().size() == 3; });
+    ASSERT_TRUE(tapText(bar(), "发帖"));
     finishAnimations();
     EXPECT_THAT(readQueueRows("SELECT tid, commid, titleStr, topicTags, headImgMID FROM WaitSendTopicTable"),
                 ElementsAre(ElementsAre("8801", "26", "旧标题", "1001,1006,1003", "-1")));
@@ -611,30 +660,29 @@ TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {
 TEST_F(ComposerTest, TheEighthItemBlocksTheNinthAndRemovingRenumbers) {
     open();
     for (int i = 1; i <= 8; ++i) page->addNewArticleNuber(i, "物品" + std::to_string(i), "");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zarvBtn")));
+    reachBottom(*table());
+    ASSERT_TRUE(tapText(page->view(), "+ 关联相关物品"));
     EXPECT_EQ(overlay(), "最多关联8个相关物品");
     EXPECT_EQ(nav->topViewController(), page);
 
-    auto first = page->selectArticle()[0];
-    auto removeButton = [](const SendTopicViewController::Article& e) {
-        return std::dynamic_pointer_cast<ui::Button>(e.view->subviews()[2]);
-    };
-    ASSERT_TRUE(tap(removeButton(first)));
-    EXPECT_FALSE(tap(removeButton(first)) && page->selectArticle().size() < 7);  // a row going takes no taps
-    EXPECT_EQ(page->selectArticle().size(), 7u);
+    // A row: its picture, its name, its remove button.
+    auto rowOf = [&](const std::string& name) { return findAllByTextContaining(table()->tableFooterView(), name).front()->superview(); };
+    auto removeButton = rowOf("物品1")->subviews()[2];
+    ASSERT_TRUE(tap(removeButton));
+    tap(removeButton);  // a row going takes no taps
     advance(300ms);
     advance(300ms);
+    EXPECT_THAT(itemsShown(), ElementsAre("物品2", "物品3", "物品4", "物品5", "物品6", "物品7", "物品8"));
     std::vector<double> tops;
     std::vector<int64_t> tags;
-    for (const auto& e : page->selectArticle()) {
-        tops.push_back(e.view->frame().y());
-        tags.push_back(e.view->tag());
+    for (const char* name : {"物品2", "物品3"}) {
+        tops.push_back(rowOf(name)->frame().y());
+        tags.push_back(rowOf(name)->tag());
     }
-    EXPECT_THAT(std::vector<double>(tops.begin(), tops.begin() + 2), ElementsAre(0, 50));
-    EXPECT_THAT(std::vector<int64_t>(tags.begin(), tags.begin() + 2), ElementsAre(0, 1));
-    EXPECT_EQ(page->selectArticle()[0].id, 2);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 350);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewFootView")->frame().height(), 290 + 350);
+    EXPECT_THAT(tops, ElementsAre(0, 50));
+    EXPECT_THAT(tags, ElementsAre(0, 1));
+    EXPECT_DOUBLE_EQ(rowOf("物品2")->superview()->frame().height(), 350);
+    EXPECT_DOUBLE_EQ(table()->tableFooterView()->frame().height(), 290 + 350);
 }
 
 TEST_F(ComposerTest, LeavingAsksFirstAndReturnsToTheBackupBox) {
@@ -644,11 +692,11 @@ TEST_F(ComposerTest, LeavingAsksFirstAndReturnsToTheBackupBox) {
     nav->pushViewController(std::make_shared<QAVBaseViewController>(), false);
     nav->pushViewController(page, false);
     finishAnimations();
-    page->btnLeft();
+    back();
     ASSERT_TRUE(pressAlertButton("继续编辑"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    page->btnLeft();
+    back();
     ASSERT_TRUE(pressAlertButton("放弃编辑"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), box);
@@ -666,27 +714,27 @@ TEST_F(ComposerTest, AComposedPostArrivesAsOnePublishWithEveryMediaId) {
         p.setSendType(1);
         p.setHeadImage(quadrantPhoto(100, 85));
     });
-    ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "titleLab")));
+    ASSERT_TRUE(tapText(page->view(), "增加标题"));
     advance(1s);
     ASSERT_TRUE(typeText("秋天的第一杯咖啡"));
-    page->btnRight();
+    ASSERT_TRUE(tapText(bar(), "完成"));
     advance(1s);
     addParagraph("周末在山里的小店喝到的手冲，分享给大家。");
-    reachBottom(*findById<ui::TableView>(page->view(), "myTableView"));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "inputImgBtn")));
+    reachBottom(*table());
+    ASSERT_TRUE(tapText(page->view(), "图片"));
     finishAnimations();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
     runUntilIdle();
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
-    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
+    ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_THAT(types(), ElementsAre(1, 2, 2));
     chooseCategory("美食");
     chooseItem("复古旁轴相机");
-    page->btnRight();
+    ASSERT_TRUE(tapText(bar(), "发帖"));
     finishAnimations();
 
     runUntil([&] { return published.postsFor("topic/edit.json").size() == 1; });
@@ -705,10 +753,10 @@ TEST_F(ComposerTest, AComposedPostArrivesAsOnePublishWithEveryMediaId) {
 TEST_F(ComposerTest, TheBackupBoxShowsReopensAndEmpties) {
     auto box = std::make_shared<DraftViewController>();
     nav = showInNavigation(box, true);
-    runUntil([&] { return isVisible(*box->noMessageView()); });
-    EXPECT_TRUE(box->messageArray().empty());
-    EXPECT_EQ(box->noMessageTitleLabel()->text(), "无相关信息");
-    EXPECT_EQ(box->noMessageContentLabel()->text(), "尚无相关备份内容");
+    runUntil([&] { return static_cast<bool>(isShown(box->view(), "尚无相关备份内容")); });
+    EXPECT_TRUE(isShown(box->view(), "无相关信息"));
+    EXPECT_TRUE(isShown(box->view(), "尚无相关备份内容"));
+    EXPECT_EQ(shownTable(box->view())->numberOfRows(0), 0);
     nav.reset();
     box.reset();
 
@@ -722,34 +770,33 @@ TEST_F(ComposerTest, TheBackupBoxShowsReopensAndEmpties) {
               0);
     box = std::make_shared<DraftViewController>();
     nav = showInNavigation(box, true);
-    runUntil([&] { return box->messageArray().size() == 1; });
-    findById<QAVTableView>(box->view(), "myTableView")->layoutIfNeeded();
-    auto cell = findById<QAVTableView>(box->view(), "myTableView")->cellForRow({0, 0});
+    runUntil([&] { return static_cast<bool>(isShown(box->view(), "备份的帖子")); });
+    auto table = shownTable(box->view());
+    EXPECT_THAT(rowsShown(*table), ElementsAre("备份的帖子 | 帖子包含图片3张,视频1段"));
+    auto cell = table->cellForRow({0, 0});
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->textLabel()->text(), "备份的帖子");
-    EXPECT_EQ(cell->detailTextLabel()->text(), "帖子包含图片3张,视频1段");
     EXPECT_TRUE(cell->imageView()->image());
-    EXPECT_DOUBLE_EQ(findById<QAVTableView>(box->view(), "myTableView")->rectForRow({0, 0}).height(), 80);
-    EXPECT_FALSE(isVisible(*box->noMessageView()));
+    EXPECT_THAT(rowHeights(*table), ElementsAre(80));
+    EXPECT_TRUE(isNotShown(box->view(), "尚无相关备份内容"));
 
     ASSERT_TRUE(tap(cell));
     finishAnimations();
     auto composer = std::dynamic_pointer_cast<SendTopicViewController>(nav->topViewController());
     ASSERT_TRUE(composer);
-    EXPECT_EQ(findById<ui::Label>(composer->view(), "titleLab")->text(), "备份的帖子");
+    EXPECT_TRUE(isShown(composer->view(), "备份的帖子"));
     nav->popViewController(false);
     composer.reset();
     finishAnimations();
 
-    box->btnRight();
+    ASSERT_TRUE(tapText(box->view(), "清空备份箱"));
     ASSERT_TRUE(pressAlertButton("取消"));
     finishAnimations();
-    EXPECT_EQ(box->messageArray().size(), 1u);
-    box->btnRight();
+    EXPECT_THAT(rowsShown(*table), ElementsAre("备份的帖子 | 帖子包含图片3张,视频1段"));
+    ASSERT_TRUE(tapText(box->view(), "清空备份箱"));
     ASSERT_TRUE(pressAlertButton("清空"));
     finishAnimations();
-    EXPECT_TRUE(box->messageArray().empty());
-    EXPECT_TRUE(isVisible(*box->noMessageView()));
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    EXPECT_TRUE(isShown(box->view(), "尚无相关备份内容"));
     EXPECT_TRUE(DraftManager::sharedInstance()->loadDraftTopic().empty());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "MediaFixtures.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PosterElementSpec.h"
+#include "Publish/VariableView.h"
 #include "render/Renderer.h"
 #include "UIDriver.h"
 #include "ui/NavigationController.h"
@@ -40,7 +42,20 @@ protected:
         nav = showInNavigation(page, true);
     }
     // A touch in the placing area moving from from to to (steps 0: no move).
-    bool touch(ui::Point from, ui::Point to, int steps = 4) { return drag(findById<ui::ScrollView>(page->view(), "addScrollView"), from, to, steps); }
+    std::shared_ptr<ui::ScrollView> area() { return findById<ui::ScrollView>(page->view(), "addScrollView"); }
+    bool touch(ui::Point from, ui::Point to, int steps = 4) { return drag(area(), from, to, steps); }
+    // The groups placed over the photo, oldest first, and the one showing its handles.
+    std::vector<std::shared_ptr<VariableView>> groups() {
+        auto all = findAll<VariableView>(area());
+        std::reverse(all.begin(), all.end());
+        return all;
+    }
+    std::shared_ptr<VariableView> selected() {
+        for (const auto& g : groups())
+            if (isVisible(*g->clearView()) && isVisible(*g->rotateView())) return g;
+        return nullptr;
+    }
+    std::shared_ptr<ui::ImageView> photoView() { return findById<ui::ImageView>(page->view(), "picImageView"); }
     bool touch(ui::Point at) { return touch(at, at, 0); }
     static ui::Point middleOf(const ui::View& v, const ui::View& in) {
         return v.convertPointTo({v.bounds().midX(), v.bounds().midY()}, &in);
@@ -60,79 +75,76 @@ TEST_F(PhosterMainViewControllerTest, ThePhotoTakesTheRoomItsRatioAllows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ratio);
         open(quadrantPhoto(c.width, c.height), c.ratio);
-        EXPECT_DOUBLE_EQ(page->picImageViewHeight(), c.shownHeight);
-        EXPECT_DOUBLE_EQ(page->picImageViewLeft(), c.side);
-        EXPECT_DOUBLE_EQ(page->picImageViewRight(), c.side);
-        EXPECT_EQ(findById<ui::ImageView>(page->view(), "picImageView")->frame(), (ui::Rect{c.side, 65, 320 - 2 * c.side, c.shownHeight}));
-        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "addScrollView")->frame(), findById<ui::ImageView>(page->view(), "picImageView")->frame());
+        EXPECT_EQ(photoView()->frame(), (ui::Rect{c.side, 65, 320 - 2 * c.side, c.shownHeight}));
+        EXPECT_EQ(area()->frame(), photoView()->frame());
         EXPECT_EQ(findById<ui::View>(page->view(), "controlView")->frame(), (ui::Rect{0, 468, 320, 100}));
     }
 }
 
 TEST_F(PhosterMainViewControllerTest, EveryAppearanceAddsASelectedGroup) {
     open(quadrantPhoto(600, 800), 4.0f / 3);
-    ASSERT_EQ(page->groups().size(), 1u);
-    auto first = page->groups()[0];
-    EXPECT_EQ(page->selectView(), first);
-    EXPECT_TRUE(first->isSelect());
+    ASSERT_EQ(groups().size(), 1u);
+    auto first = groups()[0];
+    EXPECT_EQ(selected(), first);
+    EXPECT_TRUE(isVisible(*first->clearView()));
     EXPECT_EQ(first->saveMessageArray()[0].spec.get("url").stringValue(), "phoster_2.png");
 
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_EQ(page->groups().size(), 2u);
-    EXPECT_EQ(page->selectView(), page->groups()[1]);
-    EXPECT_FALSE(first->isSelect());
+    ASSERT_EQ(groups().size(), 2u);
+    EXPECT_EQ(selected(), groups()[1]);
+    EXPECT_FALSE(isVisible(*first->clearView()));  // its handles went
 
     // The strips: the template strip shows, the sticker tab swaps them.
     EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "templateScrollView")));
     ASSERT_TRUE(tapText(page->view(), "贴纸"));
-    EXPECT_FALSE(page->selectTemplate());
     EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "stickerScrollView")));
     EXPECT_FALSE(isVisible(*findById<ui::ScrollView>(page->view(), "templateScrollView")));
 }
 
 TEST_F(PhosterMainViewControllerTest, TheDeleteHandleRemovesTheGroupAndAnEmptySpotSelectsNothing) {
     open(quadrantPhoto(600, 800), 4.0f / 3);
-    auto group = page->selectView();
+    auto group = selected();
     ASSERT_TRUE(group);
-    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
+    const auto area = this->area();
     ASSERT_TRUE(touch(middleOf(*group->clearView(), *area)));
     EXPECT_FALSE(group->superview());
     EXPECT_TRUE(group->subviews().empty());
-    EXPECT_FALSE(page->selectView());
-    EXPECT_TRUE(page->groups().empty());
+    EXPECT_FALSE(selected());
+    EXPECT_TRUE(groups().empty());
 
     // With a group there again, a touch beside it selects nothing.
     page->addGroup(Template_04());
+    ASSERT_TRUE(selected());
     ASSERT_TRUE(touch({5, area->bounds().height() - 5}));
-    EXPECT_FALSE(page->selectView());
+    EXPECT_FALSE(selected());
     ASSERT_TRUE(touch({5, area->bounds().height() - 5}));
-    EXPECT_FALSE(page->selectView());
+    EXPECT_FALSE(selected());
 }
 
 TEST_F(PhosterMainViewControllerTest, ATouchThatSelectsAGroupDragsItAtOnce) {
     open(quadrantPhoto(600, 800), 4.0f / 3);
-    auto group = page->selectView();
-    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
+    auto group = selected();
+    const auto area = this->area();
     // A drag of the selected group.
     const ui::Point c0 = group->center();
     ASSERT_TRUE(touch(c0, {c0.x + 10, c0.y + 10}));
     EXPECT_EQ(group->center(), (ui::Point{c0.x + 10, c0.y + 10}));
     // Deselected by a touch elsewhere, then picked up and moved by one touch.
     ASSERT_TRUE(touch({5, area->bounds().height() - 5}));
-    ASSERT_FALSE(page->selectView());
+    ASSERT_FALSE(selected());
     const ui::Point c1 = group->center();
     ASSERT_TRUE(touch({c1.x - 20, c1.y}, {c1.x + 10, c1.y + 30}));
-    EXPECT_EQ(page->selectView(), group);
+    EXPECT_EQ(selected(), group);
     EXPECT_NEAR(group->center().x, c1.x + 30, 1e-9);
     EXPECT_NEAR(group->center().y, c1.y + 30, 1e-9);
 }
 
 TEST_F(PhosterMainViewControllerTest, TheScaleHandleScalesFromTheCentreAndIgnoresTheCentreItself) {
     open(quadrantPhoto(600, 800), 4.0f / 3);
-    auto group = page->selectView();
-    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
+    auto group = selected();
+    const auto area = this->area();
     const ui::Point M = group->center();
     const ui::Point handle = middleOf(*group->rotateView(), *area);
     const ui::Point twice{M.x + 2 * (handle.x - M.x), M.y + 2 * (handle.y - M.y)};
@@ -153,8 +165,8 @@ TEST_F(PhosterMainViewControllerTest, TheScaleHandleScalesFromTheCentreAndIgnore
 // and leaves the bar above and the controls below as they were.
 TEST_F(PhosterMainViewControllerTest, AGroupGrownPastThePhotoStaysInsideIt) {
     open(quadrantPhoto(400, 300), 0.75f);
-    auto group = page->selectView();
-    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
+    auto group = selected();
+    const auto area = this->area();
     const auto before = render::Renderer(1).renderWindow(*window());
     const ui::Point M = group->center();
     const ui::Point handle = middleOf(*group->rotateView(), *area);
@@ -178,19 +190,20 @@ TEST_F(PhosterMainViewControllerTest, AGroupGrownPastThePhotoStaysInsideIt) {
 
 TEST_F(PhosterMainViewControllerTest, SaveComposesAtThePhotosResolution) {
     open(quadrantPhoto(1000, 2000), 2.0f);
-    auto group = page->selectView();
-    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
+    auto group = selected();
+    const auto area = this->area();
     const ui::Point inside = middleOf(*group->saveMessageArray()[0].view, *area);
     const double k = 1000 / area->bounds().width();
-    const auto photo = page->showImage();
+    const auto photo = photoView()->image();
     ASSERT_TRUE(tapText(page->view(), "保存"));
-    auto poster = page->composedImage();
+    // The photo shown is now the poster.
+    auto poster = photoView()->image();
     ASSERT_TRUE(poster);
+    EXPECT_NE(poster, photo);
     EXPECT_EQ(poster->pixelWidth(), 1000);
     EXPECT_EQ(poster->pixelHeight(), 2000);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "picImageView")->image(), poster);
     EXPECT_TRUE(area->subviews().empty());
-    EXPECT_FALSE(page->selectView());
+    EXPECT_FALSE(selected());
     // The template picture where the group was; the photo elsewhere.
     const auto p = poster->pixel(static_cast<int>(inside.x * k), static_cast<int>(inside.y * k));
     EXPECT_EQ(p, (ui::Image::Pixel{0, 150, 136, 255}));

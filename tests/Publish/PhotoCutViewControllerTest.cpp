@@ -37,6 +37,15 @@ protected:
             }
         return std::make_shared<ui::Image>(w, h, std::move(rgba));
     }
+    // The crop window (a scroll view over the picture) and the picture in it.
+    static std::shared_ptr<ui::ScrollView> scrollOf(PhotoCutViewController& page) {
+        return findById<ui::ScrollView>(page.view(), "myScrollView");
+    }
+    static std::shared_ptr<ui::ImageView> pictureOf(PhotoCutViewController& page) {
+        return findById<ui::ImageView>(page.view(), "picShowImageView");
+    }
+    static void back(PhotoCutViewController& page) { ASSERT_TRUE(tap(findById(page.view(), "headBtnLeft"))); }
+    static void turn(PhotoCutViewController& page) { ASSERT_TRUE(tap(findById<ui::Button>(page.view(), "rotationBtn"))); }
     void TearDown() override {
         nav.reset();
         sources.clear();
@@ -63,13 +72,12 @@ TEST_F(PhotoCutViewControllerTest, LandscapeFillsTheWindowsHeightAndPortraitTheS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture.width);
         auto page = open(ui::Image::solid(ui::Color::white(), c.picture));
-        EXPECT_DOUBLE_EQ(page->windowHeight(), Hc);
-        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->frame().size, (ui::Size{375, Hc}));
-        EXPECT_NEAR(findById<ui::ImageView>(page->view(), "picShowImageView")->frame().width(), c.shown.width, 1e-9);
-        EXPECT_NEAR(findById<ui::ImageView>(page->view(), "picShowImageView")->frame().height(), c.shown.height, 1e-9);
-        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->contentOffset().x, 0);
-        EXPECT_NEAR(findById<ui::ScrollView>(page->view(), "myScrollView")->contentOffset().y, c.offsetY, 1e-9);
-        EXPECT_EQ(page->headRightBtn()->currentTitle(), "确定");
+        EXPECT_EQ(scrollOf(*page)->frame().size, (ui::Size{375, Hc}));
+        EXPECT_NEAR(pictureOf(*page)->frame().width(), c.shown.width, 1e-9);
+        EXPECT_NEAR(pictureOf(*page)->frame().height(), c.shown.height, 1e-9);
+        EXPECT_EQ(scrollOf(*page)->contentOffset().x, 0);
+        EXPECT_NEAR(scrollOf(*page)->contentOffset().y, c.offsetY, 1e-9);
+        EXPECT_TRUE(isShown(page->view(), "确定"));
         nav.reset();
         page.reset();
     }
@@ -78,7 +86,7 @@ TEST_F(PhotoCutViewControllerTest, LandscapeFillsTheWindowsHeightAndPortraitTheS
 TEST_F(PhotoCutViewControllerTest, AnUntouchedConfirmCutsTheCentredBandAtFullResolution) {
     auto source = positions(3000, 4000);
     auto page = open(source);
-    ASSERT_TRUE(tap(page->headRightBtn()));
+    ASSERT_TRUE(tapText(page->view(), "确定"));
     ASSERT_EQ(cuts.size(), 1u);
     EXPECT_EQ(sources[0], source);
     auto cut = cuts[0];
@@ -91,38 +99,38 @@ TEST_F(PhotoCutViewControllerTest, AnUntouchedConfirmCutsTheCentredBandAtFullRes
         EXPECT_EQ(cut->pixel(x, y), source->pixel(x, 720 + y)) << x << "," << y;
     EXPECT_EQ(nav->topViewController(), page);  // the opener pops it
     EXPECT_EQ(cancels, 0);
-    page->btnLeft();
+    back(*page);
     EXPECT_EQ(cancels, 1);
 }
 
 TEST_F(PhotoCutViewControllerTest, QuarterTurnsSwapTheShownSizeAndComeBackAfterFour) {
     auto page = open(positions(400, 300));
-    const ui::Size start = findById<ui::ImageView>(page->view(), "picShowImageView")->frame().size;
+    const ui::Size start = pictureOf(*page)->frame().size;
     const std::vector<ui::ImageOrientation> expected = {ui::ImageOrientation::Right, ui::ImageOrientation::Down,
                                                         ui::ImageOrientation::Left, ui::ImageOrientation::Up};
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "rotationBtn")));
-        EXPECT_EQ(page->sourceImage()->orientation(), expected[i]);
-        const ui::Size shown = findById<ui::ImageView>(page->view(), "picShowImageView")->frame().size;
+        turn(*page);
+        EXPECT_EQ(pictureOf(*page)->image()->orientation(), expected[i]);
+        const ui::Size shown = pictureOf(*page)->frame().size;
         EXPECT_EQ(shown, i % 2 == 0 ? (ui::Size{start.height, start.width}) : start);
-        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->contentSize(), shown);
+        EXPECT_EQ(scrollOf(*page)->contentSize(), shown);
     }
     // Turned once, the cut is upright: the picture's bottom-left corner is now the top left.
-    page->rotation();
-    page->btnRight();
+    turn(*page);
+    ASSERT_TRUE(tapText(page->view(), "确定"));
     ASSERT_EQ(cuts.size(), 1u);
     EXPECT_EQ(cuts[0]->orientation(), ui::ImageOrientation::Up);
-    EXPECT_EQ(cuts[0]->pixel(0, 0), page->sourceImage()->upright()->pixel(0, 0));
+    EXPECT_EQ(cuts[0]->pixel(0, 0), pictureOf(*page)->image()->upright()->pixel(0, 0));
     EXPECT_EQ(cuts[0]->pixel(0, 0), positions(400, 300)->pixel(0, 299));
     nav.reset();
     page.reset();
 
     // A mirrored photo turns as it is shown: the quadrants go round clockwise, blue to the top left.
     page = open(ui::Image::decode(jpegPhoto(80, 48, 2)));
-    page->rotation();
-    EXPECT_EQ(page->sourceImage()->size(), (ui::Size{48, 80}));
-    auto shown = page->sourceImage()->upright();
+    turn(*page);
+    EXPECT_EQ(pictureOf(*page)->image()->size(), (ui::Size{48, 80}));
+    auto shown = pictureOf(*page)->image()->upright();
     EXPECT_TRUE(near(shown->pixel(5, 5), {0, 0, 255, 255}));
     EXPECT_TRUE(near(shown->pixel(42, 5), {255, 0, 0, 255}));
     EXPECT_TRUE(near(shown->pixel(42, 75), {0, 255, 0, 255}));
@@ -130,8 +138,8 @@ TEST_F(PhotoCutViewControllerTest, QuarterTurnsSwapTheShownSizeAndComeBackAfterF
 
 TEST_F(PhotoCutViewControllerTest, ZoomingNeverLeavesThePictureNarrowerThanTheScreen) {
     auto page = open(ui::Image::solid(ui::Color::white(), {3000, 4000}));
-    auto scroll = findById<ui::ScrollView>(page->view(), "myScrollView");
-    auto picture = findById<ui::ImageView>(page->view(), "picShowImageView");
+    auto scroll = scrollOf(*page);
+    auto picture = pictureOf(*page);
     ASSERT_TRUE(pinch(scroll, 4.0));
     EXPECT_NEAR(picture->frame().width(), 1500, 1e-6);
     EXPECT_EQ(scroll->contentSize(), picture->frame().size);
@@ -145,7 +153,7 @@ TEST_F(PhotoCutViewControllerTest, ZoomingNeverLeavesThePictureNarrowerThanTheSc
     picture->setTransform(ui::AffineTransform::identity());
     picture->setFrame({0, 0, 375, 500});
     scroll->setContentOffset({0, 0});
-    page->btnRight();
+    ASSERT_TRUE(tapText(page->view(), "确定"));
     ASSERT_EQ(cuts.size(), 1u);
     EXPECT_EQ(cuts[0]->pixelWidth(), 3000);
 }
@@ -156,8 +164,8 @@ TEST_F(PhotoCutViewControllerTest, EveryExifOrientationCutsUpright) {
         SCOPED_TRACE(exif);
         // 800 × 600 as shown, handed over as decoded (not made upright first).
         auto page = open(ui::Image::decode(jpegPhoto(800, 600, exif)));
-        ASSERT_EQ(page->sourceImage()->size(), (ui::Size{800, 600}));
-        page->btnRight();
+        ASSERT_EQ(pictureOf(*page)->image()->size(), (ui::Size{800, 600}));
+        ASSERT_TRUE(tapText(page->view(), "确定"));
         ASSERT_EQ(cuts.size(), 1u);
         auto cut = cuts[0];
         EXPECT_EQ(cut->pixelHeight(), 600);
@@ -175,14 +183,16 @@ TEST_F(PhotoCutViewControllerTest, EveryExifOrientationCutsUpright) {
 TEST_F(PhotoCutViewControllerTest, AnInPlaceCutBecomesThePicture) {
     auto page = open(positions(3000, 4000));
     page->cut();
-    ASSERT_TRUE(page->sourceImage());
-    EXPECT_EQ(page->sourceImage()->pixelWidth(), 3000);
-    EXPECT_EQ(page->sourceImage()->pixelHeight(), 2559);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "picShowImageView")->frame(), (ui::Rect{0, 0, 375, page->windowHeight()}));
-    EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->contentSize(), (ui::Size{375, page->windowHeight()}));
+    auto shown = pictureOf(*page)->image();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 3000);
+    EXPECT_EQ(shown->pixelHeight(), 2559);
+    const double Hc = 0.8531249761581421 * 375;  // the window's height
+    EXPECT_EQ(pictureOf(*page)->frame(), (ui::Rect{0, 0, 375, Hc}));
+    EXPECT_EQ(scrollOf(*page)->contentSize(), (ui::Size{375, Hc}));
     // Without a cancel block, back pops the page.
     page->setPhotoCutViewControllerSuccess({}, {});
-    page->btnLeft();
+    back(*page);
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }

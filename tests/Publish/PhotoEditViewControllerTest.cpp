@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "AppTest.h"
 #include "MediaFixtures.h"
 #include "Publish/PhotoEditViewController.h"
+#include "Publish/PhotoTagEditView.h"
 #include "Publish/TagScreeningViewController.h"
 #include "UIDriver.h"
 #include "Reply.h"
@@ -49,29 +52,44 @@ protected:
         EXPECT_TRUE(ui::GestureDispatcher::tapAt(*window(), area->convertPointTo(p, nullptr)));
         return waitForSearch();
     }
+    // The tags on the photo, in the order they were placed.
+    std::vector<std::shared_ptr<PhotoTagEditView>> tags() {
+        auto all = findAll<PhotoTagEditView>(findById<ui::ScrollView>(page->view(), "tagScrollView"));
+        std::reverse(all.begin(), all.end());
+        return all;
+    }
+    // The tag search open over the page, if any.
+    std::shared_ptr<TagScreeningViewController> openSearch() {
+        for (const auto& child : page->childViewControllers())
+            if (auto search = std::dynamic_pointer_cast<TagScreeningViewController>(child)) return search;
+        return nullptr;
+    }
+    static std::vector<std::string> names(TagScreeningViewController& search) {
+        return rowsShown(*shownTable(search.view()), TagScreeningViewController::kResultsSection);
+    }
     std::shared_ptr<TagScreeningViewController> waitForSearch() {
-        auto search = page->screeningPage();
+        auto search = openSearch();
         EXPECT_TRUE(search);
         if (!search) return nullptr;
-        runUntil([&] { return !search->shownNames().empty(); });
+        runUntil([&] { return !names(*search).empty(); });
         advance(300ms);  // faded in
         return search;
     }
     // Chooses name on the open search and lets it fade out.
     void choose(const std::string& name) {
-        auto search = page->screeningPage();
+        auto search = openSearch();
         ASSERT_TRUE(search);
         ASSERT_TRUE(tapText(search->view(), name)) << name;
         advance(300ms);
     }
     // Clears the open search's text with the field's clear button: "删除标签" takes the top row.
     void clearSearch() {
-        auto search = page->screeningPage();
+        auto search = openSearch();
         ASSERT_TRUE(search);
         ASSERT_TRUE(findById<ui::SearchBar>(search->view(), "mySearch")->searchField()->clearText());
     }
     void next() {
-        ASSERT_TRUE(tap(page->headRightBtn()));
+        ASSERT_TRUE(tapText(page->view(), "下一步"));
     }
     struct Handed {
         ui::ImagePtr image;
@@ -104,14 +122,14 @@ TEST_F(PhotoEditViewControllerTest, TwoTagsBecomeTheStringAndTheRecords) {
     EXPECT_TRUE(marker->superview());  // the marker while the search is open
     choose("手冲咖啡");
     EXPECT_FALSE(marker->superview());
-    EXPECT_FALSE(page->screeningPage());
     EXPECT_TRUE(page->childViewControllers().empty());
     EXPECT_FALSE(isVisible(*findById<ui::View>(page->view(), "tipView")));
     tapPhoto(70.4, 10.6);
     choose("秋天");
-    ASSERT_EQ(page->tagArray().size(), 2u);
-    EXPECT_TRUE(page->tagArray()[0]->pointIsLeft());   // left half of the screen
-    EXPECT_FALSE(page->tagArray()[1]->pointIsLeft());  // right half
+    ASSERT_EQ(tags().size(), 2u);
+    EXPECT_TRUE(isShown(tags()[0], "手冲咖啡"));
+    EXPECT_TRUE(tags()[0]->pointIsLeft());   // left half of the screen
+    EXPECT_FALSE(tags()[1]->pointIsLeft());  // right half
     next();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].tags, "手冲咖啡_25_40_1,秋天_70_11_2");
@@ -147,10 +165,10 @@ TEST_F(PhotoEditViewControllerTest, OnANarrowPhotoTagsOpenTowardsThePhotosMiddle
     choose("手冲咖啡");
     tapPhoto(80, 50);
     choose("秋天");
-    ASSERT_EQ(page->tagArray().size(), 2u);
-    EXPECT_TRUE(page->tagArray()[0]->pointIsLeft());
-    EXPECT_FALSE(page->tagArray()[1]->pointIsLeft());
-    for (const auto& tag : page->tagArray()) {
+    ASSERT_EQ(tags().size(), 2u);
+    EXPECT_TRUE(tags()[0]->pointIsLeft());
+    EXPECT_FALSE(tags()[1]->pointIsLeft());
+    for (const auto& tag : tags()) {
         EXPECT_GE(tag->frame().minX(), 0);
         EXPECT_LE(tag->frame().maxX(), area->bounds().width());
     }
@@ -161,17 +179,17 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
     choose("手冲咖啡");
     tapPhoto(60, 60);
     choose("复古相机");
-    auto first = page->tagArray()[0];
+    auto first = tags()[0];
 
     ASSERT_TRUE(tap(first));
     auto search = waitForSearch();
     ASSERT_TRUE(search);
-    EXPECT_EQ(search->inputText(), "手冲咖啡");
+    EXPECT_EQ(findById<ui::SearchBar>(search->view(), "mySearch")->text(), "手冲咖啡");
     clearSearch();
     ASSERT_TRUE(typeText("山里"));
-    runUntil([&] { return search->shownNames() == std::vector<std::string>{"山里的小店"}; });
+    runUntil([&] { return names(*search) == std::vector<std::string>{"山里的小店"}; });
     choose("山里的小店");
-    EXPECT_EQ(first->titleStr(), "山里的小店");
+    EXPECT_TRUE(isShown(first, "山里的小店"));
 
     ASSERT_TRUE(tap(first));
     waitForSearch();
@@ -179,18 +197,18 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
     choose("删除标签");
     EXPECT_FALSE(first->superview());
     EXPECT_TRUE(first->willDelete());
-    ASSERT_EQ(page->tagArray().size(), 1u);
+    ASSERT_EQ(tags().size(), 1u);
     next();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].tags.rfind("复古相机_60_60_", 0), 0u) << handed[0].tags;
     EXPECT_EQ(handed[0].records.size(), 1u);
 
     // Deleting the last tag shows the hint again.
-    ASSERT_TRUE(tap(page->tagArray()[0]));
+    ASSERT_TRUE(tap(tags()[0]));
     waitForSearch();
     clearSearch();
     choose("删除标签");
-    EXPECT_TRUE(page->tagArray().empty());
+    EXPECT_TRUE(tags().empty());
     EXPECT_TRUE(isVisible(*findById<ui::View>(page->view(), "tipView")));
 }
 
@@ -203,10 +221,9 @@ TEST_F(PhotoEditViewControllerTest, ACancelledSearchRemovesTheMarkerAndAddsNothi
     search.reset();
     advance(300ms);
     EXPECT_FALSE(marker->superview());
-    EXPECT_TRUE(page->tagArray().empty());
     EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "tagScrollView")->subviews().empty());
     EXPECT_TRUE(isVisible(*findById<ui::View>(page->view(), "tipView")));
-    EXPECT_FALSE(page->screeningPage());
+    EXPECT_FALSE(openSearch());
     EXPECT_EQ(nav->topViewController(), page);
 }
 
@@ -222,7 +239,6 @@ TEST_F(PhotoEditViewControllerTest, TitlesCannotBreakTheTagString) {
 }
 
 TEST_F(PhotoEditViewControllerTest, BackRunsTheCancelBlockOnly) {
-    ASSERT_TRUE(page->headNavigationView());
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(nav->topViewController(), page);

@@ -57,15 +57,34 @@ protected:
         runUntilIdle();
         return page;
     }
-    static std::shared_ptr<PhotoSelectCell> row(PhotoSelectViewController& page, int64_t r) {
-        findById<QAVTableView>(page.view(), "myTableView")->layoutIfNeeded();
-        return std::dynamic_pointer_cast<PhotoSelectCell>(findById<QAVTableView>(page.view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
+    // The grid of photos under the camera tile and the two newest photos.
+    static std::shared_ptr<QAVTableView> gridOf(PhotoSelectViewController& page) {
+        return findById<QAVTableView>(page.view(), "myTableView");
     }
-    // The album row titled title in the list (opened first).
+    static std::shared_ptr<PhotoSelectCell> row(PhotoSelectViewController& page, int64_t r) {
+        auto grid = gridOf(page);
+        grid->layoutIfNeeded();
+        return std::dynamic_pointer_cast<PhotoSelectCell>(grid->cellForRow(ui::IndexPath::forRow(r, 0)));
+    }
+    // The two photo tiles beside the camera (the newest photos) and their marks.
+    static std::shared_ptr<PhotoSelectView> tile(PhotoSelectViewController& page, int i) {
+        return findById<PhotoSelectView>(page.view(), i == 0 ? "firstImageView" : "secondImageView");
+    }
+    static std::shared_ptr<ui::ImageView> mark(PhotoSelectViewController& page, int i) {
+        return findById<ui::ImageView>(tile(page, i), "selectImageView");
+    }
+    // The badge beside "完成": the number of marked photos, hidden at none.
+    static std::shared_ptr<QAVReadHintView> badge(PhotoSelectViewController& page) {
+        return findById<QAVReadHintView>(page.view(), "selectHint");
+    }
+    static std::shared_ptr<ui::TableView> albumList(PhotoSelectViewController& page) {
+        return findById<ui::TableView>(page.view(), "groupSelectTableView");
+    }
+    // The album row titled title in the list, opened from the album's name under the title.
     void chooseAlbum(PhotoSelectViewController& page, const std::string& title) {
-        tap(findById<ui::Button>(page.view(), "headBtn"));
+        ASSERT_TRUE(tap(findById<ui::Label>(page.view(), "albumNameLab")));
         finishAnimations();
-        ASSERT_TRUE(tapText(findById<ui::TableView>(page.view(), "groupSelectTableView"), title)) << title;
+        ASSERT_TRUE(tapText(albumList(page), title)) << title;
         finishAnimations();
     }
     void TearDown() override {
@@ -95,34 +114,38 @@ TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile)
     makeAlbum("空的");  // no photo: not listed
 
     auto page = openPicker(1);
-    const double W = findById<QAVTableView>(page->view(), "myTableView")->bounds().width();
+    auto grid = gridOf(*page);
+    const double W = grid->bounds().width();
     EXPECT_EQ(PhotoSelectView::tileSide(W), 111);
     EXPECT_EQ(PhotoSelectCell::phtotSelectCellHeight(W), 121);
     EXPECT_EQ(findById(page->view(), "showCameraView")->frame(), (ui::Rect{10, 10, 111, 111}));
-    EXPECT_EQ(findById<PhotoSelectView>(page->view(), "firstImageView")->frame(), (ui::Rect{131, 10, 111, 111}));
-    EXPECT_EQ(findById<PhotoSelectView>(page->view(), "secondImageView")->frame(), (ui::Rect{252, 10, 111, 111}));
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, 65, 375, 602}));
-    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->frame().origin, (ui::Point{350, 23}));  // around the point (360, 30)
-    EXPECT_EQ(findById<ui::Label>(page->view(), "albumNameLab")->text(), "相机胶卷");  // the default album
-    EXPECT_EQ(findById<ui::Label>(page->view(), "headTitleLab")->text(), "选择封面图");
-    EXPECT_TRUE(findById<ui::Button>(page->view(), "headRightBtn")->isHidden());  // single mode
-    EXPECT_EQ(page->assets().size(), 17u);
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 5);  // ceil(15 / 3)
+    EXPECT_EQ(tile(*page, 0)->frame(), (ui::Rect{131, 10, 111, 111}));
+    EXPECT_EQ(tile(*page, 1)->frame(), (ui::Rect{252, 10, 111, 111}));
+    EXPECT_EQ(grid->frame(), (ui::Rect{0, 65, 375, 602}));
+    EXPECT_EQ(badge(*page)->frame().origin, (ui::Point{350, 23}));  // around the point (360, 30)
+    EXPECT_TRUE(isShown(page->view(), "相机胶卷"));  // the default album
+    EXPECT_TRUE(isShown(page->view(), "选择封面图"));
+    EXPECT_TRUE(isNotShown(page->view(), "完成"));  // single mode
+    // All 17 photos: two beside the camera, then five full rows.
+    EXPECT_EQ(grid->numberOfRows(0), 5);  // ceil(15 / 3)
+    auto fifth = row(*page, 4);
+    ASSERT_TRUE(fifth);
+    EXPECT_FALSE(fifth->photoView3()->isHidden());
 
     // The album list: five albums, min(667 − 65, 5 × 60 + 65) tall, out of sight above.
-    auto list = findById<ui::TableView>(page->view(), "groupSelectTableView");
+    auto list = albumList(*page);
     EXPECT_EQ(list->frame(), (ui::Rect{0, -365, 375, 365}));
     EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.album);
         chooseAlbum(*page, c.album);
-        EXPECT_EQ(findById<ui::Label>(page->view(), "albumNameLab")->text(), c.album);
-        EXPECT_EQ(findById<PhotoSelectView>(page->view(), "firstImageView")->isHidden(), !c.first);
-        EXPECT_EQ(findById<PhotoSelectView>(page->view(), "secondImageView")->isHidden(), !c.second);
+        EXPECT_TRUE(isShown(page->view(), c.album));
+        EXPECT_EQ(tile(*page, 0)->isHidden(), !c.first);
+        EXPECT_EQ(tile(*page, 1)->isHidden(), !c.second);
         // Newest first: the last photo added leads.
         auto album = made[c.album];
-        EXPECT_EQ(page->firstPhoto()->localIdentifier, album.back());
-        ASSERT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), c.rows);
+        EXPECT_EQ(tile(*page, 0)->url()->localIdentifier, album.back());
+        ASSERT_EQ(grid->numberOfRows(0), c.rows);
         if (c.rows == 0) continue;
         auto last = row(*page, c.rows - 1);
         ASSERT_TRUE(last);
@@ -137,12 +160,13 @@ TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile)
 TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFromTheOverlay) {
     addPhotos(3, makeAlbum("旅行"));
     auto page = openPicker(1);
-    auto list = findById<ui::TableView>(page->view(), "groupSelectTableView");
+    auto list = albumList(*page);
     const double L = 2 * 60 + 65;
     EXPECT_EQ(list->frame().height(), L);
 
     ui::Animation::finishAll();
-    page->btnHeadAction();
+    auto albumName = findById<ui::Label>(page->view(), "albumNameLab");
+    ASSERT_TRUE(tap(albumName));
     auto running = ui::Animation::running();
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(running[0].kind, "spring");
@@ -152,7 +176,7 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
     EXPECT_NEAR(findById<ui::ImageView>(page->view(), "headImageView")->transform().rotation, M_PI, 1e-9);
     EXPECT_FALSE(findById(page->view(), "groupSelectView")->isHidden());
     EXPECT_TRUE(findById(page->view(), "groupSelectView")->isUserInteractionEnabled());
-    page->btnHeadAction();  // already open: nothing new
+    ASSERT_TRUE(tap(albumName));  // already open: nothing new
     EXPECT_EQ(ui::Animation::running().size(), 1u);
     finishAnimations();
 
@@ -167,7 +191,7 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
     page->btnRight();
     ASSERT_TRUE(tapText(list, "旅行"));
     EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(page->view(), "albumNameLab")->text(), "旅行");
+    EXPECT_TRUE(isShown(page->view(), "旅行"));
     finishAnimations();
 }
 
@@ -177,12 +201,12 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     auto page = openPicker(1);
 
     // The mark of the newest photo: handed back at once, the mark stays as drawn.
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(mark(*page, 0)));
     runUntilIdle();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].asset, plain.back());
-    EXPECT_EQ(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")->image(), ui::Image::named("选择照片未选中"));
-    EXPECT_TRUE(page->selectPhoto().empty());
+    EXPECT_EQ(mark(*page, 0)->image(), ui::Image::named("选择照片未选中"));
+    EXPECT_TRUE(badge(*page)->numberLab()->isHidden());
 
     // The oldest photo, in the grid, opened full screen and selected there: upright, full size.
     auto cell = row(*page, 0);
@@ -192,7 +216,7 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     finishAnimations();
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
     ASSERT_TRUE(viewer);
-    EXPECT_FALSE(viewer->isSelect());
+    EXPECT_EQ(findById<ui::Button>(viewer->view(), "selectBtn")->backgroundImageForState(ui::Normal), ui::Image::named("选择照片未选中"));
     ASSERT_TRUE(tap(findById<ui::Button>(viewer->view(), "selectBtn")));
     viewer.reset();
     finishAnimations();
@@ -221,7 +245,9 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     EXPECT_EQ(delivered[2].image->pixelWidth(), 64);
     EXPECT_EQ(cancels, 0);
     EXPECT_TRUE(nexts.empty());
-    page->btnLeft();  // the cancel block decides; the page stays
+    page->dismissViewController(false);  // the camera stays up until the opener closes it
+    finishAnimations();
+    ASSERT_TRUE(tap(findById(page->view(), "headLeftBtn")));  // the cancel block decides; the page stays
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(nav->topViewController(), page);
 }
@@ -229,57 +255,56 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
 TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACopy) {
     const auto photos = addPhotos(9);  // newest last
     auto page = openPicker(6);
-    EXPECT_FALSE(findById<ui::Button>(page->view(), "headRightBtn")->isHidden());
-    EXPECT_EQ(findById<ui::Button>(page->view(), "headRightBtn")->currentTitle(), "完成");
-    EXPECT_TRUE(findById<QAVReadHintView>(page->view(), "selectHint")->numberLab()->isHidden());
+    EXPECT_TRUE(isShown(page->view(), "完成"));
+    EXPECT_TRUE(badge(*page)->numberLab()->isHidden());
 
     // "完成" with nothing marked says so and hands nothing on.
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headRightBtn")));
+    ASSERT_TRUE(tapText(page->view(), "完成"));
     EXPECT_TRUE(findViewByText(page->view(), "未选择图片"));
     EXPECT_TRUE(nexts.empty());
     advance(2s);
     EXPECT_FALSE(findViewByText(page->view(), "未选择图片"));
 
     // Seven marks against a maximum of six: all kept, the badge says 7.
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")));
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "secondImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(mark(*page, 0)));
+    ASSERT_TRUE(tap(mark(*page, 1)));
+    int marked = 2;
     for (int r = 0; r < 2; ++r) {
         auto cell = row(*page, r);
-        for (const auto& tile : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
-            if (page->selectPhoto().size() < 7) {
-                ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
+        for (const auto& photo : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
+            if (marked < 7) {
+                ASSERT_TRUE(tap(findById<ui::ImageView>(photo, "selectImageView")));
+                ++marked;
             }
     }
     finishAnimations();
-    EXPECT_EQ(page->selectPhoto().size(), 7u);
-    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->numberInt(), 7);
-    EXPECT_EQ(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")->image(), ui::Image::named("选择照片选中"));
+    EXPECT_TRUE(isShown(badge(*page), "7"));
+    EXPECT_EQ(mark(*page, 0)->image(), ui::Image::named("选择照片选中"));
 
     // Unmarking removes it; the badge follows.
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "secondImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(mark(*page, 1)));
     finishAnimations();
-    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->numberInt(), 6);
+    EXPECT_TRUE(isShown(badge(*page), "6"));
 
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headRightBtn")));
+    ASSERT_TRUE(tapText(page->view(), "完成"));
     ASSERT_EQ(nexts.size(), 1u);
     EXPECT_EQ(nexts[0].size(), 6u);
     EXPECT_EQ(nexts[0].front(), photos.back());
     // Later marks do not reach what was handed on.
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "secondImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(mark(*page, 1)));
     EXPECT_EQ(nexts[0].size(), 6u);
 
     // The viewer's select unmarks a marked photo and the grid redraws.
-    ASSERT_TRUE(tap(findById<PhotoSelectView>(page->view(), "firstImageView")));
+    ASSERT_TRUE(tap(tile(*page, 0)));
     finishAnimations();
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
     ASSERT_TRUE(viewer);
-    EXPECT_TRUE(viewer->isSelect());
     EXPECT_EQ(findById<ui::Button>(viewer->view(), "selectBtn")->backgroundImageForState(ui::Normal), ui::Image::named("选择照片选中"));
     ASSERT_TRUE(tap(findById<ui::Button>(viewer->view(), "selectBtn")));
     viewer.reset();
     finishAnimations();
-    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->numberInt(), 6);
-    EXPECT_FALSE(findById<PhotoSelectView>(page->view(), "firstImageView")->isSelect());
+    EXPECT_TRUE(isShown(badge(*page), "6"));
+    EXPECT_FALSE(tile(*page, 0)->isSelect());
 
     // A camera shot is handed back but does not join the selection.
     ASSERT_TRUE(tap(findById(page->view(), "showCameraView")));
@@ -289,7 +314,7 @@ TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACo
     finishAnimations();
     runUntilIdle();
     ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_EQ(page->selectPhoto().size(), 6u);
+    EXPECT_TRUE(isShown(badge(*page), "6"));
 }
 
 TEST_F(PhotoSelectViewControllerTest, PreselectedPhotosShowMarkedInEveryAlbum) {
@@ -297,20 +322,21 @@ TEST_F(PhotoSelectViewControllerTest, PreselectedPhotosShowMarkedInEveryAlbum) {
     const auto shared = addPhoto(jpegPhoto(40, 30, 0), trip);
     addPhotos(4);
     auto page = openPicker(6, {PhotokitController::getAssetFromlocalIdentifier(shared)});
-    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "selectHint")->numberInt(), 1);
+    EXPECT_TRUE(isShown(badge(*page), "1"));
     // In the camera roll it is the oldest of five: the grid's third place.
     auto cell = row(*page, 0);
     EXPECT_EQ(cell->albumAsset3()->localIdentifier, shared);
     EXPECT_TRUE(cell->photoView3()->isSelect());
     EXPECT_FALSE(cell->photoView1()->isSelect());
     chooseAlbum(*page, "旅行");
-    EXPECT_EQ(page->firstPhoto()->localIdentifier, shared);
-    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "firstImageView")->isSelect());
+    EXPECT_EQ(tile(*page, 0)->url()->localIdentifier, shared);
+    EXPECT_TRUE(tile(*page, 0)->isSelect());
     // Unmarking it here drops it, whichever album it was found in.
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(page->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(mark(*page, 0)));
     finishAnimations();
-    EXPECT_TRUE(page->selectPhoto().empty());
-    EXPECT_TRUE(findById<QAVReadHintView>(page->view(), "selectHint")->numberLab()->isHidden());
+    EXPECT_TRUE(badge(*page)->numberLab()->isHidden());
+    chooseAlbum(*page, "相机胶卷");
+    EXPECT_FALSE(row(*page, 0)->photoView3()->isSelect());
 }
 
 TEST_F(PhotoSelectViewControllerTest, AMarkWithoutAnimationReportsEachStateAndKeepsItsPicture) {
@@ -348,10 +374,11 @@ TEST_F(PhotoSelectViewControllerTest, RefusedAlbumAccessAlertsOnceAndFetchesNoth
     EXPECT_EQ(alert->title(), "没有权限");
     EXPECT_EQ(alert->message(), "请开启隐私中的相册权限");
     dismissAlert();
-    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "firstImageView")->isHidden());
-    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "secondImageView")->isHidden());
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 0);
-    EXPECT_TRUE(page->allGroupArray().empty());
+    EXPECT_TRUE(tile(*page, 0)->isHidden());
+    EXPECT_TRUE(tile(*page, 1)->isHidden());
+    EXPECT_EQ(gridOf(*page)->numberOfRows(0), 0);
+    auto list = albumList(*page);  // no album list at all, or an empty one
+    EXPECT_TRUE(!list || list->numberOfRows(0) == 0);
     advance(5s);
     EXPECT_FALSE(alertShown());
     EXPECT_EQ(MediaAuthorization::requestCount(MediaAuthorization::Medium::PhotoLibrary), 0);
@@ -364,13 +391,13 @@ TEST_F(PhotoSelectViewControllerTest, AnUndecidedLibraryIsAskedAgainEachSecondOn
     auto page = openPicker(1);
     const auto asked = [] { return M::requestCount(M::Medium::PhotoLibrary); };
     EXPECT_EQ(asked(), 1);
-    EXPECT_TRUE(page->allGroupArray().empty());
     // No photo: only the camera tile and an empty grid; an empty album list.
-    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "firstImageView")->isHidden());
-    EXPECT_TRUE(findById<PhotoSelectView>(page->view(), "secondImageView")->isHidden());
+    EXPECT_TRUE(tile(*page, 0)->isHidden());
+    EXPECT_TRUE(tile(*page, 1)->isHidden());
     EXPECT_FALSE(findById(page->view(), "showCameraView")->isHidden());
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 0);
-    EXPECT_EQ(findById<ui::TableView>(page->view(), "groupSelectTableView")->frame().height(), 65);
+    EXPECT_EQ(gridOf(*page)->numberOfRows(0), 0);
+    EXPECT_EQ(albumList(*page)->numberOfRows(0), 0);
+    EXPECT_EQ(albumList(*page)->frame().height(), 65);
     advance(2s);
     EXPECT_EQ(asked(), 3);
 
@@ -384,10 +411,10 @@ TEST_F(PhotoSelectViewControllerTest, AnUndecidedLibraryIsAskedAgainEachSecondOn
 
     // A first photo arrives: the next fetch finds its album and the asking ends.
     addPhotos(1);
-    EXPECT_TRUE(page->allGroupArray().empty());
+    EXPECT_TRUE(tile(*page, 0)->isHidden());
     advance(1s);
-    EXPECT_EQ(page->allGroupArray().size(), 1u);
-    EXPECT_FALSE(findById<PhotoSelectView>(page->view(), "firstImageView")->isHidden());
+    EXPECT_EQ(albumList(*page)->numberOfRows(0), 1);
+    EXPECT_FALSE(tile(*page, 0)->isHidden());
     const auto settled = asked();
     advance(3s);
     EXPECT_EQ(asked(), settled);
@@ -399,13 +426,14 @@ TEST_F(PhotoSelectViewControllerTest, TheLiveCameraRunsOnlyWhileThePageIsShown) 
     ASSERT_TRUE(page->session());
     EXPECT_TRUE(page->session()->isRunning());
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::Medium);
-    ASSERT_TRUE(findById<ui::CaptureVideoPreviewLayer>(page->view(), "previewLayer"));
-    EXPECT_EQ(findById<ui::CaptureVideoPreviewLayer>(page->view(), "previewLayer")->frame(), (ui::Rect{0, 0, 111, 111}));
-    EXPECT_EQ(findById<ui::CaptureVideoPreviewLayer>(page->view(), "previewLayer")->videoGravity(), ui::ContentMode::ScaleAspectFill);
+    auto preview = findById<ui::CaptureVideoPreviewLayer>(page->view(), "previewLayer");
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->frame(), (ui::Rect{0, 0, 111, 111}));
+    EXPECT_EQ(preview->videoGravity(), ui::ContentMode::ScaleAspectFill);
     EXPECT_EQ(media::CaptureSession::runningCount(), 1);
 
     // The viewer covers it: the session stops and goes; the way back makes a new one.
-    ASSERT_TRUE(tap(findById<PhotoSelectView>(page->view(), "firstImageView")));
+    ASSERT_TRUE(tap(tile(*page, 0)));
     finishAnimations();
     EXPECT_FALSE(page->session());
     EXPECT_EQ(media::CaptureSession::runningCount(), 0);

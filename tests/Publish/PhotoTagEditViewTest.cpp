@@ -93,7 +93,7 @@ TEST_F(PhotoTagEditViewTest, FlippingTwiceReturnsTheTagWithTheBubbleCloserToTheP
     EXPECT_EQ(pointInArea(*tag), point);
     EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "backgroundView")->frame().x(), 30);
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(tag, "backgroundImageView")->transform().scaleX, -1);
-    EXPECT_DOUBLE_EQ(findById<ui::Label>(tag, "titleLab")->frame().x(), 10);
+    EXPECT_DOUBLE_EQ(findViewByText(tag, "手冲咖啡")->frame().x(), 10);
 }
 
 TEST_F(PhotoTagEditViewTest, DragStopsAtTheAreasEdgeAndResumesInside) {
@@ -125,11 +125,12 @@ TEST_F(PhotoTagEditViewTest, DragStopsAtTheAreasEdgeAndResumesInside) {
 TEST_F(PhotoTagEditViewTest, ALongerTitleSetLaterKeepsTheFirstSize) {
     auto tag = place({100, 100}, 1, "秋天");
     const ui::Rect frame = tag->frame();
-    const ui::Rect label = findById<ui::Label>(tag, "titleLab")->frame();
+    ASSERT_TRUE(findViewByText(tag, "秋天"));
+    const ui::Rect label = findViewByText(tag, "秋天")->frame();
     tag->setTitleStr("山里的小店和很长很长的新名字");
-    EXPECT_EQ(tag->titleStr(), "山里的小店和很长很长的新名字");
-    EXPECT_EQ(findById<ui::Label>(tag, "titleLab")->text(), "山里的小店和很长很长的新名字");
-    EXPECT_EQ(findById<ui::Label>(tag, "titleLab")->frame(), label);
+    auto shown = findViewByText(tag, "山里的小店和很长很长的新名字");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->frame(), label);
     EXPECT_EQ(tag->frame(), frame);
 }
 

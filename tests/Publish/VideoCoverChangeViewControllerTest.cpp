@@ -54,6 +54,13 @@ protected:
         nav = showInNavigation(page, true);
         return page;
     }
+    // The big picture over the strip: the cover as it stands, and the picker's thumbnail on the strip.
+    static ui::ImagePtr coverShown(VideoCoverChangeViewController& page) {
+        return findById<ui::ImageView>(page.view(), "showCameraView")->image();
+    }
+    static ui::ImagePtr pickerShown(const std::shared_ptr<CoverProgressBar>& bar) {
+        return findById<ui::ImageView>(bar, "moveView")->image();
+    }
     // A finger put down at x and moved to x2 over the strip (strip coordinates).
     static void touchStrip(const std::shared_ptr<CoverProgressBar>& bar, double x, double x2) {
         drag(bar, {25 + x, 10}, {25 + x2, 10});
@@ -76,9 +83,9 @@ TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameW
     EXPECT_EQ(findById<ui::ImageView>(bar, "moveView")->frame(), (ui::Rect{0, 0, 32, 32}));
     ASSERT_EQ(bar->imgShowArray().size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_NEAR(frameOf(bar->imgShowArray()[i]), 4 * (i + 1), 1) << i;
-    EXPECT_EQ(frameOf(findById<ui::ImageView>(page->view(), "showCameraView")->image()), 4);
+    EXPECT_EQ(frameOf(coverShown(*page)), 4);
 
-    const auto shown = findById<ui::ImageView>(page->view(), "showCameraView")->image();
+    const auto shown = coverShown(*page);
     ASSERT_TRUE(tapText(nav->view(), "完成"));
     finishAnimations();
     ASSERT_EQ(returned.size(), 1u);
@@ -100,7 +107,7 @@ TEST_F(VideoCoverChangeViewControllerTest, TheFramesAreKeptAtTheCellsSizeAndTheC
     ASSERT_EQ(bar->imgShowArray().size(), 10u);
     ASSERT_TRUE(bar->imgShowArray()[0]);
     EXPECT_EQ(bar->imgShowArray()[0]->pixelWidth(), 640);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image()->pixelWidth(), 640);
+    EXPECT_EQ(coverShown(*page)->pixelWidth(), 640);
     const double cellPixels = bar->cellSide() * ui::Screen::main().scale();
     auto atCellSize = [&](const ui::ImagePtr& frame) {
         ASSERT_TRUE(frame);
@@ -120,16 +127,16 @@ TEST_F(VideoCoverChangeViewControllerTest, TheFramesAreKeptAtTheCellsSizeAndTheC
 
     // The picker and the preview show the picked frame whole; a second touch on it gives the same one.
     touchStrip(bar, 0, 325.0 * 15 / 20);
-    const auto shown = findById<ui::ImageView>(page->view(), "showCameraView")->image();
+    const auto shown = coverShown(*page);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->pixelWidth(), 640);
     EXPECT_EQ(shown->pixelHeight(), 480);
     EXPECT_NEAR(frameOf(shown), 30, 1);
-    EXPECT_EQ(findById<ui::ImageView>(bar, "moveView")->image(), shown);
+    EXPECT_EQ(pickerShown(bar), shown);
     touchStrip(bar, 325.0 * 15 / 20 + 1, 325.0 * 15 / 20 + 2);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image(), shown);
+    EXPECT_EQ(coverShown(*page), shown);
     touchStrip(bar, 325.0 * 15 / 20, 10);
-    EXPECT_NEAR(frameOf(findById<ui::ImageView>(page->view(), "showCameraView")->image()), 0, 1);
+    EXPECT_NEAR(frameOf(coverShown(*page)), 0, 1);
     touchStrip(bar, 10, 325.0 * 15 / 20);
     ASSERT_TRUE(tapText(nav->view(), "完成"));
     finishAnimations();
@@ -155,8 +162,8 @@ TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThe
                                            {0, width / 2, 20, width / 2 - c / 2}}) {
         SCOPED_TRACE(k.to);
         touchStrip(bar, k.from, k.to);
-        EXPECT_NEAR(frameOf(findById<ui::ImageView>(page->view(), "showCameraView")->image()), k.frame, 1);
-        EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image(), findById<ui::ImageView>(bar, "moveView")->image());
+        EXPECT_NEAR(frameOf(coverShown(*page)), k.frame, 1);
+        EXPECT_EQ(coverShown(*page), pickerShown(bar));
         EXPECT_DOUBLE_EQ(findById<ui::ImageView>(bar, "moveView")->frame().x(), k.pickerX);
     }
     ASSERT_TRUE(tapText(nav->view(), "完成"));
@@ -185,11 +192,11 @@ TEST_F(VideoCoverChangeViewControllerTest, AFrameNotMadeYetKeepsThePictureAndBac
     EXPECT_EQ(bar->pickingFramesArrived(), 0);
     drag(bar, {25 + 200, 10}, {25 + 250, 10});
     EXPECT_EQ(picked.size(), 1u);
-    EXPECT_EQ(findById<ui::ImageView>(bar, "moveView")->image(), first);
+    EXPECT_EQ(pickerShown(bar), first);
     runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
     drag(bar, {25 + 200, 10}, {25 + 250, 10});
     EXPECT_GT(picked.size(), 1u);
-    EXPECT_NE(findById<ui::ImageView>(bar, "moveView")->image(), first);
+    EXPECT_NE(pickerShown(bar), first);
 
     // Back: the page goes without a word; the bar is taken apart.
     auto page = openPage(clipFile);
@@ -204,7 +211,7 @@ TEST_F(VideoCoverChangeViewControllerTest, AFrameNotMadeYetKeepsThePictureAndBac
 TEST_F(VideoCoverChangeViewControllerTest, AnUnreadableClipGivesNoPictureAndDoneHandsNothingBack) {
     auto page = openPage(brokenClip("broken.mov"));
     runUntilIdle();
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image(), nullptr);
+    EXPECT_EQ(coverShown(*page), nullptr);
     ASSERT_TRUE(tapText(nav->view(), "完成"));
     finishAnimations();
     EXPECT_TRUE(returned.empty());

@@ -32,19 +32,19 @@ protected:
 TEST_F(VideoProgressBarTest, TheStatesComeAtTheMinimumAndTheMaximumWhereTheClockStopsItself) {
     EXPECT_EQ(reports, std::vector<uint32_t>{0});
     EXPECT_DOUBLE_EQ(findById<ui::View>(bar, "progressMinMark")->frame().x(), W / 24);
-    EXPECT_EQ(findById<ui::Label>(bar, "timeLab")->alpha(), 0);
+    EXPECT_TRUE(shownTexts(bar).empty());  // no time before the first start
 
     bar->progressPlay();
     advance(4900ms);
     EXPECT_EQ(reports, std::vector<uint32_t>{0});
     advance(100ms);  // tick 50
     EXPECT_EQ(reports, (std::vector<uint32_t>{0, 1}));
-    EXPECT_EQ(findById<ui::Label>(bar, "timeLab")->text(), "0:05.0");
+    EXPECT_TRUE(isShown(bar, "0:05.0"));
     advance(115s - 100ms);  // tick 1199
     EXPECT_EQ(reports, (std::vector<uint32_t>{0, 1}));
     advance(100ms);  // tick 1200
     EXPECT_EQ(reports, (std::vector<uint32_t>{0, 1, 2}));
-    EXPECT_EQ(findById<ui::Label>(bar, "timeLab")->text(), "2:00.0");
+    EXPECT_TRUE(isShown(bar, "2:00.0"));
     EXPECT_FALSE(bar->isPlaying());
     EXPECT_NEAR(findById<ui::View>(bar, "progressView")->frame().x(), W, 0.01);
     EXPECT_NEAR(findById<ui::View>(bar, "progressViewBackground")->frame().width(), W, 0.01);
@@ -56,7 +56,7 @@ TEST_F(VideoProgressBarTest, TheStatesComeAtTheMinimumAndTheMaximumWhereTheClock
     EXPECT_EQ(reports, (std::vector<uint32_t>{0, 1, 2, 0}));
     EXPECT_EQ(bar->timeNumber(), 0);
     EXPECT_EQ(findById<ui::View>(bar, "progressView")->frame().x(), 0);
-    EXPECT_EQ(findById<ui::Label>(bar, "timeLab")->alpha(), 0);
+    EXPECT_TRUE(shownTexts(bar).empty());
     bar->progressClean();
     EXPECT_EQ(reports.size(), 4u);
     bar->progressPlay();
@@ -71,17 +71,18 @@ TEST_F(VideoProgressBarTest, AStopMarksTheBarAndPlayingAgainGoesOnFromThere) {
     EXPECT_EQ(bar->timeNumber(), 34);
     bar->progressStop();
     advance(2s);
-    EXPECT_EQ(findById<ui::Label>(bar, "timeLab")->text(), "0:03.4");
-    ASSERT_EQ(findById<ui::View>(bar, "makeView")->subviews().size(), 1u);
-    const double markX = findById<ui::View>(bar, "makeView")->subviews()[0]->frame().x();
+    EXPECT_TRUE(isShown(bar, "0:03.4"));
+    auto marks = findById<ui::View>(bar, "makeView");
+    ASSERT_EQ(marks->subviews().size(), 1u);
+    const double markX = marks->subviews()[0]->frame().x();
     EXPECT_DOUBLE_EQ(markX, findById<ui::View>(bar, "progressView")->frame().x());
     EXPECT_NEAR(markX, W * 34 / 1200, 0.01);
 
     bar->progressPlay();
     advance(100ms);
-    EXPECT_EQ(findById<ui::Label>(bar, "timeLab")->text(), "0:03.5");
+    EXPECT_TRUE(isShown(bar, "0:03.5"));
     bar->progressClean();
-    EXPECT_TRUE(findById<ui::View>(bar, "makeView")->subviews().empty());
+    EXPECT_TRUE(marks->subviews().empty());
 }
 
 TEST_F(VideoProgressBarTest, TheTimeTextReadsMinutesSecondsAndTenthsAndStaysInsideTheBar) {
@@ -94,11 +95,14 @@ TEST_F(VideoProgressBarTest, TheTimeTextReadsMinutesSecondsAndTenthsAndStaysInsi
 
     bar->progressPlay();
     advance(100ms);
-    EXPECT_EQ(findById<ui::Label>(bar, "timeLab")->alpha(), 1);
-    EXPECT_EQ(findById<ui::Label>(bar, "timeLab")->frame().x(), 0);  // the cursor is near the left end
+    auto first = findViewByText(bar, "0:00.1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->frame().x(), 0);  // the cursor is near the left end
     advance(119800ms);
     ASSERT_EQ(bar->timeNumber(), 1199);
-    EXPECT_NEAR(findById<ui::Label>(bar, "timeLab")->frame().x() + findById<ui::Label>(bar, "timeLab")->frame().width(), W, 0.01);
+    auto last = findViewByText(bar, "1:59.9");
+    ASSERT_TRUE(last);
+    EXPECT_NEAR(last->frame().x() + last->frame().width(), W, 0.01);
 }
 
 }  // namespace

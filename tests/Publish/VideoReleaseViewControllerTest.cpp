@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,22 +59,37 @@ protected:
         if (settle) runUntil([&] { return !page->videoPlayer() || page->videoPlayer()->status() != media::AVPlayer::StatusUnknown; });
         return page;
     }
-    static std::vector<double> tops(const VideoReleaseViewController& page) {
-        std::vector<double> out;
-        for (const auto& a : page.selectArticle()) out.push_back(a.view->frame().y());
+    // The related items' rows (picture, name, remove button), top to bottom.
+    static std::vector<std::shared_ptr<ui::View>> itemRows(VideoReleaseViewController& page) {
+        auto list = findById<ui::View>(page.view(), "articleView");
+        std::vector<std::shared_ptr<ui::View>> rows;
+        for (const auto& row : list->subviews())
+            if (row->isUserInteractionEnabled()) rows.push_back(row);
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->frame().y() < b->frame().y(); });
+        return rows;
+    }
+    static std::vector<std::string> names(VideoReleaseViewController& page) {
+        std::vector<std::string> out;
+        for (const auto& row : itemRows(page))
+            for (const auto& v : findAllByTextContaining(row, ""))
+                if (!v->displayedText().empty()) out.push_back(v->displayedText());
         return out;
     }
-    static std::vector<int64_t> tags(const VideoReleaseViewController& page) {
+    static std::vector<double> tops(VideoReleaseViewController& page) {
+        std::vector<double> out;
+        for (const auto& row : itemRows(page)) out.push_back(row->frame().y());
+        return out;
+    }
+    static std::vector<int64_t> tags(VideoReleaseViewController& page) {
         std::vector<int64_t> out;
-        for (const auto& a : page.selectArticle()) out.push_back(a.view->tag());
+        for (const auto& row : itemRows(page)) out.push_back(row->tag());
         return out;
     }
     std::string transientMessage(VideoReleaseViewController& page) {
-        std::string text;
-        for (const auto& v : page.view()->subviews())
-            if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && hud->isShowing()) text = hud->labelText();
-        return text;
+        const auto texts = shownHUDTexts(page.view());
+        return texts.empty() ? std::string() : texts.back();
     }
+    static void back(VideoReleaseViewController& page) { ASSERT_TRUE(tap(findById(page.view(), "headBtnLeft"))); }
     void TearDown() override {
         composer.reset();
         nav.reset();
@@ -108,7 +124,7 @@ TEST_F(VideoReleaseViewControllerTest, DoneHandsBackTheFileNameAndTheFirstFrameA
     auto cover = findById<ui::ImageView>(page->view(), "myCoverImageView")->image();
     ASSERT_TRUE(cover);
     EXPECT_TRUE(near(cover->pixel(32, 32), kRed));
-    page->btnRight();
+    ASSERT_TRUE(tapText(page->view(), "完成"));
     finishAnimations();
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_EQ(returned[0].name, clipFile.filename().string());
@@ -122,7 +138,7 @@ TEST_F(VideoReleaseViewControllerTest, WithoutAComposerDoneReturnsToTheRootAndWi
         SCOPED_TRACE(withBlock);
         returned.clear();
         auto page = openPage(false, withBlock);
-        page->btnRight();
+        ASSERT_TRUE(tapText(page->view(), "完成"));
         finishAnimations();
         EXPECT_EQ(returned.size(), withBlock ? 1u : 0u);
         EXPECT_EQ(nav->topViewController() == page, !withBlock);
@@ -137,8 +153,7 @@ TEST_F(VideoReleaseViewControllerTest, AClipWithoutFramesIsDeletedAfterASecondAn
     const auto broken = VideoUtils::tempFileURLCount(0);
     ASSERT_TRUE(fnd::Files::writeFileAtomically(broken, "no frames"));
     auto page = openPage(true, true, broken, false);
-    ASSERT_TRUE(page->progress());
-    EXPECT_EQ(page->progress()->labelText(), "视频信息错误");
+    EXPECT_EQ(shownHUDTexts(page->view()), std::vector<std::string>{"视频信息错误"});
     advance(900ms);
     EXPECT_TRUE(fs::exists(broken));
     advance(100ms);
@@ -150,7 +165,7 @@ TEST_F(VideoReleaseViewControllerTest, AClipWithoutFramesIsDeletedAfterASecondAn
 
 TEST_F(VideoReleaseViewControllerTest, BackAsksFirstAndGivingUpDeletesTheClip) {
     auto page = openPage(true);
-    page->btnLeft();
+    back(*page);
     finishAnimations();
     auto alert = std::dynamic_pointer_cast<ui::AlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
@@ -161,7 +176,7 @@ TEST_F(VideoReleaseViewControllerTest, BackAsksFirstAndGivingUpDeletesTheClip) {
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_TRUE(fs::exists(clipFile));
 
-    page->btnLeft();
+    back(*page);
     finishAnimations();
     ASSERT_TRUE(pressAlertButton("放弃编辑"));
     finishAnimations();
@@ -173,17 +188,15 @@ TEST_F(VideoReleaseViewControllerTest, BackAsksFirstAndGivingUpDeletesTheClip) {
 TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClosesTheGap) {
     auto page = openPage();
     // One through the item search, as a person adds it.
-    tap(findById<ui::Button>(page->view(), "addArticleButton"));
+    ASSERT_TRUE(tapText(page->view(), "添加相关物品"));
     finishAnimations();
     auto search = std::dynamic_pointer_cast<TagScreeningViewController>(nav->topViewController());
     ASSERT_TRUE(search);
-    EXPECT_EQ(search->type(), 1);
-    search->chooseTag(fnd::Value::dict({{"id", 501}, {"name", "复古旁轴相机"}}));
+    runUntil([&] { return findViewByText(search->view(), "复古旁轴相机") != nullptr; });  // the item search's results
+    ASSERT_TRUE(tapText(search->view(), "复古旁轴相机"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    ASSERT_EQ(page->selectArticle().size(), 1u);
-    EXPECT_EQ(page->selectArticle()[0].id, 501);
-    EXPECT_EQ(page->selectArticle()[0].name, "复古旁轴相机");
+    EXPECT_EQ(names(*page), std::vector<std::string>{"复古旁轴相机"});
 
     page->addNewArticleNuber(502, "青柚 X20 微单相机", "");
     page->addNewArticleNuber(503, "拾光 M6 胶片相机", "");
@@ -191,53 +204,55 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     EXPECT_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 150);
 
     // The first row's remove button: the others move up.
-    auto first = page->selectArticle()[0].view;
+    auto first = itemRows(*page)[0];
     tap(std::dynamic_pointer_cast<ui::Button>(first->subviews()[2]));
-    EXPECT_EQ(page->selectArticle().size(), 2u);
     EXPECT_FALSE(first->isUserInteractionEnabled());  // it takes no taps while it goes
     advance(300ms);
     finishAnimations();
     EXPECT_EQ(first->superview(), nullptr);
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50}));
     EXPECT_EQ(tags(*page), (std::vector<int64_t>{0, 1}));
-    EXPECT_EQ(page->articleViewHeight(), 100);
     EXPECT_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 100);
-    EXPECT_EQ(page->selectArticle()[0].id, 502);
+    EXPECT_EQ(names(*page), (std::vector<std::string>{"青柚 X20 微单相机", "拾光 M6 胶片相机"}));
 
-    for (int64_t id = 504; page->selectArticle().size() < 8; ++id) page->addNewArticleNuber(id, "物品", "");
+    for (int64_t id = 504; id < 510; ++id) page->addNewArticleNuber(id, "物品" + std::to_string(id), "");
+    ASSERT_EQ(names(*page).size(), 8u);
     const size_t depth = nav->viewControllers().size();
-    tap(findById<ui::Button>(page->view(), "addArticleButton"));
+    ASSERT_TRUE(tapText(page->view(), "添加相关物品"));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), depth);  // no search opens
     EXPECT_EQ(transientMessage(*page), "最多关联8个相关物品");
-    EXPECT_EQ(page->selectArticle().size(), 8u);
+    EXPECT_EQ(names(*page).size(), 8u);
 }
 
 TEST_F(VideoReleaseViewControllerTest, ACoverChosenOnTheCoverPageIsTheOneHandedBackAndTheCategoryRowShowsItsTab) {
     auto page = openPage(true);
-    tap(findById<ui::View>(page->view(), "myCoverView"));
+    ASSERT_TRUE(tapText(page->view(), "封面"));
     finishAnimations();
     auto coverPage = std::dynamic_pointer_cast<VideoCoverChangeViewController>(nav->topViewController());
     ASSERT_TRUE(coverPage);
-    runUntil([&] { return findById<CoverProgressBar>(coverPage->view(), "coverProgressBar")->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
-    drag(findById<CoverProgressBar>(coverPage->view(), "coverProgressBar"), {25 + 300, 10}, {25 + 320, 10});  // the end of the clip: green
-    coverPage->btnRight();
+    auto frames = findById<CoverProgressBar>(coverPage->view(), "coverProgressBar");
+    runUntil([&] { return frames->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
+    drag(frames, {25 + 300, 10}, {25 + 320, 10});  // the end of the clip: green
+    ASSERT_TRUE(tapText(coverPage->view(), "完成"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
     auto chosen = findById<ui::ImageView>(page->view(), "myCoverImageView")->image();
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(near(chosen->pixel(32, 32), kGreen));
 
-    tap(findById<ui::View>(page->view(), "myTagView"));
+    ASSERT_TRUE(tapText(page->view(), "分类"));
     finishAnimations();
     auto tabs = std::dynamic_pointer_cast<TabListSelectViewController>(nav->topViewController());
     ASSERT_TRUE(tabs);
-    tabs->chooseTab(fnd::Value::dict({{"id", 3}, {"name", "穿搭"}}));
+    runUntil([&] { return findViewByText(tabs->view(), "穿搭") != nullptr; });
+    ASSERT_TRUE(tapText(tabs->view(), "穿搭"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "myTagLab")->text(), "穿搭");
+    EXPECT_TRUE(isShown(page->view(), "穿搭"));
+    EXPECT_TRUE(isNotShown(page->view(), "选择分类"));
 
-    page->btnRight();
+    ASSERT_TRUE(tapText(page->view(), "完成"));
     finishAnimations();
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_EQ(returned[0].cover, chosen);

@@ -35,13 +35,26 @@ protected:
         advance(std::chrono::seconds(2));
         runUntilIdle();
     }
+    // The grid of thumbnails, three to a row, and the album list above it.
+    static std::shared_ptr<QAVTableView> gridOf(VideoSelectViewController& page) {
+        return findById<QAVTableView>(page.view(), "myTableView");
+    }
+    static std::shared_ptr<ui::TableView> albumList(VideoSelectViewController& page) {
+        return findById<ui::TableView>(page.view(), "groupSelectTableView");
+    }
     static std::shared_ptr<VideoSelectCell> row(VideoSelectViewController& page, int64_t r) {
-        findById<QAVTableView>(page.view(), "myTableView")->layoutIfNeeded();
-        return std::dynamic_pointer_cast<VideoSelectCell>(findById<QAVTableView>(page.view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
+        auto grid = gridOf(page);
+        grid->layoutIfNeeded();
+        return std::dynamic_pointer_cast<VideoSelectCell>(grid->cellForRow(ui::IndexPath::forRow(r, 0)));
     }
+    // The overlay over the page: its text, "" when none shows.
     static std::string hud(VideoSelectViewController& page) {
-        return page.progress() && page.progress()->superview() ? page.progress()->labelText() : std::string();
+        const auto texts = shownHUDTexts(page.view());
+        return texts.empty() ? std::string() : texts.front();
     }
+    static bool trimming(VideoSelectViewController& page) { return hud(page) == "视频处理中"; }
+    // The album's name over the grid opens the album list.
+    static bool openAlbums(VideoSelectViewController& page, const std::string& album) { return tapText(page.view(), album); }
     fs::path smallClip(double seconds = 1) {
         return clip("v" + std::to_string(++clips) + ".mov", {.width = 64, .height = 36, .seconds = seconds, .framesPerSecond = 2, .tone = false});
     }
@@ -62,11 +75,11 @@ TEST_F(VideoSelectViewControllerTest, SevenVideosFillThreeRowsOfThreeWithTheirLe
     // The newest, shown first: stored turned, its thumbnail upright.
     saveVideo(clip("tall.mov", {.width = 64, .height = 36, .rotation = 90, .tone = false, .quadrants = true}));
     auto page = openPicker();
-    EXPECT_EQ(findById<ui::Label>(page->view(), "headTitleLab")->text(), "相机胶卷");
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, 65, 375, 602}));
+    EXPECT_TRUE(isShown(page->view(), "相机胶卷"));
+    EXPECT_EQ(gridOf(*page)->frame(), (ui::Rect{0, 65, 375, 602}));
     EXPECT_EQ(hud(*page), "视频时长上限为120秒,过长部分会被裁剪");
-    ASSERT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 3);
-    const double W = findById<QAVTableView>(page->view(), "myTableView")->bounds().width();
+    ASSERT_EQ(gridOf(*page)->numberOfRows(0), 3);
+    const double W = gridOf(*page)->bounds().width();
     EXPECT_EQ(VideoSelectCell::videoSelectCellHeight(W), 125);
 
     const double s = VideoSelectCell::thumbnailSide(W);
@@ -100,7 +113,7 @@ TEST_F(VideoSelectViewControllerTest, SevenVideosFillThreeRowsOfThreeWithTheirLe
     // While the hint shows it takes the touches; then an empty place takes no action.
     advance(std::chrono::seconds(2));
     tap(last->videoView(2));
-    EXPECT_FALSE(page->isTrimming());
+    EXPECT_FALSE(trimming(*page));
 
     advance(std::chrono::seconds(2));
     EXPECT_EQ(hud(*page), "");
@@ -121,8 +134,7 @@ TEST_F(VideoSelectViewControllerTest, AChosenVideoIsTrimmedToAtMostTwoMinutesOnc
     std::vector<std::function<void()>> held;
     VideoUtils::setDeliveryHook([&](const std::string&, std::function<void()> deliver) { held.push_back(std::move(deliver)); });
     tap(cells->videoView(0));
-    EXPECT_TRUE(page->isTrimming());
-    EXPECT_EQ(hud(*page), "视频处理中");
+    EXPECT_TRUE(trimming(*page));
     // The overlay takes the touches; a tap that reached a thumbnail all the same is ignored.
     tap(cells->videoView(1));
     page->videoTapped(cells->albumDic(1)->url);
@@ -131,7 +143,6 @@ TEST_F(VideoSelectViewControllerTest, AChosenVideoIsTrimmedToAtMostTwoMinutesOnc
     held.front()();
     runUntilIdle();
     ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_FALSE(page->isTrimming());
     EXPECT_EQ(hud(*page), "");
     auto info = media::VideoFile::read(chosen[0]);
     ASSERT_TRUE(info);
@@ -154,17 +165,14 @@ TEST_F(VideoSelectViewControllerTest, AFailedTrimShowsTheErrorAndTheNextTapTrims
     auto page = openPicker();
     settle();
     tap(row(*page, 0)->videoView(0));
-    runUntil([&] { return !page->isTrimming(); }, std::chrono::seconds(60));
+    runUntil([&] { return !trimming(*page); }, std::chrono::seconds(60));
     runUntilIdle();
     EXPECT_TRUE(chosen.empty());
-    EXPECT_EQ(hud(*page), "");
-    auto message = ProgressHUD::HUDForView(page->view());
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->labelText(), "视频信息错误");
+    EXPECT_EQ(shownHUDTexts(page->view()), std::vector<std::string>{"视频信息错误"});
     advance(std::chrono::seconds(2));
     tap(row(*page, 0)->videoView(0));
-    EXPECT_TRUE(page->isTrimming());
-    runUntil([&] { return !page->isTrimming(); }, std::chrono::seconds(60));
+    EXPECT_TRUE(trimming(*page));
+    runUntil([&] { return !trimming(*page); }, std::chrono::seconds(60));
 }
 
 TEST_F(VideoSelectViewControllerTest, TheAlbumListIsAsHighAsItsAlbumsUpToTheScreenAndAChoiceRefetchesTheAlbum) {
@@ -182,40 +190,41 @@ TEST_F(VideoSelectViewControllerTest, TheAlbumListIsAsHighAsItsAlbumsUpToTheScre
         }
         auto page = openPicker();
         // The camera roll and the video album, then the user's albums.
-        EXPECT_EQ(page->allGroupArray().size(), static_cast<size_t>(c.userAlbums + 2));
-        EXPECT_EQ(findById<ui::TableView>(page->view(), "groupSelectTableView")->frame(), (ui::Rect{0, -c.height, 375, c.height}));
+        EXPECT_EQ(albumList(*page)->numberOfRows(0), c.userAlbums + 2);
+        EXPECT_EQ(albumList(*page)->frame(), (ui::Rect{0, -c.height, 375, c.height}));
         settle();
-        tap(findById<ui::Button>(page->view(), "headBtn"));
+        ASSERT_TRUE(openAlbums(*page, "相机胶卷"));
         finishAnimations();
-        EXPECT_TRUE(page->isGroupSelectViewShown());
-        EXPECT_EQ(findById<ui::TableView>(page->view(), "groupSelectTableView")->frame().y(), 0);
+        EXPECT_EQ(albumList(*page)->frame().y(), 0);
         EXPECT_FALSE(findById(page->view(), "groupSelectView")->isHidden());
         tap(findById(page->view(), "groupSelectView"));  // the shade closes the list
         finishAnimations();
-        EXPECT_FALSE(page->isGroupSelectViewShown());
-        EXPECT_EQ(findById<ui::TableView>(page->view(), "groupSelectTableView")->frame().y(), -c.height);
+        EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
+        EXPECT_EQ(albumList(*page)->frame().y(), -c.height);
         nav.reset();
         page.reset();
         runUntilIdle();
     }
 
     auto page = openPicker();
-    ASSERT_EQ(page->videoArray().size(), 18u);
+    ASSERT_EQ(gridOf(*page)->numberOfRows(0), 6);  // 18 videos
     settle();
     saveVideo(file);  // a new video after the page loaded
-    tap(findById<ui::Button>(page->view(), "headBtn"));
+    ASSERT_TRUE(openAlbums(*page, "相机胶卷"));
     finishAnimations();
-    ASSERT_TRUE(tapText(findById<ui::TableView>(page->view(), "groupSelectTableView"), "专辑1"));
+    ASSERT_TRUE(tapText(albumList(*page), "专辑1"));
     finishAnimations();
-    EXPECT_EQ(findById<ui::Label>(page->view(), "headTitleLab")->text(), "专辑1");
-    EXPECT_EQ(page->videoArray().size(), 1u);
+    EXPECT_TRUE(isShown(page->view(), "专辑1"));
+    ASSERT_EQ(gridOf(*page)->numberOfRows(0), 1);  // one video
+    EXPECT_TRUE(row(*page, 0)->albumDic(0));
+    EXPECT_FALSE(row(*page, 0)->albumDic(1));
     EXPECT_EQ(hud(*page), "视频时长上限为120秒,过长部分会被裁剪");
     advance(std::chrono::seconds(3));
-    tap(findById<ui::Button>(page->view(), "headBtn"));
+    ASSERT_TRUE(openAlbums(*page, "专辑1"));
     finishAnimations();
-    ASSERT_TRUE(tapText(findById<ui::TableView>(page->view(), "groupSelectTableView"), "相机胶卷"));
+    ASSERT_TRUE(tapText(albumList(*page), "相机胶卷"));
     finishAnimations();
-    EXPECT_EQ(page->videoArray().size(), 19u);
+    EXPECT_EQ(gridOf(*page)->numberOfRows(0), 7);  // 19 videos
     EXPECT_EQ(hud(*page), "视频时长上限为120秒,过长部分会被裁剪");
 }
 

@@ -47,12 +47,22 @@ protected:
         runUntil([&] { return page->tipArray().isArray(); });  // the tips' reply
         return page;
     }
+    // The round button under the square: it shows the camera while recording.
+    static std::shared_ptr<ui::Button> recordButton(VideoShotMainViewController& page) {
+        return findById<ui::Button>(page.view(), "recordButton");
+    }
+    static bool recording(VideoShotMainViewController& page) {
+        return recordButton(page)->currentImage() == ui::Image::named("视频录制_拍摄中");
+    }
+    static bool torchLit(VideoShotMainViewController& page) {
+        return findById<ui::Button>(page.view(), "torchButton")->currentImage() == ui::Image::named("视频录制_闪光灯激活状态");
+    }
     // Records for that long on the virtual clock, then stops (a tap on the record button each way).
     void record(VideoShotMainViewController& page, fnd::Duration length) {
         const size_t before = page.videoArray().size();
-        tap(findById<ui::Button>(page.view(), "recordButton"));
+        tap(recordButton(page));
         advance(length);
-        if (page.isRecording()) tap(findById<ui::Button>(page.view(), "recordButton"));
+        if (recording(page)) tap(recordButton(page));
         finishAnimations();
         waitForSegments(page, before + 1);
     }
@@ -60,13 +70,8 @@ protected:
         runUntil([&] { return page.videoArray().size() >= n; }, std::chrono::seconds(60));
     }
     static bool shown(const std::shared_ptr<ui::View>& v) { return v->alpha() > 0.5 && v->isUserInteractionEnabled(); }
-    std::string transientMessage(VideoShotMainViewController& page) {
-        std::string text;
-        for (const auto& v : page.view()->subviews())
-            if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && hud->isShowing() && hud != page.progress())
-                text = hud->labelText();
-        return text;
-    }
+    // The progress overlays' texts.
+    static std::vector<std::string> messages(VideoShotMainViewController& page) { return shownHUDTexts(page.view()); }
     void TearDown() override {
         nav.reset();
         VideoTest::TearDown();
@@ -82,57 +87,62 @@ protected:
 
 TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecordingStopsItselfAtTwoMinutes) {
     auto page = openPage();
-    ASSERT_TRUE(page->authority());
+    ASSERT_FALSE(alertShown());  // the camera is allowed
     EXPECT_TRUE(page->session()->isRunning());
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::High);
-    EXPECT_TRUE(shown(findById<ui::View>(page->view(), "localView")));
-    EXPECT_FALSE(shown(findById<ui::Button>(page->view(), "cancelButton")));
+    auto cancel = findById<ui::Button>(page->view(), "cancelButton");
+    auto complete = findById<ui::Button>(page->view(), "completeButton");
+    auto bar = findById<VideoProgressBar>(page->view(), "progressBar");
+    EXPECT_TRUE(isShown(page->view(), "本地视频"));
+    EXPECT_FALSE(shown(cancel));
 
     record(*page, 3s);
-    EXPECT_TRUE(shown(findById<ui::Button>(page->view(), "cancelButton")));
-    EXPECT_FALSE(shown(findById<ui::View>(page->view(), "localView")));
+    EXPECT_TRUE(shown(cancel));
+    EXPECT_TRUE(isNotShown(page->view(), "本地视频"));
     record(*page, 1s);
-    EXPECT_FALSE(shown(findById<ui::Button>(page->view(), "completeButton")));
+    EXPECT_FALSE(shown(complete));
     record(*page, 1s);
-    EXPECT_TRUE(shown(findById<ui::Button>(page->view(), "completeButton")));
-    ASSERT_EQ(page->videoArray().size(), 3u);
+    EXPECT_TRUE(shown(complete));
     // Each segment is a file of its own length, in the working folder.
-    auto info = media::VideoFile::read(page->videoArray()[0]);
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->width, 1280);
-    EXPECT_NEAR(info->duration, 3, 0.3);
-    EXPECT_TRUE(info->hasAudio);
-    EXPECT_EQ(page->videoArray()[0].parent_path(), VideoUtils::videoTempFolder());
+    const auto files = workingFiles();
+    ASSERT_EQ(files.size(), 3u);
+    std::optional<media::VideoFile> first;
+    for (const auto& name : files) {
+        auto info = media::VideoFile::read(VideoUtils::videoTempFolder() / name);
+        ASSERT_TRUE(info) << name;
+        if (!first || info->duration > first->duration) first = info;
+    }
+    EXPECT_EQ(first->width, 1280);
+    EXPECT_NEAR(first->duration, 3, 0.3);
+    EXPECT_TRUE(first->hasAudio);
 
     // Throwing away empties the bar and brings the album entry back.
-    tap(findById<ui::Button>(page->view(), "cancelButton"));
+    tap(cancel);
     finishAnimations();
-    EXPECT_TRUE(page->videoArray().empty());
     EXPECT_TRUE(workingFiles().empty());
-    EXPECT_EQ(findById<VideoProgressBar>(page->view(), "progressBar")->timeNumber(), 0);
-    EXPECT_EQ(page->myProgressStatus(), 0u);
-    EXPECT_TRUE(shown(findById<ui::View>(page->view(), "localView")));
+    EXPECT_EQ(bar->timeNumber(), 0);
+    EXPECT_FALSE(shown(complete));
+    EXPECT_TRUE(isShown(page->view(), "本地视频"));
 
     // Two minutes without a tap: the recording stops by itself.
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    tap(recordButton(*page));
     advance(119900ms);
-    EXPECT_TRUE(page->isRecording());
+    EXPECT_TRUE(recording(*page));
     advance(100ms);
-    EXPECT_FALSE(page->isRecording());
+    EXPECT_FALSE(recording(*page));
     finishAnimations();
-    EXPECT_EQ(page->myProgressStatus(), 2u);
-    EXPECT_TRUE(shown(findById<ui::Button>(page->view(), "completeButton")));
+    EXPECT_TRUE(shown(complete));
     waitForSegments(*page, 1);
-    tap(findById<ui::Button>(page->view(), "recordButton"));
-    EXPECT_EQ(transientMessage(*page), "以达到视频时长上限");
-    EXPECT_FALSE(page->isRecording());
+    tap(recordButton(*page));
+    EXPECT_THAT(messages(*page), ::testing::Contains("以达到视频时长上限"));
+    EXPECT_FALSE(recording(*page));
     advance(2s);
-    tap(findById<ui::Button>(page->view(), "cancelButton"));
+    tap(cancel);
     finishAnimations();
-    EXPECT_EQ(findById<VideoProgressBar>(page->view(), "progressBar")->timeNumber(), 0);
-    EXPECT_TRUE(shown(findById<ui::View>(page->view(), "localView")));
+    EXPECT_EQ(bar->timeNumber(), 0);
+    EXPECT_TRUE(isShown(page->view(), "本地视频"));
     record(*page, 1s);
-    EXPECT_EQ(page->videoArray().size(), 1u);
+    EXPECT_EQ(workingFiles().size(), 1u);
 }
 
 // The phone is held upright: the camera's picture fills the square from its top to its bottom,
@@ -162,7 +172,7 @@ TEST_F(VideoShotMainViewControllerTest, TheTorchShowsOnTheLightBarInBothStates) 
     auto luminance = [](ui::Image::Pixel p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; };
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
-        EXPECT_EQ(page->torchON(), on);
+        EXPECT_EQ(torchLit(*page), on);
         auto shot = render::Renderer(1).renderWindow(*window());
         const ui::Rect r = torch->convertRectTo(torch->bounds(), window().get());
         const double bar = luminance(shot->pixel(static_cast<int>(r.x()) + 1, static_cast<int>(r.y()) + 1));
@@ -177,30 +187,31 @@ TEST_F(VideoShotMainViewControllerTest, TheTorchShowsOnTheLightBarInBothStates) 
 
 TEST_F(VideoShotMainViewControllerTest, AFlipDuringARecordingSplitsItWithoutAMarkAndPutsTheTorchOut) {
     auto page = openPage();
-    tap(findById<ui::Button>(page->view(), "torchButton"));
-    EXPECT_TRUE(page->torchON());
+    auto torch = findById<ui::Button>(page->view(), "torchButton");
+    auto flip = findById<ui::Button>(page->view(), "headBtnRight");  // the bar's flip button
+    tap(torch);
+    EXPECT_TRUE(torchLit(*page));
     EXPECT_EQ(CaptureDevice::defaultVideoDevice()->torchMode(), CaptureDevice::TorchMode::On);
 
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    tap(recordButton(*page));
     advance(2s);
-    page->btnRight();  // the bar's flip button
-    EXPECT_TRUE(page->isFiont());
-    EXPECT_TRUE(page->isRecording());
-    EXPECT_FALSE(page->torchON());
+    ASSERT_TRUE(tap(flip));
+    EXPECT_TRUE(recording(*page));
+    EXPECT_FALSE(torchLit(*page));
     EXPECT_EQ(CaptureDevice::defaultVideoDevice()->torchMode(), CaptureDevice::TorchMode::Off);
-    EXPECT_TRUE(findById<ui::Button>(page->view(), "torchButton")->isHidden());
+    EXPECT_TRUE(torch->isHidden());
     EXPECT_EQ(page->session()->input()->position(), CaptureDevice::Position::Front);
     advance(2s);
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    tap(recordButton(*page));
     waitForSegments(*page, 2);
-    ASSERT_EQ(page->videoArray().size(), 2u);
-    EXPECT_NE(page->videoArray()[0], page->videoArray()[1]);
-    EXPECT_EQ(findById<VideoProgressBar>(page->view(), "progressBar")->timeNumber(), 40);  // no pause across the flip
-    EXPECT_EQ(findById<ui::View>(findById<VideoProgressBar>(page->view(), "progressBar"), "makeView")->subviews().size(), 1u);  // the one mark of the stop
+    EXPECT_EQ(workingFiles().size(), 2u);
+    auto bar = findById<VideoProgressBar>(page->view(), "progressBar");
+    EXPECT_EQ(bar->timeNumber(), 40);  // no pause across the flip
+    EXPECT_EQ(findById<ui::View>(bar, "makeView")->subviews().size(), 1u);  // the one mark of the stop
 
-    page->btnRight();
-    EXPECT_FALSE(page->isFiont());
-    EXPECT_FALSE(findById<ui::Button>(page->view(), "torchButton")->isHidden());
+    ASSERT_TRUE(tap(flip));
+    EXPECT_EQ(page->session()->input()->position(), CaptureDevice::Position::Back);
+    EXPECT_FALSE(torch->isHidden());
 }
 
 TEST_F(VideoShotMainViewControllerTest, ATorchThatCannotBeConfiguredLogsAndStaysOut) {
@@ -208,7 +219,7 @@ TEST_F(VideoShotMainViewControllerTest, ATorchThatCannotBeConfiguredLogsAndStays
     CaptureDevice::setConfigurationLockFailure("device busy");
     fnd::LogCapture log;
     tap(findById<ui::Button>(page->view(), "torchButton"));
-    EXPECT_TRUE(page->torchON());  // the button follows the tap
+    EXPECT_TRUE(torchLit(*page));  // the button follows the tap
     EXPECT_EQ(CaptureDevice::defaultVideoDevice()->torchMode(), CaptureDevice::TorchMode::Off);
     EXPECT_TRUE(log.contains("设置设备属性过程发生错误，错误信息：device busy"));
 }
@@ -216,12 +227,12 @@ TEST_F(VideoShotMainViewControllerTest, ATorchThatCannotBeConfiguredLogsAndStays
 TEST_F(VideoShotMainViewControllerTest, BackDeletesEverySegmentAlsoTheOneStillRecording) {
     auto page = openPage();
     record(*page, 2s);
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    tap(recordButton(*page));
     advance(1s);
-    ASSERT_TRUE(page->isRecording());
+    ASSERT_TRUE(recording(*page));
     const auto running = page->videoMovieFileOutput()->outputFileURL();
-    page->btnLeft();
-    EXPECT_EQ(page->progress()->labelText(), "关闭摄像头");
+    ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
+    EXPECT_THAT(messages(*page), ::testing::Contains("关闭摄像头"));
     EXPECT_FALSE(page->session()->isRunning());
     advance(500ms);
     finishAnimations();
@@ -238,32 +249,34 @@ TEST_F(VideoShotMainViewControllerTest, CompleteJoinsTheSegmentsIntoOneSquareCli
     record(*page, 2s);
     record(*page, 2s);
     record(*page, 2s);
-    ASSERT_TRUE(shown(findById<ui::Button>(page->view(), "completeButton")));
-    tap(findById<ui::Button>(page->view(), "completeButton"));
-    EXPECT_EQ(page->progress()->labelText(), "关闭摄像头");
+    auto complete = findById<ui::Button>(page->view(), "completeButton");
+    ASSERT_TRUE(shown(complete));
+    tap(complete);
+    EXPECT_THAT(messages(*page), ::testing::Contains("关闭摄像头"));
     EXPECT_FALSE(page->session()->isRunning());
-    EXPECT_TRUE(page->isJoining());
     advance(500ms);
     // The message stays, and the buttons do nothing, while the join runs.
-    EXPECT_EQ(page->progress()->labelText(), "关闭摄像头");
-    page->videoRecordingControl();
-    page->videoLocalAction();
-    EXPECT_FALSE(page->isRecording());
+    EXPECT_THAT(messages(*page), ::testing::Contains("关闭摄像头"));
+    tap(recordButton(*page));
+    tapText(page->view(), "本地视频");
+    EXPECT_FALSE(recording(*page));
     runUntil([&] { return std::dynamic_pointer_cast<VideoReleaseViewController>(nav->topViewController()) != nullptr; },
              std::chrono::seconds(60));
     finishAnimations();
+    EXPECT_FALSE(page->presentedViewController());  // no album picker
     auto release = std::dynamic_pointer_cast<VideoReleaseViewController>(nav->topViewController());
     ASSERT_TRUE(release);
     EXPECT_EQ(release->isSendActNumber(), 42);
     EXPECT_TRUE(release->returnMessage());
-    auto info = media::VideoFile::read(release->videoURL());
+    // Only the joined file is left; a copy of it went into the album.
+    runUntilIdle();
+    const auto files = workingFiles();
+    ASSERT_EQ(files.size(), 1u);
+    auto info = media::VideoFile::read(VideoUtils::videoTempFolder() / files[0]);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->width, 720);
     EXPECT_EQ(info->height, 720);
     EXPECT_NEAR(info->duration, 6, 0.5);
-    // Only the joined file is left; a copy of it went into the album.
-    runUntilIdle();
-    EXPECT_EQ(workingFiles(), std::vector<std::string>{release->videoURL().filename().string()});
     std::vector<AlbumGroup> albums;
     PhotokitController::getAllGroupsWithPHAssetMediaType(PhotokitController::kMediaTypeVideo,
                                                          [&](const std::vector<AlbumGroup>& g) { albums = g; }, {});
@@ -273,58 +286,59 @@ TEST_F(VideoShotMainViewControllerTest, CompleteJoinsTheSegmentsIntoOneSquareCli
 TEST_F(VideoShotMainViewControllerTest, ASegmentThatEndsWithAnErrorIsDroppedAndCompleteThenHasNothing) {
     auto page = openPage();
     media::CaptureMovieFileOutput::setNextRecordingError("disk full");
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    tap(recordButton(*page));
     advance(6s);
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    tap(recordButton(*page));
     finishAnimations();
     const auto file = page->videoMovieFileOutput()->outputFileURL();
-    runUntil([&] { return !fs::exists(file) && !page->isRecording(); }, std::chrono::seconds(60));
+    runUntil([&] { return !fs::exists(file) && !recording(*page); }, std::chrono::seconds(60));
     runUntilIdle();
-    EXPECT_TRUE(page->videoArray().empty());
     EXPECT_TRUE(workingFiles().empty());
-    ASSERT_TRUE(shown(findById<ui::Button>(page->view(), "completeButton")));  // 6 s on the bar
-    tap(findById<ui::Button>(page->view(), "completeButton"));
-    EXPECT_EQ(transientMessage(*page), "视频信息错误");
-    EXPECT_FALSE(page->isJoining());
+    auto complete = findById<ui::Button>(page->view(), "completeButton");
+    ASSERT_TRUE(shown(complete));  // 6 s on the bar
+    tap(complete);
+    EXPECT_THAT(messages(*page), ::testing::Contains("视频信息错误"));
+    EXPECT_THAT(messages(*page), ::testing::Not(::testing::Contains("关闭摄像头")));
+    EXPECT_TRUE(page->session()->isRunning());
 }
 
 TEST_F(VideoShotMainViewControllerTest, TipsShowTwoSecondsIntoTheRecordingStayTheirTimeAndCycle) {
     server.clearReplies("topic/videoTip.json");  // the demo data's two tips
     auto page = openPage();
-    ASSERT_EQ(page->tipArray().size(), 2u);
     const double W = 375;
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    auto bubble = findById<ui::ImageView>(page->view(), "tipView");
+    const std::string first = "保持手机稳定，画面更清晰", second = "光线充足时拍出来更好看";
+    tap(recordButton(*page));
     advance(1900ms);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 0);
+    EXPECT_TRUE(isNotShown(page->view(), first));
     advance(100ms);
     finishAnimations();
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 1);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "tipLab")->text(), "保持手机稳定，画面更清晰");
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(page->view(), "tipView")->frame().x() + findById<ui::ImageView>(page->view(), "tipView")->frame().width(), W - 20);
+    EXPECT_TRUE(isShown(bubble, first));
+    auto line = findViewByText(bubble, first);
+    EXPECT_DOUBLE_EQ(bubble->frame().x() + bubble->frame().width(), W - 20);
     // The bubble holds the whole line (12 characters of 13 points).
-    EXPECT_GE(findById<ui::Label>(page->view(), "tipLab")->frame().width(), 12 * 13 - 1);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(page->view(), "tipView")->frame().width(), findById<ui::Label>(page->view(), "tipLab")->frame().width() + 30);
+    EXPECT_GE(line->frame().width(), 12 * 13 - 1);
+    EXPECT_DOUBLE_EQ(bubble->frame().width(), line->frame().width() + 30);
     advance(2s);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 1);  // its 3 s are not over
+    EXPECT_TRUE(isShown(bubble, first));  // its 3 s are not over
     advance(1s);
     finishAnimations();
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 0);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->frame().x(), W);
+    EXPECT_TRUE(isNotShown(page->view(), first));
+    EXPECT_EQ(bubble->frame().x(), W);
     advance(1s);
     finishAnimations();
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 1);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "tipLab")->text(), "光线充足时拍出来更好看");
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    EXPECT_TRUE(isShown(bubble, second));
+    tap(recordButton(*page));
     waitForSegments(*page, 1);
 }
 
 TEST_F(VideoShotMainViewControllerTest, WithoutTipsNoBubbleAndADeniedCameraShowsItsAlertOnEveryTap) {
     auto page = openPage();
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    tap(recordButton(*page));
     advance(10s);
     finishAnimations();
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 0);
-    tap(findById<ui::Button>(page->view(), "recordButton"));
+    EXPECT_FALSE(isVisible(*findById<ui::ImageView>(page->view(), "tipView")));
+    tap(recordButton(*page));
     waitForSegments(*page, 1);
     nav.reset();
     page.reset();
@@ -338,20 +352,21 @@ TEST_F(VideoShotMainViewControllerTest, WithoutTipsNoBubbleAndADeniedCameraShows
     tabBar()->navigationController()->pushViewController(denied, false);
     finishAnimations();
     runUntilIdle();
-    EXPECT_FALSE(denied->authority());
+    ASSERT_TRUE(alertShown());
+    EXPECT_EQ(alertShown()->message(), "请开启隐私中的相机权限");
     dismissAlert();
     for (int i = 0; i < 2; ++i) {
-        tap(findById<ui::Button>(denied->view(), "recordButton"));
+        tap(recordButton(*denied));
         ASSERT_TRUE(alertShown()) << i;
         EXPECT_EQ(alertShown()->message(), "请开启隐私中的相机权限");
         dismissAlert();
     }
-    EXPECT_FALSE(denied->isRecording());
+    EXPECT_FALSE(recording(*denied));
 }
 
 TEST_F(VideoShotMainViewControllerTest, TheAlbumEntryStopsTheCameraAndACancelledPickStartsItAgain) {
     auto page = openPage();
-    tap(findById<ui::View>(page->view(), "localView"));
+    ASSERT_TRUE(tapText(page->view(), "本地视频"));
     EXPECT_FALSE(page->session()->isRunning());
     advance(500ms);
     finishAnimations();

@@ -84,19 +84,22 @@ TEST_F(SheetViewTest, ListRowsFitThePanelAndATapClosesTheSheetBeforeTheAction) {
     finishAnimations();
     EXPECT_EQ(sheet->mainView()->frame().height(), 240);
     EXPECT_EQ(sheet->mainView()->frame().maxY(), 667 - 70);
-    EXPECT_EQ(findById<ui::View>(sheet, "closeView")->frame().maxY(), 667 - 10);
+    ASSERT_TRUE(findViewByText(sheet, "取消"));
+    auto cancelBar = findViewByText(sheet, "取消")->superview();  // the bar under the sheet
+    EXPECT_EQ(cancelBar->frame().maxY(), 667 - 10);
     EXPECT_EQ(sheet->entryViews()[0]->frame().y(), 45);
-    EXPECT_EQ(findById<ui::View>(sheet, "lastLine")->frame().maxY(), 240 - 15);
-    EXPECT_FALSE(findById<ui::View>(sheet, "lastLine")->isHidden());
+    auto lastLine = findById<ui::View>(sheet, "lastLine");
+    EXPECT_EQ(lastLine->frame().maxY(), 240 - 15);
+    EXPECT_FALSE(lastLine->isHidden());
     // Shown, the sheet dims the page under it; nothing of the page shows through "取消".
     EXPECT_EQ(sheet->frame(), window()->bounds());
     EXPECT_GT(sheet->backgroundColor().a * sheet->alpha(), 0.3);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(sheet, "closeView")->backgroundColor().a, 1);
+    EXPECT_DOUBLE_EQ(cancelBar->backgroundColor().a, 1);
 
     ASSERT_TRUE(tapText(window(), "二"));
     // A second tap while the sheet closes does nothing.
     tap(sheet->entryViews()[2]);
-    tap(findById<ui::View>(sheet, "closeView"));
+    tapText(sheet, "取消");
     EXPECT_THAT(log, ElementsAre("二1 closing"));
     advance(std::chrono::milliseconds(600));
     EXPECT_FALSE(sheet->superview());
@@ -136,11 +139,11 @@ TEST_F(SheetViewTest, ShareThePostClosesBackToTheFirstCircleHomeOnly) {
     auto alone = std::make_shared<ShareTieZiViewController>();
     alone->setTid(5);
     push(alone);
-    EXPECT_EQ(alone->headNavigationView()->titleStr(), "分享");
+    EXPECT_TRUE(isShown(alone->view(), "分享"));
     EXPECT_TRUE(findById<ui::Button>(alone->view(), "headBtnLeft")->isHidden());
     // The share views do nothing yet; without a circle home the close leaves the page there.
-    EXPECT_TRUE(tap(alone->shareView1()));
-    EXPECT_TRUE(tap(alone->shareView3()));
+    EXPECT_TRUE(tapText(alone->view(), "微信"));
+    EXPECT_TRUE(tapText(alone->view(), "QQ"));
     EXPECT_TRUE(tap(findById<ui::Button>(alone->view(), "headBtnRight")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), alone);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "Core/HeadNavigationView.h"
 #include "AppTest.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Core/QAVSheetView.h"
@@ -36,7 +37,7 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav()->topViewController());
     ASSERT_TRUE(web);
     runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
-    EXPECT_EQ(web->headNavigationView()->titleLab()->text(), "冬日好物清单");
+    EXPECT_TRUE(isShown(findAll<HeadNavigationView>(web->view()).front(), "冬日好物清单"));
     EXPECT_TRUE(findViewByText(delegate->window(), "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。"));
 
     // The page's own link is the share bridge: a second later the sheet.
@@ -63,7 +64,6 @@ TEST_F(WebFromOutsideTest, ANotificationTappedInTheBackgroundOpensItsPost) {
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav()->topViewController());
     ASSERT_TRUE(post);
-    EXPECT_EQ(post->topicNumbel(), 20001);
     EXPECT_EQ(post->fromType(), 12u);
     runUntil([&] { return server.requestCount("topic/info.json") > 0; });
     EXPECT_EQ(server.lastRequest("topic/info.json")->param("tid"), "20001");

@@ -9,6 +9,7 @@
 #include "AppTest.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Order/ConfirmationOrderViewController.h"
+#include "Core/HeadNavigationView.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "UIDriver.h"
@@ -71,18 +72,29 @@ protected:
         nav->pushViewController(shown, false);
         finishAnimations();
     }
+    static std::shared_ptr<ui::WebView> webView(const std::shared_ptr<SomeWebViewController>& web) {
+        return findById<ui::WebView>(web->view(), "myWebView");
+    }
+    // The card shown while the first page loads.
+    static std::shared_ptr<ui::View> loadingCard(const std::shared_ptr<SomeWebViewController>& web) {
+        return findById<ui::View>(web->view(), "jinruView");
+    }
     // Shows the page and waits for its first page to be in.
     void showLoaded(const std::shared_ptr<SomeWebViewController>& web) {
         show(web);
-        runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
+        runUntil([&] { return loadingCard(web)->isHidden(); });
     }
-    std::string title(const std::shared_ptr<SomeWebViewController>& web) { return web->headNavigationView()->titleLab()->text(); }
-    static std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) {
-        std::vector<std::string> texts;
-        for (auto& hud : findAll<ui::ProgressHUD>(root))
-            if (hud->isShowing()) texts.push_back(hud->labelText());
-        return texts;
+    // The page's own bar: its title, back, close and right buttons.
+    static std::shared_ptr<HeadNavigationView> bar(const std::shared_ptr<SomeWebViewController>& web) {
+        return findAll<HeadNavigationView>(web->view()).front();
     }
+    static bool rightButtonShown(const std::shared_ptr<SomeWebViewController>& web) {
+        for (const auto& bar : findAll<HeadNavigationView>(web->view()))
+            if (auto right = findById(bar, "headBtnRight"); right && isVisible(*right)) return true;
+        return false;
+    }
+    static std::string title(const std::shared_ptr<SomeWebViewController>& web) { return bar(web)->titleLab()->text(); }
+    static std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) { return shownHUDTexts(root); }
     std::shared_ptr<QAVSheetView> shareSheet() {
         auto sheets = findAll<QAVSheetView>(window());
         return sheets.empty() ? nullptr : sheets.front();
@@ -122,13 +134,14 @@ TEST_F(WebPageTest, ShowsTheLoadingCardThenThePageWithItsTitleWhenAsked) {
         web->setAutoTitle(c.autoTitle);
         web->setDizhiStr(c.place);
         show(web);
-        EXPECT_TRUE(isVisible(*findById<ui::View>(web->view(), "jinruView")));
-        EXPECT_EQ(findById<ui::Label>(web->view(), "goLabel")->text(), c.loadingText);
-        EXPECT_TRUE(findById<ui::ImageView>(web->view(), "waitImgeView")->isAnimating());
+        EXPECT_TRUE(isShown(loadingCard(web), c.loadingText));
+        auto spinner = findById<ui::ImageView>(web->view(), "waitImgeView");
+        EXPECT_TRUE(spinner->isAnimating());
         EXPECT_EQ(title(web), "活动");
-        runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
+        runUntil([&] { return loadingCard(web)->isHidden(); });
+        EXPECT_TRUE(isNotShown(web->view(), c.loadingText));
         EXPECT_EQ(title(web), c.header);
-        EXPECT_FALSE(findById<ui::ImageView>(web->view(), "waitImgeView")->isAnimating());
+        EXPECT_FALSE(spinner->isAnimating());
         // The page's text is drawn.
         EXPECT_TRUE(findViewByText(web->view(), "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。"));
         EXPECT_EQ(server.requestCount("web/spring.html"), c.autoTitle ? 1u : 2u);
@@ -139,25 +152,24 @@ TEST_F(WebPageTest, CloseButtonComesWithASecondPageAndBackWalksTheHistoryFirst) 
     auto web = page(server.urlFor("web/spring.html"));
     web->setAutoTitle(true);
     showLoaded(web);
-    EXPECT_TRUE(!web->hasCloseBtn() || web->closeBtn()->isHidden());
+    EXPECT_TRUE(isNotShown(bar(web), "关闭"));
 
-    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(server.urlFor("web/second.html"));
-    runUntil([&] { return findById<ui::WebView>(web->view(), "myWebView")->canGoBack() && !findById<ui::WebView>(web->view(), "myWebView")->isLoading(); });
-    ASSERT_TRUE(web->hasCloseBtn());
-    EXPECT_TRUE(isVisible(*web->closeBtn()));
+    webView(web)->simulateNavigation(server.urlFor("web/second.html"));
+    runUntil([&] { return webView(web)->canGoBack() && !webView(web)->isLoading(); });
+    EXPECT_TRUE(isShown(bar(web), "关闭"));
     EXPECT_EQ(title(web), "第二页");
 
     // Back goes to the first page; the card is not shown again.
     ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnLeft")));
-    runUntil([&] { return !findById<ui::WebView>(web->view(), "myWebView")->isLoading() && !findById<ui::WebView>(web->view(), "myWebView")->canGoBack(); });
+    runUntil([&] { return !webView(web)->isLoading() && !webView(web)->canGoBack(); });
     EXPECT_EQ(title(web), "冬日好物清单");
-    EXPECT_TRUE(findById<ui::View>(web->view(), "jinruView")->isHidden());
+    EXPECT_TRUE(loadingCard(web)->isHidden());
     EXPECT_EQ(nav->topViewController(), web);
 
     // With the first page on screen, back leaves; so does 关闭 from any page.
-    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(server.urlFor("web/second.html"));
-    runUntil([&] { return findById<ui::WebView>(web->view(), "myWebView")->canGoBack() && !findById<ui::WebView>(web->view(), "myWebView")->isLoading(); });
-    ASSERT_TRUE(tapText(web->headNavigationView(), "关闭"));
+    webView(web)->simulateNavigation(server.urlFor("web/second.html"));
+    runUntil([&] { return webView(web)->canGoBack() && !webView(web)->isLoading(); });
+    ASSERT_TRUE(tapText(bar(web), "关闭"));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
@@ -179,16 +191,16 @@ TEST_F(WebPageTest, OnlyWebAddressesLoad) {
         runUntilIdle();
         const bool error = overlays(web->view()) == std::vector<std::string>{"网页地址错误"};
         EXPECT_EQ(error, !c.loads);
-        EXPECT_EQ(findById<ui::View>(web->view(), "jinruView")->isHidden(), c.loads);
-        EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL().empty(), !c.loads);
+        EXPECT_EQ(loadingCard(web)->isHidden(), c.loads);
+        EXPECT_EQ(webView(web)->currentURL().empty(), !c.loads);
     }
     // A page cannot send the view to another scheme either.
     auto web = page(server.urlFor("web/spring.html"));
     showLoaded(web);
-    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation("file:///etc/passwd");
+    webView(web)->simulateNavigation("file:///etc/passwd");
     runUntilIdle();
-    EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL(), server.urlFor("web/spring.html"));
-    EXPECT_FALSE(findById<ui::WebView>(web->view(), "myWebView")->isLoading());
+    EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/spring.html"));
+    EXPECT_FALSE(webView(web)->isLoading());
 }
 
 TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
@@ -198,8 +210,8 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
     auto plain = page(server.urlFor("web/second.html"));
     plain->setShareDic(fnd::Value::dictionary());
     showLoaded(plain);
-    EXPECT_FALSE(isVisible(*plain->headNavigationView()->headBtnRight()));
-    EXPECT_FALSE(findViewByText(plain->headNavigationView(), "分享"));
+    EXPECT_FALSE(rightButtonShown(plain));
+    EXPECT_TRUE(isNotShown(bar(plain), "分享"));
 
     auto web = page(server.urlFor("web/second.html"));
     web->setShareDic(fnd::Value::dict({{"c", "春日好物清单"},
@@ -207,11 +219,10 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
                                        {"url", "https://m.zarv.cn/spring"},
                                        {"sfunction", "topic_12"}}));
     showLoaded(web);
-    EXPECT_EQ(findById<ui::Button>(web->view(), "headBtnRight")->currentTitle(), "分享");
-    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnRight")));
+    ASSERT_TRUE(tapText(bar(web), "分享"));
     auto sheet = shareSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->titleLab()->text(), "分享到");
+    EXPECT_TRUE(isShown(sheet, "分享到"));
     ASSERT_TRUE(tapText(sheet, "朋友圈"));
     runUntil([&] { return server.requestCount("share/info.json") == 1; });
     const auto& messages = svc::WeChatApi::shared().messages();
@@ -223,7 +234,7 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
     finishAnimations();
 
     // Weibo: the report is the share.
-    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnRight")));
+    ASSERT_TRUE(tapText(bar(web), "分享"));
     ASSERT_TRUE(tapText(shareSheet(), "新浪微博"));
     runUntil([&] { return server.requestCount("share/info.json") == 2; });
     EXPECT_EQ(server.lastRequest("share/info.json")->param("c"), "wb_topic_12");
@@ -237,24 +248,25 @@ TEST_F(WebPageTest, HookToggleShowsBothStatesAndIgnoresTapsWhileItAsks) {
     // No goods: no toggle.
     auto plain = page(server.urlFor("web/spring.html"));
     showLoaded(plain);
-    EXPECT_FALSE(isVisible(*plain->headNavigationView()->headBtnRight()));
+    EXPECT_FALSE(rightButtonShown(plain));
 
     auto web = page(server.urlFor("web/spring.html"));
     web->setCommodityID(3001);
     showLoaded(web);
-    runUntil([&] { return web->articleId() == 201; });
+    const std::string hook = " 增加到中Zarv列表", hooked = "已中Zarv";
+    runUntil([&] { return static_cast<bool>(isShown(bar(web), hook)); });
     EXPECT_EQ(server.lastRequest("article/getByProduct")->param("productid"), "3001");
-    auto right = findById<ui::Button>(web->view(), "headBtnRight");
-    EXPECT_EQ(right->currentTitle(), " 增加到中Zarv列表");
-    EXPECT_FALSE(web->isAttention());
 
-    ASSERT_TRUE(tap(right));
-    ASSERT_TRUE(tap(right));  // while the first is on its way
-    runUntil([&] { return web->isAttention(); });
-    EXPECT_EQ(right->currentTitle(), "已中Zarv");
-    ASSERT_TRUE(tap(right));
-    runUntil([&] { return !web->isAttention() && !web->attentionInFlight(); });
-    EXPECT_EQ(right->currentTitle(), " 增加到中Zarv列表");
+    auto answered = [&](size_t n) { return server.requestCount("article/attention.json") == n && lastSent("article/attention.json")->answered; };
+    ASSERT_TRUE(tapText(bar(web), hook));
+    tapText(bar(web), hook);  // while the first is on its way
+    runUntil([&] { return answered(1); });
+    runUntilIdle();
+    EXPECT_TRUE(isShown(bar(web), hooked));
+    ASSERT_TRUE(tapText(bar(web), hooked));
+    runUntil([&] { return answered(2); });
+    runUntilIdle();
+    EXPECT_TRUE(isShown(bar(web), hook));
     std::vector<std::string> types;
     for (const auto& r : server.requestsFor("article/attention.json")) types.push_back(r.param("type") + "/" + r.param("articleid"));
     EXPECT_EQ(types, (std::vector<std::string>{"1/201", "2/201"}));
@@ -273,7 +285,7 @@ TEST_F(WebBridgeTest, ShareBridgeShowsTheSheetAfterASecond) {
     allowHosts({"zarv.cn", "127.0.0.1"});
     auto web = bridgePage();
     const auto share = fnd::Value::dict({{"c", "春日好物清单"}, {"url", "https://m.zarv.cn/spring"}, {"sfunction", "topic_12"}});
-    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(bridge("qavteamshare:", share));
+    webView(web)->simulateNavigation(bridge("qavteamshare:", share));
     EXPECT_EQ(overlays(web->view()), std::vector<std::string>{"正在获取分享信息"});
     EXPECT_FALSE(shareSheet());
     advance(std::chrono::milliseconds(999));
@@ -283,7 +295,7 @@ TEST_F(WebBridgeTest, ShareBridgeShowsTheSheetAfterASecond) {
     auto sheet = shareSheet();
     ASSERT_TRUE(sheet);
     // The bridge is no navigation.
-    EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL(), server.urlFor("web/spring.html"));
+    EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/spring.html"));
     ASSERT_TRUE(tapText(sheet, "微信"));
     runUntil([&] { return server.requestCount("share/info.json") == 1; });
     ASSERT_EQ(svc::WeChatApi::shared().messages().size(), 1u);
@@ -298,7 +310,7 @@ TEST_F(WebBridgeTest, BuyBridgeOpensTheBuySheetOrTheOrderConfirmation) {
     allowHosts({"127.0.0.1"});
     storeUser(7);
     auto web = bridgePage();
-    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 1}})));
+    webView(web)->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 1}})));
     EXPECT_EQ(overlays(web->view()), std::vector<std::string>{"正在获取商品信息"});
     runUntil([&] { return server.requestCount("product/getBaseInfo.json") == 1; });
     auto request = server.lastRequest("product/getBaseInfo.json");
@@ -313,7 +325,7 @@ TEST_F(WebBridgeTest, BuyBridgeOpensTheBuySheetOrTheOrderConfirmation) {
     sheets[0]->hiddenSelf();
     finishAnimations();
 
-    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(
+    webView(web)->simulateNavigation(
         bridge("qavteamapppay:", fnd::Value::dict({{"productid", "3001"}, {"type", 2}, {"num", 3}})));
     advanceUntil([&] { return nav->viewControllers().size() == 3; });
     finishAnimations();
@@ -328,11 +340,11 @@ TEST_F(WebBridgeTest, BuyBridgeTellsWhenTheGoodsCannotBeHad) {
     allowHosts({"127.0.0.1"});
     server.reply("product/getBaseInfo.json", Reply::envelope(500, "商品已下架"));
     auto web = bridgePage();
-    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 9}, {"type", 2}, {"num", 1}})));
-    runUntil([&] { return web->progress() && web->progress()->labelText() == "商品信息获取失败"; });
+    webView(web)->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 9}, {"type", 2}, {"num", 1}})));
+    runUntil([&] { return overlays(web->view()) == std::vector<std::string>{"商品信息获取失败"}; });
     advance(std::chrono::seconds(2));
     runUntilIdle();
-    EXPECT_FALSE(web->progress());
+    EXPECT_TRUE(overlays(web->view()).empty());
     EXPECT_EQ(nav->topViewController(), web);
 }
 
@@ -360,12 +372,11 @@ TEST_F(WebBridgeTest, BridgesAreRefusedOutsideTheAppsHostsAndForRequestsNoPerson
         SCOPED_TRACE(c.url);
         allowHosts(c.hosts);
         auto web = bridgePage();
-        findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(c.url);
+        webView(web)->simulateNavigation(c.url);
         // Neither way is the bridge address loaded.
-        EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL(), server.urlFor("web/spring.html"));
-        EXPECT_FALSE(findById<ui::WebView>(web->view(), "myWebView")->isLoading());
+        EXPECT_EQ(webView(web)->currentURL(), server.urlFor("web/spring.html"));
+        EXPECT_FALSE(webView(web)->isLoading());
         EXPECT_EQ(!overlays(web->view()).empty(), c.honoured);
-        if (web->progress()) web->removeProgressView();
         finishAnimations();
     }
 }
@@ -391,10 +402,9 @@ TEST_F(WebBridgeTest, BridgesFollowTheHostThePageWasFinallyLoadedFrom) {
         SCOPED_TRACE(c.asked);
         auto web = page(c.asked);
         showLoaded(web);
-        EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL(), c.landed);
-        findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(share);
+        EXPECT_EQ(webView(web)->currentURL(), c.landed);
+        webView(web)->simulateNavigation(share);
         EXPECT_EQ(!overlays(web->view()).empty(), c.honoured);
-        if (web->progress()) web->removeProgressView();
         finishAnimations();
     }
 }
@@ -415,7 +425,7 @@ protected:
     }
     // Long-presses the picture and chooses 保存图片; false when no sheet came.
     bool pressAndSave(const std::shared_ptr<SomeWebViewController>& web) {
-        auto views = findAll<ui::ImageView>(findById<ui::WebView>(web->view(), "myWebView"));
+        auto views = findAll<ui::ImageView>(webView(web));
         if (views.empty() || !longPress(views.front())) return false;
         if (ui::ActionSheet::visibleSheets().empty()) return false;
         EXPECT_EQ(ui::ActionSheet::visibleSheets().front()->title(), "提示");
@@ -478,7 +488,7 @@ TEST_F(WebPictureTest, OnlyPicturesOfTheWebAreFetched) {
     }
     // Nothing under the finger: no sheet.
     answer = "";
-    auto views = findAll<ui::ImageView>(findById<ui::WebView>(web->view(), "myWebView"));
+    auto views = findAll<ui::ImageView>(webView(web));
     ASSERT_FALSE(views.empty());
     ASSERT_TRUE(longPress(views.front()));
     EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());

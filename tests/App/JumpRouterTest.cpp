@@ -24,7 +24,7 @@
 #include "Core/QAVSNSUtil.h"
 #include "Web/SomeWebViewController.h"
 #include "UIDriver.h"
-#include "AppTest.h"
+#include "RoutedPageTest.h"
 #include "Core/HeadNavigationView.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -78,40 +78,7 @@ std::shared_ptr<P> only(const Jump& jump) {
 
 // The routers' tables are the shell's: the route interfaces are filled as the app's launch fills
 // them. The pages they open are shown as the app shows them, against the demo server.
-class JumpRouterTest : public AppTest {
-protected:
-    void TearDown() override {
-        // The pages' own requests are answered before the test ends: none holds a page past it.
-        runUntilAnswered();
-        nav_.reset();
-        AppTest::TearDown();
-    }
-    // Shows page on top of a navigation stack and answers whether a request sent on path since
-    // mark() carries each of params.
-    ::testing::AssertionResult asks(const Page& page, const std::string& path,
-                                    const std::vector<std::pair<std::string, std::string>>& params) {
-        nav_ = showInNavigation(page, true);
-        std::vector<std::string> seen;
-        auto found = [&] {
-            seen.clear();
-            const auto all = sent().requests();
-            for (size_t i = mark_; i < all.size(); ++i) {
-                if (all[i].path != path) continue;
-                bool all_match = true;
-                for (const auto& [key, value] : params) all_match = all_match && all[i].param(key) == value;
-                if (all_match) return true;
-                seen.push_back(all[i].url);
-            }
-            return false;
-        };
-        if (loop().runUntil(found, std::chrono::seconds(10))) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no request on " << path << " with the values; sent: " << ::testing::PrintToString(seen);
-    }
-    // Requests from here on count for asks().
-    void mark() { mark_ = sent().count(); }
-    std::shared_ptr<ui::NavigationController> nav_;
-    size_t mark_ = 0;
-};
+class JumpRouterTest : public RoutedPageTest {};
 
 // Each code gives a new page of its class with the setters of its row. The same number is a
 // different page in the two tables.

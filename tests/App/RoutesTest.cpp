@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "App/AppRoutes.h"
-#include "AppTest.h"
+#include "RoutedPageTest.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Core/AppEnvironment.h"
 #include "Core/RouteTables.h"
@@ -28,7 +28,7 @@ namespace zarv::test {
 namespace {
 
 // The features' route interfaces as the app's launch fills them (AppTest fills them for every test).
-class RoutesTest : public AppTest {};
+class RoutesTest : public RoutedPageTest {};
 
 template <class P>
 std::shared_ptr<P> routedAs(const Routes::Page& page) {
@@ -37,26 +37,29 @@ std::shared_ptr<P> routedAs(const Routes::Page& page) {
     return typed;
 }
 
-// Each page entry builds the owning feature's page with what the caller knows set on it.
+// Each page entry builds the owning feature's page with what the caller knows set on it: shown,
+// the page asks the server for what it was given.
 TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
     RouteTables& routes = AppEnvironment::current().routes();
     using Kind = Routes::PageKind;
+    storeUser(7);
+    mark();
 
-    if (auto user = routedAs<TadeViewController>(routes.profile.userPage(7))) {
-        EXPECT_EQ(user->uidNum(), 7);
+    if (auto user = routedAs<TadeViewController>(routes.profile.userPage(1004))) {
+        EXPECT_TRUE(asks(user, "user/hisPage.json", {{"touid", "1004"}}));
     }
 
     auto post = routedAs<TieZiDetailViewController>(routes.post.postPage(5, 20u, true));
     if (post) {
-        EXPECT_EQ(post->topicNumbel(), 5);
         EXPECT_EQ(post->fromType(), 20u);
         EXPECT_TRUE(post->needHidden());
+        EXPECT_TRUE(asks(post, "topic/info.json", {{"tid", "5"}}));
     }
     auto record = fnd::Value::dict({{"id", 9}, {"title", "晒物"}});
     if (auto ofRecord = routedAs<TieZiDetailViewController>(routes.post.postPageOf(Post(record), 3u, false))) {
-        EXPECT_EQ(ofRecord->topicNumbel(), 9);
         EXPECT_EQ(ofRecord->fromType(), 3u);
         EXPECT_FALSE(ofRecord->needHidden());
+        EXPECT_TRUE(asks(ofRecord, "topic/info.json", {{"tid", "9"}}));
     }
     auto video = routedAs<VideoShowController>(
         routes.post.videoPostPage(11, "https://m.zarv.cn/v.mp4", 4u));
@@ -72,13 +75,13 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
         EXPECT_TRUE(web->autoTitle());
     }
     if (auto store = routedAs<ShopHomeController>(routes.mall.storePage(12))) {
-        EXPECT_EQ(store->storeId(), 12);
+        EXPECT_TRUE(asks(store, "store/home.json", {{"storeid", "12"}}));
     }
     if (auto goods = routedAs<ProductDetailController>(routes.mall.goodsDetailPage(13))) {
-        EXPECT_EQ(goods->productId(), 13);
+        EXPECT_TRUE(asks(goods, "product/info1698.json", {{"productid", "13"}}));
     }
     if (auto special = routedAs<TopicSpecialViewController>(routes.home.topicSpecialPage(14))) {
-        EXPECT_EQ(special->themeId(), 14);
+        EXPECT_TRUE(asks(special, "topic/theme.json", {{"themeid", "14"}}));
     }
     auto checkout = routedAs<ConfirmationOrderViewController>(routes.order.checkoutPage(
         Goods(fnd::Value::dict({{"id", 5}})), GoodsOption(fnd::Value::dict({{"name", "红"}})), GoodsOption(), 2, 8));

@@ -11,6 +11,7 @@
 #include "Category/TimeStamp.h"
 #include "ChatInputTestPage.h"
 #include "Message/LY_UnifiedChatInputBoxView.h"
+#include "Core/QAVReadHintView.h"
 #include "Message/QAVEmojiView.h"
 #include "Message/messageLuyinView.h"
 #include "Widgets/PhotoSelectCell.h"
@@ -442,17 +443,19 @@ TEST_F(ChatInputBarTest, TheAlbumHandsOverTenPicturesInOrderAtMost900Wide) {
     // Newest first: the wide one, then the others.
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
-    for (int r = 0; picker->selectPhoto().size() < 10 && r < 3; ++r) {
+    // The badge by "完成" counts the chosen photos.
+    auto chosen = [&] { return findAll<QAVReadHintView>(picker->view()).at(0)->numberInt(); };
+    for (int r = 0; chosen() < 10 && r < 3; ++r) {
         findById<QAVTableView>(picker->view(), "myTableView")->layoutIfNeeded();
         auto cell = std::dynamic_pointer_cast<PhotoSelectCell>(findById<QAVTableView>(picker->view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
         ASSERT_TRUE(cell);
         for (const auto& tile : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
-            if (picker->selectPhoto().size() < 10 && tile && !tile->isHidden()) {
+            if (chosen() < 10 && tile && !tile->isHidden()) {
                 ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
             }
     }
-    ASSERT_EQ(picker->selectPhoto().size(), 10u);
-    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
+    ASSERT_EQ(chosen(), 10);
+    ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     runUntilIdle();
     EXPECT_EQ(nav->topViewController(), page);

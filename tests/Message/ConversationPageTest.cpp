@@ -315,7 +315,6 @@ TEST_F(ConversationPageTest, LocalIdsOfSentMessagesStrictlyIncrease) {
     for (int i = 0; i < 3; ++i) page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, "pic" + std::to_string(i), {});
     runUntil([&] { return sentTimes().size() == 3; });
     EXPECT_EQ(sentTimes(), (std::vector<int64_t>{now, now + 1, now + 2}));
-    EXPECT_EQ(page->picSendTimeAdd(), 3);
 
     advance(std::chrono::seconds(5));
     page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, "pic3", {});
@@ -349,14 +348,6 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("ptpmsg/sendMsg.json") == 1; });
     EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("content"), "消息 1");
-
-    EXPECT_TRUE(page->canCopyRow(0));
-    EXPECT_FALSE(page->canCopyRow(1)) << "no copy on a voice row";
-    ui::Pasteboard::general().setString("");
-    EXPECT_FALSE(page->copyRow(1));
-    EXPECT_EQ(ui::Pasteboard::general().string(), "");
-    ASSERT_TRUE(page->copyRow(0));
-    EXPECT_EQ(ui::Pasteboard::general().string(), "消息 1");
 
     // A person's long press: on the text's bubble it opens the edit menu with "拷贝", which copies;
     // on the voice row it opens nothing.

@@ -11,6 +11,7 @@
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
+#include "Core/HeadNavigationView.h"
 #include "Message/ChatLinkCell.h"
 #include "Message/ChatLinkViewController.h"
 #include "Message/GouZarvCell.h"
@@ -158,7 +159,7 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     fence();
     EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
     // The first row shows under the navigation bar.
-    EXPECT_GE(table->rectForRow(ui::IndexPath::forRow(0, 0)).y() - table->contentOffset().y, bottom(*page->headNavigationView()));
+    EXPECT_GE(table->rectForRow(ui::IndexPath::forRow(0, 0)).y() - table->contentOffset().y, bottom(*findAll<HeadNavigationView>(page->view()).at(0)));
     auto cell = std::dynamic_pointer_cast<ChatLinkCell>(rowCell(*table, 0, 0));
     ASSERT_TRUE(cell);
     EXPECT_TRUE(isShown(cell, "Zarv小秘书"));
@@ -390,9 +391,9 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
 
     auto cell = std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0));
     ASSERT_TRUE(tap(findById<ui::View>(cell, "userView")));
-    auto user = std::dynamic_pointer_cast<TadeViewController>(top());
-    ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 1000);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TadeViewController>(top()));
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1000");
     nav->popViewController(false);
     finishAnimations();
     ASSERT_TRUE(tap(findById<ui::View>(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0)), "topicView")));

@@ -17,6 +17,9 @@
 #include "Widgets/TieZiTextCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoShowController.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVSheetView.h"
@@ -97,8 +100,10 @@ protected:
         auto page = Page::initWithNibName("TieZiDetailViewController");
         page->setTopicNumbel(++nextId_);
         page->setNeedHidden(needHidden);
+        const size_t before = sentCount("topic/info.json");
         nav_ = showInNavigation(page, true);
-        runUntil([&] { return !page->isLoadIng(); });
+        runUntil([&] { return sentCount("topic/info.json") > before && lastSent("topic/info.json")->answered; });
+        runUntilIdle();
         finishAnimations();
         return page;
     }
@@ -124,6 +129,11 @@ protected:
         for (auto& v : findAllByTextContaining(cell, "打开更多回复"))
             if (isVisible(*v)) return true;
         return false;
+    }
+    // The address a video page's player plays.
+    static std::string playing(VideoShowController& page) {
+        auto player = findAll<XYPlayerView>(page.view()).at(0)->player();
+        return player && player->currentItem() ? player->currentItem()->url() : "";
     }
     // The text of the reply input on top.
     std::string inputText() { return findAll<ui::TextView>(top()->view()).at(0)->text(); }
@@ -384,7 +394,7 @@ TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
     ASSERT_TRUE(video);
     EXPECT_EQ(video->fromType(), 2u);
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "88");
-    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
+    EXPECT_EQ(playing(*video), "http://127.0.0.1:1/v.mov");
     back();
     select(5);
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), urls + 1);
@@ -437,7 +447,8 @@ TEST_F(PostDetailPageTest, MoreRepliesAppendTheNextPage) {
     auto page = Page::initWithNibName("TieZiDetailViewController");
     page->setTopicNumbel(20001);
     nav_ = showInNavigation(page, true);
-    runUntil([&] { return !page->isLoadIng(); });
+    runUntil([&] { auto s = lastSent("topic/info.json"); return s && s->answered; });
+    runUntilIdle();
     ASSERT_EQ(rows(*page, Page::kSectionReply), 20);
     auto last = replyCell(*page, 19);
     ASSERT_TRUE(last);
@@ -595,7 +606,7 @@ TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->fromType(), 21u);
-    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
+    EXPECT_EQ(playing(*video), "http://127.0.0.1:1/v.mov");
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "71");
     nav_->popViewController(false);
     pair->actionTopic2();

@@ -250,9 +250,9 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     des->setUidNum(1002);
     des->headImageClick();
     finishAnimations();
-    auto user = std::dynamic_pointer_cast<TadeViewController>(nav_->topViewController());
-    ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 1002);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TadeViewController>(nav_->topViewController()));
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1002");
 }
 
 TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {

@@ -377,9 +377,12 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
 TEST_F(ConversationPageTest, TitleComesFromThePeerRecordWhenNoNickIsGiven) {
     auto page = std::make_shared<PrivateSixinDetailViewController>();
     page->setPUser(PrivateUserMessageModel::modelWithSeverDic(fnd::Value::dict({{"uid", kConversationPeer}, {"nick", "咖啡因少女"}})));
-    showInNavigation(page, true);
-    EXPECT_EQ(page->touid(), kConversationPeer);
+    nav = showInNavigation(page, true);
     EXPECT_TRUE(isShown(page->view(), "咖啡因少女"));
+    // What the user writes goes to that peer.
+    typeAndSend("你好");
+    runUntil([&] { return sentCount("ptpmsg/sendMsg.json") == 1; });
+    EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("touid"), std::to_string(kConversationPeer));
 }
 
 TEST_F(ConversationPageTest, TextIsConfirmedByTheServerEndToEnd) {

@@ -416,14 +416,14 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
     ASSERT_TRUE(buy);
     // Signed out: the login sheet, no buy sheet.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(findById<ui::Button>(buy, "buyBtn")));
+    ASSERT_TRUE(tapText(buy, "立即购买"));
     EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
     auto loginSheets = findAll<QAVSheetView>(window());
     ASSERT_EQ(loginSheets.size(), 1u);
     loginSheets[0]->removeFromSuperview();
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(findById<ui::Button>(buy, "buyBtn")));
+    ASSERT_TRUE(tapText(buy, "立即购买"));
     auto sheets = findAll<ZarvBuySelectView>(page->view());
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0]->fromType(), 20u);
@@ -431,12 +431,12 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
 
     auto web = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(1));
     ASSERT_TRUE(web);
-    ASSERT_TRUE(tap(findById<ui::Label>(web, "gotoWebLab")));
+    ASSERT_TRUE(tapText(web, "活动"));
     finishAnimations();
     ASSERT_TRUE(std::dynamic_pointer_cast<SomeWebViewController>(top()));
     nav_->popViewController(false);
     auto other = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(2));
-    ASSERT_TRUE(tap(findById<ui::Label>(other, "gotoWebLab")));
+    ASSERT_TRUE(tapText(other, "别的"));
     finishAnimations();
     EXPECT_EQ(top(), page);
 }

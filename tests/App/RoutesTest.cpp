@@ -86,17 +86,26 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
     auto checkout = routedAs<ConfirmationOrderViewController>(routes.order.checkoutPage(
         Goods(fnd::Value::dict({{"id", 5}})), GoodsOption(fnd::Value::dict({{"name", "红"}})), GoodsOption(), 2, 8));
     if (checkout) {
-        EXPECT_EQ(checkout->buyCount(), 2);
+        EXPECT_TRUE(asks(checkout, "order/coInfo.json", {{"productid", "5"}, {"num", "2"}}));
         EXPECT_EQ(checkout->fromType(), 8);
         EXPECT_TRUE(checkout->colorDic().isDictionary());
     }
-    for (auto [scope, mall, topics] : {std::tuple{Routes::SearchScope::All, false, false},
-                                       std::tuple{Routes::SearchScope::Mall, true, false},
-                                       std::tuple{Routes::SearchScope::Topics, false, true}}) {
+    // The search pages ask for the tags of their kind (1 posts, 2 goods); the posts-only one asks
+    // for none and waits for the text.
+    for (auto [scope, page] : {std::pair{Routes::SearchScope::All, "1"}, std::pair{Routes::SearchScope::Mall, "2"}}) {
+        mark();
         if (auto search = routedAs<MainScreeningViewController>(routes.item.searchPage(scope))) {
-            EXPECT_EQ(search->isShopping(), mall);
-            EXPECT_EQ(search->onlyScreeningTopic(), topics);
+            EXPECT_TRUE(asks(search, "tag/seachTag.json", {{"page", page}})) << page;
         }
+    }
+    if (auto topics = routedAs<MainScreeningViewController>(routes.item.searchPage(Routes::SearchScope::Topics))) {
+        const size_t before = sentCount("tag/seachTag.json");
+        nav_ = showInNavigation(topics, true);
+        runUntilIdle();
+        EXPECT_EQ(sentCount("tag/seachTag.json"), before);
+        auto field = ui::View::firstResponder();  // the search field takes the text
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(isVisible(*field));
     }
 
     // The kinds a flow looks for on the stack: each page is of its own kind only.

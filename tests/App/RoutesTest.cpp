@@ -23,6 +23,10 @@
 #include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"
 #include "Web/SomeWebViewController.h"
+#include "UIDriver.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 
 namespace zarv::test {
 namespace {
@@ -61,18 +65,19 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
         EXPECT_FALSE(ofRecord->needHidden());
         EXPECT_TRUE(asks(ofRecord, "topic/info.json", {{"tid", "9"}}));
     }
-    auto video = routedAs<VideoShowController>(
-        routes.post.videoPostPage(11, "https://m.zarv.cn/v.mp4", 4u));
+    auto video = routedAs<VideoShowController>(routes.post.videoPostPage(11, "http://127.0.0.1:1/v.mp4", 4u));
     if (video) {
-        EXPECT_EQ(video->topicNumbel(), 11);
-        EXPECT_EQ(video->videoURL(), "https://m.zarv.cn/v.mp4");
         EXPECT_EQ(video->fromType(), 4u);
+        EXPECT_TRUE(asks(video, "topic/vInfo.json", {{"tid", "11"}}));
+        auto player = findAll<XYPlayerView>(video->view()).at(0)->player();
+        ASSERT_TRUE(player && player->currentItem());
+        EXPECT_EQ(player->currentItem()->url(), "http://127.0.0.1:1/v.mp4");
     }
-    auto web = routedAs<SomeWebViewController>(
-        routes.web.webPage("物流信息", "https://m.zarv.cn/", true));
+    auto web = routedAs<SomeWebViewController>(routes.web.webPage("物流信息", "http://127.0.0.1:1/logistics", true));
     if (web) {
-        EXPECT_EQ(web->headStr(), "物流信息");
         EXPECT_TRUE(web->autoTitle());
+        nav_ = showInNavigation(web, true);
+        EXPECT_TRUE(isShown(web->view(), "物流信息"));
     }
     if (auto store = routedAs<ShopHomeController>(routes.mall.storePage(12))) {
         EXPECT_TRUE(asks(store, "store/home.json", {{"storeid", "12"}}));

@@ -27,10 +27,10 @@ TEST_F(BuySelectViewTest, FillsShowsInThePageAndHidesOnATapOutsideThePanel) {
     EXPECT_EQ(sheet->delegate(), page);
     EXPECT_FALSE(sheet->superview());
     sheet->setupBuyMessage(Goods(fnd::Value::dict({{"title", "旅行箱"}, {"price", 1999}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/a.jpg"}})}})));
-    EXPECT_EQ(sheet->titleLabel()->text(), "旅行箱");
-    EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), "19.99元");
+    EXPECT_TRUE(isShown(sheet, "旅行箱"));
+    EXPECT_TRUE(isShown(sheet, "19.99元"));
     EXPECT_EQ(sheet->buyNumber(), 1);
-    EXPECT_EQ(findById<ui::Label>(sheet, "numberLabel")->text(), "1");
+    EXPECT_TRUE(isShown(sheet, "1"));
 
     sheet->showSelfInView(page->view(), 20);
     finishAnimations();

@@ -24,7 +24,8 @@
 #include "Core/QAVSNSUtil.h"
 #include "Web/SomeWebViewController.h"
 #include "UIDriver.h"
-#include "ZarvTest.h"
+#include "RoutedPageTest.h"
+#include "Core/HeadNavigationView.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 #include "foundation/Files.h"
@@ -75,14 +76,9 @@ std::shared_ptr<P> only(const Jump& jump) {
     return page;
 }
 
-// The routers' tables are the shell's: the route interfaces are filled as the app's launch fills them.
-class JumpRouterTest : public ZarvTest {
-protected:
-    void SetUp() override {
-        ZarvTest::SetUp();
-        AppRoutes::fill();
-    }
-};
+// The routers' tables are the shell's: the route interfaces are filled as the app's launch fills
+// them. The pages they open are shown as the app shows them, against the demo server.
+class JumpRouterTest : public RoutedPageTest {};
 
 // Each code gives a new page of its class with the setters of its row. The same number is a
 // different page in the two tables.
@@ -93,119 +89,126 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
         std::function<void(const Jump&)> check;
     };
     const fnd::Value summary = fnd::Value::dict({{"id", 44}, {"title", "春日穿搭"}});
+    // A page given a post's summary shows its title while it asks for the post.
+    auto summaryShownAtOnce = [&](const std::shared_ptr<TieZiDetailViewController>& p, const char* banner) {
+        server.hold("topic/info.json");
+        EXPECT_TRUE(asks(p, "topic/info.json", {{"tid", "44"}, {"banner", banner}}));
+        EXPECT_EQ(rowTexts(*shownTable(p->view()), {TieZiDetailViewController::kSectionTitle, 0}), std::vector<std::string>{"春日穿搭"});
+        server.release("topic/info.json");
+    };
+    // A page opened from a banner sends "banner" 0, one opened from a push 1.
     const std::vector<Row> rows = {
         {"banner 1", [] { return banner(1, "42"); },
-         [](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_EQ(p->themeidNum(), 42); } }},
+         [&](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_TRUE(asks(p, "product/theme.json", {{"themeid", "42"}})); } }},
         {"banner 2 id text", [] { return banner(2, "123"); },
-         [](const Jump& j) {
+         [&](const Jump& j) {
              if (auto p = only<TieZiDetailViewController>(j)) {
-                 EXPECT_EQ(p->topicNumbel(), 123);
                  EXPECT_EQ(p->fromType(), 11u);
                  EXPECT_TRUE(p->needHidden());
                  EXPECT_EQ(p->nibName(), "TieZiDetailViewController");
-                 EXPECT_TRUE(p->passTopicMessage().isNil());
+                 EXPECT_TRUE(asks(p, "topic/info.json", {{"tid", "123"}, {"banner", "0"}}));
              }
          }},
         {"banner 2 summary", [&] { return banner(2, summary); },
          [&](const Jump& j) {
              if (auto p = only<TieZiDetailViewController>(j)) {
-                 EXPECT_TRUE(p->passTopicMessage().sharesStorageWith(summary));
                  EXPECT_EQ(p->fromType(), 11u);
+                 summaryShownAtOnce(p, "0");
              }
          }},
         {"banner 3", [] { return banner(3, fnd::Value()); }, [](const Jump& j) { only<ZarVTuiJianViewController>(j); }},
         {"banner 4", [] { return banner(4, 9); },
-         [](const Jump& j) {
-             if (auto p = only<TopicListViewController>(j)) {
-                 EXPECT_EQ(p->listEnum(), 3);
-                 EXPECT_EQ(p->attributeId(), 9);
-                 EXPECT_TRUE(p->attributeDic().isNil());
-             }
+         [&](const Jump& j) {
+             if (auto p = only<TopicListViewController>(j)) { EXPECT_TRUE(asks(p, "topic/listbytagid.json", {{"tagid", "9"}})); }
          }},
         {"banner 5", [] { return banner(5, "5"); },
-         [](const Jump& j) {
+         [&](const Jump& j) {
              if (auto p = only<TopicSpecialViewController>(j)) {
-                 EXPECT_EQ(p->themeId(), 5);
                  EXPECT_FALSE(p->normalPOP());
+                 EXPECT_TRUE(asks(p, "topic/theme.json", {{"themeid", "5"}}));
              }
          }},
         {"banner 6", [] { return banner(6, 3001); },
-         [](const Jump& j) {
+         [&](const Jump& j) {
              if (auto p = only<ShangPinController>(j)) {
-                 EXPECT_EQ(p->tidNum(), 3001);
                  EXPECT_FALSE(p->normalPOP());
+                 EXPECT_TRUE(asks(p, "product/info.json", {{"productid", "3001"}}));
              }
          }},
         {"banner 8", [] { return banner(8, "201"); },
-         [](const Jump& j) { if (auto p = only<ZarvSelfViewController>(j)) { EXPECT_EQ(p->articleId(), 201); } }},
+         [&](const Jump& j) {
+             if (auto p = only<ZarvSelfViewController>(j)) { EXPECT_TRUE(asks(p, "article/articlePage.json", {{"articleid", "201"}})); }
+         }},
         {"banner 9", [] { return banner(9, 17); },
-         [](const Jump& j) { if (auto p = only<ShowZarvMainViewController>(j)) { EXPECT_EQ(p->actNumber(), 17); } }},
+         [&](const Jump& j) { if (auto p = only<ShowZarvMainViewController>(j)) { EXPECT_TRUE(asks(p, "act/home.json", {{"actid", "17"}})); } }},
         {"banner 10", [] { return banner(10, "88"); },
-         [](const Jump& j) {
+         [&](const Jump& j) {
              if (auto p = only<VideoShowController>(j)) {
-                 EXPECT_EQ(p->topicNumbel(), 88);
                  EXPECT_EQ(p->fromType(), 11u);
+                 EXPECT_TRUE(asks(p, "topic/vInfo.json", {{"tid", "88"}, {"banner", "0"}}));
              }
          }},
         {"banner 13", [] { return banner(13, 6); },
-         [](const Jump& j) {
+         [&](const Jump& j) {
              if (auto p = only<VideoSpecialViewController>(j)) {
-                 EXPECT_EQ(p->specialId(), 6);
                  EXPECT_EQ(p->fromType(), 11u);
+                 EXPECT_TRUE(asks(p, "topic/vtheme.json", {{"themeid", "6"}}));
              }
          }},
         {"push 4", [] { return push(4, "77"); },
-         [](const Jump& j) {
+         [&](const Jump& j) {
              if (auto p = only<TieZiDetailViewController>(j)) {
-                 EXPECT_EQ(p->topicNumbel(), 77);
                  EXPECT_EQ(p->fromType(), 12u);
                  EXPECT_FALSE(p->needHidden());
+                 EXPECT_TRUE(asks(p, "topic/info.json", {{"tid", "77"}, {"banner", "1"}}));
              }
          }},
         {"push 4 summary", [&] { return push(4, summary); },
          [&](const Jump& j) {
-             if (auto p = only<TieZiDetailViewController>(j)) { EXPECT_TRUE(p->passTopicMessage().sharesStorageWith(summary)); }
+             if (auto p = only<TieZiDetailViewController>(j)) {
+                 summaryShownAtOnce(p, "1");
+             }
          }},
         {"push 5", [] { return push(5, "5"); },
-         [](const Jump& j) { if (auto p = only<ShangPinController>(j)) { EXPECT_EQ(p->tidNum(), 5); } }},
+         [&](const Jump& j) { if (auto p = only<ShangPinController>(j)) { EXPECT_TRUE(asks(p, "product/info.json", {{"productid", "5"}})); } }},
         {"push 6", [] { return push(6, 8); },
-         [](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_EQ(p->themeidNum(), 8); } }},
+         [&](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_TRUE(asks(p, "product/theme.json", {{"themeid", "8"}})); } }},
         {"push 7", [] { return push(7, 8); },
-         [](const Jump& j) { if (auto p = only<TopicSpecialViewController>(j)) { EXPECT_EQ(p->themeId(), 8); } }},
+         [&](const Jump& j) { if (auto p = only<TopicSpecialViewController>(j)) { EXPECT_TRUE(asks(p, "topic/theme.json", {{"themeid", "8"}})); } }},
         {"push 9", [] { return push(9, "19"); },
-         [](const Jump& j) { if (auto p = only<ShowZarvMainViewController>(j)) { EXPECT_EQ(p->actNumber(), 19); } }},
+         [&](const Jump& j) { if (auto p = only<ShowZarvMainViewController>(j)) { EXPECT_TRUE(asks(p, "act/home.json", {{"actid", "19"}})); } }},
         {"push 10", [] { return push(10, 90); },
-         [](const Jump& j) {
+         [&](const Jump& j) {
              if (auto p = only<VideoShowController>(j)) {
-                 EXPECT_EQ(p->topicNumbel(), 90);
                  EXPECT_EQ(p->fromType(), 12u);
+                 EXPECT_TRUE(asks(p, "topic/vInfo.json", {{"tid", "90"}, {"banner", "1"}}));
              }
          }},
         {"push 11", [] { return push(11, 91); },
-         [](const Jump& j) {
+         [&](const Jump& j) {
              if (auto p = only<VideoSpecialViewController>(j)) {
-                 EXPECT_EQ(p->specialId(), 91);
                  EXPECT_EQ(p->fromType(), 12u);
+                 EXPECT_TRUE(asks(p, "topic/vtheme.json", {{"themeid", "91"}}));
              }
          }},
         {"push 111", [] { return push(111, fnd::Value()); }, [](const Jump& j) { only<ZarVTuiJianViewController>(j); }},
         {"push 112", [] { return push(112, "12"); },
-         [](const Jump& j) {
-             if (auto p = only<TopicListViewController>(j)) {
-                 EXPECT_EQ(p->listEnum(), 3);
-                 EXPECT_EQ(p->attributeId(), 12);
-             }
+         [&](const Jump& j) {
+             if (auto p = only<TopicListViewController>(j)) { EXPECT_TRUE(asks(p, "topic/listbytagid.json", {{"tagid", "12"}})); }
          }},
         {"push 115", [] { return push(115, 202); },
-         [](const Jump& j) { if (auto p = only<ZarvSelfViewController>(j)) { EXPECT_EQ(p->articleId(), 202); } }},
+         [&](const Jump& j) {
+             if (auto p = only<ZarvSelfViewController>(j)) { EXPECT_TRUE(asks(p, "article/articlePage.json", {{"articleid", "202"}})); }
+         }},
         // Ids that are not numbers are 0; a decimal text counts up to its first other character.
         {"id not a number", [] { return banner(1, "abc"); },
-         [](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_EQ(p->themeidNum(), 0); } }},
+         [&](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_TRUE(asks(p, "product/theme.json", {{"themeid", "0"}})); } }},
         {"id with a tail", [] { return push(6, " 31x"); },
-         [](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_EQ(p->themeidNum(), 31); } }},
+         [&](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_TRUE(asks(p, "product/theme.json", {{"themeid", "31"}})); } }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        mark();
         const Jump first = row.route();
         row.check(first);
         // Every routing makes a page of its own.
@@ -373,9 +376,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         nav->pushViewController(page, true);
         finishAnimations();
         ASSERT_EQ(nav->topViewController(), page);
-        ASSERT_TRUE(page->headNavigationView());
-        EXPECT_EQ(page->headNavigationView()->titleLab()->text(), row.title);
-        EXPECT_TRUE(isVisible(*page->headNavigationView()->titleLab()));
+        EXPECT_TRUE(isShown(page->view(), row.title));
         // Back leaves the page.
         ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
         finishAnimations();
@@ -386,10 +387,12 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
     ASSERT_EQ(goods.calls.size(), 1u);
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(goods.calls[0].first);
     ASSERT_TRUE(editorial);
-    EXPECT_EQ(editorial->tidNum(), 7);
+    const size_t asked = sentCount("product/info.json");
     nav->pushViewController(editorial, true);
     finishAnimations();
-    EXPECT_DOUBLE_EQ(editorial->headNavigationView()->alpha(), 0);
+    runUntil([&] { return sentCount("product/info.json") > asked; });
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "7");
+    EXPECT_DOUBLE_EQ(findAll<HeadNavigationView>(editorial->view()).at(0)->alpha(), 0);
     ASSERT_TRUE(tap(findById<ui::Button>(editorial->view(), "backButton")));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "App/InterestSelectBtnView.h"
 #include "App/InterestSelectViewController.h"
 #include "Core/MobileLoginViewController.h"
 #include "Core/NetworkResultBlock.h"
@@ -71,11 +72,20 @@ protected:
         EXPECT_TRUE(nav->isNavigationBarHidden());
         return std::dynamic_pointer_cast<MobileLoginViewController>(nav->viewControllers().front());
     }
+    // The field a person knows by its placeholder ("请输入手机号", "请输入动态密码").
+    static std::shared_ptr<ui::TextField> field(const std::shared_ptr<ui::View>& root, const std::string& placeholder) {
+        for (auto& f : findAll<ui::TextField>(root))
+            if (f->placeholder() == placeholder) return f;
+        return nullptr;
+    }
     void enter(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+        ASSERT_TRUE(field);
         field->setText("");
         ASSERT_TRUE(tap(field));
         ASSERT_TRUE(typeText(text));
     }
+    void enterNumber(MobileLoginViewController& page, const std::string& text) { enter(field(page.view(), "请输入手机号"), text); }
+    void enterCode(MobileLoginViewController& page, const std::string& text) { enter(field(page.view(), "请输入动态密码"), text); }
 
     int logins = 0;
 
@@ -155,7 +165,7 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
 TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     auto page = openPhoneLogin();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->headNavigationView()->titleStr(), "手机登陆");
+    EXPECT_TRUE(isShown(page->view(), "手机登陆"));
     struct Case {
         std::string number, code;
         const char* message;
@@ -175,23 +185,23 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number + " / " + c.code);
-        enter(page->mobileTextField(), c.number);
-        enter(findById<ui::TextField>(page->view(), "numberTextField"), c.code);
+        enterNumber(*page, c.number);
+        enterCode(*page, c.code);
         if (std::string(c.message) == "手机号输入错误") {
-            ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
+            ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
             EXPECT_THAT(overlays(page->view()), ElementsAre(c.message));
-            EXPECT_FALSE(page->isCountingDown());
+            EXPECT_TRUE(isShown(page->view(), "获取动态密码")) << "no countdown";
             advance(std::chrono::seconds(2));
         }
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "loginBtn")));
+        ASSERT_TRUE(tapText(page->view(), "登录"));
         EXPECT_THAT(overlays(page->view()), ElementsAre(c.message));
         advance(std::chrono::seconds(2));
     }
     // An eleven-digit number starting with 1 and four digits starting with 0 go to the server.
-    enter(page->mobileTextField(), "13800138000");
-    enter(findById<ui::TextField>(page->view(), "numberTextField"), "0123");
+    enterNumber(*page, "13800138000");
+    enterCode(*page, "0123");
     server.reply("login/mobile.json", Reply::envelope(500, "验证码错误"));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "loginBtn")));
+    ASSERT_TRUE(tapText(page->view(), "登录"));
     EXPECT_FALSE(findById<ui::ActivityIndicator>(page->view(), "loginActivity")->isHidden());
     runUntil([&] { return findById<ui::ActivityIndicator>(page->view(), "loginActivity")->isHidden(); });
     EXPECT_EQ(server.requestCount("login/mobile.json"), 1u);
@@ -201,15 +211,17 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     EXPECT_EQ(r->param("code"), "0123");
     // A failed login leaves the page with what was entered.
     EXPECT_EQ(tabBar()->presentedViewController(), page->navigationController());
-    EXPECT_EQ(findById<ui::TextField>(page->view(), "numberTextField")->text(), "0123");
+    EXPECT_TRUE(isShown(page->view(), "13800138000"));
+    EXPECT_TRUE(isShown(page->view(), "0123"));
     EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
 }
 
 TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) {
     auto page = openPhoneLogin();
     ASSERT_TRUE(page);
-    auto button = findById<ui::Button>(page->view(), "getCodeBtn");
-    enter(page->mobileTextField(), "13800138000");
+    auto button = std::dynamic_pointer_cast<ui::Button>(findViewByText(page->view(), "获取动态密码")->superview());
+    ASSERT_TRUE(button);
+    enterNumber(*page, "13800138000");
     ASSERT_TRUE(tap(button));
     EXPECT_EQ(button->currentTitle(), "重发(60)");
     EXPECT_FALSE(button->isEnabled());
@@ -227,14 +239,14 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     advance(std::chrono::seconds(1));
     EXPECT_EQ(button->currentTitle(), "获取动态密码");
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_FALSE(page->isCountingDown());
     EXPECT_EQ(server.requestCount("user/phoneCode.json"), 1u);
 
     // A failed request frees the button at the next tick.
     server.reply("user/phoneCode.json", Reply::envelope(500, "发送太频繁"));
     ASSERT_TRUE(tap(button));
     EXPECT_EQ(button->currentTitle(), "重发(60)");
-    runUntil([&] { return page->resendSeconds() == 0; });
+    runUntil([&] { auto sent = lastSent("user/phoneCode.json"); return sent && sent->answered; });
+    runUntilIdle();
     EXPECT_EQ(server.requestCount("user/phoneCode.json"), 2u);
     EXPECT_FALSE(button->isEnabled());
     advance(std::chrono::seconds(1));
@@ -267,14 +279,14 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         auto page = openPhoneLogin();
         ASSERT_TRUE(page);
         auto nav = page->navigationController();
-        enter(page->mobileTextField(), "13800138000");
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
+        enterNumber(*page, "13800138000");
+        ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
         // Signed out, the code request starts with a visitor login (which tells the app too).
         runUntil([&] { return !overlays(page->view()).empty(); });
         advance(std::chrono::seconds(2));
         logins = 0;
-        enter(findById<ui::TextField>(page->view(), "numberTextField"), "1234");
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "loginBtn")));
+        enterCode(*page, "1234");
+        ASSERT_TRUE(tapText(page->view(), "登录"));
         runUntil([&] { return QAVLoginUtil::checkLoginStateOnly(); });
         EXPECT_EQ(logins, 1);
         finishAnimations();
@@ -283,7 +295,10 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("selfnick"), "王小曼");
         EXPECT_EQ(fnd::UserDefaults::standard()->integerForKey("selfgender"), 2);
         EXPECT_EQ(QAVLoginUtil::selfToken(), "demo-mobile-7c3e1a9f52");
-        EXPECT_FALSE(page->isCountingDown());
+        // The code button's countdown stopped with the sign-in: its title stays as it is.
+        const auto shown = shownTexts(page->view());
+        advance(std::chrono::seconds(2));
+        EXPECT_EQ(shownTexts(page->view()), shown);
         if (first == 0) {
             EXPECT_FALSE(tabBar()->presentedViewController());
             continue;
@@ -379,18 +394,19 @@ TEST_F(InterestPageTest, ButtonsStandInThreeColumnsAndShowTheirSelection) {
         finishAnimations();
     }
     auto page = present();
-    auto watch = page->buttons()[0];
-    EXPECT_EQ(watch->titleLabel()->text(), "腕表");
+    // The first button, top left, is the watches'.
+    auto watch = std::dynamic_pointer_cast<InterestSelectBtnView>(findViewByText(page->view(), "腕表")->superview());
+    ASSERT_TRUE(watch);
+    EXPECT_EQ(watch->frame().origin, (ui::Point{45, 55}));
     EXPECT_EQ(findById<ui::ImageView>(watch, "imageView")->image()->name(), "功能选择页_腕表");
-    ASSERT_TRUE(tap(watch));
+    ASSERT_TRUE(tapText(page->view(), "腕表"));
     finishAnimations();
     EXPECT_EQ(findById<ui::ImageView>(watch, "imageView")->image()->name(), "功能选择页_腕表选中");
-    EXPECT_EQ(page->selected().size(), 1u);
-    ASSERT_TRUE(tap(watch));
+    EXPECT_TRUE(watch->isSelected());
+    ASSERT_TRUE(tapText(page->view(), "腕表"));
     finishAnimations();
     EXPECT_FALSE(watch->isSelected());
     EXPECT_EQ(findById<ui::ImageView>(watch, "imageView")->image()->name(), "功能选择页_腕表");
-    EXPECT_TRUE(page->selected().empty());
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ TEST_F(ProfilePagesTest, AnotherUsersPageLoadsThatUserOnceAndIsTitledWithTheNick
     page->setUidNum(1004);
     nav->pushViewController(page, false);
     finishAnimations();
-    runUntil([&] { return page->userInfo().isDictionary(); });
+    runUntil([&] { return bool(findViewByText(page->view(), "露营老周")); });
     EXPECT_EQ(server.lastRequest("user/hisPage.json")->param("touid"), "1004");
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "露营老周");
+    EXPECT_TRUE(isShown(page->view(), "露营老周"));
 
     // Shown again after a page on top went: the page keeps what it has.
     runUntil([&] { return sent().unanswered() == 0; });

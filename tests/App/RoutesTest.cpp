@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "App/AppRoutes.h"
-#include "AppTest.h"
+#include "RoutedPageTest.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Core/AppEnvironment.h"
 #include "Core/RouteTables.h"
@@ -23,12 +23,16 @@
 #include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"
 #include "Web/SomeWebViewController.h"
+#include "UIDriver.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 
 namespace zarv::test {
 namespace {
 
 // The features' route interfaces as the app's launch fills them (AppTest fills them for every test).
-class RoutesTest : public AppTest {};
+class RoutesTest : public RoutedPageTest {};
 
 template <class P>
 std::shared_ptr<P> routedAs(const Routes::Page& page) {
@@ -37,63 +41,76 @@ std::shared_ptr<P> routedAs(const Routes::Page& page) {
     return typed;
 }
 
-// Each page entry builds the owning feature's page with what the caller knows set on it.
+// Each page entry builds the owning feature's page with what the caller knows set on it: shown,
+// the page asks the server for what it was given.
 TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
     RouteTables& routes = AppEnvironment::current().routes();
     using Kind = Routes::PageKind;
+    storeUser(7);
+    mark();
 
-    if (auto user = routedAs<TadeViewController>(routes.profile.userPage(7))) {
-        EXPECT_EQ(user->uidNum(), 7);
+    if (auto user = routedAs<TadeViewController>(routes.profile.userPage(1004))) {
+        EXPECT_TRUE(asks(user, "user/hisPage.json", {{"touid", "1004"}}));
     }
 
     auto post = routedAs<TieZiDetailViewController>(routes.post.postPage(5, 20u, true));
     if (post) {
-        EXPECT_EQ(post->topicNumbel(), 5);
         EXPECT_EQ(post->fromType(), 20u);
         EXPECT_TRUE(post->needHidden());
+        EXPECT_TRUE(asks(post, "topic/info.json", {{"tid", "5"}}));
     }
     auto record = fnd::Value::dict({{"id", 9}, {"title", "晒物"}});
     if (auto ofRecord = routedAs<TieZiDetailViewController>(routes.post.postPageOf(Post(record), 3u, false))) {
-        EXPECT_EQ(ofRecord->topicNumbel(), 9);
         EXPECT_EQ(ofRecord->fromType(), 3u);
         EXPECT_FALSE(ofRecord->needHidden());
+        EXPECT_TRUE(asks(ofRecord, "topic/info.json", {{"tid", "9"}}));
     }
-    auto video = routedAs<VideoShowController>(
-        routes.post.videoPostPage(11, "https://m.zarv.cn/v.mp4", 4u));
+    auto video = routedAs<VideoShowController>(routes.post.videoPostPage(11, "http://127.0.0.1:1/v.mp4", 4u));
     if (video) {
-        EXPECT_EQ(video->topicNumbel(), 11);
-        EXPECT_EQ(video->videoURL(), "https://m.zarv.cn/v.mp4");
         EXPECT_EQ(video->fromType(), 4u);
+        EXPECT_TRUE(asks(video, "topic/vInfo.json", {{"tid", "11"}}));
+        auto player = findAll<XYPlayerView>(video->view()).at(0)->player();
+        ASSERT_TRUE(player && player->currentItem());
+        EXPECT_EQ(player->currentItem()->url(), "http://127.0.0.1:1/v.mp4");
     }
-    auto web = routedAs<SomeWebViewController>(
-        routes.web.webPage("物流信息", "https://m.zarv.cn/", true));
+    auto web = routedAs<SomeWebViewController>(routes.web.webPage("物流信息", "http://127.0.0.1:1/logistics", true));
     if (web) {
-        EXPECT_EQ(web->headStr(), "物流信息");
         EXPECT_TRUE(web->autoTitle());
+        nav_ = showInNavigation(web, true);
+        EXPECT_TRUE(isShown(web->view(), "物流信息"));
     }
     if (auto store = routedAs<ShopHomeController>(routes.mall.storePage(12))) {
-        EXPECT_EQ(store->storeId(), 12);
+        EXPECT_TRUE(asks(store, "store/home.json", {{"storeid", "12"}}));
     }
     if (auto goods = routedAs<ProductDetailController>(routes.mall.goodsDetailPage(13))) {
-        EXPECT_EQ(goods->productId(), 13);
+        EXPECT_TRUE(asks(goods, "product/info1698.json", {{"productid", "13"}}));
     }
     if (auto special = routedAs<TopicSpecialViewController>(routes.home.topicSpecialPage(14))) {
-        EXPECT_EQ(special->themeId(), 14);
+        EXPECT_TRUE(asks(special, "topic/theme.json", {{"themeid", "14"}}));
     }
     auto checkout = routedAs<ConfirmationOrderViewController>(routes.order.checkoutPage(
         Goods(fnd::Value::dict({{"id", 5}})), GoodsOption(fnd::Value::dict({{"name", "红"}})), GoodsOption(), 2, 8));
     if (checkout) {
-        EXPECT_EQ(checkout->buyCount(), 2);
+        EXPECT_TRUE(asks(checkout, "order/coInfo.json", {{"productid", "5"}, {"num", "2"}}));
         EXPECT_EQ(checkout->fromType(), 8);
         EXPECT_TRUE(checkout->colorDic().isDictionary());
     }
-    for (auto [scope, mall, topics] : {std::tuple{Routes::SearchScope::All, false, false},
-                                       std::tuple{Routes::SearchScope::Mall, true, false},
-                                       std::tuple{Routes::SearchScope::Topics, false, true}}) {
+    // The search pages ask for the tags of their kind (1 posts, 2 goods); the posts-only one asks
+    // for none and waits for the text.
+    for (auto [scope, page] : {std::pair{Routes::SearchScope::All, "1"}, std::pair{Routes::SearchScope::Mall, "2"}}) {
+        mark();
         if (auto search = routedAs<MainScreeningViewController>(routes.item.searchPage(scope))) {
-            EXPECT_EQ(search->isShopping(), mall);
-            EXPECT_EQ(search->onlyScreeningTopic(), topics);
+            EXPECT_TRUE(asks(search, "tag/seachTag.json", {{"page", page}})) << page;
         }
+    }
+    if (auto topics = routedAs<MainScreeningViewController>(routes.item.searchPage(Routes::SearchScope::Topics))) {
+        const size_t before = sentCount("tag/seachTag.json");
+        nav_ = showInNavigation(topics, true);
+        runUntilIdle();
+        EXPECT_EQ(sentCount("tag/seachTag.json"), before);
+        auto field = ui::View::firstResponder();  // the search field takes the text
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(isVisible(*field));
     }
 
     // The kinds a flow looks for on the stack: each page is of its own kind only.

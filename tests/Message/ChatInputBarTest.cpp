@@ -11,6 +11,7 @@
 #include "Category/TimeStamp.h"
 #include "ChatInputTestPage.h"
 #include "Message/LY_UnifiedChatInputBoxView.h"
+#include "Core/QAVReadHintView.h"
 #include "Message/QAVEmojiView.h"
 #include "Message/messageLuyinView.h"
 #include "Widgets/PhotoSelectCell.h"
@@ -44,6 +45,13 @@ namespace {
 using fnd::Utf16;
 using svc::MediaAuthorization;
 
+// The bar's text field: the one text view it holds.
+std::shared_ptr<ui::TextView> inputField(const std::shared_ptr<ui::View>& bar) {
+    auto fields = findAll<ui::TextView>(bar);
+    EXPECT_EQ(fields.size(), 1u);
+    return fields.empty() ? nullptr : fields.front();
+}
+
 class ChatInputBarTest : public PhotoPageTest {
 protected:
     void SetUp() override {
@@ -67,8 +75,8 @@ protected:
     }
     // The person taps the field: the keyboard comes up.
     void focus(LY_UnifiedChatInputBoxView& bar) {
-        findById<ui::TextView>(bar.shared_from_this(), "myTextView")->tap();
-        ASSERT_TRUE(findById<ui::TextView>(bar.shared_from_this(), "myTextView")->isFirstResponder());
+        inputField(bar.shared_from_this())->tap();
+        ASSERT_TRUE(inputField(bar.shared_from_this())->isFirstResponder());
         finishAnimations();
     }
     std::vector<std::string> texts() const {
@@ -90,38 +98,38 @@ TEST_F(ChatInputBarTest, TheFieldHoldsAtMost140UnitsCutAtAWholeCharacter) {
     focus(*bar);
     const std::string full(140, 'a');
     ASSERT_TRUE(typeText(full));
-    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), full);
+    EXPECT_EQ(inputField(bar)->text(), full);
     // At 140 a key is refused; backspace works; Send hands over all 140.
     EXPECT_FALSE(typeText("b"));
-    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), full);
-    EXPECT_TRUE(findById<ui::TextView>(bar, "myTextView")->deleteBackward());
-    EXPECT_EQ(Utf16::length(findById<ui::TextView>(bar, "myTextView")->text()), 139);
+    EXPECT_EQ(inputField(bar)->text(), full);
+    EXPECT_TRUE(inputField(bar)->deleteBackward());
+    EXPECT_EQ(Utf16::length(inputField(bar)->text()), 139);
     ASSERT_TRUE(typeText("a"));
-    findById<ui::TextView>(bar, "myTextView")->pressReturn();
+    inputField(bar)->pressReturn();
     ASSERT_EQ(texts(), std::vector<std::string>{full});
     EXPECT_EQ(page->sent[0].kind, ChatInputSendKindText);
     EXPECT_TRUE(page->sent[0].extra.isNil());
-    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), "");
+    EXPECT_EQ(inputField(bar)->text(), "");
 
     // A paste beyond 140 is cut back on the next change; a pair that unit 140 would split goes.
     ASSERT_TRUE(typeText(std::string(139, 'c') + "😀" + "ddd"));
-    EXPECT_GT(Utf16::length(findById<ui::TextView>(bar, "myTextView")->text()), 140);
+    EXPECT_GT(Utf16::length(inputField(bar)->text()), 140);
     EXPECT_FALSE(typeText("e"));
-    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), std::string(139, 'c'));
+    EXPECT_EQ(inputField(bar)->text(), std::string(139, 'c'));
     ASSERT_TRUE(typeText(std::string(10, 'f')));
     EXPECT_FALSE(typeText("g"));
-    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), std::string(139, 'c') + "f");
+    EXPECT_EQ(inputField(bar)->text(), std::string(139, 'c') + "f");
 }
 
 TEST_F(ChatInputBarTest, BlankTextIsClearedBySendButHandedOverByTheEmojiSendKey) {
     auto bar = openBar();
     focus(*bar);
     ASSERT_TRUE(typeText("   "));
-    findById<ui::TextView>(bar, "myTextView")->pressReturn();
+    inputField(bar)->pressReturn();
     EXPECT_TRUE(page->sent.empty());
-    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), "");
+    EXPECT_EQ(inputField(bar)->text(), "");
     // An empty field sends nothing either way.
-    findById<ui::TextView>(bar, "myTextView")->pressReturn();
+    inputField(bar)->pressReturn();
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "sendButton")));
@@ -134,7 +142,7 @@ TEST_F(ChatInputBarTest, BlankTextIsClearedBySendButHandedOverByTheEmojiSendKey)
     finishAnimations();
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "sendButton")));
     EXPECT_EQ(texts(), std::vector<std::string>{"   "});
-    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), "");
+    EXPECT_EQ(inputField(bar)->text(), "");
 }
 
 TEST_F(ChatInputBarTest, BackspaceAfterACodeRemovesTheWholeCode) {
@@ -154,11 +162,11 @@ TEST_F(ChatInputBarTest, BackspaceAfterACodeRemovesTheWholeCode) {
         {"x[奥特曼]", 6, "x", 1},
     };
     for (const auto& c : cases) {
-        findById<ui::TextView>(bar, "myTextView")->setText(c.text);
-        findById<ui::TextView>(bar, "myTextView")->setSelectedRange({c.caret, 0});
-        findById<ui::TextView>(bar, "myTextView")->deleteBackward();
-        EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), c.left) << c.text;
-        EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->selectedRange().location, c.caretAfter) << c.text;
+        inputField(bar)->setText(c.text);
+        inputField(bar)->setSelectedRange({c.caret, 0});
+        inputField(bar)->deleteBackward();
+        EXPECT_EQ(inputField(bar)->text(), c.left) << c.text;
+        EXPECT_EQ(inputField(bar)->selectedRange().location, c.caretAfter) << c.text;
     }
 }
 
@@ -179,16 +187,16 @@ TEST_F(ChatInputBarTest, UnsentTextIsKeptPerUserAndPeerAndRestoredWithItsHeight)
 
     // The next bar of that conversation shows it, code whole, sized for it.
     bar = openBar(42);
-    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), text);
+    EXPECT_EQ(inputField(bar)->text(), text);
     EXPECT_EQ(findById<ui::ImageView>(bar, "footView")->frame().height(), foot);
     EXPECT_EQ(barTop(), H - foot);
     // Another peer starts empty; group and other kinds have keys of their own.
-    EXPECT_EQ(findById<ui::TextView>(LY_UnifiedChatInputBoxView::initWithEnum(0, {}, 43, 0), "myTextView")->text(), "");
+    EXPECT_EQ(inputField(LY_UnifiedChatInputBoxView::initWithEnum(0, {}, 43, 0))->text(), "");
     EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(2, {}, 43, 9)->unsentTextKey(), "7_saveGroupText_9");
     EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(5, {}, 43, 9)->unsentTextKey(), "7_saveShenMiText_43");
 
     // Leaving with an empty field removes the key.
-    findById<ui::TextView>(bar, "myTextView")->setText("");
+    inputField(bar)->setText("");
     page->bar.reset();
     bar->removeFromSuperview();
     bar.reset();
@@ -222,7 +230,7 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
         EXPECT_EQ(findById<QAVEmojiView>(bar, "biaoqingSV")->frame(), (ui::Rect{0, feet.back(), W, 218}));
         // At its tallest the field scrolls so that the line being typed stays in it, and the
         // lines scrolled past are cut inside the white box, not at its edge.
-        const auto field = findById<ui::TextView>(bar, "myTextView");
+        const auto field = inputField(bar);
         const ui::Rect box = findById<ui::ImageView>(bar, "footTextBG")->frame();
         if (feet.back() == 100) {
             EXPECT_EQ(field->frame(), (ui::Rect{40, box.minY() + 6, W - 113, box.height() - 12}));
@@ -256,7 +264,7 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
     EXPECT_TRUE(bar->isPhiz());
-    EXPECT_FALSE(findById<ui::TextView>(bar, "myTextView")->isFirstResponder());
+    EXPECT_FALSE(inputField(bar)->isFirstResponder());
     EXPECT_EQ(barTop(), H - 216 - 44);
     EXPECT_EQ(page->moves.back().covered, 216);
     EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
@@ -267,7 +275,7 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
     EXPECT_FALSE(bar->isPhiz());
-    EXPECT_TRUE(findById<ui::TextView>(bar, "myTextView")->isFirstResponder());
+    EXPECT_TRUE(inputField(bar)->isFirstResponder());
     EXPECT_EQ(barTop(), H - 44 - keyboard);
     EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->imageForState(ui::Normal), ui::Image::named("其他_表情"));
 
@@ -275,22 +283,22 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     finishAnimations();
     EXPECT_EQ(barTop(), H - 44);
     EXPECT_EQ(bar->isJianPan(), 0);
-    EXPECT_FALSE(findById<ui::TextView>(bar, "myTextView")->isFirstResponder());
+    EXPECT_FALSE(inputField(bar)->isFirstResponder());
     EXPECT_EQ(page->moves.back().covered, 0);
 
     // Voice mode: the hold button in place of the field, collapsed; the keyboard face goes back.
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
     finishAnimations();
-    EXPECT_TRUE(findById<ui::TextView>(bar, "myTextView")->isHidden());
+    EXPECT_TRUE(inputField(bar)->isHidden());
     EXPECT_FALSE(findById<ui::Button>(bar, "myRecordingBtn")->isHidden());
-    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
+    EXPECT_TRUE(isShown(bar, "按住 说话"));
     EXPECT_EQ(findById<ui::Button>(bar, "soundOrTextButton")->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
     EXPECT_EQ(barTop(), H - 44);
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
     finishAnimations();
-    EXPECT_FALSE(findById<ui::TextView>(bar, "myTextView")->isHidden());
+    EXPECT_FALSE(inputField(bar)->isHidden());
     EXPECT_TRUE(findById<ui::Button>(bar, "myRecordingBtn")->isHidden());
-    EXPECT_TRUE(findById<ui::TextView>(bar, "myTextView")->isFirstResponder());
+    EXPECT_TRUE(inputField(bar)->isFirstResponder());
 }
 
 TEST_F(ChatInputBarTest, TheFirstChatWarningShowsOnceAboveTheBar) {
@@ -305,7 +313,7 @@ TEST_F(ChatInputBarTest, TheFirstChatWarningShowsOnceAboveTheBar) {
     finishAnimations();
     EXPECT_FALSE(findById<ui::View>(bar, "warningView"));
     EXPECT_FALSE(findViewByText(bar, LY_UnifiedChatInputBoxView::kWarningText));
-    findById<ui::TextView>(bar, "myTextView")->pressReturn();
+    inputField(bar)->pressReturn();
     EXPECT_FALSE(bar->isFirstChat());
     // It is made once in a bar's life.
     bar->setIsFirstChat(true);
@@ -377,20 +385,20 @@ TEST_F(ChatInputBarTest, EmojiKeysTypeAndDeleteAtTheCaret) {
         {"x😀", 3, del, "x", 1},  // a character of two units goes whole
     };
     for (const auto& c : cases) {
-        findById<ui::TextView>(bar, "myTextView")->setText(c.text);
-        findById<ui::TextView>(bar, "myTextView")->setSelectedRange({c.caret, 0});
+        inputField(bar)->setText(c.text);
+        inputField(bar)->setSelectedRange({c.caret, 0});
         ASSERT_TRUE(tap(c.key));
-        EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), c.after) << c.text;
-        EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->selectedRange(), (ui::TextRange{c.caretAfter, 0})) << c.text;
+        EXPECT_EQ(inputField(bar)->text(), c.after) << c.text;
+        EXPECT_EQ(inputField(bar)->selectedRange(), (ui::TextRange{c.caretAfter, 0})) << c.text;
     }
     // The bar stays above the panel while keys are typed.
     finishAnimations();
     EXPECT_EQ(bar->isJianPan(), 216);
     EXPECT_EQ(barTop(), H - 216 - 44);
     // A key does not check the limit; the next keyboard change does.
-    findById<ui::TextView>(bar, "myTextView")->setText(std::string(139, 'a'));
+    inputField(bar)->setText(std::string(139, 'a'));
     ASSERT_TRUE(tap(smile));
-    EXPECT_EQ(Utf16::length(findById<ui::TextView>(bar, "myTextView")->text()), 143);
+    EXPECT_EQ(Utf16::length(inputField(bar)->text()), 143);
 }
 
 // --- Pictures
@@ -435,17 +443,19 @@ TEST_F(ChatInputBarTest, TheAlbumHandsOverTenPicturesInOrderAtMost900Wide) {
     // Newest first: the wide one, then the others.
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
-    for (int r = 0; picker->selectPhoto().size() < 10 && r < 3; ++r) {
+    // The badge by "完成" counts the chosen photos.
+    auto chosen = [&] { return findAll<QAVReadHintView>(picker->view()).at(0)->numberInt(); };
+    for (int r = 0; chosen() < 10 && r < 3; ++r) {
         findById<QAVTableView>(picker->view(), "myTableView")->layoutIfNeeded();
         auto cell = std::dynamic_pointer_cast<PhotoSelectCell>(findById<QAVTableView>(picker->view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
         ASSERT_TRUE(cell);
         for (const auto& tile : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
-            if (picker->selectPhoto().size() < 10 && tile && !tile->isHidden()) {
+            if (chosen() < 10 && tile && !tile->isHidden()) {
                 ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
             }
     }
-    ASSERT_EQ(picker->selectPhoto().size(), 10u);
-    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
+    ASSERT_EQ(chosen(), 10);
+    ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     runUntilIdle();
     EXPECT_EQ(nav->topViewController(), page);
@@ -507,7 +517,7 @@ protected:
 TEST_F(VoiceNoteTest, AHoldOfOneSecondOrMoreHandsOverTheAacNote) {
     holdDown();
     EXPECT_TRUE(bar->recording());
-    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "松开 结束");
+    EXPECT_TRUE(isShown(bar, "松开 结束"));
     auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
     EXPECT_EQ(overlay->superview(), page->view());
     EXPECT_EQ(overlay->frame(), (ui::Rect{(W - 150) / 2, (ui::Screen::main().bounds().height() - 150) / 2, 150, 150}));
@@ -522,7 +532,7 @@ TEST_F(VoiceNoteTest, AHoldOfOneSecondOrMoreHandsOverTheAacNote) {
     EXPECT_EQ(page->sent[0].kind, ChatInputSendKindSound);
     EXPECT_EQ(page->sent[0].extra.get("soundTime").intValue(), 1000);
     EXPECT_FALSE(bar->recording());
-    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
+    EXPECT_TRUE(isShown(bar, "按住 说话"));
     EXPECT_EQ(overlay->superview(), nullptr);
     EXPECT_FALSE(media::AudioSession::sharedInstance()->isActive());
     EXPECT_GT(media::AudioSession::sharedInstance()->deactivationsNotifyingOthers(), 0);
@@ -579,7 +589,7 @@ TEST_F(VoiceNoteTest, ShortHoldsAndReleasesAboveTheBarHandOverNothing) {
     EXPECT_EQ(overlayText(), "录音错误");
     lift();
     EXPECT_TRUE(page->sent.empty());
-    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
+    EXPECT_TRUE(isShown(bar, "按住 说话"));
 }
 
 TEST_F(VoiceNoteTest, AHoldPast180SecondsSendsOnceAt180) {
@@ -591,7 +601,7 @@ TEST_F(VoiceNoteTest, AHoldPast180SecondsSendsOnceAt180) {
     advance(5s);
     lift();
     EXPECT_EQ(page->sent.size(), 1u);
-    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
+    EXPECT_TRUE(isShown(bar, "按住 说话"));
     // And a release before 180 s cancels the automatic stop.
     holdDown();
     advance(2s);
@@ -606,7 +616,7 @@ TEST_F(VoiceNoteTest, TheMicrophonePermissionGatesRecording) {
     holdDown();
     finishAnimations();
     EXPECT_FALSE(bar->recording());
-    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
+    EXPECT_TRUE(isShown(bar, "按住 说话"));
     auto alert = std::dynamic_pointer_cast<ui::AlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "没有权限");

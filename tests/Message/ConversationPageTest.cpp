@@ -96,9 +96,37 @@ protected:
         fence();
         return page;
     }
-    std::vector<int64_t> ids(const PrivateSixinDetailViewController& page) {
+    // The numbers of the stored messages the rows show, top to bottom ("消息 12" is 12; a row
+    // showing none is 0). Reading the rows scrolls the table through them.
+    static std::vector<int64_t> ids(ui::TableView& table) {
+        static const std::string mark = "消息 ";
         std::vector<int64_t> out;
-        for (auto& m : page.messageArray()) out.push_back(m->messageId());
+        for (auto& row : rowsShown(table)) {
+            const auto at = row.find(mark);
+            out.push_back(at == std::string::npos ? 0 : std::stoll(row.substr(at + mark.size())));
+        }
+        return out;
+    }
+    static std::shared_ptr<ui::TableView> table(const std::shared_ptr<ui::ViewController>& page) {
+        return shownTable(page->view());
+    }
+    // Types text into the input bar's field and sends it with the Send key, as a person does.
+    void typeAndSend(const std::string& text) {
+        ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {150, 645}));
+        ASSERT_TRUE(typeText(text));
+        typeText("\n");  // the bar takes the Send key itself
+        // A tap on the conversation lowers the keyboard again, so that the rows it covered show.
+        ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {150, 300}));
+        finishAnimations();
+    }
+    // The stored message ids and send states of the user's own messages whose content is content.
+    std::vector<std::pair<int64_t, int64_t>> storedOwn(const std::string& content) {
+        fence();
+        std::vector<std::pair<int64_t, int64_t>> out;
+        for (auto& r : fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())
+                           ->query("SELECT messageId, local FROM PrivateMessageTable WHERE fromUserId = 7 AND content = ?",
+                                   {fnd::Value(content)}))
+            out.emplace_back(r.get("messageId").intValue(), r.get("local").intValue());
         return out;
     }
     std::vector<int64_t> sentTimes() {
@@ -114,32 +142,33 @@ protected:
 TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReload) {
     storeConversation(45);
     auto page = open();
-    ASSERT_EQ(page->messageArray().size(), 20u);
-    EXPECT_EQ(page->messageArray().front()->messageId(), 26);
-    EXPECT_EQ(page->messageArray().back()->messageId(), 45);
-    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
+    auto& table = *this->table(page);
     // The newest row's bottom at the table's bottom, above the 5-point footer.
     EXPECT_NEAR(table.contentOffset().y, table.contentSize().height - table.bounds().height() - 5, 1) << "shows the newest";
+    const auto newest = ids(table);
+    ASSERT_EQ(newest.size(), 20u);
+    EXPECT_EQ(newest.front(), 26);
+    EXPECT_EQ(newest.back(), 45);
 
-    const size_t expected[] = {40, 45, 45};
+    const int64_t expected[] = {40, 45, 45};
     for (size_t pull = 0; pull < 3; ++pull) {
         SCOPED_TRACE(pull);
         table.setContentOffset({0, 0});
         pullToRefresh(table);
         fence();
-        EXPECT_EQ(page->messageArray().size(), expected[pull]);
+        EXPECT_EQ(table.numberOfRows(0), expected[pull]);
         EXPECT_FALSE(page->loadMoerIng());
         if (pull == 2) {
             EXPECT_LE(table.contentOffset().y, 0) << "nothing new: no scroll";
         }
     }
-    EXPECT_EQ(page->messageArray().front()->messageId(), 1);
+    EXPECT_EQ(ids(table).front(), 1);
 
     // A send makes the page reload as deep as it has been paged: the newest 45.
-    page->sendMessageWhit(PrivateSixinDetailViewController::kSendText, "在吗", {});
-    runUntil([&] { return page->messageArray().back()->content() == std::optional<std::string>("在吗"); });
-    EXPECT_EQ(page->messageArray().size(), 45u);
-    EXPECT_EQ(page->messageArray().front()->messageId(), 2);
+    typeAndSend("在吗");
+    runUntil([&] { return rowShowing(table, "在吗") == ui::IndexPath::forRow(table.numberOfRows(0) - 1, 0); });
+    EXPECT_EQ(table.numberOfRows(0), 45);
+    EXPECT_EQ(ids(table).front(), 2);
 }
 
 // Older pages are read below the oldest row shown. A message stored before the page hears of it
@@ -148,8 +177,8 @@ TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReloa
 TEST_F(ConversationPageTest, MessagesStoredWhileOlderPagesAreOutShowOnceWithNoGap) {
     storeConversation(60);
     auto page = open();
-    ASSERT_EQ(ids(*page).front(), 41);
-    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
+    auto& table = *this->table(page);
+    ASSERT_EQ(ids(table).front(), 41);
     auto range = [](int64_t from, int64_t to) {
         std::vector<int64_t> out;
         for (int64_t id = from; id <= to; ++id) out.push_back(id);
@@ -169,7 +198,7 @@ TEST_F(ConversationPageTest, MessagesStoredWhileOlderPagesAreOutShowOnceWithNoGa
     store({stored(61, kConversationPeer)});
     pull();
     fence();
-    EXPECT_EQ(ids(*page), range(21, 60)) << "the twenty before the oldest row, none repeated";
+    EXPECT_EQ(ids(table), range(21, 60)) << "the twenty before the oldest row, none repeated";
 
     // Another lands and the page reloads (as deep as it is, the newest 40: 23 to 62) just before
     // an older page is asked for below 21: the page is read again below the new oldest row.
@@ -178,7 +207,7 @@ TEST_F(ConversationPageTest, MessagesStoredWhileOlderPagesAreOutShowOnceWithNoGa
     pull();
     fence();
     fence();
-    EXPECT_EQ(ids(*page), range(3, 62));
+    EXPECT_EQ(ids(table), range(3, 62));
     EXPECT_FALSE(page->loadMoerIng());
 }
 
@@ -195,14 +224,14 @@ TEST_F(ConversationPageTest, PagingBackReachesTheFirstMessageWhenTimeStampsAreSh
     }
     store(all);
     auto page = open();
-    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
-    ASSERT_EQ(ids(*page).front(), 26) << "25 shares 26's time and is on the next page";
+    auto& table = *this->table(page);
+    ASSERT_EQ(ids(table).front(), 26) << "25 shares 26's time and is on the next page";
     for (int pull = 0; pull < 4; ++pull) {
         table.setContentOffset({0, 0});
         pullToRefresh(table);
         fence();
     }
-    EXPECT_EQ(ids(*page), expected);
+    EXPECT_EQ(ids(table), expected);
 }
 
 // Rows scrolled out of sight come back for the rows scrolled in: scrolling the conversation up
@@ -210,8 +239,8 @@ TEST_F(ConversationPageTest, PagingBackReachesTheFirstMessageWhenTimeStampsAreSh
 TEST_F(ConversationPageTest, RowsScrolledAwayAreReused) {
     storeConversation(20);
     auto page = open();
-    ASSERT_EQ(page->messageArray().size(), 20u);
-    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
+    auto& table = *this->table(page);
+    ASSERT_EQ(table.numberOfRows(0), 20);
     std::set<std::shared_ptr<ui::TableViewCell>> made;
     size_t mostShown = 0;
     const double bottom = table.contentSize().height - table.bounds().height();
@@ -233,23 +262,24 @@ TEST_F(ConversationPageTest, PushedMessagesFollowTheBottomOnlyWhenNearItAndShowO
     for (int64_t id = 1; id <= 20; ++id) all.push_back(stored(id, kConversationPeer));
     store(all);
     auto page = open();
-    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
+    auto& table = *this->table(page);
     auto push = [&](int64_t id) {
         auto m = stored(id, kConversationPeer, 1, 0);
         fnd::NotificationCenter::defaultCenter().post(PrivateSixinDetailViewController::pushedMessageNotificationName(kConversationPeer),
                                                       fnd::Value(), {}, m);
     };
     push(100);
-    EXPECT_EQ(page->messageArray().back()->messageId(), 100);
     EXPECT_NEAR(table.contentOffset().y, table.contentSize().height - table.bounds().height() - 5, 1) << "near the bottom: follows";
+    EXPECT_EQ(ids(table).back(), 100);
 
     push(100);  // delivered twice
-    EXPECT_EQ(page->messageArray().size(), 21u);
+    EXPECT_EQ(table.numberOfRows(0), 21);
 
     table.setContentOffset({0, 0});  // reading far above
     push(101);
-    EXPECT_EQ(page->messageArray().size(), 22u);
     EXPECT_EQ(table.contentOffset().y, 0);
+    EXPECT_EQ(ids(table).back(), 101);
+    EXPECT_EQ(table.numberOfRows(0), 22);
 }
 
 TEST_F(ConversationPageTest, AppearingAndLeavingMarkTheConversationRead) {
@@ -285,7 +315,6 @@ TEST_F(ConversationPageTest, LocalIdsOfSentMessagesStrictlyIncrease) {
     for (int i = 0; i < 3; ++i) page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, "pic" + std::to_string(i), {});
     runUntil([&] { return sentTimes().size() == 3; });
     EXPECT_EQ(sentTimes(), (std::vector<int64_t>{now, now + 1, now + 2}));
-    EXPECT_EQ(page->picSendTimeAdd(), 3);
 
     advance(std::chrono::seconds(5));
     page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, "pic3", {});
@@ -293,7 +322,7 @@ TEST_F(ConversationPageTest, LocalIdsOfSentMessagesStrictlyIncrease) {
     EXPECT_EQ(sentTimes().back(), now + 5000 + 3);
 
     // A text in the same second as the shown last message takes its time + 1.
-    page->sendMessageWhit(PrivateSixinDetailViewController::kSendText, "好的", {});
+    typeAndSend("好的");
     runUntil([&] { return sentTimes().size() == 5; });
     EXPECT_EQ(sentTimes().back(), now + 5000 + 4);
     page->sendMessageWhit(7, "unknown kind", {});
@@ -309,7 +338,7 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
     failed->setSendFailedStr(std::string("网络错误"));
     store({failed, stored(2, kConversationPeer, 3)});
     auto page = open();
-    auto cells = findAll<QAVChatMessageGroupTextCell>(findById<ui::TableView>(page->view(), "myTableView"));
+    auto cells = findAll<QAVChatMessageGroupTextCell>(table(page));
     ASSERT_EQ(cells.size(), 1u);
     ASSERT_TRUE(tap(findById<ui::Button>(cells[0], "sendFailedView")));
     ASSERT_TRUE(pressAlertButton("取消"));
@@ -320,22 +349,14 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
     runUntil([&] { return sentCount("ptpmsg/sendMsg.json") == 1; });
     EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("content"), "消息 1");
 
-    EXPECT_TRUE(page->canCopyRow(0));
-    EXPECT_FALSE(page->canCopyRow(1)) << "no copy on a voice row";
-    ui::Pasteboard::general().setString("");
-    EXPECT_FALSE(page->copyRow(1));
-    EXPECT_EQ(ui::Pasteboard::general().string(), "");
-    ASSERT_TRUE(page->copyRow(0));
-    EXPECT_EQ(ui::Pasteboard::general().string(), "消息 1");
-
     // A person's long press: on the text's bubble it opens the edit menu with "拷贝", which copies;
     // on the voice row it opens nothing.
     ui::Pasteboard::general().setString("");
     // The resend's answer reloads the list: the rows are read again once it is in.
     runUntilIdle();
-    cells = findAll<QAVChatMessageGroupTextCell>(findById<ui::TableView>(page->view(), "myTableView"));
+    cells = findAll<QAVChatMessageGroupTextCell>(table(page));
     ASSERT_EQ(cells.size(), 1u);
-    auto voice = findAll<QAVChatMessageGroupSoundCell>(findById<ui::TableView>(page->view(), "myTableView"));
+    auto voice = findAll<QAVChatMessageGroupSoundCell>(table(page));
     ASSERT_EQ(voice.size(), 1u);
     longPress(voice[0]->contentView());
     EXPECT_FALSE(ui::EditMenu::visibleMenu());
@@ -356,22 +377,26 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
 TEST_F(ConversationPageTest, TitleComesFromThePeerRecordWhenNoNickIsGiven) {
     auto page = std::make_shared<PrivateSixinDetailViewController>();
     page->setPUser(PrivateUserMessageModel::modelWithSeverDic(fnd::Value::dict({{"uid", kConversationPeer}, {"nick", "咖啡因少女"}})));
-    showInNavigation(page, true);
-    EXPECT_EQ(page->touid(), kConversationPeer);
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "咖啡因少女");
+    nav = showInNavigation(page, true);
+    EXPECT_TRUE(isShown(page->view(), "咖啡因少女"));
+    // What the user writes goes to that peer.
+    typeAndSend("你好");
+    runUntil([&] { return sentCount("ptpmsg/sendMsg.json") == 1; });
+    EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("touid"), std::to_string(kConversationPeer));
 }
 
 TEST_F(ConversationPageTest, TextIsConfirmedByTheServerEndToEnd) {
     auto page = open();
     // Typed into the input bar's field and sent with the Send key.
-    ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {150, 645}));
-    ASSERT_TRUE(typeText("这款耳机什么时候补货？"));
-    typeText("\n");  // the bar takes the Send key itself
-    runUntil([&] { return !page->messageArray().empty() && page->messageArray().back()->local() == 0; });
-    EXPECT_EQ(page->messageArray().size(), 1u);
-    EXPECT_EQ(page->messageArray().back()->messageId(), 880101);
-    EXPECT_EQ(*page->messageArray().back()->content(), "这款耳机什么时候补货？");
-    EXPECT_FALSE(findAllByTextContaining(page->view(), "这款耳机什么时候补货").empty());
+    typeAndSend("这款耳机什么时候补货？");
+    runUntil([&] { auto s = lastSent("ptpmsg/sendMsg.json"); return s && s->answered; });
+    // Stored under the server's id, sent; the one row shows it with no mark.
+    using Stored = std::vector<std::pair<int64_t, int64_t>>;
+    EXPECT_EQ(storedOwn("这款耳机什么时候补货？"), (Stored{{880101, 0}}));
+    auto& table = *this->table(page);
+    ASSERT_EQ(table.numberOfRows(0), 1);
+    EXPECT_EQ(rowShowing(table, "这款耳机什么时候补货？"), ui::IndexPath::forRow(0, 0));
+    EXPECT_FALSE(isVisible(*findById(table.cellForRow(ui::IndexPath::forRow(0, 0)), "sendFailedView")));
 }
 
 TEST_F(ConversationPageTest, FailedUploadIsResentAndConfirmed) {
@@ -381,12 +406,23 @@ TEST_F(ConversationPageTest, FailedUploadIsResentAndConfirmed) {
     uploads.faultOnce(demo::UploadService::Fault::cutAt(-1));
     auto page = open();
     page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, std::string(2000, 'p'), {});
-    runUntil([&] { return !page->messageArray().empty() && page->messageArray().back()->local() == 9; });
-    EXPECT_EQ(page->messageArray().back()->sendFailedStr().value_or(""), "上传文件失败");
-    page->sendAgain(page->messageArray().back());
+    auto& table = *this->table(page);
+    auto failedMark = [&] {
+        auto cell = table.numberOfRows(0) == 1 ? table.cellForRow(ui::IndexPath::forRow(0, 0)) : nullptr;
+        return cell ? findById(cell, "sendFailedView") : nullptr;
+    };
+    runUntil([&] { auto mark = failedMark(); return mark && isVisible(*mark); });
+    auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+    fence();
+    EXPECT_EQ(db->query("SELECT sendFailedStr FROM PrivateMessageTable WHERE fromUserId = 7")[0].get("sendFailedStr").stringValue(),
+              "上传文件失败");
+    ASSERT_TRUE(tap(failedMark()));
     ASSERT_TRUE(pressAlertButton("确定"));
-    runUntil([&] { return page->messageArray().back()->local() == 0; });
-    EXPECT_EQ(page->messageArray().size(), 1u);
+    runUntil([&] { auto mark = failedMark(); return mark && !isVisible(*mark) && sentCount("ptpmsg/sendMsg.json") == 1; });
+    runUntil([&] { return lastSent("ptpmsg/sendMsg.json")->answered; });
+    fence();
+    EXPECT_EQ(table.numberOfRows(0), 1);
+    EXPECT_EQ(db->query("SELECT local FROM PrivateMessageTable WHERE fromUserId = 7")[0].get("local").intValue(), 0);
     uploads.stop();
 }
 

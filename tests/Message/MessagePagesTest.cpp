@@ -11,6 +11,7 @@
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
+#include "Core/HeadNavigationView.h"
 #include "Message/ChatLinkCell.h"
 #include "Message/ChatLinkViewController.h"
 #include "Message/GouZarvCell.h"
@@ -48,6 +49,14 @@ std::shared_ptr<ui::TableViewCell> rowCell(ui::TableView& table, int64_t section
     table.scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Top, false);
     table.layoutIfNeeded();
     return table.cellForRow(ui::IndexPath::forRow(row, section));
+}
+
+// The switch on the settings row titled title.
+std::shared_ptr<ui::Switch> switchOfRow(const std::shared_ptr<ui::View>& root, const std::string& title) {
+    auto label = findViewByText(root, title);
+    if (!label || !label->superview()) return nullptr;
+    auto switches = findAll<ui::Switch>(label->superview());
+    return switches.empty() ? nullptr : switches.front();
 }
 
 class MessagePagesTest : public AppTest {
@@ -136,43 +145,42 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     runUntil([&] { return stored; });
 
     auto page = open(std::make_shared<ChatLinkViewController>());
-    EXPECT_TRUE(page->messageArray().empty());
-    EXPECT_TRUE(isVisible(*page->noMessageView()));
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "无相关信息");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜聊天记录");
+    auto table = findAll<QAVTableView>(page->view()).at(0);
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    EXPECT_TRUE(isShown(page->view(), "无相关信息"));
+    EXPECT_TRUE(isShown(page->view(), "没有搜聊天记录"));
 
     // The row appears with the store's change; a row without the peer is redrawn once the peer
     // cache has copied the peer into it.
     bool linked = false;
     QAVDatabaseUtil::sharedInstance()->upDateLinkContentForLinkType(1, 123, [&](const auto&) { linked = true; });
     runUntil([&] { return linked; });
-    runUntil([&] { return !page->messageArray().empty() && page->messageArray()[0]->linkNick() == std::optional<std::string>("Zarv小秘书"); });
+    runUntil([&] { return rowShowing(*table, "Zarv小秘书") == ui::IndexPath::forRow(0, 0); });
     fence();
-    EXPECT_FALSE(isVisible(*page->noMessageView()));
+    EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
     // The first row shows under the navigation bar.
-    auto& table = *findById<QAVTableView>(page->view(), "myTableView");
-    EXPECT_GE(table.rectForRow(ui::IndexPath::forRow(0, 0)).y() - table.contentOffset().y, bottom(*page->headNavigationView()));
-    auto cell = std::dynamic_pointer_cast<ChatLinkCell>(rowCell(table, 0, 0));
+    EXPECT_GE(table->rectForRow(ui::IndexPath::forRow(0, 0)).y() - table->contentOffset().y, bottom(*findAll<HeadNavigationView>(page->view()).at(0)));
+    auto cell = std::dynamic_pointer_cast<ChatLinkCell>(rowCell(*table, 0, 0));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(findById<ui::Label>(cell, "nameLab")->text(), "Zarv小秘书");
-    EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->text(), "欢迎来到Zarv");
+    EXPECT_TRUE(isShown(cell, "Zarv小秘书"));
+    EXPECT_TRUE(isShown(cell, "欢迎来到Zarv"));
 
     ASSERT_TRUE(tap(cell));
     auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->touid(), 123);
     // Back from the conversation returns to the list.
-    chat->btnLeft();
+    ASSERT_TRUE(tap(findById(chat->view(), "headBtnLeft")));
     EXPECT_EQ(top(), page);
     // The refresh of the list's return has run out.
     runUntil([&] { return lastSent("ptpmsg/getOfflineMessage.json")->answered; });
     fence();
-    ASSERT_EQ(page->messageArray().size(), 1u);
+    ASSERT_EQ(rowsShown(*table).size(), 1u);
 
-    page->commitEditingStyle(*findById<QAVTableView>(page->view(), "myTableView"), ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
+    page->commitEditingStyle(*table, ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
     fence();
-    EXPECT_TRUE(page->messageArray().empty());
-    EXPECT_TRUE(isVisible(*page->noMessageView()));
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    EXPECT_TRUE(isShown(page->view(), "无相关信息"));
     auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
     EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM ChatLinkTable")[0].get("n").intValue(), 0);
     EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM PrivateMessageTable")[0].get("n").intValue(), 1);
@@ -197,43 +205,44 @@ TEST_F(MessagePagesTest, UnreadBadgeIsADotWithShowPoint) {
 
 TEST_F(MessagePagesTest, ReminderSwitchesDefaultsKeysPerUserAndTheMessagesSwitch) {
     auto page = open(std::make_shared<XiaoxiViewController>());
-    auto on = [&] {
-        return std::vector<bool>{page->messageSwitchView()->isOn(), page->soundSwitchView()->isOn(),
-                                 page->vibrationSwitchView()->isOn(), page->disturbSwitchView()->isOn()};
-    };
+    auto messages = [&] { return switchOfRow(page->view(), "接收新消息通知"); };
+    auto sound = [&] { return switchOfRow(page->view(), "声音"); };
+    auto vibration = [&] { return switchOfRow(page->view(), "振动"); };
+    auto disturb = [&] { return switchOfRow(page->view(), "夜间免打扰"); };
+    auto on = [&] { return std::vector<bool>{messages()->isOn(), sound()->isOn(), vibration()->isOn(), disturb()->isOn()}; };
     EXPECT_EQ(on(), (std::vector<bool>{true, true, true, false}));
 
-    tap(page->vibrationSwitchView());  // vibration off
-    tap(page->messageSwitchView());    // messages off
+    tap(vibration());  // vibration off
+    tap(messages());   // messages off
     EXPECT_EQ(on(), (std::vector<bool>{false, false, false, false}));
-    EXPECT_FALSE(page->soundSwitchView()->isEnabled());
+    EXPECT_FALSE(sound()->isEnabled());
     auto d = fnd::UserDefaults::standard();
     EXPECT_TRUE(d->boolForKey("NotAcceptMessage_7"));
     EXPECT_TRUE(d->boolForKey("NotAcceptMessageSound_7"));
     EXPECT_TRUE(d->boolForKey("NotAcceptMessageVibration_7"));
-    tap(page->messageSwitchView());  // on again: the earlier choices come back and are stored
+    tap(messages());  // on again: the earlier choices come back and are stored
     EXPECT_EQ(on(), (std::vector<bool>{true, true, false, false}));
-    EXPECT_TRUE(page->soundSwitchView()->isEnabled());
+    EXPECT_TRUE(sound()->isEnabled());
     EXPECT_FALSE(d->boolForKey("NotAcceptMessageSound_7"));
     EXPECT_TRUE(d->boolForKey("NotAcceptMessageVibration_7"));
-    tap(page->disturbSwitchView());
+    tap(disturb());
     EXPECT_TRUE(d->boolForKey("kInterferenceFreeTime_7"));
-    tap(page->messageSwitchView());  // leave with messages off
+    tap(messages());  // leave with messages off
     nav->popViewController(false);
     finishAnimations();
 
-    auto again = open(std::make_shared<XiaoxiViewController>());
-    EXPECT_FALSE(again->soundSwitchView()->isOn());
-    EXPECT_FALSE(again->soundSwitchView()->isEnabled());
-    EXPECT_TRUE(again->disturbSwitchView()->isOn());
+    page = open(std::make_shared<XiaoxiViewController>());
+    EXPECT_FALSE(sound()->isOn());
+    EXPECT_FALSE(sound()->isEnabled());
+    EXPECT_TRUE(disturb()->isOn());
     nav->popViewController(false);
     finishAnimations();
 
     storeUser(8);  // another account on the device starts with the defaults
-    auto other = open(std::make_shared<XiaoxiViewController>());
-    EXPECT_TRUE(other->messageSwitchView()->isOn());
-    EXPECT_TRUE(other->soundSwitchView()->isOn());
-    EXPECT_FALSE(other->disturbSwitchView()->isOn());
+    page = open(std::make_shared<XiaoxiViewController>());
+    EXPECT_TRUE(messages()->isOn());
+    EXPECT_TRUE(sound()->isOn());
+    EXPECT_FALSE(disturb()->isOn());
 }
 
 TEST_F(MessagePagesTest, ClearingRemovesOnlyThisUsersConversationsAndMessages) {
@@ -264,11 +273,11 @@ TEST_F(MessagePagesTest, ClearingRemovesOnlyThisUsersConversationsAndMessages) {
     };
 
     auto page = open(std::make_shared<XiaoxiViewController>());
-    tap(findById<ui::Button>(page->view(), "emptyBtn"));
+    ASSERT_TRUE(tapText(page->view(), "清除所有聊天记录"));
     ASSERT_TRUE(pressAlertButton("取消"));
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable"), 4);
     pageMessages(page);
-    tap(findById<ui::Button>(page->view(), "emptyBtn"));
+    ASSERT_TRUE(tapText(page->view(), "清除所有聊天记录"));
     ASSERT_TRUE(pressAlertButton("确定"));
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable WHERE fromUserId = 7 OR toUserId = 7"), 0);
@@ -297,9 +306,11 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
         kMessagePageUnReadCountChange, [&](const fnd::Notification& n) { totals.push_back(n.object.get("unReadCount").intValue()); });
     nav = showInNavigation(centre, true);
     EXPECT_EQ(totals.front(), 0) << "appearing sets the system count to 0 at once";
-    runUntil([&] { return centre->messageArray().size() == 3; });
+    auto table = shownTable(centre->view());
+    ASSERT_TRUE(table);
+    runUntil([&] { return table->numberOfRows(1) == 3; });
     fence();
-    EXPECT_EQ(centre->showUnReadNumber(), 2 + 3 + 4);
+    EXPECT_EQ(totals.back(), 2 + 3 + 4);
 
     // Heights: one line t + 20 + 56 + 5; pictures K × h / w + 5 each, a zero width counts as none.
     const int32_t K = static_cast<int32_t>(ui::Screen::main().bounds().width() * 0.625);
@@ -310,37 +321,37 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     EXPECT_EQ(two, (one - 5) + int32_t(K * 300.0f / 400) + 5 + int32_t(K * 600.0f / 300) + 5 + 20);
 
     // The counter rows show their counts; a tap clears that count without a new total.
-    auto likes = centre->mainCell(1);
-    EXPECT_EQ(likes->hint()->numberInt(), 3);
+    auto likes = rowCell(*table, 0, 1);
+    EXPECT_TRUE(isShown(likes, "3"));
     const size_t announced = totals.size();
-    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(centre->view(), "myTableView"), 0, 1)));
-    EXPECT_EQ(centre->tpraise(), 0);
-    EXPECT_EQ(likes->hint()->numberInt(), 0);
+    ASSERT_TRUE(tap(likes));
+    EXPECT_TRUE(isNotShown(likes, "3"));
     EXPECT_EQ(totals.size(), announced);
     EXPECT_TRUE(std::dynamic_pointer_cast<GouZarvViewController>(top()));
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(centre->view(), "myTableView"), 0, 0)));
+    ASSERT_TRUE(tap(rowCell(*table, 0, 0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<HuiTieViewController>(top()));
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(centre->view(), "myTableView"), 0, 2)));
+    ASSERT_TRUE(tap(rowCell(*table, 0, 2)));
     auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->touid(), 123);
-    EXPECT_EQ(chat->toUserNick(), std::optional<std::string>("我的通知"));
+    EXPECT_TRUE(isShown(chat->view(), "我的通知"));
     nav->popViewController(false);
     finishAnimations();
 
     // A notice of a kind this version does not know.
     pageMessages(centre);
-    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(centre->view(), "myTableView"), 1, 2)));
+    ASSERT_TRUE(tap(rowCell(*table, 1, 2)));
     EXPECT_THAT(pageMessages(centre), ::testing::Contains("当前版本不支持此功能"));
 
     // Three pushed likes count at once.
     const int32_t others = centre->showUnReadNumber() - centre->tpraise();
     centre->loadUnReadCountNewTpraise(3);
     EXPECT_EQ(totals.back(), others + 3);
+    EXPECT_TRUE(isShown(rowCell(*table, 0, 1), "3"));
     nav->popViewController(false);
     finishAnimations();
     nav.reset();
@@ -364,25 +375,25 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
         return Reply::envelope(200, "", {{"total", 45}, {"bePra", likes(start, std::min(20, 45 - start))}});
     });
     auto page = open(std::make_shared<GouZarvViewController>());
-    runUntil([&] { return page->rows().size() == 20; });
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "收到的赞");
-    auto& table = *page->tableView();
-    for (size_t expected : {40u, 45u}) {
+    auto& table = *shownTable(page->view());
+    runUntil([&] { return table.numberOfRows(0) == 20; });
+    EXPECT_TRUE(isShown(page->view(), "收到的赞"));
+    for (int64_t expected : {40, 45}) {
         pullUp(table);
-        runUntil([&] { return page->rows().size() == expected; });
+        runUntil([&] { return table.numberOfRows(0) == expected; });
         advance(std::chrono::milliseconds(500));
     }
     EXPECT_FALSE(findById(table.shared_from_this(), "footer") && findById<RefreshBackFooter>(table.shared_from_this(), "footer")) << "all loaded: the footer goes";
     table.setContentOffset({0, 0});
     pullToRefresh(table);
-    runUntil([&] { return page->rows().size() == 20; });
+    runUntil([&] { return table.numberOfRows(0) == 20; });
     advance(std::chrono::milliseconds(500));
 
     auto cell = std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0));
     ASSERT_TRUE(tap(findById<ui::View>(cell, "userView")));
-    auto user = std::dynamic_pointer_cast<TadeViewController>(top());
-    ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 1000);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TadeViewController>(top()));
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1000");
     nav->popViewController(false);
     finishAnimations();
     ASSERT_TRUE(tap(findById<ui::View>(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0)), "topicView")));
@@ -400,7 +411,7 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
 // The user page's "私聊" button is checked with the user page (tests/Circle/UserPageTest).
 TEST_F(MessagePagesTest, TheSettingsFirstRowOpensTheReminderSettings) {
     auto settings = open(std::make_shared<ShezhiController>());
-    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(settings->view(), "myTableView"), 0, 0)));
+    ASSERT_TRUE(tap(rowCell(*shownTable(settings->view()), 0, 0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<XiaoxiViewController>(top()));
     nav->popViewController(false);
     finishAnimations();

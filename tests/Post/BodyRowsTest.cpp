@@ -202,8 +202,9 @@ TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
     EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().height(), 28);
     EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().midX(), kBodyRowsWidth / 2);
     cell->setupTieZiGoToWebCell(PostBlock(block(R"({"t": 6, "b": "春季上新", "c": "http://127.0.0.1:1/b"})")));
-    EXPECT_GT(findById<ui::Label>(cell, "gotoWebLab")->frame().width(), 40);
-    ASSERT_TRUE(tap(findById<ui::Label>(cell, "gotoWebLab")));
+    ASSERT_TRUE(isShown(cell, "春季上新"));
+    EXPECT_GT(findViewByText(cell, "春季上新")->frame().width(), 40);
+    ASSERT_TRUE(tapText(cell, "春季上新"));
     EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:1/b"});
     // A tap beside the label does nothing.
     EXPECT_FALSE(ui::GestureDispatcher::tapAt(*window(), {20, 100 + 50}, 1) && opened.size() > 1);

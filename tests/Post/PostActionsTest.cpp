@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -83,8 +84,8 @@ protected:
         server.reply("topic/info.json", Reply::envelope(200, "", attachment));
         auto page = Detail::initWithNibName("TieZiDetailViewController");
         page->setTopicNumbel(++nextId_);
-        nav_ = showInNavigation(page, true);
-        runUntil([&] { return !page->isLoadIng(); });
+        tid_ = std::to_string(nextId_);
+        opened("topic/info.json", [&] { nav_ = showInNavigation(page, true); });
         finishAnimations();
         return page;
     }
@@ -92,18 +93,22 @@ protected:
         server.reply("topic/vInfo.json", Reply::envelope(200, "", attachment));
         auto page = std::make_shared<Video>();
         page->setTopicNumbel(++nextId_);
-        nav_ = showInNavigation(page, true);
-        runUntil([&] { return page->messageDict().isDictionary(); });
-        runUntilIdle();
+        tid_ = std::to_string(nextId_);
+        opened("topic/vInfo.json", [&] { nav_ = showInNavigation(page, true); });
         finishAnimations();
         return page;
     }
     std::shared_ptr<ui::ViewController> top() { return nav_->topViewController(); }
+    // Opens the options sheet with the bar's right button (an icon).
+    static void openOptions(ui::ViewController& page) {
+        ASSERT_TRUE(tap(findById(page.view(), "headBtnRight")));
+    }
     // The options sheet on screen, its titles in index order.
-    std::vector<std::string> sheetTitles(PostActions& actions) {
+    static std::vector<std::string> sheetTitles() {
         std::vector<std::string> titles;
-        for (int64_t i = 0; actions.sheet() && i < actions.sheet()->numberOfButtons(); ++i)
-            titles.push_back(actions.sheet()->buttonTitleAtIndex(i));
+        auto sheets = ui::ActionSheet::visibleSheets();
+        for (int64_t i = 0; !sheets.empty() && i < sheets.back()->numberOfButtons(); ++i)
+            titles.push_back(sheets.back()->buttonTitleAtIndex(i));
         return titles;
     }
     std::vector<std::string> hudTexts(ui::ViewController& page) {
@@ -111,11 +116,43 @@ protected:
         for (auto& hud : findAll<ui::ProgressHUD>(page.view())) texts.push_back(hud->labelText());
         return texts;
     }
+    // What the likers row (the row of section) shows: its texts, the count first, and how many
+    // avatars.
+    struct Likers {
+        std::vector<std::string> texts;
+        size_t avatars = 0;
+        bool operator==(const Likers&) const = default;
+    };
+    static Likers likers(ui::ViewController& page, int64_t section) {
+        auto table = shownTable(page.view());
+        Likers out{rowTexts(*table, {section, 0})};
+        if (auto cell = table->cellForRow({section, 0}))
+            for (auto& image : findAll<ui::ImageView>(cell))
+                if (isVisible(*image) && image->bounds().size == ui::Size{30, 30}) ++out.avatars;
+        return out;
+    }
+    // Types the text into the input on top and sends it with the bar's "发送".
+    void typeAndSend(const std::string& text) {
+        ASSERT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
+        if (!text.empty()) {
+            ASSERT_TRUE(typeText(text));
+        }
+        ASSERT_TRUE(tapText(top()->view(), "发送"));
+        runUntilIdle();
+        finishAnimations();
+    }
     // The floating marks now over the like button.
     static std::vector<std::string> marks(ui::View& holder) {
         std::vector<std::string> out;
         for (auto& label : findAll<ui::Label>(holder.shared_from_this())) out.push_back(label->text());
         return out;
+    }
+    // Runs show and waits until the page's request on path is answered and applied.
+    void opened(const std::string& path, const std::function<void()>& show) {
+        const size_t before = sentCount(path);
+        show();
+        runUntil([&] { return sentCount(path) > before && lastSent(path)->answered; });
+        runUntilIdle();
     }
     void answerSent(const std::string& path) {
         runUntil([&] { auto s = lastSent(path); return s && s->answered; });
@@ -124,6 +161,7 @@ protected:
 
     std::shared_ptr<ui::NavigationController> nav_;
     int64_t nextId_ = 700;
+    std::string tid_;  // the post id of the page opened last
     double W = 375;
 };
 
@@ -131,10 +169,10 @@ protected:
 
 TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
     auto page = openDetail(actionsPost(3, 3));
+    EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"3", "暂无人对此贴中Zarv"}, 0}));
 
     server.hold("topic/praise.json");
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    EXPECT_EQ(page->praiseTotal(), 4);
     EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
     auto labels = findAll<ui::Label>(findById(page->view(), "zanMainView"));
     ASSERT_EQ(labels.size(), 1u);
@@ -142,19 +180,18 @@ TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
     EXPECT_EQ(labels[0]->textColor(), ui::Color::rgba(1, 50 / 255.0, 0));
     // A second tap while the request is out does nothing.
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    EXPECT_EQ(page->praiseTotal(), 4);
+    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
     runUntil([&] { return server.heldCount("topic/praise.json") == 1; });
     server.release("topic/praise.json");
     answerSent("topic/praise.json");
     EXPECT_EQ(sentCount("topic/praise.json"), 1u);
     auto sent = lastSent("topic/praise.json");
     EXPECT_EQ(sent->method, "POST");
-    EXPECT_EQ(sent->param("tid"), std::to_string(page->topicNumbel()));
+    EXPECT_EQ(sent->param("tid"), tid_);
     EXPECT_EQ(sent->param("type"), "1");
-    EXPECT_EQ(page->praise().get("ispraise").intValue(), 1);
-    ASSERT_EQ(page->praise().get("users").size(), 1u);
+    // The likers row counts the like once and shows the user among the likers.
+    EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"4"}, 1}));
     EXPECT_EQ(page->praise().get("users").at(0).get("uid").intValue(), 7);
-    EXPECT_EQ(page->praise().get("users").at(0).get("nick").stringValue(), "我");
     // The mark rises and fades, then goes.
     advance(std::chrono::seconds(2));
     finishAnimations();
@@ -169,36 +206,37 @@ TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
 }
 
 TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) {
-    auto page = openDetail(actionsPost(3, 0, 0, json::array({{{"uid", 7}, {"nick", "我"}}})));
-    // Make the post a liked one: the like succeeds first.
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    answerSent("topic/praise.json");
-    finishAnimations();
-    ASSERT_EQ(page->praise().get("ispraise").intValue(), 1);
-    EXPECT_EQ(page->praise().get("users").size(), 2u);
+    // A post the user likes, which the server counts at 0; another liker is shown too.
+    json liked = actionsPost(3, 0, 0, json::array({{{"uid", 7}, {"nick", "我"}}, {{"uid", 8}, {"nick", "阿青"}}}));
+    liked["praise"]["ispraise"] = 1;
+    auto page = openDetail(liked);
+    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
+    EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"0"}, 2}));
     // Counts below zero are not shown: at 0 an unlike stays 0, sends 2 and shows "-1" in grey.
-    page->actions()->setPost(PraiseInfo(page->praise()), 0, 0, User(page->masterDic()), {});
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    EXPECT_EQ(page->praiseTotal(), 0);
     auto labels = findAll<ui::Label>(findById(page->view(), "zanMainView"));
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front()->text(), "-1");
     EXPECT_EQ(labels.front()->textColor(), ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0));
     answerSent("topic/praise.json");
     EXPECT_EQ(lastSent("topic/praise.json")->param("type"), "2");
-    EXPECT_EQ(page->praise().get("users").size(), 1u);  // the user's own entry went
+    EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"0"}, 1}));  // the user's own entry went
     finishAnimations();
 
     // A failed like: the button and the count come back, no second mark.
-    page->actions()->setPost(PraiseInfo(page->praise()), 5, 0, User(page->masterDic()), {});
-    server.reply("topic/praise.json", Reply::httpError(500));
+    server.replyOnce("topic/praise.json", Reply::httpError(500));
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    EXPECT_EQ(page->praiseTotal(), 6);
     answerSent("topic/praise.json");
-    EXPECT_EQ(page->praiseTotal(), 5);
     EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("帖子_赞"));
-    EXPECT_EQ(page->praise().get("ispraise").intValue(), 0);
     EXPECT_EQ(marks(*findById(page->view(), "zanMainView")).size(), 1u);
+    EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"0"}, 1}));
+    // The count went back to 0: the next like counts 1 and sends a like, not an unlike.
+    advance(std::chrono::seconds(2));
+    finishAnimations();
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
+    answerSent("topic/praise.json");
+    EXPECT_EQ(lastSent("topic/praise.json")->param("type"), "1");
+    EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"1"}, 2}));
 }
 
 // --- Options
@@ -221,66 +259,58 @@ TEST_F(PostActionsTest, TheOptionsSheetOffersWhatTheUserMayDo) {
         fnd::UserDefaults::standard()->setInteger(c.self, "selfuid");
         auto page = openDetail(actionsPost(c.author, 1, c.iscoll));
         fnd::UserDefaults::standard()->setBool(c.online, "Products_Online");
-        page->btnRight();
-        const auto got = sheetTitles(*page->actions());
-        std::string joined;
-        for (auto& t : got) joined += t + ",";
-        EXPECT_EQ(got, c.titles) << c.author << " " << c.iscoll << " got " << joined;
-        page->actions()->sheet()->removeFromSuperview();
+        openOptions(*page);
+        EXPECT_EQ(sheetTitles(), c.titles) << c.author << " " << c.iscoll;
+        ASSERT_TRUE(pressAlertButton("取消"));
     }
 }
 
 TEST_F(PostActionsTest, FavouriteReportAndEditGoThroughTheSheet) {
     auto page = openDetail(actionsPost(7, 1, 2));
-    page->btnRight();
+    openOptions(*page);
     ASSERT_TRUE(pressAlertButton("取消收藏"));
     answerSent("topic/collect.json");
     EXPECT_EQ(lastSent("topic/collect.json")->param("type"), "2");
     EXPECT_EQ(hudTexts(*page), std::vector<std::string>{"取消收藏"});
-    EXPECT_EQ(page->collectType(), 0);
     advance(std::chrono::seconds(3));
-    page->btnRight();
-    EXPECT_EQ(sheetTitles(*page->actions()).front(), "收藏");
+    openOptions(*page);
+    EXPECT_EQ(sheetTitles().front(), "收藏");
     ASSERT_TRUE(pressAlertButton("收藏"));
     answerSent("topic/collect.json");
     EXPECT_EQ(lastSent("topic/collect.json")->param("type"), "1");
-    EXPECT_EQ(page->collectType(), 1);
+    advance(std::chrono::seconds(3));
+    openOptions(*page);
+    EXPECT_EQ(sheetTitles().front(), "取消收藏");
 
     // Report: an empty text sends nothing; a text goes as reasons.
-    page->btnRight();
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
-    EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "举报");
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
-    runUntilIdle();
-    finishAnimations();
+    EXPECT_TRUE(isShown(input->view(), "举报"));
+    typeAndSend("");
     EXPECT_EQ(sentCount("topic/report.json"), 0u);
-    page->btnRight();
+    openOptions(*page);
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
-    input = std::dynamic_pointer_cast<TextInputViewController>(top());
-    ASSERT_TRUE(input);
-    input->myTextView()->setText("广告");
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
-    finishAnimations();
+    typeAndSend("广告");
     answerSent("topic/report.json");
     EXPECT_EQ(lastSent("topic/report.json")->param("reasons"), "广告");
 
-    // Edit: the composer with the post.
+    // Edit: the composer with the post (once the report's message has gone).
+    advance(std::chrono::seconds(3));
     while (top() != page) {
         nav_->popViewController(false);
         finishAnimations();
     }
-    page->btnRight();
+    openOptions(*page);
     ASSERT_TRUE(pressAlertButton("修改"));
     finishAnimations();
     auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());
     ASSERT_TRUE(composer);
-    EXPECT_EQ(composer->tid(), page->topicNumbel());
+    EXPECT_EQ(composer->tid(), nextId_);
     EXPECT_EQ(composer->sendType(), 1);
-    EXPECT_EQ(composer->editTopicMessage().get("title").stringValue(), "露营装备");
+    EXPECT_TRUE(isShown(composer->view(), "露营装备"));
 }
 
 TEST_F(PostActionsTest, DeletingAsksPostsTheNotificationAndPopsLater) {
@@ -293,20 +323,21 @@ TEST_F(PostActionsTest, DeletingAsksPostsTheNotificationAndPopsLater) {
             hudWhenPosted = hudTexts(*page);
         });
     // Cancelling the confirmation leaves the post alone.
-    page->btnRight();
+    openOptions(*page);
     ASSERT_TRUE(pressAlertButton("删除"));
-    EXPECT_EQ(page->actions()->deleteAlertView()->message(), "确定要删除该贴吗?");
+    ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(ui::AlertView::visibleAlerts().back()->message(), "确定要删除该贴吗?");
     ASSERT_TRUE(pressAlertButton("取消"));
     runUntilIdle();
     EXPECT_EQ(sentCount("topic/del.json"), 0u);
 
-    page->btnRight();
+    openOptions(*page);
     ASSERT_TRUE(pressAlertButton("删除"));
     ASSERT_TRUE(pressAlertButton("删除"));
     answerSent("topic/del.json");
-    EXPECT_EQ(lastSent("topic/del.json")->param("tid"), std::to_string(page->topicNumbel()));
+    EXPECT_EQ(lastSent("topic/del.json")->param("tid"), tid_);
     ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].get("Tid").intValue(), page->topicNumbel());
+    EXPECT_EQ(posted[0].get("Tid").intValue(), nextId_);
     EXPECT_TRUE(hudWhenPosted.empty());
     EXPECT_EQ(hudTexts(*page), std::vector<std::string>{"帖子删除成功"});
     advance(std::chrono::milliseconds(1400));
@@ -318,7 +349,7 @@ TEST_F(PostActionsTest, DeletingAsksPostsTheNotificationAndPopsLater) {
 
 TEST_F(PostActionsTest, LeavingThePageWhileItsRequestsAreOutFreesItAndTheServerStillGetsThem) {
     auto page = openDetail(actionsPost(7, 3, 0, json::array(), "https://www.zarv.cn/t/5", 1, 1));
-    const int64_t tid = page->topicNumbel();
+    const int64_t tid = nextId_;
     std::vector<int64_t> deleted;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         PostActions::kDelTopicSuccessNotification,
@@ -326,12 +357,13 @@ TEST_F(PostActionsTest, LeavingThePageWhileItsRequestsAreOutFreesItAndTheServerS
     const char* paths[] = {"topic/praise.json", "reply/add.json", "topic/del.json"};
     for (const char* path : paths) server.hold(path);
 
-    // A like, a reply and the deletion go out; the user leaves before any answer.
+    // A like, the deletion and a reply go out; the user leaves before any answer. (The messages
+    // shown while the deletion is out keep taps away: the reply goes out as the input sends it.)
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
+    openOptions(*page);
+    ASSERT_TRUE(pressAlertButton("删除"));
+    ASSERT_TRUE(pressAlertButton("删除"));
     page->replies()->sendReplyDic(fnd::Value(), "路过");
-    page->btnRight();
-    ASSERT_TRUE(pressAlertButton("删除"));
-    ASSERT_TRUE(pressAlertButton("删除"));
     for (const char* path : paths) runUntil([&] { return server.heldCount(path) == 1; });
     std::weak_ptr<Detail> left = page;
     nav_->popViewController(false);
@@ -362,33 +394,38 @@ TEST_F(PostActionsTest, SharingSendsToTheChosenServiceAndReportsEveryChannel) {
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     // Before the address arrived nothing opens.
     auto early = openDetail(actionsPost(3, 1, 0, json::array(), ""));
-    early->actionShare();
+    openOptions(*early);
+    ASSERT_TRUE(pressAlertButton("分享"));
+    finishAnimations();
     EXPECT_TRUE(findAll<QAVSheetView>(window()).empty());
 
     auto page = openDetail(actionsPost());
     // The bar's share icons open the sheet too.
     std::shared_ptr<ui::Button> moments;
-    for (auto& b : findAll<ui::Button>(page->headNavigationView()))
-        if (b->imageForState(ui::Normal) == ui::Image::named("朋友圈ShareIcon")) moments = b;
+    for (auto& b : findAll<ui::Button>(page->view()))
+        if (b->imageForState(ui::Normal) == ui::Image::named("朋友圈ShareIcon") && isVisible(*b)) moments = b;
     ASSERT_TRUE(moments);
     ASSERT_TRUE(tap(moments));
     ASSERT_EQ(findAll<QAVSheetView>(window()).size(), 1u);
     findAll<QAVSheetView>(window())[0]->removeFromSuperview();
     struct Case {
-        int64_t code;
+        std::string title;
         std::string channel;
     };
-    const auto tid = std::to_string(page->topicNumbel());
-    for (const auto& c : std::vector<Case>{{6, "wx_topic_" + tid}, {7, "wx_topic_" + tid}, {1, "qq_topic_" + tid},
-                                           {3, "wb_topic_" + tid}}) {
-        page->actionShare();
+    const auto tid = tid_;
+    for (const auto& c : std::vector<Case>{{"微信", "wx_topic_" + tid}, {"朋友圈", "wx_topic_" + tid}, {"QQ", "qq_topic_" + tid},
+                                           {"新浪微博", "wb_topic_" + tid}}) {
+        openOptions(*page);
+        ASSERT_TRUE(pressAlertButton("分享"));
+        finishAnimations();
         auto sheets = findAll<QAVSheetView>(window());
         ASSERT_EQ(sheets.size(), 1u);
-        EXPECT_EQ(sheets[0]->titleLab()->text(), "分享到");
-        page->actions()->shareTo(c.code);
-        sheets[0]->removeFromSuperview();
+        EXPECT_TRUE(isShown(sheets[0], "分享到"));
+        ASSERT_TRUE(tapText(sheets[0], c.title));
+        finishAnimations();
+        for (auto& sheet : findAll<QAVSheetView>(window())) sheet->removeFromSuperview();
         answerSent("share/info.json");
-        EXPECT_EQ(lastSent("share/info.json")->param("c"), c.channel) << c.code;
+        EXPECT_EQ(lastSent("share/info.json")->param("c"), c.channel) << c.title;
     }
     const auto& messages = svc::WeChatApi::shared().messages();
     ASSERT_EQ(messages.size(), 2u);
@@ -446,7 +483,7 @@ TEST_F(PostActionsTest, TheReadingTimeIsReportedFromElevenSeconds) {
                                            {std::chrono::milliseconds(75000), "75"}}) {
         const size_t sentBefore = sentCount("topic/vs.json");
         auto page = openDetail(actionsPost());
-        const int64_t tid = page->topicNumbel();
+        const std::string tid = tid_;
         // The page counts whole seconds: the stay ends on the second it names.
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              fnd::RunLoop::main().wallNow().time_since_epoch()).count();
@@ -461,7 +498,7 @@ TEST_F(PostActionsTest, TheReadingTimeIsReportedFromElevenSeconds) {
         } else {
             ASSERT_EQ(sentCount("topic/vs.json"), sentBefore + 1) << c.stay.count();
             EXPECT_EQ(lastSent("topic/vs.json")->param("s"), c.seconds);
-            EXPECT_EQ(lastSent("topic/vs.json")->param("tid"), std::to_string(tid));
+            EXPECT_EQ(lastSent("topic/vs.json")->param("tid"), tid);
         }
     }
     // A page without a post id sends nothing.
@@ -480,44 +517,49 @@ TEST_F(PostActionsTest, TheReadingTimeIsReportedFromElevenSeconds) {
 TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     auto page = openVideo(actionsPost(7, 2, 0, json::array(), "https://www.zarv.cn/v/5", 2, 2));
-    EXPECT_EQ(page->footView()->frame(), (ui::Rect{0, ui::Screen::main().bounds().height() - 49, W, 49}));
-    EXPECT_EQ(findById<ui::Label>(page->view(), "footTextLab")->text(), "评论:");
+    auto foot = findViewByText(page->view(), "评论:");
+    ASSERT_TRUE(foot);
+    EXPECT_EQ(foot->superview()->superview()->frame(), (ui::Rect{0, ui::Screen::main().bounds().height() - 49, W, 49}));
     // Author: delete but never edit; indices 0 favourite, 1 report, 2 cancel.
-    page->btnRight();
-    EXPECT_EQ(sheetTitles(*page->actions()), (std::vector<std::string>{"收藏", "举报", "取消", "分享", "删除"}));
-    page->actions()->sheet()->removeFromSuperview();
+    openOptions(*page);
+    EXPECT_EQ(sheetTitles(), (std::vector<std::string>{"收藏", "举报", "取消", "分享", "删除"}));
+    ASSERT_TRUE(pressAlertButton("取消"));
 
     // The reply box reads "评论" and the reply is echoed as the last row.
-    ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "footTextLab")->superview()));
+    ASSERT_TRUE(tapText(page->view(), "评论:"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
-    EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "评论");
-    input->myTextView()->setText("拍得好");
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
-    finishAnimations();
-    runUntil([&] { return page->replyArray().size() == 3; });
-    EXPECT_EQ(page->replyArray().at(2).get("c").stringValue(), "拍得好");
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(Video::kSectionReply), 3);
-    EXPECT_EQ(lastSent("reply/add.json")->param("tid"), std::to_string(page->topicNumbel()));
+    EXPECT_TRUE(isShown(input->view(), "评论"));
+    typeAndSend("拍得好");
+    auto table = shownTable(page->view());
+    runUntil([&] { return table->numberOfRows(Video::kSectionReply) == 3; });
+    EXPECT_THAT(rowTexts(*table, {Video::kSectionReply, 2}), ::testing::Contains("拍得好"));
+    EXPECT_EQ(lastSent("reply/add.json")->param("tid"), tid_);
 
     // The comment button puts the first reply half a width below the list's top.
     advance(std::chrono::seconds(2));  // the "回复成功" message has gone
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
-    const auto first = findById<QAVTableView>(page->view(), "myTableView")->rectForRow({Video::kSectionReply, 0});
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->contentOffset().y, first.y() - W / 2);
+    const auto first = table->rectForRow({Video::kSectionReply, 0});
+    EXPECT_EQ(table->contentOffset().y, first.y() - W / 2);
 
     // Shares report under "vtopic_".
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
-    page->actions()->shareTo(3);
+    openOptions(*page);
+    ASSERT_TRUE(pressAlertButton("分享"));
+    finishAnimations();
+    ASSERT_TRUE(tapText(window(), "新浪微博"));
+    finishAnimations();
+    for (auto& sheet : findAll<QAVSheetView>(window())) sheet->removeFromSuperview();
     answerSent("share/info.json");
-    EXPECT_EQ(lastSent("share/info.json")->param("c"), "wb_vtopic_" + std::to_string(page->topicNumbel()));
+    EXPECT_EQ(lastSent("share/info.json")->param("c"), "wb_vtopic_" + tid_);
 
-    // Like from the video foot bar.
+    // Like from the video foot bar: the likers row counts it and shows the user.
+    EXPECT_EQ(likers(*page, Video::kSectionLikers), (Likers{{"2", "暂无人对此贴中Zarv"}, 0}));
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     answerSent("topic/praise.json");
-    EXPECT_EQ(page->praiseTotal(), 3);
-    EXPECT_EQ(page->praise().get("ispraise").intValue(), 1);
+    EXPECT_EQ(likers(*page, Video::kSectionLikers), (Likers{{"3"}, 1}));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
 }
 
 }  // namespace

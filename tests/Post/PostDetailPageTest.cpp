@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,11 @@
 #include "Widgets/TieZiTextCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoShowController.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 #include "Widgets/PhotoOneShowViewController.h"
+#include "Core/HeadNavigationView.h"
 #include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Core/QAVReadHintView.h"
@@ -95,23 +100,50 @@ protected:
         auto page = Page::initWithNibName("TieZiDetailViewController");
         page->setTopicNumbel(++nextId_);
         page->setNeedHidden(needHidden);
+        const size_t before = sentCount("topic/info.json");
         nav_ = showInNavigation(page, true);
-        runUntil([&] { return !page->isLoadIng(); });
+        runUntil([&] { return sentCount("topic/info.json") > before && lastSent("topic/info.json")->answered; });
+        runUntilIdle();
         finishAnimations();
         return page;
     }
     std::shared_ptr<ui::ViewController> top() { return nav_->topViewController(); }
-    static int64_t rows(Page& page, int64_t section) { return findById<ui::TableView>(page.view(), "tableView")->numberOfRows(section); }
-    std::shared_ptr<TieZiReplyCell_2> replyCell(Page& page, int64_t row) {
-        findById<ui::TableView>(page.view(), "tableView")->scrollToRow({Page::kSectionReply, row}, ui::TableViewScrollPosition::Middle, false);
-        return std::dynamic_pointer_cast<TieZiReplyCell_2>(findById<ui::TableView>(page.view(), "tableView")->cellForRow({Page::kSectionReply, row}));
+    // The parts of a page on screen, found by their kind: its bar, its item layer, its foot bar
+    // (the bar the reply box is on).
+    static std::shared_ptr<HeadNavigationView> bar(const std::shared_ptr<ui::ViewController>& page) {
+        return findAll<HeadNavigationView>(page->view()).at(0);
     }
-    // Types the text into the reply input on top and sends it.
+    static std::shared_ptr<TopicZarvView> layer(const std::shared_ptr<ui::ViewController>& page) {
+        return findAll<TopicZarvView>(page->view()).at(0);
+    }
+    static std::shared_ptr<ui::View> foot(const std::shared_ptr<ui::ViewController>& page) {
+        return findById(page->view(), "footTextView")->superview();
+    }
+    static int64_t rows(Page& page, int64_t section) { return shownTable(page.view())->numberOfRows(section); }
+    std::shared_ptr<TieZiReplyCell_2> replyCell(Page& page, int64_t row) {
+        shownTable(page.view())->scrollToRow({Page::kSectionReply, row}, ui::TableViewScrollPosition::Middle, false);
+        return std::dynamic_pointer_cast<TieZiReplyCell_2>(shownTable(page.view())->cellForRow({Page::kSectionReply, row}));
+    }
+    // Whether the row offers more replies ("打开更多回复 (n篇)").
+    static bool showsMore(const std::shared_ptr<ui::View>& cell) {
+        for (auto& v : findAllByTextContaining(cell, "打开更多回复"))
+            if (isVisible(*v)) return true;
+        return false;
+    }
+    // The address a video page's player plays.
+    static std::string playing(VideoShowController& page) {
+        auto player = findAll<XYPlayerView>(page.view()).at(0)->player();
+        return player && player->currentItem() ? player->currentItem()->url() : "";
+    }
+    // The text of the reply input on top.
+    std::string inputText() { return findAll<ui::TextView>(top()->view()).at(0)->text(); }
+    // Types the text into the reply input on top (after what it holds) and sends it.
     void typeAndSend(const std::string& text) {
-        auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
-        ASSERT_TRUE(input);
-        input->myTextView()->setText(text);
-        ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+        ASSERT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
+        if (!text.empty()) {
+            ASSERT_TRUE(typeText(text));
+        }
+        ASSERT_TRUE(tapText(top()->view(), "发送"));
         runUntilIdle();
         finishAnimations();
     }
@@ -133,27 +165,27 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
     summary->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 5, "title": "晒晒新买的帐篷",
         "pics": [{"img": "http://127.0.0.1:1/p.png", "w": 750, "h": 640}], "zarv": {"id": 201, "name": "帐篷"}})"));
     showInNavigation(summary, true);
-    EXPECT_EQ(summary->titleStr(), "晒晒新买的帐篷");
+    EXPECT_EQ(rowTexts(*shownTable(summary->view()), {Page::kSectionTitle, 0}), std::vector<std::string>{"晒晒新买的帐篷"});
     EXPECT_EQ(findById(summary->view(), "tableMainHeadView")->frame().height(), 102 + kPicture);
-    EXPECT_FALSE(summary->zarvView()->isHidden());
-    EXPECT_FALSE(summary->zarvView()->isUserInteractionEnabled());
+    EXPECT_FALSE(layer(summary)->isHidden());
+    EXPECT_FALSE(layer(summary)->isUserInteractionEnabled());
     EXPECT_EQ(rows(*summary, Page::kSectionLoading), 1);
-    EXPECT_EQ(findById<ui::TableView>(summary->view(), "tableView")->rectForRow({Page::kSectionLoading, 0}).height(), 22);
+    EXPECT_EQ(shownTable(summary->view())->rectForRow({Page::kSectionLoading, 0}).height(), 22);
 
     // A summary without pictures or item reserves no picture area and hides the layer.
     auto plain = std::make_shared<Page>();
     plain->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 6, "title": "只有标题"})"));
     showInNavigation(plain, true);
     EXPECT_EQ(findById(plain->view(), "tableMainHeadView")->frame().height(), 45);
-    EXPECT_TRUE(plain->zarvView()->isHidden());
+    EXPECT_TRUE(layer(plain)->isHidden());
 
     auto byId = Page::initWithNibName("TieZiDetailViewController");
     byId->setTopicNumbel(5);
     showInNavigation(byId, true);
-    EXPECT_EQ(byId->titleStr(), " ");
+    EXPECT_EQ(rowTexts(*shownTable(byId->view()), {Page::kSectionTitle, 0}), std::vector<std::string>{" "});
     EXPECT_EQ(rows(*byId, Page::kSectionTitle), 1);
     EXPECT_EQ(findById(byId->view(), "tableMainHeadView")->frame().height(), 45);
-    EXPECT_TRUE(byId->zarvView()->isHidden());
+    EXPECT_TRUE(layer(byId)->isHidden());
     server.release("topic/info.json");
 }
 
@@ -176,9 +208,9 @@ TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) 
         EXPECT_EQ(findById(page->view(), "tableMainHeadView")->frame().height(), c.header);
         EXPECT_EQ(rows(*page, Page::kSectionBody), c.bodyRows);
         EXPECT_EQ(rows(*page, Page::kSectionLoading), 1);
-        EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionLoading, 0}).height(), 0);
+        EXPECT_EQ(shownTable(page->view())->rectForRow({Page::kSectionLoading, 0}).height(), 0);
         EXPECT_EQ(rows(*page, Page::kSectionHooked), 1);
-        EXPECT_EQ(page->zarvView()->isHidden(), !c.items);
+        EXPECT_EQ(layer(page)->isHidden(), !c.items);
     }
 
     // Goods and related posts: a title row each, then goods rows of 120 and pairs of posts.
@@ -188,7 +220,7 @@ TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) 
     for (int i = 0; i < 7; ++i) attachment["ptopic"].push_back({{"id", 70 + i}, {"title", "相关"}});
     auto page = open(attachment);
     EXPECT_EQ(rows(*page, Page::kSectionGoods), 4);
-    EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionGoods, 2}).height(), 120);
+    EXPECT_EQ(shownTable(page->view())->rectForRow({Page::kSectionGoods, 2}).height(), 120);
     EXPECT_EQ(rows(*page, Page::kSectionRelated), 5);
 }
 
@@ -196,7 +228,7 @@ TEST_F(PostDetailPageTest, TagsAndSpotlightComeOnlyWithAFreshReply) {
     svc::SpotlightIndex::defaultIndex().deleteAllSearchableItems({});
     auto first = open(post(json::array({{{"t", 2}, {"pic", picture()}}, {{"t", 1}, {"c", "正文"}}})), false, 201);
     // A success with another code applies the post but neither the tags nor the index entry.
-    EXPECT_EQ(findById<ui::TableView>(first->view(), "tableView")->numberOfRows(Page::kSectionBody), 1);
+    EXPECT_EQ(shownTable(first->view())->numberOfRows(Page::kSectionBody), 1);
     EXPECT_EQ(findById<TagImageView>(first->view(), "firstImageView")->tagModels().size(), 0u);
     runUntilIdle();
     EXPECT_TRUE(svc::SpotlightIndex::defaultIndex().items().empty());
@@ -208,16 +240,16 @@ TEST_F(PostDetailPageTest, TagsAndSpotlightComeOnlyWithAFreshReply) {
 
 TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     auto page = open(post(longBody()), true);
-    auto& table = *findById<ui::TableView>(page->view(), "tableView");
-    auto bar = page->headNavigationView();
+    auto& table = *shownTable(page->view());
+    auto bar = this->bar(page);
+    auto foot = this->foot(page);
+    auto layer = this->layer(page);
+    auto back = findById(page->view(), "footBackView");
     auto hidden = [&] {
-        return page->footView()->frame().y() == H && bar->frame().maxY() == 20 && findById(page->view(), "footBackView")->alpha() == 0.5 &&
-               findById(page->view(), "footBackView")->frame().maxY() == H && page->zarvView()->frame().y() == 20;
+        return foot->frame().y() == H && bar->frame().maxY() == 20 && back->alpha() == 0.5 && back->frame().maxY() == H &&
+               layer->frame().y() == 20;
     };
-    auto shown = [&] {
-        return page->footView()->frame().y() == H - 49 && bar->frame().maxY() == 65 && findById(page->view(), "footBackView")->alpha() == 0 &&
-               page->zarvView()->frame().y() == 65;
-    };
+    auto shown = [&] { return foot->frame().y() == H - 49 && bar->frame().maxY() == 65 && back->alpha() == 0 && layer->frame().y() == 65; };
     struct Step {
         double y;
         bool hidden;
@@ -241,21 +273,21 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     // Without hiding, or without items, the bars stay; the layer follows a pull beyond the top.
     for (auto [needHidden, items] : {std::pair{false, true}, {true, false}}) {
         auto still = open(post(longBody(), items), needHidden);
-        scrollTo(*findById<ui::TableView>(still->view(), "tableView"), {0, 600});
+        scrollTo(*shownTable(still->view()), {0, 600});
         finishAnimations();
-        EXPECT_EQ(still->footView()->frame().y(), H - 49);
-        EXPECT_EQ(still->headNavigationView()->frame().maxY(), 65);
-        scrollTo(*findById<ui::TableView>(still->view(), "tableView"), {0, -30});
-        EXPECT_EQ(still->zarvView()->frame().y(), 95);
+        EXPECT_EQ(this->foot(still)->frame().y(), H - 49);
+        EXPECT_EQ(this->bar(still)->frame().maxY(), 65);
+        scrollTo(*shownTable(still->view()), {0, -30});
+        EXPECT_EQ(this->layer(still)->frame().y(), 95);
     }
 
     // The bar slid away shows nothing of its share strip: the strip lies under the bar's cover.
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     auto sharing = open(post(longBody()), true);
-    auto sharingBar = sharing->headNavigationView();
+    auto sharingBar = this->bar(sharing);
     const size_t plain = bar->subviews().size();
     ASSERT_EQ(sharingBar->subviews().size(), plain + 1);
-    findById<ui::TableView>(sharing->view(), "tableView")->setContentOffset({0, 300});
+    shownTable(sharing->view())->setContentOffset({0, 300});
     finishAnimations();
     ASSERT_EQ(sharingBar->frame().maxY(), 20);
     EXPECT_EQ(sharingBar->subviews().back(), sharingBar->makeView());
@@ -267,7 +299,7 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
 // end of the list the last reply (its avatar included) lies clear of it and of the foot bar.
 TEST_F(PostDetailPageTest, TheLastReplyScrollsClearOfTheFloatingBackButton) {
     auto page = open(post(longBody(), true, 12, 12), true);
-    auto& table = *findById<ui::TableView>(page->view(), "tableView");
+    auto& table = *shownTable(page->view());
     auto back = findById(page->view(), "footBackView");
     scrollTo(table, {0, 600});
     finishAnimations();
@@ -281,8 +313,8 @@ TEST_F(PostDetailPageTest, TheLastReplyScrollsClearOfTheFloatingBackButton) {
     if (back->alpha() > 0) {
         EXPECT_LE(row.maxY(), back->frame().y());
     }
-    if (page->footView()->frame().y() < H) {
-        EXPECT_LE(row.maxY(), page->footView()->frame().y());
+    if (foot(page)->frame().y() < H) {
+        EXPECT_LE(row.maxY(), foot(page)->frame().y());
     }
 }
 
@@ -302,20 +334,20 @@ TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
         {{"t", 6}, {"b", "看看"}, {"c", "http://127.0.0.1:1/w"}},
     });
     auto page = open(post(blocks));
-    const double W = findById<ui::TableView>(page->view(), "tableView")->bounds().width();
+    const double W = shownTable(page->view())->bounds().width();
     const int unsupported = TieZiTextCell::tieZiTextCellHeight(PostBlock(TieZiTextCell::unsupportedBlock()), W);
     const int expected[] = {TieZiTextCell::tieZiTextCellHeight(PostBlock(fnd::Value::fromJSON(blocks[0].dump())), W), 255, 270,
                             TieZiTextCell::tieZiTextCellHeight(PostBlock(fnd::Value::fromJSON(blocks[3].dump())), W), 0, 0, 65,
                             unsupported, unsupported, unsupported, unsupported, 68};
     ASSERT_EQ(rows(*page, Page::kSectionBody), 12);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(shownTable(page->view())->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;
     auto textOf = [&](int row) {
-        findById<ui::TableView>(page->view(), "tableView")->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
-        auto cell = std::dynamic_pointer_cast<TieZiTextCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, row}));
+        shownTable(page->view())->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
+        auto cell = std::dynamic_pointer_cast<TieZiTextCell>(shownTable(page->view())->cellForRow({Page::kSectionBody, row}));
         return cell ? findById<ui::Label>(cell, "titleLab")->text() : std::string("(no text row)");
     };
     for (int row : {7, 8, 9, 10}) EXPECT_EQ(textOf(row), "未知功能,点击跳转AppStore升级最新版本") << row;
-    EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, 6})));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(shownTable(page->view())->cellForRow({Page::kSectionBody, 6})));
 }
 
 TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
@@ -331,7 +363,7 @@ TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
     auto page = open(post(blocks));
     const size_t urls = ui::Application::shared().openedURLs().size();
     auto select = [&](int row) {
-        findById<ui::TableView>(page->view(), "tableView")->userSelectRow({Page::kSectionBody, row});
+        shownTable(page->view())->userSelectRow({Page::kSectionBody, row});
         advance(std::chrono::seconds(1));
         finishAnimations();
     };
@@ -354,15 +386,15 @@ TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
     auto linked = std::dynamic_pointer_cast<Page>(top());
     ASSERT_TRUE(linked && linked != page);
     EXPECT_EQ(linked->fromType(), 20u);
-    EXPECT_EQ(linked->topicNumbel(), 77);
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "77");
     EXPECT_TRUE(linked->needHidden());
     back();
     select(4);
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->fromType(), 2u);
-    EXPECT_EQ(video->topicNumbel(), 88);
-    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "88");
+    EXPECT_EQ(playing(*video), "http://127.0.0.1:1/v.mov");
     back();
     select(5);
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), urls + 1);
@@ -378,20 +410,20 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
     auto page = open(post(blocks));
     auto cellAt = [&](int row) {
         window()->layoutIfNeeded();
-        return findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, row});
+        return shownTable(page->view())->cellForRow({Page::kSectionBody, row});
     };
     auto buy = std::dynamic_pointer_cast<TieZiBuyNowCell>(cellAt(0));
     ASSERT_TRUE(buy);
     // Signed out: the login sheet, no buy sheet.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(findById<ui::Button>(buy, "buyBtn")));
+    ASSERT_TRUE(tapText(buy, "立即购买"));
     EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
     auto loginSheets = findAll<QAVSheetView>(window());
     ASSERT_EQ(loginSheets.size(), 1u);
     loginSheets[0]->removeFromSuperview();
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(findById<ui::Button>(buy, "buyBtn")));
+    ASSERT_TRUE(tapText(buy, "立即购买"));
     auto sheets = findAll<ZarvBuySelectView>(page->view());
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0]->fromType(), 20u);
@@ -399,12 +431,12 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
 
     auto web = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(1));
     ASSERT_TRUE(web);
-    ASSERT_TRUE(tap(findById<ui::Label>(web, "gotoWebLab")));
+    ASSERT_TRUE(tapText(web, "活动"));
     finishAnimations();
     ASSERT_TRUE(std::dynamic_pointer_cast<SomeWebViewController>(top()));
     nav_->popViewController(false);
     auto other = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(2));
-    ASSERT_TRUE(tap(findById<ui::Label>(other, "gotoWebLab")));
+    ASSERT_TRUE(tapText(other, "别的"));
     finishAnimations();
     EXPECT_EQ(top(), page);
 }
@@ -415,20 +447,19 @@ TEST_F(PostDetailPageTest, MoreRepliesAppendTheNextPage) {
     auto page = Page::initWithNibName("TieZiDetailViewController");
     page->setTopicNumbel(20001);
     nav_ = showInNavigation(page, true);
-    runUntil([&] { return !page->isLoadIng(); });
-    ASSERT_EQ(page->replyArray().size(), 20u);
+    runUntil([&] { auto s = lastSent("topic/info.json"); return s && s->answered; });
+    runUntilIdle();
+    ASSERT_EQ(rows(*page, Page::kSectionReply), 20);
     auto last = replyCell(*page, 19);
     ASSERT_TRUE(last);
-    EXPECT_EQ(findById<ui::Button>(last, "moreBtn")->currentTitle(), "打开更多回复 (5篇)");
-    ASSERT_TRUE(tap(findById<ui::Button>(last, "moreBtn")));
-    runUntil([&] { return page->replyArray().size() == 25; });
+    ASSERT_TRUE(tapText(last, "打开更多回复 (5篇)"));
+    runUntil([&] { return rows(*page, Page::kSectionReply) == 25; });
     auto sent = lastSent("reply/list.json");
     EXPECT_EQ(sent->param("tid"), "20001");
     EXPECT_EQ(sent->param("start"), "20");
     EXPECT_EQ(sent->param("size"), "20");
-    EXPECT_EQ(rows(*page, Page::kSectionReply), 25);
-    EXPECT_TRUE(findById<ui::Button>(replyCell(*page, 19), "moreBtn")->isHidden());
-    EXPECT_TRUE(findById<ui::Button>(replyCell(*page, 24), "moreBtn")->isHidden());
+    EXPECT_FALSE(showsMore(replyCell(*page, 19)));
+    EXPECT_FALSE(showsMore(replyCell(*page, 24)));
 }
 
 TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
@@ -437,15 +468,13 @@ TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
         auto page = open(post(json::array(), false, 12, 4));
         server.replyOnce("reply/list.json", fail ? Reply::httpError(500, "") : Reply::envelope(200, "", {{"reply", json::array()}}));
         auto last = replyCell(*page, 3);
-        ASSERT_TRUE(tap(findById<ui::Button>(last, "moreBtn")));
+        ASSERT_TRUE(tapText(last, "打开更多回复 (8篇)"));
         EXPECT_TRUE(findById<ui::ActivityIndicator>(last, "activityView")->isAnimating());
         const size_t before = sentCount("reply/list.json");
         runUntil([&] { return !findById<ui::ActivityIndicator>(replyCell(*page, 3), "activityView")->isAnimating(); });
         auto again = replyCell(*page, 3);
-        EXPECT_FALSE(findById<ui::Button>(again, "moreBtn")->isHidden());
-        EXPECT_EQ(findById<ui::Button>(again, "moreBtn")->currentTitle(), "打开更多回复 (8篇)");
-        EXPECT_EQ(page->replyArray().size(), 4u);
-        ASSERT_TRUE(tap(findById<ui::Button>(again, "moreBtn")));
+        EXPECT_EQ(rows(*page, Page::kSectionReply), 4);
+        ASSERT_TRUE(tapText(again, "打开更多回复 (8篇)"));
         EXPECT_EQ(sentCount("reply/list.json"), before + 1);
         EXPECT_EQ(lastSent("reply/list.json")->param("start"), "4");
         runUntil([&] { return server.requestCount("reply/list.json") == before + 1; });
@@ -457,34 +486,33 @@ TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     // Every reply loaded: the reply is echoed as the new last row.
     auto page = open(post(json::array(), false, 2, 2));
     EXPECT_EQ(findById<QAVReadHintView>(page->view(), "showPLHint")->numberInt(), 2);
-    ASSERT_TRUE(tap(findById(page->view(), "footTextView")));
+    ASSERT_TRUE(tapText(page->view(), "回帖:"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
-    EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "回帖");
+    EXPECT_TRUE(isShown(input->view(), "回帖"));
     typeAndSend("好看");
-    runUntil([&] { return page->replyArray().size() == 3; });
+    runUntil([&] { return rows(*page, Page::kSectionReply) == 3; });
     auto sent = lastSent("reply/add.json");
     EXPECT_EQ(sent->param("c"), "好看");
-    EXPECT_EQ(sent->param("tid"), std::to_string(page->topicNumbel()));
+    EXPECT_EQ(sent->param("tid"), lastSent("topic/info.json")->param("tid"));
     EXPECT_FALSE(sent->hasParam("pid"));
-    auto echo = page->replyArray().at(2);
-    EXPECT_EQ(echo.get("c").stringValue(), "好看");
-    EXPECT_EQ(echo.get("user").get("nick").stringValue(), "我");
-    EXPECT_EQ(echo.get("user").get("uid").intValue(), 7);
-    EXPECT_FALSE(echo.contains("id"));
-    EXPECT_EQ(page->replyTotal(), 3);
+    auto echo = rowTexts(*shownTable(page->view()), {Page::kSectionReply, 2});
+    EXPECT_THAT(echo, ::testing::IsSupersetOf({"好看", "我"}));
+    // The echo is the user's own and has no id of its own yet.
+    EXPECT_EQ(page->replyArray().at(2).get("user").get("uid").intValue(), 7);
+    EXPECT_FALSE(page->replyArray().at(2).contains("id"));
     // The comment badge counts the reply just sent.
     EXPECT_EQ(findById<QAVReadHintView>(page->view(), "showPLHint")->numberInt(), 3);
 
     // 5 replies still on the server: no echo, the last row counts 6.
     auto more = open(post(json::array(), false, 9, 4));
-    ASSERT_TRUE(tap(findById(more->view(), "footTextView")));
+    ASSERT_TRUE(tapText(more->view(), "回帖:"));
     finishAnimations();
     typeAndSend("路过");
-    runUntil([&] { return more->replyTotal() == 10; });
-    EXPECT_EQ(more->replyArray().size(), 4u);
-    EXPECT_EQ(findById<ui::Button>(replyCell(*more, 3), "moreBtn")->currentTitle(), "打开更多回复 (6篇)");
+    runUntil([&] { return findById<QAVReadHintView>(more->view(), "showPLHint")->numberInt() == 10; });
+    EXPECT_EQ(rows(*more, Page::kSectionReply), 4);
+    EXPECT_TRUE(isShown(replyCell(*more, 3), "打开更多回复 (6篇)"));
     EXPECT_EQ(findById<QAVReadHintView>(more->view(), "showPLHint")->numberInt(), 10);
 }
 
@@ -495,31 +523,32 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     ASSERT_TRUE(tap(findById<ui::Button>(replyCell(*page, 0), "replyBtn")));
     finishAnimations();
     typeAndSend("请问多少钱");
-    runUntil([&] { return !page->progress() || !page->progress()->isShowing(); });
-    EXPECT_EQ(page->replyArray().size(), 1u);
+    runUntil([&] { return shownHUDTexts(page->view()).empty(); });
+    EXPECT_EQ(rows(*page, Page::kSectionReply), 1);
     EXPECT_EQ(lastSent("reply/add.json")->param("pid"), "900");
 
     // Another target opens empty; the same one opens with the text.
-    ASSERT_TRUE(tap(findById(page->view(), "footTextView")));
+    ASSERT_TRUE(tapText(page->view(), "回帖:"));
     finishAnimations();
-    EXPECT_EQ(std::dynamic_pointer_cast<TextInputViewController>(top())->myTextView()->text(), "");
+    EXPECT_EQ(inputText(), "");
     nav_->popViewController(false);
     ASSERT_TRUE(tap(findById<ui::Button>(replyCell(*page, 0), "replyBtn")));
     finishAnimations();
-    auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
-    EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "回复");
-    EXPECT_EQ(input->myTextView()->text(), "请问多少钱");
-    typeAndSend("请问多少钱");
-    runUntil([&] { return page->replyArray().size() == 2; });
+    EXPECT_TRUE(isShown(top()->view(), "回复"));
+    EXPECT_EQ(inputText(), "请问多少钱");
+    typeAndSend("");
+    runUntil([&] { return rows(*page, Page::kSectionReply) == 2; });
     // An answer to a reply echoes the answered text and author.
-    EXPECT_EQ(page->replyArray().at(1).get("tc").stringValue(), "回复0");
-    EXPECT_EQ(page->replyArray().at(1).get("pid").intValue(), 900);
+    EXPECT_EQ(lastSent("reply/add.json")->param("c"), "请问多少钱");
+    EXPECT_EQ(lastSent("reply/add.json")->param("pid"), "900");
+    EXPECT_THAT(rowTexts(*shownTable(page->view()), {Page::kSectionReply, 1}), ::testing::IsSupersetOf({"请问多少钱"}));
+    EXPECT_FALSE(findAllByTextContaining(replyCell(*page, 1), "回复0").empty());
 
     // Signed out: neither the reply box nor a row's reply button opens the input.
     advance(std::chrono::seconds(2));
     finishAnimations();
     QAVLoginUtil::setLoginState(false);
-    for (auto target : {std::shared_ptr<ui::View>(findById(page->view(), "footTextView")), std::shared_ptr<ui::View>(findById<ui::Button>(replyCell(*page, 0), "replyBtn"))}) {
+    for (auto target : {findViewByText(page->view(), "回帖:"), std::shared_ptr<ui::View>(findById<ui::Button>(replyCell(*page, 0), "replyBtn"))}) {
         ASSERT_TRUE(tap(target));
         finishAnimations();
         EXPECT_EQ(top(), page);
@@ -538,7 +567,7 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
         auto page = open(post(longBody(), c.items, 30, 25), c.needHidden);
         const size_t before = sentCount("reply/list.json");
         ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
-        auto& table = *findById<ui::TableView>(page->view(), "tableView");
+        auto& table = *shownTable(page->view());
         EXPECT_EQ(table.rectForRow({Page::kSectionReply, 0}).y() - table.contentOffset().y, c.below);
         // 25 loaded: no next page.
         runUntilIdle();
@@ -565,26 +594,27 @@ TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {
                                         {{"id", 72}, {"type", 1}}});
     attachment["product"] = json::array({{{"id", 55}, {"target", 0}}});
     auto page = open(attachment);
-    findById<ui::TableView>(page->view(), "tableView")->userSelectRow({Page::kSectionGoods, 1});
+    shownTable(page->view())->userSelectRow({Page::kSectionGoods, 1});
     finishAnimations();
     EXPECT_EQ(top()->className(), "ShangPinController");
     nav_->popViewController(false);
-    findById<ui::TableView>(page->view(), "tableView")->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
-    auto pair = std::dynamic_pointer_cast<TieZiOtherTopicCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionRelated, 1}));
+    shownTable(page->view())->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
+    auto pair = std::dynamic_pointer_cast<TieZiOtherTopicCell>(shownTable(page->view())->cellForRow({Page::kSectionRelated, 1}));
     ASSERT_TRUE(pair);
     pair->actionTopic1();
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->fromType(), 21u);
-    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
+    EXPECT_EQ(playing(*video), "http://127.0.0.1:1/v.mov");
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "71");
     nav_->popViewController(false);
     pair->actionTopic2();
     finishAnimations();
     auto next = std::dynamic_pointer_cast<Page>(top());
     ASSERT_TRUE(next && next != page);
     EXPECT_EQ(next->fromType(), 21u);
-    EXPECT_EQ(next->topicNumbel(), 72);
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "72");
     EXPECT_TRUE(next->needHidden());
 }
 

@@ -159,9 +159,9 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     EXPECT_EQ(cell->url(), "http://127.0.0.1:1/clip.mp4");
     EXPECT_EQ(cell->idNum(), 5);
     EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->imageURL(), "http://127.0.0.1:1/first.png");
-    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->text(), "7");
-    EXPECT_EQ(findById<ui::Label>(cell, "praiseLab")->text(), "300");
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "出租屋改造：一百块搞定书桌角落");
+    EXPECT_TRUE(isShown(cell, "7"));
+    EXPECT_TRUE(isShown(cell, "300"));
+    EXPECT_TRUE(isShown(cell, "出租屋改造：一百块搞定书桌角落"));
 
     // Reused for a picture post without pictures: unselected, no video mark, the placeholder
     // itself (not the last row's picture); the video address is only read for videos and stays.

@@ -77,7 +77,7 @@ TEST_F(SectionRowsTest, TitleRows) {
     cell->setupTieZiSplitLineCell("Zarv超值购");
     EXPECT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->isHidden());
     EXPECT_DOUBLE_EQ(cell->titleImageViewLeft(), -8);
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "Zarv超值购");
+    EXPECT_TRUE(isShown(cell, "Zarv超值购"));
     cell->setupTieZiSplitLineCell("他中Zarv的", ui::Image::solid(ui::Color::red(), {16, 16}));
     EXPECT_FALSE(findById<ui::ImageView>(cell, "titleImageView")->isHidden());
     EXPECT_DOUBLE_EQ(cell->titleImageViewLeft(), 10);
@@ -85,8 +85,8 @@ TEST_F(SectionRowsTest, TitleRows) {
 
     auto large = TieZiSplitLine2Cell::create();
     large->setupTieZiSplitLine2Cell("相关推荐");
-    EXPECT_EQ(findById<ui::Label>(large, "titleLab")->text(), "相关推荐");
-    EXPECT_DOUBLE_EQ(findById<ui::Label>(large, "titleLab")->font().pointSize(), 16);
+    ASSERT_TRUE(isShown(large, "相关推荐"));
+    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<ui::Label>(findViewByText(large, "相关推荐"))->font().pointSize(), 16);
     EXPECT_DOUBLE_EQ(TieZiSplitLine2Cell::tieZiSplitLine2CellHeight(), 60);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "Core/RemoteLoading.h"
@@ -28,6 +29,13 @@ fnd::Value tag(const fnd::Value& name, const fnd::Value& left, const fnd::Value&
     if (!top.isNil()) record.set("top", top);
     if (!type.isNil()) record.set("type", type);
     return record;
+}
+
+// The tags on the picture, in the order they were put on it.
+std::vector<std::shared_ptr<PhotoTagView>> tagsShown(TagImageView& view) {
+    auto tags = findAll<PhotoTagView>(view.shared_from_this());
+    std::reverse(tags.begin(), tags.end());
+    return tags;
 }
 
 // The dot's centre in the tagged view.
@@ -77,8 +85,8 @@ TEST_F(TagImageViewTest, RecordsPlaceTheDotAndTurnTheBubbleAtTheScreensEdges) {
         SCOPED_TRACE(c.what);
         auto view = onScreen({0, 0, 320, 273});
         view->setTagModels(fnd::Value::array({c.record}));
-        ASSERT_EQ(view->tagArray().size(), 1u);
-        auto& t = *view->tagArray()[0];
+        ASSERT_EQ(tagsShown(*view).size(), 1u);
+        auto& t = *tagsShown(*view)[0];
         EXPECT_EQ(t.pointIsLeft(), c.pointIsLeft);
         EXPECT_NEAR(dotCentre(t).x, c.dot.x, 1e-9);
         EXPECT_NEAR(dotCentre(t).y, c.dot.y, 1e-9);
@@ -91,26 +99,26 @@ TEST_F(TagImageViewTest, RecordsPlaceTheDotAndTurnTheBubbleAtTheScreensEdges) {
     // No name: an empty title; the record's other values reach the tag's model.
     auto view = onScreen({0, 0, 320, 273});
     view->setTagModels(fnd::Value::array({tag({}, 10, 20, 1, 4401)}));
-    ASSERT_EQ(view->tagArray().size(), 1u);
-    EXPECT_EQ(view->tagArray()[0]->titleStr(), "");
-    ASSERT_TRUE(view->tagArray()[0]->tagModel());
-    EXPECT_EQ(view->tagArray()[0]->tagModel()->valueID(), 4401);
-    EXPECT_EQ(view->tagArray()[0]->tagModel()->name(), "");
+    ASSERT_EQ(tagsShown(*view).size(), 1u);
+    EXPECT_EQ(tagsShown(*view)[0]->titleStr(), "");
+    ASSERT_TRUE(tagsShown(*view)[0]->tagModel());
+    EXPECT_EQ(tagsShown(*view)[0]->tagModel()->valueID(), 4401);
+    EXPECT_EQ(tagsShown(*view)[0]->tagModel()->name(), "");
 }
 
 TEST_F(TagImageViewTest, NewPicturesDropTheTagsAndTheCompletionsRunAsEachLoadPromises) {
     auto view = onScreen({0, 0, 320, 273});
     auto tags = fnd::Value::array({tag("耳机", 50, 50, 1), tag("包", 20, 30, 2)});
     view->setTagModels(tags);
-    ASSERT_EQ(view->tagArray().size(), 2u);
-    auto first = view->tagArray()[0];
+    ASSERT_EQ(tagsShown(*view).size(), 2u);
+    auto first = tagsShown(*view)[0];
     EXPECT_FALSE(view->tagIsShow());  // kept: the bubbles show while the flag says hidden
 
     // A picture set directly takes the tags off; the records stay for the tag move's copy.
     auto red = ui::Image::solid(ui::Color::red(), {10, 10});
     view->setImage(red);
     EXPECT_EQ(view->showImg(), red);
-    EXPECT_TRUE(view->tagArray().empty());
+    EXPECT_TRUE(tagsShown(*view).empty());
     EXPECT_FALSE(first->superview());
     EXPECT_TRUE(first->willDelete());
     EXPECT_TRUE(view->tagModels().sharesStorageWith(tags));
@@ -125,7 +133,7 @@ TEST_F(TagImageViewTest, NewPicturesDropTheTagsAndTheCompletionsRunAsEachLoadPro
         ++urlDone;
         hadPictureWhenDone = view->showImg() != nullptr;
     });
-    EXPECT_TRUE(view->tagArray().empty());
+    EXPECT_TRUE(tagsShown(*view).empty());
     runUntil([&] { return urlDone > 0; });
     EXPECT_EQ(urlDone, 1);
     EXPECT_TRUE(hadPictureWhenDone);
@@ -138,7 +146,7 @@ TEST_F(TagImageViewTest, NewPicturesDropTheTagsAndTheCompletionsRunAsEachLoadPro
                            [&] { ++modelDone; });
     EXPECT_TRUE(view->touchEnabled());
     EXPECT_TRUE(view->tagIsShow());
-    EXPECT_TRUE(view->tagArray().empty());
+    EXPECT_TRUE(tagsShown(*view).empty());
     ASSERT_TRUE(view->imageModel());
     runUntil([&] { return modelDone > 0; });
     // A failed load leaves the placeholder and no picture, and still completes.
@@ -149,7 +157,7 @@ TEST_F(TagImageViewTest, NewPicturesDropTheTagsAndTheCompletionsRunAsEachLoadPro
     // An empty array only takes the tags off.
     view->setTagModels(tags);
     view->setTagModels(fnd::Value::array());
-    EXPECT_TRUE(view->tagArray().empty());
+    EXPECT_TRUE(tagsShown(*view).empty());
 }
 
 TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsItself) {
@@ -158,7 +166,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
     std::vector<std::string> tapped;
     view->setTagModels(fnd::Value::array({tag("耳机", 80, 80, 1, 9)}),
                        [&](PhotoTagView& t) { tapped.push_back(t.titleStr()); });
-    auto bubble = findById(view->tagArray()[0], "backgroundView");
+    auto bubble = findById(tagsShown(*view)[0], "backgroundView");
     EXPECT_EQ(bubble->alpha(), 1);
 
     // The picture's centre is clear of the tag: the first tap shows what is shown, the second
@@ -171,7 +179,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
     finishAnimations();
     EXPECT_FALSE(view->tagIsShow());
     EXPECT_EQ(bubble->alpha(), 0);
-    EXPECT_EQ(bubble->center(), findById(view->tagArray()[0], "ringView")->center());
+    EXPECT_EQ(bubble->center(), findById(tagsShown(*view)[0], "ringView")->center());
     ASSERT_TRUE(ui::GestureDispatcher::tapAt(*view->window(), {160, 236}));
     bool sprang = false;
     for (const auto& r : ui::Animation::running()) sprang = sprang || (r.kind == "spring" && r.duration == 0.4);
@@ -186,7 +194,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
 
     // A tap on the tag itself reports "tapAction" with its title and reaches the host.
     svc::Analytics::shared().clear();
-    ASSERT_TRUE(tap(findById(view->tagArray()[0], "ringView")));
+    ASSERT_TRUE(tap(findById(tagsShown(*view)[0], "ringView")));
     EXPECT_EQ(tapped, std::vector<std::string>{"耳机"});
     auto events = svc::Analytics::shared().eventsNamed("tapAction");
     ASSERT_EQ(events.size(), 1u);
@@ -196,7 +204,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
 TEST_F(TagImageViewTest, ALongPressMovesATagOnlyWhileItStaysWhollyInside) {
     auto view = onScreen({0, 100, 320, 273});
     view->setTagModels(fnd::Value::array({tag("耳机", 50, 50, 1), tag("包", 80, 50, 1)}));
-    auto t = view->tagArray()[0];
+    auto t = tagsShown(*view)[0];
     // Pressed at the far end of its bubble, the tag moves so that its dot is under the finger.
     const ui::Point end{t->frame().maxX() - 3, t->frame().midY()};
     ASSERT_TRUE(ui::GestureDispatcher::longPressAt(*view->window(), view->convertPointTo(end, nullptr), 0.3));
@@ -205,7 +213,7 @@ TEST_F(TagImageViewTest, ALongPressMovesATagOnlyWhileItStaysWhollyInside) {
     EXPECT_EQ(t->showPoint(), (ui::Point{160, 136.5}));  // the point it was made for stays
 
     // The second tag, near the right edge, would cross it: it stays where it is.
-    auto edge = view->tagArray()[1];
+    auto edge = tagsShown(*view)[1];
     const ui::Rect before = edge->frame();
     const ui::Point far{before.maxX() - 3, before.midY()};
     ASSERT_GT(far.x - 12 + before.width(), 320);
@@ -216,7 +224,7 @@ TEST_F(TagImageViewTest, ALongPressMovesATagOnlyWhileItStaysWhollyInside) {
 TEST_F(TagImageViewTest, ThePulseRunsOnAWindowAndEndsWhenTheTagLeavesItOrIsDeleted) {
     auto view = onScreen({0, 0, 320, 273});
     view->setTagModels(fnd::Value::array({tag("耳机", 50, 50, 1)}));
-    auto t = view->tagArray()[0];
+    auto t = tagsShown(*view)[0];
     const auto ring = findById(t, "ringView");
     ASSERT_TRUE(ring);
     auto ringScale = [&] { return ring->transform().scaleX; };
@@ -258,10 +266,10 @@ TEST_F(TagImageViewTest, ACopyFromThePictureAndTheRecordsMatchesTheSource) {
     auto copy = onScreen({0, 0, 320, 273});
     copy->setImage(source->showImg());
     copy->setTagModels(source->tagModels());
-    ASSERT_EQ(copy->tagArray().size(), 2u);
+    ASSERT_EQ(tagsShown(*copy).size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(copy->tagArray()[i]->frame(), source->tagArray()[i]->frame());
-        EXPECT_EQ(copy->tagArray()[i]->pointIsLeft(), source->tagArray()[i]->pointIsLeft());
+        EXPECT_EQ(tagsShown(*copy)[i]->frame(), tagsShown(*source)[i]->frame());
+        EXPECT_EQ(tagsShown(*copy)[i]->pointIsLeft(), tagsShown(*source)[i]->pointIsLeft());
     }
     EXPECT_EQ(copy->showImg(), source->showImg());
 }

@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(TieZiDetailViewControllerTest, LoadsItsPostWithThePushMarkerOnlyFromAPush) {
-    server.reply("topic/info.json", Reply::envelope(200, "", {{"id", 31}, {"title", "帖子"}}));
+    server.reply("topic/info.json", Reply::envelope(200, "", {{"topic", {{"id", 31}, {"title", "帖子"}}}}));
     struct Case {
         uint64_t fromType;
         std::string banner;
@@ -34,8 +34,9 @@ TEST_F(TieZiDetailViewControllerTest, LoadsItsPostWithThePushMarkerOnlyFromAPush
         ASSERT_EQ(sentCount("topic/info.json"), before + 1);
         EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "31");
         EXPECT_EQ(lastSent("topic/info.json")->param("banner"), c.banner);
-        runUntil([&] { return page->topicMessage().isDictionary(); });
-        EXPECT_EQ(page->topicMessage().get("title").stringValue(), "帖子");
+        runUntil([&] { return lastSent("topic/info.json")->answered; });
+        runUntilIdle();
+        EXPECT_EQ(rowTexts(*shownTable(page->view()), {TieZiDetailViewController::kSectionTitle, 0}), std::vector<std::string>{"帖子"});
     }
 
     // A summary handed over gives the id to load.
@@ -54,11 +55,12 @@ TEST_F(TieZiDetailViewControllerTest, LoadsItsPostWithThePushMarkerOnlyFromAPush
 TEST_F(TieZiDetailViewControllerTest, HoldsTheNormalPopOnlyWhileScrolledPastThePicture) {
     auto page = std::make_shared<TieZiDetailViewController>();
     showInNavigation(page, true);
-    ASSERT_TRUE(findById<ui::TableView>(page->view(), "tableView"));
+    auto table = shownTable(page->view());
+    ASSERT_TRUE(table);
     EXPECT_FALSE(page->normalPOP());
     // 0.853125 × 375 = 319.92 points.
     for (auto [y, held] : {std::pair{319.0, false}, {320.0, true}, {600.0, true}, {0.0, false}}) {
-        scrollTo(*findById<ui::TableView>(page->view(), "tableView"), {0, y});
+        scrollTo(*table, {0, y});
         EXPECT_EQ(page->normalPOP(), held) << y;
     }
 }

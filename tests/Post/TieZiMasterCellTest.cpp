@@ -49,7 +49,7 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     cell->setActionComZoom([&](const fnd::Value& c) { others.push_back(c.get("nick").stringValue()); });
     cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 7, list(7), masterCellPraise(0), 0,
                                    fnd::Value::dict({{"nick", "家居控"}}), 0, true);
-    EXPECT_EQ(findById<ui::Label>(cell, "renZhengLab")->text(), "Ta的认证Zarv(7)");
+    EXPECT_TRUE(isShown(cell, "Ta的认证Zarv(7)"));
     auto strip = findAll<ui::ImageView>(findById(cell, "renZhengIamgeView"));
     ASSERT_EQ(strip.size(), 5u);
     std::vector<double> xs;
@@ -60,13 +60,13 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     EXPECT_TRUE(findById(cell, "gouZarvView")->isHidden());
     EXPECT_EQ(findById<ui::Label>(cell, "gouZarvLab")->text(), "0");
     tap(strip[2]);
-    tap(findById<ui::Label>(cell, "comNameLab"));
+    tapText(cell, "家居控");
     EXPECT_EQ(items.size(), 1u);
     EXPECT_EQ(others, std::vector<std::string>{"家居控"});
 
     cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 0, fnd::Value::array(), masterCellPraise(3), 3, {}, 0,
                                    false);
-    EXPECT_EQ(findById<ui::Label>(cell, "renZhengLab")->text(), "Ta暂无认证Zarv");
+    EXPECT_TRUE(isShown(cell, "Ta暂无认证Zarv"));
     EXPECT_TRUE(findAll<ui::ImageView>(findById(cell, "renZhengIamgeView")).empty());
     EXPECT_DOUBLE_EQ(findById(cell, "renZhengView")->frame().height(), 23);
     EXPECT_FALSE(findById(cell, "gouZarvView")->isHidden());

@@ -29,7 +29,7 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     auto cell = TieZiOriginalMessageCell::create();
     cell->setupTieZiOriginalMessageCell(
         User(fnd::Value::dict({{"nick", "小白"}, {"append", "资深玩家"}, {"des", des}})));
-    EXPECT_EQ(findById<ui::Label>(cell, "nameLab2")->text(), "·  资深玩家");
+    EXPECT_TRUE(isShown(cell, "·  资深玩家"));
     EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab2")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 5);
     EXPECT_DOUBLE_EQ(findById(cell, "userView")->center().x, 375.0 / 2);
     EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->attributedText().string(), des);
@@ -87,30 +87,30 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
 
 TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {
     cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"isCare", 0}})));
-    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "关注");
+    EXPECT_TRUE(isShown(cell, "关注"));
 
     server.hold("care/edit.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
+    ASSERT_TRUE(tapText(cell, "关注"));
     ASSERT_EQ(sentCount("care/edit.json"), 1u);
     EXPECT_EQ(lastSent("care/edit.json")->param("touid"), "9");
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "1");
     EXPECT_EQ(cell->isCare(), 1);
-    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "关注");  // the look waits for the reply
+    EXPECT_TRUE(isShown(cell, "关注"));  // the look waits for the reply
     // A second tap while the first is out sends nothing.
-    tap(findById<ui::Button>(cell, "followBtn"));
+    tapText(cell, "关注");
     EXPECT_EQ(sentCount("care/edit.json"), 1u);
     server.release("care/edit.json");
     runUntil([&] { return !cell->followInFlight(); });
-    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "已关注");
+    EXPECT_TRUE(isShown(cell, "已关注"));
 
     // Unfollowing fails: state and look come back.
     server.reply("care/edit.json", Reply::httpError(500));
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "followBtn")));
+    ASSERT_TRUE(tapText(cell, "已关注"));
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "0");
     EXPECT_EQ(cell->isCare(), 0);
     runUntil([&] { return !cell->followInFlight(); });
     EXPECT_EQ(cell->isCare(), 1);
-    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "已关注");
+    EXPECT_TRUE(isShown(cell, "已关注"));
 }
 
 TEST_F(FollowCardTest, SignedOutFollowSendsNothingAndNameOpensTheUser) {
@@ -120,11 +120,11 @@ TEST_F(FollowCardTest, SignedOutFollowSendsNothingAndNameOpensTheUser) {
     tap(findById(cell, "userView"));
     EXPECT_EQ(opened, std::vector<int64_t>{9});
     QAVLoginUtil::setLoginState(false);
-    tap(findById<ui::Button>(cell, "followBtn"));
+    tapText(cell, "关注");
     runUntilIdle();
     EXPECT_EQ(sentCount("care/edit.json"), 0u);
     EXPECT_EQ(cell->isCare(), 0);
-    EXPECT_EQ(findById<ui::Button>(cell, "followBtn")->currentTitle(), "关注");
+    EXPECT_TRUE(isShown(cell, "关注"));
 }
 
 }  // namespace

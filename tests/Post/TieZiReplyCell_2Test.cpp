@@ -102,7 +102,7 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
     EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().string(), "回复了 阿狸 的晒物");
     EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().attributesAt(4).color, red);
     EXPECT_FALSE(findById(cell, "topicMessageView")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(cell, "topicTitleLab")->text(), "我的新包");
+    EXPECT_TRUE(isShown(cell, "我的新包"));
     EXPECT_TRUE(findById<ui::Label>(cell, "topicTitleLab")->isUserInteractionEnabled());
 
     // Signed out, an author without uid is nobody's own: the name stays and the avatar works.

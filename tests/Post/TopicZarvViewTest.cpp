@@ -175,7 +175,7 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
         EXPECT_EQ(std::count(painter.calls().begin(), painter.calls().end(), call), 1) << call;
     }
     EXPECT_EQ(findById<ui::Label>(layer, "zhongzarvViewLab1")->attributedText().string(), "你已中Zarv37个Zarv");
-    EXPECT_EQ(findById<ui::Label>(layer, "zhongzarvViewLab2")->text(), "超过了82%的Zarv友");
+    EXPECT_TRUE(isShown(layer, "超过了82%的Zarv友"));
     EXPECT_EQ(findById(layer, "zhongzarvViewImgs")->subviews().size(), 3u);
 
     advance(std::chrono::milliseconds(1900));

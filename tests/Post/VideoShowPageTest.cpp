@@ -55,13 +55,24 @@ protected:
         page->setTopicNumbel(tid);
         page->setFromType(from);
         page->setVideoURL(url);
+        const size_t before = sentCount("topic/vInfo.json");
         nav_ = showInNavigation(page, true);
-        runUntil([&] { return page->messageDict().isDictionary() && sentCount("topic/vInfo.json") > 0; });
+        runUntil([&] { return sentCount("topic/vInfo.json") > before && lastSent("topic/vInfo.json")->answered; });
         runUntilIdle();
         finishAnimations();
         return page;
     }
-    static int64_t rows(VideoPage& page, int64_t section) { return findById<QAVTableView>(page.view(), "myTableView")->numberOfRows(section); }
+    // The address the page's player plays.
+    static std::string playing(VideoPage& page) {
+        auto player = findById<XYPlayerView>(page.view(), "playerView")->player();
+        return player && player->currentItem() ? player->currentItem()->url() : "";
+    }
+    // The traffic question on screen, if any.
+    static std::shared_ptr<ui::AlertView> alertShown() {
+        auto alerts = ui::AlertView::visibleAlerts();
+        return alerts.empty() ? nullptr : alerts.back();
+    }
+    static int64_t rows(VideoPage& page, int64_t section) { return shownTable(page.view())->numberOfRows(section); }
 
     std::shared_ptr<ui::NavigationController> nav_;
 };
@@ -85,7 +96,7 @@ TEST_F(VideoShowPageTest, SectionsFollowThePost) {
     EXPECT_EQ(rows(*page, VideoPage::kSectionLikers), 1);
     EXPECT_EQ(rows(*page, VideoPage::kSectionReply), 4);
     EXPECT_EQ(rows(*page, VideoPage::kSectionRelated), 4);  // five posts: the title row and three rows
-    auto table = findById<QAVTableView>(page->view(), "myTableView");
+    auto table = shownTable(page->view());
     table->scrollToRow({VideoPage::kSectionRelated, 3}, ui::TableViewScrollPosition::Middle, false);
     auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 3}));
     ASSERT_TRUE(last);
@@ -121,16 +132,17 @@ TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScr
         auto page = open(c.tid);
         auto player = findById<XYPlayerView>(page->view(), "playerView");
         EXPECT_EQ(player->frame(), (ui::Rect{0, c.top, c.width, c.side})) << c.tid << " " << c.height;
-        EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
-        EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->tableHeaderView()->frame().height(), c.side);
-        ASSERT_TRUE(page->zarvView());
-        EXPECT_EQ(page->zarvView()->isHidden(), c.tid == kWithoutItems);
+        EXPECT_EQ(shownTable(page->view())->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
+        EXPECT_EQ(shownTable(page->view())->tableHeaderView()->frame().height(), c.side);
+        auto layers = findAll<TopicZarvView>(page->view());
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(layers[0]->isHidden(), c.tid == kWithoutItems);
 
-        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, 40});
+        scrollTo(*shownTable(page->view()), {0, 40});
         EXPECT_EQ(player->frame().height(), std::max(c.side - 40, c.width / 2));
-        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, 900});
+        scrollTo(*shownTable(page->view()), {0, 900});
         EXPECT_EQ(player->frame().height(), c.width / 2);
-        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, -120});
+        scrollTo(*shownTable(page->view()), {0, -120});
         EXPECT_EQ(player->frame().height(), c.side);
         EXPECT_EQ(player->frame().origin.y, c.top);
     }
@@ -139,13 +151,13 @@ TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScr
 TEST_F(VideoShowPageTest, OnWifiOnlyTheOpenersAddressStartsByItself) {
     const std::string clip = localClip(tempDir());
     auto opened = open(kWithItems, clip);
-    EXPECT_EQ(opened->videoURL(), clip);  // never replaced by the post's address
+    EXPECT_EQ(playing(*opened), clip);  // never replaced by the post's address
     EXPECT_EQ(findById<XYPlayerView>(opened->view(), "playerView")->player()->rate(), 1);
     EXPECT_TRUE(findById<XYPlayerMaskView>(findById<XYPlayerView>(opened->view(), "playerView"), "maskView")->startBtn()->isSelected());
     EXPECT_FALSE(findById<XYPlayerView>(opened->view(), "playerView")->isPauseByUser());
 
     auto fromPost = open(kWithoutItems);
-    EXPECT_EQ(fromPost->videoURL(), server.urlFor("video/v3.mov"));
+    EXPECT_EQ(playing(*fromPost), server.urlFor("video/v3.mov"));
     ASSERT_TRUE(findById<XYPlayerView>(fromPost->view(), "playerView")->player());
     EXPECT_EQ(findById<XYPlayerView>(fromPost->view(), "playerView")->player()->rate(), 0);
     EXPECT_FALSE(findById<XYPlayerMaskView>(findById<XYPlayerView>(fromPost->view(), "playerView"), "maskView")->startBtn()->isSelected());
@@ -155,24 +167,25 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
     net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWWAN);
     auto page = open(kWithItems, localClip(tempDir()));
     runUntilIdle();
-    ASSERT_TRUE(page->trafficAlert());
-    EXPECT_EQ(page->trafficAlert()->title(), "流量使用提示");
-    EXPECT_EQ(page->trafficAlert()->message(), "继续播放，运营商将收取流量费用");
+    auto first = alertShown();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->title(), "流量使用提示");
+    EXPECT_EQ(first->message(), "继续播放，运营商将收取流量费用");
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("继续播放"));
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 1);
     EXPECT_TRUE(findById<XYPlayerMaskView>(findById<XYPlayerView>(page->view(), "playerView"), "maskView")->startBtn()->isSelected());
 
     // Away and back: paused on leaving, asked again on returning.
-    auto first = page->trafficAlert();
     nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
     finishAnimations();
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     nav_->popViewController(false);
     finishAnimations();
     runUntilIdle();
-    ASSERT_TRUE(page->trafficAlert());
-    EXPECT_NE(page->trafficAlert(), first);
+    ASSERT_TRUE(alertShown());
+    EXPECT_NE(alertShown(), first);
+    EXPECT_EQ(alertShown()->title(), "流量使用提示");
     ASSERT_TRUE(pressAlertButton("停止播放"));
     EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     EXPECT_FALSE(findById<XYPlayerMaskView>(findById<XYPlayerView>(page->view(), "playerView"), "maskView")->startBtn()->isSelected());
@@ -180,7 +193,7 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
 
 TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
     auto page = open(kWithItems);
-    auto table = findById<QAVTableView>(page->view(), "myTableView");
+    auto table = shownTable(page->view());
     table->scrollToRow({VideoPage::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
     auto cell = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 1}));
     ASSERT_TRUE(cell);
@@ -188,8 +201,8 @@ TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoPage>(nav_->topViewController());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->topicNumbel(), 22001);
-    EXPECT_EQ(video->videoURL(), server.urlFor("video/v3.mov"));
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "22001");
+    EXPECT_EQ(playing(*video), server.urlFor("video/v3.mov"));
     EXPECT_EQ(video->fromType(), 0u);
     nav_->popViewController(false);
     finishAnimations();
@@ -197,7 +210,7 @@ TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav_->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 20102);
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "20102");
     EXPECT_EQ(detail->fromType(), 21u);
 }
 
@@ -228,8 +241,8 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two, cell->bounds().width()), h2 + 35);
 
     auto page = open(kWithItems);
-    findById<QAVTableView>(page->view(), "myTableView")->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
-    auto des = std::dynamic_pointer_cast<VideoDesCell>(findById<QAVTableView>(page->view(), "myTableView")->cellForRow({VideoPage::kSectionDes, 0}));
+    shownTable(page->view())->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
+    auto des = std::dynamic_pointer_cast<VideoDesCell>(shownTable(page->view())->cellForRow({VideoPage::kSectionDes, 0}));
     ASSERT_TRUE(des);
     des->headImageClick();
     finishAnimations();
@@ -237,9 +250,9 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     des->setUidNum(1002);
     des->headImageClick();
     finishAnimations();
-    auto user = std::dynamic_pointer_cast<TadeViewController>(nav_->topViewController());
-    ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 1002);
+    ASSERT_TRUE(std::dynamic_pointer_cast<TadeViewController>(nav_->topViewController()));
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1002");
 }
 
 TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {

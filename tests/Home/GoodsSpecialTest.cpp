@@ -15,6 +15,7 @@
 #include "Home/ZhuantiController.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Core/QAVSheetView.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "Widgets/QAVTableView.h"
@@ -59,7 +60,7 @@ protected:
         topic->setThemeidNum(themeid);
         return showInNavigation(topic, true);
     }
-    QAVTableView& table() { return *topic->tableView(); }
+    ui::TableView& table() { return *shownTable(topic->view()); }
     bool footerShown() { return findById(table().shared_from_this(), "footer") != nullptr; }
     size_t events() { return svc::Analytics::shared().eventsNamed("commoditySubject").size(); }
 

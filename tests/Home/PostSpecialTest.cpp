@@ -17,6 +17,7 @@
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "Core/QAVSheetView.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Files.h"
@@ -66,7 +67,7 @@ protected:
         topic->setThemeId(601);
         nav = showInNavigation(topic, true);
     }
-    QAVTableView& table() { return *topic->tableView(); }
+    ui::TableView& table() { return *shownTable(topic->view()); }
     double footerHeight() { return table().tableFooterView() ? table().tableFooterView()->frame().height() : -1; }
 
     std::shared_ptr<TopicSpecialViewController> topic;

@@ -18,6 +18,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -57,7 +58,7 @@ protected:
         topic->setFromType(11);
         nav = showInNavigation(topic, true);
     }
-    QAVTableView& table() { return *topic->tableView(); }
+    ui::TableView& table() { return *shownTable(topic->view()); }
 
     std::shared_ptr<VideoSpecialViewController> topic;
     std::shared_ptr<ui::NavigationController> nav;

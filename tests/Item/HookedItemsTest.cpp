@@ -43,7 +43,7 @@ protected:
 TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList) {
     open();
     const double W = 375;
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "中Zarv");
+    EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     ASSERT_EQ(table().numberOfSections(), 6);
     EXPECT_DOUBLE_EQ(rowHeight(0, 0), static_cast<double>(0.64f) * W);
     EXPECT_TRUE(std::dynamic_pointer_cast<MyZarvChoseCell>(rowCell(table(), 1, 0)));
@@ -70,7 +70,7 @@ TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList)
     finishAnimations();
     auto all = std::dynamic_pointer_cast<MyAllZarvViewController>(nav->topViewController());
     ASSERT_TRUE(all);
-    EXPECT_EQ(all->headNavigationView()->titleLab()->text(), "我中Zarv的");
+    EXPECT_TRUE(isShown(all->view(), "我中Zarv的"));
     EXPECT_EQ(findById<QAVTableView>(all->view(), "tableView")->numberOfSections(), 0);
     EXPECT_TRUE(findById<RefreshHeader>(findById<QAVTableView>(all->view(), "tableView"), "header") && findById<RefreshBackFooter>(findById<QAVTableView>(all->view(), "tableView"), "footer"));
     nav->popViewController(false);

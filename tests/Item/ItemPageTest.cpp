@@ -346,7 +346,7 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     EXPECT_EQ(posts->listEnum(), 5);
     EXPECT_EQ(posts->attributeDic().get("id").intValue(), 301);
     EXPECT_EQ(posts->attributeDic().get("articleid").intValue(), 1001);
-    EXPECT_EQ(posts->headNavigationView()->titleLab()->text(), "胶片相关的帖子");
+    EXPECT_TRUE(isShown(posts->view(), "胶片相关的帖子"));
     answered("topic/getByArticleWord.json");
     EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("wordid"), "301");
     EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("articleid"), "1001");

@@ -10,6 +10,7 @@
 #include "Category/SafeAccess.h"
 #include "Item/RenzhengController.h"
 #include "Post/TieZiDetailViewController.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -55,7 +56,7 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return findById(page->tableView(), "footer") != nullptr; }
+    bool footerShown() { return findById(shownTable(page->view()), "footer") != nullptr; }
 
     std::atomic<int> total{12};
     std::shared_ptr<RenzhengController> page;
@@ -71,7 +72,7 @@ TEST_F(RelatedPostsTest, FiveFirstThenTenAPageAndARefreshStartsOver) {
     EXPECT_EQ(page->rows().size(), 5u);
     EXPECT_TRUE(footerShown());
 
-    pullUp(*page->tableView());
+    pullUp(*shownTable(page->view()));
     settle();
     EXPECT_EQ(lastSent(kPath)->param("start"), "5");
     EXPECT_EQ(lastSent(kPath)->param("size"), "10");
@@ -79,8 +80,8 @@ TEST_F(RelatedPostsTest, FiveFirstThenTenAPageAndARefreshStartsOver) {
     EXPECT_FALSE(footerShown());
 
     // A pull brings back the first five.
-    scrollTo(*page->tableView(), page->tableView()->minimumContentOffset());
-    pullToRefresh(*page->tableView());
+    scrollTo(*shownTable(page->view()), shownTable(page->view())->minimumContentOffset());
+    pullToRefresh(*shownTable(page->view()));
     settle();
     EXPECT_EQ(lastSent(kPath)->param("start"), "0");
     EXPECT_EQ(lastSent(kPath)->param("size"), "5");
@@ -97,7 +98,7 @@ TEST_F(RelatedPostsTest, ATotalOfFiveHasNoFooterAndNoneShowsTheEmptyView) {
     EXPECT_TRUE(page->noMessageView()->isHidden());
 
     total = 0;
-    pullToRefresh(*page->tableView());
+    pullToRefresh(*shownTable(page->view()));
     settle();
     EXPECT_EQ(page->rows().size(), 0u);
     EXPECT_FALSE(page->noMessageView()->isHidden());

@@ -16,10 +16,10 @@ inline std::shared_ptr<ui::Button> buttonTitled(const std::shared_ptr<ui::View>&
     return nullptr;
 }
 
-// The rows of the first section of the table shown under root; -1 while no table shows.
-inline int64_t shownRowCount(const std::shared_ptr<ui::View>& root) {
+// The rows of a section of the table shown under root; -1 while no table shows.
+inline int64_t shownRowCount(const std::shared_ptr<ui::View>& root, int64_t section = 0) {
     auto table = shownTable(root);
-    return table ? table->numberOfRows(0) : -1;
+    return table && section < table->numberOfSections() ? table->numberOfRows(section) : -1;
 }
 
 }  // namespace zarv::test

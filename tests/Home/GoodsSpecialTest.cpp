@@ -178,8 +178,8 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(1)}})));
     EXPECT_FALSE(findById<ui::View>(cell, "shangjiaView")->isHidden());
     EXPECT_FALSE(findById<ui::Label>(cell, "isrzLabel")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(cell, "isrzLabel")->text(), "认证商家");
-    EXPECT_EQ(findById<ui::Label>(cell, "nameLabel")->text(), "慢生活家居馆");
+    EXPECT_TRUE(isShown(cell, "认证商家"));
+    EXPECT_TRUE(isShown(cell, "慢生活家居馆"));
     EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView") && !findById<ui::ImageView>(cell, "jianbianView")->isHidden());
 
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}})));

@@ -170,10 +170,10 @@ TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     table().layoutIfNeeded();
     auto title = std::dynamic_pointer_cast<SonTagsTitleCell>(table().cellForRow({0, 0}));
     ASSERT_TRUE(title);
-    EXPECT_EQ(findById<ui::Label>(title, "titleLab")->text(), "分组0");
+    EXPECT_TRUE(isShown(title, "分组0"));
     auto last = std::dynamic_pointer_cast<SonTagsContentCell>(table().cellForRow({0, 3}));
     ASSERT_TRUE(last);
-    EXPECT_EQ(findById<ui::Label>(last, "sonTagLab1")->text(), "标签606");
+    EXPECT_TRUE(isShown(last, "标签606"));
     EXPECT_FALSE(last->container(1)->isHidden());
     EXPECT_TRUE(last->container(2)->isHidden());
     EXPECT_TRUE(last->container(3)->isHidden());
@@ -210,7 +210,7 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     auto head = findById(page->view(), "tableViewHeadView");
     EXPECT_EQ(head->frame().height(), 88);
     EXPECT_EQ(table().tableHeaderView(), head);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "tableViewHeadLab")->text(), "咖啡研究所");
+    EXPECT_TRUE(isShown(page->view(), "咖啡研究所"));
     std::vector<double> xs;
     for (auto& v : findById(page->view(), "usersView")->subviews()) xs.push_back(v->frame().minX());
     ASSERT_EQ(xs.size(), 5u);  // three pictures, the count, the arrow

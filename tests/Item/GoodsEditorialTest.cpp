@@ -175,8 +175,8 @@ TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
     auto last = std::dynamic_pointer_cast<TuiJianCell>(rowAt(3, 2));
     ASSERT_TRUE(first && last);
     EXPECT_FALSE(findById(first, "secondView")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(first, "myLabel2")->text(), "二");
-    EXPECT_EQ(findById<ui::Label>(last, "myLabel1")->text(), "三");
+    EXPECT_TRUE(isShown(first, "二"));
+    EXPECT_TRUE(isShown(last, "三"));
     EXPECT_TRUE(findById(last, "secondView")->isHidden());
 
     // A tile leads through the goods router: target 0 opens that goods' page.

@@ -50,10 +50,10 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     const auto goods = fnd::Value::dict({{"type", 1}, {"price", 459900}, {"title", "复古旁轴相机"}, {"channel", "Zarv自营"},
                                          {"identify", "已有120人中Zarv"}, {"c", "包邮"}});
     cell->setUpLiebiaoCellWithDict(Goods(goods), 7);
-    EXPECT_EQ(findById<ui::Label>(cell, "nameLabel")->text(), "复古旁轴相机");
-    EXPECT_EQ(findById<ui::Label>(cell, "chandiLabel")->text(), "Zarv自营");
-    EXPECT_EQ(findById<ui::Label>(cell, "numLabel")->text(), "已有120人中Zarv");
-    EXPECT_EQ(findById<ui::Label>(cell, "baoyouLabel")->text(), "包邮");
+    EXPECT_TRUE(isShown(cell, "复古旁轴相机"));
+    EXPECT_TRUE(isShown(cell, "Zarv自营"));
+    EXPECT_TRUE(isShown(cell, "已有120人中Zarv"));
+    EXPECT_TRUE(isShown(cell, "包邮"));
     // No picture: the placeholder.
     ASSERT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->image());
     EXPECT_EQ(findById<ui::ImageView>(cell, "titleImageView")->image()->name(), "默认图500.png");

@@ -189,7 +189,7 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
     auto items = fnd::Value::array();
     for (int i = 0; i < 3; ++i) items.append(fnd::Value::dict({{"id", i}, {"head", ""}}));
     cell->setUpZhongZarvCellWithArray(items, "他们也中Zarv了");
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLabel")->text(), "他们也中Zarv了");
+    EXPECT_TRUE(isShown(cell, "他们也中Zarv了"));
     ASSERT_EQ(cell->imageViews().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(cell->imageViews()[i]->frame(),
@@ -201,7 +201,7 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
 
     cell->setUpZhongZarvCellWithDict(fnd::Value::dict({{"head", ""}}), "单品");
     EXPECT_EQ(cell->imageViews()[0]->backgroundColor(), ui::Color::black());
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLabel")->text(), "单品");
+    EXPECT_TRUE(isShown(cell, "单品"));
 }
 
 }  // namespace

@@ -98,9 +98,9 @@ TEST_F(GoodsSearchTest, ANextPageAsksFromTheRowsHeldAndAGoodsRowOpensItsPage) {
         return Reply::envelope(200, "", goods(start, std::min(10, 14 - start), 14));
     });
     open("滤杯");
-    runUntil([&] { return page->rows().size() == 10; });
+    runUntil([&] { return shownRowCount(page->view(), 1) == 10; });
     pullUp(*shownTable(page->view()));
-    runUntil([&] { return page->rows().size() == 14; });
+    runUntil([&] { return shownRowCount(page->view(), 1) == 14; });
     EXPECT_EQ(lastSent(kGoodsSearch)->param("start"), "10");
     EXPECT_EQ(lastSent(kGoodsSearch)->param("f"), "0");
     EXPECT_EQ(shownTable(page->view())->numberOfRows(1), 14);
@@ -142,7 +142,7 @@ protected:
 TEST_F(TagGoodsTest, AnEmptySearchWithoutATagReloadsTheTagListWithoutTagid) {
     server.reply(kByTag, Reply::envelope(200, "", goods(0, 3, 3)));
     open(0);
-    runUntil([&] { return page->rows().size() == 3; });
+    runUntil([&] { return shownRowCount(page->view()) == 3; });
     EXPECT_FALSE(lastSent(kByTag)->hasParam("tagid"));
     EXPECT_EQ(lastSent(kByTag)->param("size"), "10");
     search("");
@@ -160,7 +160,7 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     EXPECT_EQ(lastSent(kByTag)->param("tagid"), "301");
 
     search("滤杯");
-    runUntil([&] { return sentCount(kGoodsSearch) == 1 && page->rows().size() == 2; });
+    runUntil([&] { return sentCount(kGoodsSearch) == 1 && shownRowCount(page->view()) == 2; });
     auto sent = lastSent(kGoodsSearch);
     EXPECT_EQ(sent->param("c"), "滤杯");
     EXPECT_EQ(sent->param("f"), "1");
@@ -198,7 +198,7 @@ TEST_F(TagGoodsTest, ChipsAreSizedByTheirNamesAndTheTableStartsBelowTheBars) {
         SCOPED_TRACE(c.tags.dump());
         server.reply(kByTag, Reply::envelope(200, "", goods(0, 2, 2, c.tags)));
         open(tag++);
-        runUntil([&] { return page->rows().size() == 2; });
+        runUntil([&] { return shownRowCount(page->view()) == 2; });
         EXPECT_EQ(page->top(), c.top);
         EXPECT_EQ(shownTable(page->view())->frame().minY(), c.top);
         EXPECT_EQ(shownTable(page->view())->frame().height(), 667 - c.top);
@@ -232,7 +232,6 @@ TEST_F(TagGoodsTest, AnEmptyFirstLoadSaysSoAndAFailedOneKeepsTheLoadingTexts) {
     runUntilIdle();
     EXPECT_TRUE(isShown(page->view(), "没有相关信息"));
     EXPECT_TRUE(isShown(page->view(), "没有搜索到相关商品"));
-    EXPECT_TRUE(isVisible(*page->noMessageView()));
 }
 
 // The goods row's shift applies where the row can take it.
@@ -241,7 +240,7 @@ TEST_F(TagGoodsTest, TheFirstRowHasNoLeftShiftTheOthersTen) {
     EXPECT_EQ(ShangpinLiebiaoController::leftContForRow(1), 10);
     server.reply(kByTag, Reply::envelope(200, "", goods(0, 3, 3)));
     open(301);
-    runUntil([&] { return page->rows().size() == 3; });
+    runUntil([&] { return shownRowCount(page->view()) == 3; });
     shownTable(page->view())->layoutIfNeeded();
     for (int64_t row = 0; row < 3; ++row) {
         auto cell = std::dynamic_pointer_cast<LiebiaoCell>(shownTable(page->view())->cellForRow({0, row}));

@@ -15,6 +15,7 @@
 #include "Home/ZhuantiController.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Core/QAVSheetView.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "Widgets/QAVTableView.h"
@@ -59,7 +60,7 @@ protected:
         topic->setThemeidNum(themeid);
         return showInNavigation(topic, true);
     }
-    QAVTableView& table() { return *topic->tableView(); }
+    ui::TableView& table() { return *shownTable(topic->view()); }
     bool footerShown() { return findById(table().shared_from_this(), "footer") != nullptr; }
     size_t events() { return svc::Analytics::shared().eventsNamed("commoditySubject").size(); }
 
@@ -82,10 +83,10 @@ TEST_F(GoodsSpecialTest, HeaderAloneUntilTheReplyThenCachedAndServerPagesEachFil
     EXPECT_EQ(table().rectForRow({0, 0}).height(), 385);
     EXPECT_TRUE(topic->headNavigationView()->alpha() < 0.01);
     server.release(kPath);
-    runUntil([&] { return topic->zhuanTiArray().size() == 10; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 10; });
     EXPECT_EQ(events(), 1u);
     EXPECT_GT(table().rectForRow({0, 0}).height(), 385);
-    EXPECT_EQ(topic->headCell()->titleLabel()->text(), "周末在家的慢生活");
+    EXPECT_TRUE(isShown(topic->view(), "周末在家的慢生活"));
 
     // A second visit: the cached page first, then the server's; one event for the two.
     waitForCacheWrites();
@@ -93,14 +94,14 @@ TEST_F(GoodsSpecialTest, HeaderAloneUntilTheReplyThenCachedAndServerPagesEachFil
     server.hold(kPath);
     topic.reset();
     open();
-    runUntil([&] { return topic->zhuanTiArray().size() == 10; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 10; });
     EXPECT_EQ(table().numberOfRows(1), 10);
     EXPECT_EQ(events(), 1u);
     server.release(kPath);
-    runUntil([&] { return topic->zhuanTiArray().size() == 3; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 3; });
     EXPECT_EQ(table().numberOfRows(1), 3);
     EXPECT_EQ(events(), 2u);
-    EXPECT_EQ(topic->themeDict().get("title").stringValue(), "换了专题");
+    EXPECT_TRUE(isShown(topic->view(), "换了专题"));
 }
 
 TEST_F(GoodsSpecialTest, TheEventNamesOnlyATitleAndAnIdAboveZero) {
@@ -135,10 +136,10 @@ TEST_F(GoodsSpecialTest, TheFooterGoesAtTheTotalAndComesBackWhenARefreshReportsM
         return Reply::envelope(200, "", page(start, std::min(10, total - start), total));
     });
     open();
-    runUntil([&] { return topic->zhuanTiArray().size() == 10; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 10; });
     EXPECT_TRUE(footerShown());
     pullUp(table());
-    runUntil([&] { return topic->zhuanTiArray().size() == 14; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 14; });
     EXPECT_EQ(lastSent(kPath)->param("start"), "10");
     EXPECT_EQ(table().numberOfRows(1), 14);
     advance(1s);
@@ -147,7 +148,7 @@ TEST_F(GoodsSpecialTest, TheFooterGoesAtTheTotalAndComesBackWhenARefreshReportsM
     serverTotal->store(30);
     advance(1s);
     pullToRefresh(table());
-    runUntil([&] { return topic->zhuanTiArray().size() == 10 && footerShown(); });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 10 && footerShown(); });
 }
 
 TEST_F(GoodsSpecialTest, PricesInFenOrAsSentAndTheFormerPrice) {
@@ -177,8 +178,8 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(1)}})));
     EXPECT_FALSE(findById<ui::View>(cell, "shangjiaView")->isHidden());
     EXPECT_FALSE(findById<ui::Label>(cell, "isrzLabel")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(cell, "isrzLabel")->text(), "认证商家");
-    EXPECT_EQ(findById<ui::Label>(cell, "nameLabel")->text(), "慢生活家居馆");
+    EXPECT_TRUE(isShown(cell, "认证商家"));
+    EXPECT_TRUE(isShown(cell, "慢生活家居馆"));
     EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView") && !findById<ui::ImageView>(cell, "jianbianView")->isHidden());
 
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}})));
@@ -215,7 +216,7 @@ TEST_F(GoodsSpecialTest, RowHeightsHoldWhatTheRowShows) {
 TEST_F(GoodsSpecialTest, BuyButtonsAndRowTapsFollowTheGoodsKind) {
     server.reply(kPath, Reply::envelope(200, "", page(0, 2, 2)));  // goods 3100 outside, 3101 sold here
     auto nav = open();
-    runUntil([&] { return topic->zhuanTiArray().size() == 2; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 2; });
     auto row = [&](int64_t r) {
         table().scrollToRow({1, r}, ui::TableViewScrollPosition::Top, false);
         return std::dynamic_pointer_cast<JieShaoCell>(table().cellForRow({1, r}));

@@ -111,18 +111,22 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         auto item = post("用了三个月的降噪耳机，说说真实感受", para, picture);
         auto cell = MainPageTopicCell_3::create();
         cell->setupMainPageTopicCell_3(HomeFeedItem(item), {});
-        EXPECT_NEAR(findById<ui::Label>(cell, "titleLab")->frame().minY(), picture ? cell->tagImageView()->frame().maxY() + 12 : 12, 1e-9);
+        auto title = findViewByText(cell, "用了三个月的降噪耳机，说说真实感受");
+        auto text = findViewByText(cell, para);
+        ASSERT_TRUE(title && text);
+        EXPECT_NEAR(title->frame().minY(), picture ? cell->tagImageView()->frame().maxY() + 12 : 12, 1e-9);
         EXPECT_EQ(cell->tagImageView()->isHidden(), !picture);
-        EXPECT_NEAR(findById<ui::Label>(cell, "cLab")->frame().minY(), findById<ui::Label>(cell, "titleLab")->frame().maxY() + 12, 1e-9);
-        EXPECT_NEAR(findById<ui::View>(cell, "messageView")->frame().minY(), findById<ui::Label>(cell, "cLab")->frame().maxY() + 10, 1e-9);
+        EXPECT_NEAR(text->frame().minY(), title->frame().maxY() + 12, 1e-9);
+        EXPECT_NEAR(findById<ui::View>(cell, "messageView")->frame().minY(), text->frame().maxY() + 10, 1e-9);
         const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(item), cell->bounds().width());
         EXPECT_LE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 10);  // above the band at the bottom
         EXPECT_GE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 20);
         // Counts: 8 points a character, the like icon 16 after the replies.
-        EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->text(), "7");
-        EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "replyLab")->frame().width(), 8);
-        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "praiseImageView")->frame().minX(), findById<ui::Label>(cell, "replyLab")->frame().maxX() + 16);
-        EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "praiseLab")->frame().width(), 24);
+        auto replies = findViewByText(cell, "7"), likes = findViewByText(cell, "218");
+        ASSERT_TRUE(replies && likes);
+        EXPECT_DOUBLE_EQ(replies->frame().width(), 8);
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "praiseImageView")->frame().minX(), replies->frame().maxX() + 16);
+        EXPECT_DOUBLE_EQ(likes->frame().width(), 24);
     }
 
     // Whatever the text's length, the counts and the "查看详情" box end above the bottom band.
@@ -141,7 +145,7 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
     auto cell = MainPageTopicCell_3::create();
     cell->setupMainPageTopicCell_3(HomeFeedItem(post("周末在家做的手冲咖啡", {}, false)), {});
     cell->setupMainPageTopicCell_3(HomeFeedItem(kind(1)), {});
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "周末在家做的手冲咖啡");
+    EXPECT_TRUE(isShown(cell, "周末在家做的手冲咖啡"));
 }
 
 TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
@@ -153,9 +157,9 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 0);
     EXPECT_NEAR(findById<ui::View>(cell, "bigImageView")->frame().height(), 375 * 0.853125, 1e-4);
     // Without a former price: the price and a trailing space.
-    EXPECT_EQ(findById<ui::Label>(cell, "priceLab")->attributedText().string(), "899元 ");
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "主动降噪无线耳机");
-    EXPECT_EQ(findById<ui::Label>(cell, "fromContentLab")->text(), "数码旗舰店");
+    EXPECT_TRUE(isShown(cell, "899元 "));
+    EXPECT_TRUE(isShown(cell, "主动降噪无线耳机"));
+    EXPECT_TRUE(isShown(cell, "数码旗舰店"));
     ASSERT_TRUE(tap(findById<ui::View>(cell, "topicMessageView")));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(stringValueForKey(opened[0], "tc"), "说说感受");
@@ -165,7 +169,7 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
     cell->setupMainPageProductCell(HomeFeedItem(bare));
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 375);
     EXPECT_DOUBLE_EQ(findById<ui::View>(cell, "bigImageView")->frame().height(), 0);
-    EXPECT_EQ(findById<ui::Label>(cell, "priceLab")->attributedText().string(), "899元 1099元");
+    EXPECT_TRUE(isShown(cell, "899元 1099元"));
     // Everything under the picture area still fits the 132 points of the row.
     EXPECT_LE(findById<ui::View>(cell, "topicMessageView")->frame().maxY(), 132);
 }
@@ -182,7 +186,7 @@ TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
     findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({300, 0});
     cell->setupMainPageProductsCell(HomeGoodsStrip(fnd::Value::dict({{"pt", fnd::Value::dict({{"id", 501}, {"title", "秋日出游好物清单"}})}, {"ps", ps}})));
 
-    EXPECT_EQ(findById<ui::Label>(cell, "tLabel")->text(), "秋日出游好物清单");
+    EXPECT_TRUE(isShown(cell, "秋日出游好物清单"));
     EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, 865);
     EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{0, 0}));
     const auto& tiles = findById<ui::ScrollView>(cell, "myScrollView")->subviews();

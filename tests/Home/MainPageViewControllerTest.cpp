@@ -19,6 +19,7 @@
 #include "Widgets/PhotoTagView.h"
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
@@ -60,7 +61,7 @@ protected:
     void start() {
         launch();
         passSplash();
-        runUntil([&] { return home() && home()->messageArray().size() > 0; });
+        runUntil([&] { return home() && shownRowCount(home()->view()) > 0; });
         advance(2100ms);
         runUntilIdle();
         for (auto& p : prompts()) p->closeBtnClick();
@@ -74,7 +75,7 @@ protected:
     }
     std::shared_ptr<ui::ViewController> top() { return tabBar()->navigationController()->topViewController(); }
     std::vector<std::shared_ptr<QAVPromptView>> prompts() { return findAll<QAVPromptView>(window()); }
-    ui::TableView& list() { return *findById<QAVTableView>(home()->view(), "myTableView"); }
+    ui::TableView& list() { return *shownTable(home()->view()); }
     void settle() {
         advance(1s);
         runUntilIdle();
@@ -92,16 +93,16 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
     ASSERT_EQ(rowHeights(list()).size(), 20u);
     EXPECT_EQ(rowHeights(list())[2], 288);  // the ad right before a post
     EXPECT_EQ(rowHeights(list())[12], 283);  // the ad before goods
-    ASSERT_TRUE(findById<RefreshBackFooter>(findById<QAVTableView>(home()->view(), "myTableView"), "footer"));
-    EXPECT_TRUE(findById<RefreshBackFooter>(findById<QAVTableView>(home()->view(), "myTableView"), "footer")->superview());
+    ASSERT_TRUE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer"));
+    EXPECT_TRUE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer")->superview());
 
     // The next page: start at the rows held, ten more; the footer goes at the first page's total.
     pullUp(list());
-    runUntil([&] { return home()->messageArray().size() == 26; });
+    runUntil([&] { return shownRowCount(home()->view()) == 26; });
     EXPECT_EQ(lastSent(kFeed)->param("start"), "20");
     EXPECT_EQ(lastSent(kFeed)->param("size"), "10");
     runUntilIdle();
-    EXPECT_FALSE(findById<RefreshBackFooter>(findById<QAVTableView>(home()->view(), "myTableView"), "footer"));
+    EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer"));
 
     // Back on the tab: the first page at the loaded depth.
     home()->mainTabBarFirstSelect();
@@ -118,12 +119,12 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
     EXPECT_EQ(rowHeights(list())[1], 283);
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(3, "下一篇")}), 99)));
     pullUp(list());
-    runUntil([&] { return home()->messageArray().size() == 3; });
+    runUntil([&] { return shownRowCount(home()->view()) == 3; });
     list().layoutIfNeeded();
     ASSERT_GE(rowHeights(list()).size(), 2u);
     EXPECT_EQ(rowHeights(list())[1], 288);
     // The next page's total is not read: three rows reach the first page's total.
-    EXPECT_FALSE(findById<RefreshBackFooter>(findById<QAVTableView>(home()->view(), "myTableView"), "footer"));
+    EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer"));
 
     // Three rows loaded: a refresh asks for twenty.
     home()->headerRereshing();
@@ -164,7 +165,7 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     auto category = std::dynamic_pointer_cast<MainTopicListViewController>(top());
     ASSERT_TRUE(category);
     EXPECT_EQ(category->hcid(), 3);
-    EXPECT_EQ(category->titleStr(), "家居");
+    EXPECT_TRUE(isShown(category->view(), "家居"));
     tabBar()->navigationController()->popViewController(false);
 
     // The top bar darkens with the scroll.
@@ -248,7 +249,8 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     EXPECT_TRUE(detail->needHidden());
     EXPECT_EQ(detail->fromType(), 0u);
     EXPECT_EQ(detail->nibName(), "TieZiDetailViewController");
-    EXPECT_EQ(detail->topicNumbel(), 20101);  // the page loads the post the card named
+    // The page loads the post the card named.
+    runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "20101"; });
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();
 
@@ -273,7 +275,7 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     finishAnimations();
     detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 20302);
+    runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "20302"; });
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();
 
@@ -336,7 +338,7 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     launch();
     passSplash();
     server.release(kFeed);
-    runUntil([&] { return home() && home()->messageArray().size() > 0; });
+    runUntil([&] { return home() && shownRowCount(home()->view()) > 0; });
     runUntilIdle();
     // The counts came with the reply, after the page appeared: the prompt waits its two seconds.
     EXPECT_TRUE(prompts().empty());
@@ -375,13 +377,13 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     runUntilIdle();
     EXPECT_EQ(prompts().size(), 1u);
 
-    ASSERT_TRUE(tap(findById<ui::Button>(prompt, "rightNowBtn")));
+    ASSERT_TRUE(tapText(prompt, "马上去看看"));
     finishAnimations();
     runUntilIdle();
     EXPECT_TRUE(prompts().empty());
     auto missed = std::dynamic_pointer_cast<MainTopicListViewController>(top());
     ASSERT_TRUE(missed);
-    EXPECT_EQ(missed->titleStr(), "错过的Zarv文");
+    EXPECT_TRUE(isShown(missed->view(), "错过的Zarv文"));
     EXPECT_TRUE(missed->isMiss());
 }
 
@@ -393,12 +395,12 @@ TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePr
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 3, 0)));
     server.hold(kFeed);
     home()->headerRereshing();
-    EXPECT_EQ(home()->messageArray().size(), 20u);  // the cached page
+    EXPECT_EQ(list().numberOfRows(0), 20);  // the cached page
     advance(3s);
     runUntilIdle();
     EXPECT_TRUE(prompts().empty());
     server.release(kFeed);
-    runUntil([&] { return home()->messageArray().size() == 1; });
+    runUntil([&] { return shownRowCount(home()->view()) == 1; });
     advance(3s);
     runUntilIdle();
     EXPECT_TRUE(prompts().empty());
@@ -416,7 +418,7 @@ TEST_F(MainPageViewControllerTest, TheFirstRunPresentsTheInterestPickerAndNoProm
     fnd::UserDefaults::standard()->setBool(false, "isFirstLogin");
     launch();
     passSplash();
-    runUntil([&] { return home() && home()->messageArray().size() > 0; });
+    runUntil([&] { return home() && shownRowCount(home()->view()) > 0; });
     advance(3s);
     runUntilIdle();
     EXPECT_TRUE(std::dynamic_pointer_cast<InterestSelectViewController>(home()->presentedViewController()));

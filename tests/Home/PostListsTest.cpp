@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,7 @@
 #include "Publish/DraftManager.h"
 #include "Widgets/PhotokitController.h"
 #include "Publish/SendTopicViewController.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -44,6 +46,11 @@ using namespace std::chrono_literals;
 constexpr const char* kCategoryPath = "topic/listbyhcid.json";
 constexpr const char* kMissPath = "home/miss.json";
 constexpr const char* kGradingPath = "product/byGrading.json";
+// The heights the rows of these records take on a 375-point screen.
+constexpr int32_t kPostRowHeight = 418;
+constexpr int32_t kGoodsRowHeight = 451;
+constexpr int32_t kZoomRowHeight = 258;
+constexpr int32_t kBannerRowHeight = 283;
 
 json post(int64_t id, const std::string& title = "周末在家做的手冲咖啡") {
     return {{"id", id}, {"title", title}, {"pics", json::array({{{"img", "http://127.0.0.1:1/p.png"}, {"w", 750}, {"h", 640}}})},
@@ -117,19 +124,18 @@ TEST_F(PostListsTest, ACategoryWaitsUnderItsProgressThenShowsItsRowsAndReportsIt
     EXPECT_EQ(sent->param("hcid"), "4");
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "10");
-    ASSERT_TRUE(page->progress());
-    EXPECT_EQ(page->progress()->labelText(), "努力获取中");
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "美食");
+    EXPECT_THAT(shownHUDTexts(page->view()), ::testing::ElementsAre("努力获取中"));
+    EXPECT_TRUE(isShown(page->view(), "美食"));
     ASSERT_EQ(mainSelectEvents().size(), 1u);
     EXPECT_EQ(mainSelectEvents().back().attributes.toJSON(), fnd::Value::dict({{"分类选择", "美食"}}).toJSON());
 
     server.release(kCategoryPath);
-    runUntil([&] { return page->messageArray().size() == 4; });
-    EXPECT_FALSE(page->progress() && page->progress()->superview());
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 4);
-    EXPECT_FALSE(page->tableView()->tableHeaderView());  // neither a theme nor levels
+    runUntil([&] { return shownRowCount(page->view()) == 4; });
+    EXPECT_THAT(shownHUDTexts(page->view()), ::testing::IsEmpty());
+    EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 4);
+    EXPECT_FALSE(shownTable(page->view())->tableHeaderView());  // neither a theme nor levels
     // All rows are in: no load-more footer.
-    EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
+    EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer"));
 
     // The missed posts: their own request and cache, and no category event.
     back();
@@ -137,12 +143,12 @@ TEST_F(PostListsTest, ACategoryWaitsUnderItsProgressThenShowsItsRowsAndReportsIt
     missed->setTitleStr("错过的Zarv文");
     missed->setIsMiss(true);
     show(missed);
-    runUntil([&] { return missed->messageArray().size() == 12; });
+    runUntil([&] { return shownRowCount(missed->view()) == 12; });
     EXPECT_EQ(sentCount(kMissPath), 1u);
     EXPECT_EQ(lastSent(kMissPath)->param("size"), "10");
     EXPECT_EQ(sentCount(kCategoryPath), 1u);
     EXPECT_EQ(mainSelectEvents().size(), 1u);
-    EXPECT_EQ(missed->headNavigationView()->titleLab()->text(), "错过的Zarv文");
+    EXPECT_TRUE(isShown(missed->view(), "错过的Zarv文"));
 }
 
 TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
@@ -153,8 +159,8 @@ TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 1}, {"datas", rows}, {"ptheme", ptheme(3)},
                                                           {"grading", {level(1, "入门级"), level(2, "进阶款"), level(3, "发烧级")}}}));
     auto page = openCategory(1);
-    runUntil([&] { return page->messageArray().size() == 1; });
-    auto head = page->tableView()->tableHeaderView();
+    runUntil([&] { return shownRowCount(page->view()) == 1; });
+    auto head = shownTable(page->view())->tableHeaderView();
     ASSERT_TRUE(head);
     EXPECT_DOUBLE_EQ(head->frame().height(), p(75) + 20);
     // Three round thumbnails from W − p(60) leftwards, 7 apart.
@@ -184,15 +190,15 @@ TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     };
     for (const Case& c : cases) {
         server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 1}, {"datas", rows}, {"grading", c.levels}}));
-        const auto shown = page->tableView()->tableHeaderView();
+        const auto shown = shownTable(page->view())->tableHeaderView();
         advance(1s);
-        pullToRefresh(*page->tableView());
+        pullToRefresh(*shownTable(page->view()));
         // The cached page comes first (the last case's header), then the server's.
         runUntil([&] {
-            auto h = page->tableView()->tableHeaderView();
+            auto h = shownTable(page->view())->tableHeaderView();
             return h != shown && (c.tiles.empty() ? !h : h->frame().height() == c.height);
         });
-        head = page->tableView()->tableHeaderView();
+        head = shownTable(page->view())->tableHeaderView();
         if (c.tiles.empty()) {
             EXPECT_FALSE(head) << c.name;
             continue;
@@ -214,29 +220,31 @@ TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     // A tile opens its level with the category's title.
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 1}, {"datas", rows}, {"grading", {level(1, "入门级"), level(2, "进阶款")}}}));
     advance(1s);
-    pullToRefresh(*page->tableView());
+    pullToRefresh(*shownTable(page->view()));
     // An older cached page may come first.
-    runUntil([&] { return page->levelArray().size() == 2 && page->tableView()->tableHeaderView() != nullptr; });
-    ASSERT_TRUE(tapText(page->tableView()->tableHeaderView(), "进阶款"));
+    runUntil([&] {
+        auto header = shownTable(page->view())->tableHeaderView();
+        return header && findViewByText(header, "进阶款") && !findViewByText(header, "发烧级");
+    });
+    ASSERT_TRUE(tapText(shownTable(page->view())->tableHeaderView(), "进阶款"));
     auto grading = std::dynamic_pointer_cast<MainLevelContentViewController>(top());
     ASSERT_TRUE(grading);
-    EXPECT_EQ(grading->titleStr(), "数码");
-    EXPECT_EQ(grading->gradingDic().name(), "进阶款");
+    EXPECT_TRUE(isShown(grading->view(), "数码·进阶款"));
 }
 
 TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {
     const json other = {{"f", 4}, {"ptheme", ptheme(2)}};
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 6}, {"datas", {postRow(11), other, {{"f", 5}}, {{"f", 6}}, goodsRow(31, 202), bannerRow(12)}}}));
     auto page = openCategory(2);
-    runUntil([&] { return page->messageArray().size() == 6; });
-    auto& table = *page->tableView();
-    EXPECT_EQ(table.rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(page->messageArray().at(0)), table.bounds().width()));
+    runUntil([&] { return shownRowCount(page->view()) == 6; });
+    auto& table = *shownTable(page->view());
+    EXPECT_EQ(table.rectForRow({0, 0}).height(), kPostRowHeight);
     for (int64_t row : {1, 2, 3}) {
         EXPECT_EQ(table.rectForRow({0, row}).height(), 0) << row;
         page->didSelectRow(table, {0, row});
         EXPECT_EQ(nav->viewControllers().size(), 2u) << row;
     }
-    EXPECT_EQ(table.rectForRow({0, 5}).height(), MainImageCell::mainImageCellHeightNextDic({}, table.bounds().width()));
+    EXPECT_EQ(table.rectForRow({0, 5}).height(), kBannerRowHeight);
 
     // A post: the detail page, as a category opens it.
     table.scrollToRow({0, 0}, ui::TableViewScrollPosition::Top, false);
@@ -267,14 +275,14 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     first.push_back(bannerRow(1));
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 12}, {"datas", first}}));
     auto page = openCategory(5);
-    runUntil([&] { return page->messageArray().size() == 10; });
-    auto& table = *page->tableView();
-    const int32_t lone = MainImageCell::mainImageCellHeightNextDic({}, table.bounds().width());
+    runUntil([&] { return shownRowCount(page->view()) == 10; });
+    auto& table = *shownTable(page->view());
+    const int32_t lone = kBannerRowHeight;
     EXPECT_EQ(table.rectForRow({0, 9}).height(), lone);
 
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 99}, {"datas", {postRow(200), postRow(201)}}}));
     pullUp(table);
-    runUntil([&] { return page->messageArray().size() == 12; });
+    runUntil([&] { return shownRowCount(page->view()) == 12; });
     EXPECT_EQ(lastSent(kCategoryPath)->param("start"), "10");
     EXPECT_EQ(table.rectForRow({0, 9}).height(), lone + 5);  // a post follows it now
     EXPECT_EQ(table.numberOfRows(0), 12);
@@ -288,14 +296,14 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 2}, {"datas", {bannerRow(3), goodsRow(4, 201)}}}));
     server.hold(kCategoryPath);
     page = openCategory(5);
-    runUntil([&] { return page->messageArray().size() == 10; });
-    EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(page->messageArray().at(0)), page->tableView()->bounds().width()));
+    runUntil([&] { return shownRowCount(page->view()) == 10; });
+    EXPECT_EQ(shownTable(page->view())->rectForRow({0, 0}).height(), kPostRowHeight);
     server.release(kCategoryPath);
-    runUntil([&] { return page->messageArray().size() == 2; });
-    EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
-    EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), lone);
-    EXPECT_EQ(page->tableView()->rectForRow({0, 1}).height(), MainPageProductCell::mainPageProductCellHeight(HomeFeedItem(page->messageArray().at(1)), page->tableView()->bounds().width()));
-    EXPECT_EQ(rowHeights(*page->tableView()).size(), 2u);
+    runUntil([&] { return shownRowCount(page->view()) == 2; });
+    EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 2);
+    EXPECT_EQ(shownTable(page->view())->rectForRow({0, 0}).height(), lone);
+    EXPECT_EQ(shownTable(page->view())->rectForRow({0, 1}).height(), kGoodsRowHeight);
+    EXPECT_EQ(rowHeights(*shownTable(page->view())).size(), 2u);
 }
 
 // The grading list.
@@ -335,17 +343,16 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     page->setGradingDic(GradingLevelRecord(fnd::Value::dict({{"id", 302}, {"name", "进阶款"}})));
     show(page);
     runUntil([&] { return server.heldCount(kGradingPath) == 1; });
-    ASSERT_TRUE(page->progress());
-    EXPECT_EQ(page->progress()->labelText(), "努力获取中");
+    EXPECT_THAT(shownHUDTexts(page->view()), ::testing::ElementsAre("努力获取中"));
     server.release(kGradingPath);
-    runUntil([&] { return page->messageArray().size() == 4; });
+    runUntil([&] { return shownRowCount(page->view()) == 4; });
     EXPECT_EQ(lastSent(kGradingPath)->param("gradingid"), "302");
     EXPECT_EQ(lastSent(kGradingPath)->param("size"), "10");
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "数码·进阶款");
+    EXPECT_TRUE(isShown(page->view(), "数码·进阶款"));
     ASSERT_EQ(mainSelectEvents().size(), 1u);
     EXPECT_EQ(mainSelectEvents().back().attributes.toJSON(), fnd::Value::dict({{"分类级别选择", "数码·进阶款"}}).toJSON());
 
-    auto& table = *page->tableView();
+    auto& table = *shownTable(page->view());
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const ui::IndexPath path{0, static_cast<int64_t>(i)};
@@ -417,21 +424,23 @@ TEST_F(PostListsTest, EachKindSendsItsRequestAndReadsItsKeys) {
         server.reply(c.path, Reply::envelope(200, "", {{c.totalKey, 15}, {c.rowsKey, posts(10, 10)}, {"total", 0}, {"topics", json::array()}}));
         const auto before = sentCount(c.path);
         auto page = show(std::make_shared<TopicListViewController>(c.kind, c.id, c.dic));
-        runUntil([&] { return page->messageArray().size() == 10; });
+        runUntil([&] { return shownRowCount(page->view()) == 10; });
         ASSERT_EQ(sentCount(c.path), before + 1);
         auto sent = lastSent(c.path);
         for (const auto& [key, value] : c.params) EXPECT_EQ(sent->param(key), value) << key;
         for (const char* key : c.absent) EXPECT_FALSE(sent->hasParam(key)) << key;
-        EXPECT_EQ(page->headNavigationView()->titleLab()->text(), c.title);
+        if (*c.title) {
+            EXPECT_TRUE(isShown(page->view(), c.title));
+        }
         // 10 of 15: the footer asks for the next page.
         server.reply(c.path, Reply::envelope(200, "", {{c.totalKey, 15}, {c.rowsKey, posts(20, 5)}}));
-        pullUp(*page->tableView());
-        runUntil([&] { return page->messageArray().size() == 15; });
+        pullUp(*shownTable(page->view()));
+        runUntil([&] { return shownRowCount(page->view()) == 15; });
         EXPECT_EQ(lastSent(c.path)->param("start"), "10");
         if (c.kind == 4) {
             EXPECT_EQ(lastSent(c.path)->param("type"), "1");
         }
-        EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
+        EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer"));
         nav->setViewControllers({}, false);
         nav.reset();
     }
@@ -441,29 +450,30 @@ TEST_F(PostListsTest, ACachedFirstPageThenTheServersShowsTheServersRowsOnce) {
     constexpr const char* path = "topic/listbytagid.json";
     server.reply(path, Reply::envelope(200, "", {{"total", 3}, {"topics", posts(1, 3)}}));
     auto page = show(std::make_shared<TopicListViewController>(3, 4401, fnd::Value()));
-    runUntil([&] { return page->messageArray().size() == 3; });
+    runUntil([&] { return shownRowCount(page->view()) == 3; });
     waitForCacheWrites();
     back();
     page.reset();
 
-    server.reply(path, Reply::envelope(200, "", {{"total", 2}, {"topics", posts(50, 2)}}));
+    server.reply(path, Reply::envelope(200, "", {{"total", 2}, {"topics", json::array({post(50, "第五十帖"), post(51, "第五十一帖")})}}));
     server.hold(path);
     page = show(std::make_shared<TopicListViewController>(3, 4401, fnd::Value()));
-    runUntil([&] { return page->messageArray().size() == 3; });
+    runUntil([&] { return shownRowCount(page->view()) == 3; });
     server.release(path);
-    runUntil([&] { return page->messageArray().size() == 2; });
+    runUntil([&] { return shownRowCount(page->view()) == 2; });
     runUntilIdle();
-    ASSERT_EQ(page->tableView()->numberOfRows(0), 2);
-    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 50);
-    EXPECT_EQ(page->messageArray().at(1).get("id").intValue(), 51);
+    auto table = shownTable(page->view());
+    ASSERT_EQ(table->numberOfRows(0), 2);
+    EXPECT_THAT(rowTexts(*table, {0, 0}), ::testing::Contains(std::string("第五十帖")));
+    EXPECT_THAT(rowTexts(*table, {0, 1}), ::testing::Contains(std::string("第五十一帖")));
 }
 
 TEST_F(PostListsTest, PostsOpenWithTheListsCodeAndHeadsOpenTheirUsers) {
     server.reply("topic/list.json", Reply::envelope(200, "", {{"total", 2}, {"topics", posts(61, 2)}}));
     auto page = show(std::make_shared<TopicListViewController>(2, 201, fnd::Value()));
-    runUntil([&] { return page->messageArray().size() == 2; });
-    auto& table = *page->tableView();
-    EXPECT_EQ(table.rectForRow({0, 1}).height(), ZoomTopicCell::zoomTopicCellHeight(Post(page->messageArray().at(1)), table.bounds().width()));
+    runUntil([&] { return shownRowCount(page->view()) == 2; });
+    auto& table = *shownTable(page->view());
+    EXPECT_EQ(table.rectForRow({0, 1}).height(), kZoomRowHeight);
     auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.cellForRow({0, 1}));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(tap(cell));
@@ -480,14 +490,15 @@ TEST_F(PostListsTest, PostsOpenWithTheListsCodeAndHeadsOpenTheirUsers) {
 
 TEST_F(PostListsTest, TheCommunityFeedHasNoBarLeavesRoomForTheTabBarAndGoesBackUpOnARepeatedTap) {
     auto page = show(std::make_shared<TopicListViewController>(0, 0, fnd::Value()));
-    runUntil([&] { return page->messageArray().size() == 10; });
+    runUntil([&] { return shownRowCount(page->view()) == 10; });
     EXPECT_FALSE(isVisible(*page->headNavigationView()));
-    EXPECT_EQ(page->tableView()->contentInsetTop(), 65);
-    EXPECT_EQ(page->tableView()->contentInsetBottom(), 50);
-    scrollTo(*page->tableView(), {0, 600});
+    auto table = shownTable(page->view());
+    EXPECT_EQ(table->contentInset().top, 65);
+    EXPECT_EQ(table->contentInset().bottom, 50);
+    scrollTo(*table, {0, 600});
     page->mainTabBarSelectAgain();
     finishAnimations();
-    EXPECT_EQ(page->tableView()->contentOffset().y, -65);
+    EXPECT_EQ(table->contentOffset().y, -65);
 }
 
 TEST_F(PostListsTest, EmptyTextsChangeAfterAnEmptyAnswerAndTheFirstRowHidesThem) {
@@ -495,21 +506,20 @@ TEST_F(PostListsTest, EmptyTextsChangeAfterAnEmptyAnswerAndTheFirstRowHidesThem)
     server.reply(path, Reply::envelope(200, "", {{"total", 0}, {"topics", json::array()}}));
     server.hold(path);
     auto page = show(std::make_shared<TopicListViewController>(2, 201, fnd::Value()));
-    EXPECT_TRUE(isVisible(*page->noMessageView()));
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "搜索相关信息");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "正在搜索相关贴子");
+    EXPECT_TRUE(isShown(page->view(), "搜索相关信息"));
+    EXPECT_TRUE(isShown(page->view(), "正在搜索相关贴子"));
     server.release(path);
-    runUntil([&] { return page->noMessageTitleLabel()->text() == "没有相关信息"; });
+    runUntil([&] { return bool(isShown(page->view(), "没有相关信息")); });
     EXPECT_EQ(sentCount(path), 1u);
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "没有相关信息");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜索到相关贴子");
-    EXPECT_TRUE(isVisible(*page->noMessageView()));
+    EXPECT_TRUE(isShown(page->view(), "没有相关信息"));
+    EXPECT_TRUE(isShown(page->view(), "没有搜索到相关贴子"));
     // The first row hides it.
     server.reply(path, Reply::envelope(200, "", {{"total", 1}, {"topics", posts(1, 1)}}));
     advance(1s);
-    pullToRefresh(*page->tableView());
-    runUntil([&] { return page->messageArray().size() == 1; });
-    EXPECT_FALSE(isVisible(*page->noMessageView()));
+    pullToRefresh(*shownTable(page->view()));
+    runUntil([&] { return shownRowCount(page->view()) == 1; });
+    EXPECT_TRUE(isNotShown(page->view(), "没有相关信息"));
+    EXPECT_TRUE(isNotShown(page->view(), "没有搜索到相关贴子"));
 }
 
 TEST_F(PostListsTest, AnUnknownKindAsksForNothingAndSettlesOnAnEmptyList) {
@@ -520,13 +530,12 @@ TEST_F(PostListsTest, AnUnknownKindAsksForNothingAndSettlesOnAnEmptyList) {
         runUntilIdle();
         advance(1s);
         EXPECT_EQ(sent().count(), before);
-        EXPECT_FALSE(findById<RefreshHeader>(page->tableView(), "header")->isRefreshing());
-        EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "相关帖子");
-        EXPECT_TRUE(isVisible(*page->noMessageView()));
-        EXPECT_EQ(page->noMessageTitleLabel()->text(), "没有相关信息");
-        EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜索到相关贴子");
+        EXPECT_FALSE(findById<RefreshHeader>(shownTable(page->view()), "header")->isRefreshing());
+        EXPECT_TRUE(isShown(page->view(), "相关帖子"));
+        EXPECT_TRUE(isShown(page->view(), "没有相关信息"));
+        EXPECT_TRUE(isShown(page->view(), "没有搜索到相关贴子"));
         // An empty page of total 0: nothing more to load, so no load-more footer.
-        EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer"));
+        EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer"));
         // Its loader answers at once with an empty success, never a failure.
         int successes = 0, failures = 0;
         page->loadSeverMessageStart(0, [&](int64_t code, const std::string&, const fnd::Value&) { successes += code == 200; },
@@ -552,8 +561,8 @@ protected:
 
 TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer) {
     auto drafts = show(std::make_shared<TopicListViewController>(7, 0, fnd::Value()));
-    runUntil([&] { return drafts->noMessageTitleLabel()->text() == "没有相关信息"; });
-    EXPECT_EQ(drafts->tableView()->numberOfRows(0), 0);
+    runUntil([&] { return bool(isShown(drafts->view(), "没有相关信息")); });
+    EXPECT_EQ(shownTable(drafts->view())->numberOfRows(0), 0);
     back();
 
     const auto docs = fnd::Sandbox::documents();
@@ -579,8 +588,8 @@ TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer
         SCOPED_TRACE(c.title);
         ASSERT_GT(DraftManager::sharedInstance()->addDraftTabid(1, 1, std::string(c.title), c.cover, "", {opening(), picture, video}, 0), 0);
         drafts = show(std::make_shared<TopicListViewController>(7, 0, fnd::Value()));
-        runUntil([&] { return drafts->messageArray().size() == 1; });
-        auto& table = *drafts->tableView();
+        runUntil([&] { return shownRowCount(drafts->view()) == 1; });
+        auto& table = *shownTable(drafts->view());
         EXPECT_EQ(table.rectForRow({0, 0}).height(), 60);
         auto cell = table.cellForRow({0, 0});
         ASSERT_TRUE(cell);
@@ -588,7 +597,7 @@ TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer
         EXPECT_EQ(cell->textLabel()->text(), c.title);
         EXPECT_EQ(cell->detailTextLabel()->text(), c.detail);
         EXPECT_EQ(cell->imageView()->image() != nullptr, c.picture);
-        EXPECT_FALSE(findById(drafts->tableView(), "footer") && findById<RefreshBackFooter>(drafts->tableView(), "footer"));
+        EXPECT_FALSE(findById(shownTable(drafts->view()), "footer") && findById<RefreshBackFooter>(shownTable(drafts->view()), "footer"));
         ASSERT_TRUE(tap(cell));
         auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());
         ASSERT_TRUE(composer);

@@ -17,6 +17,7 @@
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "Core/QAVSheetView.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Files.h"
@@ -66,7 +67,7 @@ protected:
         topic->setThemeId(601);
         nav = showInNavigation(topic, true);
     }
-    QAVTableView& table() { return *topic->tableView(); }
+    ui::TableView& table() { return *shownTable(topic->view()); }
     double footerHeight() { return table().tableFooterView() ? table().tableFooterView()->frame().height() : -1; }
 
     std::shared_ptr<TopicSpecialViewController> topic;
@@ -81,7 +82,7 @@ TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheSe
     EXPECT_EQ(sent->param("themeid"), "601");
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "15");
-    runUntil([&] { return topic->rows().size() == 15; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 15; });
     EXPECT_EQ(table().numberOfRows(0), 1);
     EXPECT_EQ(table().numberOfRows(1), 15);
     EXPECT_FALSE(findById<ui::View>(topic->view(), "addSpecialView")->isHidden());
@@ -112,9 +113,9 @@ TEST_F(PostSpecialTest, NextPagesStartAtTheThemePostsAndKeepTheFirstTotal) {
         return Reply::envelope(200, "", more);
     });
     open();
-    runUntil([&] { return topic->rows().size() == 15; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 15; });
     pullUp(table());
-    runUntil([&] { return topic->rows().size() == 20; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 20; });
     EXPECT_EQ(lastSent(kPostSpecialPath)->param("start"), "15");
     EXPECT_EQ(table().numberOfRows(0), 1);
     EXPECT_EQ(table().numberOfRows(1), 20);
@@ -126,14 +127,14 @@ TEST_F(PostSpecialTest, NextPagesStartAtTheThemePostsAndKeepTheFirstTotal) {
 TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
     server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(1, 2, 2)));
     open();
-    runUntil([&] { return topic->rows().size() == 2; });
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 2; });
     for (auto [path, id] : {std::pair{ui::IndexPath{0, 0}, 21900}, {ui::IndexPath{1, 1}, 21001}}) {
         table().userSelectRow(path);
         finishAnimations();
         auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
         ASSERT_TRUE(detail) << id;
         EXPECT_EQ(detail->fromType(), 7u);
-        EXPECT_EQ(detail->topicNumbel(), id);
+        runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == std::to_string(id); });
         nav->popViewController(false);
         finishAnimations();
     }
@@ -147,7 +148,7 @@ TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
     EXPECT_EQ(author->uidNum(), 22000);
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(findById<ui::Label>(cell, "communityLab")));
+    ASSERT_TRUE(tapText(cell, "家居生活"));
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController()));
 }
@@ -165,22 +166,22 @@ TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     EXPECT_EQ(cell->firstImgAspect(), 375);
     EXPECT_EQ(cell->replyLabWidth(), 8);
     EXPECT_EQ(cell->praiseLabWidth(), 24);
-    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->text(), "5");
-    EXPECT_EQ(findById<ui::Label>(cell, "userNameLab")->text(), "晴天的猫");
+    EXPECT_TRUE(isShown(cell, "5"));
+    EXPECT_TRUE(isShown(cell, "晴天的猫"));
     // The title ends above the author line, which ends 20 above the row's end; the same with a
     // picture and a two-line title.
     auto fits = [&](const fnd::Value& post) {
         const double h = TopicSpecialCell::topicSpecialCellHeight(Post(post), cell->bounds().width());
         EXPECT_EQ(cell->frame().height(), h);
         EXPECT_EQ(findById<ui::View>(cell, "userMessageView")->frame().maxY(), h - 20);
-        EXPECT_LE(findById<ui::Label>(cell, "titleLab")->frame().maxY(), findById<ui::View>(cell, "userMessageView")->frame().y());
+        EXPECT_LE(findViewByText(cell, post.get("title").stringValue())->frame().maxY(), findById<ui::View>(cell, "userMessageView")->frame().y());
     };
     fits(record);
     record = fnd::Value::fromJSON(postJson(2, true).dump());
     record.set("title", "阳台小花园的第一个春天：从一包种子到满墙的绿萝和薄荷，这半年我学会了什么");
     cell->setupTopicSpecialCell(Post(record));
     EXPECT_EQ(cell->firstImgAspect(), 0);
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->displayedLineCount(), 2);
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(findViewByText(cell, "阳台小花园的第一个春天：从一包种子到满墙的绿萝和薄荷，这半年我学会了什么"))->displayedLineCount(), 2);
     fits(record);
 }
 

@@ -18,6 +18,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -57,7 +58,12 @@ protected:
         topic->setFromType(11);
         nav = showInNavigation(topic, true);
     }
-    QAVTableView& table() { return *topic->tableView(); }
+    // The groups the list shows, one section each; -1 while no list shows.
+    int64_t shownSections() {
+        auto list = shownTable(topic->view());
+        return list ? list->numberOfSections() : -1;
+    }
+    ui::TableView& table() { return *shownTable(topic->view()); }
 
     std::shared_ptr<VideoSpecialViewController> topic;
     std::shared_ptr<ui::NavigationController> nav;
@@ -75,10 +81,10 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     EXPECT_EQ(sent->param("themeid"), "701");
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "20");
-    runUntil([&] { return topic->rows().size() == 3; });
+    runUntil([&] { return shownSections() == 3; });
     EXPECT_FALSE(findById(table().shared_from_this(), "footer") && findById<RefreshBackFooter>(table().shared_from_this(), "footer"));
-    EXPECT_TRUE(topic->noMessageView()->isHidden());
-    EXPECT_EQ(table().numberOfSections(), 3);
+    EXPECT_TRUE(isNotShown(topic->view(), "获取相关信息"));
+    EXPECT_TRUE(isNotShown(topic->view(), "没有相关内容"));
     EXPECT_EQ(table().numberOfRows(0), 3);  // text, a pair, one card
     EXPECT_EQ(table().numberOfRows(1), 3);  // text, two pairs
     EXPECT_EQ(table().numberOfRows(2), 1);  // text only
@@ -116,7 +122,7 @@ TEST_F(VideoSpecialTest, TheLastAuthorsScrollClearOfTheCommunityButton) {
     json groups = json::array({group("第一组", {4, 4, 2, 4}, 1)});
     server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", groups}, {"total", 1}}));
     open();
-    runUntil([&] { return topic->rows().size() == 1; });
+    runUntil([&] { return shownSections() == 1; });
     reachBottom(table());
     finishAnimations();
     auto community = findViewByText(topic->view(), "查看更多晒物");
@@ -136,12 +142,11 @@ TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyTh
     open();
     runUntil([&] { return server.heldCount(kVideoSpecialPath) == 1; });
     runUntilIdle();
-    EXPECT_FALSE(topic->noMessageView()->isHidden());
-    EXPECT_TRUE(findViewByText(topic->view(), "获取相关信息"));
-    EXPECT_TRUE(findViewByText(topic->view(), "正在获取相关"));
+    EXPECT_TRUE(isShown(topic->view(), "获取相关信息"));
+    EXPECT_TRUE(isShown(topic->view(), "正在获取相关"));
     EXPECT_FALSE(findViewByText(topic->view(), "努力获取中"));
     server.release(kVideoSpecialPath);
-    runUntil([&] { return topic->rows().size() == 1; });
+    runUntil([&] { return shownSections() == 1; });
     // 375 × 7/15 in single precision, truncated: 175.
     EXPECT_GT(table().tableHeaderView()->frame().height(), 175 + 20);
     EXPECT_EQ(topic->tableHeadImageView()->imageURL(), "http://127.0.0.1:1/h.png");
@@ -149,17 +154,16 @@ TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyTh
     server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", json::array()}, {"total", 0}}));
     advance(1s);
     pullToRefresh(table());
-    runUntil([&] { return topic->rows().size() == 0; });
+    runUntil([&] { return shownSections() == 0; });
     EXPECT_EQ(table().tableHeaderView()->frame().height(), 175);
     EXPECT_TRUE(topic->tableHeadLab()->isHidden());
-    EXPECT_FALSE(topic->noMessageView()->isHidden());
-    EXPECT_TRUE(findViewByText(topic->view(), "没有相关内容"));
+    EXPECT_TRUE(isShown(topic->view(), "没有相关内容"));
 }
 
 TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
     server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", json::object()}, {"ts", json::array({group("一组", {4, 2}, 1)})}, {"total", 1}}));
     open();
-    runUntil([&] { return topic->rows().size() == 1; });
+    runUntil([&] { return shownSections() == 1; });
     auto cell = std::dynamic_pointer_cast<PostViewCell>(table().cellForRow({0, 1}));
     ASSERT_TRUE(cell);
 

@@ -19,6 +19,7 @@
 #include "Item/SonTagsContentCell.h"
 #include "Item/SonTagsTitleCell.h"
 #include "ScreeningSupport.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"
@@ -81,15 +82,20 @@ TEST_F(CategoryPageTest, ModesPlaceTheGridAndOpenTheirTab) {
         finishAnimations();
         auto results = topAs<MainScreeningResultViewController>(nav);
         ASSERT_TRUE(results);
-        EXPECT_EQ(results->tagId(), 301);
+        runUntil([&] { return lastSent("home/seach.json") && lastSent("home/seach.json")->param("tagid") == "301"; });
         EXPECT_EQ(results->showLeft(), !c.shopping);
         nav->popViewController(false);
 
+        const size_t searches = sentCount("home/seach.json");
         findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
         finishAnimations();
         results = topAs<MainScreeningResultViewController>(nav);
         ASSERT_TRUE(results);
-        EXPECT_EQ(results->screeningStr(), std::optional<std::string>(""));
+        // An empty text, sent as such, and no tag.
+        runUntil([&] { return sentCount("home/seach.json") == searches + 1; });
+        EXPECT_TRUE(lastSent("home/seach.json")->hasParam("c"));
+        EXPECT_EQ(lastSent("home/seach.json")->param("c"), "");
+        EXPECT_FALSE(lastSent("home/seach.json")->hasParam("tagid"));
         EXPECT_EQ(results->showLeft(), !c.shopping);
         page.reset();
         nav.reset();
@@ -153,7 +159,7 @@ protected:
         page->setTagName("手冲咖啡");
         nav = showInNavigation(page, true);
     }
-    QAVTableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     std::shared_ptr<MainSonTagsViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -161,19 +167,19 @@ protected:
 TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     server.reply("tag/son.json", Reply::envelope(200, "", sonReply({7, 0}, threeUsers())));
     open();
-    runUntil([&] { return page->allMessageArray().size() == 2; });
+    runUntil([&] { return shownTable(page->view())->numberOfSections() == 2; });
     EXPECT_EQ(lastSent("tag/son.json")->param("tagid"), "301");
     EXPECT_EQ(table().numberOfSections(), 2);
     EXPECT_EQ(table().numberOfRows(0), 4);
     EXPECT_EQ(table().numberOfRows(1), 1);
-    EXPECT_TRUE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
     table().layoutIfNeeded();
     auto title = std::dynamic_pointer_cast<SonTagsTitleCell>(table().cellForRow({0, 0}));
     ASSERT_TRUE(title);
-    EXPECT_EQ(findById<ui::Label>(title, "titleLab")->text(), "分组0");
+    EXPECT_TRUE(isShown(title, "分组0"));
     auto last = std::dynamic_pointer_cast<SonTagsContentCell>(table().cellForRow({0, 3}));
     ASSERT_TRUE(last);
-    EXPECT_EQ(findById<ui::Label>(last, "sonTagLab1")->text(), "标签606");
+    EXPECT_TRUE(isShown(last, "标签606"));
     EXPECT_FALSE(last->container(1)->isHidden());
     EXPECT_TRUE(last->container(2)->isHidden());
     EXPECT_TRUE(last->container(3)->isHidden());
@@ -189,9 +195,10 @@ TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     finishAnimations();
     auto results = topAs<MainScreeningResultViewController>(nav);
     ASSERT_TRUE(results);
-    EXPECT_EQ(results->tagId(), 601);
     EXPECT_FALSE(results->showLeft());
-    EXPECT_EQ(results->screeningStr(), std::nullopt);
+    // That tag, and no text.
+    runUntil([&] { return lastSent("home/seach.json") && lastSent("home/seach.json")->param("tagid") == "601"; });
+    EXPECT_FALSE(lastSent("home/seach.json")->hasParam("c"));
 }
 
 TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
@@ -200,17 +207,17 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     open();
     runUntil([&] { return server.heldCount("tag/son.json") == 1; });
     EXPECT_EQ(findById(page->view(), "tableViewHeadView")->frame().height(), 58);
-    EXPECT_FALSE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(isShown(page->view(), "无相关信息"));
     ASSERT_TRUE(tap(findById(page->view(), "tableViewHeadView")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);  // no circle yet
 
     server.release("tag/son.json");
-    runUntil([&] { return page->allMessageArray().size() == 1; });
+    runUntil([&] { return shownTable(page->view())->numberOfSections() == 1; });
     auto head = findById(page->view(), "tableViewHeadView");
     EXPECT_EQ(head->frame().height(), 88);
     EXPECT_EQ(table().tableHeaderView(), head);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "tableViewHeadLab")->text(), "咖啡研究所");
+    EXPECT_TRUE(isShown(page->view(), "咖啡研究所"));
     std::vector<double> xs;
     for (auto& v : findById(page->view(), "usersView")->subviews()) xs.push_back(v->frame().minX());
     ASSERT_EQ(xs.size(), 5u);  // three pictures, the count, the arrow
@@ -230,7 +237,7 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     server.reply("tag/son.json", Reply::envelope(200, "", sonReply({1}, json::array())));
     advance(1s);
     pullToRefresh(table());
-    runUntil([&] { return page->usersArray().size() == 0; });
+    runUntil([&] { return bool(isNotShown(page->view(), "1286人")); });
     EXPECT_EQ(findById(page->view(), "tableViewHeadView"), head);
     EXPECT_EQ(head->frame().height(), 58);
     EXPECT_TRUE(findById(page->view(), "usersView")->subviews().empty());

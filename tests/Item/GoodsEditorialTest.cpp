@@ -86,7 +86,7 @@ protected:
         server.reply(kInfo, Reply::envelope(200, "", {{"pinfo", goods}, {"push", push.is_null() ? json::array() : push},
                                                       {"share", "http://127.0.0.1:9/share/5001"}}));
     }
-    QAVTableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     // The row, scrolled into view as a person would see it.
     std::shared_ptr<ui::TableViewCell> rowAt(int64_t section, int64_t row) {
         table().scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
@@ -122,7 +122,7 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     EXPECT_TRUE(findViewByText(page->view(), "2499元"));
     EXPECT_TRUE(findViewByText(page->view(), "声学实验室旗舰店"));
     EXPECT_TRUE(findViewByText(page->view(), "(顺丰包邮)"));
-    EXPECT_EQ(findById<FenxiangCell>(page->view(), "fenxiangCell")->shouCangBtn()->currentTitle(), "收藏");
+    EXPECT_TRUE(isShown(page->view(), "收藏"));
 
     // Opened again: the cached goods at once, then the server's newer answer replaces them.
     bool written = false;
@@ -134,12 +134,11 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     again->setTidNum(5001);
     nav->pushViewController(again, false);
     finishAnimations();
-    runUntil([&] { return again->pinfo().isDictionary(); });
-    EXPECT_TRUE(findViewByText(again->view(), "头戴式降噪耳机"));
-    EXPECT_EQ(findById<FenxiangCell>(again->view(), "fenxiangCell")->shouCangBtn()->currentTitle(), "收藏");
+    runUntil([&] { return findViewByText(again->view(), "头戴式降噪耳机") != nullptr; });
+    EXPECT_TRUE(isShown(again->view(), "收藏"));
     server.release(kInfo);
     runUntil([&] { return findViewByText(again->view(), "头戴式降噪耳机 二代") != nullptr; });
-    EXPECT_EQ(findById<FenxiangCell>(again->view(), "fenxiangCell")->shouCangBtn()->currentTitle(), "已收藏");
+    EXPECT_TRUE(isShown(again->view(), "已收藏"));
 }
 
 TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
@@ -175,8 +174,8 @@ TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
     auto last = std::dynamic_pointer_cast<TuiJianCell>(rowAt(3, 2));
     ASSERT_TRUE(first && last);
     EXPECT_FALSE(findById(first, "secondView")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(first, "myLabel2")->text(), "二");
-    EXPECT_EQ(findById<ui::Label>(last, "myLabel1")->text(), "三");
+    EXPECT_TRUE(isShown(first, "二"));
+    EXPECT_TRUE(isShown(last, "三"));
     EXPECT_TRUE(findById(last, "secondView")->isHidden());
 
     // A tile leads through the goods router: target 0 opens that goods' page.

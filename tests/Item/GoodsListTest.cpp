@@ -50,10 +50,10 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     const auto goods = fnd::Value::dict({{"type", 1}, {"price", 459900}, {"title", "复古旁轴相机"}, {"channel", "Zarv自营"},
                                          {"identify", "已有120人中Zarv"}, {"c", "包邮"}});
     cell->setUpLiebiaoCellWithDict(Goods(goods), 7);
-    EXPECT_EQ(findById<ui::Label>(cell, "nameLabel")->text(), "复古旁轴相机");
-    EXPECT_EQ(findById<ui::Label>(cell, "chandiLabel")->text(), "Zarv自营");
-    EXPECT_EQ(findById<ui::Label>(cell, "numLabel")->text(), "已有120人中Zarv");
-    EXPECT_EQ(findById<ui::Label>(cell, "baoyouLabel")->text(), "包邮");
+    EXPECT_TRUE(isShown(cell, "复古旁轴相机"));
+    EXPECT_TRUE(isShown(cell, "Zarv自营"));
+    EXPECT_TRUE(isShown(cell, "已有120人中Zarv"));
+    EXPECT_TRUE(isShown(cell, "包邮"));
     // No picture: the placeholder.
     ASSERT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->image());
     EXPECT_EQ(findById<ui::ImageView>(cell, "titleImageView")->image()->name(), "默认图500.png");
@@ -116,13 +116,13 @@ TEST_F(TeJieViewControllerTest, EachModeSendsItsKeysAndReadsItsOwnReply) {
             EXPECT_EQ(sent.param("wordid"), "302");
             EXPECT_EQ(sent.param("articleid"), "1001");
         }
-        EXPECT_EQ(page->tableView()->numberOfRows(0), static_cast<int64_t>(c.rows)) << c.name;
+        EXPECT_EQ(shownTable(page->view())->numberOfRows(0), static_cast<int64_t>(c.rows)) << c.name;
         const bool emptyShown = page->noMessageView() && isVisible(*page->noMessageView()) &&
                                 findViewByText(page->view(), "无相关信息") &&
                                 findViewByText(page->view(), "没有搜索到相关商品");
         EXPECT_EQ(emptyShown, c.rows == 0) << c.name;
         // Everything is loaded: no paging footer.
-        EXPECT_FALSE(findById(page->tableView(), "footer") && findById<RefreshBackFooter>(page->tableView(), "footer")) << c.name;
+        EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer")) << c.name;
         nav->popViewController(false);
         finishAnimations();
     }
@@ -132,18 +132,18 @@ TEST_F(TeJieViewControllerTest, PagesOnAndOpensGoodsThroughTheRouter) {
     server.replyOnce("product/getByArticleWord.json",
                      Reply::envelope(200, "", {{"phm", goodsList(100, 10)}, {"totalp", 12}}));
     open(true, "product/getByArticleWord.json");
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "镜头的相关商品");
-    ASSERT_TRUE(findById(page->tableView(), "footer"));
+    EXPECT_TRUE(isShown(page->view(), "镜头的相关商品"));
+    ASSERT_TRUE(findById(shownTable(page->view()), "footer"));
     server.replyOnce("product/getByArticleWord.json",
                      Reply::envelope(200, "", {{"phm", goodsList(110, 2)}, {"totalp", 12}}));
-    pullUp(*page->tableView());
+    pullUp(*shownTable(page->view()));
     runUntil([&] { return page->rows().size() == 12; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(lastSent("product/getByArticleWord.json")->param("start"), "10");
-    EXPECT_FALSE(findById(page->tableView(), "footer"));
-    EXPECT_DOUBLE_EQ(page->tableView()->rectForRow(ui::IndexPath::forRow(11, 0)).height(), 127);
+    EXPECT_FALSE(findById(shownTable(page->view()), "footer"));
+    EXPECT_DOUBLE_EQ(shownTable(page->view())->rectForRow(ui::IndexPath::forRow(11, 0)).height(), 127);
 
-    ASSERT_TRUE(tap(rowCell(*page->tableView(), 0, 11)));
+    ASSERT_TRUE(tap(rowCell(*shownTable(page->view()), 0, 11)));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ShangPinController>(nav->topViewController());
     ASSERT_TRUE(goods);

@@ -14,6 +14,7 @@
 #include "Item/ShangpinLiebiaoController.h"
 #include "Item/XuanzeButton.h"
 #include "ScreeningSupport.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Window.h"
@@ -52,8 +53,8 @@ protected:
         nav = showInNavigation(page, true);
     }
     std::string countText() {
-        page->tableView()->layoutIfNeeded();
-        auto cell = std::dynamic_pointer_cast<JieguoCell>(page->tableView()->cellForRow({0, 0}));
+        shownTable(page->view())->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<JieguoCell>(shownTable(page->view())->cellForRow({0, 0}));
         return cell ? findById<ui::Label>(cell, "jieguoLabel")->text() : "(no count row)";
     }
     std::shared_ptr<JieguoController> page;
@@ -83,7 +84,7 @@ TEST_F(GoodsSearchTest, TheCountRowFollowsTheServersTotalAndTheSearchNeverNarrow
         EXPECT_EQ(sent->param("start"), "0");
         EXPECT_EQ(sent->param("size"), "10");
         EXPECT_FALSE(sent->hasParam("tagid"));
-        EXPECT_EQ(page->tableView()->numberOfRows(1), static_cast<int64_t>(c.rows));
+        EXPECT_EQ(shownTable(page->view())->numberOfRows(1), static_cast<int64_t>(c.rows));
         EXPECT_EQ(countText(), c.count);
         EXPECT_FALSE(page->progress() && page->progress()->superview());
         page.reset();
@@ -97,16 +98,16 @@ TEST_F(GoodsSearchTest, ANextPageAsksFromTheRowsHeldAndAGoodsRowOpensItsPage) {
         return Reply::envelope(200, "", goods(start, std::min(10, 14 - start), 14));
     });
     open("滤杯");
-    runUntil([&] { return page->rows().size() == 10; });
-    pullUp(*page->tableView());
-    runUntil([&] { return page->rows().size() == 14; });
+    runUntil([&] { return shownRowCount(page->view(), 1) == 10; });
+    pullUp(*shownTable(page->view()));
+    runUntil([&] { return shownRowCount(page->view(), 1) == 14; });
     EXPECT_EQ(lastSent(kGoodsSearch)->param("start"), "10");
     EXPECT_EQ(lastSent(kGoodsSearch)->param("f"), "0");
-    EXPECT_EQ(page->tableView()->numberOfRows(1), 14);
+    EXPECT_EQ(shownTable(page->view())->numberOfRows(1), 14);
 
-    page->tableView()->scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
-    page->tableView()->layoutIfNeeded();
-    ASSERT_TRUE(tap(page->tableView()->cellForRow({1, 0})));
+    shownTable(page->view())->scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
+    shownTable(page->view())->layoutIfNeeded();
+    ASSERT_TRUE(tap(shownTable(page->view())->cellForRow({1, 0})));
     finishAnimations();
     auto goodsPage = topAs<ShangPinController>(nav);
     ASSERT_TRUE(goodsPage);
@@ -141,7 +142,7 @@ protected:
 TEST_F(TagGoodsTest, AnEmptySearchWithoutATagReloadsTheTagListWithoutTagid) {
     server.reply(kByTag, Reply::envelope(200, "", goods(0, 3, 3)));
     open(0);
-    runUntil([&] { return page->rows().size() == 3; });
+    runUntil([&] { return shownRowCount(page->view()) == 3; });
     EXPECT_FALSE(lastSent(kByTag)->hasParam("tagid"));
     EXPECT_EQ(lastSent(kByTag)->param("size"), "10");
     search("");
@@ -159,7 +160,7 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     EXPECT_EQ(lastSent(kByTag)->param("tagid"), "301");
 
     search("滤杯");
-    runUntil([&] { return sentCount(kGoodsSearch) == 1 && page->rows().size() == 2; });
+    runUntil([&] { return sentCount(kGoodsSearch) == 1 && shownRowCount(page->view()) == 2; });
     auto sent = lastSent(kGoodsSearch);
     EXPECT_EQ(sent->param("c"), "滤杯");
     EXPECT_EQ(sent->param("f"), "1");
@@ -168,7 +169,7 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     EXPECT_EQ(chips().size(), 3u);  // the bar stays
 
     advance(1s);
-    pullToRefresh(*page->tableView());
+    pullToRefresh(*shownTable(page->view()));
     runUntil([&] { return sentCount(kGoodsSearch) == 2; });
     EXPECT_EQ(lastSent(kGoodsSearch)->param("c"), "滤杯");
 
@@ -197,10 +198,10 @@ TEST_F(TagGoodsTest, ChipsAreSizedByTheirNamesAndTheTableStartsBelowTheBars) {
         SCOPED_TRACE(c.tags.dump());
         server.reply(kByTag, Reply::envelope(200, "", goods(0, 2, 2, c.tags)));
         open(tag++);
-        runUntil([&] { return page->rows().size() == 2; });
+        runUntil([&] { return shownRowCount(page->view()) == 2; });
         EXPECT_EQ(page->top(), c.top);
-        EXPECT_EQ(page->tableView()->frame().minY(), c.top);
-        EXPECT_EQ(page->tableView()->frame().height(), 667 - c.top);
+        EXPECT_EQ(shownTable(page->view())->frame().minY(), c.top);
+        EXPECT_EQ(shownTable(page->view())->frame().height(), 667 - c.top);
         EXPECT_EQ(isVisible(*findById<SectionHeaderView>(page->view(), "sectionHeader")), c.barShown);
         if (c.barShown) {
             auto all = chips();
@@ -220,8 +221,8 @@ TEST_F(TagGoodsTest, AnEmptyFirstLoadSaysSoAndAFailedOneKeepsTheLoadingTexts) {
     open(301);
     runUntil([&] { return sentCount(kByTag) == 1 && lastSent(kByTag)->answered; });
     runUntilIdle();
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "搜索相关信息");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "正在搜索相关商品");
+    EXPECT_TRUE(isShown(page->view(), "搜索相关信息"));
+    EXPECT_TRUE(isShown(page->view(), "正在搜索相关商品"));
     page.reset();
     nav.reset();
 
@@ -229,9 +230,8 @@ TEST_F(TagGoodsTest, AnEmptyFirstLoadSaysSoAndAFailedOneKeepsTheLoadingTexts) {
     open(302);
     runUntil([&] { return sentCount(kByTag) == 2 && lastSent(kByTag)->answered; });
     runUntilIdle();
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "没有相关信息");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜索到相关商品");
-    EXPECT_TRUE(isVisible(*page->noMessageView()));
+    EXPECT_TRUE(isShown(page->view(), "没有相关信息"));
+    EXPECT_TRUE(isShown(page->view(), "没有搜索到相关商品"));
 }
 
 // The goods row's shift applies where the row can take it.
@@ -240,10 +240,10 @@ TEST_F(TagGoodsTest, TheFirstRowHasNoLeftShiftTheOthersTen) {
     EXPECT_EQ(ShangpinLiebiaoController::leftContForRow(1), 10);
     server.reply(kByTag, Reply::envelope(200, "", goods(0, 3, 3)));
     open(301);
-    runUntil([&] { return page->rows().size() == 3; });
-    page->tableView()->layoutIfNeeded();
+    runUntil([&] { return shownRowCount(page->view()) == 3; });
+    shownTable(page->view())->layoutIfNeeded();
     for (int64_t row = 0; row < 3; ++row) {
-        auto cell = std::dynamic_pointer_cast<LiebiaoCell>(page->tableView()->cellForRow({0, row}));
+        auto cell = std::dynamic_pointer_cast<LiebiaoCell>(shownTable(page->view())->cellForRow({0, row}));
         ASSERT_TRUE(cell);
         // Checked where the row has the constant (a generic lambda, so that the question is asked).
         [row](auto& c) {

@@ -43,7 +43,7 @@ protected:
 TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList) {
     open();
     const double W = 375;
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "中Zarv");
+    EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     ASSERT_EQ(table().numberOfSections(), 6);
     EXPECT_DOUBLE_EQ(rowHeight(0, 0), static_cast<double>(0.64f) * W);
     EXPECT_TRUE(std::dynamic_pointer_cast<MyZarvChoseCell>(rowCell(table(), 1, 0)));
@@ -70,7 +70,7 @@ TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList)
     finishAnimations();
     auto all = std::dynamic_pointer_cast<MyAllZarvViewController>(nav->topViewController());
     ASSERT_TRUE(all);
-    EXPECT_EQ(all->headNavigationView()->titleLab()->text(), "我中Zarv的");
+    EXPECT_TRUE(isShown(all->view(), "我中Zarv的"));
     EXPECT_EQ(findById<QAVTableView>(all->view(), "tableView")->numberOfSections(), 0);
     EXPECT_TRUE(findById<RefreshHeader>(findById<QAVTableView>(all->view(), "tableView"), "header") && findById<RefreshBackFooter>(findById<QAVTableView>(all->view(), "tableView"), "footer"));
     nav->popViewController(false);
@@ -189,7 +189,7 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
     auto items = fnd::Value::array();
     for (int i = 0; i < 3; ++i) items.append(fnd::Value::dict({{"id", i}, {"head", ""}}));
     cell->setUpZhongZarvCellWithArray(items, "他们也中Zarv了");
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLabel")->text(), "他们也中Zarv了");
+    EXPECT_TRUE(isShown(cell, "他们也中Zarv了"));
     ASSERT_EQ(cell->imageViews().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(cell->imageViews()[i]->frame(),
@@ -201,7 +201,7 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
 
     cell->setUpZhongZarvCellWithDict(fnd::Value::dict({{"head", ""}}), "单品");
     EXPECT_EQ(cell->imageViews()[0]->backgroundColor(), ui::Color::black());
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLabel")->text(), "单品");
+    EXPECT_TRUE(isShown(cell, "单品"));
 }
 
 }  // namespace

@@ -55,8 +55,7 @@ protected:
     void answered(const char* path) {
         runUntil([&] { return lastSent(path) && lastSent(path)->answered; });
     }
-    std::string title() const { return page->headNavigationView()->titleLab()->text(); }
-    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     void showTab(const char* title) {
         table().setContentOffset(table().minimumContentOffset());
         ASSERT_TRUE(tapText(findById(page->view(), "headView"), title));
@@ -73,23 +72,23 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     server.hold(kPage);
     open(1001, "", false);
     runUntil([&] { return server.heldCount(kPage) == 1; });
-    EXPECT_EQ(title(), "物品");
+    EXPECT_TRUE(isShown(page->view(), "物品"));
     // Nothing to toggle before the reply tells the state.
     tap(findById<ui::Button>(page->view(), "attentionBtn"));
     EXPECT_EQ(sentCount(kHook), 0u);
     server.release(kPage);
     answered(kPage);
 
-    EXPECT_EQ(title(), "复古旁轴相机");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "zarvCountLabel")->text(), "中Zarv 1288");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "rzCountLabel")->text(), "认证 36");
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");
-    EXPECT_EQ(findById<ui::Button>(page->view(), "btn1")->currentTitle(), "帖子 · 23");
-    EXPECT_EQ(findById<ui::Button>(page->view(), "btn2")->currentTitle(), "商品 · 12");
+    EXPECT_TRUE(isShown(page->view(), "复古旁轴相机"));
+    EXPECT_TRUE(isShown(page->view(), "中Zarv 1288"));
+    EXPECT_TRUE(isShown(page->view(), "认证 36"));
+    EXPECT_TRUE(isShown(page->view(), "中Zarv"));
+    EXPECT_TRUE(isShown(page->view(), "帖子 · 23"));
+    EXPECT_TRUE(isShown(page->view(), "商品 · 12"));
     const auto sent = *lastSent(kPage);
     for (auto [key, value] : {std::pair{"articleid", "1001"}, {"type", "0"}, {"start", "0"}, {"size", "10"}})
         EXPECT_EQ(sent.param(key), value) << key;
-    EXPECT_EQ(findById<ui::Label>(page->view(), "communityLabel")->text(), "摄影器材圈");
+    EXPECT_TRUE(isShown(page->view(), "摄影器材圈"));
     EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 248);
     EXPECT_EQ(table().numberOfRows(0), 10);
 
@@ -128,18 +127,19 @@ TEST_F(ItemPageTest, AnOpenersNameIsTheTitleUntilTheReply) {
     server.hold(kPage);
     open(1001, "旁轴", false);
     runUntil([&] { return server.heldCount(kPage) == 1; });
-    EXPECT_EQ(title(), "旁轴");
+    EXPECT_TRUE(isShown(page->view(), "旁轴"));
     server.release(kPage);
     answered(kPage);
-    EXPECT_EQ(title(), "复古旁轴相机");
+    EXPECT_TRUE(isShown(page->view(), "复古旁轴相机"));
+    EXPECT_TRUE(isNotShown(page->view(), "旁轴"));
 }
 
 TEST_F(ItemPageTest, WithoutCircleOrHeadTheHeadStaysShortAndTheHookSendsNoCircle) {
     server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}}));
     open(7);
-    EXPECT_EQ(title(), "物品");
+    EXPECT_TRUE(isShown(page->view(), "物品"));
     EXPECT_EQ(findById<ui::Label>(page->view(), "zarvCountLabel")->text(), "");
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");
+    EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 191);
     // Where the circle row would be, a tap opens nothing.
     const ui::Point row = findById(page->view(), "communityView")->convertPointTo({100, 28}, window().get());
@@ -147,7 +147,7 @@ TEST_F(ItemPageTest, WithoutCircleOrHeadTheHeadStaysShortAndTheHookSendsNoCircle
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
+    ASSERT_TRUE(tapText(page->view(), "中Zarv"));
     answered(kHook);
     EXPECT_EQ(lastSent(kHook)->param("type"), "1");
     EXPECT_FALSE(lastSent(kHook)->hasParam("commid"));
@@ -164,7 +164,7 @@ TEST_F(ItemPageTest, ACachedFirstPageAndTheServersLeaveEachRecordOnce) {
     open(1001, "", false);
     // The cached page shows at once.
     runUntil([&] { return page->tdatasArray().size() == 10; });
-    EXPECT_EQ(title(), "复古旁轴相机");
+    EXPECT_TRUE(isShown(page->view(), "复古旁轴相机"));
     server.release(kPage);
     answered(kPage);
     EXPECT_EQ(page->tdatasArray().size(), 10u);
@@ -176,10 +176,10 @@ TEST_F(ItemPageTest, ACachedFirstPageAndTheServersLeaveEachRecordOnce) {
 TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
     open(7);
     server.hold(kHook);
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");  // restyled once the button has shrunk
+    ASSERT_TRUE(tapText(page->view(), "中Zarv"));
+    EXPECT_TRUE(isShown(page->view(), "中Zarv"));  // restyled once the button has shrunk
     advance(std::chrono::milliseconds(100));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "已中Zarv");
+    EXPECT_TRUE(isShown(page->view(), "已中Zarv"));
     auto springs = ui::Animation::running();
     ASSERT_FALSE(springs.empty());
     EXPECT_EQ(springs.back().kind, "spring");
@@ -187,7 +187,7 @@ TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
     EXPECT_DOUBLE_EQ(springs.back().damping, 0.8);
     EXPECT_DOUBLE_EQ(springs.back().velocity, 0.8);
     // A tap while the toggle is out is ignored.
-    tap(findById<ui::Button>(page->view(), "attentionBtn"));
+    tapText(page->view(), "已中Zarv");
     runUntil([&] { return server.heldCount(kHook) == 1; });
     EXPECT_EQ(sentCount(kHook), 1u);
     auto first = *lastSent(kHook);
@@ -201,46 +201,45 @@ TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0], fnd::Value::dict({{"articleid", 7}, {"state", 1}}));
 
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
+    ASSERT_TRUE(tapText(page->view(), "已中Zarv"));
     finishAnimations();
     answered(kHook);
     EXPECT_EQ(sentCount(kHook), 2u);
     EXPECT_EQ(lastSent(kHook)->param("type"), "2");
     EXPECT_FALSE(lastSent(kHook)->hasParam("commid"));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");
+    EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1], fnd::Value::dict({{"articleid", 7}, {"state", 2}}));
     // The counts stay as the page was opened.
-    EXPECT_EQ(findById<ui::Label>(page->view(), "zarvCountLabel")->text(), "中Zarv 1288");
+    EXPECT_TRUE(isShown(page->view(), "中Zarv 1288"));
 }
 
 TEST_F(ItemPageTest, AFailedToggleRestoresTheButtonAndSignedOutAsksToSignIn) {
     open(7);
     server.replyOnce(kHook, Reply::envelope(500, "服务器开小差了"));
     server.hold(kHook);
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
+    ASSERT_TRUE(tapText(page->view(), "中Zarv"));
     finishAnimations();
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "已中Zarv");
+    EXPECT_TRUE(isShown(page->view(), "已中Zarv"));
     server.release(kHook);
     answered(kHook);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), "中Zarv");
+    EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     EXPECT_EQ(page->flag(), 1);
     EXPECT_TRUE(changes.empty());
     // The next tap hooks again.
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
+    ASSERT_TRUE(tapText(page->view(), "中Zarv"));
     answered(kHook);
     finishAnimations();
     EXPECT_EQ(lastSent(kHook)->param("type"), "1");
 
     QAVLoginUtil::setLoginState(false);
     const size_t before = sentCount(kHook);
-    const std::string shown = findById<ui::Button>(page->view(), "attentionBtn")->currentTitle();
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "attentionBtn")));
+    ASSERT_TRUE(tapText(page->view(), "已中Zarv"));
     finishAnimations();
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
     runUntilIdle();
     EXPECT_EQ(sentCount(kHook), before);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attentionBtn")->currentTitle(), shown);
+    EXPECT_TRUE(isShown(page->view(), "已中Zarv"));
 }
 
 TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
@@ -261,7 +260,7 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     EXPECT_EQ(table().numberOfSections(), 2);
 
     showTab("商品 · 12");
-    EXPECT_TRUE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
+    EXPECT_TRUE(findById(shownTable(page->view()), "footer"));
     server.replyOnce(kPage, Reply::envelope(200, "", later));
     pullUp(table());
     runUntil([&] { return sentCount(kPage) == 3 && lastSent(kPage)->answered; });
@@ -273,9 +272,9 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     EXPECT_EQ(page->pdatasArray().at(11).get("id").intValue(), 30112);
     EXPECT_EQ(page->tdatasArray().size(), 20u);
     // All twelve goods are there: no more paging on this tab; the posts tab pages on.
-    EXPECT_FALSE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
+    EXPECT_FALSE(findById(shownTable(page->view()), "footer"));
     showTab("帖子 · 23");
-    EXPECT_TRUE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
+    EXPECT_TRUE(findById(shownTable(page->view()), "footer"));
 
     // A failed page only ends the footer's refreshing.
     server.replyOnce(kPage, Reply::httpError(500));
@@ -283,7 +282,7 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     runUntil([&] { return sentCount(kPage) == 4 && lastSent(kPage)->answered; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(page->tdatasArray().size(), 20u);
-    EXPECT_EQ(findById<RefreshBackFooter>(findById<QAVTableView>(page->view(), "tableView"), "footer")->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshBackFooter>(shownTable(page->view()), "footer")->state(), RefreshState::Idle);
 }
 
 TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
@@ -346,7 +345,7 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     EXPECT_EQ(posts->listEnum(), 5);
     EXPECT_EQ(posts->attributeDic().get("id").intValue(), 301);
     EXPECT_EQ(posts->attributeDic().get("articleid").intValue(), 1001);
-    EXPECT_EQ(posts->headNavigationView()->titleLab()->text(), "胶片相关的帖子");
+    EXPECT_TRUE(isShown(posts->view(), "胶片相关的帖子"));
     answered("topic/getByArticleWord.json");
     EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("wordid"), "301");
     EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("articleid"), "1001");

@@ -10,6 +10,7 @@
 #include "Item/ZarvSelfViewController.h"
 #include "Item/ZoomRankCell.h"
 #include "Item/ZoomRankViewController.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -40,11 +41,11 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return findById(page->tableView(), "footer") != nullptr; }
+    bool footerShown() { return findById(shownTable(page->view()), "footer") != nullptr; }
     std::shared_ptr<ZoomRankCell> rowAt(int64_t row) {
-        page->tableView()->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
-        page->tableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<ZoomRankCell>(page->tableView()->cellForRow({0, row}));
+        shownTable(page->view())->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
+        shownTable(page->view())->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ZoomRankCell>(shownTable(page->view())->cellForRow({0, row}));
     }
 
     std::shared_ptr<ZoomRankViewController> page;
@@ -128,14 +129,14 @@ TEST_F(ItemRankingTest, PagesOfTwentyUntilTheTotal) {
     EXPECT_EQ(page->dwtotal(), 45);
     EXPECT_TRUE(footerShown());
     for (auto [start, rows] : {std::pair{"20", 40u}, {"40", 45u}}) {
-        pullUp(*page->tableView());
+        pullUp(*shownTable(page->view()));
         settle(kCircle);
         EXPECT_EQ(lastSent(kCircle)->param("start"), start);
         EXPECT_EQ(page->rows().size(), rows);
     }
     EXPECT_FALSE(footerShown());
     const size_t sent = sentCount(kCircle);
-    pullUp(*page->tableView());
+    pullUp(*shownTable(page->view()));
     advance(std::chrono::seconds(1));
     EXPECT_EQ(sentCount(kCircle), sent);
     EXPECT_EQ(stringValueForKey(page->row(44), "name"), "物件45");

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -65,11 +66,11 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return findById(findById<QAVTableView>(page->view(), "tableView"), "footer") != nullptr; }
+    bool footerShown() { return findById(shownTable(page->view()), "footer") != nullptr; }
     std::shared_ptr<ZarVThreeCell> rowAt(int64_t row) {
-        findById<QAVTableView>(page->view(), "tableView")->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
-        findById<QAVTableView>(page->view(), "tableView")->layoutIfNeeded();
-        return std::dynamic_pointer_cast<ZarVThreeCell>(findById<QAVTableView>(page->view(), "tableView")->cellForRow({0, row}));
+        shownTable(page->view())->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
+        shownTable(page->view())->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ZarVThreeCell>(shownTable(page->view())->cellForRow({0, row}));
     }
     std::shared_ptr<ZarvSelfViewController> topItemPage() {
         return std::dynamic_pointer_cast<ZarvSelfViewController>(nav->topViewController());
@@ -101,22 +102,22 @@ TEST_F(RecommendedItemsTest, TwoHeadCardsThenRowsOfThreePagedBySevenRows) {
     open(20);
     EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "0");
     EXPECT_EQ(lastSent(kRecommendedPath)->param("size"), "20");
-    EXPECT_EQ(stringValueForKey(page->headLeftDic(), "name"), "推荐1");
-    EXPECT_EQ(stringValueForKey(page->headRightDic(), "name"), "推荐2");
-    ASSERT_EQ(findById<QAVTableView>(page->view(), "tableView")->tableHeaderView(), findById(page->view(), "headMainView"));
+    ASSERT_EQ(shownTable(page->view())->tableHeaderView(), findById(page->view(), "headMainView"));
+    EXPECT_TRUE(isShown(findById(page->view(), "headMainView"), "推荐1"));
+    EXPECT_TRUE(isShown(findById(page->view(), "headMainView"), "推荐2"));
     EXPECT_DOUBLE_EQ(findById(page->view(), "headMainView")->frame().height(), (W - 24) * 0.5 + 30);
     EXPECT_TRUE(findViewByText(page->view(), "10人中Zarv"));
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), 6);
-    EXPECT_DOUBLE_EQ(findById<QAVTableView>(page->view(), "tableView")->rectForRow({0, 0}).height(), 119);  // int((375 − 24) / 3 + 2)
+    EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 6);
+    EXPECT_DOUBLE_EQ(shownTable(page->view())->rectForRow({0, 0}).height(), 119);  // int((375 − 24) / 3 + 2)
 
     // The first page filled the cards and six rows: the next asks from 20 for seven rows.
     total = 26;
-    pullUp(*findById<QAVTableView>(page->view(), "tableView"));
+    pullUp(*shownTable(page->view()));
     settle();
     EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "20");
     EXPECT_EQ(lastSent(kRecommendedPath)->param("size"), "21");
-    EXPECT_EQ(page->messageArray().size(), 24u);
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), 8);
+    EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 8);
+    EXPECT_THAT(rowTexts(*shownTable(page->view()), {0, 7}), ::testing::Contains(std::string("推荐26")));
     // 24 rows' items and the two cards make the total: nothing more to load.
     EXPECT_FALSE(footerShown());
 }
@@ -129,28 +130,28 @@ TEST_F(RecommendedItemsTest, TheServersFirstPageDropsANextPageThatContinuedTheCa
     hold({0, 8});
     page = std::make_shared<ZarVTuiJianViewController>();
     nav = showInNavigation(page, true);
-    runUntil([&] { return page->messageArray().size() == 6; });
+    runUntil([&] { return shownRowCount(page->view()) == 2; });
 
     // Pulled up on the cached rows, the next page is asked from 8; the server's first page comes
     // first and brings 18 rows, then that next page.
-    pullUp(*findById<QAVTableView>(page->view(), "tableView"));
+    pullUp(*shownTable(page->view()));
     runUntil([&] { return sentCount(kRecommendedPath) == 3; });
     EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "8");
     release(0);
-    runUntil([&] { return page->messageArray().size() == 18; });
+    runUntil([&] { return shownRowCount(page->view()) == 6; });
     release(8);
     runUntilAnswered();
-    EXPECT_EQ(page->messageArray().size(), 18u);
-    EXPECT_EQ(stringValueForKey(page->messageArray().at(17), "name"), "推荐20");
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), 6);
+    EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 6);
+    EXPECT_THAT(rowTexts(*shownTable(page->view()), {0, 5}), ::testing::Contains(std::string("推荐20")));
 
     // Its footer came to rest; the next page continues the server's rows.
     advance(std::chrono::milliseconds(500));
-    pullUp(*findById<QAVTableView>(page->view(), "tableView"));
+    pullUp(*shownTable(page->view()));
     settle();
     EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "20");
-    ASSERT_EQ(page->messageArray().size(), 39u);
-    EXPECT_EQ(stringValueForKey(page->messageArray().at(18), "name"), "推荐21");
+    ASSERT_EQ(shownTable(page->view())->numberOfRows(0), 13);
+    advance(std::chrono::milliseconds(500));
+    EXPECT_THAT(rowTexts(*shownTable(page->view()), {0, 12}), ::testing::Contains(std::string("推荐41")));
 }
 
 TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
@@ -164,9 +165,9 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.items);
         open(c.items);
-        EXPECT_EQ(findById<QAVTableView>(page->view(), "tableView")->numberOfRows(0), c.rows);
+        EXPECT_EQ(shownTable(page->view())->numberOfRows(0), c.rows);
         if (c.items == 0) {
-            EXPECT_FALSE(findById<QAVTableView>(page->view(), "tableView")->tableHeaderView());
+            EXPECT_FALSE(shownTable(page->view())->tableHeaderView());
             EXPECT_DOUBLE_EQ(page->headMainView()->frame().height(), 0);
             continue;
         }
@@ -220,7 +221,7 @@ TEST_F(RecommendedItemsTest, AFirmPressPeeksTheItemUnderItAndPressingOnOpensIt) 
     ui::Previewing::setForceTouchAvailable(true);
     open(9);  // two cards, seven items in three rows (the last holds one)
     ASSERT_TRUE(page->previewingContext());
-    auto contexts = ui::Previewing::contextsFor(*findById<QAVTableView>(page->view(), "tableView"));
+    auto contexts = ui::Previewing::contextsFor(*shownTable(page->view()));
     ASSERT_EQ(contexts.size(), 1u);
     auto& context = *contexts[0];
 
@@ -270,7 +271,7 @@ TEST_F(RecommendedItemsTest, AFirmPressPeeksTheItemUnderItAndPressingOnOpensIt) 
 TEST_F(RecommendedItemsTest, WithoutForceTouchNothingRegisters) {
     open(9);
     EXPECT_FALSE(page->previewingContext());
-    EXPECT_TRUE(ui::Previewing::contextsFor(*findById<QAVTableView>(page->view(), "tableView")).empty());
+    EXPECT_TRUE(ui::Previewing::contextsFor(*shownTable(page->view())).empty());
     // Taps work as usual.
     ASSERT_TRUE(tap(rowAt(0)->placeView(0)));
     finishAnimations();

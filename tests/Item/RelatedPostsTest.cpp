@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "Category/SafeAccess.h"
 #include "Item/RenzhengController.h"
 #include "Post/TieZiDetailViewController.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -55,7 +57,7 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return findById(page->tableView(), "footer") != nullptr; }
+    bool footerShown() { return findById(shownTable(page->view()), "footer") != nullptr; }
 
     std::atomic<int> total{12};
     std::shared_ptr<RenzhengController> page;
@@ -64,45 +66,44 @@ protected:
 
 TEST_F(RelatedPostsTest, FiveFirstThenTenAPageAndARefreshStartsOver) {
     open();
-    EXPECT_EQ(page->headNavigationView()->titleStr(), "相关帖子");
+    EXPECT_TRUE(isShown(page->view(), "相关帖子"));
     EXPECT_EQ(lastSent(kPath)->param("articleid"), "1001");
     EXPECT_EQ(lastSent(kPath)->param("start"), "0");
     EXPECT_EQ(lastSent(kPath)->param("size"), "5");
-    EXPECT_EQ(page->rows().size(), 5u);
+    EXPECT_EQ(shownRowCount(page->view()), 5);
     EXPECT_TRUE(footerShown());
 
-    pullUp(*page->tableView());
+    pullUp(*shownTable(page->view()));
     settle();
     EXPECT_EQ(lastSent(kPath)->param("start"), "5");
     EXPECT_EQ(lastSent(kPath)->param("size"), "10");
-    EXPECT_EQ(page->rows().size(), 12u);
+    EXPECT_EQ(shownRowCount(page->view()), 12);
     EXPECT_FALSE(footerShown());
 
     // A pull brings back the first five.
-    scrollTo(*page->tableView(), page->tableView()->minimumContentOffset());
-    pullToRefresh(*page->tableView());
+    scrollTo(*shownTable(page->view()), shownTable(page->view())->minimumContentOffset());
+    pullToRefresh(*shownTable(page->view()));
     settle();
     EXPECT_EQ(lastSent(kPath)->param("start"), "0");
     EXPECT_EQ(lastSent(kPath)->param("size"), "5");
-    ASSERT_EQ(page->rows().size(), 5u);
-    EXPECT_EQ(stringValueForKey(page->rows().at(4), "title"), "帖子5");
+    ASSERT_EQ(shownRowCount(page->view()), 5);
+    EXPECT_THAT(rowTexts(*shownTable(page->view()), {0, 4}), ::testing::Contains(std::string("帖子5")));
     EXPECT_TRUE(footerShown());
 }
 
 TEST_F(RelatedPostsTest, ATotalOfFiveHasNoFooterAndNoneShowsTheEmptyView) {
     total = 5;
     open();
-    EXPECT_EQ(page->rows().size(), 5u);
+    EXPECT_EQ(shownRowCount(page->view()), 5);
     EXPECT_FALSE(footerShown());
-    EXPECT_TRUE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
 
     total = 0;
-    pullToRefresh(*page->tableView());
+    pullToRefresh(*shownTable(page->view()));
     settle();
-    EXPECT_EQ(page->rows().size(), 0u);
-    EXPECT_FALSE(page->noMessageView()->isHidden());
-    EXPECT_TRUE(findViewByText(page->view(), "无相关信息"));
-    EXPECT_TRUE(findViewByText(page->view(), "没有搜索到相关帖子"));
+    EXPECT_EQ(shownRowCount(page->view()), 0);
+    EXPECT_TRUE(isShown(page->view(), "无相关信息"));
+    EXPECT_TRUE(isShown(page->view(), "没有搜索到相关帖子"));
 }
 
 TEST_F(RelatedPostsTest, APostOpensWithItsRecordAndTheSource) {

@@ -48,6 +48,14 @@ protected:
     }
     std::vector<std::shared_ptr<ui::Button>> tagButtons() { return findAll<ui::Button>(findById(page->view(), "tagView")); }
     std::shared_ptr<MainScreeningResultViewController> results() { return topAs<MainScreeningResultViewController>(nav); }
+    // The first search the results page sent once `before` searches had gone.
+    std::optional<net::SentRequest> searchAfter(size_t before) {
+        runUntil([&] { return sentCount("home/seach.json") > before; });
+        const auto all = sent().requests();
+        for (size_t i = 0, n = 0; i < all.size(); ++i)
+            if (all[i].path == "home/seach.json" && n++ == before) return all[i];
+        return std::nullopt;
+    }
     std::string eventSource() {
         auto events = svc::Analytics::shared().eventsNamed("mainSearchSelect");
         return events.empty() ? "" : events.back().attributes.get("进入来源").stringValue();
@@ -87,10 +95,13 @@ TEST_F(ScreeningEntryTest, TopicOnlyModeIsTheSearchBarAloneWithTheKeyboardAndAsk
 
     // The search still opens the results, on the posts tab.
     ASSERT_TRUE(typeText("手冲"));
+    const size_t searches = sentCount("home/seach.json");
     findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
     finishAnimations();
     ASSERT_TRUE(results());
-    EXPECT_EQ(results()->screeningStr(), std::optional<std::string>("手冲"));
+    const auto search = searchAfter(searches);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->param("c"), "手冲");
     EXPECT_TRUE(results()->showLeft());
     EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "searchBar")->isEditing());
 }
@@ -114,19 +125,27 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
         EXPECT_EQ(findById<ui::ImageView>(page->view(), "paihangImageView")->image() != nullptr, !c.shopping);
         EXPECT_EQ(eventSource(), "首页页面点击");
 
+        size_t searches = sentCount("home/seach.json");
         ASSERT_TRUE(tapText(findById(page->view(), "tagView"), "钢笔"));
         finishAnimations();
         ASSERT_TRUE(results());
-        EXPECT_EQ(results()->tagId(), 301);
-        EXPECT_EQ(results()->screeningStr(), std::nullopt);
+        auto search = searchAfter(searches);
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->param("tagid"), "301");
+        EXPECT_FALSE(search->hasParam("c"));
         EXPECT_EQ(results()->showLeft(), c.postsTab);
         nav->popViewController(false);
 
         // An empty search opens the results with an empty text.
+        searches = sentCount("home/seach.json");
         findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
         finishAnimations();
         ASSERT_TRUE(results());
-        EXPECT_EQ(results()->screeningStr(), std::optional<std::string>(""));
+        search = searchAfter(searches);
+        ASSERT_TRUE(search);
+        EXPECT_TRUE(search->hasParam("c"));
+        EXPECT_EQ(search->param("c"), "");
+        EXPECT_FALSE(search->hasParam("tagid"));
         EXPECT_EQ(results()->showLeft(), c.postsTab);
         page.reset();
         nav.reset();

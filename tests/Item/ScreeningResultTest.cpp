@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "ScreeningSupport.h"
+#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Window.h"
@@ -70,7 +72,9 @@ protected:
     void switchTo(bool posts) {
         table().setContentOffset(table().minimumContentOffset());
         table().layoutIfNeeded();
-        ASSERT_TRUE(tap(posts ? findById<ui::Button>(results->view(), "btn1") : findById<ui::Button>(results->view(), "btn2")));
+        const auto tab = findAllByTextContaining(results->view(), posts ? "晒物 · " : "商品 · ");
+        ASSERT_FALSE(tab.empty());
+        ASSERT_TRUE(tap(tab.front()));
         finishAnimations();
     }
 
@@ -116,11 +120,11 @@ TEST_F(ScreeningResultTest, EachTabPagesOnItsOwnAndANextPageKeepsAKnownTotal) {
         return Reply::envelope(200, "", page(0, 10, 30, 0, 3, 3));
     });
     open("咖啡", 0, false);
-    runUntil([&] { return results->pdatasArray().size() == 3; });
-    EXPECT_EQ(findById<ui::Label>(results->view(), "resultLab")->text(), "共搜索出30篇晒物,3个商品");
-    EXPECT_EQ(findById<ui::Button>(results->view(), "btn1")->titleForState(ui::Normal), "晒物 · 30");
-    EXPECT_EQ(findById<ui::Button>(results->view(), "btn2")->titleForState(ui::Normal), "商品 · 3");
-    EXPECT_FALSE(results->progress() && results->progress()->superview());
+    runUntil([&] { return shownRowCount(results->view()) == 3; });
+    EXPECT_TRUE(isShown(results->view(), "共搜索出30篇晒物,3个商品"));
+    EXPECT_TRUE(isShown(results->view(), "晒物 · 30"));
+    EXPECT_TRUE(isShown(results->view(), "商品 · 3"));
+    EXPECT_THAT(shownHUDTexts(results->view()), ::testing::IsEmpty());
     EXPECT_EQ(table().numberOfRows(0), 3);
     EXPECT_FALSE(footerShown());
     EXPECT_EQ(findById(results->view(), "selectLine")->frame().minX(), 375 / 2.0);
@@ -132,14 +136,15 @@ TEST_F(ScreeningResultTest, EachTabPagesOnItsOwnAndANextPageKeepsAKnownTotal) {
     EXPECT_EQ(findById(results->view(), "selectLine")->frame().minX(), 0);
     ASSERT_TRUE(footerShown());
     pullUp(table());
-    runUntil([&] { return results->tdatasArray().size() == 20; });
+    runUntil([&] { return shownRowCount(results->view()) == 20; });
     EXPECT_EQ(lastSent(kSearch)->param("type"), "1");
     EXPECT_EQ(lastSent(kSearch)->param("start"), "10");
     EXPECT_EQ(lastSent(kSearch)->param("c"), "咖啡");
-    EXPECT_EQ(table().numberOfRows(0), 20);
-    EXPECT_EQ(results->ttotal(), 30);
-    EXPECT_EQ(results->ptotal(), 3);
-    EXPECT_EQ(results->pdatasArray().size(), 3u);
+    // The next page's missing totals leave the known ones.
+    switchTo(false);
+    EXPECT_EQ(table().numberOfRows(0), 3);
+    EXPECT_TRUE(isShown(results->view(), "晒物 · 30"));
+    EXPECT_TRUE(isShown(results->view(), "商品 · 3"));
 }
 
 TEST_F(ScreeningResultTest, ANextPageLandsInTheTabItWasAskedForWhenTheUserSwitchedMeanwhile) {
@@ -148,25 +153,25 @@ TEST_F(ScreeningResultTest, ANextPageLandsInTheTabItWasAskedForWhenTheUserSwitch
         return Reply::envelope(200, "", page(0, 10, 30, 0, 3, 3));
     });
     open(std::nullopt, 7, true);
-    runUntil([&] { return results->tdatasArray().size() == 10; });
+    runUntil([&] { return shownRowCount(results->view()) == 10; });
     server.hold(kSearch);
     pullUp(table());
     runUntil([&] { return server.heldCount(kSearch) == 1; });
     switchTo(false);
     server.release(kSearch);
-    runUntil([&] { return results->tdatasArray().size() == 20; });
-    EXPECT_EQ(results->pdatasArray().size(), 3u);
+    runUntil([&] { return server.heldCount(kSearch) == 0 && sent().requests().back().answered; });
+    runUntilIdle();
     EXPECT_EQ(table().numberOfRows(0), 3);
-    EXPECT_EQ(results->pdatasArray().at(0).get("id").intValue(), 3000);
+    EXPECT_THAT(rowTexts(table(), {0, 0}), ::testing::Contains(std::string("滤杯3000")));
     switchTo(true);
     EXPECT_EQ(table().numberOfRows(0), 20);
-    EXPECT_EQ(results->tdatasArray().at(19).get("id").intValue(), 2019);
+    EXPECT_THAT(rowTexts(table(), {0, 19}), ::testing::Contains(std::string("手冲咖啡第2019杯")));
 }
 
 TEST_F(ScreeningResultTest, ACachedFirstPageThenTheServersLeavesOnlyTheServersRows) {
     server.reply(kSearch, Reply::envelope(200, "", page(0, 4, 4, 0, 2, 2)));
     open("香水", 0, true);
-    runUntil([&] { return results->tdatasArray().size() == 4; });
+    runUntil([&] { return shownRowCount(results->view()) == 4; });
     bool written = false;
     CacheManager::afterPendingWrites([&] { written = true; });
     runUntil([&] { return written; });
@@ -176,19 +181,18 @@ TEST_F(ScreeningResultTest, ACachedFirstPageThenTheServersLeavesOnlyTheServersRo
     server.reply(kSearch, Reply::envelope(200, "", page(50, 3, 3, 60, 1, 1)));
     server.hold(kSearch);
     open("香水", 0, true);
-    runUntil([&] { return results->tdatasArray().size() == 4; });
+    runUntil([&] { return shownRowCount(results->view()) == 4; });
     server.release(kSearch);
-    runUntil([&] { return results->tdatasArray().size() == 3; });
-    EXPECT_EQ(results->tdatasArray().at(0).get("id").intValue(), 2050);
-    EXPECT_EQ(results->pdatasArray().size(), 1u);
-    EXPECT_EQ(table().numberOfRows(0), 3);
-    EXPECT_EQ(findById<ui::Button>(results->view(), "btn1")->titleForState(ui::Normal), "晒物 · 3");
+    runUntil([&] { return shownRowCount(results->view()) == 3; });
+    EXPECT_THAT(rowTexts(table(), {0, 0}), ::testing::Contains(std::string("手冲咖啡第2050杯")));
+    EXPECT_TRUE(isShown(results->view(), "晒物 · 3"));
+    EXPECT_TRUE(isShown(results->view(), "商品 · 1"));
 }
 
 TEST_F(ScreeningResultTest, AnotherTextOrNoTextNeverShowsTheCachedPageOfAText) {
     server.reply(kSearch, Reply::envelope(200, "", page(0, 4, 4, 0, 2, 2)));
     open("香水", 0, true);
-    runUntil([&] { return results->tdatasArray().size() == 4; });
+    runUntil([&] { return shownRowCount(results->view()) == 4; });
     bool written = false;
     CacheManager::afterPendingWrites([&] { written = true; });
     runUntil([&] { return written; });
@@ -204,7 +208,6 @@ TEST_F(ScreeningResultTest, AnotherTextOrNoTextNeverShowsTheCachedPageOfAText) {
         ++held;
         runUntil([&] { return server.heldCount(kSearch) == held; });
         runUntilIdle();  // a cached page would have been shown by now
-        EXPECT_EQ(results->tdatasArray().size(), 0u);
         EXPECT_EQ(table().numberOfRows(0), 0);
         results.reset();
         nav.reset();
@@ -218,7 +221,7 @@ TEST_F(ScreeningResultTest, RowsOpenTheVideoPostThePostOrTheGoods) {
     reply["tdatas"] = json::array({postJson(2001, 4), postJson(2002, 0), {{"id", 2003}, {"type", 4}}});
     server.reply(kSearch, Reply::envelope(200, "", reply));
     open("咖啡", 0, true);
-    runUntil([&] { return results->tdatasArray().size() == 3; });
+    runUntil([&] { return shownRowCount(results->view()) == 3; });
 
     tapRow(0);
     finishAnimations();
@@ -244,7 +247,8 @@ TEST_F(ScreeningResultTest, RowsOpenTheVideoPostThePostOrTheGoods) {
     auto detail = topAs<TieZiDetailViewController>(nav);
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->fromType(), 5u);
-    EXPECT_EQ(detail->topicNumbel(), 2002);  // the post the page loads
+    runUntil([&] { return server.heldCount("topic/info.json") == 1; });
+    EXPECT_EQ(server.lastRequest("topic/info.json")->param("tid"), "2002");  // the post the page loads
     nav->popViewController(false);
     finishAnimations();
     server.release("topic/info.json");

@@ -8,6 +8,7 @@
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/ReceivingAddressViewController.h"
 #include "Order/SelectAddressViewController.h"
+#include "ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -30,7 +31,7 @@ protected:
         checkout = std::make_shared<ConfirmationOrderViewController>();
         checkout->setProductMessage(fnd::Value::dict({{"id", 3001}, {"title", "头戴式主动降噪蓝牙耳机"}}));
         nav = showInNavigation(checkout, true);
-        runUntil([&] { return checkout->addressArray().size() == 2; });
+        runUntil([&] { return bool(isShown(checkout->view(), "收货人: 林晓")); });
     }
     void TearDown() override {
         nav->setViewControllers({std::make_shared<ui::ViewController>()});
@@ -49,9 +50,13 @@ protected:
         EXPECT_TRUE(choice);
         return choice;
     }
-    std::vector<int64_t> ids(const fnd::Value& list) {
-        std::vector<int64_t> out;
-        for (size_t i = 0; i < list.size(); ++i) out.push_back(longlongForKey(list.at(i), "id"));
+    // The names the address rows show (the second section), top to bottom.
+    static std::vector<std::string> names(ui::TableView& table) {
+        std::vector<std::string> out;
+        for (int64_t row = 0; row < table.numberOfRows(1); ++row) {
+            const auto texts = rowTexts(table, ui::IndexPath::forRow(row, 1));
+            out.push_back(texts.empty() ? "" : texts.front());
+        }
         return out;
     }
     std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) {
@@ -69,10 +74,11 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     auto choice = openChoice();
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->selectCount(), 0);
-    auto table = findById<QAVTableView>(choice->view(), "myTableView");
-    auto second = std::dynamic_pointer_cast<AddressCell>(table->cellForRow(ui::IndexPath::forRow(1, 1)));
-    ASSERT_TRUE(second);
-    EXPECT_EQ(findById<ui::Label>(second, "receiptMobile")->text(), "02160881234") << "the list shows the number as it comes";
+    auto table = shownTable(choice->view());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(rowsShown(*table, 1), (std::vector<std::string>{"林晓 | 13900139000 | 上海市 徐汇区 漕溪北路88号 圣爱大厦1203室",
+                                                            "周一鸣 | 02160881234 | 杭州市 西湖区 文三路398号 东信大厦5楼"}))
+        << "the list shows the number as it comes";
 
     ASSERT_TRUE(tapText(choice->view(), "增加新的地址"));
     finishAnimations();
@@ -95,11 +101,11 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     runUntil([&] { return sentCount("takeover/edit.json") == 1 && !form->isSaving(); });
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
-    EXPECT_EQ(findById<ui::TextField>(form->view(), "nameTextField")->text(), "陈佳");
-    EXPECT_EQ(checkout->addressArray().size(), 2u);
+    EXPECT_TRUE(isShown(form->view(), "陈佳"));
+    EXPECT_EQ(table->numberOfRows(1), 2);
 
     ASSERT_TRUE(tapText(form->view(), "完成"));
-    runUntil([&] { return checkout->addressArray().size() == 3; });
+    runUntil([&] { return table->numberOfRows(1) == 3; });
     const auto sent = *lastSent("takeover/edit.json");
     EXPECT_EQ(sent.param("name"), "陈佳");
     EXPECT_EQ(sent.param("mobile"), "13812345678");
@@ -107,36 +113,35 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     EXPECT_FALSE(sent.hasParam("takeoverid"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), choice) << "the form goes back to the choice";
-    EXPECT_EQ(choice->messageArray().size(), 3u);
-    EXPECT_EQ(table->numberOfRows(1), 3);
-    EXPECT_EQ(longlongForKey(checkout->addressMessageDic(), "id"), 73);
+    EXPECT_EQ(names(*table), (std::vector<std::string>{"林晓", "周一鸣", "陈佳"}));
     EXPECT_EQ(checkout->addressCount(), 2);
-    EXPECT_EQ(findById<ui::Label>(checkout->view(), "receiptName")->text(), "收货人: 陈佳");
+    EXPECT_TRUE(isShown(checkout->view(), "收货人: 陈佳"));
 
     // Touching an address chooses it and goes back.
     ASSERT_TRUE(tap(table->cellForRow(ui::IndexPath::forRow(1, 1))));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), checkout);
     EXPECT_EQ(checkout->addressCount(), 1);
-    EXPECT_EQ(findById<ui::Label>(checkout->view(), "receiptMobile")->text(), "02160881234");
+    EXPECT_TRUE(isShown(checkout->view(), "02160881234"));
 }
 
 TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
+    const std::map<std::string, int64_t> idOf = {{"林晓", 71}, {"周一鸣", 72}};
     struct Case {
         const char* name;
         int64_t chosen;
         std::vector<int64_t> deletedRows;  // one after the other
         bool serverDeletes;
-        std::vector<int64_t> left;
-        int64_t chosenId;  // 0: none
+        std::vector<std::string> left;
+        const char* chosenName;  // nullptr: none
         int64_t chosenIndex;
     };
     const Case cases[] = {
-        {"the chosen one: the first remaining", 0, {0}, true, {72}, 72, 0},
-        {"an earlier one: the choice stays, its index follows", 1, {0}, true, {72}, 72, 0},
-        {"a later one: nothing changes", 0, {1}, true, {71}, 71, 0},
-        {"refused: the row stays", 1, {1}, false, {71, 72}, 72, 1},
-        {"all of them: no address", 0, {0, 0}, true, {}, 0, 0},
+        {"the chosen one: the first remaining", 0, {0}, true, {"周一鸣"}, "周一鸣", 0},
+        {"an earlier one: the choice stays, its index follows", 1, {0}, true, {"周一鸣"}, "周一鸣", 0},
+        {"a later one: nothing changes", 0, {1}, true, {"林晓"}, "林晓", 0},
+        {"refused: the row stays", 1, {1}, false, {"林晓", "周一鸣"}, "周一鸣", 1},
+        {"all of them: no address", 0, {0, 0}, true, {}, nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,44 +150,44 @@ TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
         checkout->setProductMessage(fnd::Value::dict({{"id", 3001}, {"title", "耳机"}}));
         nav->setViewControllers({std::make_shared<ui::ViewController>(), checkout});
         finishAnimations();
-        runUntil([&] { return checkout->addressArray().size() == 2; });
+        runUntil([&] { return bool(isShown(checkout->view(), "收货人: 林晓")); });
         if (c.chosen != 0) {
             auto choice = openChoice();
-            tap(findById<QAVTableView>(choice->view(), "myTableView")->cellForRow(ui::IndexPath::forRow(c.chosen, 1)));
+            tap(shownTable(choice->view())->cellForRow(ui::IndexPath::forRow(c.chosen, 1)));
             finishAnimations();
         }
         ASSERT_EQ(checkout->addressCount(), c.chosen);
 
         auto choice = openChoice();
-        auto table = findById<QAVTableView>(choice->view(), "myTableView");
+        auto table = shownTable(choice->view());
+        ASSERT_TRUE(table);
         if (!c.serverDeletes) server.reply("takeover/del.json", Reply::envelope(500, "删除失败"));
         for (int64_t row : c.deletedRows) {
-            const size_t before = choice->messageArray().size();
-            const int64_t id = longlongForKey(choice->messageArray().at(static_cast<size_t>(row)), "id");
+            const auto before = names(*table);
             server.hold("takeover/del.json");
             ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(row, 1)));
             runUntil([&] { return server.heldCount("takeover/del.json") == 1; });
-            EXPECT_EQ(server.lastRequest("takeover/del.json")->param("takeoverid"), std::to_string(id));
+            EXPECT_EQ(server.lastRequest("takeover/del.json")->param("takeoverid"),
+                      std::to_string(idOf.at(before.at(static_cast<size_t>(row)))));
             runUntilIdle();
-            EXPECT_EQ(choice->messageArray().size(), before) << "not before the server answers";
-            EXPECT_EQ(checkout->addressArray().size(), before);
+            EXPECT_EQ(names(*table), before) << "not before the server answers";
             const size_t asked = sentCount("takeover/del.json");
             server.release("takeover/del.json");
             runUntil([&] { return server.requestCount("takeover/del.json") == asked && server.heldCount("takeover/del.json") == 0; });
-            runUntil([&] { return choice->messageArray().size() != before || !c.serverDeletes; });
+            runUntil([&] { return names(*table) != before || !c.serverDeletes; });
             runUntilIdle();
         }
-        EXPECT_EQ(ids(choice->messageArray()), c.left);
-        EXPECT_EQ(ids(checkout->addressArray()), c.left);
-        EXPECT_EQ(table->numberOfRows(1), static_cast<int64_t>(c.left.size()));
-        EXPECT_EQ(longlongForKey(checkout->addressMessageDic(), "id"), c.chosenId);
+        EXPECT_EQ(names(*table), c.left);
         EXPECT_EQ(checkout->addressCount(), c.chosenIndex);
         answerAsCanned("takeover/del.json");
         nav->popViewController(false);
         finishAnimations();
-        if (c.chosenId == 0) {
+        if (c.chosenName) {
+            EXPECT_TRUE(isShown(checkout->view(), std::string("收货人: ") + c.chosenName));
+        } else {
+            EXPECT_TRUE(isShown(checkout->view(), "请添加收货地址"));
             const size_t affirms = sentCount("order/affirm.json");
-            tap(findById<ui::Button>(checkout->view(), "nextBtn"));
+            ASSERT_TRUE(tapText(checkout->view(), "提交订单"));
             EXPECT_THAT(overlays(checkout->view()), ::testing::ElementsAre("未填写收货地址"));
             EXPECT_EQ(sentCount("order/affirm.json"), affirms);
         }

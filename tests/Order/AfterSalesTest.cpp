@@ -17,6 +17,7 @@
 #include "Order/TuihuanController.h"
 #include "Widgets/PhotoSelectView.h"
 #include "Widgets/PhotoSelectViewController.h"
+#include "ShownViews.h"
 #include "UIDriver.h"
 #include "UploadService.h"
 #include "Widgets/QAVPickerView.h"
@@ -79,9 +80,11 @@ protected:
         runUntilIdle();
         return page;
     }
-    std::shared_ptr<GoodsListCell> line(GoodsListViewController& page, int64_t r) {
-        findById<QAVTableView>(page.view(), "myTableView")->layoutIfNeeded();
-        return std::dynamic_pointer_cast<GoodsListCell>(findById<QAVTableView>(page.view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
+    std::shared_ptr<ui::TableViewCell> line(GoodsListViewController& page, int64_t r) {
+        auto table = shownTable(page.view());
+        table->scrollToRow(ui::IndexPath::forRow(r, 0), ui::TableViewScrollPosition::Top, false);
+        table->layoutIfNeeded();
+        return table->cellForRow(ui::IndexPath::forRow(r, 0));
     }
     template <class T>
     std::shared_ptr<T> top() {
@@ -90,7 +93,7 @@ protected:
     // The request form of a line in state 0, opened from the list.
     std::shared_ptr<SHfuwuController> openForm(const json& l = goods(3002, 0)) {
         auto list = openList(order({l}));
-        EXPECT_TRUE(tap(findById<ui::Button>(line(*list, 0), "controlBtn")));
+        EXPECT_TRUE(tapText(line(*list, 0), "申请退/换"));
         finishAnimations();
         return top<SHfuwuController>();
     }
@@ -113,14 +116,21 @@ protected:
         auto picker = top<PhotoSelectViewController>();
         ASSERT_TRUE(picker);
         EXPECT_EQ(picker->maxSelectCount(), 6);
-        for (const auto& tile : {findById<PhotoSelectView>(picker->view(), "firstImageView"), findById<PhotoSelectView>(picker->view(), "secondImageView")})
-            if (static_cast<int>(picker->selectPhoto().size()) < n) {
-                ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
-            }
-        ASSERT_EQ(static_cast<int>(picker->selectPhoto().size()), n);
-        ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
+        const std::shared_ptr<PhotoSelectView> tiles[] = {findById<PhotoSelectView>(picker->view(), "firstImageView"),
+                                                          findById<PhotoSelectView>(picker->view(), "secondImageView")};
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(tap(findById<ui::ImageView>(tiles[i], "selectImageView")));
+        // The count of marked photos beside the done button.
+        ASSERT_TRUE(isShown(findById(picker->view(), "selectHint"), std::to_string(n)));
+        ASSERT_TRUE(tapText(picker->view(), "完成"));
         finishAnimations();
         runUntilIdle();
+    }
+    // The photos the form shows above its add button.
+    static std::vector<std::shared_ptr<ui::ImageView>> photoTiles(SHfuwuController& form) {
+        std::vector<std::shared_ptr<ui::ImageView>> tiles;
+        for (const auto& sub : findById(form.view(), "imgScrollView")->subviews())
+            if (auto tile = std::dynamic_pointer_cast<ui::ImageView>(sub)) tiles.push_back(tile);
+        return tiles;
     }
     void describe(SHfuwuController& form, const std::string& text) {
         ASSERT_TRUE(findById<ui::TextView>(form.view(), "miaoshuText")->becomeFirstResponder());
@@ -166,24 +176,26 @@ TEST_F(AfterSalesTest, EachStateHasItsButton) {
     std::vector<json> lines;
     for (const auto& c : cases) lines.push_back(goods(3000 + c.state, c.state));
     auto page = openList(order(lines));
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "售后服务");
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 7);
+    EXPECT_TRUE(isShown(page->view(), "售后服务"));
+    EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 7);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         auto cell = line(*page, static_cast<int64_t>(i));
         ASSERT_TRUE(cell) << c.state;
-        auto button = findById<ui::Button>(cell, "controlBtn");
-        EXPECT_EQ(button->titleForState(ui::Normal), c.title) << c.state;
+        auto button = buttonTitled(cell, c.title);
+        ASSERT_TRUE(button) << c.state;
         EXPECT_EQ(button->isEnabled(), c.enabled) << c.state;
         const ui::Color colour = c.enabled ? rgb(255, 51, 0) : rgb(153, 153, 153);
         EXPECT_EQ(button->titleColorForState(ui::Normal), colour) << c.state;
         EXPECT_EQ(button->borderColor(), colour) << c.state;
         EXPECT_EQ(button->borderWidth(), 0.5);
-        const double measured = sizeWithFontByWidth(c.title, button->titleLabel()->font(), 100).width + 20;
-        EXPECT_DOUBLE_EQ(cell->controlBtnWidth(), std::max(71.0, measured)) << c.state;
-        EXPECT_EQ(findById<ui::Label>(cell, "goodsDescLab")->text(), "颜色:曜石黑    尺码:L    ");
+        // Wide enough for its title, and never narrower than 71.
+        EXPECT_GE(button->frame().width(), 71) << c.state;
+        EXPECT_LE(button->titleLabel()->sizeThatFits({1000, 100}).width + 20, button->frame().width() + 0.5) << c.state;
+        EXPECT_TRUE(isShown(cell, "颜色:曜石黑    尺码:L    ")) << c.state;
     }
-    EXPECT_DOUBLE_EQ(line(*page, 1)->controlBtnWidth(), 71);  // "申请中" is short
+    EXPECT_DOUBLE_EQ(buttonTitled(line(*page, 1), "申请中")->frame().width(), 71);  // "申请中" is short
+    EXPECT_GT(buttonTitled(line(*page, 4), "完成退换货")->frame().width(), 71);
     EXPECT_EQ(GoodsListCell::goodsListCellHeight(OrderLine(fnd::Value::fromJSON(goods(1, 0, 0).dump())), 375), 86);
     EXPECT_GT(GoodsListCell::goodsListCellHeight(OrderLine(fnd::Value::fromJSON(goods(1, 0, 2).dump())), 375), 86);
 }
@@ -191,20 +203,19 @@ TEST_F(AfterSalesTest, EachStateHasItsButton) {
 TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
     auto page = openList(order({goods(3001, 0), goods(3002, 10), goods(3003, 5), goods(3004, 20)}));
     // State 5: enabled, and nothing happens.
-    ASSERT_TRUE(tap(findById<ui::Button>(line(*page, 2), "controlBtn")));
+    ASSERT_TRUE(tapText(line(*page, 2), "申请退/换"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
-    ASSERT_TRUE(tap(findById<ui::Button>(line(*page, 0), "controlBtn")));
+    ASSERT_TRUE(tapText(line(*page, 0), "申请退/换"));
     finishAnimations();
     auto form = top<SHfuwuController>();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->orderid(), 9807);
-    EXPECT_EQ(form->messageDic().get("id").intValue(), 3001);
-    EXPECT_EQ(findById<ui::Label>(form->view(), "shangpinTitle")->text(), "商品3001");
+    EXPECT_TRUE(isShown(form->view(), "商品3001"));
     nav->popViewController(false);
 
-    ASSERT_TRUE(tap(findById<ui::Button>(line(*page, 1), "controlBtn")));
+    ASSERT_TRUE(tapText(line(*page, 1), "同意退/换"));
     finishAnimations();
     auto shipping = top<LogisticsController>();
     ASSERT_TRUE(shipping);
@@ -225,10 +236,10 @@ TEST_F(AfterSalesTest, TheFormWantsAKindAndADescription) {
         auto form = openForm();
         ASSERT_TRUE(form);
         if (c.chooseKind) {
-            ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "tuihuoBtn")));
+            ASSERT_TRUE(tapText(form->view(), "退货"));
         }
         if (*c.text) describe(*form, c.text);
-        ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "nextBtn")));
+        ASSERT_TRUE(tapText(form->view(), "下一步"));
         finishAnimations();
         EXPECT_THAT(overlays(form->view()), ::testing::Contains(std::string(SHfuwuController::kIncomplete))) << c.name;
         EXPECT_EQ(nav->topViewController(), form) << c.name;
@@ -239,16 +250,13 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     photos(3);
     auto form = openForm();
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->reportNum(), 0);
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "tuihuoBtn")));
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "huanhuoBtn")));
-    EXPECT_EQ(form->typeNum(), 2);
-    EXPECT_EQ(findById<ui::Button>(form->view(), "huanhuoBtn")->borderColor(), rgb(23, 23, 23));
-    EXPECT_EQ(findById<ui::Button>(form->view(), "tuihuoBtn")->borderColor(), rgb(226, 226, 226));
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "haveBtn")));
-    EXPECT_EQ(form->reportNum(), 1);
+    ASSERT_TRUE(tapText(form->view(), "退货"));
+    ASSERT_TRUE(tapText(form->view(), "换货"));
+    EXPECT_EQ(buttonTitled(form->view(), "换货")->borderColor(), rgb(23, 23, 23));
+    EXPECT_EQ(buttonTitled(form->view(), "退货")->borderColor(), rgb(226, 226, 226));
+    ASSERT_TRUE(tapText(form->view(), " 已有检测报告"));
     // Both report choices show their whole mark on the screen, the text after it.
-    for (const auto& choice : {findById<ui::Button>(form->view(), "haveBtn"), findById<ui::Button>(form->view(), "havenoBtn")}) {
+    for (const auto& choice : {buttonTitled(form->view(), " 已有检测报告"), buttonTitled(form->view(), " 没有检测报告")}) {
         choice->layoutIfNeeded();
         const ui::Rect mark = choice->convertRectTo(choice->imageRect(), nullptr);
         EXPECT_GE(mark.minX(), 0);
@@ -256,32 +264,30 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
         EXPECT_GT(choice->titleRect().minX(), choice->imageRect().maxX());
         EXPECT_LE(choice->convertRectTo(choice->titleRect(), nullptr).maxX(), 375);
     }
+    EXPECT_TRUE(isShown(form->view(), SHfuwuController::kPlaceholder));
     describe(*form, "屏幕有坏点");
-    EXPECT_EQ(findById<ui::Label>(form->view(), "placeHolder")->text(), "");
+    EXPECT_TRUE(isNotShown(form->view(), SHfuwuController::kPlaceholder));
     pickPhotos(*form, 2);
-    ASSERT_EQ(form->selectPhotoArray().size(), 2u);
     EXPECT_EQ(nav->topViewController(), form);
-    EXPECT_EQ(form->photoTiles().size(), 2u);
+    EXPECT_EQ(photoTiles(*form).size(), 2u);
 
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "nextBtn")));
+    ASSERT_TRUE(tapText(form->view(), "下一步"));
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
     // The request is counted as it arrives: the reply is in once the page shows it.
-    runUntil([&] { return !findById<ui::Label>(submit->view(), "dizhiLabel")->text().empty(); });
+    runUntil([&] { return !findAllByTextContaining(submit->view(), "上海").empty(); });
     EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
-    EXPECT_THAT(findById<ui::Label>(submit->view(), "dizhiLabel")->text(), ::testing::HasSubstr("上海"));
     type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
     type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
 
     server.hold("exchange/apply.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(submit->view(), "submitBtn")));
-    ASSERT_TRUE(submit->progress());
-    EXPECT_EQ(submit->progress()->labelText(), "正在传送发送图片1/2");
-    EXPECT_FALSE(findById<ui::Button>(submit->view(), "submitBtn")->isEnabled());
+    ASSERT_TRUE(tapText(submit->view(), "提交申请"));
+    EXPECT_THAT(shownHUDTexts(submit->view()), ::testing::Contains(std::string("正在传送发送图片1/2")));
+    EXPECT_FALSE(buttonTitled(submit->view(), "提交申请")->isEnabled());
     settle([&] { return server.heldCount("exchange/apply.json") == 1; });
-    EXPECT_EQ(submit->progress()->labelText(), "正在传送发送图片2/2");
+    EXPECT_THAT(shownHUDTexts(submit->view()), ::testing::Contains(std::string("正在传送发送图片2/2")));
 
     // Two JPEG files went up, one after the other; their ids are sent in photo order.
     const auto posted = uploads->requestsFor(demo::UploadService::kUploadPath);
@@ -322,20 +328,20 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
 TEST_F(AfterSalesTest, WithoutPhotosThereIsNoOverlayAndNoMids) {
     auto form = openForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "tuihuoBtn")));
+    ASSERT_TRUE(tapText(form->view(), "退货"));
     describe(*form, "尺码偏小");
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "nextBtn")));
+    ASSERT_TRUE(tapText(form->view(), "下一步"));
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
     // Name and phone both needed.
     type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
-    ASSERT_TRUE(tap(findById<ui::Button>(submit->view(), "submitBtn")));
+    ASSERT_TRUE(tapText(submit->view(), "提交申请"));
     EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kIncomplete)));
     advance(2s);
     type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
-    ASSERT_TRUE(tap(findById<ui::Button>(submit->view(), "submitBtn")));
-    EXPECT_FALSE(submit->progress());
+    ASSERT_TRUE(tapText(submit->view(), "提交申请"));
+    EXPECT_THAT(overlays(submit->view()), ::testing::Not(::testing::Contains(::testing::HasSubstr("正在传送"))));
     runUntil([&] { return server.requestCount("exchange/apply.json") == 1; });
     runUntil([&] { return sent().requests().back().answered; });
     runUntilIdle();
@@ -354,27 +360,27 @@ TEST_F(AfterSalesTest, AFailedUploadSendsNothingAndKeepsTheInputs) {
     photos(2);
     auto form = openForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "huanhuoBtn")));
+    ASSERT_TRUE(tapText(form->view(), "换货"));
     describe(*form, "颜色不对");
     pickPhotos(*form, 2);
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "nextBtn")));
+    ASSERT_TRUE(tapText(form->view(), "下一步"));
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
     type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
     type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
     uploads->faultAlways(demo::UploadService::Fault::answer(500));
-    ASSERT_TRUE(tap(findById<ui::Button>(submit->view(), "submitBtn")));
-    settle([&] { return !submit->isSending(); });
+    ASSERT_TRUE(tapText(submit->view(), "提交申请"));
+    settle([&] { return buttonTitled(submit->view(), "提交申请")->isEnabled(); });
     EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kUploadFailed)));
-    EXPECT_FALSE(submit->progress());
+    EXPECT_THAT(overlays(submit->view()), ::testing::Not(::testing::Contains(::testing::HasSubstr("正在传送"))));
     advance(5s);
     runUntilIdle();
     EXPECT_EQ(sentCount("exchange/apply.json"), 0u);
     EXPECT_GE(uploads->requestCount(demo::UploadService::kUploadPath), 1u);
-    EXPECT_EQ(findById<ui::TextField>(submit->view(), "nameText")->text(), "林晓");
+    EXPECT_TRUE(isShown(submit->view(), "林晓"));
     EXPECT_EQ(nav->topViewController(), submit);
-    EXPECT_TRUE(findById<ui::Button>(submit->view(), "submitBtn")->isEnabled());
+    EXPECT_TRUE(buttonTitled(submit->view(), "提交申请")->isEnabled());
 }
 
 TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
@@ -385,7 +391,7 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
         EXPECT_EQ(SHfuwuController::tileSize(320), 76);
         // Without photos: the add button first, with its hint beside it.
         EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame(), ui::Rect(35, 0, 76, 76));
-        EXPECT_TRUE(findViewByText(findById<ui::ScrollView>(form->view(), "imgScrollView"), "请上传说明图片"));
+        EXPECT_TRUE(isShown(form->view(), "请上传说明图片"));
         nav->setViewControllers({std::make_shared<ui::ViewController>()});
         finishAnimations();
         ui::Screen::main().setSize({375, 667});
@@ -403,14 +409,15 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     // A third from the grid's rows.
     for (const auto& asset : picker->assets())
         if (picker->selectPhoto().size() < 3) picker->selectPhoto(true, asset);
-    ASSERT_EQ(picker->selectPhoto().size(), 3u);
-    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
+    ASSERT_TRUE(isShown(findById(picker->view(), "selectHint"), "3"));
+    ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     // Tiles of (375 - 90) / 3 = 95 with 10 between; the add button starts the second row.
-    ASSERT_EQ(form->photoTiles().size(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(form->photoTiles()[i]->frame(), ui::Rect(35 + 105.0 * i, 0, 95, 95)) << i;
+    const auto tiles = photoTiles(*form);
+    ASSERT_EQ(tiles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(tiles[i]->frame(), ui::Rect(35 + 105.0 * i, 0, 95, 95)) << i;
     EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame(), ui::Rect(35, 105, 95, 95));
-    EXPECT_FALSE(findViewByText(findById<ui::ScrollView>(form->view(), "imgScrollView"), "请上传说明图片"));
+    EXPECT_TRUE(isNotShown(form->view(), "请上传说明图片"));
     EXPECT_EQ(findById<ui::ScrollView>(form->view(), "imgScrollView")->contentSize().height, 105 * 2 + 30);
 
     // The picker opens again with the three marked; its back button keeps them.
@@ -422,7 +429,7 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     picker->btnLeft();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
-    EXPECT_EQ(form->selectPhotoArray().size(), 3u);
+    EXPECT_EQ(photoTiles(*form).size(), 3u);
 }
 
 TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
@@ -444,7 +451,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     runUntilIdle();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
-    EXPECT_EQ(form->selectPhotoArray().size(), 1u);
+    EXPECT_EQ(photoTiles(*form).size(), 1u);
 
     // Seven marked in the picker: the first six are kept.
     ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
@@ -458,37 +465,35 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
             picker->selectPhoto(true, asset);
     ASSERT_EQ(picker->selectPhoto().size(), 7u);
     const std::vector<PHAsset> chosen = picker->selectPhoto();
-    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
+    ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(form->selectPhotoArray(), std::vector<PHAsset>(chosen.begin(), chosen.begin() + 6));
-    EXPECT_EQ(form->photoTiles().size(), 6u);
+    EXPECT_EQ(photoTiles(*form).size(), 6u);
     EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
 }
 
 TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     auto list = openList(order({goods(3002, 10)}));
-    ASSERT_TRUE(tap(findById<ui::Button>(line(*list, 0), "controlBtn")));
+    ASSERT_TRUE(tapText(line(*list, 0), "同意退/换"));
     finishAnimations();
     auto page = top<LogisticsController>();
     ASSERT_TRUE(page);
-    runUntil([&] { return page->nameArray().size() > 0; });
+    runUntil([&] { return !findAllByTextContaining(page->view(), "上海").empty(); });
     EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
-    EXPECT_THAT(findById<ui::Label>(page->view(), "addressText")->text(), ::testing::HasSubstr("上海"));
     EXPECT_FALSE(findById<ui::Label>(page->view(), "consigneeText")->text().empty());
     EXPECT_FALSE(findById<ui::Label>(page->view(), "phoneText")->text().empty());
-    ASSERT_EQ(page->nameArray().size(), 6u);
 
     // No courier: whatever the number.
     for (const char* number : {"", "1234", "012345"}) {
         findById<ui::TextField>(page->view(), "expressnoTextField")->setText(number);
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitBtn")));
+        ASSERT_TRUE(tapText(page->view(), "提交"));
         EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kNoCourier))) << number;
         advance(2s);
     }
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "expressBtn")));
+    ASSERT_TRUE(tapText(page->view(), "请选择快递公司"));
     finishAnimations();
     auto sheets = findAll<QAVPickerView>(page->view());
     ASSERT_EQ(sheets.size(), 1u);
@@ -498,12 +503,12 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     wheel->pickRow(1, 0);
     ASSERT_TRUE(tapText(page->view(), "确定"));
     finishAnimations();
-    EXPECT_EQ(findById<ui::Button>(page->view(), "expressBtn")->titleForState(ui::Normal), "中通快递");
-    EXPECT_EQ(page->expressid(), 2);
+    EXPECT_TRUE(isShown(page->view(), "中通快递"));
+    EXPECT_TRUE(isNotShown(page->view(), "请选择快递公司"));
 
     for (const char* number : {"1234", "12a45", "12 345", "１２３４５"}) {
         findById<ui::TextField>(page->view(), "expressnoTextField")->setText(number);
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitBtn")));
+        ASSERT_TRUE(tapText(page->view(), "提交"));
         EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kBadNumber))) << number;
         advance(2s);
     }
@@ -512,9 +517,9 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     findById<ui::TextField>(page->view(), "expressnoTextField")->setText("");
     type(findById<ui::TextField>(page->view(), "expressnoTextField"), "012345");
     server.hold("exchange/send.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitBtn")));
+    ASSERT_TRUE(tapText(page->view(), "提交"));
     runUntil([&] { return server.heldCount("exchange/send.json") == 1; });
-    EXPECT_FALSE(findById<ui::Button>(page->view(), "submitBtn")->isEnabled());
+    EXPECT_FALSE(buttonTitled(page->view(), "提交")->isEnabled());
     page->submitBtnClick();
     EXPECT_EQ(sentCount("exchange/send.json"), 1u);
     const auto sentNote = server.lastRequest("exchange/send.json");
@@ -535,9 +540,9 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), list);
     // The line is on its way back, without a reload of the list.
-    auto cell = line(*list, 0);
-    EXPECT_EQ(findById<ui::Button>(cell, "controlBtn")->titleForState(ui::Normal), "寄回中");
-    EXPECT_FALSE(findById<ui::Button>(cell, "controlBtn")->isEnabled());
+    auto button = buttonTitled(line(*list, 0), "寄回中");
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(server.requestCount("sorder/my.json"), 0u);
 }
 

@@ -17,6 +17,7 @@
 #include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
 #include "Post/TieZiDetailViewController.h"
+#include "ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "services/Analytics.h"
@@ -75,7 +76,7 @@ protected:
         page->setStyleDic(style);
         page->setFromType(25);
         nav = showInNavigation(page, true);
-        runUntil([&] { return !findById<ui::Label>(page->view(), "totalPriceLab")->text().empty(); });  // priced
+        runUntil([&] { return !findAllByTextContaining(page->view(), "总计: ").empty(); });  // priced
         return page;
     }
     std::shared_ptr<MultipleOrderConfirmationViewController> multiple(std::vector<StoreBuyMessage> goods) {
@@ -96,14 +97,14 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     auto page = single();
     EXPECT_EQ(lastSent("order/coInfo.json")->param("productid"), "3001");
     EXPECT_EQ(lastSent("order/coInfo.json")->param("num"), "2");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "messageLab3")->text(), "19.99 元");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "totalPriceLab")->text(), "总计: 19.99 元");
+    EXPECT_TRUE(isShown(page->view(), "19.99 元"));
+    EXPECT_TRUE(isShown(page->view(), "总计: 19.99 元"));
     EXPECT_EQ(findById(page->view(), "yunfeiView")->frame().height(), 40);
-    EXPECT_EQ(findById<ui::Label>(page->view(), "messageLab1")->text(), "包邮");
+    EXPECT_TRUE(isShown(page->view(), "包邮"));
     EXPECT_EQ(findById(page->view(), "yunshuView")->frame().height(), 0) << "no `ex`";
-    EXPECT_FALSE(isVisible(*findById<ui::Label>(page->view(), "notAddressLab")));
-    EXPECT_EQ(findById<ui::Label>(page->view(), "receiptName")->text(), "收货人: 林晓");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "receiptMobile")->text(), "013900139000") << "as sent";
+    EXPECT_TRUE(isNotShown(page->view(), "请添加收货地址"));
+    EXPECT_TRUE(isShown(page->view(), "收货人: 林晓"));
+    EXPECT_TRUE(isShown(page->view(), "013900139000")) << "as sent";
     EXPECT_GT(findById(page->view(), "addressView")->frame().height(), ConfirmationOrderViewController::kEmptyAddressHeight);
     EXPECT_EQ(findAllByTextContaining(page->view(), "颜色").size(), 0u);
     EXPECT_NE(findViewByText(page->view(), "x 2"), nullptr);
@@ -113,10 +114,10 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     ASSERT_TRUE(typeText("周末 送达"));
     server.hold("order/affirm.json");
     server.reply("order/affirm.json", Reply::envelope(200, "", {{"orderid", 9905}, {"orderno", "ZV9905"}, {"totalfee", 2599}}));
-    tap(findById<ui::Button>(page->view(), "nextBtn"));
+    ASSERT_TRUE(tapText(page->view(), "提交订单"));
     runUntil([&] { return server.heldCount("order/affirm.json") == 1; });
-    EXPECT_FALSE(findById<ui::Button>(page->view(), "nextBtn")->isEnabled());
-    tap(findById<ui::Button>(page->view(), "nextBtn"));
+    EXPECT_FALSE(buttonTitled(page->view(), "提交订单")->isEnabled());
+    tapText(page->view(), "提交订单");
     runUntilIdle();
     EXPECT_EQ(sentCount("order/affirm.json"), 1u);
     const auto affirm = *lastSent("order/affirm.json");
@@ -135,18 +136,18 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     EXPECT_EQ(request.productName(), "头戴式主动降噪蓝牙耳机");
     EXPECT_EQ(request.payProcessType(), 0);
     EXPECT_EQ(request.fromType(), 25u);
-    EXPECT_EQ(findById<ui::Label>(cashier->view(), "payLab")->text(), "总计: 25.99 元");
+    EXPECT_TRUE(isShown(cashier->view(), "总计: 25.99 元"));
 }
 
 TEST_F(CheckoutTest, SingleGoodsWithoutAddressAsksForOneAndSendsNothing) {
     server.reply("order/coInfo.json", Reply::envelope(200, "", {{"to", json::array()}, {"freight", ""}, {"totalfee", 100}}));
     auto page = single(fnd::Value::dict({{"id", 6}, {"c", "冰川白"}}), fnd::Value::dict({{"id", 8}, {"c", "大号"}}));
-    EXPECT_TRUE(isVisible(*findById<ui::Label>(page->view(), "notAddressLab")));
+    EXPECT_TRUE(isShown(page->view(), "请添加收货地址"));
     EXPECT_EQ(findById(page->view(), "addressView")->frame().height(), 60);
     EXPECT_EQ(findById(page->view(), "yunfeiView")->frame().height(), 0);
-    EXPECT_NE(findViewByText(page->view(), "颜色: 冰川白"), nullptr);
-    EXPECT_NE(findViewByText(page->view(), "规格: 大号"), nullptr);
-    tap(findById<ui::Button>(page->view(), "nextBtn"));
+    EXPECT_TRUE(isShown(page->view(), "颜色: 冰川白"));
+    EXPECT_TRUE(isShown(page->view(), "规格: 大号"));
+    ASSERT_TRUE(tapText(page->view(), "提交订单"));
     EXPECT_THAT(overlays(page->view()), ::testing::ElementsAre("未填写收货地址"));
     advance(3s);
     runUntilIdle();
@@ -156,7 +157,7 @@ TEST_F(CheckoutTest, SingleGoodsWithoutAddressAsksForOneAndSendsNothing) {
 
 TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
     auto page = multiple({{21, {{511, 2}}}, {22, {{521, 1}, {522, 3}}}});
-    runUntil([&] { return page->storeArray().size() == 2; });
+    runUntil([&] { return shownRowCount(page->view()) == 2; });
     const std::string first = lastSent("sorder/coInfo.json")->param("propertis");
     EXPECT_EQ(first.find_first_of(" \n"), std::string::npos) << first;
     EXPECT_EQ(first.front(), '{');
@@ -164,15 +165,15 @@ TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
     EXPECT_EQ(fnd::Value::fromJSON("[" + first + "]"),
               fnd::Value::fromJSON(R"([{"storeId":21,"products":[{"skuId":511,"pnum":2}]},
                                        {"storeId":22,"products":[{"skuId":521,"pnum":1},{"skuId":522,"pnum":3}]}])"));
-    EXPECT_EQ(findById<ui::Label>(page->view(), "totalPriceLab")->text(), "总计: 1597.00");
-    EXPECT_EQ(findById<ui::Label>(page->view(), "receiptMobile")->text(), "13900139000");
+    EXPECT_TRUE(isShown(page->view(), "总计: 1597.00"));
+    EXPECT_TRUE(isShown(page->view(), "13900139000"));
 
-    auto table = findById<QAVTableView>(page->view(), "myTableView");
+    auto table = shownTable(page->view());
     auto cell = std::dynamic_pointer_cast<MultipleOrderCell>(table->cellForRow(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(findById<ui::Label>(cell, "businessNameLab")->text(), "声学实验室旗舰店");
-    EXPECT_EQ(findById<ui::Label>(cell, "heJiLab")->text(), "合计: 1419.00 元");
-    EXPECT_NE(findViewByText(findById(cell, "commodityMainView"), "颜色:曜石黑    尺码:标准版    "), nullptr);
+    EXPECT_TRUE(isShown(cell, "声学实验室旗舰店"));
+    EXPECT_TRUE(isShown(cell, "合计: 1419.00 元"));
+    EXPECT_TRUE(isShown(findById(cell, "commodityMainView"), "颜色:曜石黑    尺码:标准版    "));
     EXPECT_EQ(findById(cell, "commodityMainView")->frame().height(), 2 * 95);
 
     // The person starts typing in the first store's note (taps do not focus text views here).
@@ -180,7 +181,7 @@ TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
     ASSERT_TRUE(typeText("周末 送达"));
     server.reply("sorder/affirm.json",
                  Reply::envelope(200, "", {{"orderid", 9906}, {"orderno", "ZV9906"}, {"totalfee", 159800}, {"pdes", "耳机等3件"}}));
-    tap(findById<ui::Button>(page->view(), "nextBtn"));
+    ASSERT_TRUE(tapText(page->view(), "提交订单"));
     runUntil([&] { return sentCount("sorder/affirm.json") == 1; });
     const auto affirm = *lastSent("sorder/affirm.json");
     EXPECT_EQ(affirm.param("takeoverid"), "71");
@@ -235,13 +236,13 @@ TEST_F(CheckoutTest, CashierPaysWithTheChosenChannelThenOpensTheOrders) {
     request.setPrice(9990);
     request.setFromType(25);
     nav = showInNavigation(cashier, true);
-    EXPECT_EQ(findById<ui::Label>(cashier->view(), "payLab")->text(), "总计: 99.90 元");
+    EXPECT_TRUE(isShown(cashier->view(), "总计: 99.90 元"));
     EXPECT_EQ(cashier->selectPayment(), 1);
     for (int64_t channel : {1, 2, 3}) EXPECT_EQ(cashier->payView(channel)->tag(), channel);
 
     ASSERT_TRUE(tap(cashier->payView(2)));
     EXPECT_EQ(cashier->selectPayment(), 2);
-    tap(findById<ui::Button>(cashier->view(), "payBtn"));
+    ASSERT_TRUE(tapText(cashier->view(), "立即支付"));
     EXPECT_EQ(request.channel(), 2);
     auto& wechat = svc::WeChatPay::shared();
     runUntil([&] { return !wechat.requests().empty(); });

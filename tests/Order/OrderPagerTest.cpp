@@ -95,6 +95,13 @@ protected:
         runUntilIdle();
         finishAnimations();
     }
+    // Taps the list's title in the pager's bar: the table of that list, on screen.
+    std::shared_ptr<ui::TableView> showList(const std::shared_ptr<MyOrderFatherController>& pager, const std::string& title) {
+        EXPECT_TRUE(tapText(pager->view(), title)) << title;
+        finishAnimations();
+        runUntilIdle();
+        return shownTable(pager->view());
+    }
     std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) {
         std::vector<std::string> texts;
         for (auto& hud : findAll<ui::ProgressHUD>(root))
@@ -307,22 +314,21 @@ TEST_F(OrderListTest, RowsOfAnOrderFollowThePageAndTheStatus) {
     server.reply("sorder/my.json", orders(rows));
     auto pager = openPager();
     settleLists(4);
-    auto all = list(pager, 0);
-    auto table = findById<QAVTableView>(all->view(), "myTableView");
+    auto sign = showList(pager, "待收货");
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->numberOfRows(1), 6) << "every order awaiting receipt has a logistics row";
+    EXPECT_EQ(showList(pager, "待付款")->numberOfRows(0), 5);
+    auto table = showList(pager, "全部");
     ASSERT_EQ(table->numberOfSections(), 4);
     EXPECT_EQ(table->numberOfRows(0), 6) << "header, three goods, logistics, actions";
     EXPECT_EQ(table->numberOfRows(1), 5) << "no logistics before shipping";
     EXPECT_EQ(table->numberOfRows(2), 0) << "no goods, no rows";
-    auto sign = findById<QAVTableView>(list(pager, 2)->view(), "myTableView");
-    EXPECT_EQ(sign->numberOfRows(1), 6) << "every order awaiting receipt has a logistics row";
-    EXPECT_EQ(findById<QAVTableView>(list(pager, 1)->view(), "myTableView")->numberOfRows(0), 5);
-    EXPECT_TRUE(all->noMessageView()->isHidden());
+    EXPECT_TRUE(isNotShown(pager->view(), "您还没有相关订单"));
 
     // Receipt is confirmed only after the person agrees.
     auto actions = std::dynamic_pointer_cast<OrderClassCell>(table->cellForRow(ui::IndexPath::forRow(5, 0)));
     ASSERT_TRUE(actions);
-    EXPECT_EQ(findById<ui::Button>(actions, "payClassBtn")->titleForState(ui::Normal), "确认收货");
-    tap(findById<ui::Button>(actions, "payClassBtn"));
+    ASSERT_TRUE(tapText(actions, "确认收货"));
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "请确认是否已收到商品");
     ASSERT_TRUE(pressAlertButton("取消"));
@@ -330,7 +336,7 @@ TEST_F(OrderListTest, RowsOfAnOrderFollowThePageAndTheStatus) {
     runUntilIdle();
     EXPECT_EQ(sentCount("sorder/sign.json"), 0u);
     EXPECT_EQ(server.requestCount("sorder/my.json"), 4u);
-    tap(findById<ui::Button>(actions, "payClassBtn"));
+    ASSERT_TRUE(tapText(actions, "确认收货"));
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("sorder/sign.json") == 1; });
     EXPECT_EQ(lastSent("sorder/sign.json")->param("orderid"), "1");
@@ -347,27 +353,34 @@ TEST_F(OrderListTest, PagingKeepsTheLengthOnRefreshOnlyOnAllOrders) {
     });
     auto pager = openPager();
     settleLists(4);
-    auto everything = list(pager, 0), unpaid = list(pager, 1);
-    EXPECT_EQ(everything->messageArray().size(), 20u);
-    EXPECT_EQ(unpaid->messageArray().size(), 10u);
+    // Each order is a section of its list.
+    auto unpaid = showList(pager, "待付款");
+    EXPECT_EQ(unpaid->numberOfSections(), 10);
+    auto everything = showList(pager, "全部");
+    EXPECT_EQ(everything->numberOfSections(), 20);
 
-    everything->footerRereshing();
+    pullUp(*everything);
     settleLists(5);
-    EXPECT_EQ(everything->messageArray().size(), 35u);
+    EXPECT_EQ(everything->numberOfSections(), 35);
     EXPECT_EQ(server.lastRequest("sorder/my.json")->param("start"), "20");
     EXPECT_EQ(server.lastRequest("sorder/my.json")->param("size"), "20");
-    unpaid->footerRereshing();
+    ASSERT_EQ(showList(pager, "待付款"), unpaid);
+    pullUp(*unpaid);
     settleLists(6);
-    EXPECT_EQ(unpaid->messageArray().size(), 20u);
+    EXPECT_EQ(unpaid->numberOfSections(), 20);
 
-    everything->headerRereshing();
+    ASSERT_EQ(showList(pager, "全部"), everything);
+    advance(1s);
+    pullToRefresh(*everything);
     settleLists(7);
     EXPECT_EQ(server.lastRequest("sorder/my.json")->param("size"), "35");
-    EXPECT_EQ(everything->messageArray().size(), 35u);
-    unpaid->headerRereshing();
+    EXPECT_EQ(everything->numberOfSections(), 35);
+    ASSERT_EQ(showList(pager, "待付款"), unpaid);
+    advance(1s);
+    pullToRefresh(*unpaid);
     settleLists(8);
     EXPECT_EQ(server.lastRequest("sorder/my.json")->param("size"), "10");
-    EXPECT_EQ(unpaid->messageArray().size(), 10u);
+    EXPECT_EQ(unpaid->numberOfSections(), 10);
 }
 
 TEST_F(OrderListTest, ARefreshDropsTheLoadMoreStillOut) {
@@ -378,7 +391,8 @@ TEST_F(OrderListTest, ARefreshDropsTheLoadMoreStillOut) {
     auto pager = openPager();
     settleLists(4);
     auto unpaid = list(pager, 1);
-    ASSERT_EQ(unpaid->messageArray().size(), 10u);
+    auto table = showList(pager, "待付款");
+    ASSERT_EQ(table->numberOfSections(), 10);
 
     server.hold("sorder/my.json", [](const demo::Request& r) { return r.param("start") == "10"; });
     unpaid->footerRereshing();
@@ -388,19 +402,17 @@ TEST_F(OrderListTest, ARefreshDropsTheLoadMoreStillOut) {
     runUntil([&] { return sent().requests().back().answered; });
     server.release("sorder/my.json");
     settleLists(6);
-    ASSERT_EQ(unpaid->messageArray().size(), 10u) << "the late next page is dropped";
-    EXPECT_EQ(longlongForKey(unpaid->messageArray().at(0), "orderid"), 100);
+    ASSERT_EQ(table->numberOfSections(), 10) << "the late next page is dropped";
+    EXPECT_THAT(rowTexts(*table, ui::IndexPath::forRow(1, 0)), ::testing::Contains(std::string("商品1000")));
 }
 
 TEST_F(OrderListTest, AnEmptyListSaysSo) {
     server.reply("sorder/my.json", orders(json::array()));
     auto pager = openPager();
     settleLists(4);
-    auto page = list(pager, 3);
-    findById<QAVTableView>(page->view(), "myTableView")->numberOfSections();
-    EXPECT_FALSE(page->noMessageView()->isHidden());
-    EXPECT_EQ(page->noMessageTitleLabel()->text(), "您还没有相关订单");
-    EXPECT_EQ(page->noMessageContentLabel()->text(), "可以去看看有哪些想买的");
+    showList(pager, "待评价");
+    EXPECT_TRUE(isShown(pager->view(), "您还没有相关订单"));
+    EXPECT_TRUE(isShown(pager->view(), "可以去看看有哪些想买的"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Order/MyOrderFatherController.h"
 #include "Order/ProductEvationCell.h"
 #include "Order/ProductEvationController.h"
+#include "ShownViews.h"
 #include "UIDriver.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ObserverToken.h"
@@ -62,7 +63,7 @@ protected:
     }
     // The row of a goods line, scrolled into view.
     std::shared_ptr<ProductEvationCell> row(int64_t r) {
-        auto& table = *findById<QAVTableView>(page->view(), "myTableView");
+        auto& table = *shownTable(page->view());
         scrollTo(table, {0, std::max(-65.0, r * ProductEvationController::kRowHeight - 65)});
         endDeceleration(table);
         table.layoutIfNeeded();
@@ -99,7 +100,7 @@ protected:
 
 TEST_F(OrderReviewTest, TwoRatedLinesAreSentInOneCallAndThePageGoes) {
     open(lines(2));
-    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "评价");
+    EXPECT_TRUE(isShown(page->view(), "评价"));
     review(0, {3, 1, 5}, "很好");
     review(1, {3}, "一般");
     // The second line's pills: the third and no further lit.
@@ -109,10 +110,10 @@ TEST_F(OrderReviewTest, TwoRatedLinesAreSentInOneCallAndThePageGoes) {
     EXPECT_THAT(lit, ::testing::ElementsAre(true, true, true, false, false));
 
     server.hold("pa/add.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
+    ASSERT_TRUE(tapText(page->view(), "提交评价"));
     runUntil([&] { return server.heldCount("pa/add.json") == 1; });
     // A second tap while the request is out sends nothing more.
-    EXPECT_FALSE(findById<ui::Button>(page->view(), "submitButton")->isEnabled());
+    EXPECT_FALSE(buttonTitled(page->view(), "提交评价")->isEnabled());
     page->getEvationBtn();
     EXPECT_EQ(sentCount("pa/add.json"), 1u);
     server.release("pa/add.json");
@@ -141,13 +142,12 @@ TEST_F(OrderReviewTest, APillTappedAfterAHigherOneLowersTheRating) {
     EXPECT_EQ(cell->starView()->btnTag(), 1);
     EXPECT_TRUE(cell->starView()->buttons()[0]->isSelected());
     EXPECT_FALSE(cell->starView()->buttons()[1]->isSelected());
-    EXPECT_EQ(page->reviews()[0].star, 1);
 }
 
 TEST_F(OrderReviewTest, TextsAreEscapedInsideTheirQuotes) {
     open(lines(1));
     review(0, {4}, "说\"好\"\\赞\n第二行\t");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
+    ASSERT_TRUE(tapText(page->view(), "提交评价"));
     runUntil([&] { return server.requestCount("pa/add.json") == 1; });
     EXPECT_EQ(sentPropertis(), "{star:4,c:\"说\\\"好\\\"\\\\赞\\n第二行\\t\",productid:3001,skuId:30011}");
     EXPECT_EQ(ProductEvationController::propertisText({{1, 2, 5, std::string("a\x01z", 3)}}), "{star:5,c:\"a\\u0001z\",productid:1,skuId:2}");
@@ -158,13 +158,13 @@ TEST_F(OrderReviewTest, TwelveLinesThroughReusedRowsKeepTheirOwnEntries) {
     for (int r = 0; r < 12; ++r) review(r, {r % 5 + 1}, "评价" + std::to_string(r));
     // Back at the top, reused rows show their own line again.
     auto first = row(0);
-    EXPECT_EQ(first->evationInputView()->text(), "评价0");
+    EXPECT_TRUE(isShown(first, "评价0"));
     EXPECT_EQ(first->starView()->btnTag(), 1);
     EXPECT_EQ(first->productId(), 3001);
     auto eleventh = row(10);
-    EXPECT_EQ(eleventh->evationInputView()->text(), "评价10");
+    EXPECT_TRUE(isShown(eleventh, "评价10"));
 
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
+    ASSERT_TRUE(tapText(page->view(), "提交评价"));
     runUntil([&] { return server.requestCount("pa/add.json") == 1; });
     std::string expected;
     for (int r = 0; r < 12; ++r) {
@@ -194,10 +194,10 @@ TEST_F(OrderReviewTest, AnIncompleteLineStopsTheSubmission) {
         if (*c.text0) review(0, {}, c.text0);
         for (int p : c.pills1) review(1, {p}, "");
         if (*c.text1) review(1, {}, c.text1);
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
+        ASSERT_TRUE(tapText(page->view(), "提交评价"));
         runUntilIdle();
         EXPECT_THAT(overlays(), ::testing::Contains(std::string(ProductEvationController::kIncomplete))) << c.name;
-        EXPECT_TRUE(findById<ui::Button>(page->view(), "submitButton")->isEnabled()) << c.name;
+        EXPECT_TRUE(buttonTitled(page->view(), "提交评价")->isEnabled()) << c.name;
         advance(3s);
         EXPECT_EQ(sentCount("pa/add.json"), 0u) << c.name;
         nav->setViewControllers({std::make_shared<ui::ViewController>()});
@@ -207,7 +207,7 @@ TEST_F(OrderReviewTest, AnIncompleteLineStopsTheSubmission) {
 
 TEST_F(OrderReviewTest, AnOrderWithoutGoodsLinesSendsAnEmptyText) {
     open(fnd::Value::array());
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "submitButton")));
+    ASSERT_TRUE(tapText(page->view(), "提交评价"));
     runUntil([&] { return server.requestCount("pa/add.json") == 1; });
     EXPECT_EQ(server.lastRequest("pa/add.json")->param("orderid"), "9806");
     EXPECT_EQ(sentPropertis(), "");

@@ -15,6 +15,7 @@
 #include "Order/StoreHeaderCell.h"
 #include "Order/TuikuanViewCell.h"
 #include "Order/WuliuViewCell.h"
+#include "ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/NotificationCenter.h"
@@ -108,9 +109,9 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
             EXPECT_EQ(boxes[static_cast<size_t>(perLine)]->frame().x(), 0);
             EXPECT_EQ(boxes[static_cast<size_t>(perLine)]->frame().y(), 20);
         }
-        EXPECT_EQ(findById<ui::Label>(cell, "productNum")->text(), "×2");
-        EXPECT_NE(findViewByText(boxes[0], "颜色:"), nullptr);
-        EXPECT_NE(findViewByText(boxes[0], "曜石黑"), nullptr);
+        EXPECT_TRUE(isShown(cell, "×2"));
+        EXPECT_TRUE(isShown(boxes[0], "颜色:"));
+        EXPECT_TRUE(isShown(boxes[0], "曜石黑"));
     }
 }
 
@@ -135,25 +136,34 @@ TEST_F(OrderRowsTest, ActionRowFollowsTheStatus) {
     // One reused row and header, filled in turn: nothing of an earlier order stays.
     auto row = OrderClassCell::create();
     auto header = StoreHeaderCell::create();
+    const auto shownOf = [](const std::shared_ptr<ui::View>& root, std::initializer_list<const char*> candidates) {
+        std::vector<std::string> shown;
+        for (const char* text : candidates)
+            if (findViewByText(root, text)) shown.push_back(text);
+        return shown;
+    };
+    const auto listed = [](const char* text) { return *text ? std::vector<std::string>{text} : std::vector<std::string>{}; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status * 10 + c.appraise);
         row->setupOrderClassCellWithDict(Order(order(c.status, c.appraise)), OrderStatus(c.status));
         header->setupStoreHeaderCellWithDict(Store(fnd::Value::dict({{"id", 11}, {"name", "店"}})), OrderStatus(c.status));
-        EXPECT_EQ(findById<ui::Label>(row->contentView(), "moneyLabel")->text(), c.amount);
-        EXPECT_EQ(findById<ui::Label>(header->contentView(), "payClassLab")->text(), c.header);
-        EXPECT_EQ(findById<ui::Button>(row->contentView(), "payClassBtn")->isHidden(), c.title == nullptr);
+        EXPECT_EQ(shownOf(row, {"应付款：123.45元", "实付款：123.45元"}), listed(c.amount));
+        EXPECT_EQ(shownOf(header, {"待付款", "待发货", "待收货", "已完成"}), listed(c.header));
+        EXPECT_EQ(shownOf(row, {"去支付", "待发货", "确认收货", "去评价"}), listed(c.title ? c.title : ""));
         if (c.title) {
-            EXPECT_EQ(findById<ui::Button>(row->contentView(), "payClassBtn")->titleForState(ui::Normal), c.title);
-            EXPECT_EQ(row->payClassBtnWidth(), c.width);
-            auto bg = findById<ui::Button>(row->contentView(), "payClassBtn")->backgroundImageForState(ui::Normal);
+            auto button = buttonTitled(row, c.title);
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->frame().width(), c.width);
+            auto bg = button->backgroundImageForState(ui::Normal);
             ASSERT_TRUE(bg);
             const auto pixel = bg->pixel(0, 0);
             EXPECT_EQ(pixel.r, c.status == 100 ? 218 : 237);
         }
-        EXPECT_EQ(findById<ui::Button>(row->contentView(), "afterSalesBtn")->isHidden(), !c.after);
-        if (c.after) {
-            EXPECT_EQ(row->afterBtnWidth(), c.afterWidth);
-            EXPECT_EQ(row->afterBtnRight(), c.afterRight);
+        auto after = buttonTitled(row, "申请售后");
+        EXPECT_EQ(after != nullptr, c.after);
+        if (c.after && after) {
+            EXPECT_EQ(after->frame().width(), c.afterWidth);
+            EXPECT_EQ(row->contentView()->bounds().width() - after->frame().maxX(), c.afterRight);
         }
     }
 }
@@ -180,7 +190,11 @@ TEST_F(OrderRowsTest, AnOrdersStateAndLinesReadTheSameHoweverTheyArrive) {
         record.set("products", c.products);
         const Order typed(record);
         header->setupStoreHeaderCellWithDict(typed.store(), typed.status());
-        EXPECT_EQ(findById<ui::Label>(header, "payClassLab")->text(), c.header);
+        if (*c.header) {
+            EXPECT_TRUE(isShown(header, c.header));
+        } else {
+            for (const char* state : {"待付款", "待发货", "待收货", "已完成"}) EXPECT_TRUE(isNotShown(header, state));
+        }
         EXPECT_EQ(typed.products().size(), c.lines);
     }
     // A line's after-sales state written through its view is the order's own.
@@ -197,12 +211,12 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
 
     // Not yet shipped: the grey button does nothing.
     row->setupOrderClassCellWithDict(Order(order(100)), OrderStatus::Paid);
-    ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
+    ASSERT_TRUE(tapText(row, "待发货"));
     runUntilIdle();
     EXPECT_TRUE(posted.empty());
 
     row->setupOrderClassCellWithDict(Order(order(0)), OrderStatus::NotPaid);
-    ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
+    ASSERT_TRUE(tapText(row, "去支付"));
     EXPECT_TRUE(posted.empty()) << "delivered on a later turn";
     runUntilIdle();
     ASSERT_EQ(posted.size(), 1u);
@@ -214,14 +228,14 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     EXPECT_EQ(message.get("pdes"), fnd::Value("冲锋衣等3件商品"));
 
     row->setupOrderClassCellWithDict(Order(order(200)), OrderStatus::Shipped);
-    ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
+    ASSERT_TRUE(tapText(row, "确认收货"));
     runUntilIdle();
     EXPECT_EQ(confirmed, std::vector<std::string>{"9804"});
     EXPECT_EQ(posted.size(), 1u) << "receipt goes through the list's question";
 
     row->setupOrderClassCellWithDict(Order(order(300)), OrderStatus::Completed);
-    ASSERT_TRUE(tap(findById<ui::Button>(row, "payClassBtn")));
-    ASSERT_TRUE(tap(findById<ui::Button>(row, "afterSalesBtn")));
+    ASSERT_TRUE(tapText(row, "去评价"));
+    ASSERT_TRUE(tapText(row, "申请售后"));
     runUntilIdle();
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(stringValueForKey(posted[1], "name"), "ProductEvationController");
@@ -241,14 +255,14 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     logistics->setupLogisticsViewCellWithDict(Order(order(200)));
     ASSERT_TRUE(tap(header->contentView()));
     ASSERT_TRUE(tap(goods->contentView()));
-    ASSERT_TRUE(tap(findById<ui::Button>(logistics, "lookLogistBtn")));
+    ASSERT_TRUE(tapText(logistics, "查看物流"));
     runUntilIdle();
     ASSERT_EQ(posted.size(), 6u);
     EXPECT_EQ(posted[3], fnd::Value::dict({{"name", "ShopHomeController"}, {"storeId", "9007199254740993"}}));
     EXPECT_EQ(posted[4], fnd::Value::dict({{"name", "ProductDetailController"}, {"productId", "3001"}}));
     EXPECT_EQ(posted[5], fnd::Value::dict({{"name", "chakanwuliu"}, {"logisMessage", "https://example.com/t/1"}}));
-    EXPECT_EQ(findById<ui::Label>(logistics, "logistName")->text(), "顺丰速运");
-    EXPECT_EQ(findById<ui::Label>(logistics, "logistNum")->text(), "SF1409823309802");
+    EXPECT_TRUE(isShown(logistics, "顺丰速运"));
+    EXPECT_TRUE(isShown(logistics, "SF1409823309802"));
     for (auto& v : std::vector<std::shared_ptr<ui::View>>{row, header, goods, logistics}) v->removeFromSuperview();
 }
 
@@ -264,7 +278,7 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
                                     {"orderid", 9901},
                                     {"orderno", "ZV2026121309901"}}));
     auto nav = showInNavigation(page, true);
-    auto table = findById<QAVTableView>(page->view(), "myTableView");
+    auto table = shownTable(page->view());
     ASSERT_EQ(table->numberOfSections(), 3);
     const double heights[] = {240, 245, 120};
     for (int64_t s = 0; s < 3; ++s) {
@@ -273,15 +287,11 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     }
     auto goods = std::dynamic_pointer_cast<TuikuanViewCell>(table->cellForRow(ui::IndexPath::forRow(0, 1)));
     ASSERT_TRUE(goods);
-    EXPECT_EQ(findById<ui::Label>(goods, "jineLabel")->text(), "实付款：12.34元");
+    for (const char* text : {"实付款：12.34元", "颜色：曜石黑", "规格：标准版", "X2", "声学实验室旗舰店"}) EXPECT_TRUE(isShown(goods, text));
     EXPECT_EQ(goods->refundFee(), 1234);
-    EXPECT_EQ(findById<ui::Label>(goods, "colorLabel")->text(), "颜色：曜石黑");
-    EXPECT_EQ(findById<ui::Label>(goods, "guigeLabel")->text(), "规格：标准版");
-    EXPECT_EQ(findById<ui::Label>(goods, "shuliangLabel")->text(), "X2");
-    EXPECT_EQ(findById<ui::Label>(goods, "shangjia")->text(), "声学实验室旗舰店");
     auto number = std::dynamic_pointer_cast<DanhaoCell>(table->cellForRow(ui::IndexPath::forRow(0, 2)));
     ASSERT_TRUE(number);
-    EXPECT_EQ(findById<ui::Label>(number, "dingdanNum")->text(), "订单编号：2026121309901");
+    EXPECT_TRUE(isShown(number, "订单编号：2026121309901"));
     EXPECT_EQ(findById<ui::Label>(number, "payTime")->text(), "") << "the record carries no payment time";
 
     auto shipping = std::dynamic_pointer_cast<LogisticsCell>(table->cellForRow(ui::IndexPath::forRow(0, 0)));
@@ -302,7 +312,7 @@ TEST_F(OrderRowsTest, TheDelegateFormOfTheShippingSectionTellsItsDelegate) {
     auto listener = std::make_shared<Listener>();
     auto cell = WuliuViewCell::create();
     cell->setWuliuViewCellWithDict(fnd::Value::dict({{"ostatus", 200}}));
-    EXPECT_EQ(findById<ui::Label>(cell->contentView(), "fahuozhuangtai")->text(), "卖家已发货");
+    EXPECT_TRUE(isShown(cell->contentView(), "卖家已发货"));
     EXPECT_EQ(WuliuViewCell::setWuliuViewCellHeight(), 240);
     int callbacks = 0;
     cell->setWuLiuView([&](LogisticsCell&) { ++callbacks; });

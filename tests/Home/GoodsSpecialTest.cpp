@@ -15,7 +15,6 @@
 #include "Home/ZhuantiController.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Core/QAVSheetView.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "Widgets/QAVTableView.h"

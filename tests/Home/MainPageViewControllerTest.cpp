@@ -19,7 +19,6 @@
 #include "Widgets/PhotoTagView.h"
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"

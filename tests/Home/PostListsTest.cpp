@@ -22,7 +22,6 @@
 #include "Publish/DraftManager.h"
 #include "Widgets/PhotokitController.h"
 #include "Publish/SendTopicViewController.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"

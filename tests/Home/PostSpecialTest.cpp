@@ -17,7 +17,6 @@
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "Core/QAVSheetView.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Files.h"

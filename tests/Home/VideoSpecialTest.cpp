@@ -18,7 +18,6 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"

@@ -19,7 +19,6 @@
 #include "Item/SonTagsContentCell.h"
 #include "Item/SonTagsTitleCell.h"
 #include "ScreeningSupport.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"

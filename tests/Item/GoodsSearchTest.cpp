@@ -14,7 +14,6 @@
 #include "Item/ShangpinLiebiaoController.h"
 #include "Item/XuanzeButton.h"
 #include "ScreeningSupport.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Window.h"

@@ -10,7 +10,6 @@
 #include "Item/ZarvSelfViewController.h"
 #include "Item/ZoomRankCell.h"
 #include "Item/ZoomRankViewController.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"

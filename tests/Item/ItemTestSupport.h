@@ -8,7 +8,6 @@
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 
 namespace zarv::test {

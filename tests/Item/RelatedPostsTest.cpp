@@ -11,7 +11,6 @@
 #include "Category/SafeAccess.h"
 #include "Item/RenzhengController.h"
 #include "Post/TieZiDetailViewController.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"

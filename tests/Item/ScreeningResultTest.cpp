@@ -14,7 +14,6 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "ScreeningSupport.h"
-#include "../Order/ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Window.h"

@@ -8,7 +8,6 @@
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/ReceivingAddressViewController.h"
 #include "Order/SelectAddressViewController.h"
-#include "ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"

@@ -17,7 +17,6 @@
 #include "Order/TuihuanController.h"
 #include "Widgets/PhotoSelectView.h"
 #include "Widgets/PhotoSelectViewController.h"
-#include "ShownViews.h"
 #include "UIDriver.h"
 #include "UploadService.h"
 #include "Widgets/QAVPickerView.h"

@@ -17,7 +17,6 @@
 #include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
 #include "Post/TieZiDetailViewController.h"
-#include "ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "services/Analytics.h"

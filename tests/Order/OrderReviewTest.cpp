@@ -8,7 +8,6 @@
 #include "Order/MyOrderFatherController.h"
 #include "Order/ProductEvationCell.h"
 #include "Order/ProductEvationController.h"
-#include "ShownViews.h"
 #include "UIDriver.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ObserverToken.h"

@@ -15,7 +15,6 @@
 #include "Order/StoreHeaderCell.h"
 #include "Order/TuikuanViewCell.h"
 #include "Order/WuliuViewCell.h"
-#include "ShownViews.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/NotificationCenter.h"

@@ -11,6 +11,7 @@
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/GestureDispatcher.h"
 #include "ui/NavigationController.h"
 #include "ui/PanGestureRecognizer.h"
@@ -337,6 +338,17 @@ std::string joined(const std::vector<std::string>& texts, const char* separator)
 }
 
 std::vector<std::string> shownTexts(const std::shared_ptr<View>& root) { return textsInReadingOrder(root); }
+
+std::shared_ptr<Button> buttonTitled(const std::shared_ptr<View>& root, const std::string& title) {
+    for (auto v = findViewByText(root, title); v; v = v->superview())
+        if (auto button = std::dynamic_pointer_cast<Button>(v)) return button;
+    return nullptr;
+}
+
+int64_t shownRowCount(const std::shared_ptr<View>& root, int64_t section) {
+    auto table = shownTable(root);
+    return table && section < table->numberOfSections() ? table->numberOfRows(section) : -1;
+}
 
 std::shared_ptr<TableView> shownTable(const std::shared_ptr<View>& root) {
     for (auto& table : findAll<TableView>(root))

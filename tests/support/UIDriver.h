@@ -14,6 +14,7 @@
 #include "ui/View.h"
 
 namespace ui {
+class Button;
 class LongPressGestureRecognizer;
 class ScrollView;
 class NavigationController;
@@ -60,8 +61,12 @@ std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::View>& root);
 // The texts of the visible views under root in reading order: top to bottom, then left to right (a
 // view's own text before its subviews' at the same place).
 std::vector<std::string> shownTexts(const std::shared_ptr<ui::View>& root);
+// The button under root whose title is title (the frontmost showing it); nullptr when none.
+std::shared_ptr<ui::Button> buttonTitled(const std::shared_ptr<ui::View>& root, const std::string& title);
 // The frontmost visible table under root; nullptr when none.
 std::shared_ptr<ui::TableView> shownTable(const std::shared_ptr<ui::View>& root);
+// The rows of a section of the table shown under root; -1 while no table shows.
+int64_t shownRowCount(const std::shared_ptr<ui::View>& root, int64_t section = 0);
 // The texts a row's cell shows, in reading order: the row is scrolled into view (without
 // animation) so that the table makes its cell. Empty when the row has no cell.
 std::vector<std::string> rowTexts(ui::TableView& table, ui::IndexPath path);

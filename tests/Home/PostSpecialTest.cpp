@@ -133,7 +133,8 @@ TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
         auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
         ASSERT_TRUE(detail) << id;
         EXPECT_EQ(detail->fromType(), 7u);
-        runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == std::to_string(id); });
+        const std::string tid = std::to_string(id);
+        runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == tid; });
         nav->popViewController(false);
         finishAnimations();
     }

@@ -112,6 +112,8 @@ struct Setup {
     std::filesystem::path dir;
     std::shared_ptr<zarv::QAVDatabaseUtil> store;
     sqlite3* raw = nullptr;
+    // Whether the store holds the million messages the page rounds read (an insert round empties it).
+    bool pagesFilled = false;
     Messages rows;
 
     Setup() {
@@ -146,6 +148,7 @@ struct Setup {
 
     double storeInsert() {
         if (!store->clearTable(zarv::ChatTable::PrivateMessageTable)) std::abort();
+        pagesFilled = false;
         bool done = false;
         const auto start = std::chrono::steady_clock::now();
         store->addPrivateChatMessageForArray(rows, [&](const std::optional<std::string>& error) {
@@ -164,9 +167,8 @@ struct Setup {
 
     // A million messages, half of them between the page's two users, written beside the store.
     void fillForPages() {
-        static bool filled = false;
-        if (filled) return;
-        filled = true;
+        if (pagesFilled) return;
+        pagesFilled = true;
         if (!store->clearTable(zarv::ChatTable::PrivateMessageTable)) std::abort();
         sqlite3* db = nullptr;
         sqlite3_open(zarv::QAVDatabaseUtil::dbFilePath().c_str(), &db);

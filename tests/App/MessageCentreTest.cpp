@@ -147,7 +147,8 @@ TEST_F(MessageCentreTest, EachAnswerAnnouncesTheNewTotal) {
     // The two answers come in either order; the last post carries the whole sum.
     EXPECT_TRUE(totals[0] == 4 || totals[0] == 6) << totals[0];
     EXPECT_EQ(totals[1], 10);
-    EXPECT_EQ(centre->showUnReadNumber(), 10);
+    EXPECT_TRUE(centreRowShows("回复我的", "3"));
+    EXPECT_TRUE(centreRowShows("收到的赞", "2"));
 
     auto request = server.lastRequest("msg/home.json");
     ASSERT_TRUE(request);

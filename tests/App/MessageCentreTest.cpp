@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Core/QAVNetworkUtil.h"
@@ -22,6 +23,18 @@ namespace {
 
 using demo::Reply;
 using ::testing::ElementsAre;
+
+// Whether the message centre's counter row titled title shows count, as a person opening the
+// centre reads it.
+::testing::AssertionResult centreRowShows(const std::string& title, const std::string& count) {
+    auto table = shownTable(MessagePageMainViewController::sharedInstance()->view());
+    if (!table) return ::testing::AssertionFailure() << "the message centre shows no table";
+    const auto path = rowShowing(*table, title);
+    if (!path) return ::testing::AssertionFailure() << "no row shows " << title;
+    const auto texts = rowTexts(*table, *path);
+    if (std::find(texts.begin(), texts.end(), count) != texts.end()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << title << " row shows " << ::testing::PrintToString(texts);
+}
 
 // A second connection to the chat file, as another process would have: it seeds rows and reads
 // what the store wrote.
@@ -134,7 +147,8 @@ TEST_F(MessageCentreTest, EachAnswerAnnouncesTheNewTotal) {
     // The two answers come in either order; the last post carries the whole sum.
     EXPECT_TRUE(totals[0] == 4 || totals[0] == 6) << totals[0];
     EXPECT_EQ(totals[1], 10);
-    EXPECT_EQ(centre->showUnReadNumber(), 10);
+    EXPECT_TRUE(centreRowShows("回复我的", "3"));
+    EXPECT_TRUE(centreRowShows("收到的赞", "2"));
 
     auto request = server.lastRequest("msg/home.json");
     ASSERT_TRUE(request);
@@ -164,7 +178,8 @@ TEST_F(MessageCentreTest, ChatStoreNoticeAndLoginUpdateTheCentre) {
     centre->loadUnReadCountNewTpreply(3);
     fnd::NotificationCenter::defaultCenter().post(kChatLinkNewMessageAndCount, fnd::Value::dict({{"count", 2}}));
     EXPECT_THAT(totals, ElementsAre(3, 5));
-    EXPECT_EQ(centre->ptpmsg(), 2);
+    EXPECT_TRUE(centreRowShows("回复我的", "3"));
+    EXPECT_TRUE(centreRowShows("我的通知", "2"));
 
     fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
     runUntil([&] { return sentCount("msg/home.json") == 1; });

@@ -266,13 +266,14 @@ TEST_F(ChatCellTest, VoiceBubbleWidthSecondsAndUnplayedDot) {
         m->setSoundPlay(c.soundPlay);
         auto cell = std::make_shared<QAVChatMessageGroupSoundCell>();
         cell->showQAVChatMessagePrivateSoundCellForModel(m);
-        EXPECT_TRUE(isShown(findById<ChatButton>(cell, "chatBtn"), c.seconds));
-        EXPECT_EQ(width(*findById<ChatButton>(cell, "chatBtn")), c.width);
+        const auto note = buttonTitled(cell, c.seconds);
+        ASSERT_TRUE(std::dynamic_pointer_cast<ChatButton>(note)) << ::testing::PrintToString(shownTexts(cell));
+        EXPECT_EQ(width(*note), c.width);
         EXPECT_EQ(!findById<ui::View>(cell, "redPointView")->isHidden(), c.dot);
         EXPECT_EQ(top(*cell->qiPaoImageView()), 15);
         EXPECT_EQ(bottom(*cell->qiPaoImageView()), 55);
         EXPECT_EQ(top(*findById<ui::Label>(cell, "timeLab")), 60);
-        EXPECT_EQ(left(*findById<ChatButton>(cell, "chatBtn")), c.from == kSelf ? 320 - 80 - c.width : 80);
+        EXPECT_EQ(left(*note), c.from == kSelf ? 320 - 80 - c.width : 80);
     }
     // Not JSON: an empty note of 65 points.
     auto odd = std::make_shared<QAVChatMessageGroupSoundCell>();
@@ -315,12 +316,15 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
 
     auto cell = std::make_shared<QAVChatMessageGroupSoundCell>();
     cell->showQAVChatMessagePrivateSoundCellForModel(notes[1]);
-    ASSERT_TRUE(tap(findById<ChatButton>(cell, "chatBtn")));
+    // A two-second note shows 2".
+    const auto note = std::dynamic_pointer_cast<ChatButton>(buttonTitled(cell, "2\""));
+    ASSERT_TRUE(note) << ::testing::PrintToString(shownTexts(cell));
+    ASSERT_TRUE(tap(note));
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].get("soundUrl").stringValue(), "http://127.0.0.1:1/a.aac");
     EXPECT_FALSE(clicks[0].get("isLocal").boolValue());
-    EXPECT_TRUE(findById<ChatButton>(cell, "chatBtn")->isPlaying());
-    EXPECT_TRUE(findById<ui::ImageView>(findById<ChatButton>(cell, "chatBtn"), "boFang")->isAnimating());
+    EXPECT_TRUE(note->isPlaying());
+    EXPECT_TRUE(findById<ui::ImageView>(note, "boFang")->isAnimating());
     EXPECT_TRUE(findById<ui::View>(cell, "redPointView")->isHidden());
     EXPECT_EQ(playOf(), (std::map<int64_t, int64_t>{{5003, 1}, {6000, 2}, {6001, 1}}));
 
@@ -330,19 +334,19 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
     loaded->setMessageId(6000);
     loaded->setSoundPlay(2);
     again->showQAVChatMessagePrivateSoundCellForModel(loaded);
-    tap(findById<ChatButton>(again, "chatBtn"));
+    ASSERT_TRUE(tap(buttonTitled(again, "2\"")));
     EXPECT_EQ(playOf(), (std::map<int64_t, int64_t>{{5003, 1}, {6000, 1}, {6001, 1}}));
 
     // Any end of playback puts every button back to rest.
     fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kSoundPlayOver);
-    EXPECT_FALSE(findById<ChatButton>(cell, "chatBtn")->isPlaying());
-    EXPECT_FALSE(findById<ui::ImageView>(findById<ChatButton>(cell, "chatBtn"), "boFang")->isAnimating());
-    EXPECT_EQ(findById<ui::ImageView>(findById<ChatButton>(cell, "chatBtn"), "boFang")->image()->name(), ui::Image::named("其他_声音-对方")->name());
+    EXPECT_FALSE(note->isPlaying());
+    EXPECT_FALSE(findById<ui::ImageView>(note, "boFang")->isAnimating());
+    EXPECT_EQ(findById<ui::ImageView>(note, "boFang")->image()->name(), ui::Image::named("其他_声音-对方")->name());
 
     // An own note still sending plays from its file.
     auto sending = std::make_shared<QAVChatMessageGroupSoundCell>();
     sending->showQAVChatMessagePrivateSoundCellForModel(message(kSelf, 3, "", voice(2000, "/tmp/x/7"), 1));
-    tap(findById<ChatButton>(sending, "chatBtn"));
+    ASSERT_TRUE(tap(buttonTitled(sending, "2\"")));
     EXPECT_TRUE(clicks.back().get("isLocal").boolValue());
     EXPECT_EQ(clicks.back().get("soundUrl").stringValue(), "/tmp/x/7");
 }
@@ -443,7 +447,7 @@ TEST_F(ChatCellTest, ShareCardPointsToTheSenderWithWholeYuanPrices) {
     auto mine = QAVChatActShareCell::create();
     mine->setUpQAVChatActShareCardCell(message(kSelf, 6, "", card));
     EXPECT_TRUE(isShown(mine, "￥19"));
-    EXPECT_EQ(findById<ui::Label>(mine, "p2Lab")->attributedText().string(), "￥0");
+    EXPECT_TRUE(isShown(mine, "￥0"));
     EXPECT_EQ(left(*findById<ui::ImageView>(mine, "bgImageView")), 10);
     EXPECT_EQ(findById<ui::ImageView>(mine, "bgImageView")->transform().scaleX, -1);
     EXPECT_EQ(left(*findById<QAVHeadButton>(mine, "headBtn")), 270);

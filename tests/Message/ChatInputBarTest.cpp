@@ -290,14 +290,13 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
     finishAnimations();
     EXPECT_TRUE(inputField(bar)->isHidden());
-    EXPECT_FALSE(findById<ui::Button>(bar, "myRecordingBtn")->isHidden());
     EXPECT_TRUE(isShown(bar, "按住 说话"));
     EXPECT_EQ(findById<ui::Button>(bar, "soundOrTextButton")->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
     EXPECT_EQ(barTop(), H - 44);
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
     finishAnimations();
     EXPECT_FALSE(inputField(bar)->isHidden());
-    EXPECT_TRUE(findById<ui::Button>(bar, "myRecordingBtn")->isHidden());
+    EXPECT_TRUE(isNotShown(bar, "按住 说话"));
     EXPECT_TRUE(inputField(bar)->isFirstResponder());
 }
 
@@ -486,19 +485,22 @@ protected:
     }
     void TearDown() override {
         press.reset();
+        holdButton.reset();
         bar.reset();
         ChatInputBarTest::TearDown();
     }
     // The finger goes down on the hold button; the recording starts a turn later.
     void holdDown() {
-        press = zarv::test::holdDown(findById<ui::Button>(bar, "myRecordingBtn"));
+        holdButton = buttonTitled(bar, "按住 说话");
+        ASSERT_TRUE(holdButton);
+        press = zarv::test::holdDown(holdButton);
         ASSERT_TRUE(press);
         runUntilIdle();
     }
     // Lifted on the button, or (above) over the conversation.
     void lift(bool above = false) {
-        const auto at = above ? bar->convertPointTo({W / 2, -30}, findById<ui::Button>(bar, "myRecordingBtn").get())
-                              : ui::Point{findById<ui::Button>(bar, "myRecordingBtn")->bounds().midX(), findById<ui::Button>(bar, "myRecordingBtn")->bounds().midY()};
+        const auto at = above ? bar->convertPointTo({W / 2, -30}, holdButton.get())
+                              : ui::Point{holdButton->bounds().midX(), holdButton->bounds().midY()};
         liftHold(press, at);
         runUntilIdle();
     }
@@ -512,6 +514,7 @@ protected:
 
     std::shared_ptr<LY_UnifiedChatInputBoxView> bar;
     std::shared_ptr<ui::LongPressGestureRecognizer> press;
+    std::shared_ptr<ui::Button> holdButton;  // the "按住 说话" button the finger went down on
 };
 
 TEST_F(VoiceNoteTest, AHoldOfOneSecondOrMoreHandsOverTheAacNote) {

@@ -348,7 +348,8 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     EXPECT_THAT(pageMessages(centre), ::testing::Contains("当前版本不支持此功能"));
 
     // Three pushed likes count at once.
-    const int32_t others = centre->showUnReadNumber() - centre->tpraise();
+    ASSERT_TRUE(isShown(rowCell(*table, 0, 1), "3"));
+    const int64_t others = totals.back() - 3;
     centre->loadUnReadCountNewTpraise(3);
     EXPECT_EQ(totals.back(), others + 3);
     EXPECT_TRUE(isShown(rowCell(*table, 0, 1), "3"));

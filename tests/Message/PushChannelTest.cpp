@@ -38,6 +38,18 @@ namespace {
 constexpr int64_t kPushUid = 10086;
 constexpr const char* kPushToken = "tok-7";
 
+// Whether the message centre's counter row titled title shows count, as a person opening the
+// centre reads it.
+::testing::AssertionResult centreRowShows(const std::string& title, const std::string& count) {
+    auto table = shownTable(MessagePageMainViewController::sharedInstance()->view());
+    if (!table) return ::testing::AssertionFailure() << "the message centre shows no table";
+    const auto path = rowShowing(*table, title);
+    if (!path) return ::testing::AssertionFailure() << "no row shows " << title;
+    const auto texts = rowTexts(*table, *path);
+    if (std::find(texts.begin(), texts.end(), count) != texts.end()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << title << " row shows " << ::testing::PrintToString(texts);
+}
+
 class FakeResolver : public xmpp::SrvResolver {
 public:
     std::vector<std::string> asked;
@@ -386,9 +398,8 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
                push("zarv.local", R"({"f":2,"nr":3})", "m3", "headline") + push("push.zarv.local", R"({"f":3,"nr":4})", "m4", "normal"));
     runUntil([&] { return announced == 2 && receipts() == 4; });
     EXPECT_EQ(application.applicationIconBadgeNumber(), 4);
-    auto centre = MessagePageMainViewController::sharedInstance();
-    EXPECT_EQ(centre->tpraise(), 3);
-    EXPECT_EQ(centre->tpreply(), 4);
+    EXPECT_TRUE(centreRowShows("收到的赞", "3"));
+    EXPECT_TRUE(centreRowShows("回复我的", "4"));
     std::vector<std::shared_ptr<PrivateChatMessageModel>> stored;
     bool loaded = false;
     QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(kPushUid, 123, 0, 20, [&](auto messages) {
@@ -416,7 +427,7 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         runUntil([&] { return receipts() == before + 1; });
         runUntilIdle();
         EXPECT_EQ(application.applicationIconBadgeNumber(), 4) << c.what;
-        EXPECT_EQ(centre->tpraise(), 3) << c.what;
+        EXPECT_TRUE(centreRowShows("收到的赞", "3")) << c.what;
         EXPECT_EQ(announced, 2) << c.what;
     }
 }

@@ -65,29 +65,35 @@ TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
         fnd::Value block;
         int height;
         double top;
+        std::string shown;  // "" when the row shows no text
     };
     const Case cases[] = {
-        {"one line", block(R"({"t": 1, "c": "一行字"})"), static_cast<int>(measure(oneLine, ui::Font::systemFont(17)) - 9 + 20), 0},
+        {"one line", block(R"({"t": 1, "c": "一行字"})"), static_cast<int>(measure(oneLine, ui::Font::systemFont(17)) - 9 + 20), 0, oneLine},
         {"two-line heading", block(R"({"t": 1, "title": 1, "c": ")" + heading + R"("})"),
-         static_cast<int>(measure(heading, ui::Font::boldSystemFont(18)) + 20), 0},
+         static_cast<int>(measure(heading, ui::Font::boldSystemFont(18)) + 20), 0, heading},
         {"moved down", block(R"({"t": 1, "c": "一行字", "isProductDetailFirst": 1})"),
-         static_cast<int>(measure(oneLine, ui::Font::systemFont(17)) - 9 + 20) + 20, 20},
-        {"no text", block(R"({"t": 1})"), 11, 0},
+         static_cast<int>(measure(oneLine, ui::Font::systemFont(17)) - 9 + 20) + 20, 20, oneLine},
+        {"no text", block(R"({"t": 1})"), 11, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(PostBlock(c.block), 375), c.height);
         auto cell = TieZiTextCell::create();
         cell->setupTieZiTextCell(PostBlock(c.block));
-        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->frame().y(), c.top);
-        EXPECT_LE(findById<ui::Label>(cell, "titleLab")->frame().maxY(), c.height);
+        const auto text = c.shown.empty() ? findById(cell, "titleLab") : findViewByText(cell, c.shown);
+        ASSERT_TRUE(text) << ::testing::PrintToString(shownTexts(cell));
+        EXPECT_EQ(text->frame().y(), c.top);
+        EXPECT_LE(text->frame().maxY(), c.height);
     }
     EXPECT_GT(measure(heading, ui::Font::boldSystemFont(18)), 35);
     auto cell = TieZiTextCell::create();
     cell->setupTieZiTextCell(PostBlock(cases[1].block));
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->attributedText().lineSpacing(), 9);
+    auto shownLabel = [&](const std::string& text) { return std::dynamic_pointer_cast<ui::Label>(findViewByText(cell, text)); };
+    ASSERT_TRUE(shownLabel(heading));
+    EXPECT_EQ(shownLabel(heading)->attributedText().lineSpacing(), 9);
     cell->setupTieZiTextCell(PostBlock(cases[0].block));
-    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->attributedText().lineSpacing(), 0);
+    ASSERT_TRUE(shownLabel(oneLine));
+    EXPECT_EQ(shownLabel(oneLine)->attributedText().lineSpacing(), 0);
 }
 
 TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPress) {

@@ -341,12 +341,12 @@ TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
                             unsupported, unsupported, unsupported, unsupported, 68};
     ASSERT_EQ(rows(*page, Page::kSectionBody), 12);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(shownTable(page->view())->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;
-    auto textOf = [&](int row) {
+    auto textOf = [&](int row) -> ::testing::AssertionResult {
         shownTable(page->view())->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
         auto cell = std::dynamic_pointer_cast<TieZiTextCell>(shownTable(page->view())->cellForRow({Page::kSectionBody, row}));
-        return cell ? findById<ui::Label>(cell, "titleLab")->text() : std::string("(no text row)");
+        return cell ? isShown(cell, "未知功能,点击跳转AppStore升级最新版本") : ::testing::AssertionFailure() << "(no text row)";
     };
-    for (int row : {7, 8, 9, 10}) EXPECT_EQ(textOf(row), "未知功能,点击跳转AppStore升级最新版本") << row;
+    for (int row : {7, 8, 9, 10}) EXPECT_TRUE(textOf(row)) << row;
     EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(shownTable(page->view())->cellForRow({Page::kSectionBody, 6})));
 }
 
@@ -520,7 +520,7 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     auto page = open(post(json::array(), false, 1, 1));
     server.replyOnce("reply/add.json", Reply::httpError(500, ""));
     // An answer to a reply: the row's reply button.
-    ASSERT_TRUE(tap(findById<ui::Button>(replyCell(*page, 0), "replyBtn")));
+    ASSERT_TRUE(tapText(replyCell(*page, 0), "回复"));
     finishAnimations();
     typeAndSend("请问多少钱");
     runUntil([&] { return shownHUDTexts(page->view()).empty(); });
@@ -532,7 +532,7 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     finishAnimations();
     EXPECT_EQ(inputText(), "");
     nav_->popViewController(false);
-    ASSERT_TRUE(tap(findById<ui::Button>(replyCell(*page, 0), "replyBtn")));
+    ASSERT_TRUE(tapText(replyCell(*page, 0), "回复"));
     finishAnimations();
     EXPECT_TRUE(isShown(top()->view(), "回复"));
     EXPECT_EQ(inputText(), "请问多少钱");
@@ -548,7 +548,7 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     advance(std::chrono::seconds(2));
     finishAnimations();
     QAVLoginUtil::setLoginState(false);
-    for (auto target : {findViewByText(page->view(), "回帖:"), std::shared_ptr<ui::View>(findById<ui::Button>(replyCell(*page, 0), "replyBtn"))}) {
+    for (auto target : {findViewByText(page->view(), "回帖:"), findViewByText(replyCell(*page, 0), "回复")}) {
         ASSERT_TRUE(tap(target));
         finishAnimations();
         EXPECT_EQ(top(), page);

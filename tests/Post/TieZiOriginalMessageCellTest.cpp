@@ -29,10 +29,11 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     auto cell = TieZiOriginalMessageCell::create();
     cell->setupTieZiOriginalMessageCell(
         User(fnd::Value::dict({{"nick", "小白"}, {"append", "资深玩家"}, {"des", des}})));
-    EXPECT_TRUE(isShown(cell, "·  资深玩家"));
-    EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab2")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 5);
+    ASSERT_TRUE(isShown(cell, "·  资深玩家"));
+    ASSERT_TRUE(isShown(cell, "小白"));
+    EXPECT_DOUBLE_EQ(findViewByText(cell, "·  资深玩家")->frame().minX(), findViewByText(cell, "小白")->frame().maxX() + 5);
     EXPECT_DOUBLE_EQ(findById(cell, "userView")->center().x, 375.0 / 2);
-    EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->attributedText().string(), des);
+    EXPECT_TRUE(isShown(cell, des));
     EXPECT_LE(findById(cell, "footLineView")->frame().maxY(),
               TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(fnd::Value::dict({{"des", des}})), cell->bounds().width()));
 }
@@ -61,10 +62,13 @@ protected:
 TEST_F(FollowCardTest, NameAndLevelBadge) {
     EXPECT_EQ(TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2(), 205);
     // A long name is narrowed to W − 100 and the badge follows it.
+    const std::string longName = "一个名字非常非常非常非常非常非常非常非常长的Zarv友";
     cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict(
-        {{"uid", 9}, {"nick", "一个名字非常非常非常非常非常非常非常非常长的Zarv友"}, {"levelpic", levelURL("lv_18.png")}})));
-    EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab1")->frame().width(), 275);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 10);
+        {{"uid", 9}, {"nick", longName}, {"levelpic", levelURL("lv_18.png")}})));
+    const auto name = findViewByText(cell, longName);
+    ASSERT_TRUE(name) << ::testing::PrintToString(shownTexts(cell));
+    EXPECT_DOUBLE_EQ(name->frame().width(), 275);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), name->frame().maxX() + 10);
     runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->image() != nullptr; });
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().height(), 18);
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 36);
@@ -75,7 +79,8 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
     for (const auto& levelpic : {fnd::Value("a.png"), fnd::Value(12345678)}) {
         cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelpic}})));
         EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 0);
-        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX());
+        ASSERT_TRUE(isShown(cell, "小白"));
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findViewByText(cell, "小白")->frame().maxX());
     }
 
     // A badge whose picture does not load is hidden.

@@ -26,6 +26,13 @@ fnd::Value user(int64_t uid, const std::string& nick) {
     return fnd::Value::dict({{"uid", uid}, {"nick", nick}, {"head", "http://127.0.0.1:1/h.png"}});
 }
 
+// Shown or not shown, as the case wants.
+::testing::AssertionResult shownAs(const std::shared_ptr<ui::View>& root, const std::string& text, bool shown) {
+    return shown ? isShown(root, text) : isNotShown(root, text);
+}
+
+constexpr const char* kMoreTitle = "打开更多回复 (7篇)";
+
 class TieZiReplyCell_2Test : public AppTest {
 protected:
     void SetUp() override {
@@ -69,10 +76,11 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
         // The filled row's content ends where the height says (within the hairline).
         auto cell = TieZiReplyCell_2::create();
         cell->setupTieZiReplyCell_2(zarv::Reply(c.record), c.first, c.last, c.more);
-        const double end = c.last && c.more > 0 ? findById<ui::Button>(cell, "moreBtn")->frame().maxY() : findById(cell, "lastLineView")->frame().maxY();
+        const bool moreShown = c.last && c.more > 0;
+        ASSERT_TRUE(shownAs(cell, kMoreTitle, moreShown));
+        const double end = moreShown ? buttonTitled(cell, kMoreTitle)->frame().maxY() : findById(cell, "lastLineView")->frame().maxY();
         EXPECT_LT(end, c.height + 1);
-        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->isHidden(), !c.first);
-        EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->isHidden(), !(c.last && c.more > 0));
+        EXPECT_TRUE(shownAs(cell, "全部回复", c.first));
         EXPECT_EQ(findById(cell, "lastLineView")->isHidden(), c.last && c.more > 0);
     }
 }
@@ -82,9 +90,10 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
     cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "好"}, {"pid", 3}, {"tc", "在哪买"},
                                                   {"touser", user(7, "我自己")}, {"user", user(3, "小白")}})),
                                 false, false, 0);
-    ASSERT_TRUE(findById<ui::Label>(cell, "replyLab")->hasAttributedText());
-    const auto line = findById<ui::Label>(cell, "replyLab")->attributedText();
-    EXPECT_EQ(line.string(), "回复了 你:在哪买");
+    const auto toYou = std::dynamic_pointer_cast<ui::Label>(findViewByText(cell, "回复了 你:在哪买"));
+    ASSERT_TRUE(toYou) << ::testing::PrintToString(shownTexts(cell));
+    ASSERT_TRUE(toYou->hasAttributedText());
+    const auto line = toYou->attributedText();
     const auto grey = ui::Color::rgba(157 / 255.0, 157 / 255.0, 157 / 255.0);
     const auto red = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
     EXPECT_EQ(line.attributesAt(0).color, grey);
@@ -99,11 +108,12 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
         zarv::Reply(fnd::Value::dict({{"c", "好"}, {"type", 2}, {"touser", user(9, "阿狸")},
                           {"topicBeReplyModel", fnd::Value::dict({{"title", "我的新包"}})}})),
         false, false, 0);
-    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().string(), "回复了 阿狸 的晒物");
-    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().attributesAt(4).color, red);
+    const auto toPost = std::dynamic_pointer_cast<ui::Label>(findViewByText(cell, "回复了 阿狸 的晒物"));
+    ASSERT_TRUE(toPost) << ::testing::PrintToString(shownTexts(cell));
+    EXPECT_EQ(toPost->attributedText().attributesAt(4).color, red);
     EXPECT_FALSE(findById(cell, "topicMessageView")->isHidden());
-    EXPECT_TRUE(isShown(cell, "我的新包"));
-    EXPECT_TRUE(findById<ui::Label>(cell, "topicTitleLab")->isUserInteractionEnabled());
+    ASSERT_TRUE(isShown(cell, "我的新包"));
+    EXPECT_TRUE(findViewByText(cell, "我的新包")->isUserInteractionEnabled());
 
     // Signed out, an author without uid is nobody's own: the name stays and the avatar works.
     storeUser(0);
@@ -111,7 +121,7 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
                                                   {"touser", fnd::Value::dict({{"nick", "无名"}})},
                                                   {"user", fnd::Value::dict({{"nick", "无名"}})}})),
                                 false, false, 0);
-    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->attributedText().string(), "回复了 无名:x");
+    EXPECT_TRUE(isShown(cell, "回复了 无名:x"));
     EXPECT_TRUE(findById<ui::ImageView>(cell, "headImageView")->isUserInteractionEnabled());
 }
 
@@ -126,8 +136,8 @@ TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
                                                   {"user", user(3, "小白")}})),
                                 false, false, 0);
     tap(findById<ui::ImageView>(cell, "headImageView"));
-    tap(findById<ui::Label>(cell, "replyLab"));
-    tap(findById<ui::Button>(cell, "replyBtn"));
+    tapText(cell, "回复了 阿狸:x");
+    tapText(cell, "回复");
     EXPECT_EQ(calls, (std::vector<std::string>{"head 小白", "to 阿狸", "reply 好看"}));
 
     calls.clear();
@@ -141,11 +151,12 @@ TEST_F(TieZiReplyCell_2Test, LongPressCopiesTheTextAfterTwoSeconds) {
     auto cell = TieZiReplyCell_2::create();
     cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "复制这句话"}, {"user", user(3, "小白")}})), false, false, 0);
     ui::Pasteboard::general().setString("原来的");
-    EXPECT_FALSE(longPress(findById<ui::Label>(cell, "contentLab"), 1.9));
+    ASSERT_TRUE(isShown(cell, "复制这句话"));
+    EXPECT_FALSE(longPress(findViewByText(cell, "复制这句话"), 1.9));
     EXPECT_EQ(ui::Pasteboard::general().string(), "原来的");
     EXPECT_FALSE(ui::StatusBarNotice::current());
 
-    EXPECT_TRUE(longPress(findById<ui::Label>(cell, "contentLab"), 2));
+    EXPECT_TRUE(longPress(findViewByText(cell, "复制这句话"), 2));
     EXPECT_EQ(ui::Pasteboard::general().string(), "复制这句话");
     auto notice = ui::StatusBarNotice::current();
     ASSERT_TRUE(notice);
@@ -171,14 +182,15 @@ TEST_F(TieZiReplyCell_2Test, MoreButtonStartsTheSpinnerAndAsksTheHost) {
     auto host = std::make_shared<MoreHost>();
     cell->setDelegate(host);
     cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}})), false, true, 7);
-    EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->currentTitle(), "打开更多回复 (7篇)");
+    const auto more = buttonTitled(cell, kMoreTitle);
+    ASSERT_TRUE(more) << ::testing::PrintToString(shownTexts(cell));
     EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
     // The spinner sits just left of the centred title.
     const int w = static_cast<int>(
-        VOZedor::labSizeWithStr(fnd::Value("打开更多回复 (7篇)"), ui::Font::systemFont(13), kReplyCellWidth).width);
+        VOZedor::labSizeWithStr(fnd::Value(kMoreTitle), ui::Font::systemFont(13), kReplyCellWidth).width);
     EXPECT_DOUBLE_EQ(findById<ui::ActivityIndicator>(cell, "activityView")->center().x, kReplyCellWidth / 2 - (w / 2 + 15));
 
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "moreBtn")));
+    ASSERT_TRUE(tap(more));
     EXPECT_EQ(host->asked, 1);
     EXPECT_FALSE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
     EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isAnimating());

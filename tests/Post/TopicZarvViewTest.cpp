@@ -65,11 +65,11 @@ TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
     auto layer = addLayer(records(5));
     EXPECT_EQ(layer->frame(), (ui::Rect{0, 65, 375, 57}));
     EXPECT_EQ(findAll<ui::ImageView>(findById(layer, "mainView")).size(), 3u);
-    ASSERT_TRUE(findViewByText(findById(layer, "mainView"), "相关的5件Zarv"));
-    EXPECT_DOUBLE_EQ(findViewByText(findById(layer, "mainView"), "相关的5件Zarv")->frame().minX(), 130);
+    ASSERT_TRUE(findViewByText(layer, "相关的5件Zarv"));
+    EXPECT_DOUBLE_EQ(findViewByText(layer, "相关的5件Zarv")->frame().minX(), 130);
 
     // A tap on the bar unfolds the rows 57 apart.
-    ASSERT_TRUE(tap(findById(layer, "mainView")));
+    ASSERT_TRUE(tapText(layer, "相关的5件Zarv"));
     finishAnimations();
     ASSERT_EQ(layer->sonViews().size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
@@ -78,30 +78,30 @@ TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
     }
     EXPECT_DOUBLE_EQ(findById(layer, "selfBackgroundView")->frame().height(), 285);
     EXPECT_DOUBLE_EQ(layer->frame().height(), 667);
-    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 0);
+    EXPECT_TRUE(isNotShown(layer, "相关的5件Zarv"));
 
     // A tap below the rows folds.
     ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {200, 65 + 400}));
     finishAnimations();
     EXPECT_DOUBLE_EQ(layer->frame().height(), 57);
-    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
+    EXPECT_TRUE(isShown(layer, "相关的5件Zarv"));
     EXPECT_DOUBLE_EQ(layer->sonViews()[4]->frame().minY(), 0);
 
     // A drag folds too; a row tap calls back with the jump record and folds.
-    tap(findById(layer, "mainView"));
+    ASSERT_TRUE(tapText(layer, "相关的5件Zarv"));
     EXPECT_TRUE(pan(layer, {0, -40}));
-    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
-    tap(findById(layer, "mainView"));
+    EXPECT_TRUE(isShown(layer, "相关的5件Zarv"));
+    ASSERT_TRUE(tapText(layer, "相关的5件Zarv"));
     ASSERT_TRUE(tapText(layer, "机械键盘"));
     ASSERT_EQ(jumps.size(), 1u);
     EXPECT_EQ(jumps[0].get("id").intValue(), 1010);
-    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
+    EXPECT_TRUE(isShown(layer, "相关的5件Zarv"));
 
     // No records: the summary alone at x 10.
     layer->setupCommunity({}, fnd::Value::array(), 31, {});
     EXPECT_TRUE(layer->sonViews().empty());
-    ASSERT_TRUE(findViewByText(findById(layer, "mainView"), "相关的0件Zarv"));
-    EXPECT_DOUBLE_EQ(findViewByText(findById(layer, "mainView"), "相关的0件Zarv")->frame().minX(), 10);
+    ASSERT_TRUE(findViewByText(layer, "相关的0件Zarv"));
+    EXPECT_DOUBLE_EQ(findViewByText(layer, "相关的0件Zarv")->frame().minX(), 10);
     // The rows of the earlier fill are gone from the layer.
     EXPECT_FALSE(findViewByText(layer, "机械键盘"));
 }
@@ -127,7 +127,7 @@ TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
 
 TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     auto layer = addLayer(records(3), 12);
-    tap(findById(layer, "mainView"));
+    ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     finishAnimations();
     auto button = layer->sonBtn(101);
     ASSERT_TRUE(button);
@@ -174,7 +174,7 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
                                  ui::RecordingPainter::describe(target);
         EXPECT_EQ(std::count(painter.calls().begin(), painter.calls().end(), call), 1) << call;
     }
-    EXPECT_EQ(findById<ui::Label>(layer, "zhongzarvViewLab1")->attributedText().string(), "你已中Zarv37个Zarv");
+    EXPECT_TRUE(isShown(layer, "你已中Zarv37个Zarv"));
     EXPECT_TRUE(isShown(layer, "超过了82%的Zarv友"));
     EXPECT_EQ(findById(layer, "zhongzarvViewImgs")->subviews().size(), 3u);
 
@@ -197,7 +197,7 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
 
 TEST_F(TopicZarvViewTest, EachOverlayIsHiddenOnlyByItsOwnTimer) {
     auto layer = addLayer(records(3));
-    tap(findById(layer, "mainView"));
+    ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     finishAnimations();
     tap(layer->sonBtn(100));
     runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
@@ -213,19 +213,19 @@ TEST_F(TopicZarvViewTest, EachOverlayIsHiddenOnlyByItsOwnTimer) {
 
 TEST_F(TopicZarvViewTest, FoldingWhileTheOverlayFadesInLeavesItToItsTimer) {
     auto layer = addLayer(records(3));
-    tap(findById(layer, "mainView"));
+    ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     finishAnimations();
     tap(layer->sonBtn(100));
     runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
     ASSERT_FALSE(layer->showZhongZarvView());  // still fading in
     layer->hiddenSonViews();
-    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
+    EXPECT_TRUE(isShown(layer, "相关的3件Zarv"));
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 1);
     advance(std::chrono::milliseconds(2000));
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 0);
 
     // Once shown, folding hides it at once.
-    tap(findById(layer, "mainView"));
+    ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     tap(layer->sonBtn(101));
     runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->superview() == layer->sonViews()[1]; });
     advance(std::chrono::milliseconds(400));
@@ -236,7 +236,7 @@ TEST_F(TopicZarvViewTest, FoldingWhileTheOverlayFadesInLeavesItToItsTimer) {
 
 TEST_F(TopicZarvViewTest, FailedHookRestoresTheRecordAndTheLook) {
     auto layer = addLayer(records(2));
-    tap(findById(layer, "mainView"));
+    ASSERT_TRUE(tapText(layer, "相关的2件Zarv"));
     finishAnimations();
     server.reply("article/attention.json", Reply::httpError(500));
     ASSERT_TRUE(tap(layer->sonBtn(100)));

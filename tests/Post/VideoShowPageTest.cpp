@@ -266,7 +266,7 @@ TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {
     for (const auto& c : cases) {
         cell->setExceedViewCellWithDict(fnd::Value::fromJSON(c.goods.dump()));
         EXPECT_EQ(findById<ui::ImageView>(cell, "isCertifyImg")->isHidden(), !c.certified) << c.goods.dump();
-        EXPECT_EQ(findById<ui::Label>(cell, "buyLab")->text(), c.button) << c.goods.dump();
+        EXPECT_TRUE(isShown(cell, c.button)) << c.goods.dump();
     }
     cell->setHighlighted(true);
     EXPECT_EQ(findById(cell, "backgroundV")->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));

@@ -57,12 +57,12 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     // No picture: the placeholder.
     ASSERT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->image());
     EXPECT_EQ(findById<ui::ImageView>(cell, "titleImageView")->image()->name(), "默认图500.png");
-    ASSERT_FALSE(findById<ui::Button>(cell, "moreBtn")->isHidden());
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "moreBtn")));
+    ASSERT_TRUE(isShown(cell, "查看更多"));
+    ASSERT_TRUE(tapText(cell, "查看更多"));
     EXPECT_EQ(taps, 1);
     // The one-argument form leaves the button out even with a block set.
     cell->setUpLiebiaoCellWithDict(Goods(goods));
-    EXPECT_TRUE(findById<ui::Button>(cell, "moreBtn")->isHidden());
+    EXPECT_TRUE(isNotShown(cell, "查看更多"));
 }
 
 class TeJieViewControllerTest : public AppTest {
@@ -147,7 +147,10 @@ TEST_F(TeJieViewControllerTest, PagesOnAndOpensGoodsThroughTheRouter) {
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ShangPinController>(nav->topViewController());
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->tidNum(), 111);
+    // The goods page loads the goods it was opened for.
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "111"; });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "111");
 }
 
 }  // namespace

@@ -53,8 +53,10 @@ protected:
     }
     std::string countText() {
         shownTable(page->view())->layoutIfNeeded();
-        auto cell = std::dynamic_pointer_cast<JieguoCell>(shownTable(page->view())->cellForRow({0, 0}));
-        return cell ? findById<ui::Label>(cell, "jieguoLabel")->text() : "(no count row)";
+        auto table = shownTable(page->view());
+        if (!std::dynamic_pointer_cast<JieguoCell>(table->cellForRow({0, 0}))) return "(no count row)";
+        const auto texts = zarv::test::rowTexts(*table, {0, 0});
+        return texts.empty() ? "" : texts.front();
     }
     std::shared_ptr<JieguoController> page;
     std::shared_ptr<ui::NavigationController> nav;
@@ -110,7 +112,10 @@ TEST_F(GoodsSearchTest, ANextPageAsksFromTheRowsHeldAndAGoodsRowOpensItsPage) {
     finishAnimations();
     auto goodsPage = topAs<ShangPinController>(nav);
     ASSERT_TRUE(goodsPage);
-    EXPECT_EQ(goodsPage->tidNum(), 3200);
+    // The goods page loads the goods it was opened for.
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "3200"; });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3200");
 }
 
 // ---- The goods of a tag.

@@ -180,7 +180,10 @@ TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 2);
+    // The detail page loads the post it was opened for.
+    runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "2"; });
+    ASSERT_TRUE(lastSent("topic/info.json"));
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "2");
     EXPECT_EQ(detail->fromType(), 2u);
     nav->popViewController(false);
     finishAnimations();
@@ -189,7 +192,10 @@ TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
     finishAnimations();
     auto author = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
     ASSERT_TRUE(author);
-    EXPECT_EQ(author->uidNum(), 1002);
+    // The user's page loads the user it was opened for.
+    runUntil([&] { return lastSent("user/hisPage.json") && lastSent("user/hisPage.json")->param("touid") == "1002"; });
+    ASSERT_TRUE(lastSent("user/hisPage.json"));
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1002");
 }
 
 TEST_F(VideoSpecialTest, TheCommunityButtonLeavesForTheCommunityTab) {

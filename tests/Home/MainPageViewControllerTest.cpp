@@ -304,8 +304,10 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     EXPECT_EQ(events[0].attributes, fnd::Value::dict({{"title", "降噪耳机"}}));
     auto tagged = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(tagged);
-    EXPECT_EQ(tagged->listEnum(), 3);
-    EXPECT_EQ(tagged->attributeId(), 4401);
+    // The list asks for the posts it was opened for.
+    runUntil([&] { return lastSent("topic/listbytagid.json") && lastSent("topic/listbytagid.json")->param("tagid") == "4401"; });
+    ASSERT_TRUE(lastSent("topic/listbytagid.json"));
+    EXPECT_EQ(lastSent("topic/listbytagid.json")->param("tagid"), "4401");
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();
 
@@ -410,8 +412,10 @@ TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePr
 
     // Both counts from the server: the prompt.
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 3, 1)));
-    home()->headerRereshing();
-    runUntil([&] { return home()->missdateNum() == 1; });
+    const auto asked = sentCount(kFeed);
+    pullToRefresh(list());
+    runUntil([&] { return sentCount(kFeed) > asked; });
+    runUntilAnswered();
     advance(2s);
     runUntilIdle();
     EXPECT_EQ(prompts().size(), 1u);

@@ -263,8 +263,10 @@ TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {
     ASSERT_TRUE(tapText(card, "真实使用感受"));
     auto list = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->listEnum(), 2);
-    EXPECT_EQ(list->attributeId(), 202);
+    // The list asks for the posts it was opened for.
+    runUntil([&] { return lastSent("topic/list.json") && lastSent("topic/list.json")->param("articleid") == "202"; });
+    ASSERT_TRUE(lastSent("topic/list.json"));
+    EXPECT_EQ(lastSent("topic/list.json")->param("articleid"), "202");
 }
 
 TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasuresTheLastRowAgain) {
@@ -381,8 +383,6 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     ASSERT_TRUE(tapText(cell, "5篇更多内容"));
     auto list = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->listEnum(), 6);
-    EXPECT_EQ(list->attributeId(), 3003);
     runUntil([&] { return sentCount("topic/listbyProduct.json") == 1; });
     EXPECT_EQ(lastSent("topic/listbyProduct.json")->param("productid"), "3003");
     back();

@@ -342,9 +342,6 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     finishAnimations();
     auto posts = std::dynamic_pointer_cast<TopicListViewController>(nav->topViewController());
     ASSERT_TRUE(posts);
-    EXPECT_EQ(posts->listEnum(), 5);
-    EXPECT_EQ(posts->attributeDic().get("id").intValue(), 301);
-    EXPECT_EQ(posts->attributeDic().get("articleid").intValue(), 1001);
     EXPECT_TRUE(isShown(posts->view(), "胶片相关的帖子"));
     answered("topic/getByArticleWord.json");
     EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("wordid"), "301");

@@ -161,13 +161,17 @@ TEST_F(GoodsSpecialTest, PricesInFenOrAsSentAndTheFormerPrice) {
         {fnd::Value::dict({{"type", 0}, {"price", "129元起"}, {"yprice", "159元"}}), "129元起", "159元"},
     };
     auto cell = JieShaoCell::create();
+    std::string formerBefore;  // the row is filled again: a former price must not stay
     for (const auto& c : cases) {
         cell->setJieShaoWithDict(Goods(c.goods));
         EXPECT_TRUE(isShown(cell, c.price));
         if (!c.former.empty()) {
             EXPECT_TRUE(isShown(cell, c.former));
+            formerBefore = c.former;
+        } else {
+            ASSERT_FALSE(formerBefore.empty());
+            EXPECT_TRUE(isNotShown(cell, formerBefore));
         }
-        EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->isHidden(), c.former.empty());
     }
 }
 

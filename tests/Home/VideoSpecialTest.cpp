@@ -209,8 +209,8 @@ TEST_F(VideoSpecialTest, TheCommunityButtonLeavesForTheCommunityTab) {
     topic->setSpecialId(701);
     appNav->pushViewController(topic, false);
     finishAnimations();
-    ASSERT_TRUE(findById<ui::Button>(topic->view(), "toNewCommunityButton"));
-    EXPECT_EQ(findById<ui::Button>(topic->view(), "toNewCommunityButton")->frame(), (ui::Rect{15, 667 - 48, 375 - 30, 41}));
+    ASSERT_TRUE(buttonTitled(topic->view(), "查看更多晒物"));
+    EXPECT_EQ(buttonTitled(topic->view(), "查看更多晒物")->frame(), (ui::Rect{15, 667 - 48, 375 - 30, 41}));
     ASSERT_TRUE(tapText(topic->view(), "查看更多晒物"));
     finishAnimations();
     EXPECT_EQ(appNav->topViewController(), bar);

@@ -190,7 +190,7 @@ TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     EXPECT_EQ(nav->topViewController(), page);
 
     auto row = std::dynamic_pointer_cast<SonTagsContentCell>(table().cellForRow({0, 1}));
-    ASSERT_TRUE(tap(findById<ui::Label>(row, "sonTagLab2")));
+    ASSERT_TRUE(tapText(row, "标签601"));
     finishAnimations();
     auto results = topAs<MainScreeningResultViewController>(nav);
     ASSERT_TRUE(results);

@@ -117,9 +117,7 @@ TEST_F(TeJieViewControllerTest, EachModeSendsItsKeysAndReadsItsOwnReply) {
             EXPECT_EQ(sent.param("articleid"), "1001");
         }
         EXPECT_EQ(shownTable(page->view())->numberOfRows(0), static_cast<int64_t>(c.rows)) << c.name;
-        const bool emptyShown = page->noMessageView() && isVisible(*page->noMessageView()) &&
-                                findViewByText(page->view(), "无相关信息") &&
-                                findViewByText(page->view(), "没有搜索到相关商品");
+        const bool emptyShown = isShown(page->view(), "无相关信息") && isShown(page->view(), "没有搜索到相关商品");
         EXPECT_EQ(emptyShown, c.rows == 0) << c.name;
         // Everything is loaded: no paging footer.
         EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer")) << c.name;
@@ -137,7 +135,7 @@ TEST_F(TeJieViewControllerTest, PagesOnAndOpensGoodsThroughTheRouter) {
     server.replyOnce("product/getByArticleWord.json",
                      Reply::envelope(200, "", {{"phm", goodsList(110, 2)}, {"totalp", 12}}));
     pullUp(*shownTable(page->view()));
-    runUntil([&] { return page->rows().size() == 12; });
+    runUntil([&] { return shownRowCount(page->view()) == 12; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(lastSent("product/getByArticleWord.json")->param("start"), "10");
     EXPECT_FALSE(findById(shownTable(page->view()), "footer"));

@@ -169,19 +169,18 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     EXPECT_EQ(sent->param("c"), "滤杯");
     EXPECT_EQ(sent->param("f"), "1");
     EXPECT_FALSE(sent->hasParam("tagid"));
-    EXPECT_EQ(page->tagidNum(), 0);
     EXPECT_EQ(chips().size(), 3u);  // the bar stays
 
     advance(1s);
     pullToRefresh(*shownTable(page->view()));
     runUntil([&] { return sentCount(kGoodsSearch) == 2; });
     EXPECT_EQ(lastSent(kGoodsSearch)->param("c"), "滤杯");
+    EXPECT_FALSE(lastSent(kGoodsSearch)->hasParam("tagid"));
 
     const size_t byTag = sentCount(kByTag);
     ASSERT_TRUE(tapText(findById<SectionHeaderView>(page->view(), "sectionHeader"), "手冲壶"));
     runUntil([&] { return sentCount(kByTag) == byTag + 1; });
     EXPECT_EQ(page->searchText(), std::optional<std::string>("滤杯"));
-    EXPECT_EQ(page->tagidNum(), 402);
     EXPECT_EQ(lastSent(kByTag)->param("tagid"), "402");
     EXPECT_EQ(sentCount(kGoodsSearch), 2u);
 }

@@ -148,6 +148,7 @@ TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyTh
     runUntil([&] { return shownSections() == 1; });
     // 375 × 7/15 in single precision, truncated: 175.
     EXPECT_GT(table().tableHeaderView()->frame().height(), 175 + 20);
+    EXPECT_TRUE(isShown(topic->view(), "一段介绍。"));
     EXPECT_EQ(topic->tableHeadImageView()->imageURL(), "http://127.0.0.1:1/h.png");
 
     server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", json::array()}, {"total", 0}}));
@@ -155,7 +156,7 @@ TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyTh
     pullToRefresh(table());
     runUntil([&] { return shownSections() == 0; });
     EXPECT_EQ(table().tableHeaderView()->frame().height(), 175);
-    EXPECT_TRUE(topic->tableHeadLab()->isHidden());
+    EXPECT_TRUE(isNotShown(topic->view(), "一段介绍。"));
     EXPECT_TRUE(isShown(topic->view(), "没有相关内容"));
 }
 

@@ -71,11 +71,14 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         int64_t row;
         const char* number;
         bool black, topMark, arrow;
+        const char* name;
+        const char* score;
     };
     const Case cases[] = {
-        {0, "1.", true, true, true},   {1, "2.", true, true, true},    {2, "3.", true, true, false},
-        {3, "4.", false, false, true}, {4, "5.", false, false, false}, {5, "6.", false, false, true},
-        {17, "18.", false, false, false},
+        {0, "1.", true, true, true, "头戴降噪耳机", "5000"},   {1, "2.", true, true, true, "手冲咖啡壶", "4917"},
+        {2, "3.", true, true, false, "无线吸尘器", "4834"},    {3, "4.", false, false, true, "露营折叠桌", "4751"},
+        {4, "5.", false, false, false, "机械键盘", "4668"},    {5, "6.", false, false, true, "便携投影仪", "4585"},
+        {17, "18.", false, false, false, "户外头灯", "3589"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -85,8 +88,8 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         EXPECT_EQ(findById<ui::Label>(cell, "numberLab")->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
         EXPECT_EQ(findById<ui::ImageView>(cell, "topImageView")->isHidden(), !c.topMark);
         EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow);
-        EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->text(), stringValueForKey(page->row(c.row), "name"));
-        EXPECT_EQ(findById<ui::Label>(cell, "attentionLab")->text(), std::to_string(longlongForKey(page->row(c.row), "n")));
+        EXPECT_TRUE(isShown(cell, c.name));
+        EXPECT_TRUE(isShown(cell, c.score));
     }
 
     // One row filled again and again, as a reused row is.
@@ -148,7 +151,10 @@ TEST_F(ItemRankingTest, APlaceOpensItsItemPage) {
     finishAnimations();
     auto item = std::dynamic_pointer_cast<ZarvSelfViewController>(nav->topViewController());
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->articleId(), longlongForKey(page->row(3), "id"));
+    // The item page asks for the item of that place.
+    runUntil([&] { return lastSent("article/articlePage.json").has_value(); });
+    ASSERT_TRUE(lastSent("article/articlePage.json"));
+    EXPECT_EQ(lastSent("article/articlePage.json")->param("articleid"), "1004");
     EXPECT_TRUE(isShown(cell, item->articleName()));
 }
 

@@ -161,11 +161,17 @@ TEST_F(GoodsSpecialTest, PricesInFenOrAsSentAndTheFormerPrice) {
         {fnd::Value::dict({{"type", 0}, {"price", "129元起"}, {"yprice", "159元"}}), "129元起", "159元"},
     };
     auto cell = JieShaoCell::create();
+    std::string formerBefore;  // the row is filled again: a former price must not stay
     for (const auto& c : cases) {
         cell->setJieShaoWithDict(Goods(c.goods));
-        EXPECT_EQ(findById<ui::Label>(cell, "priceLabel")->text(), c.price);
-        EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->text(), c.former);
-        EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->isHidden(), c.former.empty());
+        EXPECT_TRUE(isShown(cell, c.price));
+        if (!c.former.empty()) {
+            EXPECT_TRUE(isShown(cell, c.former));
+            formerBefore = c.former;
+        } else {
+            ASSERT_FALSE(formerBefore.empty());
+            EXPECT_TRUE(isNotShown(cell, formerBefore));
+        }
     }
 }
 
@@ -175,22 +181,20 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
     };
     auto cell = JieShaoCell::create();
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(1)}})));
-    EXPECT_FALSE(findById<ui::View>(cell, "shangjiaView")->isHidden());
-    EXPECT_FALSE(findById<ui::Label>(cell, "isrzLabel")->isHidden());
     EXPECT_TRUE(isShown(cell, "认证商家"));
     EXPECT_TRUE(isShown(cell, "慢生活家居馆"));
     EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView") && !findById<ui::ImageView>(cell, "jianbianView")->isHidden());
 
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}})));
-    EXPECT_TRUE(findById<ui::View>(cell, "shangjiaView")->isHidden());
+    EXPECT_TRUE(isNotShown(cell, "慢生活家居馆"));
     ASSERT_TRUE(findById<ui::ImageView>(cell, "jianbianView"));
     EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView")->isHidden());
     // Over the bottom of the picture, which is (375 − 40) × 0.75 high.
     EXPECT_EQ(findById<ui::ImageView>(cell, "jianbianView")->frame(), (ui::Rect{0, 335 * 0.75 - 100, 335, 100}));
 
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(0)}})));
-    EXPECT_FALSE(findById<ui::View>(cell, "shangjiaView")->isHidden());
-    EXPECT_TRUE(findById<ui::Label>(cell, "isrzLabel")->isHidden());
+    EXPECT_TRUE(isShown(cell, "慢生活家居馆"));
+    EXPECT_TRUE(isNotShown(cell, "认证商家"));
     EXPECT_TRUE(findById<ui::ImageView>(cell, "jianbianView")->isHidden());
 }
 
@@ -223,7 +227,7 @@ TEST_F(GoodsSpecialTest, BuyButtonsAndRowTapsFollowTheGoodsKind) {
     ASSERT_TRUE(row(1));
 
     // Sold here, nobody signed in: only the login sheet.
-    ASSERT_TRUE(tap(findById<ui::Button>(row(1), "buyBtn")));
+    ASSERT_TRUE(tapText(row(1), "购买"));
     runUntilIdle();
     EXPECT_TRUE(findAll<ZarvBuySelectView>(topic->view()).empty());
     auto login = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
@@ -233,7 +237,7 @@ TEST_F(GoodsSpecialTest, BuyButtonsAndRowTapsFollowTheGoodsKind) {
     finishAnimations();
 
     QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(findById<ui::Button>(row(1), "buyBtn")));
+    ASSERT_TRUE(tapText(row(1), "购买"));
     runUntilIdle();
     auto sheets = findAll<ZarvBuySelectView>(topic->view());
     ASSERT_EQ(sheets.size(), 1u);
@@ -242,7 +246,7 @@ TEST_F(GoodsSpecialTest, BuyButtonsAndRowTapsFollowTheGoodsKind) {
 
     // Outside goods need no login: the view is reported and their page opens.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(findById<ui::Button>(row(0), "buyBtn")));
+    ASSERT_TRUE(tapText(row(0), "购买"));
     finishAnimations();
     runUntil([&] { return sentCount("product/browse.json") == 1; });
     EXPECT_EQ(lastSent("product/browse.json")->param("productid"), "3100");

@@ -126,7 +126,9 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
     EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer"));
 
     // Three rows loaded: a refresh asks for twenty.
-    home()->headerRereshing();
+    const auto before = sentCount(kFeed);
+    pullToRefresh(list());
+    runUntil([&] { return sentCount(kFeed) > before; });
     EXPECT_EQ(lastSent(kFeed)->param("start"), "0");
     EXPECT_EQ(lastSent(kFeed)->param("size"), "20");
     runUntilIdle();
@@ -222,8 +224,8 @@ TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveC
     json cards = json::array();
     for (int i = 1; i <= 5; ++i) cards.push_back({{"id", i}, {"name", "类" + std::to_string(i)}, {"pic", ""}});
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 0, 0, json::array(), cards)));
-    home()->headerRereshing();
-    runUntil([&] { return home()->cardArr().size() == 5; });
+    pullToRefresh(list());
+    runUntil([&] { return bool(isShown(home()->view(), "类5")); });
     finishAnimations();
     EXPECT_FALSE(findById<ui::View>(home()->view(), "showMoreSmall"));
     EXPECT_EQ(findById<ui::ScrollView>(home()->view(), "headViewScrollView")->subviews().size(), 5u);
@@ -302,8 +304,10 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     EXPECT_EQ(events[0].attributes, fnd::Value::dict({{"title", "降噪耳机"}}));
     auto tagged = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(tagged);
-    EXPECT_EQ(tagged->listEnum(), 3);
-    EXPECT_EQ(tagged->attributeId(), 4401);
+    // The list asks for the posts it was opened for.
+    runUntil([&] { return lastSent("topic/listbytagid.json") && lastSent("topic/listbytagid.json")->param("tagid") == "4401"; });
+    ASSERT_TRUE(lastSent("topic/listbytagid.json"));
+    EXPECT_EQ(lastSent("topic/listbytagid.json")->param("tagid"), "4401");
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();
 
@@ -393,7 +397,9 @@ TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePr
     // the server with 3 posts and no days: neither brings a prompt.
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 3, 0)));
     server.hold(kFeed);
-    home()->headerRereshing();
+    const auto before = sentCount(kFeed);
+    pullToRefresh(list());
+    runUntil([&] { return sentCount(kFeed) > before; });
     EXPECT_EQ(list().numberOfRows(0), 20);  // the cached page
     advance(3s);
     runUntilIdle();
@@ -406,8 +412,10 @@ TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePr
 
     // Both counts from the server: the prompt.
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 3, 1)));
-    home()->headerRereshing();
-    runUntil([&] { return home()->missdateNum() == 1; });
+    const auto asked = sentCount(kFeed);
+    pullToRefresh(list());
+    runUntil([&] { return sentCount(kFeed) > asked; });
+    runUntilAnswered();
     advance(2s);
     runUntilIdle();
     EXPECT_EQ(prompts().size(), 1u);

@@ -263,8 +263,10 @@ TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {
     ASSERT_TRUE(tapText(card, "真实使用感受"));
     auto list = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->listEnum(), 2);
-    EXPECT_EQ(list->attributeId(), 202);
+    // The list asks for the posts it was opened for.
+    runUntil([&] { return lastSent("topic/list.json") && lastSent("topic/list.json")->param("articleid") == "202"; });
+    ASSERT_TRUE(lastSent("topic/list.json"));
+    EXPECT_EQ(lastSent("topic/list.json")->param("articleid"), "202");
 }
 
 TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasuresTheLastRowAgain) {
@@ -364,7 +366,7 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
         // Nothing the row draws reaches past its height.
         EXPECT_LE(findById<ui::View>(cell, "lastLineView")->frame().maxY(), c.height) << c.name;
         if (c.button) {
-            EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->titleLabel()->text(), "5篇更多内容");
+            EXPECT_TRUE(isShown(cell, "5篇更多内容")) << c.name;
         }
     }
 
@@ -378,11 +380,9 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     runUntil([&] { return sentCount("topic/info.json") == 1; });
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "7001");
     back();
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "moreBtn")));
+    ASSERT_TRUE(tapText(cell, "5篇更多内容"));
     auto list = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->listEnum(), 6);
-    EXPECT_EQ(list->attributeId(), 3003);
     runUntil([&] { return sentCount("topic/listbyProduct.json") == 1; });
     EXPECT_EQ(lastSent("topic/listbyProduct.json")->param("productid"), "3003");
     back();
@@ -479,12 +479,18 @@ TEST_F(PostListsTest, PostsOpenWithTheListsCodeAndHeadsOpenTheirUsers) {
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->fromType(), 5u);
-    EXPECT_EQ(detail->topicNumbel(), 62);
+    // The detail page loads the post it was opened for.
+    runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "62"; });
+    ASSERT_TRUE(lastSent("topic/info.json"));
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "62");
     back();
     ASSERT_TRUE(tap(cell->headImageView()));
     auto user = std::dynamic_pointer_cast<TadeViewController>(top());
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 902);
+    // The user's page loads the user it was opened for.
+    runUntil([&] { return lastSent("user/hisPage.json") && lastSent("user/hisPage.json")->param("touid") == "902"; });
+    ASSERT_TRUE(lastSent("user/hisPage.json"));
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "902");
 }
 
 TEST_F(PostListsTest, TheCommunityFeedHasNoBarLeavesRoomForTheTabBarAndGoesBackUpOnARepeatedTap) {

@@ -14,6 +14,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Widgets/PhotoCutViewController.h"
+#include "Widgets/PhotoSelectView.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "Core/QAVSheetView.h"
@@ -145,7 +146,10 @@ TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
     finishAnimations();
     auto author = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
     ASSERT_TRUE(author);
-    EXPECT_EQ(author->uidNum(), 22000);
+    // The user's page loads the user it was opened for.
+    runUntil([&] { return lastSent("user/hisPage.json") && lastSent("user/hisPage.json")->param("touid") == "22000"; });
+    ASSERT_TRUE(lastSent("user/hisPage.json"));
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "22000");
     nav->popViewController(false);
     finishAnimations();
     ASSERT_TRUE(tapText(cell, "家居生活"));
@@ -199,6 +203,12 @@ protected:
     std::shared_ptr<PhotoSelectViewController> picker() {
         return std::dynamic_pointer_cast<PhotoSelectViewController>(nav->topViewController());
     }
+    // Taps the mark of the first photo the picker shows.
+    void pickFirstPhoto() {
+        auto tile = findById<PhotoSelectView>(picker()->view(), "firstImageView");
+        ASSERT_TRUE(tile);
+        ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
+    }
 };
 
 TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes) {
@@ -221,7 +231,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     finishAnimations();
     ASSERT_TRUE(picker());
     EXPECT_TRUE(findViewByText(picker()->view(), "选择封面图"));
-    picker()->btnLeft();
+    ASSERT_TRUE(tap(findById(picker()->view(), "headLeftBtn")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), topic);
 
@@ -229,8 +239,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     finishAnimations();
     ASSERT_TRUE(picker());
     EXPECT_EQ(picker()->maxSelectCount(), 1);
-    ASSERT_EQ(picker()->assets().size(), 1u);
-    picker()->selectAsset(picker()->assets()[0]);
+    pickFirstPhoto();
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
     finishAnimations();
     auto cut = std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController());
@@ -238,20 +247,20 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     ASSERT_TRUE(cut->sourceImage());
     EXPECT_EQ(cut->sourceImage()->size().width, 800);
     // Cancelling the crop goes back one page, to the picker.
-    cut->btnLeft();
+    ASSERT_TRUE(tap(findById(cut->view(), "headBtnLeft")));
     finishAnimations();
     ASSERT_TRUE(picker());
-    picker()->selectAsset(picker()->assets()[0]);
+    pickFirstPhoto();
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
     finishAnimations();
-    std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController())->btnRight();
+    ASSERT_TRUE(tapText(nav->topViewController()->view(), "确定"));
     finishAnimations();
     auto composer = std::dynamic_pointer_cast<SendTopicViewController>(nav->topViewController());
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->sendType(), 1);
     EXPECT_EQ(composer->tid(), 0);
     EXPECT_EQ(composer->themeId(), 601);
-    EXPECT_EQ(composer->preTopicTitle(), "我的小角落");
+    EXPECT_TRUE(isShown(composer->view(), "我的小角落"));
     ASSERT_TRUE(composer->headImage());
     // The crop's band, not the picked picture.
     const auto size = composer->headImage()->size();
@@ -271,15 +280,14 @@ TEST_F(PostSpecialAddTest, WithoutADefaultTitleTheComposerHasNone) {
     ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
     finishAnimations();
     ASSERT_TRUE(picker());
-    ASSERT_EQ(picker()->assets().size(), 1u);
-    picker()->selectAsset(picker()->assets()[0]);
+    pickFirstPhoto();
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
     finishAnimations();
-    std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController())->btnRight();
+    ASSERT_TRUE(tapText(nav->topViewController()->view(), "确定"));
     finishAnimations();
     auto composer = std::dynamic_pointer_cast<SendTopicViewController>(nav->topViewController());
     ASSERT_TRUE(composer);
-    EXPECT_EQ(composer->preTopicTitle(), "");
+    EXPECT_TRUE(isShown(composer->view(), "增加标题"));
     EXPECT_EQ(composer->themeId(), 601);
 }
 

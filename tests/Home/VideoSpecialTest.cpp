@@ -148,6 +148,7 @@ TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyTh
     runUntil([&] { return shownSections() == 1; });
     // 375 × 7/15 in single precision, truncated: 175.
     EXPECT_GT(table().tableHeaderView()->frame().height(), 175 + 20);
+    EXPECT_TRUE(isShown(topic->view(), "一段介绍。"));
     EXPECT_EQ(topic->tableHeadImageView()->imageURL(), "http://127.0.0.1:1/h.png");
 
     server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", json::array()}, {"total", 0}}));
@@ -155,7 +156,7 @@ TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyTh
     pullToRefresh(table());
     runUntil([&] { return shownSections() == 0; });
     EXPECT_EQ(table().tableHeaderView()->frame().height(), 175);
-    EXPECT_TRUE(topic->tableHeadLab()->isHidden());
+    EXPECT_TRUE(isNotShown(topic->view(), "一段介绍。"));
     EXPECT_TRUE(isShown(topic->view(), "没有相关内容"));
 }
 
@@ -180,7 +181,10 @@ TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->topicNumbel(), 2);
+    // The detail page loads the post it was opened for.
+    runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "2"; });
+    ASSERT_TRUE(lastSent("topic/info.json"));
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "2");
     EXPECT_EQ(detail->fromType(), 2u);
     nav->popViewController(false);
     finishAnimations();
@@ -189,7 +193,10 @@ TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
     finishAnimations();
     auto author = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
     ASSERT_TRUE(author);
-    EXPECT_EQ(author->uidNum(), 1002);
+    // The user's page loads the user it was opened for.
+    runUntil([&] { return lastSent("user/hisPage.json") && lastSent("user/hisPage.json")->param("touid") == "1002"; });
+    ASSERT_TRUE(lastSent("user/hisPage.json"));
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1002");
 }
 
 TEST_F(VideoSpecialTest, TheCommunityButtonLeavesForTheCommunityTab) {
@@ -203,8 +210,8 @@ TEST_F(VideoSpecialTest, TheCommunityButtonLeavesForTheCommunityTab) {
     topic->setSpecialId(701);
     appNav->pushViewController(topic, false);
     finishAnimations();
-    ASSERT_TRUE(findById<ui::Button>(topic->view(), "toNewCommunityButton"));
-    EXPECT_EQ(findById<ui::Button>(topic->view(), "toNewCommunityButton")->frame(), (ui::Rect{15, 667 - 48, 375 - 30, 41}));
+    ASSERT_TRUE(buttonTitled(topic->view(), "查看更多晒物"));
+    EXPECT_EQ(buttonTitled(topic->view(), "查看更多晒物")->frame(), (ui::Rect{15, 667 - 48, 375 - 30, 41}));
     ASSERT_TRUE(tapText(topic->view(), "查看更多晒物"));
     finishAnimations();
     EXPECT_EQ(appNav->topViewController(), bar);

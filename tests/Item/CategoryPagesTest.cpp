@@ -190,7 +190,7 @@ TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     EXPECT_EQ(nav->topViewController(), page);
 
     auto row = std::dynamic_pointer_cast<SonTagsContentCell>(table().cellForRow({0, 1}));
-    ASSERT_TRUE(tap(findById<ui::Label>(row, "sonTagLab2")));
+    ASSERT_TRUE(tapText(row, "标签601"));
     finishAnimations();
     auto results = topAs<MainScreeningResultViewController>(nav);
     ASSERT_TRUE(results);
@@ -282,7 +282,7 @@ TEST(ClassifyViewCellTest, HeightsEntriesAndTheMoreRowFollowTheCountAndTheFlag) 
         EXPECT_EQ(findById(cell, "fatherView")->subviews().size(), c.entries);  // the old entries went
         EXPECT_EQ(findById(cell, "moreView")->isHidden(), c.more.empty());
         if (!c.more.empty()) {
-            EXPECT_EQ(findById<ui::Button>(cell, "allBtn")->titleForState(ui::Normal), c.more);
+            EXPECT_TRUE(isShown(cell, c.more));
             EXPECT_EQ(findById<ui::ImageView>(cell, "xiaLaImage")->transform().scaleY, c.expanded ? -1 : 1);
         }
         for (size_t i = 0; i < cell->subViews().size(); ++i) {
@@ -306,7 +306,7 @@ TEST(ClassifyViewCellTest, TapsReachTheDelegateWhenThereIsOne) {
     auto probe = std::make_shared<ClassifyProbe>();
     cell->setDelegate(probe);
     tapEntry(5);
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "allBtn")));
+    ASSERT_TRUE(tapText(cell, "全部分类"));
     EXPECT_EQ(probe->tapped, (std::vector<std::string>{"类5"}));
     EXPECT_EQ(probe->more, 1);
 }

@@ -41,9 +41,8 @@ TEST_F(GoodsEditorialRowsTest, PriceTextsAreExactYuanForFenAndTheServersTextOthe
     EXPECT_TRUE(isShown(head, "159元"));
     EXPECT_TRUE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
     head->setupHeadViewCell(Goods(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "顺丰包邮"}})));
-    EXPECT_TRUE(findById<ui::Label>(head, "yuanjiaLabel")->isHidden());
+    EXPECT_TRUE(isNotShown(head, "159元"));
     EXPECT_TRUE(isShown(head, "(顺丰包邮)"));
-    EXPECT_FALSE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
 }
 
 TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
@@ -86,7 +85,8 @@ TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     EXPECT_TRUE(isShown(head, "认证商家"));
     EXPECT_FALSE(findById<ui::ImageView>(head, "jianbianView"));
     head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}})));
-    EXPECT_EQ(findById<ui::Label>(head, "isrzLabel")->text(), "");
+    EXPECT_TRUE(isShown(head, "小店"));
+    EXPECT_TRUE(isNotShown(head, "认证商家"));
 
     auto bare = HeadViewCell::create();
     for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Goods(Value::dict({{"title", "无店铺"}})));

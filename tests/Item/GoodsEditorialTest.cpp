@@ -183,7 +183,10 @@ TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
     finishAnimations();
     auto next = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->tidNum(), 3);
+    // The goods page loads the goods it was opened for.
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "3"; });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3");
 }
 
 // The body's video plays over the whole screen; "完成" and a swipe from the left edge return.
@@ -310,7 +313,7 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     // Goods this version cannot show, and unknown blocks, say so in bold.
     for (int64_t row : {9, 11, 12}) {
         auto cell = std::dynamic_pointer_cast<TextCell>(rowAt(1, row));
-        EXPECT_EQ(findById<ui::Label>(cell, "textCellLabel")->text(), ShangPinController::kUnknownBlockText);
+        EXPECT_TRUE(isShown(cell, ShangPinController::kUnknownBlockText));
     }
 
     // Taps.
@@ -339,7 +342,10 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     tapRow(7);  // goods of type 1, target 0: the router opens its editorial page
     auto goodsPage = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(goodsPage);
-    EXPECT_EQ(goodsPage->tidNum(), 77);
+    // The goods page loads the goods it was opened for.
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "77"; });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "77");
     backToPage();
 
     QAVLoginUtil::setLoginState(true);
@@ -352,7 +358,10 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     tapRow(10);
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(post);
-    EXPECT_EQ(post->topicNumbel(), 20001);
+    // The detail page loads the post it was opened for.
+    runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "20001"; });
+    ASSERT_TRUE(lastSent("topic/info.json"));
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "20001");
     EXPECT_EQ(post->fromType(), ShangPinController::kFromShangPin);
     backToPage();
 

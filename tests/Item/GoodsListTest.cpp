@@ -57,12 +57,12 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     // No picture: the placeholder.
     ASSERT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->image());
     EXPECT_EQ(findById<ui::ImageView>(cell, "titleImageView")->image()->name(), "默认图500.png");
-    ASSERT_FALSE(findById<ui::Button>(cell, "moreBtn")->isHidden());
-    ASSERT_TRUE(tap(findById<ui::Button>(cell, "moreBtn")));
+    ASSERT_TRUE(isShown(cell, "查看更多"));
+    ASSERT_TRUE(tapText(cell, "查看更多"));
     EXPECT_EQ(taps, 1);
     // The one-argument form leaves the button out even with a block set.
     cell->setUpLiebiaoCellWithDict(Goods(goods));
-    EXPECT_TRUE(findById<ui::Button>(cell, "moreBtn")->isHidden());
+    EXPECT_TRUE(isNotShown(cell, "查看更多"));
 }
 
 class TeJieViewControllerTest : public AppTest {
@@ -117,9 +117,7 @@ TEST_F(TeJieViewControllerTest, EachModeSendsItsKeysAndReadsItsOwnReply) {
             EXPECT_EQ(sent.param("articleid"), "1001");
         }
         EXPECT_EQ(shownTable(page->view())->numberOfRows(0), static_cast<int64_t>(c.rows)) << c.name;
-        const bool emptyShown = page->noMessageView() && isVisible(*page->noMessageView()) &&
-                                findViewByText(page->view(), "无相关信息") &&
-                                findViewByText(page->view(), "没有搜索到相关商品");
+        const bool emptyShown = isShown(page->view(), "无相关信息") && isShown(page->view(), "没有搜索到相关商品");
         EXPECT_EQ(emptyShown, c.rows == 0) << c.name;
         // Everything is loaded: no paging footer.
         EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer")) << c.name;
@@ -137,7 +135,7 @@ TEST_F(TeJieViewControllerTest, PagesOnAndOpensGoodsThroughTheRouter) {
     server.replyOnce("product/getByArticleWord.json",
                      Reply::envelope(200, "", {{"phm", goodsList(110, 2)}, {"totalp", 12}}));
     pullUp(*shownTable(page->view()));
-    runUntil([&] { return page->rows().size() == 12; });
+    runUntil([&] { return shownRowCount(page->view()) == 12; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(lastSent("product/getByArticleWord.json")->param("start"), "10");
     EXPECT_FALSE(findById(shownTable(page->view()), "footer"));
@@ -147,7 +145,10 @@ TEST_F(TeJieViewControllerTest, PagesOnAndOpensGoodsThroughTheRouter) {
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ShangPinController>(nav->topViewController());
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->tidNum(), 111);
+    // The goods page loads the goods it was opened for.
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "111"; });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "111");
 }
 
 }  // namespace

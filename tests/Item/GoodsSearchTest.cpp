@@ -53,8 +53,10 @@ protected:
     }
     std::string countText() {
         shownTable(page->view())->layoutIfNeeded();
-        auto cell = std::dynamic_pointer_cast<JieguoCell>(shownTable(page->view())->cellForRow({0, 0}));
-        return cell ? findById<ui::Label>(cell, "jieguoLabel")->text() : "(no count row)";
+        auto table = shownTable(page->view());
+        if (!std::dynamic_pointer_cast<JieguoCell>(table->cellForRow({0, 0}))) return "(no count row)";
+        const auto texts = zarv::test::rowTexts(*table, {0, 0});
+        return texts.empty() ? "" : texts.front();
     }
     std::shared_ptr<JieguoController> page;
     std::shared_ptr<ui::NavigationController> nav;
@@ -110,7 +112,10 @@ TEST_F(GoodsSearchTest, ANextPageAsksFromTheRowsHeldAndAGoodsRowOpensItsPage) {
     finishAnimations();
     auto goodsPage = topAs<ShangPinController>(nav);
     ASSERT_TRUE(goodsPage);
-    EXPECT_EQ(goodsPage->tidNum(), 3200);
+    // The goods page loads the goods it was opened for.
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "3200"; });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3200");
 }
 
 // ---- The goods of a tag.
@@ -164,19 +169,18 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     EXPECT_EQ(sent->param("c"), "滤杯");
     EXPECT_EQ(sent->param("f"), "1");
     EXPECT_FALSE(sent->hasParam("tagid"));
-    EXPECT_EQ(page->tagidNum(), 0);
     EXPECT_EQ(chips().size(), 3u);  // the bar stays
 
     advance(1s);
     pullToRefresh(*shownTable(page->view()));
     runUntil([&] { return sentCount(kGoodsSearch) == 2; });
     EXPECT_EQ(lastSent(kGoodsSearch)->param("c"), "滤杯");
+    EXPECT_FALSE(lastSent(kGoodsSearch)->hasParam("tagid"));
 
     const size_t byTag = sentCount(kByTag);
     ASSERT_TRUE(tapText(findById<SectionHeaderView>(page->view(), "sectionHeader"), "手冲壶"));
     runUntil([&] { return sentCount(kByTag) == byTag + 1; });
     EXPECT_EQ(page->searchText(), std::optional<std::string>("滤杯"));
-    EXPECT_EQ(page->tagidNum(), 402);
     EXPECT_EQ(lastSent(kByTag)->param("tagid"), "402");
     EXPECT_EQ(sentCount(kGoodsSearch), 2u);
 }

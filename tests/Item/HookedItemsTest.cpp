@@ -33,7 +33,7 @@ protected:
         page = std::make_shared<NewZarvController>();
         nav = showInNavigation(page, true);
     }
-    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     double rowHeight(int64_t section, int64_t row) { return table().rectForRow(ui::IndexPath::forRow(row, section)).height(); }
 
     std::shared_ptr<NewZarvController> page;
@@ -66,13 +66,15 @@ TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList)
     EXPECT_DOUBLE_EQ(rowHeight(5, 3), 122);
 
     auto openAll = std::dynamic_pointer_cast<OpenAllViewCell>(rowCell(table(), 3, 0));
-    ASSERT_TRUE(tap(findById<ui::Button>(openAll, "openAllBtn")));
+    ASSERT_TRUE(tapText(openAll, "查看全部中Zarv物品"));
     finishAnimations();
     auto all = std::dynamic_pointer_cast<MyAllZarvViewController>(nav->topViewController());
     ASSERT_TRUE(all);
     EXPECT_TRUE(isShown(all->view(), "我中Zarv的"));
-    EXPECT_EQ(findById<QAVTableView>(all->view(), "tableView")->numberOfSections(), 0);
-    EXPECT_TRUE(findById<RefreshHeader>(findById<QAVTableView>(all->view(), "tableView"), "header") && findById<RefreshBackFooter>(findById<QAVTableView>(all->view(), "tableView"), "footer"));
+    const auto allTable = shownTable(all->view());
+    ASSERT_TRUE(allTable);
+    EXPECT_EQ(allTable->numberOfSections(), 0);
+    EXPECT_TRUE(findById<RefreshHeader>(allTable, "header") && findById<RefreshBackFooter>(allTable, "footer"));
     nav->popViewController(false);
     finishAnimations();
 
@@ -98,7 +100,7 @@ TEST_F(HookedItemsTest, WithoutHookedItemsThePlaceholderStandsInForTheChips) {
 
 TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCentre) {
     open();
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
+    ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(goods);
@@ -110,7 +112,7 @@ TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCe
     const size_t events = analytics.calls(svc::Analytics::CallKind::Event).size();
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById(page->view(), "headBtnRight")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), MessagePageMainViewController::sharedInstance());
     auto sentEvents = analytics.calls(svc::Analytics::CallKind::Event);
@@ -122,7 +124,7 @@ TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCe
 
     // Signed out: the login sheet, nothing pushed, no event.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById(page->view(), "headBtnRight")));
     finishAnimations();
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
     EXPECT_EQ(nav->topViewController(), page);

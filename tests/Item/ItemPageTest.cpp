@@ -163,13 +163,13 @@ TEST_F(ItemPageTest, ACachedFirstPageAndTheServersLeaveEachRecordOnce) {
     server.hold(kPage);
     open(1001, "", false);
     // The cached page shows at once.
-    runUntil([&] { return page->tdatasArray().size() == 10; });
+    runUntil([&] { return shownRowCount(page->view()) == 10; });
     EXPECT_TRUE(isShown(page->view(), "复古旁轴相机"));
     server.release(kPage);
     answered(kPage);
-    EXPECT_EQ(page->tdatasArray().size(), 10u);
-    EXPECT_EQ(page->pdatasArray().size(), 10u);
-    EXPECT_EQ(page->postGroup(0).array.size(), 2u);
+    EXPECT_EQ(table().numberOfRows(0), 10);
+    EXPECT_EQ(table().numberOfRows(1), 3);  // the group's title and its two posts
+    showTab("商品 · 12");
     EXPECT_EQ(table().numberOfRows(0), 10);
 }
 
@@ -254,12 +254,12 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     auto sent = *lastSent(kPage);
     EXPECT_EQ(sent.param("type"), "1");
     EXPECT_EQ(sent.param("start"), "10");
-    EXPECT_EQ(page->tdatasArray().size(), 20u);
-    EXPECT_EQ(page->pdatasArray().size(), 10u);
+    EXPECT_EQ(table().numberOfRows(0), 20);
     EXPECT_TRUE(page->postGroup(0).array.sharesStorageWith(groupsBefore));
     EXPECT_EQ(table().numberOfSections(), 2);
 
     showTab("商品 · 12");
+    EXPECT_EQ(table().numberOfRows(0), 10);
     EXPECT_TRUE(findById(shownTable(page->view()), "footer"));
     server.replyOnce(kPage, Reply::envelope(200, "", later));
     pullUp(table());
@@ -268,12 +268,12 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     sent = *lastSent(kPage);
     EXPECT_EQ(sent.param("type"), "2");
     EXPECT_EQ(sent.param("start"), "10");
-    EXPECT_EQ(page->pdatasArray().size(), 12u);
-    EXPECT_EQ(page->pdatasArray().at(11).get("id").intValue(), 30112);
-    EXPECT_EQ(page->tdatasArray().size(), 20u);
+    ASSERT_EQ(table().numberOfRows(0), 12);
+    EXPECT_TRUE(isShown(rowCell(table(), 0, 11), "商品 30112"));
     // All twelve goods are there: no more paging on this tab; the posts tab pages on.
     EXPECT_FALSE(findById(shownTable(page->view()), "footer"));
     showTab("帖子 · 23");
+    EXPECT_EQ(table().numberOfRows(0), 20);
     EXPECT_TRUE(findById(shownTable(page->view()), "footer"));
 
     // A failed page only ends the footer's refreshing.
@@ -281,7 +281,7 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     pullUp(table());
     runUntil([&] { return sentCount(kPage) == 4 && lastSent(kPage)->answered; });
     advance(std::chrono::milliseconds(500));
-    EXPECT_EQ(page->tdatasArray().size(), 20u);
+    EXPECT_EQ(table().numberOfRows(0), 20);
     EXPECT_EQ(findById<RefreshBackFooter>(shownTable(page->view()), "footer")->state(), RefreshState::Idle);
 }
 
@@ -323,7 +323,7 @@ TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
             EXPECT_TRUE(findViewByText(title, "镜头的相关商品")) << c.name;
             auto last = std::dynamic_pointer_cast<LiebiaoCell>(rowCell(table(), 1, 3));
             ASSERT_TRUE(last);
-            EXPECT_EQ(findById<ui::Button>(last, "moreBtn")->isHidden(), c.groupRows.back() == 127) << c.name;
+            EXPECT_EQ(bool(isShown(last, "查看更多")), c.groupRows.back() != 127) << c.name;
         }
         nav->popViewController(false);
         finishAnimations();
@@ -337,14 +337,11 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     EXPECT_TRUE(findViewByText(rowCell(table(), 1, 0), "胶片的相关帖子"));
     auto lastPost = std::dynamic_pointer_cast<ZoomTopicCell>(rowCell(table(), 1, 2));
     ASSERT_TRUE(lastPost);
-    ASSERT_FALSE(findById<ui::Button>(lastPost, "moreBtn")->isHidden());
-    ASSERT_TRUE(tap(findById<ui::Button>(lastPost, "moreBtn")));
+    ASSERT_TRUE(isShown(lastPost, "查看更多"));
+    ASSERT_TRUE(tapText(lastPost, "查看更多"));
     finishAnimations();
     auto posts = std::dynamic_pointer_cast<TopicListViewController>(nav->topViewController());
     ASSERT_TRUE(posts);
-    EXPECT_EQ(posts->listEnum(), 5);
-    EXPECT_EQ(posts->attributeDic().get("id").intValue(), 301);
-    EXPECT_EQ(posts->attributeDic().get("articleid").intValue(), 1001);
     EXPECT_TRUE(isShown(posts->view(), "胶片相关的帖子"));
     answered("topic/getByArticleWord.json");
     EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("wordid"), "301");
@@ -358,7 +355,7 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     showTab("商品 · 12");
     auto lastGoods = std::dynamic_pointer_cast<LiebiaoCell>(rowCell(table(), 1, 3));
     ASSERT_TRUE(lastGoods);
-    ASSERT_TRUE(tap(findById<ui::Button>(lastGoods, "moreBtn")));
+    ASSERT_TRUE(tapText(lastGoods, "查看更多"));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<TeJieViewController>(nav->topViewController());
     ASSERT_TRUE(goods);
@@ -380,7 +377,10 @@ TEST_F(ItemPageTest, RowTapsOpenThePostTheAuthorOrGoThroughTheGoodsRouter) {
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(post);
     EXPECT_EQ(post->fromType(), 6u);
-    EXPECT_EQ(post->topicNumbel(), 40002);
+    // The detail page loads the post it was opened for.
+    runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "40002"; });
+    ASSERT_TRUE(lastSent("topic/info.json"));
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "40002");
     nav->popViewController(false);
     finishAnimations();
 
@@ -389,7 +389,10 @@ TEST_F(ItemPageTest, RowTapsOpenThePostTheAuthorOrGoThroughTheGoodsRouter) {
     finishAnimations();
     auto user = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->uidNum(), 1001);
+    // The user's page loads the user it was opened for.
+    runUntil([&] { return lastSent("user/hisPage.json") && lastSent("user/hisPage.json")->param("touid") == "1001"; });
+    ASSERT_TRUE(lastSent("user/hisPage.json"));
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1001");
     nav->popViewController(false);
     finishAnimations();
 
@@ -401,7 +404,10 @@ TEST_F(ItemPageTest, RowTapsOpenThePostTheAuthorOrGoThroughTheGoodsRouter) {
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ShangPinController>(nav->topViewController());
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->tidNum(), 30101);
+    // The goods page loads the goods it was opened for.
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "30101"; });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "30101");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(ItemRankingTest, AllCirclesOrOneCircleAskTheirOwnRanking) {
     open(0);
-    EXPECT_EQ(page->headNavigationView()->titleStr(), "本周Zarv排行");
+    EXPECT_TRUE(isShown(page->view(), "本周Zarv排行"));
     EXPECT_FALSE(lastSent(kAll)->hasParam("commid"));
     EXPECT_EQ(lastSent(kAll)->param("size"), "20");
     EXPECT_EQ(sentCount(kCircle), 0u);
@@ -71,22 +71,25 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         int64_t row;
         const char* number;
         bool black, topMark, arrow;
+        const char* name;
+        const char* score;
     };
     const Case cases[] = {
-        {0, "1.", true, true, true},   {1, "2.", true, true, true},    {2, "3.", true, true, false},
-        {3, "4.", false, false, true}, {4, "5.", false, false, false}, {5, "6.", false, false, true},
-        {17, "18.", false, false, false},
+        {0, "1.", true, true, true, "头戴降噪耳机", "5000"},   {1, "2.", true, true, true, "手冲咖啡壶", "4917"},
+        {2, "3.", true, true, false, "无线吸尘器", "4834"},    {3, "4.", false, false, true, "露营折叠桌", "4751"},
+        {4, "5.", false, false, false, "机械键盘", "4668"},    {5, "6.", false, false, true, "便携投影仪", "4585"},
+        {17, "18.", false, false, false, "户外头灯", "3589"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         auto cell = rowAt(c.row);
         ASSERT_TRUE(cell);
-        EXPECT_EQ(findById<ui::Label>(cell, "numberLab")->text(), c.number);
+        EXPECT_TRUE(isShown(cell, c.number));
         EXPECT_EQ(findById<ui::Label>(cell, "numberLab")->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
         EXPECT_EQ(findById<ui::ImageView>(cell, "topImageView")->isHidden(), !c.topMark);
         EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow);
-        EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->text(), stringValueForKey(page->row(c.row), "name"));
-        EXPECT_EQ(findById<ui::Label>(cell, "attentionLab")->text(), std::to_string(longlongForKey(page->row(c.row), "n")));
+        EXPECT_TRUE(isShown(cell, c.name));
+        EXPECT_TRUE(isShown(cell, c.score));
     }
 
     // One row filled again and again, as a reused row is.
@@ -110,7 +113,7 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
     for (const auto& c : sent) {
         cell->setupZoomRankCell(Item(fnd::Value::fromJSON(c.json)), 9);
         EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow) << c.json;
-        EXPECT_EQ(findById<ui::Label>(cell, "attentionLab")->text(), c.score) << c.json;
+        EXPECT_TRUE(isShown(cell, c.score)) << c.json;
     }
 }
 
@@ -124,21 +127,21 @@ TEST_F(ItemRankingTest, PagesOfTwentyUntilTheTotal) {
         return demo::Reply::envelope(200, "", {{"toxic", toxic}, {"dwtotal", 45}});
     });
     open(-3);
-    EXPECT_EQ(page->rows().size(), 20u);
+    EXPECT_EQ(shownRowCount(page->view()), 20);
     EXPECT_EQ(page->dwtotal(), 45);
     EXPECT_TRUE(footerShown());
-    for (auto [start, rows] : {std::pair{"20", 40u}, {"40", 45u}}) {
+    for (auto [start, rows] : {std::pair{"20", 40}, {"40", 45}}) {
         pullUp(*shownTable(page->view()));
         settle(kCircle);
         EXPECT_EQ(lastSent(kCircle)->param("start"), start);
-        EXPECT_EQ(page->rows().size(), rows);
+        EXPECT_EQ(shownRowCount(page->view()), rows);
     }
     EXPECT_FALSE(footerShown());
     const size_t sent = sentCount(kCircle);
     pullUp(*shownTable(page->view()));
     advance(std::chrono::seconds(1));
     EXPECT_EQ(sentCount(kCircle), sent);
-    EXPECT_EQ(stringValueForKey(page->row(44), "name"), "物件45");
+    EXPECT_TRUE(isShown(rowAt(44), "物件45"));
 }
 
 TEST_F(ItemRankingTest, APlaceOpensItsItemPage) {
@@ -148,15 +151,17 @@ TEST_F(ItemRankingTest, APlaceOpensItsItemPage) {
     finishAnimations();
     auto item = std::dynamic_pointer_cast<ZarvSelfViewController>(nav->topViewController());
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->articleId(), longlongForKey(page->row(3), "id"));
-    EXPECT_EQ(item->articleName(), stringValueForKey(page->row(3), "name"));
+    // The item page asks for the item of that place.
+    runUntil([&] { return lastSent("article/articlePage.json").has_value(); });
+    ASSERT_TRUE(lastSent("article/articlePage.json"));
+    EXPECT_EQ(lastSent("article/articlePage.json")->param("articleid"), "1004");
+    EXPECT_TRUE(isShown(cell, item->articleName()));
 }
 
 TEST_F(ItemRankingTest, AnEmptyRankingShowsTheEmptyView) {
     server.reply(kAll, demo::Reply::envelope(200, "", {{"toxic", nlohmann::json::array()}, {"dwtotal", 0}}));
     open(0);
-    EXPECT_FALSE(page->noMessageView()->isHidden());
-    EXPECT_TRUE(findViewByText(page->view(), "没有搜索到相关排行"));
+    EXPECT_TRUE(isShown(page->view(), "没有搜索到相关排行"));
     EXPECT_FALSE(footerShown());
 }
 

@@ -75,6 +75,12 @@ protected:
     std::shared_ptr<ZarvSelfViewController> topItemPage() {
         return std::dynamic_pointer_cast<ZarvSelfViewController>(nav->topViewController());
     }
+    // The item the last opened item page asked the server for.
+    std::string itemAsked() {
+        runUntilIdle();
+        auto asked = lastSent("article/articlePage.json");
+        return asked ? asked->param("articleid") : "";
+    }
 
     void hold(std::set<int> starts) {
         std::lock_guard lock(holdMutex);
@@ -192,10 +198,10 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
 
 TEST_F(RecommendedItemsTest, CardsAndPlacesOpenTheirItems) {
     open(7);  // two cards, then rows of three and two
-    ASSERT_TRUE(tap(findById(page->view(), "headView2")));
+    ASSERT_TRUE(tapText(page->view(), "推荐2"));
     finishAnimations();
     ASSERT_TRUE(topItemPage());
-    EXPECT_EQ(topItemPage()->articleId(), 102);
+    EXPECT_EQ(itemAsked(), "102");
     nav->popViewController(false);
     finishAnimations();
 
@@ -203,7 +209,7 @@ TEST_F(RecommendedItemsTest, CardsAndPlacesOpenTheirItems) {
     ASSERT_TRUE(tap(row->placeView(1)));
     finishAnimations();
     ASSERT_TRUE(topItemPage());
-    EXPECT_EQ(topItemPage()->articleId(), 107);  // the second row's second place: the seventh item
+    EXPECT_EQ(itemAsked(), "107");  // the second row's second place: the seventh item
     nav->popViewController(false);
     finishAnimations();
 
@@ -259,7 +265,7 @@ TEST_F(RecommendedItemsTest, AFirmPressPeeksTheItemUnderItAndPressingOnOpensIt) 
         ASSERT_TRUE(context.pop());
         auto item = topItemPage();
         ASSERT_TRUE(item);
-        EXPECT_EQ(item->articleId(), c.id);
+        EXPECT_EQ(itemAsked(), std::to_string(c.id));
         nav->popViewController(false);
         finishAnimations();
     }
@@ -276,7 +282,7 @@ TEST_F(RecommendedItemsTest, WithoutForceTouchNothingRegisters) {
     ASSERT_TRUE(tap(rowAt(0)->placeView(0)));
     finishAnimations();
     ASSERT_TRUE(topItemPage());
-    EXPECT_EQ(topItemPage()->articleId(), 103);
+    EXPECT_EQ(itemAsked(), "103");
 }
 
 }  // namespace

@@ -113,7 +113,10 @@ TEST_F(RelatedPostsTest, APostOpensWithItsRecordAndTheSource) {
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(post);
     EXPECT_EQ(post->fromType(), 15u);
-    EXPECT_EQ(longlongForKey(post->passTopicMessage(), "id"), 9001);
+    // The page asks for the post it was handed, and holds the handed record meanwhile.
+    runUntil([&] { return server.heldCount("topic/info.json") == 1; });
+    ASSERT_TRUE(lastSent("topic/info.json"));
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "9001");
     EXPECT_EQ(stringValueForKey(post->passTopicMessage(), "title"), "帖子2");
     server.release("topic/info.json");
 }

@@ -119,7 +119,6 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
         open(c.shopping);
         runUntil([&] { return tagButtons().size() == 2; });
         EXPECT_EQ(lastSent(kTags)->param("page"), c.page);
-        EXPECT_EQ(page->paihangViewHeight(), c.banner);
         EXPECT_EQ(findById(page->view(), "paihangView")->frame().height(), c.banner);
         // The banner picture (its placeholder first) only where the banner shows.
         EXPECT_EQ(findById<ui::ImageView>(page->view(), "paihangImageView")->image() != nullptr, !c.shopping);
@@ -169,7 +168,6 @@ TEST_F(ScreeningEntryTest, TagsFlowInRowsThatFitTheScreen) {
     }
     EXPECT_EQ(xs, (std::vector<double>{20, 105, 190, 20, 105, 190, 20, 105, 190, 20}));
     EXPECT_EQ(ys, (std::vector<double>{0, 0, 0, 47, 47, 47, 94, 94, 94, 141}));
-    EXPECT_EQ(page->tagViewHeight(), 168);
     EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 168);
 
     // A very long name is measured within the screen less 70: it takes a row of its own and fits.
@@ -200,11 +198,10 @@ TEST_F(ScreeningEntryTest, ACachedListThenTheServersIsLaidOutOnceFromScratch) {
     open();
     runUntil([&] { return tagButtons().size() == 3; });  // the cached list
     server.release(kTags);
-    runUntil([&] { return page->tagsArray().size() == 2; });
-    EXPECT_EQ(tagButtons().size(), 2u);
+    runUntil([&] { return tagButtons().size() == 2; });
     EXPECT_TRUE(findViewByText(findById(page->view(), "tagView"), "露营"));
     EXPECT_FALSE(findViewByText(findById(page->view(), "tagView"), "香水"));
-    EXPECT_EQ(page->tagViewHeight(), 27);
+    EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 27);
 }
 
 TEST_F(ScreeningEntryTest, TheBannerOpensTheRankingAndAReplyWithoutTagsEmptiesTheArea) {
@@ -213,7 +210,7 @@ TEST_F(ScreeningEntryTest, TheBannerOpensTheRankingAndAReplyWithoutTagsEmptiesTh
     runUntil([&] { return sentCount(kTags) == 1 && lastSent(kTags)->answered; });
     runUntilIdle();
     EXPECT_TRUE(tagButtons().empty());
-    EXPECT_EQ(page->tagViewHeight(), 27);
+    EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 27);
     ASSERT_TRUE(tap(findById(page->view(), "paihangView")));
     finishAnimations();
     auto top = std::dynamic_pointer_cast<ZoomRankViewController>(nav->topViewController());

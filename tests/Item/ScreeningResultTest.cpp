@@ -57,7 +57,7 @@ protected:
         results->setShowLeft(showLeft);
         nav = showInNavigation(results, true);
     }
-    QAVTableView& table() { return *findById<QAVTableView>(results->view(), "myTableView"); }
+    QAVTableView& table() { return *std::dynamic_pointer_cast<QAVTableView>(shownTable(results->view())); }
     bool footerShown() { return findById(table().shared_from_this(), "footer") != nullptr; }
     void tapRow(int64_t row) {
         table().layoutIfNeeded();
@@ -257,7 +257,10 @@ TEST_F(ScreeningResultTest, RowsOpenTheVideoPostThePostOrTheGoods) {
     finishAnimations();
     auto goods = topAs<ShangPinController>(nav);
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->tidNum(), 3000);
+    // The goods page loads the goods it was opened for.
+    runUntil([&] { return lastSent("product/info.json") && lastSent("product/info.json")->param("productid") == "3000"; });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3000");
     nav->popViewController(false);
     finishAnimations();
 }

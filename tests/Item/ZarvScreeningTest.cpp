@@ -25,7 +25,7 @@ protected:
     }
     std::vector<std::string> rowTexts() {
         std::vector<std::string> out;
-        auto table = findById<QAVTableView>(page->view(), "myTableView");
+        auto table = shownTable(page->view());
         table->layoutIfNeeded();
         for (int64_t r = 0; r < table->numberOfRows(0); ++r) {
             auto cell = std::dynamic_pointer_cast<ScreeningCell>(table->cellForRow({0, r}));
@@ -54,7 +54,7 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     EXPECT_EQ(sent().count(), before);
 
     EXPECT_FALSE(isVisible(*page->headNavigationView()));
-    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
+    EXPECT_EQ(shownTable(page->view())->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
     EXPECT_EQ(rowTexts().size(), 3u);
     // The empty bar says what it screens.
     EXPECT_EQ(findById<ui::SearchBar>(page->view(), "mySearch")->placeholder(), "搜索物品/品牌/型号");

@@ -113,14 +113,12 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), choice) << "the form goes back to the choice";
     EXPECT_EQ(names(*table), (std::vector<std::string>{"林晓", "周一鸣", "陈佳"}));
-    EXPECT_EQ(checkout->addressCount(), 2);
     EXPECT_TRUE(isShown(checkout->view(), "收货人: 陈佳"));
 
     // Touching an address chooses it and goes back.
     ASSERT_TRUE(tap(table->cellForRow(ui::IndexPath::forRow(1, 1))));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), checkout);
-    EXPECT_EQ(checkout->addressCount(), 1);
     EXPECT_TRUE(isShown(checkout->view(), "02160881234"));
 }
 
@@ -155,7 +153,7 @@ TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
             tap(shownTable(choice->view())->cellForRow(ui::IndexPath::forRow(c.chosen, 1)));
             finishAnimations();
         }
-        ASSERT_EQ(checkout->addressCount(), c.chosen);
+        ASSERT_TRUE(isShown(checkout->view(), c.chosen == 1 ? "收货人: 周一鸣" : "收货人: 林晓"));
 
         auto choice = openChoice();
         auto table = shownTable(choice->view());

@@ -218,7 +218,7 @@ TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
     finishAnimations();
     auto shipping = top<LogisticsController>();
     ASSERT_TRUE(shipping);
-    EXPECT_EQ(shipping->titleStr(), "退货/换货");
+    EXPECT_TRUE(isShown(shipping->view(), "退货/换货"));
     EXPECT_EQ(shipping->orderidNum(), 9807);
     EXPECT_EQ(shipping->productid(), 3002);
     EXPECT_EQ(shipping->skuid(), 30021);
@@ -406,8 +406,10 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
     // A third from the grid's rows.
-    for (const auto& asset : picker->assets())
-        if (picker->selectPhoto().size() < 3) picker->selectPhoto(true, asset);
+    auto gridTiles = findAll<PhotoSelectView>(shownTable(picker->view())->cellForRow(ui::IndexPath::forRow(0, 0)));
+    std::erase_if(gridTiles, [](const auto& tile) { return !isVisible(*tile); });
+    ASSERT_FALSE(gridTiles.empty());
+    ASSERT_TRUE(tap(findById<ui::ImageView>(gridTiles[0], "selectImageView")));
     ASSERT_TRUE(isShown(findById(picker->view(), "selectHint"), "3"));
     ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
@@ -424,8 +426,8 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     finishAnimations();
     picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->selectedAssets().size(), 3u);
-    picker->btnLeft();
+    EXPECT_TRUE(isShown(findById(picker->view(), "selectHint"), "3"));
+    ASSERT_TRUE(tap(findById(picker->view(), "headLeftBtn")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(photoTiles(*form).size(), 3u);

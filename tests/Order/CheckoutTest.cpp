@@ -239,7 +239,7 @@ TEST_F(CheckoutTest, CashierPaysWithTheChosenChannelThenOpensTheOrders) {
     EXPECT_EQ(cashier->selectPayment(), 1);
     for (int64_t channel : {1, 2, 3}) EXPECT_EQ(cashier->payView(channel)->tag(), channel);
 
-    ASSERT_TRUE(tap(cashier->payView(2)));
+    ASSERT_TRUE(tapText(cashier->view(), "微信支付"));
     EXPECT_EQ(cashier->selectPayment(), 2);
     ASSERT_TRUE(tapText(cashier->view(), "立即支付"));
     EXPECT_EQ(request.channel(), 2);

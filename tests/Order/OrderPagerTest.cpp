@@ -395,9 +395,9 @@ TEST_F(OrderListTest, ARefreshDropsTheLoadMoreStillOut) {
     ASSERT_EQ(table->numberOfSections(), 10);
 
     server.hold("sorder/my.json", [](const demo::Request& r) { return r.param("start") == "10"; });
-    unpaid->footerRereshing();
+    pullUp(*table);
     runUntil([&] { return server.heldCount("sorder/my.json") == 1; });
-    unpaid->headerRereshing();
+    pullToRefresh(*table);
     runUntil([&] { return server.requestCount("sorder/my.json") == 6; });
     runUntil([&] { return sent().requests().back().answered; });
     server.release("sorder/my.json");

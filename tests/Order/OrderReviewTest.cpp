@@ -220,7 +220,7 @@ TEST_F(OrderReviewTest, BackAsksAndTheSwipeIsOffWhileThePageShows) {
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
-    page->btnLeft();
+    ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
     auto alerts = ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->title(), "");
@@ -229,7 +229,7 @@ TEST_F(OrderReviewTest, BackAsksAndTheSwipeIsOffWhileThePageShows) {
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
-    page->btnLeft();
+    ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
     ASSERT_TRUE(pressAlertButton("离开"));
     finishAnimations();
     EXPECT_NE(nav->topViewController(), page);

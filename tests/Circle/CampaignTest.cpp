@@ -20,6 +20,7 @@
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Profile/TadeViewController.h"
 #include "Widgets/PhotoCutViewController.h"
+#include "Widgets/PhotoSelectView.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/VideoShotMainViewController.h"
@@ -30,6 +31,8 @@
 #include "foundation/Files.h"
 #include "foundation/UserDefaults.h"
 #include "net/NetworkStatusMonitor.h"
+#include "services/WeChatApi.h"
+#include "ui/Application.h"
 #include "net/Reachability.h"
 #include "services/PhotoLibrary.h"
 #include "ui/AlertView.h"
@@ -146,7 +149,6 @@ TEST_F(CampaignTest, HomeShowsTheOwnEntryApartAndPagesTheListAlone) {
     EXPECT_TRUE(isShown(home->view(), "春天来了。"));
     EXPECT_TRUE(isNotShown(home->view(), "无相关信息"));
     EXPECT_FALSE(isVisible(*findById(home->view(), "headBtnLeft")));  // the page draws its own head
-    EXPECT_EQ(home->shareTitle(), "春日好物");
 
     pullUp(table);
     runUntil([&] { return table.numberOfRows(1) == 12; });
@@ -218,21 +220,31 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
 
 TEST_F(CampaignTest, EachChannelReportsTheShareUnderTheCampaign) {
     server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false)));
+    app().installApp("weixin");
+    app().installApp("mqqapi");
     auto home = openHome();
     ASSERT_TRUE(tap(findById<ui::Button>(home->view(), "shareBtn")));
     finishAnimations();
     EXPECT_EQ(findAll<QAVSheetView>(std::shared_ptr<ui::View>(window())).size(), 1u);
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
     struct Case {
-        int64_t channel;
+        const char* channel;
         const char* c;
     };
-    for (auto c : {Case{6, "wx_act_91"}, Case{7, "wx_act_91"}, Case{1, "qq_act_91"}, Case{3, "wb_act_91"}}) {
+    for (auto c : {Case{"微信", "wx_act_91"}, Case{"朋友圈", "wx_act_91"}, Case{"QQ", "qq_act_91"}, Case{"新浪微博", "wb_act_91"}}) {
         const size_t before = sentCount("share/info.json");
-        home->shareTo(c.channel);
+        if (findAll<QAVSheetView>(std::shared_ptr<ui::View>(window())).empty()) {
+            ASSERT_TRUE(tap(findById<ui::Button>(home->view(), "shareBtn")));
+            finishAnimations();
+        }
+        ASSERT_TRUE(tapText(std::shared_ptr<ui::View>(window()), c.channel));
+        finishAnimations();
         runUntil([&] { return sentCount("share/info.json") > before; });
         EXPECT_EQ(lastSent("share/info.json")->param("c"), c.c) << c.channel;
     }
+    // The campaign's name is the shared page's title.
+    ASSERT_FALSE(svc::WeChatApi::shared().messages().empty());
+    EXPECT_EQ(svc::WeChatApi::shared().messages().back().title, "春日好物");
 }
 
 TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
@@ -256,8 +268,8 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->maxSelectCount(), 1);
-    ASSERT_EQ(picker->assets().size(), 1u);
-    picker->selectAsset(picker->assets()[0]);
+    runUntilIdle();
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
     runUntil([&] { return top<PhotoCutViewController>() != nullptr; });
     finishAnimations();
     ASSERT_TRUE(tapText(top<PhotoCutViewController>()->view(), "确定"));

@@ -215,10 +215,17 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
         SCOPED_TRACE(c.circles);
         server.reply(kDirectory, Reply::envelope(200, "", directoryPage(c.circles, json::array(), 0)));
         open();
-        std::vector<std::string> labels{findById<ui::Label>(directory()->view(), "showMoreLab")->text()};
+        // The fold label shows one of its two texts, never both.
+        auto fold = [&] {
+            std::string shown;
+            for (const char* text : {"显示全部", "返回"})
+                if (findViewByText(directory()->view(), text)) shown += text;
+            return shown;
+        };
+        std::vector<std::string> labels{fold()};
         for (int i = 0; i < 2; ++i) {
             toggleGrid();
-            labels.push_back(findById<ui::Label>(directory()->view(), "showMoreLab")->text());
+            labels.push_back(fold());
         }
         EXPECT_EQ(labels, c.labels);
         nav->setViewControllers({}, false);

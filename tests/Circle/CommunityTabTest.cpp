@@ -22,6 +22,7 @@
 #include "Profile/FansViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Widgets/PhotoCutViewController.h"
+#include "Widgets/PhotoSelectView.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "Core/QAVSheetView.h"
@@ -101,7 +102,7 @@ protected:
         runUntil([&] { return written; });
     }
     void pressSort(const std::string& title) {
-        ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), title));
+        ASSERT_TRUE(tapText(page->view(), title));
         settle();
     }
     // The texts of a post row, the row scrolled to the top so that its cards show whole.
@@ -184,7 +185,7 @@ TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow
         EXPECT_TRUE(isShown(experts, "热门达人"));
         EXPECT_EQ(findById<ui::View>(experts, "expertView")->subviews().size(), c.heads);
         // The sort bar's entries at its right, the theme list's first.
-        EXPECT_TRUE(findViewByText(findById<TableChoseView>(page->view(), "myChoseView"), "全部活动"));
+        EXPECT_TRUE(isShown(page->view(), "全部活动"));
         EXPECT_FALSE(page->progress() && page->progress()->superview());
         nav->setViewControllers({}, false);
         nav.reset();
@@ -316,9 +317,9 @@ TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne)
 
     // "最新" is slow, "最Zarv" answers first: the late "最新" rows are dropped.
     server.hold(kCommunityHome, [](const demo::Request& r) { return r.param("type") == "1"; });
-    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "最新"));
+    ASSERT_TRUE(tapText(page->view(), "最新"));
     runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
-    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "最Zarv"));
+    ASSERT_TRUE(tapText(page->view(), "最Zarv"));
     runUntil([&] { return firstPostShown() == "帖子300"; });
     server.release(kCommunityHome);
     settle();
@@ -373,15 +374,15 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     runUntilIdle();
 
     // A type-3 entry does nothing; of two type-2 entries the last one counts.
-    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "其他"));
+    ASSERT_TRUE(tapText(page->view(), "其他"));
     EXPECT_EQ(top(), page);
-    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "书桌"));
+    ASSERT_TRUE(tapText(page->view(), "书桌"));
     auto theme = std::dynamic_pointer_cast<TopicSpecialViewController>(top());
     ASSERT_TRUE(theme);
     runUntil([&] { return sentCount("topic/theme.json") > 0; });
     EXPECT_EQ(lastSent("topic/theme.json")->param("themeid"), "82");
     nav->popToRootViewController(false);
-    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "全部活动"));
+    ASSERT_TRUE(tapText(page->view(), "全部活动"));
     EXPECT_TRUE(std::dynamic_pointer_cast<ActivityListController>(top()));
     nav->popToRootViewController(false);
     settle();
@@ -432,13 +433,17 @@ TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->maxSelectCount(), 1);
     EXPECT_TRUE(findViewByText(picker->view(), "选择封面图"));
-    ASSERT_EQ(picker->assets().size(), 1u);
-    picker->selectAsset(picker->assets()[0]);
+    // The album's one photo, picked as a person does: its tile's mark.
+    auto pickFirst = [&] {
+        runUntilIdle();
+        return tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView"));
+    };
+    ASSERT_TRUE(pickFirst());
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
     auto cut = std::dynamic_pointer_cast<PhotoCutViewController>(top());
     ASSERT_TRUE(tap(findById(cut->view(), "headBtnLeft")));  // the crop's cancel goes back one page
     EXPECT_EQ(top(), picker);
-    picker->selectAsset(picker->assets()[0]);
+    ASSERT_TRUE(pickFirst());
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
     ASSERT_TRUE(tapText(top()->view(), "确定"));
     auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());

@@ -345,7 +345,7 @@ TEST_F(PeoplePagesTest, AnAnswerSendsOnlyTheCommentAndTheText) {
     show(page);
     auto cell = cellAt<TieZiReplyCell_2>(*shownTable(page->view()), 0);
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(tap(findById(cell, "replyBtn")));
+    ASSERT_TRUE(tapText(cell, "回复"));
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
     EXPECT_TRUE(findViewByText(input->view(), "回复"));
@@ -353,7 +353,7 @@ TEST_F(PeoplePagesTest, AnAnswerSendsOnlyTheCommentAndTheText) {
     ASSERT_TRUE(tapText(input->view(), "发送"));
     settle();
     EXPECT_EQ(sentCount("reply/add.json"), 0u);
-    ASSERT_TRUE(tap(findById(cell, "replyBtn")));
+    ASSERT_TRUE(tapText(cell, "回复"));
     input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(typeText("同感！"));
     ASSERT_TRUE(tapText(input->view(), "发送"));

@@ -121,7 +121,9 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     findById<XYTextField>(page->view(), "phoneNumTextField")->setText("13800138000");
     ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
     EXPECT_TRUE(isShown(page->view(), "重发(60)"));
-    EXPECT_FALSE(findById<ui::Button>(page->view(), "getCodeBtn")->isEnabled());
+    const auto code = buttonTitled(page->view(), "重发(60)");
+    ASSERT_TRUE(code);
+    EXPECT_FALSE(code->isEnabled());
     runUntil([&] { return sent().unanswered() == 0; });
     EXPECT_EQ(lastSent("user/phoneCode.json")->param("mobile"), "13800138000");
     EXPECT_EQ(lastSent("user/phoneCode.json")->param("t"), "0");
@@ -129,7 +131,8 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     EXPECT_TRUE(isShown(page->view(), "重发(1)"));
     advance(1s);
     EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
-    EXPECT_TRUE(findById<ui::Button>(page->view(), "getCodeBtn")->isEnabled());
+    EXPECT_EQ(buttonTitled(page->view(), "获取动态密码"), code);
+    EXPECT_TRUE(code->isEnabled());
     advance(1s);  // the countdown is over: the title stays
     EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
 
@@ -149,7 +152,8 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
     advance(2s);
     EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
-    EXPECT_TRUE(findById<ui::Button>(page->view(), "getCodeBtn")->isEnabled());
+    EXPECT_EQ(buttonTitled(page->view(), "获取动态密码"), code);
+    EXPECT_TRUE(code->isEnabled());
 
     // The countdown never keeps a page that went away.
     std::weak_ptr<TestPhoneController> gone;
@@ -187,8 +191,8 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     // Back and forth never lets the sum pass the companions plus one.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(tap(second->yearBtn()));
-        const auto people = findById<ui::Label>(form->view(), "peopleLabel")->text();
-        EXPECT_TRUE(people == "3成人 0儿童" || people == "2成人 1儿童") << people;
+        EXPECT_TRUE(isShown(form->view(), "3成人 0儿童") || isShown(form->view(), "2成人 1儿童"))
+            << ::testing::PrintToString(shownTexts(form->view()));
     }
     EXPECT_TRUE(isShown(form->view(), "3成人 0儿童"));
     ASSERT_TRUE(tap(second->yearBtn()));
@@ -285,15 +289,15 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     findById<XYPickerView>(last->view(), "xyPickerView")->didSelectRow(*findById<XYPickerView>(last->view(), "xyPickerView")->pickerView(), 1, 0);
     ASSERT_TRUE(tapText(last->view(), "确定"));
     finishAnimations();
-    EXPECT_EQ(findById<ui::TextField>(last->view(), "readlyAdress")->text(), "北京");
+    EXPECT_TRUE(isShown(last->view(), "北京"));
     ASSERT_TRUE(tap(findById<ui::Button>(last->view(), "readlyAdressBtn")));
     finishAnimations();
     ASSERT_TRUE(tapText(last->view(), "取消"));
     finishAnimations();
-    EXPECT_EQ(findById<ui::TextField>(last->view(), "readlyAdress")->text(), "北京");
+    EXPECT_TRUE(isShown(last->view(), "北京"));
 
     // Without a message `c` is left out.
-    last->signUpClick();
+    ASSERT_TRUE(tapText(last->view(), "立即报名"));
     runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
     auto first = lastSent("tour/join.json");
     EXPECT_EQ(first->param("tid"), "0");

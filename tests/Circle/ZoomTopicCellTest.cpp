@@ -49,11 +49,11 @@ TEST_F(ZoomTopicCellTest, HeightsAndPictureRowFollowThePicturesAndTheFlags) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(findById(cell, "picsView")->isHidden(), c.shown == 0);
         EXPECT_EQ(cell->imageCountLab()->isHidden() ? "" : cell->imageCountLab()->text(), c.count);
-        EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->isHidden(), c.more == 0);
+        const auto more = buttonTitled(cell, "查看更多");
+        EXPECT_EQ(more == nullptr, c.more == 0);
         EXPECT_EQ(cell->bottomLineView()->isHidden(), c.more != 0 || !c.bottomLine);
         // Everything the row shows lies inside its height.
-        EXPECT_LE(findById<ui::Button>(cell, "moreBtn")->isHidden() ? cell->bottomLineView()->frame().maxY() : findById<ui::Button>(cell, "moreBtn")->frame().maxY(),
-                  c.height);
+        EXPECT_LE(more ? more->frame().maxY() : cell->bottomLineView()->frame().maxY(), c.height);
     }
 }
 

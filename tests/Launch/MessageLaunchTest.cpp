@@ -93,8 +93,8 @@ TEST_F(MessageLaunchTest, BadgeFollowsTheUnreadTotalAcrossResignAndBecomeActive)
     fnd::UserDefaults::standard()->setInteger(7, "selfuid");
     server.reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"tpraise": 2, "tpreply": 3, "pmsg": 0})"));
     launch();
-    auto centre = MessagePageMainViewController::sharedInstance();
-    runUntil([&] { return centre->showUnReadNumber() == 5; });
+    runUntil([&] { return sentCount("msg/home.json") > 0 && sent().unanswered() == 0; });
+    runUntilIdle();
     app().simulateResignActive();
     EXPECT_EQ(app().applicationIconBadgeNumber(), 5);
     EXPECT_FALSE(delegate->inTheApp());
@@ -103,7 +103,8 @@ TEST_F(MessageLaunchTest, BadgeFollowsTheUnreadTotalAcrossResignAndBecomeActive)
     const size_t before = sentCount("msg/home.json");
     server.reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"tpraise": 0, "tpreply": 1, "pmsg": 0})"));
     app().simulateBecomeActive();
-    runUntil([&] { return sentCount("msg/home.json") > before && centre->showUnReadNumber() == 1; });
+    runUntil([&] { return sentCount("msg/home.json") > before && sent().unanswered() == 0; });
+    runUntilIdle();
     app().simulateResignActive();
     EXPECT_EQ(app().applicationIconBadgeNumber(), 1);
 }

@@ -126,12 +126,12 @@ TEST_F(BuySheetsTest, SingleSheetConfirmsTheChosenOptionsAndQuantity) {
     EXPECT_FALSE(onScreen(sheet));
     auto order = std::dynamic_pointer_cast<ConfirmationOrderViewController>(nav->topViewController());
     ASSERT_TRUE(order);
-    EXPECT_EQ(longlongForKey(order->productMessage(), "id"), 3001);
-    EXPECT_EQ(longlongForKey(order->colorDic(), "id"), 6);
-    EXPECT_TRUE(order->styleDic().isNil());
-    EXPECT_EQ(order->buyCount(), 3);
+    EXPECT_THAT(shownTexts(order->view()), ::testing::IsSupersetOf({"颜色: 冰川白", "x 3"}));
+    EXPECT_THAT(shownTexts(order->view()), ::testing::Not(::testing::Contains(::testing::StartsWith("规格"))));
+    runUntil([&] { return lastSent("order/coInfo.json").has_value(); });
+    EXPECT_EQ(lastSent("order/coInfo.json")->param("productid"), "3001");
+    EXPECT_EQ(lastSent("order/coInfo.json")->param("num"), "3");
     EXPECT_EQ(order->fromType(), 9);
-    EXPECT_EQ(order->optionTexts(), std::vector<std::string>{"颜色: 冰川白"});
 }
 
 TEST_F(BuySheetsTest, SheetsOnlyHideWhenTheirPageIsGoneOrTheDimIsTapped) {

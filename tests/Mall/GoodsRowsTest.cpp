@@ -105,9 +105,9 @@ TEST_F(GoodsRowsTest, AReusedReviewRowShowsTheWholeNickOfItsNewReview) {
         Value review = reviewWith(Value("好"));
         review.set("user", Value::dict({{"uid", 3}, {"nick", nick}, {"levelpic", ""}}));
         row->setProductPingjiaCellWithDict(Review(review));
-        const auto& label = *findById<ui::Label>(row, "userName");
-        EXPECT_EQ(label.text(), nick);
-        EXPECT_DOUBLE_EQ(label.frame().width(), std::min(label.sizeThatFits({0, 0}).width, W() - 140)) << nick;
+        const auto label = std::dynamic_pointer_cast<ui::Label>(findViewByText(row, nick));
+        ASSERT_TRUE(label) << ::testing::PrintToString(shownTexts(row));
+        EXPECT_DOUBLE_EQ(label->frame().width(), std::min(label->sizeThatFits({0, 0}).width, W() - 140)) << nick;
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
         EXPECT_DOUBLE_EQ(row->honorImageC(), c.c);
         // The pictures are twice as wide as high: the badge keeps its proportions.
         EXPECT_DOUBLE_EQ(row->honorImageWidth(), 2 * c.height);
-        EXPECT_EQ(findById<ui::Label>(row, "evaluationNum")->text(), "商品评价 (3)");
+        EXPECT_TRUE(isShown(row, "商品评价 (3)"));
     }
     // A badge that does not load is hidden.
     auto row = ProductPingjiaCell::create();
@@ -157,9 +157,7 @@ TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
     auto row = ProductMgeCell::create();
     row->setProductMgeCellWithDict(Goods(Value::dict({{"title", one}, {"price", "￥1299"}, {"yprice", "￥1599"}, {"c", "包邮"}, {"reserve", 86}})));
     EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 0);
-    EXPECT_EQ(findById<ui::Label>(row, "priceLabel")->text(), "￥1299");
-    EXPECT_EQ(findById<ui::Label>(row, "expressLabel")->text(), "快递：包邮");
-    EXPECT_EQ(findById<ui::Label>(row, "stockLabel")->text(), "库存：86");
+    for (const char* shown : {"￥1299", "快递：包邮", "库存：86"}) EXPECT_TRUE(isShown(row, shown));
     EXPECT_FALSE(findById<ui::Label>(row, "yPriceLabel")->isHidden());
     row->setProductMgeCellWithDict(Goods(Value::dict({{"title", two}})));
     EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 4);

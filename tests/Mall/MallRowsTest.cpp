@@ -193,10 +193,10 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     ui::Animation::finishAll();
     EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2);
     EXPECT_DOUBLE_EQ(header->selectLine()->frame().y(), W * static_cast<double>(ShopHeadView::kHeightFactor) + 38);
-    tap(findById<ui::Button>(header, "fenleiBtn"));
+    ASSERT_TRUE(tapText(header, "分类"));
     ui::Animation::finishAll();
     EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2 + W / 2);
-    tap(findById<ui::Button>(header, "allBtn"));
+    ASSERT_TRUE(tapText(header, "全部商品"));
     EXPECT_EQ(choices->choices, (std::vector<int64_t>{1, 0}));
     header->removeFromSuperview();
 }

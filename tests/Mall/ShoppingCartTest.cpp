@@ -117,8 +117,8 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
     EXPECT_EQ(stored(), fnd::Value::fromJSON(R"({"11":{"select":1,"pnum":2},"12":{"select":0,"pnum":1}})"));
     // The user selects line 12 and raises it to 3.
     tap(findById(goodsRow(0, 2), "selectActionView"));
-    tap(findById<ui::Label>(goodsRow(0, 2), "numberADDLab"));
-    tap(findById<ui::Label>(goodsRow(0, 2), "numberADDLab"));
+    ASSERT_TRUE(tapText(goodsRow(0, 2), "+"));
+    ASSERT_TRUE(tapText(goodsRow(0, 2), "+"));
     EXPECT_EQ(safeObjectForKey(stored(), "12"), fnd::Value::fromJSON(R"({"select":1,"pnum":3})"));
     leave();
 
@@ -162,10 +162,10 @@ TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
 
     // "-" at 1 is ignored; "+" on an unselected line selects it in the same change.
     auto row = goodsRow(0, 2);
-    tap(findById<ui::Label>(row, "numberSUBLab"));
+    ASSERT_TRUE(tapText(row, "-"));
     EXPECT_EQ(quantity(0, 1), "1");
     EXPECT_FALSE(selected(0, 1));
-    tap(findById<ui::Label>(row, "numberADDLab"));
+    ASSERT_TRUE(tapText(row, "+"));
     EXPECT_EQ(safeObjectForKey(stored(), "12"), fnd::Value::fromJSON(R"({"select":1,"pnum":2})"));
     EXPECT_TRUE(isShown(page->view(), "￥2037.80"));
     EXPECT_EQ(storeRow(0)->allSelect(), 1);
@@ -190,7 +190,7 @@ TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
                                    storeOf(22, "山野户外装备店", json::array({line(21, 45900, 1, 0)}))}),
                       2));
     open();
-    tap(findById<ui::Button>(page->view(), "gotoPayBtn"));
+    ASSERT_TRUE(tapText(page->view(), "去结算"));
     finishAnimations();
     auto checkout = std::dynamic_pointer_cast<MultipleOrderConfirmationViewController>(nav->topViewController());
     ASSERT_TRUE(checkout);
@@ -201,7 +201,7 @@ TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
 
     tap(findById(page->view(), "allSelectActionView"));
     tap(findById(page->view(), "allSelectActionView"));
-    tap(findById<ui::Button>(page->view(), "gotoPayBtn"));
+    ASSERT_TRUE(tapText(page->view(), "去结算"));
     EXPECT_FALSE(findAllByTextContaining(page->view(), "未选择购买商品").empty());
     EXPECT_EQ(nav->topViewController(), page);
 }

@@ -80,7 +80,7 @@ protected:
         runUntilIdle();
     }
     void serveMyPage(const json& reply) { server.reply(kMyPage, Reply::envelope(200, "", reply)); }
-    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     std::shared_ptr<MypageChoseCell> chips() { return std::dynamic_pointer_cast<MypageChoseCell>(cellAt(table(), 1, 0)); }
     std::shared_ptr<ChoseBtn> chip(int i) {
         for (auto& v : findById<ui::ScrollView>(chips(), "myScrollView")->subviews())
@@ -545,32 +545,37 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
              EXPECT_EQ(p->imageMessage(), "https://zarv.example/h.png");
          }},
         {"posts", [](MyHeadViewCell& c) { return c.fatieBtn(); },
-         [](auto top) {
+         [&](auto top) {
              auto p = std::dynamic_pointer_cast<TieziShowController>(top);
              ASSERT_TRUE(p);
              EXPECT_TRUE(isShown(p->view(), "我的晒物"));
-             EXPECT_EQ(p->typeNum(), 1);
+             EXPECT_TRUE(lastSent("topic/myTopic.json"));
          }},
         {"comments", [](MyHeadViewCell& c) { return c.huitieBtn(); },
-         [](auto top) {
+         [&](auto top) {
              auto p = std::dynamic_pointer_cast<HuiTieViewController>(top);
              ASSERT_TRUE(p);
-             EXPECT_EQ(p->myEnum(), 1u);
+             EXPECT_TRUE(isShown(p->view(), "我的评论"));
+             EXPECT_TRUE(lastSent("reply/myReply.json"));
              EXPECT_EQ(p->someUID(), kUid);
          }},
         {"favourites", [](MyHeadViewCell& c) { return c.shoucangBtn(); },
-         [](auto top) {
+         [&](auto top) {
              auto p = std::dynamic_pointer_cast<TieziShowController>(top);
              ASSERT_TRUE(p);
              EXPECT_TRUE(isShown(p->view(), "我收藏的"));
-             EXPECT_EQ(p->typeNum(), 2);
+             auto sent = lastSent("topic/myCollOrPar.json");
+             ASSERT_TRUE(sent);
+             EXPECT_EQ(sent->param("type"), "1");
          }},
         {"likes", [](MyHeadViewCell& c) { return c.zanBtn(); },
-         [](auto top) {
+         [&](auto top) {
              auto p = std::dynamic_pointer_cast<TieziShowController>(top);
              ASSERT_TRUE(p);
              EXPECT_TRUE(isShown(p->view(), "我赞过的"));
-             EXPECT_EQ(p->typeNum(), 3);
+             auto sent = lastSent("topic/myCollOrPar.json");
+             ASSERT_TRUE(sent);
+             EXPECT_EQ(sent->param("type"), "2");
          }},
         {"orders", [](MyHeadViewCell& c) { return c.myDingdanBtn(); },
          [](auto top) {
@@ -578,14 +583,15 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
              ASSERT_TRUE(p);
              EXPECT_FALSE(p->isAloneShow());
          }},
-        {"cart", [](MyHeadViewCell& c) { return findById<ui::Button>(c.shared_from_this(), "myShopCarBtn"); },
+        {"cart", [](MyHeadViewCell& c) { return buttonTitled(c.shared_from_this(), "购物车"); },
          [](auto top) { EXPECT_TRUE(std::dynamic_pointer_cast<ShoppingCartViewController>(top)); }},
         {"fans", [](MyHeadViewCell& c) { return c.fansView(); },
-         [](auto top) {
-             auto p = std::dynamic_pointer_cast<FansViewController>(top);
-             ASSERT_TRUE(p);
-             EXPECT_EQ(p->listUID(), kUid);
-             EXPECT_EQ(p->listType(), 0);
+         [&](auto top) {
+             ASSERT_TRUE(std::dynamic_pointer_cast<FansViewController>(top));
+             EXPECT_TRUE(isShown(top->view(), "粉丝"));
+             auto sent = lastSent("care/fans.json");
+             ASSERT_TRUE(sent);
+             EXPECT_EQ(sent->param("touid"), std::to_string(kUid));
          }},
         {"follows", [](MyHeadViewCell& c) { return c.careView(); },
          [](auto top) {

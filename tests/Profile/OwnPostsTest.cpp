@@ -153,7 +153,8 @@ TEST_F(OwnPostsTest, AVideoRowOpensTheVideoPageAndOthersThePostPage) {
     auto video = std::dynamic_pointer_cast<VideoShowController>(nav->topViewController());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->videoURL(), "https://v.example/7.mp4");
-    EXPECT_EQ(video->topicNumbel(), 7);
+    runUntil([&] { return lastSent("topic/vInfo.json").has_value(); });
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "7");
     EXPECT_EQ(video->fromType(), 15u);
     nav->popViewController(false);
     finishAnimations();

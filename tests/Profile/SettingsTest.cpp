@@ -75,7 +75,7 @@ protected:
         });
         runUntilIdle();
     }
-    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     bool tapRow(int64_t section, int64_t row) {
         table().scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Middle, false);
         table().layoutIfNeeded();

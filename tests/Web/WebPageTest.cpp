@@ -331,7 +331,7 @@ TEST_F(WebBridgeTest, BuyBridgeOpensTheBuySheetOrTheOrderConfirmation) {
     finishAnimations();
     auto order = std::dynamic_pointer_cast<ConfirmationOrderViewController>(nav->topViewController());
     ASSERT_TRUE(order);
-    EXPECT_EQ(order->buyCount(), 3);
+    EXPECT_TRUE(isShown(order->view(), "x 3"));
     EXPECT_EQ(order->fromType(), 25);
     EXPECT_EQ(longlongForKey(order->productMessage(), "productid"), 3001);
 }

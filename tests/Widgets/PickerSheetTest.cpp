@@ -78,7 +78,7 @@ TEST_F(PickerSheetTest, DateModeOpensOn1992AndStopsAtToday) {
     EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 150 - 45, 375, 195));
     EXPECT_DOUBLE_EQ(findById(picker, "backgroundView")->alpha(), 1);
     EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), localDay("1992-01-01"));
-    EXPECT_EQ(findById<ui::DatePicker>(picker, "datePicker")->displayedText(), "1992-01-01");
+    EXPECT_TRUE(test::isShown(picker, "1992-01-01"));
 
     findById<ui::DatePicker>(picker, "datePicker")->pickDate(opened + 30 * 86400);
     EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), opened);

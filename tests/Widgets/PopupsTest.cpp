@@ -79,11 +79,12 @@ TEST_F(PopupsTest, CardShowsItsButtonsByTheTableCentredOnTheTopPage) {
         ASSERT_TRUE(card);
         EXPECT_EQ(card->superview(), nav->view());  // the window's root page
         EXPECT_EQ(card->frame(), (ui::Rect{72.5, (667 - c.height) / 2, 230, c.height}));
-        const std::shared_ptr<ui::Button> buttons[] = {findById<ui::Button>(card, "firstBtn"), findById<ui::Button>(card, "secondBtn"), findById<ui::Button>(card, "thirdBtn")};
+        const char* titles[] = {"一", "二", "三"};
         for (size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(buttons[i]->isHidden(), c.tops[i] < 0) << i;
-            if (c.tops[i] >= 0) {
-                EXPECT_EQ(buttons[i]->frame(), (ui::Rect{32, c.tops[i], 166, 36})) << i;
+            const auto button = buttonTitled(card, titles[i]);
+            EXPECT_EQ(button == nullptr, c.tops[i] < 0) << titles[i];
+            if (button && c.tops[i] >= 0) {
+                EXPECT_EQ(button->frame(), (ui::Rect{32, c.tops[i], 166, 36})) << titles[i];
             }
         }
         // The backdrop lies under the card on the page.

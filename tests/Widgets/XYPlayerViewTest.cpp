@@ -81,8 +81,7 @@ TEST_F(XYPlayerViewTest, ALocalClipPlaysAtOnceAndNeverSpinsOnSeeks) {
     EXPECT_TRUE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
     EXPECT_FALSE(view->isPauseByUser());
     advance(2s);
-    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "00:02");
-    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->totalTimeLabel()->text(), "00:05");
+    EXPECT_THAT(shownTexts(view), ::testing::IsSupersetOf({"00:02", "00:05"}));
     EXPECT_NEAR(findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->value(), 0.4, 0.05);
     // The layer draws the frame of the time, once the worker has made it.
     runUntil([&] { return view->player()->copyCurrentFrame() && std::abs(view->player()->frameTime() - 2) < 1e-6; });
@@ -195,18 +194,17 @@ TEST_F(XYPlayerViewTest, TheSliderHintsAndSeeksOnRelease) {
     auto slider = findById<XYPlayerMaskView>(view, "maskView")->videoSlider();
     ASSERT_TRUE(slider->performDrag({0.25, 0.5}, ui::TouchCancel));
     EXPECT_TRUE(isShown(view, ">> 01:40 / 03:20"));
-    EXPECT_FALSE(findById<ui::Label>(view, "horizontalLabel")->isHidden());
-    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "01:40");
+    EXPECT_TRUE(isShown(view, "01:40"));
     runUntilIdle();
     EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 100);
     // Releasing always resumes; the hint goes a second later.
     EXPECT_EQ(view->player()->rate(), 1);
     EXPECT_FALSE(view->isPauseByUser());
     advance(1s);
-    EXPECT_TRUE(findById<ui::Label>(view, "horizontalLabel")->isHidden());
+    EXPECT_TRUE(isNotShown(view, ">> 01:40 / 03:20"));
     // Dragging back marks the other way.
     ASSERT_TRUE(dragSlider(slider, {0.4}));
-    EXPECT_EQ(findById<ui::Label>(view, "horizontalLabel")->text().substr(0, 3), "<< ");
+    EXPECT_THAT(shownTexts(view), ::testing::Contains(::testing::StartsWith("<< ")));
 }
 
 TEST_F(XYPlayerViewTest, HorizontalPansSeekByVelocityWithinTheClip) {
@@ -344,7 +342,7 @@ TEST_F(XYPlayerViewTest, AClipShorterThanASecondLeavesTheProgressAlone) {
     view->playByHost();
     advance(1s);
     EXPECT_DOUBLE_EQ(findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->value(), 0.3);
-    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "--");
+    EXPECT_TRUE(isShown(view, "--"));
 }
 
 }  // namespace

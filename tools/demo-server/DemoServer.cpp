@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sys/socket.h>
+
 #include "ConnectionCloser.h"
 #include "DataFolder.h"
 #include "PaymentKeys.h"
@@ -244,6 +246,8 @@ struct DemoServer::Impl {
 
     static constexpr size_t kPiece = 64 * 1024;
     static constexpr size_t kLargePiece = 1024 * 1024;
+    // Of each connection (the system doubles it for its own bookkeeping).
+    static constexpr size_t kSendBufferBytes = 128 * 1024;
 
     // The body piece by piece as its pacing says, on the answering thread.
     void sendPaced(httplib::Response& out, Reply reply, const std::string& path) {
@@ -341,6 +345,14 @@ void DemoServer::start() {
     http->set_keep_alive_timeout(2);
     // A body written after its headers goes out at once, not after the client's delayed ack.
     http->set_tcp_nodelay(true);
+    // A connection's send buffer stays small (the accepted sockets take it from the listening one):
+    // a client that stops reading a large body, as a player does while it decodes its first
+    // frame, is not sent megabytes it has not asked for yet, each copied on the machine it shares.
+    http->set_socket_options([](socket_t sock) {
+        httplib::default_socket_options(sock);
+        const int bytes = static_cast<int>(Impl::kSendBufferBytes);
+        setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes));
+    });
     auto handler = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out) {
         impl->handle(in, out);
     };

@@ -95,16 +95,19 @@ private:
         skipSpace();
         return true;
     }
+    // Takes the container's closing bracket when it comes next, and leaves the container.
+    bool leaveAt(char closing) {
+        if (p_ == end_ || *p_ != closing) return false;
+        ++p_;
+        --depth_;
+        return true;
+    }
 
     bool array(Value& out) {
         if (!enter()) return false;
         out = Value::array();
         ValueArray& items = out.mutableItems();
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
-            --depth_;
-            return true;
-        }
+        if (leaveAt(']')) return true;
         while (true) {
             if (!value(items.emplace_back())) return false;
             skipSpace();
@@ -113,10 +116,7 @@ private:
                 ++p_;
                 continue;
             }
-            if (*p_ != ']') return fail("array lacks a comma or a closing bracket");
-            ++p_;
-            --depth_;
-            return true;
+            return leaveAt(']') || fail("array lacks a comma or a closing bracket");
         }
     }
 
@@ -124,11 +124,7 @@ private:
         if (!enter()) return false;
         out = Value::dictionary();
         auto& entries = out.mutableEntries().entries_;
-        if (p_ != end_ && *p_ == '}') {
-            ++p_;
-            --depth_;
-            return true;
-        }
+        if (leaveAt('}')) return true;
         bool inOrder = true;
         while (true) {
             skipSpace();
@@ -149,9 +145,7 @@ private:
                 ++p_;
                 continue;
             }
-            if (*p_ != '}') return fail("object lacks a comma or a closing brace");
-            ++p_;
-            --depth_;
+            if (!leaveAt('}')) return fail("object lacks a comma or a closing brace");
             if (!inOrder) sortKeepingTheLast(entries);
             return true;
         }

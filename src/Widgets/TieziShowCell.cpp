@@ -35,9 +35,9 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     cell->replyLab_->setAccessibilityIdentifier("replyLab");
     cell->praiseLab_ = counts.praise;
     cell->praiseLab_->setAccessibilityIdentifier("praiseLab");
-    cell->selectBtn_ = kitButton(*content, {.frame = {W - 40, 10, 30, 30},
-                                            .image = ui::Image::solid(Palette::rule, {20, 20})->withRoundedCorners(10)});
-    cell->selectBtn_->setImage(ui::Image::solid(Palette::brand, {20, 20})->withRoundedCorners(10), ui::Selected);
+    // The selection mark: the app's round tick, as in the cart (an empty ring until marked).
+    cell->selectBtn_ = kitButton(*content, {.frame = {W - 40, 10, 30, 30}, .image = ui::Image::named("购物车_未选中状态")});
+    cell->selectBtn_->setImage(ui::Image::named("购物车_选中状态"), ui::Selected);
     cell->selectBtn_->setUserInteractionEnabled(false);
     cell->selectBtn_->setHidden(true);
     cell->lineView_ = kitView(*content, {.frame = {10, 124.5, W - 10, 0.5}, .background = Palette::hairline, .id = "lineView"});

@@ -92,6 +92,11 @@ protected:
     bool marked(int64_t row) {
         return std::dynamic_pointer_cast<TieziShowCell>(cellAt(table(), 0, row))->selectBtn()->isSelected();
     }
+    // The picture a row's mark shows: the round tick when marked, the empty ring when not.
+    std::string markPicture(int64_t row) {
+        auto shown = std::dynamic_pointer_cast<TieziShowCell>(cellAt(table(), 0, row))->selectBtn()->currentImage();
+        return shown ? shown->name() : "";
+    }
     std::vector<std::string> hudTexts() { return shownHUDTexts(page->view()); }
 
     std::shared_ptr<TieziShowController> page;
@@ -261,6 +266,8 @@ TEST_F(OwnPostsTest, RowsShowASelectionMarkOnlyInEditMode) {
     EXPECT_EQ(marks(), std::make_pair(3, 3));
     ASSERT_TRUE(tapRow(1));
     EXPECT_TRUE(marked(1));
+    EXPECT_EQ(markPicture(1), "购物车_选中状态");
+    EXPECT_EQ(markPicture(0), "购物车_未选中状态");
     serveOwn(2, 5);
     pullUp(table());
     runUntil([&] { return table().numberOfRows(0) == 5; });

@@ -119,6 +119,11 @@ void CashierViewController::goPay() {
 }
 
 void CashierViewController::paid(const std::shared_ptr<QAVPayCommodityModel>& record) {
+    // The order is paid: the button no longer offers to pay it (the page stays below the order
+    // pager, and a second payment of the same order must not start from here).
+    payBtn_->setTitle(kPaidTitle, ui::Normal);
+    payBtn_->setBackgroundColor(Palette::secondary);
+    payBtn_->setEnabled(false);
     if (record) {
         VOZedorAnalytics::selfBuySelectEvent(record->channel(), record->productName(), record->fromType(),
                                              record->orderId(), record->price());

@@ -22,6 +22,8 @@ class CashierViewController : public QAVBaseViewController {
 public:
     static constexpr double kRowHeight = 60;
     static constexpr double kOpenOrdersDelaySeconds = 1;
+    // The pay button's title once the server has confirmed the payment.
+    static constexpr const char* kPaidTitle = "支付成功";
 
     void viewDidLoad() override;
 

@@ -257,6 +257,15 @@ TEST_F(CheckoutTest, CashierPaysWithTheChosenChannelThenOpensTheOrders) {
     EXPECT_EQ(buys[0].attributes.get("支付渠道"), fnd::Value("微信"));
     EXPECT_EQ(buys[0].attributes.get("金额(分)"), fnd::Value(9990));
     EXPECT_EQ(buys[0].attributes.get("Zarv订单ID"), fnd::Value(9905));
+    // Paid: the button says so and no longer pays; a tap on it starts no second payment.
+    EXPECT_TRUE(isNotShown(cashier->view(), "立即支付"));
+    auto payButton = buttonTitled(cashier->view(), "支付成功");
+    ASSERT_TRUE(payButton);
+    const size_t payInfoAsked = sentCount("wxpay/productOrder.json");
+    ASSERT_GE(payInfoAsked, 1u);
+    tap(payButton);
+    runUntilIdle();
+    EXPECT_EQ(sentCount("wxpay/productOrder.json"), payInfoAsked);
     advance(999ms);
     runUntilIdle();
     EXPECT_EQ(nav->topViewController(), cashier);

@@ -22,6 +22,8 @@
 #include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/NotificationCenter.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -223,6 +225,16 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
             return shown;
         };
         std::vector<std::string> labels{fold()};
+        if (c.circles == 2) {
+            // Beside the label: the drop-down chevron (turned up while everything shows).
+            auto label = findViewByText(directory()->view(), "显示全部");
+            ASSERT_TRUE(label);
+            std::vector<std::string> arrows;
+            for (const auto& view : label->superview()->subviews())
+                if (auto arrow = std::dynamic_pointer_cast<ui::ImageView>(view); arrow && arrow->image())
+                    arrows.push_back(arrow->image()->name());
+            EXPECT_EQ(arrows, std::vector<std::string>{"选择照片箭头"});
+        }
         for (int i = 0; i < 2; ++i) {
             toggleGrid();
             labels.push_back(fold());

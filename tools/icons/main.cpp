@@ -40,6 +40,7 @@ constexpr Rgba kWeiboRed{230, 22, 45};
 constexpr Rgba kPhoneGrey{120, 120, 128};
 constexpr Rgba kNoticeOrange{255, 149, 0};
 constexpr Rgba kChatBlue{62, 141, 230};
+constexpr Rgba kOverlayShade{0, 0, 0, 0.43};  // round buttons over pictures, as the back button "返回"
 
 // Glyphs of the icon font (Fork Awesome), by their names there.
 constexpr char32_t kHome = 0xf015;
@@ -80,6 +81,11 @@ constexpr char32_t kCutlery = 0xf0f5;
 constexpr char32_t kFemale = 0xf182;
 constexpr char32_t kPlane = 0xf072;
 constexpr char32_t kBicycle = 0xf206;
+constexpr char32_t kLock = 0xf023;
+constexpr char32_t kUnlock = 0xf09c;
+constexpr char32_t kCertificate = 0xf0a3;
+constexpr char32_t kShoppingCart = 0xf07a;
+constexpr char32_t kEllipsisH = 0xf141;
 
 enum class Kind {
     Glyph,   // the glyph alone (over its caption when it has one) on a clear picture
@@ -197,6 +203,14 @@ const Icon kIcons[] = {
     disc("小组申请通知", 50, kUserPlus, 22, kChatBlue),
     disc("创建群组", 50, kUsers, 22, kWeChatGreen),
 
+    // The video player's lock button over the picture: the open and the closed padlock on a dark
+    // disc, so that it reads as a button on any frame.
+    disc("player_unlock", 32, kUnlock, 16, kOverlayShade),
+    disc("player_lock", 32, kLock, 16, kOverlayShade),
+    // The store page's cart and options buttons over its banner.
+    disc("店铺_购物车", 30, kShoppingCart, 15, kOverlayShade),
+    disc("店铺_更多", 30, kEllipsisH, 15, kOverlayShade),
+
     // The weekly ranking's mark on the pictures of its first three items.
     disc("排行榜前三", 16, kTrophy, 10, kHouseRed),
 
@@ -224,6 +238,8 @@ const Icon kIcons[] = {
     // The store header's follow button over the store's banner: to follow, and followed.
     {"商家关注", Place::Bundle, Kind::Pill, 75, 28, kPlus, 12, kWhite, kHouseRed, "关注", 2},
     {"商家已关注", Place::Bundle, Kind::Pill, 75, 28, kCheck, 12, kWhite, {255, 255, 255, 0.35}, "已关注", 2},
+    // The mark of a certified seller's goods on the corner of its picture: a seal.
+    glyph("exceed_certified", 16, 16, kCertificate, 15, kHouseRed),
     // The goods page's store logo before (and without) the store's own.
     disc("商家默认标志", 30, kShoppingBag, 15, kHouseRed),
 

@@ -103,6 +103,7 @@ enum class Kind {
 enum class Mark {
     None,
     Aperture,  // the six blades of a camera's aperture in a ring (the moments timeline of the share targets)
+    Checked,   // the glyph with a white tick on its middle (a seal that reads as verified)
 };
 
 // Where a picture goes: the app's bundle (at build time), or the demo server's data (pictures of
@@ -151,6 +152,11 @@ Icon splash(const char* file, double w, double h, double scale) {
 Icon aperture(Icon icon) {
     icon.mark = Mark::Aperture;
     icon.glyph = 0;
+    return icon;
+}
+// The glyph with a white tick on it.
+Icon checked(Icon icon) {
+    icon.mark = Mark::Checked;
     return icon;
 }
 // A store's logo of the demo data, 120 pixels square: its emblem on its colour.
@@ -238,8 +244,8 @@ const Icon kIcons[] = {
     // The store header's follow button over the store's banner: to follow, and followed.
     {"商家关注", Place::Bundle, Kind::Pill, 75, 28, kPlus, 12, kWhite, kHouseRed, "关注", 2},
     {"商家已关注", Place::Bundle, Kind::Pill, 75, 28, kCheck, 12, kWhite, {255, 255, 255, 0.35}, "已关注", 2},
-    // The mark of a certified seller's goods on the corner of its picture: a seal.
-    glyph("exceed_certified", 16, 16, kCertificate, 15, kHouseRed),
+    // The mark of a certified seller's goods on the corner of its picture: a seal with a tick.
+    checked(glyph("exceed_certified", 16, 16, kCertificate, 16, kHouseRed)),
     // The goods page's store logo before (and without) the store's own.
     disc("商家默认标志", 30, kShoppingBag, 15, kHouseRed),
 
@@ -479,8 +485,12 @@ void drawAperture(cairo_t* cr, double cx, double cy, double size, Rgba color) {
 
 // The icon's symbol (its glyph, or the mark drawn instead) centred on (cx, cy), size in pixels.
 void drawSymbol(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, double size, double cx, double cy, Rgba color) {
-    if (icon.mark == Mark::Aperture) drawAperture(cr, cx, cy, size, color);
-    else font.draw(cr, glyph, size, cx, cy, color);
+    if (icon.mark == Mark::Aperture) {
+        drawAperture(cr, cx, cy, size, color);
+        return;
+    }
+    font.draw(cr, glyph, size, cx, cy, color);
+    if (icon.mark == Mark::Checked) font.draw(cr, font.glyphIndex(kCheck), size * 0.5, cx, cy, kWhite);
 }
 
 Rgba mix(Rgba a, Rgba b, double t) {
@@ -710,9 +720,10 @@ std::string fileName(const Icon& icon) {
 
 bool write(const IconFont& font, const Icon& icon, const fs::path& dir) {
     // Marks drawn by hand (the app's mark, the aperture) use no glyph.
-    const bool usesGlyph = icon.mark == Mark::None && icon.kind != Kind::Logo && icon.kind != Kind::Splash;
+    const bool usesGlyph = icon.mark != Mark::Aperture && icon.kind != Kind::Logo && icon.kind != Kind::Splash;
     const unsigned glyph = usesGlyph ? font.glyphIndex(icon.glyph) : 0;
-    if (usesGlyph && (glyph == 0 || (icon.kind == Kind::Grade && font.glyphIndex(kStarO) == 0))) {
+    if (usesGlyph && (glyph == 0 || (icon.kind == Kind::Grade && font.glyphIndex(kStarO) == 0) ||
+                      (icon.mark == Mark::Checked && font.glyphIndex(kCheck) == 0))) {
         std::fprintf(stderr, "zarv-icons: the icon font has no glyph U+%04X for %s\n", static_cast<unsigned>(icon.glyph), icon.name);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "../Widgets/ScreenFinders.h"
 #include "AppTest.h"
 #include "MediaFixtures.h"
 #include "Profile/BianjiController.h"
@@ -70,7 +71,7 @@ protected:
         nav = showInNavigation(page, true);
         answered("user/myPage.json");
     }
-    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     // Taps a row brought to the middle of the list (clear of the bar).
     bool tapRow(int64_t section, int64_t row) {
         table().scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Middle, false);
@@ -95,7 +96,9 @@ protected:
         ASSERT_TRUE(picker);
         EXPECT_TRUE(isShown(picker->view(), "选择头像"));
         runUntilIdle();
-        ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+        const auto tile = onlyShown<PhotoSelectView>(picker->view());  // the library's one photo
+        ASSERT_TRUE(tile);
+        ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
         finishAnimations();
         runUntilIdle();
         EXPECT_EQ(nav->topViewController(), page);

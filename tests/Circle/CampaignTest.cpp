@@ -6,6 +6,10 @@
 #include <string>
 
 #include "../Publish/SendQueueTestSupport.h"
+#include "../Widgets/ScreenFinders.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 #include "Core/ActJoinSummary.h"
 #include "Core/ActReply.h"
 #include "Core/ActSummary.h"
@@ -211,8 +215,10 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
     auto entry = fnd::Value::fromJSON(entryJson(1).dump());
     entry.set("reply", 1234);
     cell->setupShowZarvMainCell(ActJoinSummary(entry), true);
-    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->frame().width(), 36);
-    EXPECT_EQ(findById<ui::ImageView>(cell, "praiseImageView")->frame().x(), findById<ui::Label>(cell, "replyLab")->frame().maxX() + 25);
+    const auto replies = findViewByText(cell, "1234");
+    ASSERT_TRUE(replies);
+    EXPECT_EQ(replies->frame().width(), 36);
+    EXPECT_EQ(findById<ui::ImageView>(cell, "praiseImageView")->frame().x(), replies->frame().maxX() + 25);
     EXPECT_TRUE(findById<ui::ImageView>(cell, "markView")->image());
     cell->setupShowZarvMainCell(ActJoinSummary(entry), false);
     EXPECT_FALSE(findById<ui::ImageView>(cell, "markView")->image());
@@ -223,7 +229,8 @@ TEST_F(CampaignTest, EachChannelReportsTheShareUnderTheCampaign) {
     app().installApp("weixin");
     app().installApp("mqqapi");
     auto home = openHome();
-    ASSERT_TRUE(tap(findById<ui::Button>(home->view(), "shareBtn")));
+    const auto share = findById<ui::Button>(home->view(), "shareBtn");
+    ASSERT_TRUE(tap(share));
     finishAnimations();
     EXPECT_EQ(findAll<QAVSheetView>(std::shared_ptr<ui::View>(window())).size(), 1u);
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
@@ -234,7 +241,7 @@ TEST_F(CampaignTest, EachChannelReportsTheShareUnderTheCampaign) {
     for (auto c : {Case{"微信", "wx_act_91"}, Case{"朋友圈", "wx_act_91"}, Case{"QQ", "qq_act_91"}, Case{"新浪微博", "wb_act_91"}}) {
         const size_t before = sentCount("share/info.json");
         if (findAll<QAVSheetView>(std::shared_ptr<ui::View>(window())).empty()) {
-            ASSERT_TRUE(tap(findById<ui::Button>(home->view(), "shareBtn")));
+            ASSERT_TRUE(tap(share));
             finishAnimations();
         }
         ASSERT_TRUE(tapText(std::shared_ptr<ui::View>(window()), c.channel));
@@ -251,7 +258,8 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false)));
     QAVLoginUtil::setLoginState(false);
     auto home = openHome();
-    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "joinView")));
+    const auto join = findById<ui::ImageView>(home->view(), "joinView");
+    ASSERT_TRUE(tap(join));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), home);  // the login sheet instead
     closeLoginSheet();
@@ -263,13 +271,16 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
         r.addAssets(r.createAlbum("春天"), {r.createAssetFromImageFile(file)});
     });
     runUntilIdle();
-    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "joinView")));
+    ASSERT_TRUE(tap(join));
     finishAnimations();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->maxSelectCount(), 1);
     runUntilIdle();
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+    // One photo to pick: no done button, a mark goes straight on to the crop.
+    EXPECT_TRUE(isNotShown(picker->view(), "完成"));
+    const auto tile = onlyShown<PhotoSelectView>(picker->view());  // the album's one photo
+    ASSERT_TRUE(tile);
+    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
     runUntil([&] { return top<PhotoCutViewController>() != nullptr; });
     finishAnimations();
     ASSERT_TRUE(tapText(top<PhotoCutViewController>()->view(), "确定"));
@@ -277,7 +288,9 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     auto composer = top<ShowZarvSendViewController>();
     ASSERT_TRUE(composer);
     EXPECT_TRUE(isShown(composer->view(), "晒出你的春日好物"));
-    EXPECT_TRUE(findById<ui::TextView>(composer->view(), "myTextView")->isFirstResponder());
+    auto box = onlyShown<ui::TextView>(composer->view());
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isFirstResponder());
 
     // An empty text is sent too; the page returns to the campaign home, past picker and crop.
     ASSERT_TRUE(tapText(composer->view(), "晒Zarv"));
@@ -315,9 +328,12 @@ TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
     auto detail = top<ShowZarvDetalViewController>();
     ASSERT_TRUE(detail);
     EXPECT_EQ(lastSent(kEntry)->param("joinid"), "9102");
-    EXPECT_TRUE(detail->isVideoShow());
-    // A relative address is made full, as the entry page does with the one of its own reply.
-    EXPECT_EQ(detail->videoURL(), VOZedor::mediaBaseAddress() + "v/9102.mp4");
+    // It plays the video: a relative address is made full, as the entry page does with the one of
+    // its own reply.
+    auto player = onlyShown<XYPlayerView>(detail->view());
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->player()->currentItem());
+    EXPECT_EQ(player->player()->currentItem()->url(), VOZedor::mediaBaseAddress() + "v/9102.mp4");
     server.release("act/joininfo.json");
     runUntil([&] { return sent().unanswered() == 0; });
 }
@@ -339,11 +355,12 @@ TEST_F(CampaignTest, LeavingTheComposerAsksAndReturnsToTheCampaignOrTheRoot) {
         nav->pushViewController(std::make_shared<ui::ViewController>(), false);  // the picker and crop stand here
         nav->pushViewController(composer, false);
         finishAnimations();
-        ASSERT_TRUE(tap(findById(composer->view(), "headBtnLeft")));
+        const auto back = findById(composer->view(), "headBtnLeft");
+        ASSERT_TRUE(tap(back));
         ASSERT_TRUE(pressAlertButton("继续编辑"));
         finishAnimations();
         EXPECT_EQ(nav->topViewController(), composer);
-        ASSERT_TRUE(tap(findById(composer->view(), "headBtnLeft")));
+        ASSERT_TRUE(tap(back));
         ASSERT_TRUE(pressAlertButton("放弃编辑"));
         finishAnimations();
         EXPECT_EQ(nav->topViewController(), fromCampaign ? home : root) << fromCampaign;
@@ -359,21 +376,31 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
         EXPECT_EQ(sentEntry->param("joinid"), "9101");
         EXPECT_EQ(sentEntry->param("start"), "0");
         EXPECT_EQ(sentEntry->param("size"), "10");
-        EXPECT_EQ(static_cast<bool>(findById<ui::View>(page->view(), "shareStrip")), online);
-        EXPECT_FALSE(findById<XYPlayerView>(page->view(), "playerView"));  // a photo entry makes no player
+        auto strip = findById<ui::View>(page->view(), "shareStrip");
+        EXPECT_EQ(static_cast<bool>(strip), online);
+        EXPECT_TRUE(findAll<XYPlayerView>(page->view()).empty());  // a photo entry makes no player
         EXPECT_FALSE(findById<ui::ImageView>(page->view(), "mainImageView")->isHidden());
         EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 3);
-        EXPECT_EQ(page->shareTitle(), "春日好物");
+        if (!strip) continue;
+        // The shared page is titled with the campaign's name.
+        app().installApp("weixin");
+        ASSERT_TRUE(tap(strip));
+        finishAnimations();
+        ASSERT_TRUE(tapText(std::shared_ptr<ui::View>(window()), "微信"));
+        finishAnimations();
+        ASSERT_FALSE(svc::WeChatApi::shared().messages().empty());
+        EXPECT_EQ(svc::WeChatApi::shared().messages().back().title, "春日好物");
     }
     EXPECT_FALSE(net::NetworkStatusMonitor::sharedManager().isMonitoring());
 
     auto page = top<ShowZarvDetalViewController>();
-    ASSERT_TRUE(tap(findById(page->view(), "headBtnRight")));
+    const auto more = findById(page->view(), "headBtnRight");
+    ASSERT_TRUE(tap(more));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     answerTextPage("");  // an empty report is not sent
     EXPECT_EQ(sentCount("topic/report.json"), 0u);
-    ASSERT_TRUE(tap(findById(page->view(), "headBtnRight")));
+    ASSERT_TRUE(tap(more));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     answerTextPage("广告");
@@ -399,30 +426,33 @@ TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {
     net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWWAN);
     auto page = openEntry(true, clip);
     runUntilIdle();
-    ASSERT_TRUE(findById<XYPlayerView>(page->view(), "playerView"));
+    const auto player = onlyShown<XYPlayerView>(page->view());
+    ASSERT_TRUE(player);
     EXPECT_TRUE(findById<ui::ImageView>(page->view(), "mainImageView")->isHidden());
     ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
     const auto firstAsk = ui::AlertView::visibleAlerts().back();
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
+    EXPECT_EQ(player->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("继续播放"));
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 1);
+    EXPECT_EQ(player->player()->rate(), 1);
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     finishAnimations();
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
+    EXPECT_EQ(player->player()->rate(), 0);
     nav->popViewController(false);
     finishAnimations();
     runUntilIdle();
     ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
     EXPECT_NE(ui::AlertView::visibleAlerts().back(), firstAsk);  // asked again
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
+    EXPECT_EQ(player->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("停止播放"));
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
+    EXPECT_EQ(player->player()->rate(), 0);
 
     net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWiFi);
     auto wifi = openEntry(true, clip);
     runUntilIdle();
-    EXPECT_EQ(findById<XYPlayerView>(wifi->view(), "playerView")->player()->rate(), 1);
-    EXPECT_TRUE(findById<XYPlayerView>(wifi->view(), "playerView")->maskView()->startBtn()->isSelected());
+    const auto playing = onlyShown<XYPlayerView>(wifi->view());
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->player()->rate(), 1);
+    EXPECT_TRUE(playing->maskView()->startBtn()->isSelected());
 }
 
 TEST_F(CampaignTest, LikesShowAtOnceAndARefusedOneIsTakenBack) {
@@ -499,7 +529,7 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     EXPECT_EQ(lastSent(kEntry)->param("start"), "3");
     EXPECT_EQ(lastSent(kEntry)->param("size"), "10");
     EXPECT_EQ(table.numberOfRows(0), 3);
-    EXPECT_FALSE(isVisible(*findById<ui::Button>(last, "moreBtn")));
+    EXPECT_TRUE(isNotShown(last, "打开更多回复 (3篇)"));
     server.reply(kEntry, Reply::envelope(200, "", {{"reply", json::array({replyJson(9901, "a"), replyJson(9902, "b"), replyJson(9903, "c")})}}));
     last->actionMore();
     runUntil([&] { return table.numberOfRows(0) == 6; });

@@ -94,10 +94,11 @@ TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
         EXPECT_EQ(findById<ui::Label>(cell, "imageCountLab")->isHidden(), c.pictures < 4);
         if (c.pictures >= 4) {
             EXPECT_TRUE(isShown(cell, "5张"));
-            EXPECT_EQ(main.x() + findById<ui::Label>(cell, "imageCountLab")->frame().maxX(), W - 25);
+            EXPECT_EQ(main.x() + findViewByText(cell, "5张")->frame().maxX(), W - 25);
         }
-        EXPECT_EQ(findById<ui::View>(cell, "messageView")->frame().y(), main.maxY() + 18);
-        EXPECT_EQ(cell->bottomLineView()->frame().y(), findById<ui::View>(cell, "messageView")->frame().maxY());
+        const auto counts = findById<ui::View>(cell, "messageView");
+        EXPECT_EQ(counts->frame().y(), main.maxY() + 18);
+        EXPECT_EQ(cell->bottomLineView()->frame().y(), counts->frame().maxY());
         // Counts 8 points a character, laid from the right edge.
         EXPECT_EQ(cell->praiseLab()->frame().maxX(), W - 10);
         EXPECT_EQ(cell->praiseLab()->frame().width(), 32);
@@ -150,10 +151,12 @@ protected:
             if (auto page = std::dynamic_pointer_cast<ComMainViewController>(child)) return page;
         return nullptr;
     }
+    // A tap on the fold, whichever of its two texts it shows.
     void toggleGrid() {
-        ASSERT_TRUE(tap(findById<ui::View>(directory()->view(), "showMoreView")));
+        ASSERT_TRUE(tapText(directory()->view(), "显示全部") || tapText(directory()->view(), "返回"));
         finishAnimations();
     }
+    std::shared_ptr<ui::View> header() { return shownTable(directory()->view())->tableHeaderView(); }
     std::vector<std::shared_ptr<ui::View>> gridCells() {
         std::vector<std::shared_ptr<ui::View>> cells;
         for (const auto& v : findById<ui::View>(directory()->view(), "commSelectView")->subviews())
@@ -182,19 +185,18 @@ TEST_F(CircleDirectoryTest, TheGridFoldsAndUnfoldsAndSevenCirclesGiveA432PointHe
     EXPECT_EQ(sent->param("size"), "10");
     EXPECT_EQ(gridCells().size(), 3u);
     EXPECT_TRUE(isShown(directory()->view(), "显示全部"));
-    EXPECT_EQ(findById<ui::View>(directory()->view(), "tableViewHeadView")->frame().height(), 90 + 65 + 97);
+    EXPECT_EQ(header()->frame().height(), 90 + 65 + 97);
 
-    ASSERT_TRUE(tap(findById<ui::View>(directory()->view(), "showMoreView")));
+    ASSERT_TRUE(tapText(directory()->view(), "显示全部"));
     finishAnimations();
     auto cells = gridCells();
     ASSERT_EQ(cells.size(), 7u);
     for (int64_t a = 0; a < 7; ++a)
         EXPECT_EQ(cells[static_cast<size_t>(a)]->frame().origin, (ui::Point{95.0 * (a % 3), 90.0 * (a / 3)}));
     EXPECT_EQ(findById<ui::View>(directory()->view(), "commSelectView")->frame().height(), 270);
-    EXPECT_EQ(findById<ui::View>(directory()->view(), "tableViewHeadView")->frame().height(), 432);
+    EXPECT_EQ(header()->frame().height(), 432);  // the table's header, grown with the grid
     EXPECT_TRUE(isShown(directory()->view(), "返回"));
     EXPECT_EQ(findById<ui::ImageView>(directory()->view(), "showMoreImage")->transform(), ui::AffineTransform::scale(1, -1));
-    EXPECT_EQ(shownTable(directory()->view())->tableHeaderView(), findById<ui::View>(directory()->view(), "tableViewHeadView"));
 
     // A circle of the grid opens its home.
     ASSERT_TRUE(tap(cells[5]));
@@ -254,27 +256,28 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
     tabs->mainTabBarFirstSelect();
     settle();
     EXPECT_EQ(gridCells().size(), 3u);
-    EXPECT_EQ(findById<ui::View>(directory()->view(), "tableViewHeadView")->frame().height(), 90 + 65 + 97);
+    EXPECT_EQ(header()->frame().height(), 90 + 65 + 97);
 }
 
 TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
     storeUser(7);
     open();
-    ASSERT_TRUE(findById<QAVReadHintView>(tabs->view(), "hint"));
+    const auto hint = findById<QAVReadHintView>(tabs->view(), "hint");
+    ASSERT_TRUE(hint);
     struct Case {
         int location, number;
         bool dot;
     };
     for (const Case& c : {Case{1, 3, true}, Case{2, 0, true}, Case{1, 0, false}, Case{2, 5, false}, Case{1, 1, true}}) {
         postNotification(kMainTableBarViewControllerHint, fnd::Value::dict({{"location", c.location}, {"number", c.number}}));
-        EXPECT_EQ(findById<QAVReadHintView>(tabs->view(), "hint")->isCanPoint(), c.dot) << c.location << "/" << c.number;
+        EXPECT_EQ(hint->isCanPoint(), c.dot) << c.location << "/" << c.number;
     }
 
     std::vector<fnd::Value> hints;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         kMainTableBarViewControllerHint, [&](const fnd::Notification& n) { hints.push_back(n.userInfo); });
     ASSERT_TRUE(tapText(tabs->view(), "中Zarv"));
-    EXPECT_FALSE(findById<QAVReadHintView>(tabs->view(), "hint")->isCanPoint());
+    EXPECT_FALSE(hint->isCanPoint());
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0].toJSON(), fnd::Value::dict({{"location", 1}, {"number", 0}}).toJSON());
     EXPECT_NE(tabs->selectedViewController(), directory());  // the hooked items' posts
@@ -354,14 +357,23 @@ protected:
         advance(1s);
         runUntilIdle();
     }
-    // The ranking row: its texts left to right, and the pictures it shows.
-    std::vector<std::string> rankTexts() { return shownTexts(findById(page->view(), "paiHangLastLab")->superview()); }
+    // The ranking row, which ends with the circle's count: its texts left to right, and the
+    // pictures it shows.
+    std::shared_ptr<ui::View> rankRow() {
+        auto total = findAllByTextContaining(page->view(), "本版共");
+        EXPECT_EQ(total.size(), 1u);
+        return total.empty() ? nullptr : total[0]->superview();
+    }
+    std::vector<std::string> rankTexts() { return shownTexts(rankRow()); }
     size_t rankPictures() {
         size_t n = 0;
-        for (auto& image : findAll<ui::ImageView>(findById(page->view(), "paiHangLastLab")->superview())) n += isVisible(*image);
+        for (auto& image : findAll<ui::ImageView>(rankRow())) n += isVisible(*image);
         return n;
     }
-    size_t avatars() { return findById<ui::View>(page->view(), "renZhengUsersView")->subviews().size(); }
+    // The owners' pictures under "认证已拥有".
+    std::shared_ptr<ui::View> owners() { return findById<ui::View>(page->view(), "renZhengUsersView"); }
+    size_t avatars() { return owners()->subviews().size(); }
+    std::shared_ptr<ui::View> header() { return shownTable(page->view())->tableHeaderView(); }
 
     std::shared_ptr<ZoomMainViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
@@ -383,10 +395,10 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     EXPECT_EQ(sent->param("size"), "10");
     EXPECT_TRUE(isShown(page->view(), "咖啡研究所"));
     EXPECT_TRUE(isShown(page->view(), "2048"));
-    EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 245);
+    EXPECT_EQ(header()->frame().height(), 245);
     EXPECT_TRUE(isShown(page->view(), "认证已拥有(20)"));
     ASSERT_EQ(avatars(), 8u);
-    EXPECT_EQ(findById<ui::View>(page->view(), "renZhengUsersView")->subviews()[7]->frame().x(), 7 * 37);
+    EXPECT_EQ(owners()->subviews()[7]->frame().x(), 7 * 37);
     // The first a text as it came, the second a number.
     const auto ranks = rankTexts();
     ASSERT_GE(ranks.size(), 3u);
@@ -403,9 +415,9 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     postNotification(kSendTopicSuccessNotification);  // any sent post reloads the circle
     settle();
     EXPECT_EQ(sentCount(kCircle), 2u);
-    EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 207);
+    EXPECT_EQ(header()->frame().height(), 207);
     EXPECT_TRUE(isShown(page->view(), "尚无人认证拥有"));
-    EXPECT_TRUE(findById<ui::View>(page->view(), "renZhengUsersView")->isHidden());
+    EXPECT_TRUE(owners()->isHidden());
     EXPECT_EQ(avatars(), 0u);
     EXPECT_EQ(rankTexts(), (std::vector<std::string>{"7", "本版共126个Zarv"}));  // a number
     EXPECT_EQ(rankPictures(), 1u);

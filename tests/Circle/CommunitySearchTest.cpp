@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../Widgets/ScreenFinders.h"
 #include "AppTest.h"
 #include "Circle/CustomTitleView.h"
 #include "Circle/NewComSearchController.h"
@@ -58,6 +59,13 @@ protected:
         finishAnimations();
         return nav->topViewController();
     }
+    // The search field, by its hint; the panel of tag buttons under it.
+    static std::shared_ptr<ui::TextField> searchField(const std::shared_ptr<NewScreenViewController>& page) {
+        return fieldWithPlaceholder(page->view(), "搜索");
+    }
+    static std::shared_ptr<ui::View> tagsOf(const std::shared_ptr<NewScreenViewController>& page) {
+        return findById<ui::View>(page->view(), "tagView");
+    }
     std::shared_ptr<ui::NavigationController> nav;
 };
 
@@ -73,7 +81,7 @@ TEST_F(CommunitySearchTest, TagButtonsWrapInRowsAndOpenTheirPosts) {
     auto page = openSearch(tags({"耳机", "机械键盘和鼠标垫", "手冲咖啡壶与磨豆机", "露营", longName}));
     const double W = 375;
     std::vector<ui::Rect> frames;
-    for (const auto& v : findById<ui::View>(page->view(), "tagView")->subviews()) frames.push_back(v->frame());
+    for (const auto& v : tagsOf(page)->subviews()) frames.push_back(v->frame());
     ASSERT_EQ(frames.size(), 5u);
     EXPECT_EQ(frames[0].origin, (ui::Point{20, 0}));
     EXPECT_EQ(frames[0].width(), 70);  // a short name still gets 70
@@ -87,9 +95,9 @@ TEST_F(CommunitySearchTest, TagButtonsWrapInRowsAndOpenTheirPosts) {
         x = std::trunc(x + f.width() + 15);
     }
     EXPECT_GT(y, 0);  // some wrapped
-    EXPECT_EQ(findById<ui::View>(page->view(), "tagView")->frame().height(), y + 27);
+    EXPECT_EQ(tagsOf(page)->frame().height(), y + 27);
 
-    ASSERT_TRUE(tapText(findById<ui::View>(page->view(), "tagView"), "露营"));
+    ASSERT_TRUE(tapText(tagsOf(page), "露营"));
     auto list = std::dynamic_pointer_cast<TieziShowController>(top());
     ASSERT_TRUE(list);
     EXPECT_TRUE(isShown(list->view(), "露营"));
@@ -104,8 +112,8 @@ TEST_F(CommunitySearchTest, TheSearchKeyOpensPostsOrPeopleWithTheTextAsTyped) {
     auto page = openSearch(fnd::Value::array());
     // Posts, with an empty field too.
     for (const std::string text : {"", "耳机"}) {
-        findById<ui::TextField>(page->view(), "searchText")->setText(text);
-        findById<ui::TextField>(page->view(), "searchText")->pressReturn();
+        searchField(page)->setText(text);
+        searchField(page)->pressReturn();
         auto results = std::dynamic_pointer_cast<MainScreeningResultViewController>(top());
         ASSERT_TRUE(results) << text;
         EXPECT_TRUE(results->showLeft());
@@ -123,14 +131,14 @@ TEST_F(CommunitySearchTest, TheSearchKeyOpensPostsOrPeopleWithTheTextAsTyped) {
     finishAnimations();
     EXPECT_TRUE(isShown(page->view(), "达人"));
     EXPECT_TRUE(findAll<QAVHeadAlertView>(page->view()).empty());
-    findById<ui::TextField>(page->view(), "searchText")->pressReturn();
+    searchField(page)->pressReturn();
     auto people = std::dynamic_pointer_cast<PeopleListViewController>(top());
     ASSERT_TRUE(people);
     settle();
     EXPECT_EQ(lastSent("user/seach.json")->param("c"), "耳机");
     nav->popViewController(false);
     settle();
-    EXPECT_EQ(findById<ui::TextField>(page->view(), "searchText")->text(), "耳机");  // the page keeps its text
+    EXPECT_EQ(searchField(page)->text(), "耳机");  // the page keeps its text
 }
 
 // The community's two drop-downs close alike: a row calls the click block with its tag and title
@@ -193,12 +201,12 @@ TEST_F(CommunitySearchTest, PeopleResultsPageByTwentyAndSayWhenNoneMatch) {
     EXPECT_EQ(first->param("size"), "20");
     auto table = shownTable(page->view());
     EXPECT_EQ(table->numberOfRows(0), 20);
-    EXPECT_TRUE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+    EXPECT_TRUE(onlyOne<RefreshBackFooter>(table) != nullptr);
     pullUp(*table);
     settle();
     EXPECT_EQ(lastSent("user/seach.json")->param("start"), "20");
     EXPECT_EQ(table->numberOfRows(0), 25);
-    EXPECT_FALSE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+    EXPECT_FALSE(onlyOne<RefreshBackFooter>(table) != nullptr);
 
     server.clearReplies("user/seach.json");
     server.reply("user/seach.json", Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
@@ -224,7 +232,7 @@ TEST_F(CommunitySearchTest, ThePostResultsAskTenAndAVideoWithAPictureShowsThePic
     EXPECT_EQ(sent->param("size"), "10");
     EXPECT_EQ(sent->param("c"), "耳机");
     auto table = shownTable(page->view());
-    EXPECT_FALSE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+    EXPECT_FALSE(onlyOne<RefreshBackFooter>(table) != nullptr);
     table->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<NewZoomCell>(table->cellForRow({0, 0}));
     ASSERT_TRUE(cell);

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "../Widgets/ScreenFinders.h"
+#include "Widgets/TagImageView.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 #include "Core/CacheManager.h"
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
@@ -175,8 +180,8 @@ TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow
         EXPECT_EQ(sent->param("start"), "0");
         EXPECT_EQ(sent->param("size"), "10");
         ASSERT_EQ(postsShown().size(), 10u);
-        EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), c.width * 0.46666666865348816 + 47.5);
-        EXPECT_DOUBLE_EQ(findById<LoopSlideView>(page->view(), "kdv")->frame().height(), c.width * 0.46666666865348816);
+        EXPECT_DOUBLE_EQ(shownTable(page->view())->tableHeaderView()->frame().height(), c.width * 0.46666666865348816 + 47.5);
+        EXPECT_DOUBLE_EQ(onlyOne<LoopSlideView>(page->view())->frame().height(), c.width * 0.46666666865348816);
         EXPECT_EQ(list().numberOfRows(0), 1);
         EXPECT_EQ(list().numberOfRows(1), 5);
         list().layoutIfNeeded();
@@ -200,8 +205,8 @@ TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyThe
     ASSERT_EQ(list().numberOfRows(1), 2);
     EXPECT_FALSE(postRow(0)->fatherView2()->isHidden());
     EXPECT_TRUE(postRow(1)->fatherView2()->isHidden());
-    EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 47.5);
-    EXPECT_EQ(findById<LoopSlideView>(page->view(), "kdv")->frame().height(), 0);
+    EXPECT_EQ(shownTable(page->view())->tableHeaderView()->frame().height(), 47.5);
+    EXPECT_EQ(onlyOne<LoopSlideView>(page->view())->frame().height(), 0);
 
     // A tap between the cards of a post row, which no card takes, opens the popular experts.
     storeUser(77);
@@ -242,7 +247,7 @@ TEST_F(CommunityTabTest, RefreshKeepsTheLoadedDepthAndTheNextPageStartsAtTheRows
     }
     ASSERT_EQ(postsShown().size(), 35u);
     EXPECT_EQ(lastPostShown(), "帖子35");
-    EXPECT_FALSE(findById<RefreshBackFooter>(list().shared_from_this(), "footer") != nullptr);
+    EXPECT_FALSE(onlyOne<RefreshBackFooter>(list().shared_from_this()) != nullptr);
 
     total = 45;
     pullToRefresh(list());
@@ -347,7 +352,7 @@ TEST_F(CommunityTabTest, FollowsModeNeedsASignInAndShowsItsEmptyState) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "10");
-    EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 0);
+    EXPECT_EQ(shownTable(page->view())->tableHeaderView()->frame().height(), 0);
     EXPECT_EQ(list().numberOfRows(0), 0);
     EXPECT_TRUE(isShown(page->view(), "快去关注Zarv友，一起以Zarv攻Zarv吧"));
 
@@ -366,9 +371,9 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     open();
 
     // One banner: no loop; an unknown kind says so.
-    EXPECT_FALSE(findById<LoopSlideView>(page->view(), "kdv")->isContinuous());
+    EXPECT_FALSE(onlyOne<LoopSlideView>(page->view())->isContinuous());
     EXPECT_FALSE(findViewByText(page->view(), "当前版本不支持此功能"));
-    ASSERT_TRUE(tap(findById<LoopSlideView>(page->view(), "kdv")));
+    ASSERT_TRUE(tap(onlyOne<LoopSlideView>(page->view())));
     EXPECT_TRUE(findViewByText(page->view(), "当前版本不支持此功能"));
     advance(2s);  // the message goes
     runUntilIdle();
@@ -393,7 +398,11 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     runUntil([&] { return sentCount("topic/vInfo.json") > 0; });
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "11");
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("banner"), "0");  // not opened from a push
-    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
+    // It plays the row's video.
+    auto player = onlyShown<XYPlayerView>(video->view());
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->player()->currentItem());
+    EXPECT_EQ(player->player()->currentItem()->url(), "http://127.0.0.1:1/v.mov");
     nav->popToRootViewController(false);
     ASSERT_TRUE(tap(postRow(0)->fatherView2()));
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
@@ -431,12 +440,13 @@ TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
     ASSERT_TRUE(tapText(page->view(), "+"));
     auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(top());
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->maxSelectCount(), 1);
     EXPECT_TRUE(findViewByText(picker->view(), "选择封面图"));
+    EXPECT_TRUE(isNotShown(picker->view(), "完成"));  // one photo: a mark goes straight on
     // The album's one photo, picked as a person does: its tile's mark.
     auto pickFirst = [&] {
         runUntilIdle();
-        return tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView"));
+        auto tile = onlyShown<PhotoSelectView>(picker->view());
+        return tile && tap(findById<ui::ImageView>(tile, "selectImageView"));
     };
     ASSERT_TRUE(pickFirst());
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
@@ -450,8 +460,12 @@ TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->sendType(), 1);
     EXPECT_EQ(composer->tid(), 0);
-    ASSERT_TRUE(composer->headImage());
-    EXPECT_NEAR(composer->headImage()->size().height / composer->headImage()->size().width, 0.853125, 0.01);
+    // It shows the crop's band as the cover, not the picked picture.
+    auto cover = onlyShown<TagImageView>(composer->view());
+    ASSERT_TRUE(cover);
+    const auto band = cover->imageView()->image();
+    ASSERT_TRUE(band);
+    EXPECT_NEAR(band->size().height / band->size().width, 0.853125, 0.01);
     nav->popToRootViewController(false);
     settle();
 }
@@ -479,7 +493,7 @@ TEST_F(ThemeListTest, TwentyThreeThemesLoadAsTenTenAndThreeThenTheFooterGoes) {
     }
     for (const auto& r : sent().requestsFor(kThemes)) starts.push_back(r.param("start") + "/" + r.param("size"));
     EXPECT_EQ(starts, (std::vector<std::string>{"0/10", "10/10", "20/10"}));
-    EXPECT_FALSE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+    EXPECT_FALSE(onlyOne<RefreshBackFooter>(table) != nullptr);
     EXPECT_TRUE(findViewByText(page->view(), "全部活动"));
     // A row opens its theme.
     table->userSelectRow({0, 2});

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "../Widgets/ScreenFinders.h"
 #include "AppTest.h"
 #include "Circle/LastMessageController.h"
 #include "Circle/MainMessageCell.h"
@@ -92,8 +93,8 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
                    Case{"1380013800a", "12", "手机号输入错误"}, Case{"１3800138000", "1234", "手机号输入错误"},
                    Case{"13800138000", "123", "验证码位数错误"}, Case{"13800138000", "12345", "验证码位数错误"},
                    Case{"13800138000", "12a4", "验证码位数错误"}, Case{"13800138000", "1234", nullptr}}) {
-        findById<XYTextField>(page->view(), "phoneNumTextField")->setText(c.mobile);
-        findById<XYTextField>(page->view(), "testNumTextField")->setText(c.code);
+        fieldWithPlaceholder(page->view(), "请输入手机号")->setText(c.mobile);
+        fieldWithPlaceholder(page->view(), "请输入验证码")->setText(c.code);
         const size_t before = sentCount("user/checkMobile.json");
         ASSERT_TRUE(tapText(page->view(), "下一步"));
         runUntil([&] { return sent().unanswered() == 0; });
@@ -118,7 +119,7 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
 
 TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     auto page = openPhoneCheck();
-    findById<XYTextField>(page->view(), "phoneNumTextField")->setText("13800138000");
+    fieldWithPlaceholder(page->view(), "请输入手机号")->setText("13800138000");
     ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
     EXPECT_TRUE(isShown(page->view(), "重发(60)"));
     const auto code = buttonTitled(page->view(), "重发(60)");
@@ -146,7 +147,7 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     // After a successful check the button is back at once, also when the user returns.
     server.clearReplies("user/phoneCode.json");
     ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
-    findById<XYTextField>(page->view(), "testNumTextField")->setText("1234");
+    fieldWithPlaceholder(page->view(), "请输入验证码")->setText("1234");
     ASSERT_TRUE(tapText(page->view(), "下一步"));
     runUntil([&] { return top<MaterialViewController>() != nullptr; });
     EXPECT_TRUE(isShown(page->view(), "获取动态密码"));
@@ -161,7 +162,7 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
         auto other = std::make_shared<TestPhoneController>();
         nav->pushViewController(other, false);
         finishAnimations();
-        findById<XYTextField>(other->view(), "phoneNumTextField")->setText("13800138000");
+        fieldWithPlaceholder(other->view(), "请输入手机号")->setText("13800138000");
         ASSERT_TRUE(tapText(other->view(), "获取动态密码"));
         ASSERT_TRUE(isShown(other->view(), "重发(60)"));
         gone = other;
@@ -283,14 +284,19 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     EXPECT_TRUE(isShown(last->view(), "1成人 0儿童"));
 
     // The picker: "确定" takes the row, "取消" keeps what was chosen.
-    ASSERT_TRUE(tap(findById<ui::Button>(last->view(), "readlyAdressBtn")));
+    // The departure field: a tap on it opens the picker.
+    const auto departure = fieldWithPlaceholder(last->view(), "出发地");
+    ASSERT_TRUE(departure);
+    ASSERT_TRUE(tap(departure));
     finishAnimations();
-    findById<XYPickerView>(last->view(), "xyPickerView")->pickerView()->selectRow(1, 0, false);
-    findById<XYPickerView>(last->view(), "xyPickerView")->didSelectRow(*findById<XYPickerView>(last->view(), "xyPickerView")->pickerView(), 1, 0);
+    const auto picker = onlyShown<XYPickerView>(last->view());
+    ASSERT_TRUE(picker);
+    picker->pickerView()->selectRow(1, 0, false);
+    picker->didSelectRow(*picker->pickerView(), 1, 0);
     ASSERT_TRUE(tapText(last->view(), "确定"));
     finishAnimations();
     EXPECT_TRUE(isShown(last->view(), "北京"));
-    ASSERT_TRUE(tap(findById<ui::Button>(last->view(), "readlyAdressBtn")));
+    ASSERT_TRUE(tap(departure));
     finishAnimations();
     ASSERT_TRUE(tapText(last->view(), "取消"));
     finishAnimations();
@@ -309,10 +315,12 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
 
     // A message still being typed is committed before the sign-up goes.
     server.reply("tour/join.json", Reply::envelope(500, "名额已满", nullptr));
-    ASSERT_TRUE(findById<ui::TextView>(last->view(), "lMessageText")->becomeFirstResponder());
-    EXPECT_EQ(findById<ui::Label>(last->view(), "placeHolder")->text(), "");
+    const std::string hint = "可注明需要的出发日期，酒店要求，成员特殊要求";
+    ASSERT_TRUE(isShown(last->view(), hint));
+    ASSERT_TRUE(onlyShown<ui::TextView>(last->view())->becomeFirstResponder());  // the message box
+    EXPECT_TRUE(isNotShown(last->view(), hint));
     ASSERT_TRUE(typeText("10月3日出发"));
-    last->signUpClick();  // while the message is still being typed
+    last->signUpClick();  // while the message is still being typed (the keyboard covers the button)
     runUntil([&] { return sentCount("tour/join.json") == 2 && sent().unanswered() == 0; });
     EXPECT_EQ(lastSent("tour/join.json")->param("c"), "10月3日出发");
     EXPECT_EQ(nav->topViewController(), last);  // a refused sign-up keeps the page as typed

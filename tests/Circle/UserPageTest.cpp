@@ -205,8 +205,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     ASSERT_TRUE(tap(findAllByTextContaining(tabs, "回帖 · ").at(0)));
     server.release(kPage);
     settle();
-    EXPECT_EQ(user->fatieArray().size(), 14u);
-    EXPECT_EQ(list().numberOfRows(4), 6);  // the replies on screen
+    EXPECT_EQ(list().numberOfRows(4), 6);  // the replies on screen; the posts show their 14 below
     list().setContentOffset({0, 0});
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);

@@ -60,7 +60,7 @@ protected:
         return showInNavigation(topic, true);
     }
     ui::TableView& table() { return *shownTable(topic->view()); }
-    bool footerShown() { return findById(table().shared_from_this(), "footer") != nullptr; }
+    bool footerShown() { return !findAll<RefreshBackFooter>(shownTable(topic->view())).empty(); }
     size_t events() { return svc::Analytics::shared().eventsNamed("commoditySubject").size(); }
 
     std::shared_ptr<ZhuantiController> topic;
@@ -183,19 +183,20 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(1)}})));
     EXPECT_TRUE(isShown(cell, "认证商家"));
     EXPECT_TRUE(isShown(cell, "慢生活家居馆"));
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView") && !findById<ui::ImageView>(cell, "jianbianView")->isHidden());
+    const auto shade = [&] { return findById<ui::ImageView>(cell, "jianbianView"); };
+    EXPECT_FALSE(shade() && !shade()->isHidden());
 
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}})));
     EXPECT_TRUE(isNotShown(cell, "慢生活家居馆"));
-    ASSERT_TRUE(findById<ui::ImageView>(cell, "jianbianView"));
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView")->isHidden());
+    ASSERT_TRUE(shade());
+    EXPECT_FALSE(shade()->isHidden());
     // Over the bottom of the picture, which is (375 − 40) × 0.75 high.
-    EXPECT_EQ(findById<ui::ImageView>(cell, "jianbianView")->frame(), (ui::Rect{0, 335 * 0.75 - 100, 335, 100}));
+    EXPECT_EQ(shade()->frame(), (ui::Rect{0, 335 * 0.75 - 100, 335, 100}));
 
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(0)}})));
     EXPECT_TRUE(isShown(cell, "慢生活家居馆"));
     EXPECT_TRUE(isNotShown(cell, "认证商家"));
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "jianbianView")->isHidden());
+    EXPECT_TRUE(shade()->isHidden());
 }
 
 TEST_F(GoodsSpecialTest, RowHeightsHoldWhatTheRowShows) {

@@ -117,10 +117,11 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         EXPECT_NEAR(title->frame().minY(), picture ? cell->tagImageView()->frame().maxY() + 12 : 12, 1e-9);
         EXPECT_EQ(cell->tagImageView()->isHidden(), !picture);
         EXPECT_NEAR(text->frame().minY(), title->frame().maxY() + 12, 1e-9);
-        EXPECT_NEAR(findById<ui::View>(cell, "messageView")->frame().minY(), text->frame().maxY() + 10, 1e-9);
+        const auto counts = findById<ui::View>(cell, "messageView");
+        EXPECT_NEAR(counts->frame().minY(), text->frame().maxY() + 10, 1e-9);
         const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(item), cell->bounds().width());
-        EXPECT_LE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 10);  // above the band at the bottom
-        EXPECT_GE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 20);
+        EXPECT_LE(counts->frame().maxY(), height - 10);  // above the band at the bottom
+        EXPECT_GE(counts->frame().maxY(), height - 20);
         // Counts: 8 points a character, the like icon 16 after the replies.
         auto replies = findViewByText(cell, "7"), likes = findViewByText(cell, "218");
         ASSERT_TRUE(replies && likes);
@@ -136,7 +137,7 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         auto cell = MainPageTopicCell_3::create();
         cell->setupMainPageTopicCell_3(HomeFeedItem(item), {});
         const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(item), cell->bounds().width());
-        const double boxBottom = findById<ui::View>(cell, "messageView")->frame().minY() + findById<ui::Button>(cell, "detailBtn")->frame().maxY();
+        const double boxBottom = findById<ui::View>(cell, "messageView")->frame().minY() + buttonTitled(cell, "查看详情")->frame().maxY();
         EXPECT_LE(boxBottom, height - 10);
         EXPECT_GE(boxBottom, height - 20);
     }
@@ -155,12 +156,14 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
 
     cell->setupMainPageProductCell(HomeFeedItem(goods(true)));
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 0);
-    EXPECT_NEAR(findById<ui::View>(cell, "bigImageView")->frame().height(), 375 * 0.853125, 1e-4);
+    const auto picture = findById<ui::View>(cell, "bigImageView");
+    const auto texts = findById<ui::View>(cell, "topicMessageView");
+    EXPECT_NEAR(picture->frame().height(), 375 * 0.853125, 1e-4);
     // Without a former price: the price and a trailing space.
     EXPECT_TRUE(isShown(cell, "899元 "));
     EXPECT_TRUE(isShown(cell, "主动降噪无线耳机"));
     EXPECT_TRUE(isShown(cell, "数码旗舰店"));
-    ASSERT_TRUE(tap(findById<ui::View>(cell, "topicMessageView")));
+    ASSERT_TRUE(tap(texts));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(stringValueForKey(opened[0], "tc"), "说说感受");
 
@@ -168,10 +171,10 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
     bare.get("product").set("yprice", "1099元");
     cell->setupMainPageProductCell(HomeFeedItem(bare));
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 375);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(cell, "bigImageView")->frame().height(), 0);
+    EXPECT_DOUBLE_EQ(picture->frame().height(), 0);
     EXPECT_TRUE(isShown(cell, "899元 1099元"));
     // Everything under the picture area still fits the 132 points of the row.
-    EXPECT_LE(findById<ui::View>(cell, "topicMessageView")->frame().maxY(), 132);
+    EXPECT_LE(texts->frame().maxY(), 132);
 }
 
 TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
@@ -183,13 +186,14 @@ TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
     std::vector<int64_t> topics;
     cell->setProductAction([&](const Goods& g) { goodsTapped.push_back(g.id()); });
     cell->setPthemeAction([&](const SpecialTheme& pt) { topics.push_back(pt.id()); });
-    findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({300, 0});
+    const auto strip = findById<ui::ScrollView>(cell, "myScrollView");
+    strip->setContentOffset({300, 0});
     cell->setupMainPageProductsCell(HomeGoodsStrip(fnd::Value::dict({{"pt", fnd::Value::dict({{"id", 501}, {"title", "秋日出游好物清单"}})}, {"ps", ps}})));
 
     EXPECT_TRUE(isShown(cell, "秋日出游好物清单"));
-    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, 865);
-    EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{0, 0}));
-    const auto& tiles = findById<ui::ScrollView>(cell, "myScrollView")->subviews();
+    EXPECT_DOUBLE_EQ(strip->contentSize().width, 865);
+    EXPECT_EQ(strip->contentOffset(), (ui::Point{0, 0}));
+    const auto& tiles = strip->subviews();
     ASSERT_EQ(tiles.size(), 5u);
     EXPECT_DOUBLE_EQ(tiles[2]->frame().minX(), 350);
     EXPECT_EQ(tiles[4]->frame(), (ui::Rect{690, 0, 165, 205}));
@@ -202,38 +206,40 @@ TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
 TEST_F(HomeFeedRowsTest, PostsStripKeepsItsTilesForTheSamePostsAndScrollsTwoOn) {
     auto cell = MainPageTopicsCell::create();
     auto ts = fnd::Value::array();
-    for (int i = 0; i < 5; ++i) ts.append(fnd::Value::dict({{"id", 20301 + i}, {"title", "帖子"}, {"pics", fnd::Value::array()}}));
+    for (int i = 0; i < 5; ++i)
+        ts.append(fnd::Value::dict({{"id", 20301 + i}, {"title", "帖子" + std::to_string(i + 1)}, {"pics", fnd::Value::array()}}));
     auto item = fnd::Value::dict({{"f", 6}, {"ts", ts}});
     std::vector<int64_t> opened;
     cell->setTopicAction([&](const Post& p) { opened.push_back(p.id()); });
     cell->setupMainPageTopicsCell(HomeFeedItem(item));
-    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, 5 * 139 + 10);
-    auto firstTile = findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0);
+    const auto strip = findById<ui::ScrollView>(cell, "myScrollView");
+    EXPECT_DOUBLE_EQ(strip->contentSize().width, 5 * 139 + 10);
+    auto firstTile = strip->subviews().at(0);
 
     // Scrolled, then filled again with the same posts (an equal copy too): nothing moves.
-    findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({139, 0});
+    strip->setContentOffset({139, 0});
     cell->setupMainPageTopicsCell(HomeFeedItem(fnd::Value::dict({{"f", 6}, {"ts", ts.deepCopy()}})));
-    EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{139, 0}));
-    EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0), firstTile);
+    EXPECT_EQ(strip->contentOffset(), (ui::Point{139, 0}));
+    EXPECT_EQ(strip->subviews().at(0), firstTile);
     // Other posts: new tiles from the start.
     auto other = ts.deepCopy();
     other.at(0).set("title", "另一篇");
     cell->setupMainPageTopicsCell(HomeFeedItem(fnd::Value::dict({{"f", 6}, {"ts", other}})));
-    EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{0, 0}));
-    EXPECT_NE(findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0), firstTile);
+    EXPECT_EQ(strip->contentOffset(), (ui::Point{0, 0}));
+    EXPECT_NE(strip->subviews().at(0), firstTile);
 
-    ASSERT_TRUE(tap(findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(3)));
+    ASSERT_TRUE(tapText(cell, "帖子4"));
     EXPECT_EQ(opened, std::vector<int64_t>{20304});
 
     // Two tiles on from the current one, but never past the end.
-    findById<ui::ScrollView>(cell, "myScrollView")->setContentSize({1000, 165});
-    findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({300, 0});
+    strip->setContentSize({1000, 165});
+    strip->setContentOffset({300, 0});
     cell->showOtherTopic();
     finishAnimations();
-    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset().x, 556);
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, 556);
     cell->showOtherTopic();
     finishAnimations();
-    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset().x, 625);
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, 625);
 }
 
 TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
@@ -250,8 +256,9 @@ TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
     for (const auto& c : cases) {
         auto cell = MainImageCell::create();
         cell->setupMainImageCell(PostBlock(c.item));
-        EXPECT_EQ(findById<ui::ImageView>(cell, "myImageView")->imageURL(), c.url);
-        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "myImageView")->frame().height(), 375 * MainImageCell::kPictureRatio);
+        const auto picture = findById<ui::ImageView>(cell, "myImageView");
+        EXPECT_EQ(picture->imageURL(), c.url);
+        EXPECT_DOUBLE_EQ(picture->frame().height(), 375 * MainImageCell::kPictureRatio);
     }
 }
 

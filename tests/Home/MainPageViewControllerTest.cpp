@@ -20,6 +20,7 @@
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "UIDriver.h"
+#include "Widgets/FootNavView.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
 #include "services/Analytics.h"
@@ -75,6 +76,12 @@ protected:
     std::shared_ptr<ui::ViewController> top() { return tabBar()->navigationController()->topViewController(); }
     std::vector<std::shared_ptr<QAVPromptView>> prompts() { return findAll<QAVPromptView>(window()); }
     ui::TableView& list() { return *shownTable(home()->view()); }
+    // The tab bar's buttons, pictures, left to right.
+    std::vector<std::shared_ptr<FootNavView>> tabButtons() {
+        auto buttons = findAll<FootNavView>(tabBar()->view());
+        std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+        return buttons;
+    }
     void settle() {
         advance(1s);
         runUntilIdle();
@@ -88,12 +95,10 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
     EXPECT_EQ(sentFirst->param("start"), "0");
     EXPECT_EQ(sentFirst->param("size"), "20");
     EXPECT_EQ(sentFirst->param("type"), "1");
-    EXPECT_EQ(home()->total(), 26);
     ASSERT_EQ(rowHeights(list()).size(), 20u);
     EXPECT_EQ(rowHeights(list())[2], 288);  // the ad right before a post
     EXPECT_EQ(rowHeights(list())[12], 283);  // the ad before goods
-    ASSERT_TRUE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer"));
-    EXPECT_TRUE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer")->superview());
+    EXPECT_EQ(findAll<RefreshBackFooter>(shownTable(home()->view())).size(), 1u);
 
     // The next page: start at the rows held, ten more; the footer goes at the first page's total.
     pullUp(list());
@@ -101,10 +106,14 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
     EXPECT_EQ(lastSent(kFeed)->param("start"), "20");
     EXPECT_EQ(lastSent(kFeed)->param("size"), "10");
     runUntilIdle();
-    EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer"));
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(home()->view())).empty());
 
-    // Back on the tab: the first page at the loaded depth.
-    home()->mainTabBarFirstSelect();
+    // Back on the tab from another: the first page at the loaded depth.
+    ASSERT_EQ(tabButtons().size(), 4u);
+    ASSERT_TRUE(tap(tabButtons()[1]));
+    finishAnimations();
+    ASSERT_TRUE(tap(tabButtons()[0]));
+    finishAnimations();
     EXPECT_EQ(sentCount(kFeed), 3u);
     EXPECT_EQ(lastSent(kFeed)->param("start"), "0");
     EXPECT_EQ(lastSent(kFeed)->param("size"), "26");
@@ -123,7 +132,7 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
     ASSERT_GE(rowHeights(list()).size(), 2u);
     EXPECT_EQ(rowHeights(list())[1], 288);
     // The next page's total is not read: three rows reach the first page's total.
-    EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(home()->view()), "footer"));
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(home()->view())).empty());
 
     // Three rows loaded: a refresh asks for twenty.
     const auto before = sentCount(kFeed);
@@ -153,8 +162,9 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     finishAnimations();
     EXPECT_EQ(shown(), (std::vector<std::string>{"数码", "美妆", "家居", "美食", "穿搭", "出行", "运动", "<<"}));
     EXPECT_DOUBLE_EQ(strip->frame().height(), std::trunc(s + 30 + s + g));
-    EXPECT_EQ(findById<ui::View>(home()->view(), "hiddeMoreSmall")->frame(), home()->setSmallViewFromNumber(7));
-    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "hiddeMoreSmall")->frame().minY(), 14 + s + g);
+    const auto fold = findById<ui::View>(home()->view(), "hiddeMoreSmall");
+    EXPECT_EQ(fold->frame(), home()->setSmallViewFromNumber(7));
+    EXPECT_DOUBLE_EQ(fold->frame().minY(), 14 + s + g);
     ASSERT_TRUE(tapText(strip, "<<"));
     finishAnimations();
     EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
@@ -165,18 +175,20 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     finishAnimations();
     auto category = std::dynamic_pointer_cast<MainTopicListViewController>(top());
     ASSERT_TRUE(category);
-    EXPECT_EQ(category->hcid(), 3);
     EXPECT_TRUE(isShown(category->view(), "家居"));
+    runUntil([&] { return lastSent("topic/listbyhcid.json").has_value(); });
+    EXPECT_EQ(lastSent("topic/listbyhcid.json")->param("hcid"), "3");
     tabBar()->navigationController()->popViewController(false);
 
     // The top bar darkens with the scroll.
     struct Case {
         double y, alpha;
     };
+    const auto bar = findById<ui::View>(home()->view(), "headView");
     for (const Case& c : {Case{5, 0.1}, Case{20, 0.1}, Case{100, 100 / 307.5f}, Case{245, 245 / 307.5f}, Case{246, 0.8}, Case{900, 0.8}}) {
         SCOPED_TRACE(c.y);
         list().setContentOffset({0, c.y});
-        EXPECT_NEAR(findById<ui::View>(home()->view(), "headView")->backgroundColor().a, c.alpha, 1e-6);
+        EXPECT_NEAR(bar->backgroundColor().a, c.alpha, 1e-6);
     }
 }
 
@@ -189,7 +201,7 @@ TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
             findById<ui::ScrollView>(findById<LoopSlideView>(home()->view(), "carousel"), "scrollView")->viewWithTag(LoopSlideView::kSlotTagBase + 1));
         return slot && slot->image() ? slot->image()->name() : "";
     };
-    const std::string first = stringValueForKey(safeObjectForKey(home()->banners().at(0), "pic"), "img");
+    const std::string first = server.baseUrl() + "pic/banner/b1.png";  // the demo feed's first banner
     runUntil([&] {
         window()->layoutIfNeeded();
         return shownBanner() == first;
@@ -204,7 +216,7 @@ TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
     EXPECT_EQ(shownBanner(), first);
 
     // The strip unfolds: the header grows and the carousel is laid out again.
-    home()->showSamllView();
+    ASSERT_TRUE(tapText(home()->view(), "更多分类"));
     finishAnimations();
     window()->layoutIfNeeded();
     EXPECT_EQ(shownBanner(), first);
@@ -216,10 +228,15 @@ TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveC
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1)));
     start();
     finishAnimations();
-    EXPECT_TRUE(findById<LoopSlideView>(home()->view(), "carousel")->isHidden());
-    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(home()->view(), "headViewScrollView")->frame().height(), 0);
-    EXPECT_TRUE(findById<ui::View>(home()->view(), "headLineView")->isHidden());
-    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "tableViewHeadView")->frame().height(), 0);
+    const auto carousels = findAll<LoopSlideView>(home()->view());
+    ASSERT_EQ(carousels.size(), 1u);
+    EXPECT_TRUE(carousels[0]->isHidden());
+    const auto strip = findById<ui::ScrollView>(home()->view(), "headViewScrollView");
+    const auto band = findById<ui::View>(home()->view(), "headLineView");
+    const auto header = findById<ui::View>(home()->view(), "tableViewHeadView");
+    EXPECT_DOUBLE_EQ(strip->frame().height(), 0);
+    EXPECT_TRUE(band->isHidden());
+    EXPECT_DOUBLE_EQ(header->frame().height(), 0);
 
     json cards = json::array();
     for (int i = 1; i <= 5; ++i) cards.push_back({{"id", i}, {"name", "类" + std::to_string(i)}, {"pic", ""}});
@@ -227,17 +244,17 @@ TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveC
     pullToRefresh(list());
     runUntil([&] { return bool(isShown(home()->view(), "类5")); });
     finishAnimations();
-    EXPECT_FALSE(findById<ui::View>(home()->view(), "showMoreSmall"));
-    EXPECT_EQ(findById<ui::ScrollView>(home()->view(), "headViewScrollView")->subviews().size(), 5u);
-    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(home()->view(), "headViewScrollView")->frame().height(), 96);
+    EXPECT_TRUE(isNotShown(home()->view(), "更多分类"));
+    EXPECT_EQ(strip->subviews().size(), 5u);
+    EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
     // Cards without banners: the band stays.
-    EXPECT_FALSE(findById<ui::View>(home()->view(), "headLineView")->isHidden());
-    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "tableViewHeadView")->frame().height(), 96 + 15);
+    EXPECT_FALSE(band->isHidden());
+    EXPECT_DOUBLE_EQ(header->frame().height(), 96 + 15);
 }
 
 TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     json ts = json::array();
-    for (int i = 0; i < 3; ++i) ts.push_back({{"id", 20301 + i}, {"title", "条中帖"}, {"pics", json::array()}});
+    for (int i = 0; i < 3; ++i) ts.push_back({{"id", 20301 + i}, {"title", "条中帖" + std::to_string(i + 1)}, {"pics", json::array()}});
     server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(20101, "标题"), adRow(99), json{{"f", 6}, {"ts", ts}}, json{{"f", 9}}}, 4)));
     start();
 
@@ -248,10 +265,10 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->needHidden());
-    EXPECT_EQ(detail->fromType(), 0u);
     EXPECT_EQ(detail->nibName(), "TieZiDetailViewController");
-    // The page loads the post the card named.
+    // The page loads the post the card named, as opened from a list (not a notification).
     runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "20101"; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("banner"), "0");
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();
 
@@ -272,7 +289,7 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     list().layoutIfNeeded();
     auto strip = std::dynamic_pointer_cast<MainPageTopicsCell>(list().cellForRow(ui::IndexPath::forRow(2, 0)));
     ASSERT_TRUE(strip);
-    ASSERT_TRUE(tap(findById<ui::ScrollView>(strip, "myScrollView")->subviews().at(1)));
+    ASSERT_TRUE(tapText(strip, "条中帖2"));
     finishAnimations();
     detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
@@ -293,11 +310,10 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     // The first card's picture arrives and its tags are laid on it, with tap toggling off.
     auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(list().cellForRow(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(card);
-    runUntil([&] { return !card->tagImageView()->tagArray().empty(); });
+    runUntil([&] { return bool(isShown(card, "降噪耳机")); });
     EXPECT_FALSE(card->tagImageView()->touchEnabled());
-    auto tag = card->tagImageView()->tagArray()[0];
     svc::Analytics::shared().clear();
-    ASSERT_TRUE(tap(findById(tag, "ringView")));
+    ASSERT_TRUE(tapText(card, "降噪耳机"));
     finishAnimations();
     auto events = svc::Analytics::shared().eventsNamed("tapAction");
     ASSERT_EQ(events.size(), 1u);
@@ -357,7 +373,10 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     EXPECT_EQ(home()->missdateNum(), 0);
 
     // "你没来的这3天里，…筛选了12篇最Zarv文。": the two counts in the red, the rest dark.
-    const auto text = findById<ui::Label>(prompt, "promptLabel")->attributedText();
+    const auto message = std::dynamic_pointer_cast<ui::Label>(
+        findViewByText(prompt, "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了12篇最Zarv文。"));
+    ASSERT_TRUE(message);
+    const auto text = message->attributedText();
     EXPECT_EQ(text.string(), "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了12篇最Zarv文。");
     const auto red = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
     const auto dark = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
@@ -373,7 +392,9 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     auto wide = QAVPromptView::promptView();
     wide->setFrame({0, 0, 1200, 667});
     wide->setPromptViewWithMisstopic(12, 3);
-    EXPECT_EQ(findById<ui::Label>(wide, "promptLabel")->attributedText().lineSpacing(), 0);
+    const auto wideMessage = findAllByTextContaining(wide, "你没来的这3天里");
+    ASSERT_EQ(wideMessage.size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(wideMessage[0])->attributedText().lineSpacing(), 0);
 
     // Nothing else is due: no second prompt, however long.
     advance(5s);
@@ -387,7 +408,8 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     auto missed = std::dynamic_pointer_cast<MainTopicListViewController>(top());
     ASSERT_TRUE(missed);
     EXPECT_TRUE(isShown(missed->view(), "错过的Zarv文"));
-    EXPECT_TRUE(missed->isMiss());
+    runUntil([&] { return lastSent("home/miss.json").has_value(); });  // the missed posts, not a category's
+    EXPECT_EQ(sentCount("topic/listbyhcid.json"), 0u);
 }
 
 TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePrompt) {

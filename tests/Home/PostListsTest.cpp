@@ -134,7 +134,7 @@ TEST_F(PostListsTest, ACategoryWaitsUnderItsProgressThenShowsItsRowsAndReportsIt
     EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 4);
     EXPECT_FALSE(shownTable(page->view())->tableHeaderView());  // neither a theme nor levels
     // All rows are in: no load-more footer.
-    EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer"));
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(page->view())).empty());
 
     // The missed posts: their own request and cache, and no category event.
     back();
@@ -172,7 +172,8 @@ TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     ASSERT_TRUE(tap(head));
     auto special = std::dynamic_pointer_cast<ZhuantiController>(top());
     ASSERT_TRUE(special);
-    EXPECT_EQ(special->themeidNum(), 501);
+    runUntil([&] { return lastSent("product/theme.json").has_value(); });
+    EXPECT_EQ(lastSent("product/theme.json")->param("themeid"), "501");
     back();
 
     struct Case {
@@ -288,7 +289,7 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     EXPECT_EQ(table.rectForRow({0, 9}).height(), lone + 5);  // a post follows it now
     EXPECT_EQ(table.numberOfRows(0), 12);
     // The first page's total stands: 12 of 12, no footer.
-    EXPECT_FALSE(findById(table.shared_from_this(), "footer") && findById<RefreshBackFooter>(table.shared_from_this(), "footer"));
+    EXPECT_TRUE(findAll<RefreshBackFooter>(table.shared_from_this()).empty());
 
     // A second visit: the cached page, then the server's, measured afresh.
     waitForCacheWrites();
@@ -362,7 +363,8 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
         auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(table.cellForRow(path));
         ASSERT_TRUE(cell) << c.name;
         EXPECT_EQ(findById<ui::View>(cell, "topicView")->frame().height(), c.topicHeight) << c.name;
-        EXPECT_EQ(isVisible(*findById<ui::Button>(cell, "moreBtn")), c.button) << c.name;
+        EXPECT_EQ(std::ranges::any_of(findAllByTextContaining(cell, "篇更多内容"), [](const auto& v) { return isVisible(*v); }), c.button)
+            << c.name;
         // Nothing the row draws reaches past its height.
         EXPECT_LE(findById<ui::View>(cell, "lastLineView")->frame().maxY(), c.height) << c.name;
         if (c.button) {
@@ -439,7 +441,7 @@ TEST_F(PostListsTest, EachKindSendsItsRequestAndReadsItsKeys) {
         if (c.kind == 4) {
             EXPECT_EQ(lastSent(c.path)->param("type"), "1");
         }
-        EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer"));
+        EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(page->view())).empty());
         nav->setViewControllers({}, false);
         nav.reset();
     }
@@ -535,12 +537,14 @@ TEST_F(PostListsTest, AnUnknownKindAsksForNothingAndSettlesOnAnEmptyList) {
         runUntilIdle();
         advance(1s);
         EXPECT_EQ(sent().count(), before);
-        EXPECT_FALSE(findById<RefreshHeader>(shownTable(page->view()), "header")->isRefreshing());
+        const auto pull = findAll<RefreshHeader>(shownTable(page->view()));
+        ASSERT_EQ(pull.size(), 1u);
+        EXPECT_FALSE(pull[0]->isRefreshing());
         EXPECT_TRUE(isShown(page->view(), "相关帖子"));
         EXPECT_TRUE(isShown(page->view(), "没有相关信息"));
         EXPECT_TRUE(isShown(page->view(), "没有搜索到相关贴子"));
         // An empty page of total 0: nothing more to load, so no load-more footer.
-        EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer"));
+        EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(page->view())).empty());
         // Its loader answers at once with an empty success, never a failure.
         int successes = 0, failures = 0;
         page->loadSeverMessageStart(0, [&](int64_t code, const std::string&, const fnd::Value&) { successes += code == 200; },
@@ -602,11 +606,11 @@ TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer
         EXPECT_EQ(cell->textLabel()->text(), c.title);
         EXPECT_EQ(cell->detailTextLabel()->text(), c.detail);
         EXPECT_EQ(cell->imageView()->image() != nullptr, c.picture);
-        EXPECT_FALSE(findById(shownTable(drafts->view()), "footer") && findById<RefreshBackFooter>(shownTable(drafts->view()), "footer"));
+        EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(drafts->view())).empty());
         ASSERT_TRUE(tap(cell));
         auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());
         ASSERT_TRUE(composer);
-        EXPECT_EQ(composer->draftTopicMessage().get("titleStr").stringValue(), c.title);
+        EXPECT_TRUE(isShown(composer->view(), c.title));
         nav->setViewControllers({}, false);
         nav.reset();
     }

@@ -69,6 +69,8 @@ protected:
     }
     ui::TableView& table() { return *shownTable(topic->view()); }
     double footerHeight() { return table().tableFooterView() ? table().tableFooterView()->frame().height() : -1; }
+    // The round add element over the list, a picture without text.
+    std::shared_ptr<ui::View> addElement() { return findById<ui::View>(topic->view(), "addSpecialView"); }
 
     std::shared_ptr<TopicSpecialViewController> topic;
     std::shared_ptr<ui::NavigationController> nav;
@@ -85,9 +87,8 @@ TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheSe
     runUntil([&] { return shownRowCount(topic->view(), 1) == 15; });
     EXPECT_EQ(table().numberOfRows(0), 1);
     EXPECT_EQ(table().numberOfRows(1), 15);
-    EXPECT_FALSE(findById<ui::View>(topic->view(), "addSpecialView")->isHidden());
+    EXPECT_FALSE(addElement()->isHidden());
     EXPECT_EQ(footerHeight(), 45);
-    EXPECT_EQ(topic->preTopicTitle(), "我的小角落");
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("topicSubject").size(), 1u);
     // The header: the picture (trunc(375 × 0.75625 + 7) = 290) and the description under it.
     const double withDes = table().tableHeaderView()->frame().height();
@@ -97,7 +98,7 @@ TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheSe
     server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(0, 15, 20, {{"des", nullptr}})));
     advance(1s);
     pullToRefresh(table());
-    runUntil([&] { return findById<ui::View>(topic->view(), "addSpecialView")->isHidden(); });
+    runUntil([&] { return addElement()->isHidden(); });
     EXPECT_EQ(footerHeight(), 10);
     EXPECT_EQ(table().tableHeaderView()->frame().height(), 290);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("topicSubject").size(), 2u);
@@ -120,8 +121,10 @@ TEST_F(PostSpecialTest, NextPagesStartAtTheThemePostsAndKeepTheFirstTotal) {
     EXPECT_EQ(table().numberOfRows(0), 1);
     EXPECT_EQ(table().numberOfRows(1), 20);
     advance(1s);
-    EXPECT_FALSE(findById(table().shared_from_this(), "footer") && findById<RefreshBackFooter>(table().shared_from_this(), "footer"));
-    EXPECT_FALSE(topic->themeDic().isNilOrNull());
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(topic->view())).empty());
+    // The theme of the first page stays in the header.
+    table().setContentOffset(table().minimumContentOffset());
+    EXPECT_TRUE(isShown(topic->view(), "家里总有一个角落是专门留给自己的。"));
 }
 
 TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
@@ -177,8 +180,9 @@ TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     auto fits = [&](const fnd::Value& post) {
         const double h = TopicSpecialCell::topicSpecialCellHeight(Post(post), cell->bounds().width());
         EXPECT_EQ(cell->frame().height(), h);
-        EXPECT_EQ(findById<ui::View>(cell, "userMessageView")->frame().maxY(), h - 20);
-        EXPECT_LE(findViewByText(cell, post.get("title").stringValue())->frame().maxY(), findById<ui::View>(cell, "userMessageView")->frame().y());
+        const auto author = findById<ui::View>(cell, "userMessageView");
+        EXPECT_EQ(author->frame().maxY(), h - 20);
+        EXPECT_LE(findViewByText(cell, post.get("title").stringValue())->frame().maxY(), author->frame().y());
     };
     fits(record);
     record = fnd::Value::fromJSON(postJson(2, true).dump());
@@ -214,8 +218,8 @@ protected:
 TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes) {
     server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(1, 2, 2)));
     open();
-    runUntil([&] { return !findById<ui::View>(topic->view(), "addSpecialView")->isHidden(); });
-    ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
+    runUntil([&] { return !addElement()->isHidden(); });
+    ASSERT_TRUE(tap(addElement()));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), topic);
     auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
@@ -227,7 +231,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     QAVLoginUtil::setLoginState(true);
     addPhoto();
     // Cancelled from the picker: back on the topic, which stays.
-    ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
+    ASSERT_TRUE(tap(addElement()));
     finishAnimations();
     ASSERT_TRUE(picker());
     EXPECT_TRUE(findViewByText(picker()->view(), "选择封面图"));
@@ -235,17 +239,18 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), topic);
 
-    ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
+    ASSERT_TRUE(tap(addElement()));
     finishAnimations();
     ASSERT_TRUE(picker());
-    EXPECT_EQ(picker()->maxSelectCount(), 1);
+    EXPECT_TRUE(isNotShown(picker()->view(), "完成"));  // one photo: a mark goes straight on
     pickFirstPhoto();
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
     finishAnimations();
     auto cut = std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController());
     ASSERT_TRUE(cut);
-    ASSERT_TRUE(cut->sourceImage());
-    EXPECT_EQ(cut->sourceImage()->size().width, 800);
+    // It shows the picked picture whole.
+    EXPECT_TRUE(std::ranges::any_of(findAll<ui::ImageView>(cut->view()),
+                                    [](const auto& v) { return v->image() && v->image()->size().width == 800; }));
     // Cancelling the crop goes back one page, to the picker.
     ASSERT_TRUE(tap(findById(cut->view(), "headBtnLeft")));
     finishAnimations();
@@ -265,8 +270,9 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     // The crop's band, not the picked picture.
     const auto size = composer->headImage()->size();
     EXPECT_NEAR(size.height / size.width, 0.853125, 0.01);
-    // Finished, the composer comes back to the topic.
-    composer->finishComposing();
+    // Left, the composer comes back to the topic.
+    ASSERT_TRUE(tap(findById(composer->view(), "headBtnLeft")));
+    ASSERT_TRUE(pressAlertButton("放弃编辑"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), topic);
 }
@@ -276,8 +282,8 @@ TEST_F(PostSpecialAddTest, WithoutADefaultTitleTheComposerHasNone) {
     QAVLoginUtil::setLoginState(true);
     addPhoto();
     open();
-    runUntil([&] { return !findById<ui::View>(topic->view(), "addSpecialView")->isHidden(); });
-    ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
+    runUntil([&] { return !addElement()->isHidden(); });
+    ASSERT_TRUE(tap(addElement()));
     finishAnimations();
     ASSERT_TRUE(picker());
     pickFirstPhoto();

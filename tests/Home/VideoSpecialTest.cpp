@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "App/MainTabBarViewController.h"
+#include "../Widgets/ScreenFinders.h"
 #include "AppTest.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 #include "Category/ViewFrame.h"
 #include "Home/VideoSpecialTextCell.h"
 #include "Home/TopicSpecialViewController.h"
@@ -81,7 +85,7 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "20");
     runUntil([&] { return shownSections() == 3; });
-    EXPECT_FALSE(findById(table().shared_from_this(), "footer") && findById<RefreshBackFooter>(table().shared_from_this(), "footer"));
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(topic->view())).empty());
     EXPECT_TRUE(isNotShown(topic->view(), "获取相关信息"));
     EXPECT_TRUE(isNotShown(topic->view(), "没有相关内容"));
     EXPECT_EQ(table().numberOfRows(0), 3);  // text, a pair, one card
@@ -103,13 +107,14 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     auto first = std::dynamic_pointer_cast<VideoSpecialTextCell>(table().cellForRow({0, 0}));
     ASSERT_TRUE(first);
     EXPECT_TRUE(findById<ui::View>(first, "headLineView")->isHidden());
-    EXPECT_EQ(top(*findById<ui::Label>(first, "contentLab")), 20);
+    EXPECT_EQ(top(*findViewByText(first, "第一组：厨房里的小实验。")), 20);
     table().scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
     auto second = std::dynamic_pointer_cast<VideoSpecialTextCell>(table().cellForRow({1, 0}));
     ASSERT_TRUE(second);
-    EXPECT_FALSE(findById<ui::View>(second, "headLineView")->isHidden());
-    EXPECT_EQ(findById<ui::View>(second, "headLineView")->frame().height(), 20);
-    EXPECT_EQ(top(*findById<ui::Label>(second, "contentLab")), 40);
+    const auto band = findById<ui::View>(second, "headLineView");
+    EXPECT_FALSE(band->isHidden());
+    EXPECT_EQ(band->frame().height(), 20);
+    EXPECT_EQ(top(*findViewByText(second, "第二组：出门去。")), 40);
     EXPECT_EQ(table().rectForRow({1, 0}).height(),
               VideoSpecialTextCell::videoSpecialTextCellHeight(fnd::Value("第二组：出门去。"), true, table().bounds().width()));
     EXPECT_EQ(table().rectForRow({1, 0}).height() - table().rectForRow({0, 0}).height(), 20);
@@ -149,7 +154,8 @@ TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyTh
     // 375 × 7/15 in single precision, truncated: 175.
     EXPECT_GT(table().tableHeaderView()->frame().height(), 175 + 20);
     EXPECT_TRUE(isShown(topic->view(), "一段介绍。"));
-    EXPECT_EQ(topic->tableHeadImageView()->imageURL(), "http://127.0.0.1:1/h.png");
+    EXPECT_TRUE(std::ranges::any_of(findAll<ui::ImageView>(table().tableHeaderView()),
+                                    [](const auto& v) { return v->imageURL() == "http://127.0.0.1:1/h.png"; }));
 
     server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", json::array()}, {"total", 0}}));
     advance(1s);
@@ -171,9 +177,14 @@ TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(nav->topViewController());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->topicNumbel(), 1);
     EXPECT_EQ(video->fromType(), 2u);
-    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/clip1.mp4");
+    // It loads the card's post and plays its video.
+    runUntil([&] { return lastSent("topic/vInfo.json").has_value(); });
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "1");
+    auto player = onlyShown<XYPlayerView>(video->view());
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->player()->currentItem());
+    EXPECT_EQ(player->player()->currentItem()->url(), "http://127.0.0.1:1/clip1.mp4");
     nav->popViewController(false);
     finishAnimations();
 

@@ -9,6 +9,7 @@
 #include "Category/ColorHex.h"
 #include "Category/TextSize.h"
 #include "MediaFixtures.h"
+#include "../Widgets/ScreenFinders.h"
 #include "Order/GoodsListCell.h"
 #include "Order/GoodsListViewController.h"
 #include "Order/LogisticsController.h"
@@ -109,30 +110,59 @@ protected:
     }
     // Through the add button and the picker: the newest photos marked, "完成".
     void pickPhotos(SHfuwuController& form, int n) {
-        ASSERT_TRUE(tap(findById<ui::Button>(form.view(), "addButton")));
+        ASSERT_TRUE(tap(addButton(form)));
         finishAnimations();
         runUntilIdle();
         auto picker = top<PhotoSelectViewController>();
         ASSERT_TRUE(picker);
-        EXPECT_EQ(picker->maxSelectCount(), 6);
-        const std::shared_ptr<PhotoSelectView> tiles[] = {findById<PhotoSelectView>(picker->view(), "firstImageView"),
-                                                          findById<PhotoSelectView>(picker->view(), "secondImageView")};
-        for (int i = 0; i < n; ++i) ASSERT_TRUE(tap(findById<ui::ImageView>(tiles[i], "selectImageView")));
+        const auto tiles = pickerTiles(*picker);
+        ASSERT_GE(tiles.size(), static_cast<size_t>(n));
+        ASSERT_TRUE(isNotShown(picker->view(), std::to_string(n)));
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(tap(markOf(tiles[i])));
         // The count of marked photos beside the done button.
-        ASSERT_TRUE(isShown(findById(picker->view(), "selectHint"), std::to_string(n)));
+        ASSERT_TRUE(isShown(picker->view(), std::to_string(n)));
         ASSERT_TRUE(tapText(picker->view(), "完成"));
         finishAnimations();
         runUntilIdle();
     }
+    // The strip of photos under the description, the add button after them.
+    static std::shared_ptr<ui::ScrollView> photoStrip(SHfuwuController& form) {
+        return findById<ui::ScrollView>(form.view(), "imgScrollView");
+    }
     // The photos the form shows above its add button.
     static std::vector<std::shared_ptr<ui::ImageView>> photoTiles(SHfuwuController& form) {
         std::vector<std::shared_ptr<ui::ImageView>> tiles;
-        for (const auto& sub : findById(form.view(), "imgScrollView")->subviews())
+        for (const auto& sub : photoStrip(form)->subviews())
             if (auto tile = std::dynamic_pointer_cast<ui::ImageView>(sub)) tiles.push_back(tile);
         return tiles;
     }
+    // The one button in the strip.
+    static std::shared_ptr<ui::Button> addButton(SHfuwuController& form) {
+        auto buttons = findAll<ui::Button>(photoStrip(form));
+        EXPECT_EQ(buttons.size(), 1u);
+        return buttons.empty() ? nullptr : buttons[0];
+    }
+    // The picker's photo tiles on screen in reading order (the two beside the camera first).
+    static std::vector<std::shared_ptr<PhotoSelectView>> pickerTiles(PhotoSelectViewController& picker) {
+        auto tiles = findAll<PhotoSelectView>(picker.view());
+        std::erase_if(tiles, [](const auto& tile) { return !isVisible(*tile); });
+        std::stable_sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) {
+            const ui::Point pa = a->convertPointTo({0, 0}, nullptr), pb = b->convertPointTo({0, 0}, nullptr);
+            return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
+        });
+        return tiles;
+    }
+    // The round mark in a tile's corner that marks and unmarks its photo.
+    static std::shared_ptr<ui::ImageView> markOf(const std::shared_ptr<PhotoSelectView>& tile) {
+        return findById<ui::ImageView>(tile, "selectImageView");
+    }
+    static bool marked(const std::shared_ptr<PhotoSelectView>& tile) {
+        auto mark = markOf(tile)->image();
+        return mark && mark->name() == PhotoSelectView::kMarkedImageName;
+    }
+    // Types into the description box, the form's one text box, opened by a tap.
     void describe(SHfuwuController& form, const std::string& text) {
-        ASSERT_TRUE(findById<ui::TextView>(form.view(), "miaoshuText")->becomeFirstResponder());
+        ASSERT_TRUE(tap(onlyShown<ui::TextView>(form.view())));
         ASSERT_TRUE(typeText(text));
         form.tap();
         finishAnimations();
@@ -140,6 +170,18 @@ protected:
     void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
         ASSERT_TRUE(tap(field));
         ASSERT_TRUE(typeText(text));
+    }
+    // The courier in row `row` of the sheet the courier button opens.
+    void chooseCourier(LogisticsController& page, int64_t row) {
+        ASSERT_TRUE(tapText(page.view(), "请选择快递公司"));
+        finishAnimations();
+        auto sheet = onlyShown<QAVPickerView>(page.view());
+        ASSERT_TRUE(sheet);
+        auto wheel = onlyShown<ui::PickerView>(sheet);
+        ASSERT_TRUE(wheel);
+        wheel->pickRow(row, 0);
+        ASSERT_TRUE(tapText(page.view(), "确定"));
+        finishAnimations();
     }
     std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) {
         std::vector<std::string> texts;
@@ -210,18 +252,34 @@ TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
     finishAnimations();
     auto form = top<SHfuwuController>();
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->orderid(), 9807);
     EXPECT_TRUE(isShown(form->view(), "商品3001"));
-    nav->popViewController(false);
+    // The request that follows is for this order.
+    ASSERT_TRUE(tapText(form->view(), "退货"));
+    describe(*form, "有划痕");
+    ASSERT_TRUE(tapText(form->view(), "下一步"));
+    finishAnimations();
+    ASSERT_TRUE(top<TuihuanController>());
+    runUntil([&] { return server.requestCount("exchange/info.json") == 1; });
+    EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
+    nav->popToViewController(page, false);
 
     ASSERT_TRUE(tapText(line(*page, 1), "同意退/换"));
     finishAnimations();
     auto shipping = top<LogisticsController>();
     ASSERT_TRUE(shipping);
     EXPECT_TRUE(isShown(shipping->view(), "退货/换货"));
-    EXPECT_EQ(shipping->orderidNum(), 9807);
-    EXPECT_EQ(shipping->productid(), 3002);
-    EXPECT_EQ(shipping->skuid(), 30021);
+    // The note it sends is for the order and the line's goods.
+    runUntil([&] { return server.requestCount("exchange/info.json") == 2; });
+    EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
+    runUntil([&] { return isShown(shipping->view(), "021-64128800"); });
+    chooseCourier(*shipping, 0);
+    type(fieldWithPlaceholder(shipping->view(), "请输入快递单号"), "550012");
+    ASSERT_TRUE(tapText(shipping->view(), "提交"));
+    runUntil([&] { return server.requestCount("exchange/send.json") == 1; });
+    const auto note = server.lastRequest("exchange/send.json");
+    EXPECT_EQ(note->param("orderid"), "9807");
+    EXPECT_EQ(note->param("productid"), "3002");
+    EXPECT_EQ(note->param("skuId"), "30021");
 }
 
 TEST_F(AfterSalesTest, TheFormWantsAKindAndADescription) {
@@ -278,8 +336,8 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     runUntil([&] { return !findAllByTextContaining(submit->view(), "上海").empty(); });
     EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
-    type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
-    type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
+    type(fieldWithPlaceholder(submit->view(), "请输入姓名"), "林晓");
+    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), "13900139000");
 
     server.hold("exchange/apply.json");
     ASSERT_TRUE(tapText(submit->view(), "提交申请"));
@@ -334,11 +392,11 @@ TEST_F(AfterSalesTest, WithoutPhotosThereIsNoOverlayAndNoMids) {
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
     // Name and phone both needed.
-    type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
+    type(fieldWithPlaceholder(submit->view(), "请输入姓名"), "林晓");
     ASSERT_TRUE(tapText(submit->view(), "提交申请"));
     EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kIncomplete)));
     advance(2s);
-    type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
+    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), "13900139000");
     ASSERT_TRUE(tapText(submit->view(), "提交申请"));
     EXPECT_THAT(overlays(submit->view()), ::testing::Not(::testing::Contains(::testing::HasSubstr("正在传送"))));
     runUntil([&] { return server.requestCount("exchange/apply.json") == 1; });
@@ -366,8 +424,8 @@ TEST_F(AfterSalesTest, AFailedUploadSendsNothingAndKeepsTheInputs) {
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
-    type(findById<ui::TextField>(submit->view(), "nameText"), "林晓");
-    type(findById<ui::TextField>(submit->view(), "phoneText"), "13900139000");
+    type(fieldWithPlaceholder(submit->view(), "请输入姓名"), "林晓");
+    type(fieldWithPlaceholder(submit->view(), "请输入手机号码"), "13900139000");
     uploads->faultAlways(demo::UploadService::Fault::answer(500));
     ASSERT_TRUE(tapText(submit->view(), "提交申请"));
     settle([&] { return buttonTitled(submit->view(), "提交申请")->isEnabled(); });
@@ -389,7 +447,7 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
         ASSERT_TRUE(form);
         EXPECT_EQ(SHfuwuController::tileSize(320), 76);
         // Without photos: the add button first, with its hint beside it.
-        EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame(), ui::Rect(35, 0, 76, 76));
+        EXPECT_EQ(addButton(*form)->frame(), ui::Rect(35, 0, 76, 76));
         EXPECT_TRUE(isShown(form->view(), "请上传说明图片"));
         nav->setViewControllers({std::make_shared<ui::ViewController>()});
         finishAnimations();
@@ -398,35 +456,33 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     photos(4);
     auto form = openForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
+    ASSERT_TRUE(tap(addButton(*form)));
     finishAnimations();
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
-    // A third from the grid's rows.
-    auto gridTiles = findAll<PhotoSelectView>(shownTable(picker->view())->cellForRow(ui::IndexPath::forRow(0, 0)));
-    std::erase_if(gridTiles, [](const auto& tile) { return !isVisible(*tile); });
-    ASSERT_FALSE(gridTiles.empty());
-    ASSERT_TRUE(tap(findById<ui::ImageView>(gridTiles[0], "selectImageView")));
-    ASSERT_TRUE(isShown(findById(picker->view(), "selectHint"), "3"));
+    // The two beside the camera, and a third from the grid's rows.
+    const auto pickable = pickerTiles(*picker);
+    ASSERT_GE(pickable.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(tap(markOf(pickable[i])));
+    ASSERT_TRUE(isShown(picker->view(), "3"));
     ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     // Tiles of (375 - 90) / 3 = 95 with 10 between; the add button starts the second row.
     const auto tiles = photoTiles(*form);
     ASSERT_EQ(tiles.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(tiles[i]->frame(), ui::Rect(35 + 105.0 * i, 0, 95, 95)) << i;
-    EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame(), ui::Rect(35, 105, 95, 95));
+    EXPECT_EQ(addButton(*form)->frame(), ui::Rect(35, 105, 95, 95));
     EXPECT_TRUE(isNotShown(form->view(), "请上传说明图片"));
-    EXPECT_EQ(findById<ui::ScrollView>(form->view(), "imgScrollView")->contentSize().height, 105 * 2 + 30);
+    EXPECT_EQ(photoStrip(*form)->contentSize().height, 105 * 2 + 30);
 
     // The picker opens again with the three marked; its back button keeps them.
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
+    ASSERT_TRUE(tap(addButton(*form)));
     finishAnimations();
     picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    EXPECT_TRUE(isShown(findById(picker->view(), "selectHint"), "3"));
+    EXPECT_TRUE(isShown(picker->view(), "3"));
+    EXPECT_EQ(std::ranges::count_if(pickerTiles(*picker), marked), 3);
     ASSERT_TRUE(tap(findById(picker->view(), "headLeftBtn")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
@@ -438,7 +494,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     auto form = openForm();
     ASSERT_TRUE(form);
     // A camera shot from the picker joins the photos; the form stays open.
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
+    ASSERT_TRUE(tap(addButton(*form)));
     finishAnimations();
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
@@ -455,23 +511,29 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     EXPECT_EQ(photoTiles(*form).size(), 1u);
 
     // Seven marked in the picker: the first six are kept.
-    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
+    ASSERT_TRUE(tap(addButton(*form)));
     finishAnimations();
     runUntilIdle();
     picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    for (const auto& asset : picker->assets())
-        if (picker->selectPhoto().size() < 7 && std::find(picker->selectPhoto().begin(), picker->selectPhoto().end(), asset) ==
-                                                    picker->selectPhoto().end())
-            picker->selectPhoto(true, asset);
-    ASSERT_EQ(picker->selectPhoto().size(), 7u);
+    // The shot comes back marked; six more marked after it, in the order of the tiles.
+    ASSERT_TRUE(isShown(picker->view(), "1"));
+    int marks = 1;
+    for (const auto& tile : pickerTiles(*picker))
+        if (!marked(tile) && marks < 7) {
+            ASSERT_TRUE(tap(markOf(tile)));
+            ++marks;
+        }
+    ASSERT_TRUE(isShown(picker->view(), "7"));
+    // Which photos the form keeps shows nowhere as text: the picker's and the form's lists.
     const std::vector<PHAsset> chosen = picker->selectPhoto();
+    ASSERT_EQ(chosen.size(), 7u);
     ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(form->selectPhotoArray(), std::vector<PHAsset>(chosen.begin(), chosen.begin() + 6));
     EXPECT_EQ(photoTiles(*form).size(), 6u);
-    EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
+    EXPECT_EQ(addButton(*form)->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
 }
 
 TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
@@ -484,21 +546,24 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
-    EXPECT_FALSE(findById<ui::Label>(page->view(), "consigneeText")->text().empty());
-    EXPECT_FALSE(findById<ui::Label>(page->view(), "phoneText")->text().empty());
+    EXPECT_TRUE(isShown(page->view(), "售后服务中心 周师傅"));
+    EXPECT_TRUE(isShown(page->view(), "021-64128800"));
 
     // No courier: whatever the number.
-    for (const char* number : {"", "1234", "012345"}) {
-        findById<ui::TextField>(page->view(), "expressnoTextField")->setText(number);
+    const auto number = fieldWithPlaceholder(page->view(), "请输入快递单号");
+    ASSERT_TRUE(number);
+    for (const char* text : {"", "1234", "012345"}) {
+        number->setText(text);
         ASSERT_TRUE(tapText(page->view(), "提交"));
-        EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kNoCourier))) << number;
+        EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kNoCourier))) << text;
         advance(2s);
     }
     ASSERT_TRUE(tapText(page->view(), "请选择快递公司"));
     finishAnimations();
     auto sheets = findAll<QAVPickerView>(page->view());
     ASSERT_EQ(sheets.size(), 1u);
-    auto wheel = findById<ui::PickerView>(sheets[0], "areaPickerView");
+    auto wheel = onlyShown<ui::PickerView>(sheets[0]);
+    ASSERT_TRUE(wheel);
     ASSERT_EQ(wheel->numberOfRowsInComponent(0), 6);
     EXPECT_EQ(wheel->titleForRow(1, 0), "中通快递");
     wheel->pickRow(1, 0);
@@ -507,21 +572,22 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     EXPECT_TRUE(isShown(page->view(), "中通快递"));
     EXPECT_TRUE(isNotShown(page->view(), "请选择快递公司"));
 
-    for (const char* number : {"1234", "12a45", "12 345", "１２３４５"}) {
-        findById<ui::TextField>(page->view(), "expressnoTextField")->setText(number);
+    for (const char* text : {"1234", "12a45", "12 345", "１２３４５"}) {
+        number->setText(text);
         ASSERT_TRUE(tapText(page->view(), "提交"));
-        EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kBadNumber))) << number;
+        EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kBadNumber))) << text;
         advance(2s);
     }
     EXPECT_EQ(sentCount("exchange/send.json"), 0u);
 
-    findById<ui::TextField>(page->view(), "expressnoTextField")->setText("");
-    type(findById<ui::TextField>(page->view(), "expressnoTextField"), "012345");
+    number->setText("");
+    type(number, "012345");
     server.hold("exchange/send.json");
     ASSERT_TRUE(tapText(page->view(), "提交"));
     runUntil([&] { return server.heldCount("exchange/send.json") == 1; });
     EXPECT_FALSE(buttonTitled(page->view(), "提交")->isEnabled());
-    page->submitBtnClick();
+    // A second tap while it is out sends nothing more.
+    tapText(page->view(), "提交");
     EXPECT_EQ(sentCount("exchange/send.json"), 1u);
     const auto sentNote = server.lastRequest("exchange/send.json");
     EXPECT_EQ(sentNote->method, "POST");

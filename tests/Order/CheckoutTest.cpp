@@ -236,11 +236,20 @@ TEST_F(CheckoutTest, CashierPaysWithTheChosenChannelThenOpensTheOrders) {
     request.setFromType(25);
     nav = showInNavigation(cashier, true);
     EXPECT_TRUE(isShown(cashier->view(), "总计: 99.90 元"));
-    EXPECT_EQ(cashier->selectPayment(), 1);
-    for (int64_t channel : {1, 2, 3}) EXPECT_EQ(cashier->payView(channel)->tag(), channel);
+    // The check shows on one channel's row: the first, then the one tapped.
+    const auto checkedRows = [&] {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& check : findAll<ui::ImageView>(cashier->view()))
+            if (check->image() && check->image()->name() == "收银台_勾选选中" && isVisible(*check))
+                rows.push_back(shownTexts(check->superview()));
+        return rows;
+    };
+    ASSERT_EQ(checkedRows().size(), 1u);
+    EXPECT_THAT(checkedRows()[0], ::testing::Contains("支付宝"));
 
     ASSERT_TRUE(tapText(cashier->view(), "微信支付"));
-    EXPECT_EQ(cashier->selectPayment(), 2);
+    ASSERT_EQ(checkedRows().size(), 1u);
+    EXPECT_THAT(checkedRows()[0], ::testing::Contains("微信支付"));
     ASSERT_TRUE(tapText(cashier->view(), "立即支付"));
     EXPECT_EQ(request.channel(), 2);
     auto& wechat = svc::WeChatPay::shared();

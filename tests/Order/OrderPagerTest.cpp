@@ -157,23 +157,30 @@ TEST_F(OrderPagerTest, EachActionPushesItsPage) {
          }},
         {"after-sales", fnd::Value::dict({{"name", "qushouhou"}, {"message", theOrder}, {"orderId", "9801"}}),
          [&](const auto& top) {
+             // The order's goods, each with its after-sales button.
              auto p = std::dynamic_pointer_cast<GoodsListViewController>(top);
-             return p && p->storeDic() == theOrder;
+             auto table = p ? shownTable(p->view()) : nullptr;
+             return table && rowShowing(*table, "商品98010").has_value() && rowShowing(*table, "申请退/换").has_value();
          }},
         {"goods", fnd::Value::dict({{"name", "ProductDetailController"}, {"productId", "9007199254740993"}}),
-         [](const auto& top) {
-             auto p = std::dynamic_pointer_cast<ProductDetailController>(top);
-             return p && p->productId() == 9007199254740993;
+         [&](const auto& top) {
+             // It asks for the goods, the id kept whole.
+             if (!std::dynamic_pointer_cast<ProductDetailController>(top)) return false;
+             runUntil([&] { return lastSent("product/info1698.json").has_value(); });
+             return lastSent("product/info1698.json")->param("productid") == "9007199254740993";
          }},
         {"return shipping", fnd::Value::dict({{"name", "LogisticsController"}, {"title", "填写退货物流"}, {"orderId", "77"}}),
-         [](const auto& top) {
+         [&](const auto& top) {
              auto p = std::dynamic_pointer_cast<LogisticsController>(top);
-             return p && p->titleStr() == "填写退货物流" && p->orderidNum() == 77;
+             if (!p || !isShown(p->view(), "填写退货物流")) return false;
+             runUntil([&] { return lastSent("exchange/info.json").has_value(); });
+             return lastSent("exchange/info.json")->param("orderid") == "77";
          }},
         {"shop", fnd::Value::dict({{"name", "ShopHomeController"}, {"storeId", "11"}}),
-         [](const auto& top) {
-             auto p = std::dynamic_pointer_cast<ShopHomeController>(top);
-             return p && p->storeId() == 11;
+         [&](const auto& top) {
+             if (!std::dynamic_pointer_cast<ShopHomeController>(top)) return false;
+             runUntil([&] { return lastSent("store/home.json").has_value(); });
+             return lastSent("store/home.json")->param("storeid") == "11";
          }},
         {"tracking", fnd::Value::dict({{"name", "chakanwuliu"}, {"logisMessage", server.baseUrl() + "web/track.html"}}),
          [](const auto& top) { return std::dynamic_pointer_cast<SomeWebViewController>(top) != nullptr; }},

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../Widgets/ScreenFinders.h"
 #include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Profile/LevelRuleViewController.h"
@@ -144,7 +145,8 @@ TEST_F(CoinsAndLevelsTest, CoinRecordsPageTwentyThenTenAndTheRulesAreNumbered) {
     EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"20", "10"}, {"30", "10"}, {"40", "10"}}));
     EXPECT_EQ(sent().count("user/coinDetail.json"), 4u);
     EXPECT_EQ(table.numberOfRows(1), 45);
-    EXPECT_FALSE(findById(table.shared_from_this(), "footer") != nullptr && !findById<RefreshBackFooter>(table.shared_from_this(), "footer")->isHidden());
+    const auto footer = onlyOne<RefreshBackFooter>(table.shared_from_this());
+    EXPECT_FALSE(footer && !footer->isHidden());
 
     // The rules page from the bar's right button.
     server.reply("user/coinRule.json", Reply::envelope(200, "", json::array({"每日登录", "发布晒物", "晒物被加精"})));

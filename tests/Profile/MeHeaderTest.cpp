@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ProfileTestSupport.h"
+#include "../Widgets/ScreenFinders.h"
 #include "Profile/KongbaiViewCell.h"
 #include "Profile/MyHeadViewCell.h"
 #include "Profile/MyHeadViewCell1.h"
@@ -224,10 +225,13 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
     cell->setUpMyZhongZarvWithArray(fnd::Value::array());
     EXPECT_TRUE(cell->isHidden());
 
-    EXPECT_DOUBLE_EQ(MyZhongZarvCell::myZhongZarvCellHeight(375), 375 * 0.33125001192092896);
-    EXPECT_DOUBLE_EQ(MyZhongZarvViewCell::myZhongZarvViewHeight(375), 375 * 0.59375);
-    EXPECT_DOUBLE_EQ(MyRenzhengViewCell::myRenzhengViewHeight(375), 375 * 0.59375);
-    EXPECT_TRUE(findById<ui::ImageView>(MyRenzhengViewCell::create(), "myRenzhengView")->image());
+    // The rows as they are laid out on the 375-point screen: the items row a little over 124
+    // points (the page cuts it to 124), the empty-items and the certification pictures 222.65625.
+    EXPECT_NEAR(cell->frame().height(), 124.22, 0.005);
+    EXPECT_DOUBLE_EQ(MyZhongZarvViewCell::create()->frame().height(), 222.65625);
+    auto certification = MyRenzhengViewCell::create();
+    EXPECT_DOUBLE_EQ(certification->frame().height(), 222.65625);
+    EXPECT_TRUE(onlyShown<ui::ImageView>(certification)->image());
     auto settings = MyShezhiCell::myShezhiCell();
     for (auto v : {findViewByText(settings, "设置"), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "shezhiImage")),
                    std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "jinruImage"))})

@@ -280,8 +280,7 @@ TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver
 
     refresh();
     answered(kMyPage);
-    EXPECT_EQ(page->categoryid(), 0);
-    EXPECT_EQ(chips()->choseBtn(), chip(0));
+    EXPECT_EQ(chips()->choseBtn(), chip(0));  // back on all categories
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2, 3}));
 }
 
@@ -541,8 +540,13 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
          [](auto top) {
              auto p = std::dynamic_pointer_cast<PhotoOneShowViewController>(top);
              ASSERT_TRUE(p);
-             EXPECT_TRUE(p->onlyShow());
-             EXPECT_EQ(p->imageMessage(), "https://zarv.example/h.png");
+             // The picture alone: no mark to select it.
+             EXPECT_TRUE(std::ranges::none_of(findAll<ui::Button>(p->view()), [](const auto& b) {
+                 auto mark = b->currentBackgroundImage();
+                 return mark && mark->name().starts_with("选择照片");
+             }));
+             EXPECT_TRUE(std::ranges::any_of(findAll<ui::ImageView>(p->view()),
+                                             [](const auto& v) { return v->imageURL() == "https://zarv.example/h.png"; }));
          }},
         {"posts", [](MyHeadViewCell& c) { return c.fatieBtn(); },
          [&](auto top) {
@@ -594,10 +598,11 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
              EXPECT_EQ(sent->param("touid"), std::to_string(kUid));
          }},
         {"follows", [](MyHeadViewCell& c) { return c.careView(); },
-         [](auto top) {
+         [&](auto top) {
              auto p = std::dynamic_pointer_cast<MyCloselyViewController>(top);
              ASSERT_TRUE(p);
-             EXPECT_EQ(p->listUID(), kUid);
+             runUntil([&] { return lastSent("store/list.json").has_value(); });
+             EXPECT_EQ(lastSent("store/list.json")->param("touid"), std::to_string(kUid));
          }},
     };
     for (const auto& c : cases) {

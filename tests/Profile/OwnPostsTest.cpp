@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "../Widgets/ScreenFinders.h"
 #include "AppTest.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Post/TieZiDetailViewController.h"
@@ -157,7 +161,11 @@ TEST_F(OwnPostsTest, AVideoRowOpensTheVideoPageAndOthersThePostPage) {
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(nav->topViewController());
     ASSERT_TRUE(video);
-    EXPECT_EQ(video->videoURL(), "https://v.example/7.mp4");
+    // It plays the row's video.
+    auto player = onlyShown<XYPlayerView>(video->view());
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->player()->currentItem());
+    EXPECT_EQ(player->player()->currentItem()->url(), "https://v.example/7.mp4");
     runUntil([&] { return lastSent("topic/vInfo.json").has_value(); });
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "7");
     EXPECT_EQ(video->fromType(), 15u);

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "../Widgets/ScreenFinders.h"
 #include "AppTest.h"
 #include "MediaFixtures.h"
 #include "Profile/BianjiController.h"
@@ -70,7 +71,7 @@ protected:
         nav = showInNavigation(page, true);
         answered("user/myPage.json");
     }
-    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
+    ui::TableView& table() { return *shownTable(page->view()); }
     // Taps a row brought to the middle of the list (clear of the bar).
     bool tapRow(int64_t section, int64_t row) {
         table().scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Middle, false);
@@ -95,12 +96,21 @@ protected:
         ASSERT_TRUE(picker);
         EXPECT_TRUE(isShown(picker->view(), "选择头像"));
         runUntilIdle();
-        ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+        const auto tile = onlyShown<PhotoSelectView>(picker->view());  // the library's one photo
+        ASSERT_TRUE(tile);
+        ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
         finishAnimations();
         runUntilIdle();
         EXPECT_EQ(nav->topViewController(), page);
     }
     bool saved() { return sentCount(kEdit) > 0; }
+    // The picture the avatar row shows.
+    ui::ImagePtr avatarShown() { return std::dynamic_pointer_cast<TouxiangCell>(cellAt(table(), 0, 1))->iconView()->image(); }
+    // Whether it is the photo of the library (64 × 48), not the server's avatar.
+    bool showsPickedPhoto() {
+        auto shown = avatarShown();
+        return shown && shown->size().width == 64 && shown->size().height == 48;
+    }
 
     std::unique_ptr<UploadService> uploads;
     std::shared_ptr<BianjiController> page;
@@ -177,9 +187,9 @@ TEST_F(ProfileEditTest, AChosenAvatarIsSavedAfterItsUploadEvenWhenThePageClosed)
     addPhoto();
     open();
     server.hold(UploadService::kAllInOnePath);
+    ASSERT_FALSE(showsPickedPhoto());
     chooseAvatar();
-    ASSERT_TRUE(page->touxiangImage());
-    EXPECT_EQ(std::dynamic_pointer_cast<TouxiangCell>(cellAt(table(), 0, 1))->iconView()->image(), page->touxiangImage());
+    EXPECT_TRUE(showsPickedPhoto());
 
     // A save while the upload is out sends no media id; the page closes.
     server.reply(kEdit, Reply::envelope(200, ""));
@@ -204,17 +214,22 @@ TEST_F(ProfileEditTest, AFailedUploadPutsThePreviousAvatarBack) {
     server.reply(UploadService::kAllInOnePath, Reply::envelope(500, "上传失败"));
     server.hold(UploadService::kAllInOnePath);
     chooseAvatar();
-    ASSERT_TRUE(page->touxiangImage());
+    ASSERT_TRUE(showsPickedPhoto());
     server.release(UploadService::kAllInOnePath);
-    runUntil([&] { return !page->touxiangImage(); });
+    runUntil([&] { return !showsPickedPhoto(); });
     runUntilIdle();
     bool told = false;
     for (auto& h : findAll<ui::ProgressHUD>(page->view())) told = told || h->labelText() == "图片上传失败";
     EXPECT_TRUE(told);
-    EXPECT_FALSE(page->fileModelD());
     advance(5s);
     runUntilIdle();
     EXPECT_FALSE(saved());
+    // Nothing was uploaded: a save sends no media id.
+    server.reply(kEdit, Reply::envelope(200, ""));
+    ASSERT_TRUE(tapText(page->view(), "保存"));
+    answered(kEdit);
+    EXPECT_FALSE(lastSent(kEdit)->hasParam("mid"));
+    finishAnimations();
 }
 
 TEST_F(ProfileEditTest, AfterAFirstLoginSavingAndClosingEndTheLoginPresentation) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../Widgets/ScreenFinders.h"
 #include "Core/HeadNavigationView.h"
 #include "foundation/AwaitedWork.h"
 #include "Core/CacheManager.h"
@@ -222,7 +223,10 @@ TEST_F(SettingsTest, DocumentsOpenFromTheBundleAndTheIntroReplayEndsOnItsImage) 
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav->topViewController());
     ASSERT_TRUE(web);
     EXPECT_TRUE(isShown(findAll<HeadNavigationView>(web->view()).front(), "社区规范"));
-    runUntil([&] { return findById<ui::WebView>(web->view(), "myWebView") && findById<ui::WebView>(web->view(), "myWebView")->pageHTML().find("社区规范") != std::string::npos; });
+    runUntil([&] {
+        auto shown = onlyOne<ui::WebView>(web->view());
+        return shown && shown->pageHTML().find("社区规范") != std::string::npos;
+    });
     nav->popViewController(false);
     finishAnimations();
     web.reset();

@@ -61,7 +61,16 @@ protected:
         window->addSubview(carousel);
         window->layoutIfNeeded();
     }
-    ui::ScrollView& strip() { return *findById<ui::ScrollView>(carousel, "scrollView"); }
+    // The carousel's one scroll view, which holds the slots, and its one page indicator.
+    std::shared_ptr<ui::ScrollView> scroller() { return theOne<ui::ScrollView>(); }
+    std::shared_ptr<QAVPageControl> indicatorOf() { return theOne<QAVPageControl>(); }
+    template <class T>
+    std::shared_ptr<T> theOne() {
+        auto all = test::findAll<T>(carousel);
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? nullptr : all[0];
+    }
+    ui::ScrollView& strip() { return *scroller(); }
     double offset() { return strip().contentOffset().x; }
     void swipeTo(double x) {
         test::scrollTo(strip(), {x, 0});
@@ -87,12 +96,13 @@ TEST_F(CarouselTest, ContinuousStripWrapsBothWaysAndReportsEachChangeOnce) {
     // Scroll view, gradient, indicator; dots styled with the bar pictures.
     const auto& subs = carousel->subviews();
     ASSERT_EQ(subs.size(), 3u);
-    EXPECT_EQ(subs[0], findById<ui::ScrollView>(carousel, "scrollView"));
-    EXPECT_EQ(subs[1], findById<ui::ImageView>(carousel, "gradientView"));
-    EXPECT_EQ(subs[2], findById<QAVPageControl>(carousel, "pageControl"));
-    EXPECT_EQ(findById<ui::ImageView>(carousel, "gradientView")->frame(), ui::Rect(0, 100, 375, 100));
-    EXPECT_EQ(findById<ui::ImageView>(carousel, "gradientView")->image()->name(), "渐变");
-    auto indicator = findById<QAVPageControl>(carousel, "pageControl");
+    EXPECT_EQ(subs[0], scroller());
+    const auto gradient = findById<ui::ImageView>(carousel, "gradientView");
+    EXPECT_EQ(subs[1], gradient);
+    EXPECT_EQ(subs[2], indicatorOf());
+    EXPECT_EQ(gradient->frame(), ui::Rect(0, 100, 375, 100));
+    EXPECT_EQ(gradient->image()->name(), "渐变");
+    auto indicator = indicatorOf();
     EXPECT_EQ(indicator->center(), (ui::Point{187.5, 180}));
     ASSERT_EQ(indicator->indicatorViews().size(), 3u);
     EXPECT_EQ(indicator->indicatorViews()[0]->image()->name(), "滚动条_50");
@@ -111,7 +121,7 @@ TEST_F(CarouselTest, ContinuousStripWrapsBothWaysAndReportsEachChangeOnce) {
 
     carousel->setCurrentPage(-4, false);  // clamped: the first item
     EXPECT_EQ(offset(), 375);
-    ASSERT_TRUE(test::tap(findById<ui::ScrollView>(carousel, "scrollView")));
+    ASSERT_TRUE(test::tap(scroller()));
     carousel->setCurrentPage(99, true);  // the last slot, the copy of the first: the first item
     EXPECT_EQ(offset(), 375);
     EXPECT_EQ(banners->taps, (std::vector<size_t>{0}));
@@ -127,7 +137,7 @@ TEST_F(CarouselTest, OneItemStaysOnPageZeroWithoutAutoPlay) {
     EXPECT_EQ(offset(), 375);
     swipeTo(0);
     EXPECT_EQ(offset(), 375);
-    EXPECT_EQ(findById<QAVPageControl>(carousel, "pageControl")->currentPage(), 0);
+    EXPECT_EQ(indicatorOf()->currentPage(), 0);
     EXPECT_EQ(carousel->pendingAutoSwitchRuns(), 0u);
     advance(30s);
     EXPECT_EQ(offset(), 375);
@@ -177,8 +187,8 @@ TEST_F(CarouselTest, EmptyListShowsOnlyItsPlaceholder) {
     ASSERT_TRUE(only);
     EXPECT_EQ(only->frame(), ui::Rect(0, 0, 375, 200));
     EXPECT_EQ(only->image(), *banners->zeroPlaceholder);
-    EXPECT_TRUE(findById<QAVPageControl>(carousel, "pageControl")->indicatorViews().empty());
-    EXPECT_FALSE(test::tap(findById<ui::ScrollView>(carousel, "scrollView")));
+    EXPECT_TRUE(indicatorOf()->indicatorViews().empty());
+    EXPECT_FALSE(test::tap(scroller()));
     EXPECT_EQ(carousel->pendingAutoSwitchRuns(), 0u);
 
     // A reload rebuilds at the next layout pass, not at once, and runs the block again.

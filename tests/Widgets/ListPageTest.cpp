@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScreenFinders.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "AppTest.h"
@@ -157,7 +158,7 @@ protected:
         auto cell = list()->cellForRow(ui::IndexPath::forRow(row, 0));
         return cell ? cell->textLabel()->text() : "";
     }
-    bool footerShown() { return findById(list(), "footer") != nullptr; }
+    bool footerShown() { return test::onlyOne<RefreshBackFooter>(list()) != nullptr; }
     // Lets the first page go and its header come to rest.
     void loadFirstPage() {
         release();
@@ -188,7 +189,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     EXPECT_TRUE(test::isShown(page->view(), "努力获取中"));
     EXPECT_TRUE(loadingShown());
     EXPECT_EQ(svc::Analytics::shared().openPages(), std::vector<std::string>{"ObservedListPage"});
-    ASSERT_TRUE(findById<RefreshHeader>(table, "header"));
+    ASSERT_TRUE(test::onlyOne<RefreshHeader>(table));
     EXPECT_EQ(table->contentInset().top, 65);
 
     release();
@@ -205,15 +206,15 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
 
     // Pulled up past the end, the footer loads the next page and its rows are inserted.
     test::pullUp(*table);
-    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->state(), RefreshState::Refreshing);
+    EXPECT_EQ(test::onlyOne<RefreshBackFooter>(table)->state(), RefreshState::Refreshing);
     runUntil([&] { return rowCount() == 20; });
     EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(table->numberOfRows(0), 20);
     EXPECT_EQ(rowTitle(19), "帖子20");
     advance(400ms);
-    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->state(), RefreshState::Refreshing);  // ends 0.5 s after the reply
+    EXPECT_EQ(test::onlyOne<RefreshBackFooter>(table)->state(), RefreshState::Refreshing);  // ends 0.5 s after the reply
     advance(100ms);
-    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->state(), RefreshState::Idle);
+    EXPECT_EQ(test::onlyOne<RefreshBackFooter>(table)->state(), RefreshState::Idle);
 
     // The last page: the footer goes once the list holds the total.
     test::pullUp(*table);
@@ -230,7 +231,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     setServer(30, "新帖");
     hold(0);
     test::pullToRefresh(*table);
-    EXPECT_EQ(findById<RefreshHeader>(table, "header")->state(), RefreshState::Refreshing);
+    EXPECT_EQ(test::onlyOne<RefreshHeader>(table)->state(), RefreshState::Refreshing);
     EXPECT_EQ(rowCount(), 25);
     runUntil([&] { return rowCount() == 10; });
     EXPECT_EQ(page->answers.back(), (std::pair<int64_t, int64_t>{0, 1000}));
@@ -242,7 +243,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     EXPECT_TRUE(footerShown());
     EXPECT_EQ(table->contentInset().top, 65 + RefreshHeader::kHeight);
     advance(500ms);
-    EXPECT_EQ(findById<RefreshHeader>(table, "header")->state(), RefreshState::Idle);
+    EXPECT_EQ(test::onlyOne<RefreshHeader>(table)->state(), RefreshState::Idle);
     EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 0, 0}));
 
     // The page's end is reported when it goes.
@@ -258,13 +259,13 @@ TEST_F(ListPageTest, EmptyListAndFailures) {
     test::pullUp(*list());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{10, -999}; });
     advance(500ms);
-    EXPECT_EQ(findById<RefreshBackFooter>(list(), "footer")->state(), RefreshState::Idle);
+    EXPECT_EQ(test::onlyOne<RefreshBackFooter>(list())->state(), RefreshState::Idle);
     EXPECT_EQ(rowTitles(), titles("帖子", 1, 10));
     server.replyOnce(kListPath, demo::Reply::envelope(500, "服务器开小差了"));
     test::pullToRefresh(*list());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 500}; });
     advance(500ms);
-    EXPECT_EQ(findById<RefreshHeader>(list(), "header")->state(), RefreshState::Idle);
+    EXPECT_EQ(test::onlyOne<RefreshHeader>(list())->state(), RefreshState::Idle);
     EXPECT_EQ(rowTitles(), titles("帖子", 1, 10));
     EXPECT_TRUE(test::isNotShown(page->view(), "暂无内容"));
 
@@ -297,7 +298,7 @@ TEST_F(ListPageTest, StaleAnswersAreDropped) {
     EXPECT_EQ(list()->numberOfRows(0), 10);
     // The superseded footer came to rest, so the next page of the refreshed list follows.
     advance(500ms);
-    EXPECT_EQ(findById<RefreshBackFooter>(list(), "footer")->state(), RefreshState::Idle);
+    EXPECT_EQ(test::onlyOne<RefreshBackFooter>(list())->state(), RefreshState::Idle);
     loadNextPage(20);
     EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(rowTitles(), titles("新帖", 1, 20));
@@ -362,7 +363,7 @@ TEST_F(ListPageTest, RendersBarRowsAndTheLoadingFooter) {
     ASSERT_TRUE(last);
     ui::Rect lastRect = last->convertRectTo(last->bounds(), nullptr);
     EXPECT_GT(lastRect.y(), bar->frame().maxY());
-    auto gif = std::static_pointer_cast<QAVRefreshFooter_Triangle>(findById<RefreshBackFooter>(table, "footer"))->gifView();
+    auto gif = std::static_pointer_cast<QAVRefreshFooter_Triangle>(test::onlyOne<RefreshBackFooter>(table))->gifView();
     ui::Rect gifRect = gif->convertRectTo(gif->bounds(), nullptr);
     EXPECT_GE(gifRect.y(), lastRect.maxY());
     EXPECT_LE(gifRect.maxY(), 667);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ScreenFinders.h"
 #include "UIDriver.h"
 #include "Widgets/QAVPickerView.h"
 #include "ZarvTest.h"
@@ -77,13 +78,13 @@ TEST_F(PickerSheetTest, DateModeOpensOn1992AndStopsAtToday) {
     EXPECT_TRUE(test::isShown(picker, "选择日期"));
     EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 150 - 45, 375, 195));
     EXPECT_DOUBLE_EQ(findById(picker, "backgroundView")->alpha(), 1);
-    EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), localDay("1992-01-01"));
+    EXPECT_DOUBLE_EQ(test::onlyShown<ui::DatePicker>(picker)->date(), localDay("1992-01-01"));
     EXPECT_TRUE(test::isShown(picker, "1992-01-01"));
 
-    findById<ui::DatePicker>(picker, "datePicker")->pickDate(opened + 30 * 86400);
-    EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), opened);
+    test::onlyShown<ui::DatePicker>(picker)->pickDate(opened + 30 * 86400);
+    EXPECT_DOUBLE_EQ(test::onlyShown<ui::DatePicker>(picker)->date(), opened);
     picker->selectDate("2000/01/01");  // not the form: the wheel stays
-    EXPECT_DOUBLE_EQ(findById<ui::DatePicker>(picker, "datePicker")->date(), opened);
+    EXPECT_DOUBLE_EQ(test::onlyShown<ui::DatePicker>(picker)->date(), opened);
     picker->selectDate("1992-01-01");
     done();
     EXPECT_EQ(receiver->dates, 1);
@@ -112,7 +113,7 @@ TEST_F(PickerSheetTest, BirthdaysGiveAgeConstellationAndDate) {
     };
     for (const auto& c : cases) {
         auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerDate));
-        findById<ui::DatePicker>(picker, "datePicker")->pickDate(localDay(c.day));
+        test::onlyShown<ui::DatePicker>(picker)->pickDate(localDay(c.day));
         done();
         EXPECT_EQ(receiver->age, c.age) << c.day;
         EXPECT_EQ(receiver->constellation, c.constellation) << c.day;
@@ -126,7 +127,7 @@ TEST_F(PickerSheetTest, BirthdaysGiveAgeConstellationAndDate) {
 
 TEST_F(PickerSheetTest, AreaModeReadsTheBundleDatabase) {
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
+    auto wheel = test::onlyShown<ui::PickerView>(picker);
     EXPECT_TRUE(test::isShown(picker, "选择地点"));
     EXPECT_EQ(wheel->frame(), ui::Rect(0, 45, 375, 150));
     ASSERT_EQ(wheel->numberOfComponents(), 2);
@@ -146,7 +147,7 @@ TEST_F(PickerSheetTest, AreaModeReadsTheBundleDatabase) {
 
 TEST_F(PickerSheetTest, ProvinceChangeReportsItsFirstCityAndOtherStandsAlone) {
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
+    auto wheel = test::onlyShown<ui::PickerView>(picker);
     wheel->pickRow(5, 1);  // 北京市 海淀区
     int64_t zhejiang = -1;
     for (int64_t r = 0; r < wheel->numberOfRowsInComponent(0); ++r)
@@ -161,7 +162,7 @@ TEST_F(PickerSheetTest, ProvinceChangeReportsItsFirstCityAndOtherStandsAlone) {
     EXPECT_EQ(receiver->cityNumber, 330100);
 
     auto other = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    auto w2 = findById<ui::PickerView>(other, "areaPickerView");
+    auto w2 = test::onlyShown<ui::PickerView>(other);
     w2->pickRow(zhejiang, 0);
     const int64_t last = w2->numberOfRowsInComponent(1) - 1;
     EXPECT_EQ(w2->titleForRow(last, 1), "其它");
@@ -173,7 +174,7 @@ TEST_F(PickerSheetTest, ProvinceChangeReportsItsFirstCityAndOtherStandsAlone) {
 
 TEST_F(PickerSheetTest, PresetAreaMovesBothColumnsAndNumbersTurnBackIntoNames) {
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
+    auto wheel = test::onlyShown<ui::PickerView>(picker);
     picker->selectArea(0);
     EXPECT_EQ(wheel->displayedText(), "北京市 东城区");
     EXPECT_EQ(picker->cityNumber(), 110101);
@@ -196,8 +197,8 @@ TEST_F(PickerSheetTest, MissingDatabaseLeavesTheWheelEmptyAndIsNotCreated) {
     std::filesystem::create_directories(bundle);
     fnd::Bundle::setResourcePath(bundle);
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), kPickerArea));
-    EXPECT_EQ(findById<ui::PickerView>(picker, "areaPickerView")->numberOfRowsInComponent(0), 0);
-    EXPECT_EQ(findById<ui::PickerView>(picker, "areaPickerView")->numberOfRowsInComponent(1), 0);
+    EXPECT_EQ(test::onlyShown<ui::PickerView>(picker)->numberOfRowsInComponent(0), 0);
+    EXPECT_EQ(test::onlyShown<ui::PickerView>(picker)->numberOfRowsInComponent(1), 0);
     EXPECT_EQ(QAVPickerView::loadCityStrForCityNumber(110101), "");
     done();
     EXPECT_EQ(receiver->cityStr, "错误错误");
@@ -212,7 +213,7 @@ TEST_F(PickerSheetTest, ListModeReportsTheChosenRow) {
     std::vector<std::pair<std::string, fnd::Value>> results;
     auto record = [&](const std::string& message, const fnd::Value& row) { results.emplace_back(message, row); };
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), "选择快递", couriers, "name", record));
-    auto wheel = findById<ui::PickerView>(picker, "areaPickerView");
+    auto wheel = test::onlyShown<ui::PickerView>(picker);
     EXPECT_TRUE(test::isShown(picker, "选择快递"));
     EXPECT_EQ(wheel->frame().height(), 200);
     EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 245, 375, 245));
@@ -226,7 +227,7 @@ TEST_F(PickerSheetTest, ListModeReportsTheChosenRow) {
 
     // Text rows show themselves; no rows report nothing.
     auto texts = show(QAVPickerView::initWithFrame(window->bounds(), "原因", fnd::Value::array({"质量问题", "不想要了"}), "", record));
-    EXPECT_EQ(findById<ui::PickerView>(texts, "areaPickerView")->titleForRow(1, 0), "不想要了");
+    EXPECT_EQ(test::onlyShown<ui::PickerView>(texts)->titleForRow(1, 0), "不想要了");
     done();
     EXPECT_EQ(results.back().second.stringValue(), "质量问题");
     auto empty = show(QAVPickerView::initWithFrame(window->bounds(), "空", fnd::Value::array(), "name", record));

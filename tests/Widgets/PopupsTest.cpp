@@ -41,7 +41,7 @@ TEST_F(PopupsTest, MenuChoiceCallsBackLeavesAtOnceAndTellsTheDismissalAfterTheFa
     menu->showViewInView(page->view());
     finishAnimations();
     EXPECT_DOUBLE_EQ(findById(menu, "bjView")->alpha(), 0.66);
-    EXPECT_TRUE(findById(menu, "btnView")->transform().isIdentity());
+    EXPECT_TRUE(buttonTitled(menu, "删除")->superview()->transform().isIdentity());  // the panel
     ASSERT_TRUE(tapText(window, "删除"));
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 删除"}));
     EXPECT_FALSE(onScreen<CustomAlertView>());
@@ -90,9 +90,10 @@ TEST_F(PopupsTest, CardShowsItsButtonsByTheTableCentredOnTheTopPage) {
         // The backdrop lies under the card on the page.
         auto& views = nav->view()->subviews();
         ASSERT_GE(views.size(), 2u);
-        EXPECT_EQ(views[views.size() - 2], findById(nav->view(), "backImageView"));
-        EXPECT_EQ(findById(nav->view(), "backImageView")->frame(), nav->view()->bounds());
-        ASSERT_TRUE(tapCorner(findById(nav->view(), "backImageView")));
+        const auto backdrop = views[views.size() - 2];
+        EXPECT_EQ(backdrop, findById(nav->view(), "backImageView"));
+        EXPECT_EQ(backdrop->frame(), nav->view()->bounds());
+        ASSERT_TRUE(tapCorner(backdrop));
         EXPECT_FALSE(onScreen<CustomAlertView>());
         EXPECT_EQ(findById(nav->view(), "backImageView"), nullptr);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ScreenFinders.h"
 #include "UIDriver.h"
 #include "Widgets/QAVRefreshFooter_Triangle2.h"
 #include "Widgets/QAVRefreshHeader_Blank.h"
@@ -35,26 +36,26 @@ class QAVTableViewTest : public ZarvTest {
 protected:
     std::shared_ptr<QAVTableView> table = QAVTableView::allocQAVTableView();
     std::shared_ptr<Owner> owner = std::make_shared<Owner>(true, true);
-    bool footerShown() { return findById<RefreshBackFooter>(table, "footer") && findById<RefreshBackFooter>(table, "footer")->superview() == table; }
+    bool footerShown() { return test::onlyOne<RefreshBackFooter>(table) && test::onlyOne<RefreshBackFooter>(table)->superview() == table; }
 };
 
 TEST_F(QAVTableViewTest, InstallsControlsTheOwnerAnswers) {
     EXPECT_EQ(table->frame(), ui::Rect(0, 0, 375, 667));
-    EXPECT_FALSE(findById<RefreshHeader>(table, "header"));
+    EXPECT_FALSE(test::onlyOne<RefreshHeader>(table));
     table->setRefreshDelegate(owner);
     EXPECT_EQ(table->dataSource(), owner);
     EXPECT_EQ(table->separatorColor(), ui::Color::clear());
     ASSERT_TRUE(table->tableFooterView());
-    EXPECT_EQ(findById<RefreshHeader>(table, "header")->className(), "QAVRefreshHeader_Triangle");
-    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->className(), "QAVRefreshFooter_Triangle");
+    EXPECT_EQ(test::onlyOne<RefreshHeader>(table)->className(), "QAVRefreshHeader_Triangle");
+    EXPECT_EQ(test::onlyOne<RefreshBackFooter>(table)->className(), "QAVRefreshFooter_Triangle");
 
     auto headerOnly = std::make_shared<Owner>(true, false);
     auto other = QAVTableView::allocQAVTableView();
     other->setRefreshDelegate(headerOnly);
     other->changeTotal(25, 10);
     other->changeTableFooterRefresh<QAVRefreshFooter_Triangle2>();
-    EXPECT_TRUE(findById<RefreshHeader>(other, "header"));
-    EXPECT_FALSE(findById<RefreshBackFooter>(other, "footer"));
+    EXPECT_TRUE(test::onlyOne<RefreshHeader>(other));
+    EXPECT_FALSE(test::onlyOne<RefreshBackFooter>(other));
 }
 
 TEST_F(QAVTableViewTest, PagingRuleShowsTheFooterWhileThereIsMore) {
@@ -71,12 +72,12 @@ TEST_F(QAVTableViewTest, PagingRuleShowsTheFooterWhileThereIsMore) {
     }
     // A footer that came back after a removal is the triangle footer, whatever was chosen before.
     table->changeTableFooterRefresh<QAVRefreshFooter_Triangle2>();
-    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->className(), "QAVRefreshFooter_Triangle2");
+    EXPECT_EQ(test::onlyOne<RefreshBackFooter>(table)->className(), "QAVRefreshFooter_Triangle2");
     table->changeTotal(25, 25);
     table->changeTotal(25, 10);
-    EXPECT_EQ(findById<RefreshBackFooter>(table, "footer")->className(), "QAVRefreshFooter_Triangle");
+    EXPECT_EQ(test::onlyOne<RefreshBackFooter>(table)->className(), "QAVRefreshFooter_Triangle");
     // Taking a control out keeps it in its slot, and the owner's gone: no new footer.
-    auto footer = findById<RefreshBackFooter>(table, "footer");
+    auto footer = test::onlyOne<RefreshBackFooter>(table);
     table->removeFooterView();
     // Still in its slot: the table's own calls reach it.
     table->footerBeginRefreshing();
@@ -143,7 +144,7 @@ TEST_F(QAVTableViewTest, AtRestTheInsetsAreTheStoredOnesAndTheFooterWaitsBelowTh
     table->changeTotal(60, 30);
     ASSERT_TRUE(footerShown());
     EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 49, 0}));
-    EXPECT_DOUBLE_EQ(findById<RefreshBackFooter>(table, "footer")->frame().y(), 30 * 44);
+    EXPECT_DOUBLE_EQ(test::onlyOne<RefreshBackFooter>(table)->frame().y(), 30 * 44);
 
     // Letting go at the end, or a little past it, loads nothing; pulling the footer into view does.
     test::reachBottom(*table);
@@ -178,7 +179,7 @@ TEST_F(QAVTableViewTest, EndOfRefreshingWaitsHalfASecondForTheCurrentHeader) {
     EXPECT_EQ(owner->headers, 1);
     table->headerEndRefreshing();
     table->changeTableHeaderRefresh<QAVRefreshHeader_Blank>();
-    auto replacement = findById<RefreshHeader>(table, "header");
+    auto replacement = test::onlyOne<RefreshHeader>(table);
     replacement->beginRefreshing();
     advance(499ms);
     EXPECT_TRUE(replacement->isRefreshing());
@@ -190,7 +191,7 @@ TEST_F(QAVTableViewTest, EndOfRefreshingWaitsHalfASecondForTheCurrentHeader) {
     table->footerBeginRefreshing();
     EXPECT_EQ(owner->footers, 1);
     table->footerEndRefreshing();
-    auto footer = findById<RefreshBackFooter>(table, "footer");
+    auto footer = test::onlyOne<RefreshBackFooter>(table);
     advance(499ms);
     EXPECT_EQ(footer->state(), RefreshState::Refreshing);
     advance(1ms);
@@ -210,7 +211,7 @@ TEST_F(QAVTableViewTest, EachEndOfRefreshingKeepsItsOwnHalfSecond) {
     // spinner stops half a second after the first end, and a refresh begun after it stops half a
     // second after the second.
     table->headerBeginRefreshing();
-    auto header = findById<RefreshHeader>(table, "header");
+    auto header = test::onlyOne<RefreshHeader>(table);
     table->headerEndRefreshing();
     advance(300ms);
     table->headerEndRefreshing();
@@ -224,7 +225,7 @@ TEST_F(QAVTableViewTest, EachEndOfRefreshingKeepsItsOwnHalfSecond) {
 
     // The same for the footer.
     table->footerBeginRefreshing();
-    auto footer = findById<RefreshBackFooter>(table, "footer");
+    auto footer = test::onlyOne<RefreshBackFooter>(table);
     table->footerEndRefreshing();
     advance(300ms);
     table->footerEndRefreshing();

@@ -57,6 +57,17 @@ protected:
         players_.push_back(view);
         return view;
     }
+    // The player's controls over the picture, and its spinner: one of each in a player.
+    static std::shared_ptr<XYPlayerMaskView> controls(const std::shared_ptr<XYPlayerView>& view) {
+        auto all = findAll<XYPlayerMaskView>(view);
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? nullptr : all[0];
+    }
+    static std::shared_ptr<ui::ActivityIndicator> spinner(const std::shared_ptr<XYPlayerView>& view) {
+        auto all = findAll<ui::ActivityIndicator>(view);
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? nullptr : all[0];
+    }
     void ready(XYPlayerView& view) {
         runUntil([&] { return view.player()->status() != media::AVPlayer::StatusUnknown; });
         runUntilIdle();
@@ -70,25 +81,25 @@ TEST_F(XYPlayerViewTest, ALocalClipPlaysAtOnceAndNeverSpinsOnSeeks) {
     EXPECT_TRUE(view->isLocalVideo());
     EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
     // Not started: the start button waits, and the user counts as having paused.
-    EXPECT_FALSE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
+    EXPECT_FALSE(controls(view)->startBtn()->isSelected());
     EXPECT_TRUE(view->isPauseByUser());
     EXPECT_EQ(view->player()->rate(), 0);
     ready(*view);
-    EXPECT_FALSE(findById<ui::ActivityIndicator>(view, "activity")->isAnimating());
+    EXPECT_FALSE(spinner(view)->isAnimating());
     ASSERT_TRUE(view->panRecognizer());
 
-    ASSERT_TRUE(tap(findById<XYPlayerMaskView>(view, "maskView")->startBtn()));
-    EXPECT_TRUE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
+    ASSERT_TRUE(tap(controls(view)->startBtn()));
+    EXPECT_TRUE(controls(view)->startBtn()->isSelected());
     EXPECT_FALSE(view->isPauseByUser());
     advance(2s);
     EXPECT_THAT(shownTexts(view), ::testing::IsSupersetOf({"00:02", "00:05"}));
-    EXPECT_NEAR(findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->value(), 0.4, 0.05);
+    EXPECT_NEAR(controls(view)->videoSlider()->value(), 0.4, 0.05);
     // The layer draws the frame of the time, once the worker has made it.
     runUntil([&] { return view->player()->copyCurrentFrame() && std::abs(view->player()->frameTime() - 2) < 1e-6; });
 
-    ASSERT_TRUE(dragSlider(findById<XYPlayerMaskView>(view, "maskView")->videoSlider(), {0.1, 0.6}));
+    ASSERT_TRUE(dragSlider(controls(view)->videoSlider(), {0.1, 0.6}));
     runUntilIdle();
-    EXPECT_FALSE(findById<ui::ActivityIndicator>(view, "activity")->isAnimating());
+    EXPECT_FALSE(spinner(view)->isAnimating());
     EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
     EXPECT_EQ(view->player()->rate(), 1);
     EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 3);
@@ -98,20 +109,20 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
     auto remote = player(server.urlFor("video/v1.mov"));
     EXPECT_FALSE(remote->isLocalVideo());
     EXPECT_EQ(remote->state(), XYPlayerView::kBuffering);
-    EXPECT_TRUE(findById<ui::ActivityIndicator>(remote, "activity")->isAnimating());
+    EXPECT_TRUE(spinner(remote)->isAnimating());
     ready(*remote);
     EXPECT_EQ(remote->player()->status(), media::AVPlayer::StatusReadyToPlay);
     EXPECT_EQ(remote->state(), XYPlayerView::kPlaying);
-    EXPECT_FALSE(findById<ui::ActivityIndicator>(remote, "activity")->isAnimating());
-    runUntil([&] { return findById<XYPlayerMaskView>(remote, "maskView")->progressView()->progress() == 1.0; });
+    EXPECT_FALSE(spinner(remote)->isAnimating());
+    runUntil([&] { return controls(remote)->progressView()->progress() == 1.0; });
 
     // Bytes that are no video: failed, and the spinner stops.
     auto broken = player(server.urlFor("topic/vInfo/tid=22000.json"));
-    EXPECT_TRUE(findById<ui::ActivityIndicator>(broken, "activity")->isAnimating());
+    EXPECT_TRUE(spinner(broken)->isAnimating());
     ready(*broken);
     EXPECT_EQ(broken->player()->status(), media::AVPlayer::StatusFailed);
     EXPECT_EQ(broken->state(), XYPlayerView::kStopped);
-    EXPECT_FALSE(findById<ui::ActivityIndicator>(broken, "activity")->isAnimating());
+    EXPECT_FALSE(spinner(broken)->isAnimating());
 }
 
 TEST_F(XYPlayerViewTest, ASlowRemoteClipShowsItsFirstFrameBeforeItsEndAndItsBufferGrows) {
@@ -131,16 +142,16 @@ TEST_F(XYPlayerViewTest, ASlowRemoteClipShowsItsFirstFrameBeforeItsEndAndItsBuff
     runUntil([&] { return view->player()->copyCurrentFrame() != nullptr; });
     runUntilIdle();
     // A third of it is here: the bar holds that much, and the clip plays up to there.
-    const double early = findById<XYPlayerMaskView>(view, "maskView")->progressView()->progress();
+    const double early = controls(view)->progressView()->progress();
     EXPECT_GT(early, 0.2);
     EXPECT_LT(early, 0.4);
     advance(3500ms);
     runUntilIdle();
     EXPECT_EQ(view->state(), XYPlayerView::kBuffering);
-    EXPECT_TRUE(findById<ui::ActivityIndicator>(view, "activity")->isAnimating());
+    EXPECT_TRUE(spinner(view)->isAnimating());
 
     server.release("video/slow.mov");
-    runUntil([&] { return findById<XYPlayerMaskView>(view, "maskView")->progressView()->progress() == 1.0; });
+    runUntil([&] { return controls(view)->progressView()->progress() == 1.0; });
     advance(1s);
     runUntilIdle();
     EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
@@ -159,7 +170,7 @@ TEST_F(XYPlayerViewTest, AStallPausesAndResumesASecondLaterUnlessTheUserPaused) 
     advance(3100ms);
     runUntilIdle();
     EXPECT_EQ(view->state(), XYPlayerView::kBuffering);
-    EXPECT_TRUE(findById<ui::ActivityIndicator>(view, "activity")->isAnimating());
+    EXPECT_TRUE(spinner(view)->isAnimating());
     EXPECT_EQ(view->player()->rate(), 0);
 
     // The rest arrives: a second after the stall it plays again.
@@ -191,7 +202,7 @@ TEST_F(XYPlayerViewTest, TheSliderHintsAndSeeksOnRelease) {
     auto view = player(clip(200, 1));
     ready(*view);
     ASSERT_EQ(view->playerItem()->duration().seconds(), 200);
-    auto slider = findById<XYPlayerMaskView>(view, "maskView")->videoSlider();
+    auto slider = controls(view)->videoSlider();
     ASSERT_TRUE(slider->performDrag({0.25, 0.5}, ui::TouchCancel));
     EXPECT_TRUE(isShown(view, ">> 01:40 / 03:20"));
     EXPECT_TRUE(isShown(view, "01:40"));
@@ -277,7 +288,7 @@ TEST_F(XYPlayerViewTest, TheBrightnessPanelCountsSquaresAndFadesThreeSecondsAfte
 TEST_F(XYPlayerViewTest, FullScreenTurnsTheDeviceAndTheLockOnlyUnlocks) {
     auto view = player(clip(3));
     ready(*view);
-    auto mask = findById<XYPlayerMaskView>(view, "maskView");
+    auto mask = controls(view);
     ASSERT_TRUE(tap(mask->fullScreenBtn()));
     EXPECT_EQ(fnd::Device::orientation(), 3);
     EXPECT_TRUE(view->isFullScreen());
@@ -306,12 +317,12 @@ TEST_F(XYPlayerViewTest, TheEndRewindsToPortraitAndTheAppsActivityPausesAndResum
     fnd::NotificationCenter::defaultCenter().post(ui::Application::kWillResignActiveNotification);
     EXPECT_EQ(view->player()->rate(), 0);
     EXPECT_EQ(view->state(), XYPlayerView::kPause);
-    EXPECT_FALSE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
+    EXPECT_FALSE(controls(view)->startBtn()->isSelected());
     fnd::NotificationCenter::defaultCenter().post(ui::Application::kDidBecomeActiveNotification);
     EXPECT_EQ(view->player()->rate(), 1);
     EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
 
-    ASSERT_TRUE(tap(findById<XYPlayerMaskView>(view, "maskView")->fullScreenBtn()));
+    ASSERT_TRUE(tap(controls(view)->fullScreenBtn()));
     EXPECT_EQ(fnd::Device::orientation(), 3);
     finishAnimations();
     view->hideMaskView();
@@ -323,25 +334,25 @@ TEST_F(XYPlayerViewTest, TheEndRewindsToPortraitAndTheAppsActivityPausesAndResum
     }
     EXPECT_EQ(view->state(), XYPlayerView::kStopped);
     // The controls show the rewind at once, as the picture does.
-    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->text(), "00:00");
-    EXPECT_DOUBLE_EQ(findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->value(), 0);
+    EXPECT_EQ(controls(view)->currentTimeLabel()->text(), "00:00");
+    EXPECT_DOUBLE_EQ(controls(view)->videoSlider()->value(), 0);
     EXPECT_EQ(fnd::Device::orientation(), 1);
     EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 0);
     EXPECT_EQ(view->player()->rate(), 0);
-    EXPECT_FALSE(findById<XYPlayerMaskView>(view, "maskView")->startBtn()->isSelected());
+    EXPECT_FALSE(controls(view)->startBtn()->isSelected());
     finishAnimations();
     EXPECT_TRUE(view->isMaskShowing());
-    EXPECT_EQ(findById<XYPlayerMaskView>(view, "maskView")->alpha(), 1);
+    EXPECT_EQ(controls(view)->alpha(), 1);
 }
 
 TEST_F(XYPlayerViewTest, AClipShorterThanASecondLeavesTheProgressAlone) {
     auto view = player(clip(0.5));
     ready(*view);
-    findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->setValue(0.3);
-    findById<XYPlayerMaskView>(view, "maskView")->currentTimeLabel()->setText("--");
+    controls(view)->videoSlider()->setValue(0.3);
+    controls(view)->currentTimeLabel()->setText("--");
     view->playByHost();
     advance(1s);
-    EXPECT_DOUBLE_EQ(findById<XYPlayerMaskView>(view, "maskView")->videoSlider()->value(), 0.3);
+    EXPECT_DOUBLE_EQ(controls(view)->videoSlider()->value(), 0.3);
     EXPECT_TRUE(isShown(view, "--"));
 }
 

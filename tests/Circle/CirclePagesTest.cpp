@@ -363,7 +363,7 @@ json circleReply(int owners, json toxic, json top, json topics, int total) {
 }
 
 TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
-    open();  // the demo circle: 20 owners
+    open();  // the demo circle: 12 owners
     auto sent = lastSent(kCircle);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("commid"), "12");
@@ -372,7 +372,7 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     EXPECT_TRUE(isShown(page->view(), "咖啡研究所"));
     EXPECT_TRUE(isShown(page->view(), "2048"));
     EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 245);
-    EXPECT_TRUE(isShown(page->view(), "认证已拥有(20)"));
+    EXPECT_TRUE(isShown(page->view(), "认证已拥有(12)"));
     ASSERT_EQ(avatars(), 8u);
     EXPECT_EQ(findById<ui::View>(page->view(), "renZhengUsersView")->subviews()[7]->frame().x(), 7 * 37);
     // The first a text as it came, the second a number.

@@ -827,8 +827,9 @@ Sound headphonesDeskSound(const Scene& scene) {
     };
 }
 
-// ---- Noise cancelling on the commute: the carriage's noise measured, then the cancelling switched
-// on and the level at the ear falling, then the battery that lasts the week's rides, on a card.
+// ---- Noise cancelling on the commute, on a card: the carriage's noise, then the cancelling switched
+// on and the level at the ear falling, then the battery that lasts two weeks of rides. The figures
+// show whole from the first frame; the pictures beside them move.
 
 constexpr double kCommuteQuietAt = 1.6;
 
@@ -867,7 +868,6 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
         roundedRect(cr, 12, y, 5, 50, 2.5);
         cairo_fill(cr);
         text(cr, rows[r].title, 64, y + 6, 11, rgb(0x5E6B78));
-        char figure[32];
         if (r == 0) {
             // A carriage seen from the side, its windows lit, and the noise as a rough line.
             source(cr, rgb(0x4F6D8A));
@@ -883,8 +883,7 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
                 cairo_arc(cr, wx, y + 38, 2.6, 0, 2 * M_PI);
                 cairo_fill(cr);
             }
-            std::snprintf(figure, sizeof figure, "%d dB", static_cast<int>(78 * ease(t, 0.1, 1.0) + 0.5));
-            text(cr, figure, 64, y + 21, 17, rgb(0x25303B), 1, true);
+            text(cr, "78 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
             cairo_set_line_width(cr, 1.3);
             source(cr, rgb(0xE0703F));
             for (int x = 0; x <= 50; ++x) {
@@ -909,8 +908,7 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
             source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
             cairo_arc(cr, 39, y + 14, 1.6, 0, 2 * M_PI);
             cairo_fill(cr);
-            std::snprintf(figure, sizeof figure, "%d dB", static_cast<int>(78 - 46 * quiet + 0.5));
-            text(cr, figure, 64, y + 21, 17, rgb(0x25303B), 1, true);
+            text(cr, "32 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
             // The level as a bar, shrinking from the carriage's to the ear's.
             source(cr, rgb(0xE6EBF0));
             roundedRect(cr, 156, y + 28, 60, 8, 4);
@@ -930,8 +928,7 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
             source(cr, rgb(0x3FA57A));
             cairo_rectangle(cr, 27, y + 23, 22 * std::max(charge, 0.1), 10);
             cairo_fill(cr);
-            std::snprintf(figure, sizeof figure, "%d 小时", static_cast<int>(32 * charge + 0.5));
-            text(cr, figure, 64, y + 21, 17, rgb(0x25303B), 1, true);
+            text(cr, "32 小时", 64, y + 21, 17, rgb(0x25303B), 1, true);
             text(cr, "够通勤两周", 166, y + 26, 10, rgb(0x7A8794));
         }
         cairo_pop_group_to_source(cr);

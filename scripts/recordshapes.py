@@ -543,9 +543,20 @@ def strap(c, x, y, s, body, accent, hole):
         c.ring(ex, ey - 100*s, 18*s, 30*s, (200, 200, 206, 255))
 
 
+def faulty_phone(c, x, y, s, body, accent, hole):
+    # A phone whose screen is lit but has a bright line running down it: the photo a buyer takes
+    # for an exchange.
+    phone(c, x, y, s, body, (236, 240, 246, 255), hole)
+    c.rect(x - 95*s, y - 190*s, x + 95*s, y - 120*s, (120, 170, 220, 255), 12*s)
+    for k in range(3): c.rect(x - 75*s, y - 90*s + k*60*s, x + 75*s - k*40*s, y - 74*s + k*60*s, (200, 206, 216, 255), 8*s)
+    c.rect(x + 32*s, y - 190*s, x + 40*s, y + 190*s, (120, 255, 170, 255))
+
+
 # Kinds drawn for one record by name only (no words point a record at them).
 DRAW['case'] = earphone_case
 DRAW['strap'] = strap
+# Drawn for the simulator's photo album only.
+DRAW['faultyphone'] = faulty_phone
 
 
 def draw_post(path, kind, variant, w=750, h=640):

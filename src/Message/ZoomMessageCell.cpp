@@ -45,8 +45,9 @@ ZoomMessageCell::ZoomMessageCell() : ui::TableViewCell(ui::TableViewCell::Style:
 void ZoomMessageCell::layout() {
     const double W = bounds().width();
     auto content = contentView();
+    // The notices are the notice account's: its face and name are the row's own.
     headImageView_ = kitImageView(*content, {.frame = {20, 15, 25, 25},
-                                             .image = ui::Image::named("默认图100.png"),
+                                             .image = ui::Image::named("小秘书头像.png"),
                                              .cornerRadius = 12.5,
                                              .clips = true,
                                              .id = "headImageView"});

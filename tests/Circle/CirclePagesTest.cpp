@@ -387,7 +387,7 @@ json circleReply(int owners, json toxic, json top, json topics, int total) {
 }
 
 TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
-    open();  // the demo circle: 20 owners
+    open();  // the demo circle: 12 owners
     auto sent = lastSent(kCircle);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("commid"), "12");
@@ -396,7 +396,7 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     EXPECT_TRUE(isShown(page->view(), "咖啡研究所"));
     EXPECT_TRUE(isShown(page->view(), "2048"));
     EXPECT_EQ(header()->frame().height(), 245);
-    EXPECT_TRUE(isShown(page->view(), "认证已拥有(20)"));
+    EXPECT_TRUE(isShown(page->view(), "认证已拥有(12)"));
     ASSERT_EQ(avatars(), 8u);
     EXPECT_EQ(owners()->subviews()[7]->frame().x(), 7 * 37);
     // The first a text as it came, the second a number.

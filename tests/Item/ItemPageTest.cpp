@@ -88,7 +88,7 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     const auto sent = *lastSent(kPage);
     for (auto [key, value] : {std::pair{"articleid", "1001"}, {"type", "0"}, {"start", "0"}, {"size", "10"}})
         EXPECT_EQ(sent.param(key), value) << key;
-    EXPECT_TRUE(isShown(page->view(), "摄影器材圈"));
+    EXPECT_TRUE(isShown(page->view(), "胶片相机"));
     EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 248);
     EXPECT_EQ(table().numberOfRows(0), 10);
 
@@ -104,7 +104,7 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     finishAnimations();
     auto circle = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
     ASSERT_TRUE(circle);
-    EXPECT_EQ(circle->zoomDic().get("id").intValue(), 21);
+    EXPECT_EQ(circle->zoomDic().get("id").intValue(), 14);
 }
 
 TEST_F(ItemPageTest, TheShownTabIsPlumAndMarkedTheOtherGrey) {
@@ -194,7 +194,7 @@ TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
     EXPECT_EQ(first.method, "POST");
     EXPECT_EQ(first.param("articleid"), "7");
     EXPECT_EQ(first.param("type"), "1");
-    EXPECT_EQ(first.param("commid"), "21");
+    EXPECT_EQ(first.param("commid"), "14");
     EXPECT_TRUE(changes.empty());
     server.release(kHook);
     answered(kHook);

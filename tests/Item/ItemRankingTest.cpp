@@ -75,10 +75,10 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         const char* score;
     };
     const Case cases[] = {
-        {0, "1.", true, true, true, "头戴降噪耳机", "5000"},   {1, "2.", true, true, true, "手冲咖啡壶", "4917"},
-        {2, "3.", true, true, false, "无线吸尘器", "4834"},    {3, "4.", false, false, true, "露营折叠桌", "4751"},
-        {4, "5.", false, false, false, "机械键盘", "4668"},    {5, "6.", false, false, true, "便携投影仪", "4585"},
-        {17, "18.", false, false, false, "户外头灯", "3589"},
+        {0, "1.", true, true, true, "头戴降噪耳机", "3200"},   {1, "2.", true, true, true, "手冲咖啡壶", "3103"},
+        {2, "3.", true, true, false, "无线吸尘器", "3006"},    {3, "4.", false, false, true, "露营折叠桌", "2909"},
+        {4, "5.", false, false, false, "机械键盘", "2812"},    {5, "6.", false, false, true, "便携投影仪", "2715"},
+        {17, "18.", false, false, false, "户外头灯", "1551"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -445,7 +445,7 @@ TEST_F(PostDetailPageTest, MoreRepliesAppendTheNextPage) {
     // The demo post: 25 replies, 20 with the post, 5 more on the server.
     server.clearReplies("topic/info.json");
     auto page = Page::initWithNibName("TieZiDetailViewController");
-    page->setTopicNumbel(20001);
+    page->setTopicNumbel(20101);
     nav_ = showInNavigation(page, true);
     runUntil([&] { auto s = lastSent("topic/info.json"); return s && s->answered; });
     runUntilIdle();
@@ -455,7 +455,7 @@ TEST_F(PostDetailPageTest, MoreRepliesAppendTheNextPage) {
     ASSERT_TRUE(tapText(last, "打开更多回复 (5篇)"));
     runUntil([&] { return rows(*page, Page::kSectionReply) == 25; });
     auto sent = lastSent("reply/list.json");
-    EXPECT_EQ(sent->param("tid"), "20001");
+    EXPECT_EQ(sent->param("tid"), "20101");
     EXPECT_EQ(sent->param("start"), "20");
     EXPECT_EQ(sent->param("size"), "20");
     EXPECT_FALSE(showsMore(replyCell(*page, 19)));

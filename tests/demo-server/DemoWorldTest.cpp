@@ -381,6 +381,125 @@ TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
     }
 }
 
+TEST_F(DemoWorld, APostsBodyLinksPostsOfItsOwnCircleAndPlaysTheirOwnVideos) {
+    std::map<int64_t, json> posts;
+    for (const auto& post : seed("posts.json")) posts[post["id"].get<int64_t>()] = post;
+    const auto withoutQuery = [](const json& url) {
+        const std::string text = url.get<std::string>();
+        return text.substr(0, text.find('?'));
+    };
+    const std::string prefix = "topic/info/tid=";
+    int linked = 0;
+    for (const auto& file : staticFiles()) {
+        if (file.name.rfind(prefix, 0) != 0) continue;
+        const int64_t tid = std::stoll(file.name.substr(prefix.size()));
+        if (!posts.count(tid)) continue;
+        const int64_t circle = posts[tid]["community"]["id"].get<int64_t>();
+        for (const auto& block : file.body["attachment"]["topic"].value("imageText", json::array())) {
+            const int64_t kind = block.value("t", int64_t{0});
+            const char* key = kind == 5 ? "topic" : kind == 8 ? "vtopic" : nullptr;
+            if (!key || !block.contains(key)) continue;
+            const int64_t id = block[key]["id"].get<int64_t>();
+            SCOPED_TRACE(file.name + " links post " + std::to_string(id));
+            ASSERT_TRUE(posts.count(id)) << "a post the seed does not hold";
+            ++linked;
+            EXPECT_EQ(posts[id]["community"]["id"].get<int64_t>(), circle) << "a post of another circle";
+            if (kind == 8) {
+                const json& video = posts[id]["video"];
+                ASSERT_TRUE(video.is_object()) << "a video block of a post without a video";
+                EXPECT_EQ(withoutQuery(block[key]["video"]["url"]), withoutQuery(video["url"]));
+                EXPECT_EQ(block[key]["video"]["pic"]["img"], video["pic"]["img"]);
+            }
+        }
+    }
+    EXPECT_GT(linked, 0) << "the post pages link posts";
+}
+
+// An item's hooked count is one figure: the recommended items' "attention" and the rankings' "n".
+TEST_F(DemoWorld, AnItemsHookedCountIsTheSameInTheRecommendedListAndTheRankings) {
+    std::map<int64_t, Sayings> counts;  // item -> count -> files
+    for (const auto& file : staticFiles()) {
+        const json& page = file.body["attachment"];
+        if (!page.is_object()) continue;
+        for (const auto& [list, figure] : {std::pair{"as", "attention"}, std::pair{"toxic", "n"}})
+            if (page.contains(list) && page[list].is_array())
+                for (const auto& item : page[list])
+                    if (item.is_object() && item.contains("id") && item.contains(figure))
+                        counts[item["id"].get<int64_t>()][item[figure].dump()].insert(file.name);
+    }
+    ASSERT_FALSE(counts.empty());
+    for (const auto& [item, sayings] : counts)
+        EXPECT_EQ(sayings.size(), 1u) << "item " << item << " has more than one hooked count:" << describe(sayings);
+}
+
+// A circle shown with its members (a tag's circle, an item's circle) is a circle of the directory,
+// with its name, icon and member count.
+TEST_F(DemoWorld, EveryCircleShownWithItsMembersIsACircleOfTheDirectory) {
+    std::map<int64_t, json> circles;
+    const json directory = readJson(kData / "comm/home.json");
+    for (const auto& circle : directory["attachment"]["comm"]) circles[circle["id"].get<int64_t>()] = circle;
+    const auto isCircle = [](const json& o) {
+        return o.is_object() && o.contains("member") && o.contains("id") && o["id"].is_number_integer() &&
+               (o.contains("name") || o.contains("nick"));
+    };
+    int shown = 0;
+    for (const auto& file : staticFiles())
+        eachObject(file.body, isCircle, [&](const json& circle) {
+            ++shown;
+            const int64_t id = circle["id"].get<int64_t>();
+            ASSERT_TRUE(circles.count(id)) << file.name << " shows circle " << id << ", which the directory does not hold";
+            const json& listed = circles[id];
+            EXPECT_EQ(circle.contains("name") ? circle["name"] : circle["nick"], listed["name"]) << file.name << ": circle " << id;
+            EXPECT_EQ(circle["member"], listed["member"]) << file.name << ": circle " << id << "'s members";
+            if (circle.contains("head") && listed.contains("head")) {
+                EXPECT_EQ(circle["head"], listed["head"]) << file.name << ": circle " << id << "'s icon";
+            }
+        });
+    EXPECT_GT(shown, 0) << "the static answers show circles";
+}
+
+// A face shown by a person's id alone (a circle's owners, a goods page's users) is theirs, and a row of
+// faces shows each person once.
+TEST_F(DemoWorld, EveryFaceShownIsItsPersonsOwnAndARowOfFacesShowsEachPersonOnce) {
+    std::map<int64_t, std::string> faces;
+    for (const auto& user : seed("users.json")) faces[user["uid"].get<int64_t>()] = user["head"].get<std::string>();
+    const auto isFace = [](const json& o) {
+        return o.is_object() && o.contains("uid") && o["uid"].is_number_integer() && o.contains("head") && o["head"].is_string() &&
+               o["head"].get<std::string>().find("pic/head/") != std::string::npos;
+    };
+    int shown = 0;
+    for (const auto& file : staticFiles()) {
+        eachObject(file.body, isFace, [&](const json& person) {
+            ++shown;
+            const int64_t uid = person["uid"].get<int64_t>();
+            ASSERT_TRUE(faces.count(uid)) << file.name << " shows the face of user " << uid << ", whom the data does not hold";
+            EXPECT_EQ(person["head"].get<std::string>(), faces[uid]) << file.name << ": user " << uid << "'s face";
+        });
+        const std::function<void(const json&)> eachRow = [&](const json& node) {
+            if (node.is_array()) {
+                for (const auto& value : node) eachRow(value);
+                return;
+            }
+            if (!node.is_object()) return;
+            if (node.contains("users") && node["users"].is_array()) {
+                std::set<int64_t> once;
+                for (const auto& person : node["users"])
+                    if (isFace(person)) {
+                        EXPECT_TRUE(once.insert(person["uid"].get<int64_t>()).second)
+                            << file.name << " shows user " << person["uid"] << " twice in one row";
+                    }
+                if (node.contains("rztotal")) {
+                    EXPECT_EQ(node["rztotal"].get<int64_t>(), static_cast<int64_t>(node["users"].size()))
+                        << file.name << ": the owners' count";
+                }
+            }
+            for (const auto& [key, value] : node.items()) eachRow(value);
+        };
+        eachRow(file.body);
+    }
+    EXPECT_GT(shown, 0) << "the static answers show faces";
+}
+
 TEST_F(DemoWorld, EveryStoreShownIsAStoreOfTheDataWithItsIdAndLogo) {
     std::map<std::string, json> stores;  // name -> seed record
     for (const auto& store : seed("stores.json")) stores[store["name"].get<std::string>()] = store;

@@ -275,7 +275,7 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
          }},
         {"a review takes the order off the awaiting-review tab", get("sorder/my.json", {{"type", "3"}}),
          post("pa/add.json", {{"orderid", "9806"},
-                              {"propertis", R"({star:5,c:"音质很好",productid:3001,skuId:303},{star:4,c:"做工不错",productid:3007,skuId:307})"}}),
+                              {"propertis", R"({star:5,c:"音质很好",productid:3001,skuId:301},{star:4,c:"做工不错",productid:3007,skuId:307})"}}),
          [](const json& before, const json& after, const json&) {
              EXPECT_TRUE(contains(ids(before["orders"], "orderid"), 9806));
              EXPECT_FALSE(contains(ids(after["orders"], "orderid"), 9806));
@@ -288,7 +288,7 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
              EXPECT_EQ(after["appraises"][0]["standards"][1]["info"]["name"], "256G");
          }},
         {"an after-sales request marks its goods line", get("sorder/my.json", {{"type", "0"}, {"size", "20"}}),
-         post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "303"}, {"type", "2"},
+         post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "301"}, {"type", "2"},
                                      {"name", "王小曼"}, {"mobile", "13800138000"}, {"reason", "右耳有杂音"}, {"report", "1"},
                                      {"mids", ""}}),
          [](const json&, const json& after, const json&) {

@@ -144,7 +144,7 @@ TEST_F(SimDriverTest, ANewDeviceGetsTheBuildsPhotosAndClipsOnce) {
     const auto roll = PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular);
     ASSERT_FALSE(roll.empty());
     const auto assets = PhotoLibrary::fetchAssets(*roll.front());
-    ASSERT_EQ(assets.size(), 14u);
+    ASSERT_EQ(assets.size(), 15u);
     std::vector<double> durations;
     for (const auto& a : assets)
         if (a->mediaType == PhotoLibrary::kMediaVideo) durations.push_back(std::round(a->duration));

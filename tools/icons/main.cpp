@@ -703,15 +703,20 @@ bool writePng(cairo_surface_t* surface, const fs::path& target) {
     return true;
 }
 
-bool writeFace(const Face& face, const fs::path& dir) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 120);
+bool writeFace(const Face& face, const fs::path& target, int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
-    paintFace(cr, face, 120);
+    paintFace(cr, face, size);
     cairo_destroy(cr);
-    const bool written = writePng(surface, dir / face.path);
+    const bool written = writePng(surface, target);
     cairo_surface_destroy(surface);
     return written;
 }
+
+// The bundle's face of the notice account, for the notices that carry no sender of their own: the
+// same person as the account's head picture in the demo data, 25 points at 2x.
+constexpr const char* kNoticeAccountFace = "head/u6.png";
+constexpr const char* kNoticeAccountPicture = "小秘书头像@2x.png";
 
 std::string fileName(const Icon& icon) {
     if (icon.place == Place::DemoData || icon.kind == Kind::Splash) return icon.name;
@@ -758,9 +763,9 @@ int main(int argc, char** argv) {
         if ((icon.place == Place::DemoData) != demo) continue;
         if (!write(font, icon, dir)) return 1;
     }
-    if (demo) {
-        for (const Face& face : kFaces)
-            if (!writeFace(face, dir)) return 1;
+    for (const Face& face : kFaces) {
+        if (demo && !writeFace(face, dir / face.path, 120)) return 1;
+        if (!demo && std::string(face.path) == kNoticeAccountFace && !writeFace(face, dir / kNoticeAccountPicture, 50)) return 1;
     }
     return 0;
 }

@@ -486,9 +486,8 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
         roundedRect(cr, 12, y, 5, 50, 2.5);
         cairo_fill(cr);
         text(cr, rows[r].title, 64, y + 6, 11, rgb(0x8A6A50));
-        char figure[32];
         if (r == 0) {
-            // A bowl of beans on a small scale, its weight counting up.
+            // A bowl of beans on a small scale.
             source(cr, rgb(0x2F2F33));
             roundedRect(cr, 24, y + 36, 32, 6, 2);
             cairo_fill(cr);
@@ -501,8 +500,9 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
                 ellipse(cr, 31 + k * 3.6, y + 23 - (k % 3) * 1.5, 3, 2.2);
                 cairo_fill(cr);
             }
-            std::snprintf(figure, sizeof figure, "%.1f g", 15 * ease(t, 0.2, 1.3));
-            text(cr, figure, 64, y + 21, 17, rgb(0x3B2414), 1, true);
+            // The figures are the recipe's, shown whole from the first frame; the pictures beside
+            // them move.
+            text(cr, "15.0 g", 64, y + 21, 17, rgb(0x3B2414), 1, true);
             text(cr, "中细研磨", 170, y + 26, 10, rgb(0x9A7B62));
         } else if (r == 1) {
             // A thermometer whose column rises to the brewing heat.
@@ -515,8 +515,7 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
             cairo_fill(cr);
             roundedRect(cr, 38, y + 36 - 26 * (0.3 + 0.7 * heat), 4, 26 * (0.3 + 0.7 * heat) + 2, 2);
             cairo_fill(cr);
-            std::snprintf(figure, sizeof figure, "%d°C", static_cast<int>(25 + 67 * heat + 0.5));
-            text(cr, figure, 64, y + 21, 17, rgb(0x3B2414), 1, true);
+            text(cr, "92°C", 64, y + 21, 17, rgb(0x3B2414), 1, true);
             text(cr, "刚离火的热水", 156, y + 26, 10, rgb(0x9A7B62));
         } else {
             // Three drops for three rounds, and a bar that fills round by round.
@@ -828,6 +827,134 @@ Sound headphonesDeskSound(const Scene& scene) {
     };
 }
 
+// ---- Noise cancelling on the commute, on a card: the carriage's noise, then the cancelling switched
+// on and the level at the ear falling, then the battery that lasts two weeks of rides. The figures
+// show whole from the first frame; the pictures beside them move.
+
+constexpr double kCommuteQuietAt = 1.6;
+
+void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
+    source(cr, rgb(0xEEF2F6));
+    cairo_paint(cr);
+    verticalGradient(cr, 0, 0, 240, 42, rgb(0x34404E), rgb(0x27313C));
+    text(cr, "通勤降噪实测", 120, 8, 17, rgb(0xF4F7FA), 1, true, Align::Centre);
+    // The rails along the card's foot.
+    source(cr, rgb(0x9AA6B2));
+    cairo_rectangle(cr, 0, 228, 240, 2.5);
+    cairo_fill(cr);
+    for (int k = 0; k < 12; ++k) {
+        const double x = std::fmod(k * 22 - t * 40, 264.0);
+        source(cr, rgb(0xB9C2CC));
+        cairo_rectangle(cr, x < -12 ? x + 264 : x, 231, 12, 4);
+        cairo_fill(cr);
+    }
+
+    const double quiet = ease(t, kCommuteQuietAt, kCommuteQuietAt + 1.0);
+    struct Row {
+        double at;
+        const char* title;
+    };
+    const Row rows[3] = {{0.0, "地铁车厢"}, {kCommuteQuietAt, "开启降噪后"}, {3.2, "一次充电"}};
+    for (int r = 0; r < 3; ++r) {
+        const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
+        const double y = 52 + r * 58;
+        const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
+        cairo_save(cr);
+        cairo_push_group(cr);
+        source(cr, rgb(0xFFFFFF));
+        roundedRect(cr, 12, y, 216, 50, 8);
+        cairo_fill(cr);
+        source(cr, active ? rgb(0xE06A2C) : rgb(0xC4CDD6));
+        roundedRect(cr, 12, y, 5, 50, 2.5);
+        cairo_fill(cr);
+        text(cr, rows[r].title, 64, y + 6, 11, rgb(0x5E6B78));
+        if (r == 0) {
+            // A carriage seen from the side, its windows lit, and the noise as a rough line.
+            source(cr, rgb(0x4F6D8A));
+            roundedRect(cr, 22, y + 17, 34, 20, 5);
+            cairo_fill(cr);
+            source(cr, rgb(0xDCE8F2));
+            for (int k = 0; k < 3; ++k) {
+                cairo_rectangle(cr, 26 + k * 10, y + 21, 7, 7);
+                cairo_fill(cr);
+            }
+            source(cr, rgb(0x2B3036));
+            for (double wx : {30.0, 48.0}) {
+                cairo_arc(cr, wx, y + 38, 2.6, 0, 2 * M_PI);
+                cairo_fill(cr);
+            }
+            text(cr, "78 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
+            cairo_set_line_width(cr, 1.3);
+            source(cr, rgb(0xE0703F));
+            for (int x = 0; x <= 50; ++x) {
+                const double u = 166 + x;
+                const double v = y + 32 + (std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5) * ease(t, 0.1, 0.6);
+                if (x == 0) cairo_move_to(cr, u, v);
+                else cairo_line_to(cr, u, v);
+            }
+            cairo_stroke(cr);
+        } else if (r == 1) {
+            // Headphones, and the level at the ear falling as the cancelling takes hold.
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            source(cr, rgb(0x2D3035));
+            cairo_set_line_width(cr, 3.5);
+            cairo_new_path(cr);
+            cairo_arc(cr, 39, y + 30, 14, M_PI * 1.05, M_PI * 1.95);
+            cairo_stroke(cr);
+            for (double side : {-1.0, 1.0}) {
+                roundedRect(cr, 39 + side * 14 - 5, y + 25, 10, 15, 4);
+                cairo_fill(cr);
+            }
+            source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
+            cairo_arc(cr, 39, y + 14, 1.6, 0, 2 * M_PI);
+            cairo_fill(cr);
+            text(cr, "32 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
+            // The level as a bar, shrinking from the carriage's to the ear's.
+            source(cr, rgb(0xE6EBF0));
+            roundedRect(cr, 156, y + 28, 60, 8, 4);
+            cairo_fill(cr);
+            source(cr, mixRgb(rgb(0xE0703F), rgb(0x3FA57A), quiet));
+            roundedRect(cr, 156, y + 28, 60 * (1 - 0.59 * quiet), 8, 4);
+            cairo_fill(cr);
+        } else {
+            // A battery filling up, and how long it lasts.
+            const double charge = ease(t, 3.3, 4.3);
+            source(cr, rgb(0x3A4452));
+            cairo_set_line_width(cr, 2);
+            roundedRect(cr, 24, y + 20, 28, 16, 3);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, 52, y + 25, 3, 6);
+            cairo_fill(cr);
+            source(cr, rgb(0x3FA57A));
+            cairo_rectangle(cr, 27, y + 23, 22 * std::max(charge, 0.1), 10);
+            cairo_fill(cr);
+            text(cr, "32 小时", 64, y + 21, 17, rgb(0x25303B), 1, true);
+            text(cr, "够通勤两周", 166, y + 26, 10, rgb(0x7A8794));
+        }
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, in);
+        cairo_restore(cr);
+    }
+}
+
+Sound headphonesCommuteSound(const Scene& scene) {
+    auto carriage = std::make_shared<Rumble>();
+    const double length = scene.seconds;
+    return [carriage, length](int64_t first, float* samples, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int64_t i = first + k;
+            const double t = seconds(i);
+            const double quiet = ease(t, kCommuteQuietAt, kCommuteQuietAt + 1.0);
+            // The carriage's roar and the rails' beat, mostly gone once the cancelling is on.
+            const double beat = std::exp(-std::fmod(t, 0.55) * 18);
+            double v = (1 - 0.85 * quiet) * (0.32 * carriage->next(i, 0.015) + 0.12 * beat * noise(i + 7));
+            v += quiet * pad(t, {196.0, 246.94, 293.66}, 0.12);
+            v += pluck(t, 0.05, 880, 0.2) + pluck(t, kCommuteQuietAt, 987.77, 0.2) + pluck(t, 3.2, 1108.73, 0.2);
+            samples[k] = shaped(v, t, length);
+        }
+    };
+}
+
 // ---- The album's clips: a latte on the café table, and a window sill through an afternoon.
 
 void drawLatteTable(cairo_t* cr, double t, const Scene& scene) {
@@ -1026,6 +1153,7 @@ const std::vector<Entry>& entries() {
         {{"coffee-basics", 360, 360, 5, 10, 4.9}, 240, 240, drawCoffeeBasics, coffeeBasicsSound},
         {{"camp-dusk", 640, 360, 4, 10, 1.6}, 320, 180, drawCampDusk, campDuskSound},
         {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawHeadphonesDesk, headphonesDeskSound},
+        {{"headphones-commute", 360, 360, 5, 10, 4.6}, 240, 240, drawHeadphonesCommute, headphonesCommuteSound},
         {{"latte-table", 640, 480, 12, 10, 0}, 320, 240, drawLatteTable, latteTableSound},
         {{"window-sill", 640, 480, 130, 10, 0}, 320, 240, drawWindowSill, windowSillSound},
     };

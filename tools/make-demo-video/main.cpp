@@ -4,6 +4,7 @@
 //   v2  coffee in one minute (the beans, the water's heat, the rhythm of the pour)
 //   v3  a weekend's camp at dusk (the tent, coffee on the stove, the sunset)
 //   v4  noise-cancelling headphones on a desk (unboxed, then the cancelling switched on)
+//   v5  noise cancelling on the commute (the carriage's noise, the level at the ear, the battery)
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
         int64_t bitRate;
     };
     for (const Video video : {Video{"v1", "pour-over", 150000}, Video{"v2", "coffee-basics", 50000},
-                              Video{"v3", "camp-dusk", 150000}, Video{"v4", "headphones-desk", 150000}}) {
+                              Video{"v3", "camp-dusk", 150000}, Video{"v4", "headphones-desk", 150000},
+                              Video{"v5", "headphones-commute", 50000}}) {
         const demoscene::Scene* scene = demoscene::scene(video.scene);
         const auto file = out / "video" / (std::string(video.name) + ".mov");
         const auto cover = out / "pic" / "video" / (std::string(video.name) + ".png");

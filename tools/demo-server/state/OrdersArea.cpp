@@ -432,18 +432,19 @@ Reply OrdersArea::tracking(Call& call) {
     const Place place = placeOf(s.address);
     const std::string station = "【" + (place.city.empty() ? "收件" : escapeMarkup(place.city + place.district)) + "营业点】";
     const std::string hub = "【" + (place.city.empty() ? "目的地" : escapeMarkup(place.city)) + "转运中心】";
-    constexpr int64_t kHour = 3600 * 1000;
+    constexpr int64_t kMinute = 60 * 1000, kHour = 60 * kMinute;
     struct Step {
         int64_t after;
         std::string text;
     };
+    // A parcel's scans come when the work gets to it, not on the hour of its shipping.
     const Step steps[] = {
-        {2 * kHour, courier + "已收取快件，揽件网点【深圳南山科技园营业点】。"},
-        {9 * kHour, "快件离开【深圳转运中心】，发往" + hub + "。"},
-        {22 * kHour, "快件到达" + hub + "。"},
-        {27 * kHour, "快件离开" + hub + "，发往" + station + "。"},
-        {33 * kHour, "快件已到达" + station + "，正在安排派送。"},
-        {36 * kHour, "快件已签收，签收人：本人。"},
+        {2 * kHour + 14 * kMinute, courier + "已收取快件，揽件网点【深圳南山科技园营业点】。"},
+        {9 * kHour + 37 * kMinute, "快件离开【深圳转运中心】，发往" + hub + "。"},
+        {22 * kHour + 5 * kMinute, "快件到达" + hub + "。"},
+        {27 * kHour + 48 * kMinute, "快件离开" + hub + "，发往" + station + "。"},
+        {33 * kHour + 21 * kMinute, "快件已到达" + station + "，正在安排派送。"},
+        {35 * kHour + 52 * kMinute, "快件已签收，签收人：本人。"},
     };
     const bool received = s.status >= kReceived;
     std::string events;

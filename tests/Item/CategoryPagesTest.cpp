@@ -47,6 +47,12 @@ protected:
         page->setIsShopping(shopping);
         nav = showInNavigation(page, true);
     }
+    // The tag grid: the only collection view on the page, made once the tags came.
+    std::shared_ptr<ui::CollectionView> grid() {
+        auto all = findAll<ui::CollectionView>(page->view());
+        EXPECT_LE(all.size(), 1u);
+        return all.empty() ? nullptr : all.front();
+    }
     std::shared_ptr<LeibieController> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -61,41 +67,55 @@ TEST_F(CategoryPageTest, ModesPlaceTheGridAndOpenTheirTab) {
     for (const Case& c : std::vector<Case>{{false, "1", 211, true}, {true, "2", 140, false}}) {
         SCOPED_TRACE(c.shopping ? "shopping" : "plain");
         server.reply("tag/seachTag.json", Reply::envelope(200, "", {{"tags", tagsJson({"香", "手冲咖啡", "露营"})}}));
+        server.reply("home/seach.json", Reply::envelope(200, "", postAndGoods()));
         server.hold("tag/seachTag.json");
         open(c.shopping);
         runUntil([&] { return server.heldCount("tag/seachTag.json") == 1; });
         runUntilIdle();
-        EXPECT_FALSE(findById<ui::CollectionView>(page->view(), "collectionView"));  // no grid before a reply
+        EXPECT_FALSE(grid());  // no grid before a reply
         server.release("tag/seachTag.json");
-        runUntil([&] { return findById<ui::CollectionView>(page->view(), "collectionView") != nullptr; });
+        runUntil([&] { return grid() != nullptr; });
         EXPECT_EQ(lastSent("tag/seachTag.json")->param("page"), c.page);
-        EXPECT_EQ(findById<ui::CollectionView>(page->view(), "collectionView")->frame().minY(), c.top);
-        EXPECT_EQ(findById<ui::CollectionView>(page->view(), "collectionView")->frame().height(), 667 - c.top);
-        EXPECT_EQ(isVisible(*findById(page->view(), "paiHangView")), c.rankShown);
-        EXPECT_EQ(page->bViewConstrint(), c.shopping ? 10 : 96);
+        EXPECT_EQ(grid()->frame().minY(), c.top);
+        EXPECT_EQ(grid()->frame().height(), 667 - c.top);
+        EXPECT_EQ(bool(isShown(page->view(), "本周Zarv排行")), c.rankShown);
+        // The heading stands over the grid, under the ranking entry when there is one.
+        auto heading = findViewByText(page->view(), "全部分类");
+        ASSERT_TRUE(heading);
+        EXPECT_EQ(heading->frame().minY(), c.top - 35);
 
-        findById<ui::CollectionView>(page->view(), "collectionView")->layoutIfNeeded();
-        auto cell = findById<ui::CollectionView>(page->view(), "collectionView")->cellForItem({0, 1});
+        grid()->layoutIfNeeded();
+        auto cell = grid()->cellForItem({0, 1});
         ASSERT_TRUE(cell);
         ASSERT_TRUE(tap(cell));
         finishAnimations();
         auto results = topAs<MainScreeningResultViewController>(nav);
         ASSERT_TRUE(results);
-        runUntil([&] { return lastSent("home/seach.json") && lastSent("home/seach.json")->param("tagid") == "301"; });
-        EXPECT_EQ(results->showLeft(), !c.shopping);
+        runUntil([&] {
+            auto sent = lastSent("home/seach.json");
+            return sent && sent->param("tagid") == "301" && sent->answered;
+        });
+        runUntilIdle();
+        // The plain mode opens on the posts, the shopping mode on the goods.
+        EXPECT_TRUE(isShown(results->view(), c.shopping ? kFoundGoods : kFoundPost));
+        EXPECT_TRUE(isNotShown(results->view(), c.shopping ? kFoundPost : kFoundGoods));
         nav->popViewController(false);
 
         const size_t searches = sentCount("home/seach.json");
-        findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
+        auto bars = findAll<ui::SearchBar>(page->view());
+        ASSERT_EQ(bars.size(), 1u);
+        bars[0]->pressSearch();
         finishAnimations();
         results = topAs<MainScreeningResultViewController>(nav);
         ASSERT_TRUE(results);
         // An empty text, sent as such, and no tag.
-        runUntil([&] { return sentCount("home/seach.json") == searches + 1; });
+        runUntil([&] { return sentCount("home/seach.json") == searches + 1 && lastSent("home/seach.json")->answered; });
+        runUntilIdle();
         EXPECT_TRUE(lastSent("home/seach.json")->hasParam("c"));
         EXPECT_EQ(lastSent("home/seach.json")->param("c"), "");
         EXPECT_FALSE(lastSent("home/seach.json")->hasParam("tagid"));
-        EXPECT_EQ(results->showLeft(), !c.shopping);
+        EXPECT_TRUE(isShown(results->view(), c.shopping ? kFoundGoods : kFoundPost));
+        EXPECT_TRUE(isNotShown(results->view(), c.shopping ? kFoundPost : kFoundGoods));
         page.reset();
         nav.reset();
         runUntilIdle();
@@ -106,8 +126,8 @@ TEST_F(CategoryPageTest, TagsAreAtLeast70WideAnd30High) {
     const std::string longName = "一个非常非常非常非常非常非常非常非常非常非常非常非常长的标签";
     server.reply("tag/seachTag.json", Reply::envelope(200, "", {{"tags", tagsJson({"香", "手冲咖啡", longName})}}));
     open(false);
-    runUntil([&] { return findById<ui::CollectionView>(page->view(), "collectionView") != nullptr; });
-    auto& cv = *findById<ui::CollectionView>(page->view(), "collectionView");
+    runUntil([&] { return grid() != nullptr; });
+    auto& cv = *grid();
     auto& layout = static_cast<const ui::CollectionViewFlowLayout&>(*cv.collectionViewLayout());
     EXPECT_EQ(page->sizeForItem(cv, layout, {0, 0}), (ui::Size{70, 30}));
     const double four = sizeWithFont("手冲咖啡", ui::Font::systemFont(15), {355, 30}).width;
@@ -120,12 +140,15 @@ TEST_F(CategoryPageTest, TagsAreAtLeast70WideAnd30High) {
 
 TEST_F(CategoryPageTest, TheRankingEntryOpensTheRanking) {
     open(false);
-    runUntil([&] { return findById<ui::CollectionView>(page->view(), "collectionView") != nullptr; });
-    ASSERT_TRUE(tap(findById(page->view(), "paiHangView")));
+    runUntil([&] { return grid() != nullptr; });
+    const size_t perCircle = sentCount("article/toxicrank.json");
+    ASSERT_TRUE(tapText(page->view(), "本周Zarv排行"));
     finishAnimations();
     auto top = std::dynamic_pointer_cast<ZoomRankViewController>(nav->topViewController());
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->commid(), 0);  // all circles
+    // All circles' ranking, not one circle's.
+    runUntil([&] { return sentCount("article/toxicallrank.json") > 0; });
+    EXPECT_EQ(sentCount("article/toxicrank.json"), perCircle);
 }
 
 // ---- The sub-tags page.
@@ -165,6 +188,7 @@ protected:
 
 TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     server.reply("tag/son.json", Reply::envelope(200, "", sonReply({7, 0}, threeUsers())));
+    server.reply("home/seach.json", Reply::envelope(200, "", postAndGoods()));
     open();
     runUntil([&] { return shownTable(page->view())->numberOfSections() == 2; });
     EXPECT_EQ(lastSent("tag/son.json")->param("tagid"), "301");
@@ -194,10 +218,16 @@ TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     finishAnimations();
     auto results = topAs<MainScreeningResultViewController>(nav);
     ASSERT_TRUE(results);
-    EXPECT_FALSE(results->showLeft());
     // That tag, and no text.
-    runUntil([&] { return lastSent("home/seach.json") && lastSent("home/seach.json")->param("tagid") == "601"; });
+    runUntil([&] {
+        auto sent = lastSent("home/seach.json");
+        return sent && sent->param("tagid") == "601" && sent->answered;
+    });
     EXPECT_FALSE(lastSent("home/seach.json")->hasParam("c"));
+    runUntilIdle();
+    // The goods tab.
+    EXPECT_TRUE(isShown(results->view(), kFoundGoods));
+    EXPECT_TRUE(isNotShown(results->view(), kFoundPost));
 }
 
 TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
@@ -205,30 +235,34 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     server.hold("tag/son.json");
     open();
     runUntil([&] { return server.heldCount("tag/son.json") == 1; });
-    EXPECT_EQ(findById(page->view(), "tableViewHeadView")->frame().height(), 58);
+    // The head is a picture strip that opens the circle.
+    auto head = findById(page->view(), "tableViewHeadView");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->frame().height(), 58);
     EXPECT_TRUE(isShown(page->view(), "无相关信息"));
-    ASSERT_TRUE(tap(findById(page->view(), "tableViewHeadView")));
+    ASSERT_TRUE(tap(head));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);  // no circle yet
 
     server.release("tag/son.json");
     runUntil([&] { return shownTable(page->view())->numberOfSections() == 1; });
-    auto head = findById(page->view(), "tableViewHeadView");
     EXPECT_EQ(head->frame().height(), 88);
     EXPECT_EQ(table().tableHeaderView(), head);
     EXPECT_TRUE(isShown(page->view(), "咖啡研究所"));
+    // The members' strip: their pictures and the count.
+    auto users = findById(page->view(), "usersView");
     std::vector<double> xs;
-    for (auto& v : findById(page->view(), "usersView")->subviews()) xs.push_back(v->frame().minX());
+    for (auto& v : users->subviews()) xs.push_back(v->frame().minX());
     ASSERT_EQ(xs.size(), 5u);  // three pictures, the count, the arrow
     EXPECT_EQ(std::vector<double>(xs.begin(), xs.begin() + 4), (std::vector<double>{0, 38, 76, 114}));
-    EXPECT_TRUE(findViewByText(findById(page->view(), "usersView"), "1286人"));
-    EXPECT_NEAR(findById(page->view(), "usersView")->frame().midX(), 375 / 2.0, 0.5);
+    EXPECT_TRUE(findViewByText(users, "1286人"));
+    EXPECT_NEAR(users->frame().midX(), 375 / 2.0, 0.5);
 
     ASSERT_TRUE(tap(head));
     finishAnimations();
     auto circle = topAs<ZoomMainViewController>(nav);
     ASSERT_TRUE(circle);
-    EXPECT_EQ(circle->zoomDic().get("nick").stringValue(), "咖啡研究所");
+    EXPECT_TRUE(isShown(circle->view(), "咖啡研究所"));
     nav->popViewController(false);
     finishAnimations();
 
@@ -237,9 +271,9 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     advance(1s);
     pullToRefresh(table());
     runUntil([&] { return bool(isNotShown(page->view(), "1286人")); });
-    EXPECT_EQ(findById(page->view(), "tableViewHeadView"), head);
+    EXPECT_EQ(table().tableHeaderView(), head);
     EXPECT_EQ(head->frame().height(), 58);
-    EXPECT_TRUE(findById(page->view(), "usersView")->subviews().empty());
+    EXPECT_TRUE(users->subviews().empty());
 }
 
 // ---- The category cell.
@@ -280,8 +314,10 @@ TEST(ClassifyViewCellTest, HeightsEntriesAndTheMoreRowFollowTheCountAndTheFlag) 
         cell->layoutIfNeeded();
         EXPECT_EQ(cell->subViews().size(), c.entries);
         EXPECT_EQ(findById(cell, "fatherView")->subviews().size(), c.entries);  // the old entries went
-        EXPECT_EQ(findById(cell, "moreView")->isHidden(), c.more.empty());
-        if (!c.more.empty()) {
+        if (c.more.empty()) {
+            EXPECT_TRUE(isNotShown(cell, "全部分类"));
+            EXPECT_TRUE(isNotShown(cell, "收回"));
+        } else {
             EXPECT_TRUE(isShown(cell, c.more));
             EXPECT_EQ(findById<ui::ImageView>(cell, "xiaLaImage")->transform().scaleY, c.expanded ? -1 : 1);
         }

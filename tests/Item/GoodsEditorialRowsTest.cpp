@@ -72,15 +72,18 @@ TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
     // One line is set without the spacing, two with 6.
     auto head = HeadViewCell::create();
     head->setupHeadViewCell(Goods(Value::dict({{"title", oneLine}})));
-    EXPECT_DOUBLE_EQ(findById<ui::Label>(head, "nameLabel")->attributedText().lineSpacing(), 0);
+    auto oneLineName = std::dynamic_pointer_cast<ui::Label>(findViewByText(head, oneLine));
+    ASSERT_TRUE(oneLineName);
+    EXPECT_DOUBLE_EQ(oneLineName->attributedText().lineSpacing(), 0);
     head->setupHeadViewCell(Goods(Value::dict({{"title", twoLines}})));
-    EXPECT_DOUBLE_EQ(findById<ui::Label>(head, "nameLabel")->attributedText().lineSpacing(), 6);
+    auto twoLineName = std::dynamic_pointer_cast<ui::Label>(findViewByText(head, twoLines));
+    ASSERT_TRUE(twoLineName);
+    EXPECT_DOUBLE_EQ(twoLineName->attributedText().lineSpacing(), 6);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     auto head = HeadViewCell::create();
     head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}})));
-    EXPECT_FALSE(findById(head, "shangjiaView")->isHidden());
     EXPECT_TRUE(isShown(head, "声学工坊旗舰店"));
     EXPECT_TRUE(isShown(head, "认证商家"));
     EXPECT_FALSE(findById<ui::ImageView>(head, "jianbianView"));
@@ -91,16 +94,21 @@ TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     auto bare = HeadViewCell::create();
     for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Goods(Value::dict({{"title", "无店铺"}})));
     EXPECT_TRUE(findById(bare, "shangjiaView")->isHidden());
-    ASSERT_TRUE(findById<ui::ImageView>(bare, "jianbianView"));
+    // The gradient: a picture only, laid once.
+    const auto gradient = findById<ui::ImageView>(bare, "jianbianView");
+    ASSERT_TRUE(gradient);
     EXPECT_EQ(findAll<ui::ImageView>(bare).size() - findAll<ui::ImageView>(head).size(), 1u);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(bare, "jianbianView")->frame().y(), 375 * 0.853125 - 100);
+    EXPECT_DOUBLE_EQ(gradient->frame().y(), 375 * 0.853125 - 100);
 }
 
 TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPicture) {
     auto row = ImageCell::create();
     row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 750}, {"h", 640}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
-    EXPECT_EQ(findById<ui::ImageView>(row, "imageCell")->imageURL(), "http://127.0.0.1:9/a.png");
+    // The row's picture.
+    const auto picture = findById<ui::ImageView>(row, "imageCell");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->imageURL(), "http://127.0.0.1:9/a.png");
     // Same address, other sizes: nothing changes.
     row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 100}, {"h", 300}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
@@ -108,7 +116,7 @@ TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPict
     // Another address takes its own height.
     row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/b.png"}, {"w", 100}, {"h", 300}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 1125);
-    EXPECT_EQ(findById<ui::ImageView>(row, "imageCell")->imageURL(), "http://127.0.0.1:9/b.png");
+    EXPECT_EQ(picture->imageURL(), "http://127.0.0.1:9/b.png");
 
     // Heights: the gap follows the next block; a side of 0 gives no row.
     const Value pic = Value::dict({{"w", 750}, {"h", 640}});

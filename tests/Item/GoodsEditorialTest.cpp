@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/PhotoOneShowViewController.h"
+#include "Core/HeadNavigationView.h"
 #include "Core/QAVSheetView.h"
 #include "MediaFixtures.h"
 #include "UIDriver.h"
@@ -30,6 +32,7 @@
 #include "services/WeChatApi.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/ImageView.h"
 #include "ui/GestureDispatcher.h"
 #include "ui/MoviePlayerViewController.h"
 #include "ui/NavigationController.h"
@@ -98,6 +101,14 @@ protected:
         for (auto& hud : findAll<ui::ProgressHUD>(page->view())) texts.push_back(hud->labelText());
         return texts;
     }
+    // The bottom bar (share, favourite, buy): the only one on the page.
+    std::shared_ptr<FenxiangCell> bottomBar() {
+        auto bars = findAll<FenxiangCell>(page->view());
+        EXPECT_EQ(bars.size(), 1u);
+        return bars.empty() ? nullptr : bars.front();
+    }
+    // Its buy button shows a picture only.
+    std::shared_ptr<ui::Button> buyButton() { return findById<ui::Button>(bottomBar(), "buyBtn"); }
     std::shared_ptr<ui::ViewController> top() { return nav->topViewController(); }
     void backToPage() {
         nav->popToViewController(page, false);
@@ -307,9 +318,13 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     }
     // A one-line paragraph is set without line spacing, a longer one with 9.
     auto shortRow = std::dynamic_pointer_cast<TextCell>(rowAt(1, 0));
-    EXPECT_DOUBLE_EQ(findById<ui::Label>(shortRow, "textCellLabel")->attributedText().lineSpacing(), 0);
+    auto shortLabel = std::dynamic_pointer_cast<ui::Label>(findViewByText(shortRow, shortText));
+    ASSERT_TRUE(shortLabel);
+    EXPECT_DOUBLE_EQ(shortLabel->attributedText().lineSpacing(), 0);
     auto longRow = std::dynamic_pointer_cast<TextCell>(rowAt(1, 1));
-    EXPECT_DOUBLE_EQ(findById<ui::Label>(longRow, "textCellLabel")->attributedText().lineSpacing(), 9);
+    auto longLabel = std::dynamic_pointer_cast<ui::Label>(findViewByText(longRow, longChinese));
+    ASSERT_TRUE(longLabel);
+    EXPECT_DOUBLE_EQ(longLabel->attributedText().lineSpacing(), 9);
     // Goods this version cannot show, and unknown blocks, say so in bold.
     for (int64_t row : {9, 11, 12}) {
         auto cell = std::dynamic_pointer_cast<TextCell>(rowAt(1, row));
@@ -327,8 +342,14 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     tapRow(2);
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(top());
     ASSERT_TRUE(viewer);
-    EXPECT_TRUE(viewer->onlyShow());
-    EXPECT_EQ(viewer->imageMessage(), "http://127.0.0.1:9/p.png");
+    // The viewer shows the picture from the block's address, to look at only: no choosing mark.
+    std::vector<std::string> pictures;
+    for (auto& picture : findAll<ui::ImageView>(viewer->view())) pictures.push_back(picture->imageURL());
+    EXPECT_THAT(pictures, ::testing::Contains("http://127.0.0.1:9/p.png"));
+    for (auto& button : findAll<ui::Button>(viewer->view())) {
+        auto mark = button->backgroundImageForState(ui::Normal);
+        EXPECT_FALSE(mark && mark->name().rfind("选择照片", 0) == 0) << mark->name();
+    }
     backToPage();
 
     tapRow(6);
@@ -403,7 +424,8 @@ TEST_F(GoodsEditorialTest, BuyNowRowSellsAfterTheLoginGate) {
 
 TEST_F(GoodsEditorialTest, FavouriteTogglesOnSuccessAndTakesOneTapAtATime) {
     open();
-    auto button = findById<FenxiangCell>(page->view(), "fenxiangCell")->shouCangBtn();
+    auto button = buttonTitled(page->view(), "收藏");
+    ASSERT_TRUE(button);
     ASSERT_TRUE(tapText(page->view(), "收藏"));
     waitForAnswer(kCollect);
     EXPECT_EQ(lastSent(kCollect)->method, "POST");
@@ -411,7 +433,7 @@ TEST_F(GoodsEditorialTest, FavouriteTogglesOnSuccessAndTakesOneTapAtATime) {
     EXPECT_EQ(lastSent(kCollect)->param("type"), "1");
     EXPECT_EQ(hudTexts(), std::vector<std::string>{"收藏成功"});
     EXPECT_EQ(button->currentTitle(), "已收藏");
-    EXPECT_TRUE(page->iscoll());
+    EXPECT_TRUE(isShown(page->view(), "已收藏"));
     advance(std::chrono::seconds(3));
 
     ASSERT_TRUE(tapText(page->view(), "已收藏"));
@@ -452,7 +474,7 @@ TEST_F(GoodsEditorialTest, ShareOffersTheInstalledServicesAndReportsTheChannel) 
     app().installApp("weixin");
     app().installApp("mqqapi");
     open();
-    ASSERT_FALSE(findById(findById<FenxiangCell>(page->view(), "fenxiangCell"), "fenXiangView")->isHidden());
+    ASSERT_TRUE(isShown(bottomBar(), "分享"));
     struct Case {
         const char* entry;
         const char* channel;
@@ -487,10 +509,9 @@ TEST_F(GoodsEditorialTest, ShareOffersTheInstalledServicesAndReportsTheChannel) 
 TEST_F(GoodsEditorialTest, WithTheGoodsOfflineTheBarHasNoShareArea) {
     fnd::UserDefaults::standard()->setBool(false, "Products_Online");
     open();
-    EXPECT_TRUE(findById(findById<FenxiangCell>(page->view(), "fenxiangCell"), "fenXiangView")->isHidden());
-    EXPECT_FALSE(findViewByText(page->view(), "分享"));
+    EXPECT_TRUE(isNotShown(page->view(), "分享"));
     EXPECT_TRUE(findViewByText(page->view(), "收藏"));
-    EXPECT_TRUE(isVisible(*findById<ui::Button>(findById<FenxiangCell>(page->view(), "fenxiangCell"), "buyBtn")));
+    EXPECT_TRUE(isVisible(*buyButton()));
 }
 
 TEST_F(GoodsEditorialTest, BuyGoesThroughTheTypeRouterAndHandsTheSignUpItsPost) {
@@ -499,7 +520,7 @@ TEST_F(GoodsEditorialTest, BuyGoesThroughTheTypeRouterAndHandsTheSignUpItsPost) 
         SCOPED_TRACE(topicID);
         serve({{"type", 2}, {"target", 0}});
         open(5001, topicID);
-        ASSERT_TRUE(tap(findById<ui::Button>(findById<FenxiangCell>(page->view(), "fenxiangCell"), "buyBtn")));
+        ASSERT_TRUE(tap(buyButton()));
         finishAnimations();
         auto signUp = std::dynamic_pointer_cast<TestPhoneController>(top());
         ASSERT_TRUE(signUp);
@@ -509,7 +530,7 @@ TEST_F(GoodsEditorialTest, BuyGoesThroughTheTypeRouterAndHandsTheSignUpItsPost) 
     // Type 1: the buy sheet over the page; target is not consulted.
     serve({{"type", 1}, {"target", 0}});
     open();
-    ASSERT_TRUE(tap(findById<ui::Button>(findById<FenxiangCell>(page->view(), "fenxiangCell"), "buyBtn")));
+    ASSERT_TRUE(tap(buyButton()));
     finishAnimations();
     EXPECT_EQ(findAll<ZarvBuySelectView>(page->view()).size(), 1u);
     EXPECT_EQ(top(), page);
@@ -522,7 +543,9 @@ TEST_F(GoodsEditorialTest, TheUsersRowOpensTheItemsRelatedPosts) {
     finishAnimations();
     auto related = std::dynamic_pointer_cast<RenzhengController>(top());
     ASSERT_TRUE(related);
-    EXPECT_EQ(related->idNum(), 1001);
+    // The item's posts.
+    runUntil([&] { return sentCount("topic/listByArticle.json") > 0; });
+    EXPECT_EQ(lastSent("topic/listByArticle.json")->param("articleid"), "1001");
 }
 
 TEST_F(GoodsEditorialTest, BeforeTheAnswerOnlyTheHeadShowsAndThePopLaysTheHeadPicture) {
@@ -532,17 +555,22 @@ TEST_F(GoodsEditorialTest, BeforeTheAnswerOnlyTheHeadShowsAndThePopLaysTheHeadPi
     nav = showInNavigation(page, true);
     EXPECT_EQ(table().numberOfRows(0), 1);
     for (int64_t s : {1, 2, 3}) EXPECT_EQ(table().numberOfRows(s), 0) << s;
-    EXPECT_DOUBLE_EQ(page->headNavigationView()->alpha(), 0);
+    const auto bars = findAll<HeadNavigationView>(page->view());
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_DOUBLE_EQ(bars[0]->alpha(), 0);
     // The empty head has no store: the gradient stands where the store strip goes.
     auto gradient = findById<ui::ImageView>(page->view(), "jianbianView");
     ASSERT_TRUE(gradient);
     EXPECT_FALSE(gradient->isHidden());
-    EXPECT_TRUE(findById<ui::View>(page->view(), "shangjiaView")->isHidden());
+    // The store strip: the store's picture and name once the goods came.
+    auto storeStrip = findById<ui::View>(page->view(), "shangjiaView");
+    ASSERT_TRUE(storeStrip);
+    EXPECT_TRUE(storeStrip->isHidden());
     server.release(kInfo);
     waitForAnswer(kInfo);
     // The goods have a store: its strip shows, and no gradient dims it.
     EXPECT_TRUE(gradient->isHidden());
-    EXPECT_FALSE(findById<ui::View>(page->view(), "shangjiaView")->isHidden());
+    EXPECT_FALSE(storeStrip->isHidden());
 
     // Asked while NO, the page lays the head picture over itself; YES leaves it.
     EXPECT_FALSE(page->normalPOP());

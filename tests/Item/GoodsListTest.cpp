@@ -55,8 +55,9 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     EXPECT_TRUE(isShown(cell, "已有120人中Zarv"));
     EXPECT_TRUE(isShown(cell, "包邮"));
     // No picture: the placeholder.
-    ASSERT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->image());
-    EXPECT_EQ(findById<ui::ImageView>(cell, "titleImageView")->image()->name(), "默认图500.png");
+    const auto picture = findById<ui::ImageView>(cell, "titleImageView");
+    ASSERT_TRUE(picture && picture->image());
+    EXPECT_EQ(picture->image()->name(), "默认图500.png");
     ASSERT_TRUE(isShown(cell, "查看更多"));
     ASSERT_TRUE(tapText(cell, "查看更多"));
     EXPECT_EQ(taps, 1);
@@ -120,7 +121,7 @@ TEST_F(TeJieViewControllerTest, EachModeSendsItsKeysAndReadsItsOwnReply) {
         const bool emptyShown = isShown(page->view(), "无相关信息") && isShown(page->view(), "没有搜索到相关商品");
         EXPECT_EQ(emptyShown, c.rows == 0) << c.name;
         // Everything is loaded: no paging footer.
-        EXPECT_FALSE(findById(shownTable(page->view()), "footer") && findById<RefreshBackFooter>(shownTable(page->view()), "footer")) << c.name;
+        EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(page->view())).empty()) << c.name;
         nav->popViewController(false);
         finishAnimations();
     }
@@ -131,14 +132,14 @@ TEST_F(TeJieViewControllerTest, PagesOnAndOpensGoodsThroughTheRouter) {
                      Reply::envelope(200, "", {{"phm", goodsList(100, 10)}, {"totalp", 12}}));
     open(true, "product/getByArticleWord.json");
     EXPECT_TRUE(isShown(page->view(), "镜头的相关商品"));
-    ASSERT_TRUE(findById(shownTable(page->view()), "footer"));
+    ASSERT_EQ(findAll<RefreshBackFooter>(shownTable(page->view())).size(), 1u);
     server.replyOnce("product/getByArticleWord.json",
                      Reply::envelope(200, "", {{"phm", goodsList(110, 2)}, {"totalp", 12}}));
     pullUp(*shownTable(page->view()));
     runUntil([&] { return shownRowCount(page->view()) == 12; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(lastSent("product/getByArticleWord.json")->param("start"), "10");
-    EXPECT_FALSE(findById(shownTable(page->view()), "footer"));
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(page->view())).empty());
     EXPECT_DOUBLE_EQ(shownTable(page->view())->rectForRow(ui::IndexPath::forRow(11, 0)).height(), 127);
 
     ASSERT_TRUE(tap(rowCell(*shownTable(page->view()), 0, 11)));

@@ -131,12 +131,18 @@ protected:
         page = std::make_shared<ShangpinLiebiaoController>("手冲咖啡", tag);
         nav = showInNavigation(page, true);
     }
+    // The page's search bar: the only one on it.
+    std::shared_ptr<ui::SearchBar> searchBar() {
+        auto bars = findAll<ui::SearchBar>(page->view());
+        EXPECT_EQ(bars.size(), 1u);
+        return bars.empty() ? nullptr : bars.front();
+    }
     void search(const std::string& text) {
-        ASSERT_TRUE(tap(findById<ui::SearchBar>(page->view(), "mySearchBar")->searchField()));
+        ASSERT_TRUE(tap(searchBar()->searchField()));
         if (!text.empty()) {
             ASSERT_TRUE(typeText(text));
         }
-        findById<ui::SearchBar>(page->view(), "mySearchBar")->pressSearch();
+        searchBar()->pressSearch();
     }
     std::vector<std::shared_ptr<XuanzeButton>> chips() { return findAll<XuanzeButton>(findById<SectionHeaderView>(page->view(), "sectionHeader")); }
     std::shared_ptr<ShangpinLiebiaoController> page;
@@ -153,7 +159,7 @@ TEST_F(TagGoodsTest, AnEmptySearchWithoutATagReloadsTheTagListWithoutTagid) {
     runUntil([&] { return sentCount(kByTag) == 2; });
     EXPECT_FALSE(lastSent(kByTag)->hasParam("tagid"));
     EXPECT_EQ(sentCount(kGoodsSearch), 0u);
-    EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "mySearchBar")->isEditing());
+    EXPECT_FALSE(searchBar()->isEditing());
 }
 
 TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {

@@ -17,6 +17,9 @@
 #include "Mall/ProductDetailController.h"
 #include "Message/MessagePageMainViewController.h"
 #include "services/Analytics.h"
+#include "Widgets/ChoseBtn.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 namespace zarv::test {
@@ -74,7 +77,8 @@ TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList)
     const auto allTable = shownTable(all->view());
     ASSERT_TRUE(allTable);
     EXPECT_EQ(allTable->numberOfSections(), 0);
-    EXPECT_TRUE(findById<RefreshHeader>(allTable, "header") && findById<RefreshBackFooter>(allTable, "footer"));
+    EXPECT_EQ(findAll<RefreshHeader>(allTable).size(), 1u);
+    EXPECT_EQ(findAll<RefreshBackFooter>(allTable).size(), 1u);
     nav->popViewController(false);
     finishAnimations();
 
@@ -104,7 +108,9 @@ TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCe
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->productId(), 1);
+    // The sample goods.
+    runUntil([&] { return sentCount("product/info1698.json") > 0; });
+    EXPECT_EQ(lastSent("product/info1698.json")->param("productid"), "1");
     nav->popViewController(false);
     finishAnimations();
 
@@ -112,7 +118,9 @@ TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCe
     const size_t events = analytics.calls(svc::Analytics::CallKind::Event).size();
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(findById(page->view(), "headBtnRight")));
+    // The message centre's button shows a picture only.
+    auto messages = findById(page->view(), "headBtnRight");
+    ASSERT_TRUE(tap(messages));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), MessagePageMainViewController::sharedInstance());
     auto sentEvents = analytics.calls(svc::Analytics::CallKind::Event);
@@ -124,7 +132,7 @@ TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCe
 
     // Signed out: the login sheet, nothing pushed, no event.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(findById(page->view(), "headBtnRight")));
+    ASSERT_TRUE(tap(messages));
     finishAnimations();
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
     EXPECT_EQ(nav->topViewController(), page);
@@ -142,16 +150,22 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
     cell->setDelegate(listener);
     cell->setupMyZarvChoseCellWithArray(fnd::Value::array(
         {fnd::Value::dict({{"name", "全部"}}), fnd::Value::dict({{"name", "摄影"}}), fnd::Value::dict({{"name", "数码"}})}));
-    const auto chips = cell->btnArray();
-    ASSERT_EQ(chips.size(), 3u);
+    ASSERT_EQ(findAll<ChoseBtn>(cell).size(), 3u);
+    const std::vector<std::shared_ptr<ui::Button>> chips{buttonTitled(cell, "全部"), buttonTitled(cell, "摄影"),
+                                                         buttonTitled(cell, "数码")};
+    for (auto& chip : chips) ASSERT_TRUE(chip);
+    // The chips scroll sideways: the row's only scroll view.
+    const auto scrollers = findAll<ui::ScrollView>(cell);
+    ASSERT_EQ(scrollers.size(), 1u);
+    const auto& strip = *scrollers[0];
     const double xs[] = {13, 113, 185}, widths[] = {80, 52, 52};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(chips[i]->frame().minX(), xs[i]);
         EXPECT_DOUBLE_EQ(chips[i]->frame().width(), widths[i]);
-        EXPECT_DOUBLE_EQ(chips[i]->frame().height(), findById<ui::ScrollView>(cell, "mySrollView")->frame().height());
+        EXPECT_DOUBLE_EQ(chips[i]->frame().height(), strip.frame().height());
     }
-    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "mySrollView")->contentSize().width, 185 + 52 + 15);
-    EXPECT_FALSE(findById<ui::ScrollView>(cell, "mySrollView")->scrollsToTop());
+    EXPECT_DOUBLE_EQ(strip.contentSize().width, 185 + 52 + 15);
+    EXPECT_FALSE(strip.scrollsToTop());
     EXPECT_EQ(chips[0]->titleColorForState(ui::Normal), rgb(23, 23, 23));
 
     ASSERT_TRUE(tap(chips[2]));
@@ -161,7 +175,8 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
     EXPECT_EQ(listener->tapped, std::vector<int64_t>{2});
     // A new fill replaces the chips.
     cell->setupMyZarvChoseCellWithArray(fnd::Value::array({fnd::Value::dict({{"name", "家居"}})}));
-    EXPECT_EQ(cell->btnArray().size(), 1u);
+    EXPECT_EQ(findAll<ChoseBtn>(cell).size(), 1u);
+    EXPECT_TRUE(isShown(cell, "家居"));
     EXPECT_FALSE(chips[1]->superview());
 }
 
@@ -176,14 +191,17 @@ TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
     };
     cell->setupZarvGoodsCellWithdict(users(2));
     EXPECT_DOUBLE_EQ(cell->userViewWidth(), 230);
-    auto avatars = findAll<UserImageView>(findById(cell, "userView"));
+    // The strip of the users' pictures.
+    auto strip = findById(cell, "userView");
+    ASSERT_TRUE(strip);
+    auto avatars = findAll<UserImageView>(strip);
     ASSERT_EQ(avatars.size(), 2u);
-    EXPECT_DOUBLE_EQ(findById(cell, "userView")->subviews()[1]->frame().minX(), 35);
-    ASSERT_TRUE(tap(findById(cell, "userView")->subviews()[1]));
+    EXPECT_DOUBLE_EQ(strip->subviews()[1]->frame().minX(), 35);
+    ASSERT_TRUE(tap(strip->subviews()[1]));
     ASSERT_EQ(tapped.size(), 1u);
     EXPECT_EQ(tapped[0].get("uid").intValue(), 101);
     cell->setupZarvGoodsCellWithdict(users(8));
-    EXPECT_EQ(findById(cell, "userView")->subviews().size(), 6u);
+    EXPECT_EQ(strip->subviews().size(), 6u);
 }
 
 TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFillsThem) {
@@ -193,9 +211,10 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
     cell->setUpZhongZarvCellWithArray(items, "他们也中Zarv了");
     EXPECT_TRUE(isShown(cell, "他们也中Zarv了"));
     ASSERT_EQ(cell->imageViews().size(), 3u);
+    const auto title = findViewByText(cell, "他们也中Zarv了");
+    ASSERT_TRUE(title);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(cell->imageViews()[i]->frame(),
-                  (ui::Rect{50.0 * static_cast<double>(i) + 10, findById<ui::Label>(cell, "titleLabel")->frame().maxY() + 8, 40, 40}));
+        EXPECT_EQ(cell->imageViews()[i]->frame(), (ui::Rect{50.0 * static_cast<double>(i) + 10, title->frame().maxY() + 8, 40, 40}));
     }
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "padView")->frame().maxX(), 375 - 10);
     cell->setUpZhongZarvCellWithArray(fnd::Value::array({items.at(0)}), "x");

@@ -58,7 +58,7 @@ protected:
     ui::TableView& table() { return *shownTable(page->view()); }
     void showTab(const char* title) {
         table().setContentOffset(table().minimumContentOffset());
-        ASSERT_TRUE(tapText(findById(page->view(), "headView"), title));
+        ASSERT_TRUE(tapText(page->view(), title));
         finishAnimations();
     }
 
@@ -100,11 +100,13 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     showTab("帖子 · 23");
 
     // The circle row opens the circle home.
-    ASSERT_TRUE(tap(findById(page->view(), "communityView")));
+    ASSERT_TRUE(tapText(page->view(), "摄影器材圈"));
     finishAnimations();
     auto circle = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
     ASSERT_TRUE(circle);
-    EXPECT_EQ(circle->zoomDic().get("id").intValue(), 14);
+    // The circle home asks for that circle.
+    runUntil([&] { return sentCount("comm/info.json") > 0; });
+    EXPECT_EQ(lastSent("comm/info.json")->param("commid"), "14");
 }
 
 TEST_F(ItemPageTest, TheShownTabIsPlumAndMarkedTheOtherGrey) {
@@ -117,8 +119,8 @@ TEST_F(ItemPageTest, TheShownTabIsPlumAndMarkedTheOtherGrey) {
     };
     for (const Case& c : {Case{"商品 · 12", grey, plum, 375 / 2.0}, Case{"帖子 · 23", plum, grey, 0}}) {
         showTab(c.tab);
-        EXPECT_EQ(findById<ui::Button>(page->view(), "btn1")->titleColorForState(ui::Normal), c.posts) << c.tab;
-        EXPECT_EQ(findById<ui::Button>(page->view(), "btn2")->titleColorForState(ui::Normal), c.goods) << c.tab;
+        EXPECT_EQ(buttonTitled(page->view(), "帖子 · 23")->titleColorForState(ui::Normal), c.posts) << c.tab;
+        EXPECT_EQ(buttonTitled(page->view(), "商品 · 12")->titleColorForState(ui::Normal), c.goods) << c.tab;
         EXPECT_EQ(findById(page->view(), "selectLine")->frame().minX(), c.markX) << c.tab;
     }
 }
@@ -224,7 +226,7 @@ TEST_F(ItemPageTest, AFailedToggleRestoresTheButtonAndSignedOutAsksToSignIn) {
     server.release(kHook);
     answered(kHook);
     EXPECT_TRUE(isShown(page->view(), "中Zarv"));
-    EXPECT_EQ(page->flag(), 1);
+    EXPECT_TRUE(isNotShown(page->view(), "已中Zarv"));
     EXPECT_TRUE(changes.empty());
     // The next tap hooks again.
     ASSERT_TRUE(tapText(page->view(), "中Zarv"));
@@ -260,7 +262,7 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
 
     showTab("商品 · 12");
     EXPECT_EQ(table().numberOfRows(0), 10);
-    EXPECT_TRUE(findById(shownTable(page->view()), "footer"));
+    EXPECT_EQ(findAll<RefreshBackFooter>(shownTable(page->view())).size(), 1u);
     server.replyOnce(kPage, Reply::envelope(200, "", later));
     pullUp(table());
     runUntil([&] { return sentCount(kPage) == 3 && lastSent(kPage)->answered; });
@@ -271,10 +273,10 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     ASSERT_EQ(table().numberOfRows(0), 12);
     EXPECT_TRUE(isShown(rowCell(table(), 0, 11), "商品 30112"));
     // All twelve goods are there: no more paging on this tab; the posts tab pages on.
-    EXPECT_FALSE(findById(shownTable(page->view()), "footer"));
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(page->view())).empty());
     showTab("帖子 · 23");
     EXPECT_EQ(table().numberOfRows(0), 20);
-    EXPECT_TRUE(findById(shownTable(page->view()), "footer"));
+    EXPECT_EQ(findAll<RefreshBackFooter>(shownTable(page->view())).size(), 1u);
 
     // A failed page only ends the footer's refreshing.
     server.replyOnce(kPage, Reply::httpError(500));
@@ -282,7 +284,9 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     runUntil([&] { return sentCount(kPage) == 4 && lastSent(kPage)->answered; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(table().numberOfRows(0), 20);
-    EXPECT_EQ(findById<RefreshBackFooter>(shownTable(page->view()), "footer")->state(), RefreshState::Idle);
+    const auto footers = findAll<RefreshBackFooter>(shownTable(page->view()));
+    ASSERT_EQ(footers.size(), 1u);
+    EXPECT_EQ(footers[0]->state(), RefreshState::Idle);
 }
 
 TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
@@ -359,10 +363,11 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<TeJieViewController>(nav->topViewController());
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->wordid(), 302);
-    EXPECT_EQ(goods->articleid(), 1001);
-    EXPECT_EQ(goods->titleStr(), "镜头的相关商品");
-    EXPECT_TRUE(goods->isShangPin());
+    EXPECT_TRUE(isShown(goods->view(), "镜头的相关商品"));
+    // The goods of that word for this item.
+    answered("product/getByArticleWord.json");
+    EXPECT_EQ(lastSent("product/getByArticleWord.json")->param("wordid"), "302");
+    EXPECT_EQ(lastSent("product/getByArticleWord.json")->param("articleid"), "1001");
 }
 
 TEST_F(ItemPageTest, RowTapsOpenThePostTheAuthorOrGoThroughTheGoodsRouter) {

@@ -17,6 +17,7 @@
 #include "Item/ZarvSelfViewController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RefreshBackFooter.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Previewing.h"
@@ -66,7 +67,7 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return findById(shownTable(page->view()), "footer") != nullptr; }
+    bool footerShown() { return !findAll<RefreshBackFooter>(shownTable(page->view())).empty(); }
     std::shared_ptr<ZarVThreeCell> rowAt(int64_t row) {
         shownTable(page->view())->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
         shownTable(page->view())->layoutIfNeeded();
@@ -108,10 +109,12 @@ TEST_F(RecommendedItemsTest, TwoHeadCardsThenRowsOfThreePagedBySevenRows) {
     open(20);
     EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "0");
     EXPECT_EQ(lastSent(kRecommendedPath)->param("size"), "20");
-    ASSERT_EQ(shownTable(page->view())->tableHeaderView(), findById(page->view(), "headMainView"));
-    EXPECT_TRUE(isShown(findById(page->view(), "headMainView"), "推荐1"));
-    EXPECT_TRUE(isShown(findById(page->view(), "headMainView"), "推荐2"));
-    EXPECT_DOUBLE_EQ(findById(page->view(), "headMainView")->frame().height(), (W - 24) * 0.5 + 30);
+    // The two cards head the list.
+    auto head = shownTable(page->view())->tableHeaderView();
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(isShown(head, "推荐1"));
+    EXPECT_TRUE(isShown(head, "推荐2"));
+    EXPECT_DOUBLE_EQ(head->frame().height(), (W - 24) * 0.5 + 30);
     EXPECT_TRUE(findViewByText(page->view(), "10人中Zarv"));
     EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 6);
     EXPECT_DOUBLE_EQ(shownTable(page->view())->rectForRow({0, 0}).height(), 119);  // int((375 − 24) / 3 + 2)
@@ -177,7 +180,7 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
             EXPECT_DOUBLE_EQ(page->headMainView()->frame().height(), 0);
             continue;
         }
-        EXPECT_EQ(page->headRightDic().isNilOrNull(), !c.rightCard);
+        EXPECT_EQ(bool(isShown(page->view(), "推荐2")), c.rightCard);
         EXPECT_EQ(findById(page->view(), "headView2")->isHidden(), !c.rightCard);
         if (c.rows == 0) continue;
         auto row = rowAt(c.rows - 1);
@@ -226,7 +229,6 @@ TEST_F(RecommendedItemsTest, CardsAndPlacesOpenTheirItems) {
 TEST_F(RecommendedItemsTest, AFirmPressPeeksTheItemUnderItAndPressingOnOpensIt) {
     ui::Previewing::setForceTouchAvailable(true);
     open(9);  // two cards, seven items in three rows (the last holds one)
-    ASSERT_TRUE(page->previewingContext());
     auto contexts = ui::Previewing::contextsFor(*shownTable(page->view()));
     ASSERT_EQ(contexts.size(), 1u);
     auto& context = *contexts[0];
@@ -276,7 +278,6 @@ TEST_F(RecommendedItemsTest, AFirmPressPeeksTheItemUnderItAndPressingOnOpensIt) 
 
 TEST_F(RecommendedItemsTest, WithoutForceTouchNothingRegisters) {
     open(9);
-    EXPECT_FALSE(page->previewingContext());
     EXPECT_TRUE(ui::Previewing::contextsFor(*shownTable(page->view())).empty());
     // Taps work as usual.
     ASSERT_TRUE(tap(rowAt(0)->placeView(0)));

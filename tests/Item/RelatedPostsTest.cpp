@@ -117,7 +117,9 @@ TEST_F(RelatedPostsTest, APostOpensWithItsRecordAndTheSource) {
     runUntil([&] { return server.heldCount("topic/info.json") == 1; });
     ASSERT_TRUE(lastSent("topic/info.json"));
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "9001");
-    EXPECT_EQ(stringValueForKey(post->passTopicMessage(), "title"), "帖子2");
+    // The handed record's title shows meanwhile.
+    ASSERT_TRUE(shownTable(post->view()));
+    EXPECT_EQ(rowTexts(*shownTable(post->view()), {TieZiDetailViewController::kSectionTitle, 0}), std::vector<std::string>{"帖子2"});
     server.release("topic/info.json");
 }
 

@@ -47,6 +47,21 @@ protected:
         server.reply(kTags, Reply::envelope(200, "", {{"tags", tags}, {"rankpic", "http://127.0.0.1:1/rank.png"}}));
     }
     std::vector<std::shared_ptr<ui::Button>> tagButtons() { return findAll<ui::Button>(findById(page->view(), "tagView")); }
+    // The page's search bar: the only one on it.
+    std::shared_ptr<ui::SearchBar> searchBar() {
+        auto bars = findAll<ui::SearchBar>(page->view());
+        EXPECT_EQ(bars.size(), 1u);
+        return bars.empty() ? nullptr : bars.front();
+    }
+    // Whether the results on top show the posts tab (the found post, not the found goods) once
+    // their search is answered.
+    bool resultsShowPosts() {
+        runUntil([&] { return lastSent("home/seach.json") && lastSent("home/seach.json")->answered; });
+        runUntilIdle();
+        const bool posts = isShown(results()->view(), kFoundPost), goods = isShown(results()->view(), kFoundGoods);
+        EXPECT_NE(posts, goods);
+        return posts && !goods;
+    }
     std::shared_ptr<MainScreeningResultViewController> results() { return topAs<MainScreeningResultViewController>(nav); }
     // The first search the results page sent once `before` searches had gone.
     std::optional<net::SentRequest> searchAfter(size_t before) {
@@ -85,25 +100,26 @@ TEST_F(ScreeningEntryTest, TheBackArrowOfEachSearchPageGoesBack) {
 }
 
 TEST_F(ScreeningEntryTest, TopicOnlyModeIsTheSearchBarAloneWithTheKeyboardAndAsksNothing) {
+    server.reply("home/seach.json", Reply::envelope(200, "", postAndGoods()));
     open(false, true);
     advance(1s);
     runUntilIdle();
     EXPECT_EQ(sentCount(kTags), 0u);
     EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "myScrollView")->isHidden());
-    EXPECT_TRUE(findById<ui::SearchBar>(page->view(), "searchBar")->isEditing());
+    EXPECT_TRUE(searchBar()->isEditing());
     EXPECT_EQ(eventSource(), "社区页面点击");
 
     // The search still opens the results, on the posts tab.
     ASSERT_TRUE(typeText("手冲"));
     const size_t searches = sentCount("home/seach.json");
-    findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
+    searchBar()->pressSearch();
     finishAnimations();
     ASSERT_TRUE(results());
     const auto search = searchAfter(searches);
     ASSERT_TRUE(search);
     EXPECT_EQ(search->param("c"), "手冲");
-    EXPECT_TRUE(results()->showLeft());
-    EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "searchBar")->isEditing());
+    EXPECT_TRUE(resultsShowPosts());
+    EXPECT_FALSE(searchBar()->isEditing());
 }
 
 TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
@@ -116,6 +132,7 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
     for (const Case& c : std::vector<Case>{{false, "1", 85, true}, {true, "2", 0, false}}) {
         SCOPED_TRACE(c.shopping ? "shopping" : "plain");
         replyTags(tagsJson({"香水", "钢笔"}));
+        server.reply("home/seach.json", Reply::envelope(200, "", postAndGoods()));
         open(c.shopping);
         runUntil([&] { return tagButtons().size() == 2; });
         EXPECT_EQ(lastSent(kTags)->param("page"), c.page);
@@ -125,19 +142,19 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
         EXPECT_EQ(eventSource(), "首页页面点击");
 
         size_t searches = sentCount("home/seach.json");
-        ASSERT_TRUE(tapText(findById(page->view(), "tagView"), "钢笔"));
+        ASSERT_TRUE(tapText(page->view(), "钢笔"));
         finishAnimations();
         ASSERT_TRUE(results());
         auto search = searchAfter(searches);
         ASSERT_TRUE(search);
         EXPECT_EQ(search->param("tagid"), "301");
         EXPECT_FALSE(search->hasParam("c"));
-        EXPECT_EQ(results()->showLeft(), c.postsTab);
+        EXPECT_EQ(resultsShowPosts(), c.postsTab);
         nav->popViewController(false);
 
         // An empty search opens the results with an empty text.
         searches = sentCount("home/seach.json");
-        findById<ui::SearchBar>(page->view(), "searchBar")->pressSearch();
+        searchBar()->pressSearch();
         finishAnimations();
         ASSERT_TRUE(results());
         search = searchAfter(searches);
@@ -145,7 +162,7 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
         EXPECT_TRUE(search->hasParam("c"));
         EXPECT_EQ(search->param("c"), "");
         EXPECT_FALSE(search->hasParam("tagid"));
-        EXPECT_EQ(results()->showLeft(), c.postsTab);
+        EXPECT_EQ(resultsShowPosts(), c.postsTab);
         page.reset();
         nav.reset();
         runUntilIdle();
@@ -199,8 +216,8 @@ TEST_F(ScreeningEntryTest, ACachedListThenTheServersIsLaidOutOnceFromScratch) {
     runUntil([&] { return tagButtons().size() == 3; });  // the cached list
     server.release(kTags);
     runUntil([&] { return tagButtons().size() == 2; });
-    EXPECT_TRUE(findViewByText(findById(page->view(), "tagView"), "露营"));
-    EXPECT_FALSE(findViewByText(findById(page->view(), "tagView"), "香水"));
+    EXPECT_TRUE(isShown(page->view(), "露营"));
+    EXPECT_TRUE(isNotShown(page->view(), "香水"));
     EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 27);
 }
 
@@ -211,11 +228,14 @@ TEST_F(ScreeningEntryTest, TheBannerOpensTheRankingAndAReplyWithoutTagsEmptiesTh
     runUntilIdle();
     EXPECT_TRUE(tagButtons().empty());
     EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 27);
-    ASSERT_TRUE(tap(findById(page->view(), "paihangView")));
+    const size_t perCircle = sentCount("article/toxicrank.json");
+    ASSERT_TRUE(tapText(page->view(), "本周Zarv排行 · 看看大家都中了什么"));
     finishAnimations();
     auto top = std::dynamic_pointer_cast<ZoomRankViewController>(nav->topViewController());
     ASSERT_TRUE(top);
-    EXPECT_EQ(top->commid(), 0);  // all circles
+    // All circles' ranking, not one circle's.
+    runUntil([&] { return sentCount("article/toxicallrank.json") > 0; });
+    EXPECT_EQ(sentCount("article/toxicrank.json"), perCircle);
 }
 
 }  // namespace

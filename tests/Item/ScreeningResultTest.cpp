@@ -16,6 +16,10 @@
 #include "ScreeningSupport.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RefreshBackFooter.h"
+#include "Widgets/XYPlayerView.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
 #include "ui/Window.h"
 
 namespace zarv::test {
@@ -58,7 +62,14 @@ protected:
         nav = showInNavigation(results, true);
     }
     QAVTableView& table() { return *std::dynamic_pointer_cast<QAVTableView>(shownTable(results->view())); }
-    bool footerShown() { return findById(table().shared_from_this(), "footer") != nullptr; }
+    bool footerShown() { return !findAll<RefreshBackFooter>(table().shared_from_this()).empty(); }
+    // The address the player of a video page plays ("" while it plays nothing).
+    static std::string playing(VideoShowController& page) {
+        auto players = findAll<XYPlayerView>(page.view());
+        EXPECT_EQ(players.size(), 1u);
+        if (players.size() != 1 || !players[0]->player() || !players[0]->player()->currentItem()) return "";
+        return players[0]->player()->currentItem()->url();
+    }
     void tapRow(int64_t row) {
         table().layoutIfNeeded();
         table().scrollToRow({0, row}, ui::TableViewScrollPosition::None, false);
@@ -222,22 +233,28 @@ TEST_F(ScreeningResultTest, RowsOpenTheVideoPostThePostOrTheGoods) {
     open("咖啡", 0, true);
     runUntil([&] { return shownRowCount(results->view()) == 3; });
 
+    // The video pages play the address the row handed on while their post's reply waits.
+    server.hold("topic/vInfo.json");
     tapRow(0);
     finishAnimations();
     auto video = topAs<VideoShowController>(nav);
     ASSERT_TRUE(video);
     EXPECT_EQ(video->fromType(), 5u);
-    EXPECT_EQ(video->topicNumbel(), 2001);
-    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v2001.mp4");
+    runUntil([&] { return server.heldCount("topic/vInfo.json") == 1; });
+    EXPECT_EQ(server.lastRequest("topic/vInfo.json")->param("tid"), "2001");
+    EXPECT_EQ(playing(*video), "http://127.0.0.1:1/v2001.mp4");
     nav->popViewController(false);
     finishAnimations();
 
-    tapRow(2);  // a video post without an address
+    tapRow(2);  // a video post without an address: nothing to play yet
     finishAnimations();
     ASSERT_TRUE(topAs<VideoShowController>(nav));
-    EXPECT_EQ(topAs<VideoShowController>(nav)->videoURL(), "");
+    runUntil([&] { return server.heldCount("topic/vInfo.json") == 2; });
+    EXPECT_EQ(server.lastRequest("topic/vInfo.json")->param("tid"), "2003");
+    EXPECT_EQ(playing(*topAs<VideoShowController>(nav)), "");
     nav->popViewController(false);
     finishAnimations();
+    server.release("topic/vInfo.json");
 
     // The post's own reply would replace the record handed on: it waits on the server.
     server.hold("topic/info.json");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AppTest.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/ScreeningCell.h"
 #include "Item/ZarvScreeningViewController.h"
 #include "UIDriver.h"
@@ -53,7 +54,10 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     runUntilIdle();
     EXPECT_EQ(sent().count(), before);
 
-    EXPECT_FALSE(isVisible(*page->headNavigationView()));
+    // The page's own bar stays hidden: the search bar heads it.
+    const auto bars = findAll<HeadNavigationView>(page->view());
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_FALSE(isVisible(*bars[0]));
     EXPECT_EQ(shownTable(page->view())->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
     EXPECT_EQ(rowTexts().size(), 3u);
     // The empty bar says what it screens.
@@ -61,7 +65,7 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     ASSERT_TRUE(tap(findById<ui::SearchBar>(page->view(), "mySearch")->searchField()));
     ASSERT_TRUE(typeText("相机"));
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"复古旁轴相机", "拾光 M6 胶片相机"}));
-    EXPECT_EQ(page->total(), 2);
+    EXPECT_EQ(shownRowCount(page->view()), 2);
     EXPECT_EQ(sent().count(), before);
 }
 

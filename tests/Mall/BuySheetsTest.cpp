@@ -8,10 +8,12 @@
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Mall/BusinessGoodsSelectView.h"
+#include "Mall/BuySelectView.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
 #include "UIDriver.h"
+#include "Widgets/Palette.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -52,6 +54,10 @@ protected:
         return sheet;
     }
     bool onScreen(const std::shared_ptr<ui::View>& sheet) const { return sheet->superview() != nullptr; }
+    // Whether an option chip looks chosen: its option and its border in the accent colour.
+    static bool looksChosen(const BuySelectView& chip) {
+        return chip.borderColor() == Palette::brand && chip.titleLabel()->textColor() == Palette::brand;
+    }
     // Lets the hiding animation end.
     void letHide() {
         advance(std::chrono::milliseconds(400));
@@ -100,8 +106,8 @@ TEST_F(BuySheetsTest, SingleSheetLaysOutItsGroupsAndWrapsLongOptionLists) {
     }
     EXPECT_GT(rows, 1);
     // Only the first option starts selected.
-    EXPECT_TRUE(chips[0]->isSelect());
-    EXPECT_FALSE(chips[1]->isSelect());
+    EXPECT_TRUE(looksChosen(*chips[0]));
+    EXPECT_FALSE(looksChosen(*chips[1]));
 }
 
 TEST_F(BuySheetsTest, SingleSheetConfirmsTheChosenOptionsAndQuantity) {
@@ -115,10 +121,10 @@ TEST_F(BuySheetsTest, SingleSheetConfirmsTheChosenOptionsAndQuantity) {
     EXPECT_TRUE(isShown(sheet, "3"));
     // Picking the second colour unselects the first; tapping the selected standard leaves none.
     tap(sheet->colorViewArr()[1]);
-    EXPECT_FALSE(sheet->colorViewArr()[0]->isSelect());
+    EXPECT_FALSE(looksChosen(*sheet->colorViewArr()[0]));
     tap(sheet->styleViewArr()[0]);
-    EXPECT_FALSE(sheet->styleViewArr()[0]->isSelect());
-    EXPECT_FALSE(sheet->styleViewArr()[1]->isSelect());
+    EXPECT_FALSE(looksChosen(*sheet->styleViewArr()[0]));
+    EXPECT_FALSE(looksChosen(*sheet->styleViewArr()[1]));
 
     ASSERT_TRUE(tapText(sheet, "确定"));
     finishAnimations();
@@ -270,9 +276,10 @@ TEST_F(BuySheetsTest, SkuSheetAddsToTheCartOrBuysTheOneSku) {
     finishAnimations();
     auto checkout = std::dynamic_pointer_cast<MultipleOrderConfirmationViewController>(nav->topViewController());
     ASSERT_TRUE(checkout);
-    EXPECT_EQ(checkout->buyMessageArray(), (std::vector<StoreBuyMessage>{{21, {{9, 1}}}}));
-    EXPECT_EQ(fnd::Value::fromJSON(checkout->buyMessageJSON()),
-              fnd::Value::fromJSON(R"([{"storeId":21,"products":[{"skuId":9,"pnum":1}]}])"));
+    // The checkout asks for that one store's goods.
+    runUntil([&] { return sentCount("sorder/coInfo.json") > 0; });
+    EXPECT_EQ(fnd::Value::fromJSON(lastSent("sorder/coInfo.json")->param("propertis")),
+              fnd::Value::fromJSON(R"({"storeId":21,"products":[{"skuId":9,"pnum":1}]})"));
 }
 
 TEST_F(BuySheetsTest, SkuSheetWithoutASkuAsksForOne) {

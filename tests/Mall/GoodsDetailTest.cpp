@@ -158,6 +158,8 @@ protected:
             if (auto image = button->imageForState(ui::Normal); image && image->name() == "商品详情_购物车") return button;
         return nullptr;
     }
+    // The hook toggle of the bottom bar: a picture only.
+    std::shared_ptr<ui::Button> hookButton() { return findById<ui::Button>(page->view(), "attanBtn"); }
     void switchTab(int64_t n) {
         auto bar = findById<ProductPageTaBar>(page->view(), "tabBar");
         ASSERT_TRUE(bar);
@@ -180,8 +182,10 @@ TEST_F(GoodsDetailTest, ShowsTheCachedGoodsAndThenTheServersWithoutMixingTheRevi
     EXPECT_EQ(table().numberOfRows(4), 3);  // the spacer and two blocks
     EXPECT_FALSE(findAllByTextContaining(page->view(), "商品评价 (25)").empty());
     EXPECT_TRUE(isNotShown(page->view(), "商品已下架"));
-    findById<LoopSlideView>(page->view(), "loopSlideView")->layoutIfNeeded();
-    EXPECT_EQ(findById<LoopSlideView>(page->view(), "loopSlideView")->slotCount(), 4u);  // two pictures with the wrap-around copies
+    auto slides = findAll<LoopSlideView>(page->view());
+    ASSERT_EQ(slides.size(), 1u);
+    slides[0]->layoutIfNeeded();
+    EXPECT_EQ(slides[0]->slotCount(), 4u);  // two pictures with the wrap-around copies
     waitForCacheWrites();
     nav->popViewController(false);
     finishAnimations();
@@ -354,7 +358,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     EXPECT_DOUBLE_EQ(bar->selectLine()->frame().x(), target);
 
     // A hot goods card goes through the goods router.
-    tap(findById(pair, "fatherView1"));
+    ASSERT_TRUE(tapText(pair, "冲锋衣"));
     finishAnimations();
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(editorial);
@@ -430,7 +434,8 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
     open();
     // A visitor: every buying button asks to sign in and opens nothing.
     for (std::shared_ptr<ui::View> button : {std::shared_ptr<ui::View>(cartButton()), findViewByText(page->view(), "加入购物车"),
-                                             findViewByText(page->view(), "立即购买"), findById(page->view(), "attanBtn")}) {
+                                             findViewByText(page->view(), "立即购买"),
+                                             std::shared_ptr<ui::View>(hookButton())}) {
         ASSERT_TRUE(button);
         tap(button);
         finishAnimations();
@@ -491,13 +496,15 @@ TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
 TEST_F(GoodsDetailTest, TheHookedToggleFlipsAtOnceAndReturnsWhenTheRequestFails) {
     serve(goodsReply({{"isattention", 2}}));
     open();
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    auto hook = hookButton();
+    ASSERT_TRUE(hook);
+    EXPECT_EQ(hook->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
     // 2 counts as not hooked for the request: hooking sends 1 and keeps the picture.
     server.hold(kAttention);
-    tap(findById<ui::Button>(page->view(), "attanBtn"));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    tap(hook);
+    EXPECT_EQ(hook->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
     // A tap while the request runs is ignored.
-    tap(findById<ui::Button>(page->view(), "attanBtn"));
+    tap(hook);
     EXPECT_EQ(sentCount(kAttention), 1u);
     EXPECT_EQ(lastSent(kAttention)->param("type"), "1");
     EXPECT_EQ(lastSent(kAttention)->param("articleid"), "4401");
@@ -508,14 +515,14 @@ TEST_F(GoodsDetailTest, TheHookedToggleFlipsAtOnceAndReturnsWhenTheRequestFails)
     // Unhooking fails: the picture returns to hooked.
     advance(std::chrono::seconds(2));
     server.reply(kAttention, Reply::envelope(500, "服务器忙", nullptr));
-    tap(findById<ui::Button>(page->view(), "attanBtn"));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城中Zarv"));
+    tap(hook);
+    EXPECT_EQ(hook->imageForState(ui::Normal), ui::Image::named("商城中Zarv"));
     EXPECT_EQ(lastSent(kAttention)->param("type"), "2");
     waitForAnswer(kAttention);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "attanBtn")->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    EXPECT_EQ(hook->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
     // And the toggle takes taps again.
     advance(std::chrono::seconds(2));
-    tap(findById<ui::Button>(page->view(), "attanBtn"));
+    tap(hook);
     EXPECT_EQ(sentCount(kAttention), 3u);
     EXPECT_EQ(lastSent(kAttention)->param("type"), "2");  // still hooked: the tap unhooks
 }
@@ -600,7 +607,7 @@ TEST_F(GoodsDetailTest, TheReviewListLoadsTwentyAtATimeUntilTheTotal) {
     auto table = shownTable(list->view());
     std::vector<int64_t> counts{table->numberOfRows(0)};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+        ASSERT_EQ(findAll<RefreshBackFooter>(table).size(), 1u);
         pullUp(*table);
         runUntil([&] { return table->numberOfRows(0) > counts.back(); });
         counts.push_back(table->numberOfRows(0));
@@ -608,7 +615,7 @@ TEST_F(GoodsDetailTest, TheReviewListLoadsTwentyAtATimeUntilTheTotal) {
     }
     EXPECT_EQ(counts, (std::vector<int64_t>{20, 40, 45}));
     EXPECT_EQ(lastSent(kReviews)->param("start"), "40");
-    EXPECT_FALSE(findById<RefreshBackFooter>(table, "footer") != nullptr);
+    EXPECT_TRUE(findAll<RefreshBackFooter>(table).empty());
     EXPECT_TRUE(isShown(list->view(), "评价"));
 }
 

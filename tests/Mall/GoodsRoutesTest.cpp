@@ -14,6 +14,7 @@
 #include "Web/SomeWebViewController.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 namespace zarv::test {
@@ -67,7 +68,13 @@ TEST_F(GoodsRoutesTest, TargetsAndTypesLeadToTheirPagesSheetsOrTheStore) {
         ASSERT_EQ(out.handed.size(), 1u);
         auto page = std::dynamic_pointer_cast<ShangPinController>(out.handed[0]);
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->tidNum(), 42);
+        // Shown, it asks for that goods.
+        host->navigationController()->pushViewController(page, false);
+        finishAnimations();
+        runUntil([&] { return sentCount("product/info.json") > 0 && lastSent("product/info.json")->answered; });
+        EXPECT_EQ(lastSent("product/info.json")->param("productid"), "42");
+        host->navigationController()->popToViewController(host, false);
+        finishAnimations();
     }
     {  // type 2: the sign-up flow, reached from no post
         auto out = route(true, goods(1, 2));
@@ -125,8 +132,10 @@ TEST(TieZiCommodityCellTest, MarkerRowHeightAndButtonTextFollowTheGoods) {
         EXPECT_EQ(findById(cell, "markerView")->isHidden(), !c.marker);
         EXPECT_TRUE(isShown(cell, c.button));
         // The box moves down under the marker and stays inside the row.
-        EXPECT_EQ(findById(cell, "borderView")->frame().y(), c.marker ? 20 : 10);
-        EXPECT_LE(findById(cell, "borderView")->frame().maxY(), c.height);
+        const auto box = findById(cell, "borderView");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->frame().y(), c.marker ? 20 : 10);
+        EXPECT_LE(box->frame().maxY(), c.height);
     }
 }
 

@@ -156,12 +156,19 @@ TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
 
     auto row = ProductMgeCell::create();
     row->setProductMgeCellWithDict(Goods(Value::dict({{"title", one}, {"price", "￥1299"}, {"yprice", "￥1599"}, {"c", "包邮"}, {"reserve", 86}})));
-    EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 0);
+    auto oneLineTitle = std::dynamic_pointer_cast<ui::Label>(findViewByText(row, one));
+    ASSERT_TRUE(oneLineTitle);
+    EXPECT_EQ(oneLineTitle->attributedText().lineSpacing(), 0);
     for (const char* shown : {"￥1299", "快递：包邮", "库存：86"}) EXPECT_TRUE(isShown(row, shown));
-    EXPECT_FALSE(findById<ui::Label>(row, "yPriceLabel")->isHidden());
+    // The former price, struck through.
+    const auto formerPrice = findById<ui::Label>(row, "yPriceLabel");
+    ASSERT_TRUE(formerPrice);
+    EXPECT_FALSE(formerPrice->isHidden());
     row->setProductMgeCellWithDict(Goods(Value::dict({{"title", two}})));
-    EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 4);
-    EXPECT_TRUE(findById<ui::Label>(row, "yPriceLabel")->isHidden());
+    auto twoLineTitle = std::dynamic_pointer_cast<ui::Label>(findViewByText(row, two));
+    ASSERT_TRUE(twoLineTitle);
+    EXPECT_EQ(twoLineTitle->attributedText().lineSpacing(), 4);
+    EXPECT_TRUE(formerPrice->isHidden());
 }
 
 struct CardTaps : ShopProductCellDelegate {
@@ -173,22 +180,22 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     EXPECT_DOUBLE_EQ(ShopProductCell::setShopProductCellHeight(W()), (W() - 40) / 2 * 305 / 335 + 85);
     EXPECT_EQ(StoreViewCell::setStoreViewCellHeight(), 147);
 
-    auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
     auto row = ShopProductCell::create();
-    window->addSubview(row);
+    window()->addSubview(row);
     auto taps = std::make_shared<CardTaps>();
     row->setDelegate(taps);
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"price", "￥59"}, {"reserve", 3}});
     row->setShopProductCellWithDict1(left, Value());
     EXPECT_TRUE(findById(row, "fatherView2")->isHidden());
-    EXPECT_EQ(findById<ui::Label>(row, "reseverNum1")->text(), "库存：3");
-    tap(findById(row, "fatherView1"));
+    EXPECT_TRUE(isShown(row, "库存：3"));
+    ASSERT_TRUE(tapText(row, "收纳盒"));
     ASSERT_EQ(taps->taps.size(), 1u);
     EXPECT_EQ(taps->taps[0], left);
     // Without a delegate a tap does nothing.
     taps.reset();
     EXPECT_FALSE(row->delegate());
-    tap(findById(row, "fatherView1"));
+    tapText(row, "收纳盒");
+    row->removeFromSuperview();
 
     auto store = StoreViewCell::create();
     std::vector<Value> handed;

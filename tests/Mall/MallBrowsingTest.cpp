@@ -145,14 +145,16 @@ TEST_F(MallTabTest, LoadsTenRowsUnderItsProgressThenTheNextPageFromTheRowsLoaded
     // A row without tiles: a strip 10 wide.
     auto empty = rowAt(3);
     EXPECT_TRUE(empty->viewArrayM().empty());
-    EXPECT_EQ(findById<ui::ScrollView>(empty, "showScrollView")->contentSize().width, 10);
+    auto strips = findAll<ui::ScrollView>(empty);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0]->contentSize().width, 10);
 
-    ASSERT_TRUE(findById<RefreshBackFooter>(shownTable(mall->view()), "footer") != nullptr);
+    ASSERT_EQ(findAll<RefreshBackFooter>(shownTable(mall->view())).size(), 1u);
     pullUp(*shownTable(mall->view()));
     runUntil([&] { return shownTable(mall->view())->numberOfRows(0) == 12; });
     EXPECT_EQ(lastSent(kShop)->param("start"), "10");
     EXPECT_EQ(shownTable(mall->view())->numberOfRows(0), 12);
-    EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(mall->view()), "footer") != nullptr);
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(mall->view())).empty());
 }
 
 TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
@@ -221,16 +223,21 @@ TEST_F(MallTabTest, AGoodsTileOpensItsSheetAboveTheTabBar) {
 TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
     serve(json::array({shopRow(1, 1, 1)}), 1);
     openTab();
+    const size_t tagsAsked = sentCount("tag/seachTag.json");
     tap(findById(mall->view(), "headBtnLeft"));
     finishAnimations();
     auto screening = std::dynamic_pointer_cast<MainScreeningViewController>(top());
     ASSERT_TRUE(screening);
-    EXPECT_TRUE(screening->isShopping());
+    // The mall's own tags.
+    runUntil([&] { return sentCount("tag/seachTag.json") > tagsAsked; });
+    EXPECT_EQ(lastSent("tag/seachTag.json")->param("page"), "2");
     back();
 
     // A visitor: the login sheet, nothing opened, nothing counted.
+    // The message centre's button shows a picture only.
+    auto messages = findById(mall->view(), "headBtnRight");
     QAVLoginUtil::setLoginState(false);
-    tap(findById(mall->view(), "headBtnRight"));
+    tap(messages);
     finishAnimations();
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
     EXPECT_EQ(top(), tabBar());
@@ -239,7 +246,7 @@ TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
 
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    tap(findById(mall->view(), "headBtnRight"));
+    tap(messages);
     finishAnimations();
     EXPECT_EQ(top(), MessagePageMainViewController::sharedInstance());
     auto events = svc::Analytics::shared().eventsNamed("messagePageSelect");
@@ -339,17 +346,17 @@ TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
         return Reply::envelope(200, "", storeReply(json::array(), goodsOf(start, start == 0 ? 10 : 10), 20));
     });
     open();
-    ASSERT_TRUE(findById<RefreshBackFooter>(shownTable(page->view()), "footer") != nullptr);
+    ASSERT_EQ(findAll<RefreshBackFooter>(shownTable(page->view())).size(), 1u);
     pullUp(*shownTable(page->view()));
     runUntil([&] { return shownTable(page->view())->numberOfRows(1) == 11; });
     EXPECT_EQ(lastSent(kStore)->param("start"), "10");
     EXPECT_EQ(shownTable(page->view())->numberOfRows(1), 11);
-    EXPECT_FALSE(findById<RefreshBackFooter>(shownTable(page->view()), "footer") != nullptr);
+    EXPECT_TRUE(findAll<RefreshBackFooter>(shownTable(page->view())).empty());
 
     // A goods card opens the goods page.
     auto pair = std::dynamic_pointer_cast<ShopProductCell>(rowAt(1, 10));
     ASSERT_TRUE(pair);
-    tap(findById(pair, "fatherView2"));
+    ASSERT_TRUE(tapText(pair, "商品19"));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(goods);
@@ -363,20 +370,23 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
     auto heads = findAll<ShopHeadView>(page->view());
     ASSERT_EQ(heads.size(), 1u);
     auto head = heads[0];
-    EXPECT_FALSE(isVisible(*findById(head, "isRZView")));
+    EXPECT_TRUE(isNotShown(head, "认证店铺"));
     EXPECT_TRUE(isShown(head, "Zarv自营旗舰店"));
 
+    // The follow button shows a picture only.
+    auto follow = findById<ui::Button>(head, "closeBtn");
+    ASSERT_TRUE(follow);
     QAVLoginUtil::setLoginState(false);
-    tap(findById<ui::Button>(head, "closeBtn"));
+    tap(follow);
     EXPECT_EQ(head->isClose(), 0);
     EXPECT_EQ(sentCount(kFollow), 0u);
     for (auto& sheet : findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()))) sheet->removeFromSuperview();
 
     QAVLoginUtil::setLoginState(true);
     server.hold(kFollow);
-    tap(findById<ui::Button>(head, "closeBtn"));
-    EXPECT_EQ(findById<ui::Button>(head, "closeBtn")->imageForState(ui::Normal), ui::Image::named("商家已关注"));
-    tap(findById<ui::Button>(head, "closeBtn"));  // ignored while the request runs
+    tap(follow);
+    EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("商家已关注"));
+    tap(follow);  // ignored while the request runs
     runUntil([&] { return server.heldCount(kFollow) == 1; });
     EXPECT_EQ(sentCount(kFollow), 1u);
     // The header's store id, not the page's.
@@ -388,17 +398,17 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
 
     // Unfollowing fails: the button shows followed again.
     server.reply(kFollow, Reply::envelope(500, "忙", nullptr));
-    tap(findById<ui::Button>(head, "closeBtn"));
+    tap(follow);
     EXPECT_EQ(head->isClose(), 0);
     EXPECT_EQ(lastSent(kFollow)->param("status"), "0");
     waitForAnswer(kFollow);
     EXPECT_EQ(head->isClose(), 1);
-    EXPECT_EQ(findById<ui::Button>(head, "closeBtn")->imageForState(ui::Normal), ui::Image::named("商家已关注"));
+    EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("商家已关注"));
 
     // A first page with the mark.
     serve(storeReply(json::array(), goodsOf(0, 1), 1, {{"isrz", 1}}));
     pullToRefresh(*shownTable(page->view()));
-    runUntil([&] { return !findById(head, "isRZView")->isHidden(); });
+    runUntil([&] { return bool(isShown(head, "认证店铺")); });
 }
 
 TEST_F(StorePageTest, AdsGoThroughTheBannerRouter) {
@@ -417,9 +427,12 @@ TEST_F(StorePageTest, OptionsReportAndShareTheStore) {
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
     serve(storeReply(json::array(), goodsOf(0, 1), 1));
     open();
+    // The options button shows a picture only.
+    auto options = findById<ui::Button>(page->view(), "optionsButton");
+    ASSERT_TRUE(options);
     for (bool online : {false, true}) {
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
-        tap(findById<ui::Button>(page->view(), "optionsButton"));
+        tap(options);
         auto sheets = ui::ActionSheet::visibleSheets();
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0]->numberOfButtons(), online ? 3 : 2);
@@ -433,7 +446,7 @@ TEST_F(StorePageTest, OptionsReportAndShareTheStore) {
     for (const Case& c : {Case{"微信", "wx_store_21"}, Case{"QQ", "qq_store_21"}, Case{"新浪微博", "wb_store_21"}}) {
         SCOPED_TRACE(c.entry);
         const size_t sent = sentCount("share/info.json");
-        tap(findById<ui::Button>(page->view(), "optionsButton"));
+        tap(options);
         ASSERT_TRUE(pressAlertButton("分享"));
         finishAnimations();
         ASSERT_TRUE(tapText(window(), c.entry));
@@ -445,7 +458,7 @@ TEST_F(StorePageTest, OptionsReportAndShareTheStore) {
     }
     EXPECT_EQ(ShopHomeController::shareURLForStore(21), server.baseUrl() + "web/store.html?storeid=21");
 
-    tap(findById<ui::Button>(page->view(), "optionsButton"));
+    tap(options);
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(nav->topViewController());
@@ -465,9 +478,10 @@ TEST_F(StorePageTest, TheTopBarDarkensWithTheScroll) {
         EXPECT_DOUBLE_EQ(ShopHomeController::barAlphaForOffset(c.y), c.alpha) << c.y;
     serve(storeReply(json::array(), goodsOf(0, 10), 10));
     open();
-    EXPECT_EQ(findById(page->view(), "headView")->backgroundColor().a, 0);
+    auto bar = findById(page->view(), "headView");
+    EXPECT_EQ(bar->backgroundColor().a, 0);
     scrollTo(*shownTable(page->view()), {0, 300});
-    EXPECT_DOUBLE_EQ(findById(page->view(), "headView")->backgroundColor().a, 0.8);
+    EXPECT_DOUBLE_EQ(bar->backgroundColor().a, 0.8);
 }
 
 }  // namespace

@@ -40,12 +40,16 @@ TEST_F(MallRowsTest, TheTitleStripSelectsOneTitleAndTellsEveryTap) {
     strip->setDelegate(taps);
     auto titles = Value::array({Value::dict({{"name", "全部"}}), Value::dict({{"name", "耳机"}}), Value::dict({{"name", "音箱"}})});
     strip->addButtonViewWithArray(titles);
-    const auto& buttons = findById<ui::ScrollView>(strip, "myScrollView")->subviews();
+    // The titles scroll sideways: the strip's only scroll view.
+    const auto scrollers = findAll<ui::ScrollView>(strip);
+    ASSERT_EQ(scrollers.size(), 1u);
+    auto& titlesView = *scrollers[0];
+    const auto& buttons = titlesView.subviews();
     ASSERT_EQ(buttons.size(), 3u);
     std::vector<double> xs;
     for (auto& b : buttons) xs.push_back(b->frame().x());
     EXPECT_EQ(xs, (std::vector<double>{13, 79, 145}));
-    EXPECT_EQ(findById<ui::ScrollView>(strip, "myScrollView")->contentSize().width, 212);
+    EXPECT_EQ(titlesView.contentSize().width, 212);
     EXPECT_EQ(strip->titleBtn()->tag(), 0);
 
     auto second = std::static_pointer_cast<TitleButton>(buttons[1]);
@@ -60,7 +64,7 @@ TEST_F(MallRowsTest, TheTitleStripSelectsOneTitleAndTellsEveryTap) {
     strip->addButtonViewWithArray(titles);
     EXPECT_EQ(strip->titleBtn()->tag(), 0);
     strip->addButtonViewWithArray(Value::array());
-    EXPECT_EQ(findById<ui::ScrollView>(strip, "myScrollView")->contentSize().width, 15);
+    EXPECT_EQ(titlesView.contentSize().width, 15);
     strip->removeFromSuperview();
 }
 
@@ -72,12 +76,15 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     const Value store = Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"isCare", 1}});
     row->setShopMessageCellWithDict(store);
     EXPECT_TRUE(isShown(row, "14"));
-    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("已关注"));
+    // The follow toggle shows a picture only.
+    auto follow = findById<ui::Button>(row, "isCloseBtn");
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("已关注"));
 
     server.hold("store/edit.json");
-    tap(findById<ui::Button>(row, "isCloseBtn"));
-    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("未关注"));
-    tap(findById<ui::Button>(row, "isCloseBtn"));  // ignored while the request runs
+    tap(follow);
+    EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("未关注"));
+    tap(follow);  // ignored while the request runs
     runUntil([&] { return server.heldCount("store/edit.json") == 1; });
     EXPECT_EQ(sentCount("store/edit.json"), 1u);
     EXPECT_EQ(lastSent("store/edit.json")->param("status"), "0");
@@ -92,14 +99,14 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
 
     // A failure puts the old state back.
     server.reply("store/edit.json", demo::Reply::envelope(500, "忙", nullptr));
-    tap(findById<ui::Button>(row, "isCloseBtn"));
+    tap(follow);
     EXPECT_EQ(row->isClose(), 0);
     runUntil([&] { return sentCount("store/edit.json") == 2 && lastSent("store/edit.json")->answered; });
     runUntilIdle();
     EXPECT_EQ(row->isClose(), 1);
     row->setShopMessageCellWithDict(Value::dict({{"id", 22}}));
     EXPECT_TRUE(isShown(row, "0"));
-    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("未关注"));
+    EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("未关注"));
     row->removeFromSuperview();
 }
 
@@ -115,19 +122,28 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
         page->scrollViewDidEndDragging(view, false);
         ui::Animation::finishAll();
     };
+    // The second page's bar, made with the second page: the only one on the page.
+    auto topBar = [&]() -> std::shared_ptr<SecondPageTbar> {
+        auto bars = findAll<SecondPageTbar>(page->view());
+        EXPECT_LE(bars.size(), 1u);
+        return bars.empty() ? nullptr : bars.front();
+    };
     // The second page is on screen with its own bar under the head.
     auto secondShown = [&] {
-        auto bar = findById<SecondPageTbar>(page->view(), "topBar");
+        auto bar = topBar();
         return bar && isVisible(*bar);
     };
     release(table, end + 80);
     EXPECT_FALSE(secondShown());
-    EXPECT_FALSE(findById<SecondPageTbar>(page->view(), "topBar"));
+    EXPECT_FALSE(topBar());
     release(table, end + 81);
     ASSERT_TRUE(secondShown());
-    ASSERT_TRUE(findById<SecondPageTbar>(page->view(), "topBar"));
-    EXPECT_EQ(findById<SecondPageTbar>(page->view(), "topBar")->frame(), (ui::Rect{0, 65, ui::Screen::main().bounds().width(), 44}));
-    EXPECT_FALSE(findById<ui::Button>(page->view(), "backToTopBtn")->isHidden());
+    ASSERT_TRUE(topBar());
+    EXPECT_EQ(topBar()->frame(), (ui::Rect{0, 65, ui::Screen::main().bounds().width(), 44}));
+    // The back-to-top button shows a picture only.
+    auto backToTop = findById<ui::Button>(page->view(), "backToTopBtn");
+    ASSERT_TRUE(backToTop);
+    EXPECT_FALSE(backToTop->isHidden());
 
     auto& second = *findById<ui::ScrollView>(page->view(), "secScrollView");
     second.setContentOffset({0, -40});
@@ -143,13 +159,13 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     EXPECT_TRUE(isShown(page->view(), "释放，回到宝贝详情"));
     release(second, -81);
     EXPECT_FALSE(secondShown());
-    EXPECT_TRUE(findById<SecondPageTbar>(page->view(), "topBar")->isHidden());
+    EXPECT_TRUE(topBar()->isHidden());
     EXPECT_EQ(table.frame().y(), 0);
 
     // The back-to-top button returns too, to the top of the first page.
     release(table, end + 100);
     ASSERT_TRUE(secondShown());
-    tap(findById<ui::Button>(page->view(), "backToTopBtn"));
+    tap(backToTop);
     ui::Animation::finishAll();
     EXPECT_FALSE(secondShown());
     EXPECT_EQ(table.contentOffset().y, 0);
@@ -181,7 +197,7 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     EXPECT_TRUE(findById(row, "fatherView2")->isHidden());
     EXPECT_TRUE(findById<ui::Label>(row, "lab2")->isHidden());
     EXPECT_TRUE(isShown(row, "  天猫     "));
-    tap(findById(row, "fatherView1"));
+    ASSERT_TRUE(tapText(row, "收纳盒"));
     ASSERT_EQ(taps->taps.size(), 1u);
     EXPECT_EQ(taps->taps[0], left);
     row->removeFromSuperview();

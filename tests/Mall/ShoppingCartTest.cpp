@@ -171,10 +171,10 @@ TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
     EXPECT_EQ(storeRow(0)->allSelect(), 1);
 
     // Select all, then all off; the sum stays exact in fen.
-    tap(findById(page->view(), "allSelectActionView"));
+    ASSERT_TRUE(tapText(page->view(), "全选"));
     EXPECT_TRUE(allChecked());
     EXPECT_TRUE(isShown(page->view(), "￥169809.97"));
-    tap(findById(page->view(), "allSelectActionView"));
+    ASSERT_TRUE(tapText(page->view(), "全选"));
     EXPECT_FALSE(allChecked());
     EXPECT_EQ(total(), "￥0.00");
     // A store's toggle selects its lines only.
@@ -194,13 +194,16 @@ TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
     finishAnimations();
     auto checkout = std::dynamic_pointer_cast<MultipleOrderConfirmationViewController>(nav->topViewController());
     ASSERT_TRUE(checkout);
-    EXPECT_EQ(checkout->buyMessageArray(), (std::vector<StoreBuyMessage>{{21, {{511, 2}, {513, 3}}}}));
+    // The checkout asks for the selected lines of the one store that has any.
+    runUntil([&] { return sentCount("sorder/coInfo.json") > 0; });
+    EXPECT_EQ(fnd::Value::fromJSON(lastSent("sorder/coInfo.json")->param("propertis")),
+              fnd::Value::fromJSON(R"({"storeId":21,"products":[{"skuId":511,"pnum":2},{"skuId":513,"pnum":3}]})"));
     nav->popViewController(false);
     runUntil([&] { return server.requestsFor("buycar/myBuyCar.json").size() == 2; });
     runUntilIdle();
 
-    tap(findById(page->view(), "allSelectActionView"));
-    tap(findById(page->view(), "allSelectActionView"));
+    ASSERT_TRUE(tapText(page->view(), "全选"));
+    ASSERT_TRUE(tapText(page->view(), "全选"));
     ASSERT_TRUE(tapText(page->view(), "去结算"));
     EXPECT_FALSE(findAllByTextContaining(page->view(), "未选择购买商品").empty());
     EXPECT_EQ(nav->topViewController(), page);

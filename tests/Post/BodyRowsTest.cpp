@@ -102,23 +102,27 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     auto cell = TieZiImageCell::create();
     show(cell);
     cell->setupTieZiImageCell(PostBlock(block(pic)));
-    EXPECT_EQ(findById<ui::ImageView>(cell, "tieZiImageView")->frame().height(), 250);
-    EXPECT_FALSE(findById(cell, "loadingView")->isHidden());
+    // The picture and the loading bar over it show no text.
+    auto picture = findById<ui::ImageView>(cell, "tieZiImageView");
+    auto bar = findById(cell, "loadingView");
+    ASSERT_TRUE(picture && bar);
+    EXPECT_EQ(picture->frame().height(), 250);
+    EXPECT_FALSE(bar->isHidden());
     runUntil([&] { return cell->modelImage() != nullptr; });
-    EXPECT_TRUE(findById(cell, "loadingView")->isHidden());
+    EXPECT_TRUE(bar->isHidden());
     // The load reported its bytes: the bar was full before it went.
-    EXPECT_EQ(findById(cell, "loadingView")->frame().width(), kBodyRowsWidth);
+    EXPECT_EQ(bar->frame().width(), kBodyRowsWidth);
 
     // A press shorter than two seconds saves nothing.
     const std::string albumName = TieZiImageCell::albumName();
     ASSERT_FALSE(albumName.empty());
-    longPress(findById<ui::ImageView>(cell, "tieZiImageView"), 1.5);
+    longPress(picture, 1.5);
     runUntilIdle();
     EXPECT_TRUE(album(albumName).empty());
     EXPECT_EQ(notice(), "");
 
-    ASSERT_TRUE(longPress(findById<ui::ImageView>(cell, "tieZiImageView"), 2.0));
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "tieZiImageView")->isUserInteractionEnabled());
+    ASSERT_TRUE(longPress(picture, 2.0));
+    EXPECT_FALSE(picture->isUserInteractionEnabled());
     runUntil([&] { return !album(albumName).empty(); });
     runUntilIdle();
     const auto saved = album(albumName);
@@ -128,14 +132,14 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     runUntil([&] { return bytes.has_value(); });
     EXPECT_EQ(*bytes, *fnd::Files::readFile(server.dataDir() / "pic" / "topic" / "t8.png"));
     EXPECT_EQ(notice(), "图片已保存至相册");
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "tieZiImageView")->isUserInteractionEnabled());
+    EXPECT_TRUE(picture->isUserInteractionEnabled());
 
     // Refused by the library: the failure is told and the picture takes touches again.
     ui::StatusBarNotice::dismissCurrent();
     svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::PhotoLibrary, svc::MediaAuthorization::Denied);
-    ASSERT_TRUE(longPress(findById<ui::ImageView>(cell, "tieZiImageView"), 2.0));
+    ASSERT_TRUE(longPress(picture, 2.0));
     runUntil([&] { return notice() == "图片保存失败"; });
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "tieZiImageView")->isUserInteractionEnabled());
+    EXPECT_TRUE(picture->isUserInteractionEnabled());
     EXPECT_EQ(album(albumName).size(), 0u);  // a denied library lists nothing
     svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::PhotoLibrary, svc::MediaAuthorization::Authorized);
     EXPECT_EQ(album(albumName).size(), 1u);
@@ -146,9 +150,10 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     auto loading = TieZiImageCell::create();
     show(loading);
     loading->setupTieZiImageCell(PostBlock(block("{\"t\": 2, \"pic\": {\"img\": \"" + server.urlFor("pic/topic/t9.png") + "\", \"w\": 750, \"h\": 500}}")));
-    ASSERT_TRUE(longPress(findById<ui::ImageView>(loading, "tieZiImageView"), 2.0));
+    auto loadingPicture = findById<ui::ImageView>(loading, "tieZiImageView");
+    ASSERT_TRUE(longPress(loadingPicture, 2.0));
     EXPECT_EQ(notice(), "图片保存失败");
-    EXPECT_TRUE(findById<ui::ImageView>(loading, "tieZiImageView")->isUserInteractionEnabled());
+    EXPECT_TRUE(loadingPicture->isUserInteractionEnabled());
     EXPECT_EQ(album(albumName).size(), 1u);
     server.release("pic/topic/t9.png");
     runUntil([&] { return loading->modelImage() != nullptr; });
@@ -164,10 +169,13 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     cell->setupTieZiVideoCell(PostBlock(block(json)));
     EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(PostBlock(block(json)), cell->bounds().width()), 291);
     EXPECT_EQ(cell->myImageViewHeight(), 281);
-    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
+    // The cover: a picture the video plays in place of.
+    auto cover = findById<ui::ImageView>(cell, "myImageView");
+    ASSERT_TRUE(cover);
+    ASSERT_TRUE(tap(cover));
     using State = media::MoviePlayer::PlaybackState;
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Playing);
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "myImageView")->isHidden());
+    EXPECT_TRUE(cover->isHidden());
     runUntil([&] { return cell->moviePlayer()->currentFrame() != nullptr; });
     advance(500ms);
     // The page reloads: the same block (an equal copy) keeps the playback going.
@@ -180,16 +188,16 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     other->setContentURL((tempDir() / "none.mov").string());
     other->play();
     runUntil([&] { return cell->moviePlayer()->playbackState() == State::Stopped; });
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "myImageView")->isHidden());
+    EXPECT_FALSE(cover->isHidden());
     EXPECT_FALSE(findById<ui::ImageView>(cell, "playImageView")->isHidden());
 
     // Its own end does too; a different block stops a playback.
-    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
+    ASSERT_TRUE(tap(cover));
     runUntil([&] { return cell->moviePlayer()->currentFrame() != nullptr; });
     advance(4s);
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "myImageView")->isHidden());
-    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "myImageView")));
+    EXPECT_FALSE(cover->isHidden());
+    ASSERT_TRUE(tap(cover));
     cell->setupTieZiVideoCell(PostBlock(block(R"({"t": 3, "video": {"url": "file:///nowhere.mov", "pic": {"w": 640, "h": 480}}})")));
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
 
@@ -204,9 +212,12 @@ TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
     std::vector<std::string> opened;
     cell->setOpenWEBAction([&](const std::string& url) { opened.push_back(url); });
     cell->setupTieZiGoToWebCell(PostBlock(block(R"({"t": 6, "b": "", "c": "http://127.0.0.1:1/a"})")));
-    EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().width(), 40);
-    EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().height(), 28);
-    EXPECT_EQ(findById<ui::Label>(cell, "gotoWebLab")->frame().midX(), kBodyRowsWidth / 2);
+    // A link without a title: an empty label.
+    auto link = findById<ui::Label>(cell, "gotoWebLab");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->frame().width(), 40);
+    EXPECT_EQ(link->frame().height(), 28);
+    EXPECT_EQ(link->frame().midX(), kBodyRowsWidth / 2);
     cell->setupTieZiGoToWebCell(PostBlock(block(R"({"t": 6, "b": "春季上新", "c": "http://127.0.0.1:1/b"})")));
     ASSERT_TRUE(isShown(cell, "春季上新"));
     EXPECT_GT(findViewByText(cell, "春季上新")->frame().width(), 40);

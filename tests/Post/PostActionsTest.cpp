@@ -126,9 +126,15 @@ protected:
     static Likers likers(ui::ViewController& page, int64_t section) {
         auto table = shownTable(page.view());
         Likers out{rowTexts(*table, {section, 0})};
-        if (auto cell = table->cellForRow({section, 0}))
+        out.avatars = likerPictures(page, section).size();
+        return out;
+    }
+    // The addresses of the avatars the likers row shows.
+    static std::vector<std::string> likerPictures(ui::ViewController& page, int64_t section) {
+        std::vector<std::string> out;
+        if (auto cell = shownTable(page.view())->cellForRow({section, 0}))
             for (auto& image : findAll<ui::ImageView>(cell))
-                if (isVisible(*image) && image->bounds().size == ui::Size{30, 30}) ++out.avatars;
+                if (isVisible(*image) && image->bounds().size == ui::Size{30, 30}) out.push_back(image->imageURL());
         return out;
     }
     // Types the text into the input on top and sends it with the bar's "发送".
@@ -171,16 +177,20 @@ TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
     auto page = openDetail(actionsPost(3, 3));
     EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"3", "暂无人对此贴中Zarv"}, 0}));
 
+    // The like button is a picture; the marks rise over its holder.
+    auto like = findById<ui::Button>(page->view(), "zanBtn");
+    auto holder = findById(page->view(), "zanMainView");
+    ASSERT_TRUE(like && holder);
     server.hold("topic/praise.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
-    auto labels = findAll<ui::Label>(findById(page->view(), "zanMainView"));
+    ASSERT_TRUE(tap(like));
+    EXPECT_EQ(like->imageForState(ui::Normal), ui::Image::named("赞已点击"));
+    auto labels = findAll<ui::Label>(holder);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]->text(), "+1");
     EXPECT_EQ(labels[0]->textColor(), ui::Color::rgba(1, 50 / 255.0, 0));
     // A second tap while the request is out does nothing.
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
+    ASSERT_TRUE(tap(like));
+    EXPECT_EQ(like->imageForState(ui::Normal), ui::Image::named("赞已点击"));
     runUntil([&] { return server.heldCount("topic/praise.json") == 1; });
     server.release("topic/praise.json");
     answerSent("topic/praise.json");
@@ -191,17 +201,17 @@ TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
     EXPECT_EQ(sent->param("type"), "1");
     // The likers row counts the like once and shows the user among the likers.
     EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"4"}, 1}));
-    EXPECT_EQ(page->praise().get("users").at(0).get("uid").intValue(), 7);
+    EXPECT_EQ(likerPictures(*page, Detail::kSectionHooked), std::vector<std::string>{"http://127.0.0.1:1/me.png"});
     // The mark rises and fades, then goes.
     advance(std::chrono::seconds(2));
     finishAnimations();
-    EXPECT_TRUE(marks(*findById(page->view(), "zanMainView")).empty());
+    EXPECT_TRUE(marks(*holder).empty());
 
     // Signed out: the login sheet, no request, no mark.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
+    ASSERT_TRUE(tap(like));
     EXPECT_EQ(sentCount("topic/praise.json"), 1u);
-    EXPECT_TRUE(marks(*findById(page->view(), "zanMainView")).empty());
+    EXPECT_TRUE(marks(*holder).empty());
     EXPECT_EQ(findAll<QAVSheetView>(window()).size(), 1u);
 }
 
@@ -210,11 +220,14 @@ TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) 
     json liked = actionsPost(3, 0, 0, json::array({{{"uid", 7}, {"nick", "我"}}, {{"uid", 8}, {"nick", "阿青"}}}));
     liked["praise"]["ispraise"] = 1;
     auto page = openDetail(liked);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
+    auto like = findById<ui::Button>(page->view(), "zanBtn");
+    auto holder = findById(page->view(), "zanMainView");
+    ASSERT_TRUE(like && holder);
+    EXPECT_EQ(like->imageForState(ui::Normal), ui::Image::named("赞已点击"));
     EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"0"}, 2}));
     // Counts below zero are not shown: at 0 an unlike stays 0, sends 2 and shows "-1" in grey.
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
-    auto labels = findAll<ui::Label>(findById(page->view(), "zanMainView"));
+    ASSERT_TRUE(tap(like));
+    auto labels = findAll<ui::Label>(holder);
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front()->text(), "-1");
     EXPECT_EQ(labels.front()->textColor(), ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0));
@@ -225,15 +238,15 @@ TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) 
 
     // A failed like: the button and the count come back, no second mark.
     server.replyOnce("topic/praise.json", Reply::httpError(500));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
+    ASSERT_TRUE(tap(like));
     answerSent("topic/praise.json");
-    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("帖子_赞"));
-    EXPECT_EQ(marks(*findById(page->view(), "zanMainView")).size(), 1u);
+    EXPECT_EQ(like->imageForState(ui::Normal), ui::Image::named("帖子_赞"));
+    EXPECT_EQ(marks(*holder).size(), 1u);
     EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"0"}, 1}));
     // The count went back to 0: the next like counts 1 and sends a like, not an unlike.
     advance(std::chrono::seconds(2));
     finishAnimations();
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
+    ASSERT_TRUE(tap(like));
     answerSent("topic/praise.json");
     EXPECT_EQ(lastSent("topic/praise.json")->param("type"), "1");
     EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"1"}, 2}));
@@ -441,7 +454,10 @@ TEST_F(PostActionsTest, APressOnTheHeadPictureSavesItWithTheMark) {
     json withHead = actionsPost();
     withHead["topic"]["imageText"] = json::array({{{"t", 2}, {"pic", {{"img", "http://127.0.0.1:1/p.png"}, {"w", 750}, {"h", 640}}}}});
     auto page = openDetail(withHead);
-    auto head = findById<TagImageView>(page->view(), "firstImageView");
+    // The head picture: the only tagged picture on the page.
+    auto heads = findAll<TagImageView>(page->view());
+    ASSERT_EQ(heads.size(), 1u);
+    auto head = heads[0];
     // No picture yet: nothing.
     ASSERT_TRUE(longPress(head, 2.1));
     runUntilIdle();
@@ -556,10 +572,11 @@ TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
 
     // Like from the video foot bar: the likers row counts it and shows the user.
     EXPECT_EQ(likers(*page, Video::kSectionLikers), (Likers{{"2", "暂无人对此贴中Zarv"}, 0}));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
+    auto like = findById<ui::Button>(page->view(), "zanBtn");
+    ASSERT_TRUE(tap(like));
     answerSent("topic/praise.json");
     EXPECT_EQ(likers(*page, Video::kSectionLikers), (Likers{{"3"}, 1}));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "zanBtn")->imageForState(ui::Normal), ui::Image::named("赞已点击"));
+    EXPECT_EQ(like->imageForState(ui::Normal), ui::Image::named("赞已点击"));
 }
 
 }  // namespace

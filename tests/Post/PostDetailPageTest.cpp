@@ -29,7 +29,9 @@
 #include "Widgets/TextInputViewController.h"
 #include "foundation/UserDefaults.h"
 #include "services/SpotlightIndex.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/Application.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
@@ -148,6 +150,22 @@ protected:
         finishAnimations();
     }
 
+    // The number the comment badge of the foot bar shows ("" while it shows none).
+    static std::string commentBadge(const std::shared_ptr<ui::ViewController>& page) {
+        auto badges = findAll<QAVReadHintView>(page->view());
+        EXPECT_EQ(badges.size(), 1u);
+        std::string shown;
+        if (badges.size() == 1)
+            for (auto& text : shownTexts(badges[0])) shown += text;
+        return shown;
+    }
+    // Whether the reply row shows its loading wheel turning (while the next page of replies comes).
+    static bool loadingMore(const std::shared_ptr<ui::View>& cell) {
+        for (auto& wheel : findAll<ui::ActivityIndicator>(cell))
+            if (wheel->isAnimating() && isVisible(*wheel)) return true;
+        return false;
+    }
+
     // Texts of the page's own transient messages.
     static std::vector<std::string> pageMessages(Page& page) {
         std::vector<std::string> texts;
@@ -166,7 +184,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
         "pics": [{"img": "http://127.0.0.1:1/p.png", "w": 750, "h": 640}], "zarv": {"id": 201, "name": "帐篷"}})"));
     showInNavigation(summary, true);
     EXPECT_EQ(rowTexts(*shownTable(summary->view()), {Page::kSectionTitle, 0}), std::vector<std::string>{"晒晒新买的帐篷"});
-    EXPECT_EQ(findById(summary->view(), "tableMainHeadView")->frame().height(), 102 + kPicture);
+    EXPECT_EQ(shownTable(summary->view())->tableHeaderView()->frame().height(), 102 + kPicture);
     EXPECT_FALSE(layer(summary)->isHidden());
     EXPECT_FALSE(layer(summary)->isUserInteractionEnabled());
     EXPECT_EQ(rows(*summary, Page::kSectionLoading), 1);
@@ -176,7 +194,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
     auto plain = std::make_shared<Page>();
     plain->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 6, "title": "只有标题"})"));
     showInNavigation(plain, true);
-    EXPECT_EQ(findById(plain->view(), "tableMainHeadView")->frame().height(), 45);
+    EXPECT_EQ(shownTable(plain->view())->tableHeaderView()->frame().height(), 45);
     EXPECT_TRUE(layer(plain)->isHidden());
 
     auto byId = Page::initWithNibName("TieZiDetailViewController");
@@ -184,7 +202,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
     showInNavigation(byId, true);
     EXPECT_EQ(rowTexts(*shownTable(byId->view()), {Page::kSectionTitle, 0}), std::vector<std::string>{" "});
     EXPECT_EQ(rows(*byId, Page::kSectionTitle), 1);
-    EXPECT_EQ(findById(byId->view(), "tableMainHeadView")->frame().height(), 45);
+    EXPECT_EQ(shownTable(byId->view())->tableHeaderView()->frame().height(), 45);
     EXPECT_TRUE(layer(byId)->isHidden());
     server.release("topic/info.json");
 }
@@ -205,7 +223,7 @@ TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto page = open(post(c.blocks, c.items));
-        EXPECT_EQ(findById(page->view(), "tableMainHeadView")->frame().height(), c.header);
+        EXPECT_EQ(shownTable(page->view())->tableHeaderView()->frame().height(), c.header);
         EXPECT_EQ(rows(*page, Page::kSectionBody), c.bodyRows);
         EXPECT_EQ(rows(*page, Page::kSectionLoading), 1);
         EXPECT_EQ(shownTable(page->view())->rectForRow({Page::kSectionLoading, 0}).height(), 0);
@@ -229,12 +247,16 @@ TEST_F(PostDetailPageTest, TagsAndSpotlightComeOnlyWithAFreshReply) {
     auto first = open(post(json::array({{{"t", 2}, {"pic", picture()}}, {{"t", 1}, {"c", "正文"}}})), false, 201);
     // A success with another code applies the post but neither the tags nor the index entry.
     EXPECT_EQ(shownTable(first->view())->numberOfRows(Page::kSectionBody), 1);
-    EXPECT_EQ(findById<TagImageView>(first->view(), "firstImageView")->tagModels().size(), 0u);
+    auto firstHead = findAll<TagImageView>(first->view());
+    ASSERT_EQ(firstHead.size(), 1u);
+    EXPECT_EQ(firstHead[0]->tagModels().size(), 0u);
     runUntilIdle();
     EXPECT_TRUE(svc::SpotlightIndex::defaultIndex().items().empty());
 
     auto fresh = open(post(json::array({{{"t", 2}, {"pic", picture()}}})), false, 200);
-    EXPECT_EQ(findById<TagImageView>(fresh->view(), "firstImageView")->tagModels().size(), 1u);
+    auto freshHead = findAll<TagImageView>(fresh->view());
+    ASSERT_EQ(freshHead.size(), 1u);
+    EXPECT_EQ(freshHead[0]->tagModels().size(), 1u);
     runUntil([] { return !svc::SpotlightIndex::defaultIndex().items().empty(); });
 }
 
@@ -377,7 +399,10 @@ TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
     select(1);
     auto photo = std::dynamic_pointer_cast<PhotoOneShowViewController>(top());
     ASSERT_TRUE(photo);
-    EXPECT_EQ(photo->imageMessage(), "http://127.0.0.1:1/p.png");
+    // The viewer shows the picture from the block's address.
+    std::vector<std::string> pictures;
+    for (auto& picture : findAll<ui::ImageView>(photo->view())) pictures.push_back(picture->imageURL());
+    EXPECT_THAT(pictures, ::testing::Contains("http://127.0.0.1:1/p.png"));
     back();
     EXPECT_TRUE(pageMessages(*page).empty());
     select(2);
@@ -469,23 +494,23 @@ TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
         server.replyOnce("reply/list.json", fail ? Reply::httpError(500, "") : Reply::envelope(200, "", {{"reply", json::array()}}));
         auto last = replyCell(*page, 3);
         ASSERT_TRUE(tapText(last, "打开更多回复 (8篇)"));
-        EXPECT_TRUE(findById<ui::ActivityIndicator>(last, "activityView")->isAnimating());
+        EXPECT_TRUE(loadingMore(last));
         const size_t before = sentCount("reply/list.json");
-        runUntil([&] { return !findById<ui::ActivityIndicator>(replyCell(*page, 3), "activityView")->isAnimating(); });
+        runUntil([&] { return !loadingMore(replyCell(*page, 3)); });
         auto again = replyCell(*page, 3);
         EXPECT_EQ(rows(*page, Page::kSectionReply), 4);
         ASSERT_TRUE(tapText(again, "打开更多回复 (8篇)"));
         EXPECT_EQ(sentCount("reply/list.json"), before + 1);
         EXPECT_EQ(lastSent("reply/list.json")->param("start"), "4");
         runUntil([&] { return server.requestCount("reply/list.json") == before + 1; });
-        runUntil([&] { return !findById<ui::ActivityIndicator>(replyCell(*page, 3), "activityView")->isAnimating(); });
+        runUntil([&] { return !loadingMore(replyCell(*page, 3)); });
     }
 }
 
 TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     // Every reply loaded: the reply is echoed as the new last row.
     auto page = open(post(json::array(), false, 2, 2));
-    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "showPLHint")->numberInt(), 2);
+    EXPECT_EQ(commentBadge(page), "2");
     ASSERT_TRUE(tapText(page->view(), "回帖:"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
@@ -503,17 +528,17 @@ TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     EXPECT_EQ(page->replyArray().at(2).get("user").get("uid").intValue(), 7);
     EXPECT_FALSE(page->replyArray().at(2).contains("id"));
     // The comment badge counts the reply just sent.
-    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "showPLHint")->numberInt(), 3);
+    EXPECT_EQ(commentBadge(page), "3");
 
     // 5 replies still on the server: no echo, the last row counts 6.
     auto more = open(post(json::array(), false, 9, 4));
     ASSERT_TRUE(tapText(more->view(), "回帖:"));
     finishAnimations();
     typeAndSend("路过");
-    runUntil([&] { return findById<QAVReadHintView>(more->view(), "showPLHint")->numberInt() == 10; });
+    runUntil([&] { return commentBadge(more) == "10"; });
     EXPECT_EQ(rows(*more, Page::kSectionReply), 4);
     EXPECT_TRUE(isShown(replyCell(*more, 3), "打开更多回复 (6篇)"));
-    EXPECT_EQ(findById<QAVReadHintView>(more->view(), "showPLHint")->numberInt(), 10);
+    EXPECT_EQ(commentBadge(more), "10");
 }
 
 TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {

@@ -178,15 +178,18 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
     // The hooked row's button is solid dark.
     EXPECT_TRUE(near(*unfolded, 375 - 60 + 3, 65 + 57 * 3 + 19, 32, 32, 32));
 
+    // The hook overlay: a bubble picture the layer keeps.
+    const auto bubble = findById<ui::ImageView>(layer, "zhongZarvView");
+    ASSERT_TRUE(bubble);
     tap(layer->sonBtn(101));
-    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
+    runUntil([&] { return bubble->alpha() == 1; });
     runUntil([&] { return findById(layer, "zhongzarvViewImgs")->subviews().size() == 3; });
     advance(std::chrono::milliseconds(500));  // the button's bounce ends
     runUntilIdle();
     auto overlay = shoot("layer-overlay");
     ASSERT_TRUE(overlay);
     // The overlay's white box covers the row under the hooked one.
-    const auto frame = findById<ui::ImageView>(layer, "zhongZarvView")->convertRectTo(findById<ui::ImageView>(layer, "zhongZarvView")->bounds(), nullptr);
+    const auto frame = bubble->convertRectTo(bubble->bounds(), nullptr);
     EXPECT_TRUE(near(*overlay, frame.minX() + 8, frame.minY() + 60, 255, 255, 255));
 }
 

@@ -75,11 +75,14 @@ TEST_F(SectionRowsTest, HookedRowWithoutUsersAndRefills) {
 TEST_F(SectionRowsTest, TitleRows) {
     auto cell = TieZiSplitLineCell::create();
     cell->setupTieZiSplitLineCell("Zarv超值购");
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "titleImageView")->isHidden());
+    // The title's icon: a picture only.
+    const auto icon = findById<ui::ImageView>(cell, "titleImageView");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->isHidden());
     EXPECT_DOUBLE_EQ(cell->titleImageViewLeft(), -8);
     EXPECT_TRUE(isShown(cell, "Zarv超值购"));
     cell->setupTieZiSplitLineCell("他中Zarv的", ui::Image::solid(ui::Color::red(), {16, 16}));
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "titleImageView")->isHidden());
+    EXPECT_FALSE(icon->isHidden());
     EXPECT_DOUBLE_EQ(cell->titleImageViewLeft(), 10);
     EXPECT_DOUBLE_EQ(TieZiSplitLineCell::tieZiSplitLineCellHeight(), 36);
 
@@ -108,14 +111,17 @@ TEST_F(SectionRowsTest, RelatedPairRow) {
     EXPECT_EQ(findById<ui::ImageView>(cell, "topicImageView1")->imageURL(), "http://127.0.0.1:1/cover.png");
     EXPECT_TRUE(findById<ui::ImageView>(cell, "videoIconView2")->isHidden());
     EXPECT_EQ(findById<ui::ImageView>(cell, "topicImageView2")->imageURL(), "http://127.0.0.1:1/desk.png");
-    EXPECT_FALSE(findById(cell, "topicView2")->isHidden());
+    // The right card: its picture and title.
+    const auto right = findById(cell, "topicView2");
+    ASSERT_TRUE(right);
+    EXPECT_FALSE(right->isHidden());
     tapText(cell, "开箱视频");
     tapText(cell, "桌面改造");
     EXPECT_EQ(opened, (std::vector<int64_t>{5, 6}));
 
     // No right record: the right card hides and its tap does nothing.
     cell->setupTieZiOtherTopicCellDic1(post, fnd::Value());
-    EXPECT_TRUE(findById(cell, "topicView2")->isHidden());
+    EXPECT_TRUE(right->isHidden());
     cell->actionTopic2();
     EXPECT_EQ(opened.size(), 2u);
     cell->removeFromSuperview();

@@ -50,14 +50,19 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 7, list(7), masterCellPraise(0), 0,
                                    fnd::Value::dict({{"nick", "家居控"}}), 0, true);
     EXPECT_TRUE(isShown(cell, "Ta的认证Zarv(7)"));
-    auto strip = findAll<ui::ImageView>(findById(cell, "renZhengIamgeView"));
+    // The certified items' pictures, in their box; the hooked strip below.
+    const auto certified = findById(cell, "renZhengView");
+    const auto certifiedPictures = findById(cell, "renZhengIamgeView");
+    const auto hooked = findById(cell, "gouZarvView");
+    ASSERT_TRUE(certified && certifiedPictures && hooked);
+    auto strip = findAll<ui::ImageView>(certifiedPictures);
     ASSERT_EQ(strip.size(), 5u);
     std::vector<double> xs;
     for (auto& v : strip) xs.push_back(v->frame().minX());
     std::sort(xs.begin(), xs.end());
     EXPECT_EQ(xs, (std::vector<double>{0, 71, 142, 213, 284}));  // S 56, gap 15
-    EXPECT_DOUBLE_EQ(findById(cell, "renZhengView")->frame().height(), 102);
-    EXPECT_TRUE(findById(cell, "gouZarvView")->isHidden());
+    EXPECT_DOUBLE_EQ(certified->frame().height(), 102);
+    EXPECT_TRUE(hooked->isHidden());
     EXPECT_EQ(findById<ui::Label>(cell, "gouZarvLab")->text(), "0");
     tap(strip[2]);
     tapText(cell, "家居控");
@@ -67,9 +72,9 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 0, fnd::Value::array(), masterCellPraise(3), 3, {}, 0,
                                    false);
     EXPECT_TRUE(isShown(cell, "Ta暂无认证Zarv"));
-    EXPECT_TRUE(findAll<ui::ImageView>(findById(cell, "renZhengIamgeView")).empty());
-    EXPECT_DOUBLE_EQ(findById(cell, "renZhengView")->frame().height(), 23);
-    EXPECT_FALSE(findById(cell, "gouZarvView")->isHidden());
+    EXPECT_TRUE(findAll<ui::ImageView>(certifiedPictures).empty());
+    EXPECT_DOUBLE_EQ(certified->frame().height(), 23);
+    EXPECT_FALSE(hooked->isHidden());
     EXPECT_EQ(findAll<ui::ImageView>(findById(cell, "gouZarvImageView")).size(), 3u);
     cell->removeFromSuperview();
 

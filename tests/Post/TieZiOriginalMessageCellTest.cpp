@@ -68,26 +68,29 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
     const auto name = findViewByText(cell, longName);
     ASSERT_TRUE(name) << ::testing::PrintToString(shownTexts(cell));
     EXPECT_DOUBLE_EQ(name->frame().width(), 275);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), name->frame().maxX() + 10);
-    runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->image() != nullptr; });
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().height(), 18);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 36);
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "leveImageView")->isHidden());
-    EXPECT_DOUBLE_EQ(findById(cell, "userView")->frame().width(), findById<ui::ImageView>(cell, "leveImageView")->frame().maxX());
+    // The level badge: a picture only.
+    const auto badge = findById<ui::ImageView>(cell, "leveImageView");
+    ASSERT_TRUE(badge);
+    EXPECT_DOUBLE_EQ(badge->frame().minX(), name->frame().maxX() + 10);
+    runUntil([&] { return badge->image() != nullptr; });
+    EXPECT_DOUBLE_EQ(badge->frame().height(), 18);
+    EXPECT_DOUBLE_EQ(badge->frame().width(), 36);
+    EXPECT_FALSE(badge->isHidden());
+    EXPECT_DOUBLE_EQ(findById(cell, "userView")->frame().width(), badge->frame().maxX());
 
     // Texts of five characters or fewer, and other kinds, show no badge.
     for (const auto& levelpic : {fnd::Value("a.png"), fnd::Value(12345678)}) {
         cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelpic}})));
-        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 0);
+        EXPECT_DOUBLE_EQ(badge->frame().width(), 0);
         ASSERT_TRUE(isShown(cell, "小白"));
-        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findViewByText(cell, "小白")->frame().maxX());
+        EXPECT_DOUBLE_EQ(badge->frame().minX(), findViewByText(cell, "小白")->frame().maxX());
     }
 
     // A badge whose picture does not load is hidden.
     cell->setupTieZiOriginalMessageCell2(
         User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelURL("lv_99.png")}})));
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "leveImageView")->isHidden());
-    runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->isHidden(); });
+    EXPECT_FALSE(badge->isHidden());
+    runUntil([&] { return badge->isHidden(); });
 }
 
 TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {

@@ -111,7 +111,7 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
     const auto toPost = std::dynamic_pointer_cast<ui::Label>(findViewByText(cell, "回复了 阿狸 的晒物"));
     ASSERT_TRUE(toPost) << ::testing::PrintToString(shownTexts(cell));
     EXPECT_EQ(toPost->attributedText().attributesAt(4).color, red);
-    EXPECT_FALSE(findById(cell, "topicMessageView")->isHidden());
+    // The post's box shows, with its title.
     ASSERT_TRUE(isShown(cell, "我的新包"));
     EXPECT_TRUE(findViewByText(cell, "我的新包")->isUserInteractionEnabled());
 
@@ -135,14 +135,17 @@ TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
     cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "好看"}, {"pid", 3}, {"tc", "x"}, {"touser", user(9, "阿狸")},
                                                   {"user", user(3, "小白")}})),
                                 false, false, 0);
-    tap(findById<ui::ImageView>(cell, "headImageView"));
+    // The avatar: a picture only.
+    auto avatar = findById<ui::ImageView>(cell, "headImageView");
+    ASSERT_TRUE(avatar);
+    tap(avatar);
     tapText(cell, "回复了 阿狸:x");
     tapText(cell, "回复");
     EXPECT_EQ(calls, (std::vector<std::string>{"head 小白", "to 阿狸", "reply 好看"}));
 
     calls.clear();
     cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "我的"}, {"user", user(7, "我")}})), false, false, 0);
-    tap(findById<ui::ImageView>(cell, "headImageView"));
+    tap(avatar);
     EXPECT_TRUE(calls.empty());
     cell->removeFromSuperview();
 }
@@ -184,20 +187,24 @@ TEST_F(TieZiReplyCell_2Test, MoreButtonStartsTheSpinnerAndAsksTheHost) {
     cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}})), false, true, 7);
     const auto more = buttonTitled(cell, kMoreTitle);
     ASSERT_TRUE(more) << ::testing::PrintToString(shownTexts(cell));
-    EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
+    // The row's only spinner.
+    const auto spinners = findAll<ui::ActivityIndicator>(cell);
+    ASSERT_EQ(spinners.size(), 1u);
+    const auto spinner = spinners[0];
+    EXPECT_TRUE(spinner->isHidden());
     // The spinner sits just left of the centred title.
     const int w = static_cast<int>(
         VOZedor::labSizeWithStr(fnd::Value(kMoreTitle), ui::Font::systemFont(13), kReplyCellWidth).width);
-    EXPECT_DOUBLE_EQ(findById<ui::ActivityIndicator>(cell, "activityView")->center().x, kReplyCellWidth / 2 - (w / 2 + 15));
+    EXPECT_DOUBLE_EQ(spinner->center().x, kReplyCellWidth / 2 - (w / 2 + 15));
 
     ASSERT_TRUE(tap(more));
     EXPECT_EQ(host->asked, 1);
-    EXPECT_FALSE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
-    EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_TRUE(spinner->isAnimating());
     // The host's refill stops it.
     cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}})), false, true, 2);
-    EXPECT_FALSE(findById<ui::ActivityIndicator>(cell, "activityView")->isAnimating());
-    EXPECT_TRUE(findById<ui::ActivityIndicator>(cell, "activityView")->isHidden());
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_TRUE(spinner->isHidden());
 }
 
 }  // namespace

@@ -108,8 +108,10 @@ TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
 
 TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
     auto layer = addLayer(fnd::Value::array({record(100, "手冲咖啡壶")}));
-    ASSERT_TRUE(findById(layer, "onlyOneView"));
-    EXPECT_DOUBLE_EQ(findById(layer, "onlyOneView")->alpha(), 1);
+    // The lone record's row stands in place of the folded bar.
+    auto alone = findById(layer, "onlyOneView");
+    ASSERT_TRUE(alone);
+    EXPECT_DOUBLE_EQ(alone->alpha(), 1);
     EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 0);
     ASSERT_TRUE(tapText(layer, "手冲咖啡壶"));
     finishAnimations();
@@ -118,7 +120,7 @@ TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
     layer->showSonViews();
     layer->hiddenSonViews();
     finishAnimations();
-    EXPECT_DOUBLE_EQ(findById(layer, "onlyOneView")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(alone->alpha(), 1);
 
     // Its button hooks.
     ASSERT_TRUE(tapText(layer, "+中Zarv"));
@@ -149,11 +151,13 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     EXPECT_DOUBLE_EQ(button->transform().scaleX, 0.8);
     advance(std::chrono::milliseconds(500));
     EXPECT_DOUBLE_EQ(button->transform().scaleX, 1);
+    // The hook overlay: a bubble picture the layer keeps, faded out until a hook.
+    const auto overlay = findById<ui::ImageView>(layer, "zhongZarvView");
+    ASSERT_TRUE(overlay);
     server.release("article/attention.json");
-    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
+    runUntil([&] { return overlay->alpha() == 1; });
 
     // The overlay sits under the button, grown left to 120 + 30 × 3.
-    const auto overlay = findById<ui::ImageView>(layer, "zhongZarvView");
     EXPECT_EQ(overlay->superview(), layer->sonViews()[1]);
     EXPECT_DOUBLE_EQ(overlay->frame().width(), 210);
     EXPECT_DOUBLE_EQ(overlay->frame().maxX(), button->frame().minX() + 25);
@@ -199,39 +203,43 @@ TEST_F(TopicZarvViewTest, EachOverlayIsHiddenOnlyByItsOwnTimer) {
     auto layer = addLayer(records(3));
     ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     finishAnimations();
+    const auto overlay = findById<ui::ImageView>(layer, "zhongZarvView");
+    ASSERT_TRUE(overlay);
     tap(layer->sonBtn(100));
-    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
+    runUntil([&] { return overlay->alpha() == 1; });
     advance(std::chrono::milliseconds(1500));
     tap(layer->sonBtn(102));
-    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->superview() == layer->sonViews()[2]; });
+    runUntil([&] { return overlay->superview() == layer->sonViews()[2]; });
     // The first hook's two seconds end here; the second overlay stays.
     advance(std::chrono::milliseconds(1000));
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(overlay->alpha(), 1);
     advance(std::chrono::milliseconds(1100));
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 0);
+    EXPECT_DOUBLE_EQ(overlay->alpha(), 0);
 }
 
 TEST_F(TopicZarvViewTest, FoldingWhileTheOverlayFadesInLeavesItToItsTimer) {
     auto layer = addLayer(records(3));
     ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     finishAnimations();
+    const auto overlay = findById<ui::ImageView>(layer, "zhongZarvView");
+    ASSERT_TRUE(overlay);
     tap(layer->sonBtn(100));
-    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
+    runUntil([&] { return overlay->alpha() == 1; });
     ASSERT_FALSE(layer->showZhongZarvView());  // still fading in
     layer->hiddenSonViews();
     EXPECT_TRUE(isShown(layer, "相关的3件Zarv"));
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(overlay->alpha(), 1);
     advance(std::chrono::milliseconds(2000));
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 0);
+    EXPECT_DOUBLE_EQ(overlay->alpha(), 0);
 
     // Once shown, folding hides it at once.
     ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     tap(layer->sonBtn(101));
-    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->superview() == layer->sonViews()[1]; });
+    runUntil([&] { return overlay->superview() == layer->sonViews()[1]; });
     advance(std::chrono::milliseconds(400));
     ASSERT_TRUE(layer->showZhongZarvView());
     layer->hiddenSonViews();
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 0);
+    EXPECT_DOUBLE_EQ(overlay->alpha(), 0);
 }
 
 TEST_F(TopicZarvViewTest, FailedHookRestoresTheRecordAndTheLook) {

@@ -62,9 +62,26 @@ protected:
         finishAnimations();
         return page;
     }
+    // The page's player: the only one on screen.
+    static std::shared_ptr<XYPlayerView> playerOf(VideoPage& page) {
+        auto players = findAll<XYPlayerView>(page.view());
+        EXPECT_EQ(players.size(), 1u);
+        return players.empty() ? nullptr : players.front();
+    }
+    // The rate the page's player plays at (0: paused or stopped).
+    static double rate(VideoPage& page) {
+        auto player = playerOf(page);
+        return player && player->player() ? player->player()->rate() : -1;
+    }
+    // Whether the start button over the player shows the playing look.
+    static bool startShowsPlaying(VideoPage& page) {
+        auto masks = findAll<XYPlayerMaskView>(playerOf(page));
+        EXPECT_EQ(masks.size(), 1u);
+        return !masks.empty() && masks.front()->startBtn()->isSelected();
+    }
     // The address the page's player plays.
     static std::string playing(VideoPage& page) {
-        auto player = findById<XYPlayerView>(page.view(), "playerView")->player();
+        auto player = playerOf(page)->player();
         return player && player->currentItem() ? player->currentItem()->url() : "";
     }
     // The traffic question on screen, if any.
@@ -130,7 +147,7 @@ TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScr
     for (const auto& c : cases) {
         ui::Screen::main().setSize({c.width, c.height});
         auto page = open(c.tid);
-        auto player = findById<XYPlayerView>(page->view(), "playerView");
+        auto player = playerOf(*page);
         EXPECT_EQ(player->frame(), (ui::Rect{0, c.top, c.width, c.side})) << c.tid << " " << c.height;
         EXPECT_EQ(shownTable(page->view())->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
         EXPECT_EQ(shownTable(page->view())->tableHeaderView()->frame().height(), c.side);
@@ -152,15 +169,15 @@ TEST_F(VideoShowPageTest, OnWifiOnlyTheOpenersAddressStartsByItself) {
     const std::string clip = localClip(tempDir());
     auto opened = open(kWithItems, clip);
     EXPECT_EQ(playing(*opened), clip);  // never replaced by the post's address
-    EXPECT_EQ(findById<XYPlayerView>(opened->view(), "playerView")->player()->rate(), 1);
-    EXPECT_TRUE(findById<XYPlayerMaskView>(findById<XYPlayerView>(opened->view(), "playerView"), "maskView")->startBtn()->isSelected());
-    EXPECT_FALSE(findById<XYPlayerView>(opened->view(), "playerView")->isPauseByUser());
+    EXPECT_EQ(rate(*opened), 1);
+    EXPECT_TRUE(startShowsPlaying(*opened));
+    EXPECT_FALSE(playerOf(*opened)->isPauseByUser());
 
     auto fromPost = open(kWithoutItems);
     EXPECT_EQ(playing(*fromPost), server.urlFor("video/v3.mov"));
-    ASSERT_TRUE(findById<XYPlayerView>(fromPost->view(), "playerView")->player());
-    EXPECT_EQ(findById<XYPlayerView>(fromPost->view(), "playerView")->player()->rate(), 0);
-    EXPECT_FALSE(findById<XYPlayerMaskView>(findById<XYPlayerView>(fromPost->view(), "playerView"), "maskView")->startBtn()->isSelected());
+    ASSERT_TRUE(playerOf(*fromPost)->player());
+    EXPECT_EQ(rate(*fromPost), 0);
+    EXPECT_FALSE(startShowsPlaying(*fromPost));
 }
 
 TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
@@ -171,15 +188,15 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->title(), "流量使用提示");
     EXPECT_EQ(first->message(), "继续播放，运营商将收取流量费用");
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
+    EXPECT_EQ(rate(*page), 0);
     ASSERT_TRUE(pressAlertButton("继续播放"));
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 1);
-    EXPECT_TRUE(findById<XYPlayerMaskView>(findById<XYPlayerView>(page->view(), "playerView"), "maskView")->startBtn()->isSelected());
+    EXPECT_EQ(rate(*page), 1);
+    EXPECT_TRUE(startShowsPlaying(*page));
 
     // Away and back: paused on leaving, asked again on returning.
     nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
     finishAnimations();
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
+    EXPECT_EQ(rate(*page), 0);
     nav_->popViewController(false);
     finishAnimations();
     runUntilIdle();
@@ -187,8 +204,8 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
     EXPECT_NE(alertShown(), first);
     EXPECT_EQ(alertShown()->title(), "流量使用提示");
     ASSERT_TRUE(pressAlertButton("停止播放"));
-    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
-    EXPECT_FALSE(findById<XYPlayerMaskView>(findById<XYPlayerView>(page->view(), "playerView"), "maskView")->startBtn()->isSelected());
+    EXPECT_EQ(rate(*page), 0);
+    EXPECT_FALSE(startShowsPlaying(*page));
 }
 
 TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
@@ -233,7 +250,9 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     const auto one = fnd::Value::dict({{"des", "短短一行"}});
     const auto two = fnd::Value::dict({{"des", std::string(40, 'x') + "十分钟学会手冲，第一杯就成功了。磨豆、闷蒸、分三段注水，跟着视频做一遍就会。"}});
     cell->setVideoDesCellWithDict(one);
-    const double h1 = findById<ui::Label>(cell, "desLabel")->frame().height();
+    auto shown = findViewByText(cell, "短短一行");
+    ASSERT_TRUE(shown);
+    const double h1 = shown->frame().height();
     EXPECT_LT(h1, 30);
     EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one, cell->bounds().width()), h1 + 26);
     const double h2 = VOZedorLabel::labSizeWithStr(safeObjectForKey(two, "des"), ui::Font::systemFont(14), 345, 9).height;
@@ -268,10 +287,13 @@ TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {
         EXPECT_EQ(findById<ui::ImageView>(cell, "isCertifyImg")->isHidden(), !c.certified) << c.goods.dump();
         EXPECT_TRUE(isShown(cell, c.button)) << c.goods.dump();
     }
+    // The row's card behind the goods darkens while the row is pressed.
+    auto card = findById(cell, "backgroundV");
+    ASSERT_TRUE(card);
     cell->setHighlighted(true);
-    EXPECT_EQ(findById(cell, "backgroundV")->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
+    EXPECT_EQ(card->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
     cell->setHighlighted(false);
-    EXPECT_EQ(findById(cell, "backgroundV")->backgroundColor(), ui::Color::white());
+    EXPECT_EQ(card->backgroundColor(), ui::Color::white());
 }
 
 }  // namespace

@@ -230,7 +230,6 @@ TEST_F(VideoShotMainViewControllerTest, BackDeletesEverySegmentAlsoTheOneStillRe
     tap(recordButton(*page));
     advance(1s);
     ASSERT_TRUE(recording(*page));
-    const auto running = page->videoMovieFileOutput()->outputFileURL();
     ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
     EXPECT_THAT(messages(*page), ::testing::Contains("关闭摄像头"));
     EXPECT_FALSE(page->session()->isRunning());
@@ -240,7 +239,7 @@ TEST_F(VideoShotMainViewControllerTest, BackDeletesEverySegmentAlsoTheOneStillRe
     // The late segment's end arrives after the page went, and its file goes.
     std::weak_ptr<VideoShotMainViewController> weak = page;
     page.reset();
-    runUntil([&] { return !fs::exists(running) && workingFiles().empty(); }, std::chrono::seconds(60));
+    runUntil([&] { return workingFiles().empty(); }, std::chrono::seconds(60));
     EXPECT_TRUE(workingFiles().empty());
 }
 
@@ -290,8 +289,8 @@ TEST_F(VideoShotMainViewControllerTest, ASegmentThatEndsWithAnErrorIsDroppedAndC
     advance(6s);
     tap(recordButton(*page));
     finishAnimations();
-    const auto file = page->videoMovieFileOutput()->outputFileURL();
-    runUntil([&] { return !fs::exists(file) && !recording(*page); }, std::chrono::seconds(60));
+    // The failed segment's file goes.
+    runUntil([&] { return workingFiles().empty() && !recording(*page); }, std::chrono::seconds(60));
     runUntilIdle();
     EXPECT_TRUE(workingFiles().empty());
     auto complete = findById<ui::Button>(page->view(), "completeButton");

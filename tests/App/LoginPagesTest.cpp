@@ -306,8 +306,8 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         // The profile editor takes over inside the same modal stack and closes all of it.
         auto editor = std::dynamic_pointer_cast<BianjiController>(nav->topViewController());
         ASSERT_TRUE(editor);
-        EXPECT_TRUE(editor->firstLogin());
         EXPECT_EQ(tabBar()->presentedViewController(), nav);
+        // After a first sign-in, back closes the whole modal stack (not only the editor).
         ASSERT_TRUE(tap(findById<ui::Button>(editor->view(), "headBtnLeft")));
         finishAnimations();
         EXPECT_FALSE(tabBar()->presentedViewController());

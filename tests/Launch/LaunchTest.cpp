@@ -350,9 +350,9 @@ TEST_F(LaunchTest, LifeCycleShortcutSpotlightPushAndURLEntries) {
     ASSERT_EQ(nav->viewControllers().size(), 2u);
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->fromType(), 10u);
     runUntil([&] { return lastSent("topic/info.json").has_value(); });
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "88");
+    EXPECT_EQ(lastSent("topic/info.json")->param("banner"), "0");  // not opened from a push
 
     // A deep link replaces everything above the tab bar with its page (here: a tab switch).
     app().simulateOpenURL("zarvdl://open?type=12&item=1");

@@ -64,9 +64,9 @@ TEST_F(WebFromOutsideTest, ANotificationTappedInTheBackgroundOpensItsPost) {
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav()->topViewController());
     ASSERT_TRUE(post);
-    EXPECT_EQ(post->fromType(), 12u);
     runUntil([&] { return server.requestCount("topic/info.json") > 0; });
     EXPECT_EQ(server.lastRequest("topic/info.json")->param("tid"), "20001");
+    EXPECT_EQ(server.lastRequest("topic/info.json")->param("banner"), "1");  // opened from a push
 }
 
 }  // namespace

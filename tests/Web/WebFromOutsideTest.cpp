@@ -36,7 +36,7 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     finishAnimations();
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav()->topViewController());
     ASSERT_TRUE(web);
-    runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
+    runUntil([&] { return static_cast<bool>(isNotShown(web->view(), "正在进入,请稍后...")); });  // the loading card goes
     EXPECT_TRUE(isShown(findAll<HeadNavigationView>(web->view()).front(), "冬日好物清单"));
     EXPECT_TRUE(findViewByText(delegate->window(), "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。"));
 

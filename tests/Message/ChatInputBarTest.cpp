@@ -229,7 +229,7 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
     auto foot = findById<ui::ImageView>(bar, "footView");
     auto whiteBox = findById<ui::ImageView>(bar, "footTextBG");  // the field's white box
     auto emojiButton = findById<ui::Button>(bar, "phizButton");
-    std::vector<double> feet;
+    std::vector<double> feet, boxes, buttonTops;
     for (const char* line : {"一", "\n二", "\n三", "\n四", "\n五"}) {
         ASSERT_TRUE(typeText(line));
         finishAnimations();
@@ -237,8 +237,8 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
         EXPECT_EQ(barTop(), H - feet.back() - keyboard);
         // The owner hears how far the bar stands above its idle place.
         EXPECT_EQ(page->moves.back().covered, static_cast<int>(H - 44 - barTop()));
-        EXPECT_EQ(whiteBox->frame().height(), feet.back() - (feet.back() == 100 ? 16 : feet.back() == 44 ? 12 : 13));
-        EXPECT_EQ(emojiButton->frame().minY(), (feet.back() - 44) / 2);
+        boxes.push_back(whiteBox->frame().height());
+        buttonTops.push_back(emojiButton->frame().minY());  // the buttons stay centred in the foot
         EXPECT_EQ(emojiPanel(bar)->frame(), (ui::Rect{0, feet.back(), W, 218}));
         // At its tallest the field scrolls so that the line being typed stays in it, and the
         // lines scrolled past are cut inside the white box, not at its edge.
@@ -255,6 +255,8 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
         EXPECT_GE(field->caretRect().minY(), 0);
     }
     EXPECT_EQ(feet, (std::vector<double>{44, 65, 85, 100, 100}));
+    EXPECT_EQ(boxes, (std::vector<double>{32, 52, 72, 84, 84}));
+    EXPECT_EQ(buttonTops, (std::vector<double>{0, 10.5, 20.5, 28, 28}));
 }
 
 TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt) {

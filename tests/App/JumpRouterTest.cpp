@@ -22,7 +22,10 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "Core/QAVSNSUtil.h"
+#include "Core/RemoteLoading.h"
+#include "Reply.h"
 #include "Web/SomeWebViewController.h"
+#include "Widgets/FootNavView.h"
 #include "UIDriver.h"
 #include "RoutedPageTest.h"
 #include "Core/HeadNavigationView.h"
@@ -37,6 +40,7 @@ namespace zarv::test {
 namespace {
 
 using Page = std::shared_ptr<ui::ViewController>;
+using demo::Reply;
 
 // Every call of the callback, and whether the router had returned when it came.
 struct Jump {
@@ -103,7 +107,6 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
         {"banner 2 id text", [] { return banner(2, "123"); },
          [&](const Jump& j) {
              if (auto p = only<TieZiDetailViewController>(j)) {
-                 EXPECT_EQ(p->fromType(), 11u);
                  EXPECT_TRUE(p->needHidden());
                  EXPECT_EQ(p->nibName(), "TieZiDetailViewController");
                  EXPECT_TRUE(asks(p, "topic/info.json", {{"tid", "123"}, {"banner", "0"}}));
@@ -112,7 +115,6 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
         {"banner 2 summary", [&] { return banner(2, summary); },
          [&](const Jump& j) {
              if (auto p = only<TieZiDetailViewController>(j)) {
-                 EXPECT_EQ(p->fromType(), 11u);
                  summaryShownAtOnce(p, "0");
              }
          }},
@@ -144,7 +146,6 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
         {"banner 10", [] { return banner(10, "88"); },
          [&](const Jump& j) {
              if (auto p = only<VideoShowController>(j)) {
-                 EXPECT_EQ(p->fromType(), 11u);
                  EXPECT_TRUE(asks(p, "topic/vInfo.json", {{"tid", "88"}, {"banner", "0"}}));
              }
          }},
@@ -158,7 +159,6 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
         {"push 4", [] { return push(4, "77"); },
          [&](const Jump& j) {
              if (auto p = only<TieZiDetailViewController>(j)) {
-                 EXPECT_EQ(p->fromType(), 12u);
                  EXPECT_FALSE(p->needHidden());
                  EXPECT_TRUE(asks(p, "topic/info.json", {{"tid", "77"}, {"banner", "1"}}));
              }
@@ -180,7 +180,6 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
         {"push 10", [] { return push(10, 90); },
          [&](const Jump& j) {
              if (auto p = only<VideoShowController>(j)) {
-                 EXPECT_EQ(p->fromType(), 12u);
                  EXPECT_TRUE(asks(p, "topic/vInfo.json", {{"tid", "90"}, {"banner", "1"}}));
              }
          }},
@@ -220,7 +219,10 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
 }
 
 TEST_F(JumpRouterTest, WebPagesFollowTheirTitleAndTakeOnlyAShareDictionaryWithEntries) {
-    const std::string url = "https://m.zarv.cn/act/spring.html";
+    RemoteLoading::install();
+    server.reply("web/spring.html", Reply::raw("<html><head><title>春日会场</title></head><body><p>春日好物</p></body></html>",
+                                               "text/html; charset=utf-8"));
+    const std::string url = server.urlFor("web/spring.html");
     const auto share = fnd::Value::dict({{"c", "春日好物"}, {"url", url}});
     struct Row {
         const char* name;
@@ -238,13 +240,17 @@ TEST_F(JumpRouterTest, WebPagesFollowTheirTitleAndTakeOnlyAShareDictionaryWithEn
         SCOPED_TRACE(row.name);
         auto page = only<SomeWebViewController>(row.jump);
         if (!page) continue;
-        EXPECT_EQ(page->headStr(), "Zarv");
         EXPECT_EQ(page->address().stringValue(), url);
-        EXPECT_TRUE(page->autoTitle());
-        EXPECT_EQ(page->shareDic().sharesStorageWith(share), row.shares);
-        if (!row.shares) {
-            EXPECT_TRUE(page->shareDic().isNil());
-        }
+        // The bar shows "Zarv" until the page is in, then the page's own title; "分享" only with
+        // a share dictionary.
+        server.hold("web/spring.html");
+        nav_ = showInNavigation(page, true);
+        EXPECT_TRUE(isShown(page->view(), "Zarv"));
+        EXPECT_EQ(static_cast<bool>(isShown(page->view(), "分享")), row.shares);
+        server.release("web/spring.html");
+        runUntil([&] { return static_cast<bool>(isShown(page->view(), "春日会场")); });
+        EXPECT_TRUE(isNotShown(page->view(), "Zarv"));
+        nav_.reset();
     }
 }
 
@@ -287,7 +293,7 @@ TEST_F(JumpRouterTest, ActionsRunAfterTheCallbackAndOnlyOnWhatTheyMayOpen) {
     QAVSNSUtil::sharedInstance();
     auto tabs = MainTabBarViewController::sharedInstance();
     tabs->view();
-    ASSERT_EQ(tabs->btnArray().size(), 4u);
+    ASSERT_EQ(findAll<FootNavView>(tabs->view()).size(), 4u);  // the four tabs at the bottom
 
     // Each action is (nothing, YES), and the callback runs before the action.
     auto acts = [&](std::function<void(VOZedorJump::JumpCallback)> route, std::function<size_t()> effects) {

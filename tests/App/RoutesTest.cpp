@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "App/AppRoutes.h"
+#include "Reply.h"
 #include "RoutedPageTest.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Core/AppEnvironment.h"
 #include "Core/RouteTables.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
+#include "Core/RemoteLoading.h"
 #include "Core/VOZedorProduct.h"
 #include "Home/TopicSpecialViewController.h"
 #include "Item/MainScreeningViewController.h"
@@ -33,6 +35,8 @@ namespace {
 
 // The features' route interfaces as the app's launch fills them (AppTest fills them for every test).
 class RoutesTest : public RoutedPageTest {};
+
+using demo::Reply;
 
 template <class P>
 std::shared_ptr<P> routedAs(const Routes::Page& page) {
@@ -55,29 +59,33 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
 
     auto post = routedAs<TieZiDetailViewController>(routes.post.postPage(5, 20u, true));
     if (post) {
-        EXPECT_EQ(post->fromType(), 20u);
         EXPECT_TRUE(post->needHidden());
-        EXPECT_TRUE(asks(post, "topic/info.json", {{"tid", "5"}}));
+        EXPECT_TRUE(asks(post, "topic/info.json", {{"tid", "5"}, {"banner", "0"}}));
     }
     auto record = fnd::Value::dict({{"id", 9}, {"title", "晒物"}});
     if (auto ofRecord = routedAs<TieZiDetailViewController>(routes.post.postPageOf(Post(record), 3u, false))) {
-        EXPECT_EQ(ofRecord->fromType(), 3u);
         EXPECT_FALSE(ofRecord->needHidden());
-        EXPECT_TRUE(asks(ofRecord, "topic/info.json", {{"tid", "9"}}));
+        EXPECT_TRUE(asks(ofRecord, "topic/info.json", {{"tid", "9"}, {"banner", "0"}}));
     }
     auto video = routedAs<VideoShowController>(routes.post.videoPostPage(11, "http://127.0.0.1:1/v.mp4", 4u));
     if (video) {
-        EXPECT_EQ(video->fromType(), 4u);
-        EXPECT_TRUE(asks(video, "topic/vInfo.json", {{"tid", "11"}}));
+        EXPECT_TRUE(asks(video, "topic/vInfo.json", {{"tid", "11"}, {"banner", "0"}}));
         auto player = findAll<XYPlayerView>(video->view()).at(0)->player();
         ASSERT_TRUE(player && player->currentItem());
         EXPECT_EQ(player->currentItem()->url(), "http://127.0.0.1:1/v.mp4");
     }
-    auto web = routedAs<SomeWebViewController>(routes.web.webPage("物流信息", "http://127.0.0.1:1/logistics", true));
+    // A web page asked to follow its page's title: the given one first, then the page's.
+    RemoteLoading::install();
+    server.reply("web/logistics.html", Reply::raw("<html><head><title>运单详情</title></head><body><p>已签收</p></body></html>",
+                                                  "text/html; charset=utf-8"));
+    auto web = routedAs<SomeWebViewController>(routes.web.webPage("物流信息", server.urlFor("web/logistics.html"), true));
     if (web) {
-        EXPECT_TRUE(web->autoTitle());
+        server.hold("web/logistics.html");
         nav_ = showInNavigation(web, true);
         EXPECT_TRUE(isShown(web->view(), "物流信息"));
+        server.release("web/logistics.html");
+        runUntil([&] { return static_cast<bool>(isShown(web->view(), "运单详情")); });
+        EXPECT_TRUE(isNotShown(web->view(), "物流信息"));
     }
     if (auto store = routedAs<ShopHomeController>(routes.mall.storePage(12))) {
         EXPECT_TRUE(asks(store, "store/home.json", {{"storeid", "12"}}));
@@ -89,11 +97,11 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
         EXPECT_TRUE(asks(special, "topic/theme.json", {{"themeid", "14"}}));
     }
     auto checkout = routedAs<ConfirmationOrderViewController>(routes.order.checkoutPage(
-        Goods(fnd::Value::dict({{"id", 5}})), GoodsOption(fnd::Value::dict({{"name", "红"}})), GoodsOption(), 2, 8));
+        Goods(fnd::Value::dict({{"id", 5}})), GoodsOption(fnd::Value::dict({{"c", "红"}})), GoodsOption(), 2, 8));
     if (checkout) {
         EXPECT_TRUE(asks(checkout, "order/coInfo.json", {{"productid", "5"}, {"num", "2"}}));
         EXPECT_EQ(checkout->fromType(), 8);
-        EXPECT_TRUE(checkout->colorDic().isDictionary());
+        EXPECT_TRUE(isShown(checkout->view(), "颜色: 红"));
     }
     // The search pages ask for the tags of their kind (1 posts, 2 goods); the posts-only one asks
     // for none and waits for the text.

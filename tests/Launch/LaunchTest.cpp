@@ -244,22 +244,23 @@ TEST_F(LaunchTest, FirstRunPlaysTheIntroThatEndsOnTheStillUntilATapShowsTheInter
     EXPECT_GT(meanDifference(*first, *last), 5) << "the frames change";
 
     // It ends on the still picture, which is what its last frame showed.
-    auto still = findById<ui::Button>(s, "stillButton")->currentBackgroundImage();
+    auto stillButton = findById<ui::Button>(s, "stillButton");
+    auto still = stillButton->currentBackgroundImage();
     ASSERT_TRUE(still);
     ASSERT_EQ(still->pixelWidth(), last->pixelWidth());
     ASSERT_EQ(still->pixelHeight(), last->pixelHeight());
     EXPECT_LT(meanDifference(*still, *last), 4);
-    EXPECT_EQ(delegate->window()->hitTest(centre), findById<ui::Button>(s, "stillButton"));
+    EXPECT_EQ(delegate->window()->hitTest(centre), stillButton);
     EXPECT_EQ(app().requestedNotificationSettings().size(), 1u);
 
     // The still waits for the tap, however long.
     advance(std::chrono::minutes(2));
     runUntilIdle();
     ASSERT_EQ(splash(), s);
-    EXPECT_EQ(delegate->window()->hitTest(centre), findById<ui::Button>(s, "stillButton"));
+    EXPECT_EQ(delegate->window()->hitTest(centre), stillButton);
 
     // The tap fades it out and leaves the interest picker on screen.
-    ASSERT_TRUE(tap(findById<ui::Button>(s, "stillButton")));
+    ASSERT_TRUE(tap(stillButton));
     advance(std::chrono::milliseconds(500));
     runUntilIdle();
     EXPECT_FALSE(splash());
@@ -285,8 +286,9 @@ TEST_F(LaunchTest, AMovieThatCannotBePlayedShowsTheStillAtOnce) {
         auto s = StartPageView::newStartPageView();
         // A file is opened on the decoding worker, which tells the player on a later turn.
         runUntil([&] { return !s->moviePlayer(); });
-        ASSERT_TRUE(findById<ui::Button>(s, "stillButton"));
-        EXPECT_EQ(s->hitTest({187, 333}), findById<ui::Button>(s, "stillButton"));
+        auto stillButton = findById<ui::Button>(s, "stillButton");
+        ASSERT_TRUE(stillButton);
+        EXPECT_EQ(s->hitTest({187, 333}), stillButton);
         EXPECT_EQ(app().requestedNotificationSettings().size(), asked + 1);
     }
 }
@@ -350,9 +352,9 @@ TEST_F(LaunchTest, LifeCycleShortcutSpotlightPushAndURLEntries) {
     ASSERT_EQ(nav->viewControllers().size(), 2u);
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->fromType(), 10u);
     runUntil([&] { return lastSent("topic/info.json").has_value(); });
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "88");
+    EXPECT_EQ(lastSent("topic/info.json")->param("banner"), "0");  // not opened from a push
 
     // A deep link replaces everything above the tab bar with its page (here: a tab switch).
     app().simulateOpenURL("zarvdl://open?type=12&item=1");

@@ -65,6 +65,14 @@ std::string voice(int64_t ms, const std::string& url = "http://127.0.0.1:1/a.aac
 }
 
 // A page answering both row protocols, recording what it was asked.
+// The one view of a kind a row holds (its avatar, its spinner); null when it holds none.
+template <class T>
+std::shared_ptr<T> onlyOne(const std::shared_ptr<ui::View>& row) {
+    const auto found = findAll<T>(row);
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? nullptr : found.front();
+}
+
 class ChatPage : public ui::ViewController, public QAVChatMessageBaseCellDeleaget, public PrivateSixinDetailJumpProtocol {
 public:
     void sendAgain(const std::shared_ptr<PrivateChatMessageModel>& m) override { resent.push_back(m->messageId()); }
@@ -100,21 +108,22 @@ TEST_F(ChatCellTest, TextBubblesSitBesideTheAvatarsAndSetTheRowHeight) {
     theirs->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, text));
     EXPECT_EQ(height(*findById<ui::View>(theirs, "tuWenView")), 25);
     EXPECT_EQ(left(*theirs->qiPaoImageView()), 60);
-    EXPECT_EQ(left(*findById<QAVHeadButton>(theirs, "faceBtn")), 10);
+    EXPECT_EQ(left(*onlyOne<QAVHeadButton>(theirs)), 10);
     EXPECT_TRUE(theirs->qiPaoImageView()->transform().isIdentity());
 
     auto mine = std::make_shared<QAVChatMessageGroupTextCell>();
     mine->showQAVChatMessagePrivateTextCellForModel(message(kSelf, 1, text));
     EXPECT_EQ(right(*mine->qiPaoImageView()), 260);
-    EXPECT_EQ(left(*findById<QAVHeadButton>(mine, "faceBtn")), 270);
+    EXPECT_EQ(left(*onlyOne<QAVHeadButton>(mine)), 270);
     EXPECT_EQ(mine->qiPaoImageView()->transform().scaleX, -1);
     EXPECT_EQ(top(*findById<ui::Label>(mine, "timeLab")), bottom(*mine->qiPaoImageView()) + 5);
 
     // A long text wraps at W − 130.
     auto wrapped = std::make_shared<QAVChatMessageGroupTextCell>();
     wrapped->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, std::string(40 * 3, 'x') + "这是一段很长的消息内容需要换行显示"));
-    EXPECT_LE(width(*findById<ui::View>(wrapped, "tuWenView")), 190);
-    EXPECT_GT(height(*findById<ui::View>(wrapped, "tuWenView")), 25);
+    auto wrappedText = findById<ui::View>(wrapped, "tuWenView");
+    EXPECT_LE(width(*wrappedText), 190);
+    EXPECT_GT(height(*wrappedText), 25);
 }
 
 TEST_F(ChatCellTest, OwnMarksFollowTheSendStateAndTheFailedMarkResends) {
@@ -138,8 +147,10 @@ TEST_F(ChatCellTest, OwnMarksFollowTheSendStateAndTheFailedMarkResends) {
         auto cell = std::make_shared<QAVChatMessageGroupTextCell>();
         cell->setdelegate(page);
         cell->showQAVChatMessagePrivateTextCellForModel(m);
-        EXPECT_EQ(!findById<ui::ActivityIndicator>(cell, "sendWaitView")->isHidden(), c.spinner);
-        EXPECT_EQ(!findById<ui::Button>(cell, "sendFailedView")->isHidden(), c.failed);
+        auto spinner = onlyOne<ui::ActivityIndicator>(cell);
+        auto failedMark = findById<ui::Button>(cell, "sendFailedView");
+        EXPECT_EQ(!spinner->isHidden(), c.spinner);
+        EXPECT_EQ(!failedMark->isHidden(), c.failed);
         if (c.timeLine == "<empty>") {
             EXPECT_EQ(findById<ui::Label>(cell, "timeLab")->text(), "");
         } else if (!c.timeLine.empty()) {
@@ -148,11 +159,11 @@ TEST_F(ChatCellTest, OwnMarksFollowTheSendStateAndTheFailedMarkResends) {
             EXPECT_FALSE(findById<ui::Label>(cell, "timeLab")->text().empty());
         }
         if (c.failed) {
-            EXPECT_EQ(left(*findById<ui::Button>(cell, "sendFailedView")), left(*cell->qiPaoImageView()) - 30);
-            ASSERT_TRUE(tap(findById<ui::Button>(cell, "sendFailedView")));
+            EXPECT_EQ(left(*failedMark), left(*cell->qiPaoImageView()) - 30);
+            ASSERT_TRUE(tap(failedMark));
         }
         if (c.spinner) {
-            EXPECT_EQ(left(*findById<ui::ActivityIndicator>(cell, "sendWaitView")), left(*cell->qiPaoImageView()) - 30);
+            EXPECT_EQ(left(*spinner), left(*cell->qiPaoImageView()) - 30);
         }
     }
     EXPECT_EQ(page->resent, (std::vector<int64_t>{5001, 5001}));
@@ -178,9 +189,10 @@ TEST_F(ChatCellTest, PictureWidthFollowsItsAspectWithinBounds) {
         const std::string file = c.w ? pictureFile("p" + std::to_string(c.w) + ".png", c.w, c.h) : "/nonexistent/file";
         auto cell = std::make_shared<QAVChatMessageGroupPicCell>();
         cell->showQAVChatMessagePrivatePicCellForModel(message(kSelf, 2, "", file, 1));
-        EXPECT_EQ(width(*findById<ui::ImageView>(cell, "picImageView")), c.width);
-        EXPECT_EQ(right(*findById<ui::ImageView>(cell, "picImageView")), 260);
-        EXPECT_EQ(findById<ui::ImageView>(cell, "qiPaoImageView2")->frame(), findById<ui::ImageView>(cell, "picImageView")->frame());
+        auto picture = findById<ui::ImageView>(cell, "picImageView");
+        EXPECT_EQ(width(*picture), c.width);
+        EXPECT_EQ(right(*picture), 260);
+        EXPECT_EQ(findById<ui::ImageView>(cell, "qiPaoImageView2")->frame(), picture->frame());
         EXPECT_TRUE(cell->qiPaoImageView()->isHidden());
     }
     EXPECT_EQ(QAVChatMessageGroupPicCell::returnCellHeight(), 200);
@@ -278,8 +290,9 @@ TEST_F(ChatCellTest, VoiceBubbleWidthSecondsAndUnplayedDot) {
     // Not JSON: an empty note of 65 points.
     auto odd = std::make_shared<QAVChatMessageGroupSoundCell>();
     odd->showQAVChatMessagePrivateSoundCellForModel(message(kPeer, 3, "", "not json"));
-    EXPECT_EQ(width(*findById<ChatButton>(odd, "chatBtn")), 65);
-    EXPECT_EQ(findById<ChatButton>(odd, "chatBtn")->soundURL(), "");
+    auto oddNote = onlyOne<ChatButton>(odd);
+    EXPECT_EQ(width(*oddNote), 65);
+    EXPECT_EQ(oddNote->soundURL(), "");
 }
 
 TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
@@ -324,7 +337,8 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
     EXPECT_EQ(clicks[0].get("soundUrl").stringValue(), "http://127.0.0.1:1/a.aac");
     EXPECT_FALSE(clicks[0].get("isLocal").boolValue());
     EXPECT_TRUE(note->isPlaying());
-    EXPECT_TRUE(findById<ui::ImageView>(note, "boFang")->isAnimating());
+    auto waves = findById<ui::ImageView>(note, "boFang");  // the sound waves beside the seconds
+    EXPECT_TRUE(waves->isAnimating());
     EXPECT_TRUE(findById<ui::View>(cell, "redPointView")->isHidden());
     EXPECT_EQ(playOf(), (std::map<int64_t, int64_t>{{5003, 1}, {6000, 2}, {6001, 1}}));
 
@@ -340,8 +354,8 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
     // Any end of playback puts every button back to rest.
     fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kSoundPlayOver);
     EXPECT_FALSE(note->isPlaying());
-    EXPECT_FALSE(findById<ui::ImageView>(note, "boFang")->isAnimating());
-    EXPECT_EQ(findById<ui::ImageView>(note, "boFang")->image()->name(), ui::Image::named("其他_声音-对方")->name());
+    EXPECT_FALSE(waves->isAnimating());
+    EXPECT_EQ(waves->image()->name(), ui::Image::named("其他_声音-对方")->name());
 
     // An own note still sending plays from its file.
     auto sending = std::make_shared<QAVChatMessageGroupSoundCell>();
@@ -359,10 +373,11 @@ TEST_F(ChatCellTest, MissingAvatarIsDrawnWhenThePeerArrives) {
     auto cell = std::make_shared<QAVChatMessageGroupTextCell>();
     cell->showQAVChatMessagePrivateTextCellForModel(m);
     EXPECT_EQ(cell->waitingForUID(), kPeer);
-    EXPECT_EQ(findById<QAVHeadButton>(cell, "faceBtn")->imageForState(ui::Normal), nullptr);
+    auto avatar = onlyOne<QAVHeadButton>(cell);
+    EXPECT_EQ(avatar->imageForState(ui::Normal), nullptr);
     runUntil([&] { return cell->waitingForUID() == 0; });
-    EXPECT_NE(findById<QAVHeadButton>(cell, "faceBtn")->imageForState(ui::Normal), nullptr);
-    EXPECT_EQ(findById<QAVHeadButton>(cell, "faceBtn")->UID(), kPeer);
+    EXPECT_NE(avatar->imageForState(ui::Normal), nullptr);
+    EXPECT_EQ(avatar->UID(), kPeer);
 }
 
 // A row handed another message while it waited for the peer of the earlier one keeps showing
@@ -401,8 +416,7 @@ TEST_F(ChatCellTest, AReusedRowNoLongerWaitsForItsEarlierPeer) {
     runUntil([&] { return announced; });
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
-        auto head = findById<QAVHeadButton>(made[i], "faceBtn");
-        if (!head) head = findById<QAVHeadButton>(made[i], "headBtn");
+        auto head = onlyOne<QAVHeadButton>(made[i]);  // the sender's avatar
         ASSERT_NE(head, nullptr);
         EXPECT_EQ(head->UID(), kOther);
         EXPECT_TRUE(findAllByTextContaining(made[i], "别人").empty());
@@ -448,16 +462,18 @@ TEST_F(ChatCellTest, ShareCardPointsToTheSenderWithWholeYuanPrices) {
     mine->setUpQAVChatActShareCardCell(message(kSelf, 6, "", card));
     EXPECT_TRUE(isShown(mine, "￥19"));
     EXPECT_TRUE(isShown(mine, "￥0"));
-    EXPECT_EQ(left(*findById<ui::ImageView>(mine, "bgImageView")), 10);
-    EXPECT_EQ(findById<ui::ImageView>(mine, "bgImageView")->transform().scaleX, -1);
-    EXPECT_EQ(left(*findById<QAVHeadButton>(mine, "headBtn")), 270);
-    EXPECT_EQ(bottom(*findById<ui::ImageView>(mine, "bgImageView")), 152.5);
+    auto mineBubble = findById<ui::ImageView>(mine, "bgImageView");
+    EXPECT_EQ(left(*mineBubble), 10);
+    EXPECT_EQ(mineBubble->transform().scaleX, -1);
+    EXPECT_EQ(left(*onlyOne<QAVHeadButton>(mine)), 270);
+    EXPECT_EQ(bottom(*mineBubble), 152.5);
     EXPECT_LE(bottom(*findById<ui::Label>(mine, "timeLab")), QAVChatActShareCell::QAVChatActShareCardCellHeight());
 
     auto theirs = QAVChatActShareCell::create();
     theirs->setUpQAVChatActShareCardCell(message(kPeer, 6, "", "[1,2]"));
-    EXPECT_EQ(left(*findById<ui::ImageView>(theirs, "bgImageView")), 50);
-    EXPECT_TRUE(findById<ui::ImageView>(theirs, "bgImageView")->transform().isIdentity());
+    auto theirBubble = findById<ui::ImageView>(theirs, "bgImageView");
+    EXPECT_EQ(left(*theirBubble), 50);
+    EXPECT_TRUE(theirBubble->transform().isIdentity());
     EXPECT_EQ(findById<ui::Label>(theirs, "titleLab")->text(), "");
     EXPECT_EQ(findById<ui::Label>(theirs, "p1Lab")->text(), "");
 }
@@ -469,7 +485,7 @@ TEST_F(ChatCellTest, AShareRowWaitingForItsPeerShowsNoEarlierSender) {
                  Reply::envelope(200, "", nlohmann::json::array({{{"uid", kPeer}, {"nick", "别人"}, {"head", "http://127.0.0.1:1/u3.png"}}})));
     const std::string card = R"({"img":"","title":"好物","hname":"店","tprice":100,"yprice":0,"sold":""})";
     auto row = QAVChatActShareCell::create();
-    auto head = findById<QAVHeadButton>(row, "headBtn");
+    auto head = onlyOne<QAVHeadButton>(row);
     row->setUpQAVChatActShareCardCell(message(kSelf, 6, "", card));
     ASSERT_FALSE(findAllByTextContaining(row, "咖啡因少女").empty());
     ASSERT_NE(head->imageForState(ui::Normal), nullptr);

@@ -52,6 +52,13 @@ std::shared_ptr<ui::TextView> inputField(const std::shared_ptr<ui::View>& bar) {
     return fields.empty() ? nullptr : fields.front();
 }
 
+// The bar's emoji panel: the one under it.
+std::shared_ptr<QAVEmojiView> emojiPanel(const std::shared_ptr<ui::View>& bar) {
+    auto panels = findAll<QAVEmojiView>(bar);
+    EXPECT_EQ(panels.size(), 1u);
+    return panels.empty() ? nullptr : panels.front();
+}
+
 class ChatInputBarTest : public PhotoPageTest {
 protected:
     void SetUp() override {
@@ -130,17 +137,19 @@ TEST_F(ChatInputBarTest, BlankTextIsClearedBySendButHandedOverByTheEmojiSendKey)
     EXPECT_EQ(inputField(bar)->text(), "");
     // An empty field sends nothing either way.
     inputField(bar)->pressReturn();
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
+    auto emojiButton = findById<ui::Button>(bar, "phizButton");
+    auto sendKey = findById<ui::Button>(bar, "sendButton");  // the emoji panel's send key
+    ASSERT_TRUE(tap(emojiButton));
     finishAnimations();
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "sendButton")));
+    ASSERT_TRUE(tap(sendKey));
     EXPECT_TRUE(page->sent.empty());
 
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));  // back to the keyboard
+    ASSERT_TRUE(tap(emojiButton));  // back to the keyboard
     finishAnimations();
     ASSERT_TRUE(typeText("   "));
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
+    ASSERT_TRUE(tap(emojiButton));
     finishAnimations();
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "sendButton")));
+    ASSERT_TRUE(tap(sendKey));
     EXPECT_EQ(texts(), std::vector<std::string>{"   "});
     EXPECT_EQ(inputField(bar)->text(), "");
 }
@@ -217,21 +226,24 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
     auto bar = openBar();
     focus(*bar);
     const double keyboard = ui::Keyboard::shared().height();
-    std::vector<double> feet;
+    auto foot = findById<ui::ImageView>(bar, "footView");
+    auto whiteBox = findById<ui::ImageView>(bar, "footTextBG");  // the field's white box
+    auto emojiButton = findById<ui::Button>(bar, "phizButton");
+    std::vector<double> feet, boxes, buttonTops;
     for (const char* line : {"一", "\n二", "\n三", "\n四", "\n五"}) {
         ASSERT_TRUE(typeText(line));
         finishAnimations();
-        feet.push_back(findById<ui::ImageView>(bar, "footView")->frame().height());
+        feet.push_back(foot->frame().height());
         EXPECT_EQ(barTop(), H - feet.back() - keyboard);
         // The owner hears how far the bar stands above its idle place.
         EXPECT_EQ(page->moves.back().covered, static_cast<int>(H - 44 - barTop()));
-        EXPECT_EQ(findById<ui::ImageView>(bar, "footTextBG")->frame().height(), feet.back() - (feet.back() == 100 ? 16 : feet.back() == 44 ? 12 : 13));
-        EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->frame().minY(), (feet.back() - 44) / 2);
-        EXPECT_EQ(findById<QAVEmojiView>(bar, "biaoqingSV")->frame(), (ui::Rect{0, feet.back(), W, 218}));
+        boxes.push_back(whiteBox->frame().height());
+        buttonTops.push_back(emojiButton->frame().minY());  // the buttons stay centred in the foot
+        EXPECT_EQ(emojiPanel(bar)->frame(), (ui::Rect{0, feet.back(), W, 218}));
         // At its tallest the field scrolls so that the line being typed stays in it, and the
         // lines scrolled past are cut inside the white box, not at its edge.
         const auto field = inputField(bar);
-        const ui::Rect box = findById<ui::ImageView>(bar, "footTextBG")->frame();
+        const ui::Rect box = whiteBox->frame();
         if (feet.back() == 100) {
             EXPECT_EQ(field->frame(), (ui::Rect{40, box.minY() + 6, W - 113, box.height() - 12}));
             EXPECT_DOUBLE_EQ(field->contentOffset().y, bar->measureHeightOfUITextView() - 8 - field->frame().height());
@@ -243,6 +255,8 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
         EXPECT_GE(field->caretRect().minY(), 0);
     }
     EXPECT_EQ(feet, (std::vector<double>{44, 65, 85, 100, 100}));
+    EXPECT_EQ(boxes, (std::vector<double>{32, 52, 72, 84, 84}));
+    EXPECT_EQ(buttonTops, (std::vector<double>{0, 10.5, 20.5, 28, 28}));
 }
 
 TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt) {
@@ -261,23 +275,24 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     EXPECT_EQ(page->moves.back().seconds, 0);
 
     // The emoji panel takes the keyboard's place; its button turns to a keyboard face.
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
+    auto emojiButton = findById<ui::Button>(bar, "phizButton");
+    ASSERT_TRUE(tap(emojiButton));
     finishAnimations();
     EXPECT_TRUE(bar->isPhiz());
     EXPECT_FALSE(inputField(bar)->isFirstResponder());
     EXPECT_EQ(barTop(), H - 216 - 44);
     EXPECT_EQ(page->moves.back().covered, 216);
-    EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
+    EXPECT_EQ(emojiButton->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
     // Hiding the keyboard did not move the bar down.
     EXPECT_EQ(bar->frame().minY(), H - 260);
 
     // Back to the keyboard with the same button.
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
+    ASSERT_TRUE(tap(emojiButton));
     finishAnimations();
     EXPECT_FALSE(bar->isPhiz());
     EXPECT_TRUE(inputField(bar)->isFirstResponder());
     EXPECT_EQ(barTop(), H - 44 - keyboard);
-    EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->imageForState(ui::Normal), ui::Image::named("其他_表情"));
+    EXPECT_EQ(emojiButton->imageForState(ui::Normal), ui::Image::named("其他_表情"));
 
     bar->cleanAll();
     finishAnimations();
@@ -287,13 +302,14 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     EXPECT_EQ(page->moves.back().covered, 0);
 
     // Voice mode: the hold button in place of the field, collapsed; the keyboard face goes back.
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
+    auto voiceButton = findById<ui::Button>(bar, "soundOrTextButton");
+    ASSERT_TRUE(tap(voiceButton));
     finishAnimations();
     EXPECT_TRUE(inputField(bar)->isHidden());
     EXPECT_TRUE(isShown(bar, "按住 说话"));
-    EXPECT_EQ(findById<ui::Button>(bar, "soundOrTextButton")->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
+    EXPECT_EQ(voiceButton->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
     EXPECT_EQ(barTop(), H - 44);
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
+    ASSERT_TRUE(tap(voiceButton));
     finishAnimations();
     EXPECT_FALSE(inputField(bar)->isHidden());
     EXPECT_TRUE(isNotShown(bar, "按住 说话"));
@@ -304,8 +320,9 @@ TEST_F(ChatInputBarTest, TheFirstChatWarningShowsOnceAboveTheBar) {
     auto bar = openBar();
     bar->setIsFirstChat(true);
     focus(*bar);
-    ASSERT_TRUE(findById<ui::View>(bar, "warningView"));
-    EXPECT_EQ(findById<ui::View>(bar, "warningView")->frame(), (ui::Rect{0, -75, W, 75}));
+    auto warning = findById<ui::View>(bar, "warningView");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->frame(), (ui::Rect{0, -75, W, 75}));
     EXPECT_TRUE(findViewByText(bar, LY_UnifiedChatInputBoxView::kWarningText));
     // Typing fades it out; a send clears the first-chat flag.
     ASSERT_TRUE(typeText("你好"));
@@ -319,14 +336,14 @@ TEST_F(ChatInputBarTest, TheFirstChatWarningShowsOnceAboveTheBar) {
     bar->cleanAll();
     finishAnimations();
     focus(*bar);
-    EXPECT_FALSE(findById<ui::View>(bar, "warningView"));
+    EXPECT_TRUE(isNotShown(bar, LY_UnifiedChatInputBoxView::kWarningText));
 }
 
 // --- Emoji keys
 
 TEST_F(ChatInputBarTest, TheEmojiKeysLieOnTwoPagesWithADeleteKeyEach) {
     auto bar = openBar();
-    auto panel = findById<QAVEmojiView>(bar, "biaoqingSV");
+    auto panel = emojiPanel(bar);
     ASSERT_EQ(panel->keys().size(), 61u);
     const double col = W / 8;
     for (size_t i = 0; i < 61; ++i) {
@@ -343,19 +360,24 @@ TEST_F(ChatInputBarTest, TheEmojiKeysLieOnTwoPagesWithADeleteKeyEach) {
     EXPECT_EQ(panel->deleteKeys()[0]->frame(), (ui::Rect{W - col + 5, 125, 30, 30}));
     EXPECT_EQ(panel->deleteKeys()[1]->frame(), (ui::Rect{2 * W - col + 5, 125, 30, 30}));
     EXPECT_EQ(panel->deleteKeys()[1]->tag(), -1);
-    EXPECT_EQ(findById<ui::ScrollView>(panel, "myScrollView")->contentSize(), (ui::Size{2 * W, 216}));
+    // The keys' pages scroll sideways; the page control under them is the panel's only one.
+    auto pages = findById<ui::ScrollView>(panel, "myScrollView");
+    ASSERT_EQ(findAll<ui::PageControl>(panel).size(), 1u);
+    auto dots = findAll<ui::PageControl>(panel).front();
+    EXPECT_EQ(pages->contentSize(), (ui::Size{2 * W, 216}));
     EXPECT_EQ(findById<ui::Button>(bar, "sendButton")->frame(), (ui::Rect{W - 80, 172, 75, 40}));
 
     // Past half the width the page control shows page 2.
-    EXPECT_EQ(findById<ui::PageControl>(panel, "pagecontrol")->currentPage(), 0);
-    scrollTo(*findById<ui::ScrollView>(panel, "myScrollView"), {W / 2 - 1, 0});
-    EXPECT_EQ(findById<ui::PageControl>(panel, "pagecontrol")->currentPage(), 0);
-    scrollTo(*findById<ui::ScrollView>(panel, "myScrollView"), {W / 2 + 1, 0});
-    EXPECT_EQ(findById<ui::PageControl>(panel, "pagecontrol")->currentPage(), 1);
+    EXPECT_EQ(dots->currentPage(), 0);
+    scrollTo(*pages, {W / 2 - 1, 0});
+    EXPECT_EQ(dots->currentPage(), 0);
+    scrollTo(*pages, {W / 2 + 1, 0});
+    EXPECT_EQ(dots->currentPage(), 1);
 
     // On white, the dots are grey and pink and the control sits 20 above the bottom.
     auto white = QAVEmojiView::initForHeight(200, ui::Color::white());
-    EXPECT_EQ(findById<ui::PageControl>(white, "pagecontrol")->frame().minY(), 180);
+    ASSERT_EQ(findAll<ui::PageControl>(white).size(), 1u);
+    EXPECT_EQ(findAll<ui::PageControl>(white).front()->frame().minY(), 180);
     EXPECT_EQ(white->frame(), (ui::Rect{0, ui::Screen::main().bounds().height() - 200, W, 200}));
 }
 
@@ -363,7 +385,7 @@ TEST_F(ChatInputBarTest, EmojiKeysTypeAndDeleteAtTheCaret) {
     auto bar = openBar();
     ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
-    auto panel = findById<QAVEmojiView>(bar, "biaoqingSV");
+    auto panel = emojiPanel(bar);
     auto smile = panel->keys()[0];
     auto del = panel->deleteKeys()[0];
     struct Case {
@@ -439,21 +461,11 @@ TEST_F(ChatInputBarTest, TheAlbumHandsOverTenPicturesInOrderAtMost900Wide) {
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->maxSelectCount(), 10);
     runUntilIdle();
-    // Newest first: the wide one, then the others.
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
+    // Newest first: the wide one, then the others, in the grid's order.
+    ASSERT_EQ(photosShown(picker->view()).size(), 10u);
+    for (size_t i = 0; i < 10; ++i) ASSERT_TRUE(markPhoto(picker->view(), i)) << i;
     // The badge by "完成" counts the chosen photos.
-    auto chosen = [&] { return findAll<QAVReadHintView>(picker->view()).at(0)->numberInt(); };
-    for (int r = 0; chosen() < 10 && r < 3; ++r) {
-        findById<QAVTableView>(picker->view(), "myTableView")->layoutIfNeeded();
-        auto cell = std::dynamic_pointer_cast<PhotoSelectCell>(findById<QAVTableView>(picker->view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
-        ASSERT_TRUE(cell);
-        for (const auto& tile : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
-            if (chosen() < 10 && tile && !tile->isHidden()) {
-                ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
-            }
-    }
-    ASSERT_EQ(chosen(), 10);
+    ASSERT_TRUE(isShown(picker->view(), "10"));
     ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     runUntilIdle();
@@ -510,7 +522,17 @@ protected:
         for (auto& e : std::filesystem::directory_iterator(fnd::Sandbox::caches() / "UpSounds", ec)) out.push_back(e.path());
         return out;
     }
-    std::string overlayText() { return findById<ui::TextView>(findById<messageLuyinView>(page->view(), "messageluyinView"), "bgTextView")->text(); }
+    // The recording overlay over the page (its only one), null while none shows, and its words.
+    std::shared_ptr<messageLuyinView> overlayShown() {
+        auto overlays = findAll<messageLuyinView>(page->view());
+        EXPECT_LE(overlays.size(), 1u);
+        return overlays.empty() ? nullptr : overlays.front();
+    }
+    std::string overlayText() {
+        auto overlay = overlayShown();
+        const auto texts = overlay ? shownTexts(overlay) : std::vector<std::string>{};
+        return texts.empty() ? std::string() : texts.front();
+    }
 
     std::shared_ptr<LY_UnifiedChatInputBoxView> bar;
     std::shared_ptr<ui::LongPressGestureRecognizer> press;
@@ -521,7 +543,7 @@ TEST_F(VoiceNoteTest, AHoldOfOneSecondOrMoreHandsOverTheAacNote) {
     holdDown();
     EXPECT_TRUE(bar->recording());
     EXPECT_TRUE(isShown(bar, "松开 结束"));
-    auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
+    auto overlay = overlayShown();
     EXPECT_EQ(overlay->superview(), page->view());
     EXPECT_EQ(overlay->frame(), (ui::Rect{(W - 150) / 2, (ui::Screen::main().bounds().height() - 150) / 2, 150, 150}));
     EXPECT_EQ(media::AudioSession::sharedInstance()->category(), media::AudioSession::Category::PlayAndRecord);
@@ -567,7 +589,7 @@ TEST_F(VoiceNoteTest, ShortHoldsAndReleasesAboveTheBarHandOverNothing) {
     lift();
     EXPECT_TRUE(page->sent.empty());
     EXPECT_EQ(overlayText(), "录音时间过短");
-    auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
+    auto overlay = overlayShown();
     ASSERT_TRUE(overlay);
     EXPECT_FALSE(findById<ui::View>(overlay, "bgView")->isHidden());
     EXPECT_TRUE(findById<ui::ImageView>(overlay, "bgImageView")->isHidden());
@@ -581,7 +603,7 @@ TEST_F(VoiceNoteTest, ShortHoldsAndReleasesAboveTheBarHandOverNothing) {
     EXPECT_TRUE(page->sent.empty());
     EXPECT_EQ(overlayText(), "录音取消");
     EXPECT_FALSE(bar->recording());
-    overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
+    overlay = overlayShown();
     advance(1s);
     EXPECT_EQ(overlay->superview(), nullptr);
 
@@ -661,7 +683,7 @@ TEST_F(VoiceNoteTest, TheLevelBarsFollowTheAveragePower) {
     const std::vector<Case> cases = {{-70, 0}, {-55, 0}, {-54.9, 1}, {-54, 1}, {-35, 1}, {-34, 2},
                                      {-19, 3}, {-9, 4},  {-5, 4},  {-4, 5},   {0, 5}};
     holdDown();
-    auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
+    auto overlay = overlayShown();
     for (const auto& c : cases) {
         media::Microphone::shared().setLevel(c.level);
         advance(200ms);  // the last 0.1 s heard only this level

@@ -71,7 +71,8 @@ TEST_F(ChatInputRenderTest, TheBarInEachOfItsLooks) {
     EXPECT_TRUE(near(*collapsed, 2, H - 2, 0, 0, 0));
     EXPECT_TRUE(near(*collapsed, 60, H - 22, 255, 255, 255));
 
-    findById<ui::TextView>(bar, "myTextView")->tap();
+    ASSERT_EQ(findAll<ui::TextView>(bar).size(), 1u);  // the field
+    findAll<ui::TextView>(bar).front()->tap();
     typeText("三行文字的第一行\n第二行有一个表情[微笑]\n第三行");
     auto three = shoot("bar-three-lines");
     EXPECT_EQ(findById<ui::ImageView>(bar, "footView")->frame().height(), 85);
@@ -80,13 +81,17 @@ TEST_F(ChatInputRenderTest, TheBarInEachOfItsLooks) {
     tap(findById<ui::Button>(bar, "phizButton"));
     auto page1 = shoot("bar-emoji-page-1");
     // The panel is black below the foot; the first key's face is drawn.
+    ASSERT_EQ(findAll<QAVEmojiView>(bar).size(), 1u);
+    auto panel = findAll<QAVEmojiView>(bar).front();
     EXPECT_TRUE(near(*page1, W - 3, H - 3, 0, 0, 0));
-    EXPECT_FALSE(near(*page1, findById<QAVEmojiView>(bar, "biaoqingSV")->keys()[0]->convertPointTo({15, 15}, nullptr).x,
-                      findById<QAVEmojiView>(bar, "biaoqingSV")->keys()[0]->convertPointTo({15, 15}, nullptr).y, 0, 0, 0));
-    scrollTo(*findById<ui::ScrollView>(findById<QAVEmojiView>(bar, "biaoqingSV"), "myScrollView"), {W, 0});
-    endDeceleration(*findById<ui::ScrollView>(findById<QAVEmojiView>(bar, "biaoqingSV"), "myScrollView"));
+    const ui::Point firstKey = panel->keys()[0]->convertPointTo({15, 15}, nullptr);
+    EXPECT_FALSE(near(*page1, firstKey.x, firstKey.y, 0, 0, 0));
+    auto keyPages = findById<ui::ScrollView>(panel, "myScrollView");
+    scrollTo(*keyPages, {W, 0});
+    endDeceleration(*keyPages);
     shoot("bar-emoji-page-2");
-    EXPECT_EQ(findById<ui::PageControl>(findById<QAVEmojiView>(bar, "biaoqingSV"), "pagecontrol")->currentPage(), 1);
+    ASSERT_EQ(findAll<ui::PageControl>(panel).size(), 1u);
+    EXPECT_EQ(findAll<ui::PageControl>(panel).front()->currentPage(), 1);
 
     bar->cleanAll();
     tap(findById<ui::Button>(bar, "soundOrTextButton"));
@@ -94,10 +99,11 @@ TEST_F(ChatInputRenderTest, TheBarInEachOfItsLooks) {
     EXPECT_TRUE(near(*voice, W / 2, H - 22, 240, 239, 239));
 
     svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::Audio, svc::MediaAuthorization::Authorized);
-    press = holdDown(findById<ui::Button>(bar, "myRecordingBtn"));
+    press = holdDown(buttonTitled(bar, "按住 说话"));
     ASSERT_TRUE(press);
     runUntilIdle();
-    const auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
+    ASSERT_EQ(findAll<messageLuyinView>(page->view()).size(), 1u);  // the recording overlay
+    const auto overlay = findAll<messageLuyinView>(page->view()).front();
     for (auto [level, name] : {std::pair{-50.0, "recording-quiet"}, {-25.0, "recording-speaking"}, {-2.0, "recording-loud"}}) {
         media::Microphone::shared().setLevel(level);
         advance(std::chrono::milliseconds(300));

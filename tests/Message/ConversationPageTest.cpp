@@ -208,7 +208,10 @@ TEST_F(ConversationPageTest, MessagesStoredWhileOlderPagesAreOutShowOnceWithNoGa
     fence();
     fence();
     EXPECT_EQ(ids(table), range(3, 62));
-    EXPECT_FALSE(page->loadMoerIng());
+    // The page is not left waiting: the next pull brings the last two.
+    pull();
+    fence();
+    EXPECT_EQ(ids(table), range(1, 62));
 }
 
 // Two messages of one time stamp on each page's edge: paging back reaches the first message with

@@ -193,12 +193,14 @@ TEST_F(MessagePagesTest, UnreadBadgeIsADotWithShowPoint) {
     auto cell = ChatLinkCell::create();
     cell->showChatLinkCellForChatLinkModel(link);
     advance(std::chrono::milliseconds(250));
-    EXPECT_FALSE(findById<QAVReadHintView>(cell, "newNumber")->backgroundView()->isHidden());
-    EXPECT_EQ(findById<QAVReadHintView>(cell, "newNumber")->backgroundView()->frame().size, (ui::Size{8, 8}));
+    ASSERT_EQ(findAll<QAVReadHintView>(cell).size(), 1u);  // the row's badge
+    auto badge = findAll<QAVReadHintView>(cell).front();
+    EXPECT_FALSE(badge->backgroundView()->isHidden());
+    EXPECT_EQ(badge->backgroundView()->frame().size, (ui::Size{8, 8}));
     link.setShowPoint(0);
     cell->showChatLinkCellForChatLinkModel(link);
     advance(std::chrono::milliseconds(250));
-    EXPECT_TRUE(findById<QAVReadHintView>(cell, "newNumber")->backgroundView()->isHidden());
+    EXPECT_TRUE(badge->backgroundView()->isHidden());
 }
 
 // ---- reminder settings
@@ -384,24 +386,23 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
         runUntil([&] { return table.numberOfRows(0) == expected; });
         advance(std::chrono::milliseconds(500));
     }
-    EXPECT_FALSE(findById(table.shared_from_this(), "footer") && findById<RefreshBackFooter>(table.shared_from_this(), "footer")) << "all loaded: the footer goes";
+    EXPECT_TRUE(findAll<RefreshBackFooter>(table.shared_from_this()).empty()) << "all loaded: the footer goes";
     table.setContentOffset({0, 0});
     pullToRefresh(table);
     runUntil([&] { return table.numberOfRows(0) == 20; });
     advance(std::chrono::milliseconds(500));
 
-    auto cell = std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0));
-    ASSERT_TRUE(tap(findById<ui::View>(cell, "userView")));
+    ASSERT_TRUE(tapText(rowCell(table, 0, 0), "用户0"));  // the liker
     ASSERT_TRUE(std::dynamic_pointer_cast<TadeViewController>(top()));
     runUntil([&] { return sentCount("user/hisPage.json") > 0; });
     EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "1000");
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(findById<ui::View>(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0)), "topicView")));
+    ASSERT_TRUE(tapText(rowCell(table, 0, 0), "帖子"));  // the post liked
     EXPECT_TRUE(std::dynamic_pointer_cast<TieZiDetailViewController>(top()));
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(findById<ui::View>(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 1)), "topicView")));
+    ASSERT_TRUE(tapText(rowCell(table, 0, 1), "帖子"));
     EXPECT_TRUE(std::dynamic_pointer_cast<VideoShowController>(top()));
     nav->popViewController(false);
     finishAnimations();

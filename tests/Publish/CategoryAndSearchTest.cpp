@@ -129,13 +129,19 @@ protected:
     }
     // Types text into the search bar, as a person does, and waits for the page's answer to it.
     void type(const std::string& text) {
-        ASSERT_TRUE(findById<ui::SearchBar>(page->view(), "mySearch")->isEditing());
+        ASSERT_TRUE(searchBar()->isEditing());
         ASSERT_TRUE(typeText(text));
     }
     void settle(const char* path) {
         runUntil([&] { return lastSent(path) && sent().unanswered() == 0; });
     }
     std::shared_ptr<ui::TableView> table() { return shownTable(page->view()); }
+    // The search field at the top: the page's one search bar.
+    std::shared_ptr<ui::SearchBar> searchBar() {
+        const auto bars = findAll<ui::SearchBar>(page->view());
+        EXPECT_EQ(bars.size(), 1u);
+        return bars.empty() ? nullptr : bars.front();
+    }
     // The results under the top row, by name.
     std::vector<std::string> names() { return rowsShown(*table(), TagScreeningViewController::kResultsSection); }
     std::vector<std::string> overlays() { return shownHUDTexts(page->view()); }
@@ -180,7 +186,7 @@ TEST_F(SearchPageTest, EachKindHasItsPlaceholderTopRowAndChoice) {
         handed.clear();
         open(c.type);
         settle(path);
-        EXPECT_EQ(findById<ui::SearchBar>(page->view(), "mySearch")->placeholder(), c.placeholder);
+        EXPECT_EQ(searchBar()->placeholder(), c.placeholder);
         EXPECT_FALSE(topRow()) << "no top row for an empty text";
         type("abc");
         settle(path);
@@ -208,10 +214,10 @@ TEST_F(SearchPageTest, EachKindHasItsPlaceholderTopRowAndChoice) {
 TEST_F(SearchPageTest, ATagOpenedOnItsTitleOffersItsDeletion) {
     open(0, "abc");
     settle(kTags);
-    EXPECT_EQ(findById<ui::SearchBar>(page->view(), "mySearch")->text(), "abc");
+    EXPECT_EQ(searchBar()->text(), "abc");
     EXPECT_EQ(lastSent(kTags)->param("name"), "abc");
     EXPECT_EQ(topRow().value_or("none"), "增加标签: abc");
-    ASSERT_TRUE(findById<ui::SearchBar>(page->view(), "mySearch")->searchField()->clearText());
+    ASSERT_TRUE(searchBar()->searchField()->clearText());
     EXPECT_EQ(topRow().value_or("none"), "删除标签");
     settle(kTags);
     EXPECT_FALSE(lastSent(kTags)->hasParam("name"));
@@ -231,7 +237,7 @@ TEST_F(SearchPageTest, AResultRowHandsBackItsRecordAndCancelHandsBackNo) {
     EXPECT_TRUE(handed[0].done);
     EXPECT_EQ(handed[0].id, 1001);
     EXPECT_EQ(handed[0].head.rfind("http://127.0.0.1:", 0), 0u) << handed[0].head;
-    EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "mySearch")->isEditing());
+    EXPECT_FALSE(searchBar()->isEditing());
     EXPECT_EQ(nav->topViewController(), page);  // the opener closes it
 
     ASSERT_TRUE(tapText(page->view(), "取消"));
@@ -253,14 +259,14 @@ TEST_F(SearchPageTest, PagesOfTwentyFollowTheCountUntilTheTotal) {
     EXPECT_EQ(names().size(), 20u);
     EXPECT_EQ(lastSent(kTags)->param("size"), "20");
     for (size_t expected : {40u, 45u}) {
-        ASSERT_TRUE(findById<RefreshBackFooter>(table(), "footer"));
+        ASSERT_EQ(findAll<RefreshBackFooter>(table()).size(), 1u);  // the pull-up footer
         pullUp(*table());
         runUntil([&] { return table()->numberOfRows(TagScreeningViewController::kResultsSection) == static_cast<int64_t>(expected); });
         advance(1s);  // the footer returns to rest
         EXPECT_EQ(lastSent(kTags)->param("start"), std::to_string(expected == 40u ? 20 : 40));
     }
     runUntilIdle();
-    EXPECT_FALSE(findById<RefreshBackFooter>(table(), "footer"));
+    EXPECT_TRUE(findAll<RefreshBackFooter>(table()).empty());
     EXPECT_EQ(names().back(), "标签44");
     EXPECT_EQ(sentCount(kTags), 3u);
 }

@@ -13,6 +13,7 @@
 #include "Core/HeadNavigationView.h"
 #include "Home/TopicListViewController.h"
 #include "MediaFixtures.h"
+#include "PhotoPageTest.h"
 #include "Widgets/TagImageView.h"
 #include "Publish/DraftManager.h"
 #include "Publish/DraftViewController.h"
@@ -52,7 +53,9 @@ using json = nlohmann::json;
 using ::testing::ElementsAre;
 
 constexpr double W = 375, H = 667;
-const double kCoverH = (W - 20) * static_cast<double>(0.853125f);
+// The cover's height on this screen: a picture 355 points wide (the page less 20) at the crop's
+// proportions.
+constexpr double kCoverH = 302.85936653614044;
 // The hint an empty composer shows in its first row.
 const char* const kHint = "输入想写的话...";
 // A one-line paragraph's row.
@@ -92,10 +95,12 @@ protected:
     }
     // The page's list of blocks, between the header (title, cover) and the footer (the ways to add a
     // block, the category, the related items).
-    std::shared_ptr<ui::TableView> table() { return findById<ui::TableView>(page->view(), "myTableView"); }
+    std::shared_ptr<ui::TableView> table() { return shownTable(page->view()); }
     // The page's own bar (its title and its two buttons).
     std::shared_ptr<HeadNavigationView> bar() { return findAll<HeadNavigationView>(page->view()).front(); }
     void back() { ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft"))); }
+    // The field the keyboard types into: the in-place editor while it is open.
+    static std::shared_ptr<ui::TextView> typingInto() { return std::dynamic_pointer_cast<ui::TextView>(ui::View::firstResponder()); }
     // The cover over the title line; null when none shows.
     ui::ImagePtr coverShown() {
         for (const auto& cover : findAll<TagImageView>(table()->tableHeaderView()))
@@ -151,6 +156,27 @@ protected:
         ASSERT_TRUE(tapText(input->view(), "完成"));
         finishAnimations();
     }
+    // A photo (40 by 30) put in the library, then added as a block through "图片" and the picker;
+    // answers the photo's library id.
+    std::string addLibraryPicture() {
+        advance(1s);
+        const auto file = tempDir() / ("library" + std::to_string(++libraryPhotos) + ".jpg");
+        EXPECT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(40, 30, 0)));
+        std::string id;
+        svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) { id = r.createAssetFromImageFile(file); });
+        runUntilIdle();
+        reachBottom(*table());
+        EXPECT_TRUE(tapText(page->view(), "图片"));
+        finishAnimations();
+        auto picker = top<PhotoSelectViewController>();
+        EXPECT_TRUE(picker);
+        if (!picker) return id;
+        runUntilIdle();
+        EXPECT_TRUE(markPhoto(picker->view(), 0));
+        EXPECT_TRUE(tapText(picker->view(), "完成"));
+        finishAnimations();
+        return id;
+    }
     // The category page and the item search as a person uses them.
     void chooseCategory(const std::string& name) {
         reachBottom(*table());
@@ -185,6 +211,7 @@ protected:
 
     std::shared_ptr<SendTopicViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
+    int libraryPhotos = 0;
 };
 
 // ---- Modes.
@@ -365,19 +392,25 @@ TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoSt
     std::vector<std::shared_ptr<SendTopicVideoCell>> cells;
     for (int64_t r : {1, 2, 3}) cells.push_back(std::dynamic_pointer_cast<SendTopicVideoCell>(row(r)));
     ASSERT_TRUE(cells[0] && cells[1] && cells[2]);
-    EXPECT_TRUE(findById<ui::ImageView>(cells[0], "coverImageView")->image());
-    EXPECT_TRUE(findById<ui::ImageView>(cells[1], "coverImageView")->image());
-    EXPECT_FALSE(findById<ui::ImageView>(cells[2], "coverImageView")->image());
+    // Each row's cover picture and the play mark over it.
+    std::vector<std::shared_ptr<ui::ImageView>> covers, plays;
+    for (const auto& cell : cells) {
+        covers.push_back(findById<ui::ImageView>(cell, "coverImageView"));
+        plays.push_back(findById<ui::ImageView>(cell, "iconImageView"));
+    }
+    EXPECT_TRUE(covers[0]->image());
+    EXPECT_TRUE(covers[1]->image());
+    EXPECT_FALSE(covers[2]->image());
 
     auto players = [&](int i) { return findAll<media::PlayerLayer>(cells[i]->showVideoView()).size(); };
     row(1);
-    ASSERT_TRUE(tap(findById<ui::ImageView>(cells[0], "iconImageView")));
-    EXPECT_TRUE(findById<ui::ImageView>(cells[0], "coverImageView")->isHidden());
+    ASSERT_TRUE(tap(plays[0]));
+    EXPECT_TRUE(covers[0]->isHidden());
     EXPECT_EQ(players(0), 1u);
     row(2);
-    ASSERT_TRUE(tap(findById<ui::ImageView>(cells[1], "iconImageView")));
-    EXPECT_FALSE(findById<ui::ImageView>(cells[0], "coverImageView")->isHidden());
-    EXPECT_TRUE(findById<ui::ImageView>(cells[1], "coverImageView")->isHidden());
+    ASSERT_TRUE(tap(plays[1]));
+    EXPECT_FALSE(covers[0]->isHidden());
+    EXPECT_TRUE(covers[1]->isHidden());
     EXPECT_EQ(players(0), 0u);
     EXPECT_EQ(players(1), 1u);
 }
@@ -393,7 +426,8 @@ TEST_F(ComposerTest, ThePlaceholderGoesWithTheFirstBlockAndNeverReturns) {
     EXPECT_THAT(types(), ElementsAre(1));
 
     // "删除" from the row sheet of a picture.
-    page->insertMessageDic(composerPicture(asset(40, 30)));
+    addLibraryPicture();
+    ASSERT_THAT(types(), ElementsAre(1, 2));
     ASSERT_TRUE(tap(row(1)));
     ASSERT_TRUE(pressAlertButton("删除"));
     EXPECT_THAT(types(), ElementsAre(1));
@@ -402,15 +436,17 @@ TEST_F(ComposerTest, ThePlaceholderGoesWithTheFirstBlockAndNeverReturns) {
     ASSERT_TRUE(tap(row(0)));
     advance(1s);
     EXPECT_TRUE(isShown(bar(), "完成"));
-    EXPECT_TRUE(findById<ui::Button>(page->view(), "headBtnLeft")->isHidden());
-    auto editor = findById<ui::TextView>(page->view(), "willShowTextView");
+    auto backButton = findById<ui::Button>(page->view(), "headBtnLeft");
+    EXPECT_TRUE(backButton->isHidden());
+    auto editor = typingInto();
+    ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), "第一段");
     editor->setText("");
     ASSERT_TRUE(tapText(bar(), "完成"));  // "完成" only ends the edit
     advance(1s);
     EXPECT_EQ(table()->numberOfRows(0), 0);
     EXPECT_TRUE(isShown(bar(), "发帖"));
-    EXPECT_FALSE(findById<ui::Button>(page->view(), "headBtnLeft")->isHidden());
+    EXPECT_FALSE(backButton->isHidden());
     EXPECT_TRUE(isShown(bar(), "发布正文"));
 }
 
@@ -438,7 +474,8 @@ TEST_F(ComposerTest, TheParagraphCloseRule) {
             open();
         ASSERT_TRUE(tap(row(0)));
         advance(1s);
-        auto editor = findById<ui::TextView>(page->view(), "willShowTextView");
+        auto editor = typingInto();
+        ASSERT_TRUE(editor);
         EXPECT_EQ(editor->text(), c.before);
         editor->setText(c.after);
         ASSERT_TRUE(tapText(bar(), "完成"));
@@ -451,19 +488,22 @@ TEST_F(ComposerTest, TheParagraphCloseRule) {
 
 TEST_F(ComposerTest, ATitleTypedAsTheHintIsNoTitle) {
     open();
+    std::string titleLine = "增加标题";
     for (const auto& [typed, set, shown] : std::vector<std::tuple<std::string, bool, std::string>>{
              {"秋天的第一杯咖啡", true, "秋天的第一杯咖啡"}, {"增加标题", false, "增加标题"}, {"", false, "增加标题"}}) {
         SCOPED_TRACE(typed);
-        ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "titleLab")));
+        ASSERT_TRUE(tapText(table()->tableHeaderView(), titleLine));
         advance(1s);
         EXPECT_TRUE(isShown(bar(), "标题"));
-        findById<ui::TextView>(page->view(), "willShowTextView")->setText(typed);
+        ASSERT_TRUE(typingInto());
+        typingInto()->setText(typed);
         ASSERT_TRUE(tapText(bar(), "完成"));
         advance(1s);
         auto head = table()->tableHeaderView();
         EXPECT_EQ(static_cast<bool>(isShown(head, "标题")), set);
         EXPECT_TRUE(isShown(head, shown));
         EXPECT_EQ(findById<ui::ImageView>(page->view(), "tImageView")->isHidden(), set);
+        titleLine = shown;
     }
 }
 
@@ -524,10 +564,10 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
     finishAnimations();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->maxSelectCount(), 1);
+    EXPECT_TRUE(isNotShown(picker->view(), "完成"));  // a single pick
     EXPECT_TRUE(isShown(picker->view(), "选择照片"));  // the picker's own title
     runUntilIdle();
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(markPhoto(picker->view(), 0));
     runUntilIdle();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
@@ -552,7 +592,7 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
     ASSERT_TRUE(picker);
     EXPECT_TRUE(isShown(picker->view(), "修改封面图"));
     runUntilIdle();
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(markPhoto(picker->view(), 0));
     runUntilIdle();
     finishAnimations();
     auto crop = top<PhotoCutViewController>();
@@ -574,7 +614,8 @@ TEST_F(ComposerTest, TheInPlaceEditorOpensOverItsRow) {
     const ui::Rect r = t->rectForRow({0, 1});
     ASSERT_TRUE(tap(row(1)));
     const double offset = t->contentOffset().y;
-    auto editor = findById<ui::View>(page->view(), "willShowView");
+    ASSERT_TRUE(typingInto());
+    auto editor = typingInto()->superview();  // the field's box
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->superview(), page->view());
     advance(1s);  // the keyboard's animation
@@ -601,7 +642,8 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
         {[&] {
              ASSERT_TRUE(tapText(page->view(), "增加标题"));
              advance(1s);
-             findById<ui::TextView>(page->view(), "willShowTextView")->setText("秋天的第一杯咖啡");
+             ASSERT_TRUE(typingInto());
+             typingInto()->setText("秋天的第一杯咖啡");
              ASSERT_TRUE(tapText(bar(), "完成"));
              advance(1s);
          },
@@ -624,7 +666,7 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     EXPECT_TRUE(isShown(page->view(), "美食"));
     EXPECT_THAT(itemsShown(), ElementsAre("复古旁轴相机", "拾光 M6 胶片相机", "复古旁轴相机"));
     addParagraph("周末在山里的小店喝到的手冲，分享给大家。");
-    page->insertMessageDic(composerPicture(asset(40, 30, "photo-9")));
+    const std::string photo = addLibraryPicture();
     ASSERT_TRUE(tapText(bar(), "发帖"));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);  // no opener in the stack: the root
@@ -633,7 +675,7 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     ASSERT_EQ(main.size(), 1u);
     EXPECT_THAT(main[0], ElementsAre("0", "26", "1", "秋天的第一杯咖啡", "1001,1003,1001", "0"));
     auto rows = readQueueRows("SELECT type, content FROM TopicMessageTable ORDER BY location");
-    EXPECT_THAT(rows, ElementsAre(ElementsAre("1", "周末在山里的小店喝到的手冲，分享给大家。"), ElementsAre("2", "photo-9")));
+    EXPECT_THAT(rows, ElementsAre(ElementsAre("1", "周末在山里的小店喝到的手冲，分享给大家。"), ElementsAre("2", photo)));
     // A new post keeps a backup (written behind the queue's store).
     SendQueueDatabase::sharedInstance()->queue().sync([] {});
     EXPECT_EQ(DraftManager::sharedInstance()->loadDraftTopic().size(), 1u);
@@ -726,8 +768,8 @@ TEST_F(ComposerTest, AComposedPostArrivesAsOnePublishWithEveryMediaId) {
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
     runUntilIdle();
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
-    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
+    ASSERT_TRUE(markPhoto(picker->view(), 0));
+    ASSERT_TRUE(markPhoto(picker->view(), 1));
     ASSERT_TRUE(tapText(picker->view(), "完成"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);

@@ -10,6 +10,9 @@
 namespace zarv::test {
 namespace {
 
+// The crop window's height on the 375-point screen.
+constexpr double kWindowHeight = 319.9218660593033;
+
 class PhotoCutViewControllerTest : public PhotoPageTest {
 protected:
     std::shared_ptr<PhotoCutViewController> open(ui::ImagePtr source) {
@@ -58,7 +61,7 @@ protected:
 };
 
 TEST_F(PhotoCutViewControllerTest, LandscapeFillsTheWindowsHeightAndPortraitTheScreensWidth) {
-    const double Hc = 0.8531249761581421 * 375;
+    const double Hc = kWindowHeight;
     struct Case {
         ui::Size picture;
         ui::Size shown;
@@ -187,7 +190,7 @@ TEST_F(PhotoCutViewControllerTest, AnInPlaceCutBecomesThePicture) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->pixelWidth(), 3000);
     EXPECT_EQ(shown->pixelHeight(), 2559);
-    const double Hc = 0.8531249761581421 * 375;  // the window's height
+    const double Hc = kWindowHeight;
     EXPECT_EQ(pictureOf(*page)->frame(), (ui::Rect{0, 0, 375, Hc}));
     EXPECT_EQ(scrollOf(*page)->contentSize(), (ui::Size{375, Hc}));
     // Without a cancel block, back pops the page.

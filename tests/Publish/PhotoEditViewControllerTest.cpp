@@ -82,11 +82,17 @@ protected:
         ASSERT_TRUE(tapText(search->view(), name)) << name;
         advance(300ms);
     }
+    // The search's field: the one search bar on it.
+    static std::shared_ptr<ui::SearchBar> searchBar(TagScreeningViewController& search) {
+        const auto bars = findAll<ui::SearchBar>(search.view());
+        EXPECT_EQ(bars.size(), 1u);
+        return bars.empty() ? nullptr : bars.front();
+    }
     // Clears the open search's text with the field's clear button: "删除标签" takes the top row.
     void clearSearch() {
         auto search = openSearch();
         ASSERT_TRUE(search);
-        ASSERT_TRUE(findById<ui::SearchBar>(search->view(), "mySearch")->searchField()->clearText());
+        ASSERT_TRUE(searchBar(*search)->searchField()->clearText());
     }
     void next() {
         ASSERT_TRUE(tapText(page->view(), "下一步"));
@@ -105,7 +111,7 @@ protected:
 };
 
 TEST_F(PhotoEditViewControllerTest, NextWithoutTagsHandsBackThePhotoAndNothingElse) {
-    EXPECT_TRUE(isVisible(*findById<ui::View>(page->view(), "tipView")));
+    EXPECT_TRUE(isShown(page->view(), "点击图片添加标签"));
     next();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].image, photo);
@@ -123,7 +129,7 @@ TEST_F(PhotoEditViewControllerTest, TwoTagsBecomeTheStringAndTheRecords) {
     choose("手冲咖啡");
     EXPECT_FALSE(marker->superview());
     EXPECT_TRUE(page->childViewControllers().empty());
-    EXPECT_FALSE(isVisible(*findById<ui::View>(page->view(), "tipView")));
+    EXPECT_TRUE(isNotShown(page->view(), "点击图片添加标签"));
     tapPhoto(70.4, 10.6);
     choose("秋天");
     ASSERT_EQ(tags().size(), 2u);
@@ -184,7 +190,7 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
     ASSERT_TRUE(tap(first));
     auto search = waitForSearch();
     ASSERT_TRUE(search);
-    EXPECT_EQ(findById<ui::SearchBar>(search->view(), "mySearch")->text(), "手冲咖啡");
+    EXPECT_EQ(searchBar(*search)->text(), "手冲咖啡");
     clearSearch();
     ASSERT_TRUE(typeText("山里"));
     runUntil([&] { return names(*search) == std::vector<std::string>{"山里的小店"}; });
@@ -209,7 +215,7 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
     clearSearch();
     choose("删除标签");
     EXPECT_TRUE(tags().empty());
-    EXPECT_TRUE(isVisible(*findById<ui::View>(page->view(), "tipView")));
+    EXPECT_TRUE(isShown(page->view(), "点击图片添加标签"));
 }
 
 TEST_F(PhotoEditViewControllerTest, ACancelledSearchRemovesTheMarkerAndAddsNothing) {
@@ -222,7 +228,7 @@ TEST_F(PhotoEditViewControllerTest, ACancelledSearchRemovesTheMarkerAndAddsNothi
     advance(300ms);
     EXPECT_FALSE(marker->superview());
     EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "tagScrollView")->subviews().empty());
-    EXPECT_TRUE(isVisible(*findById<ui::View>(page->view(), "tipView")));
+    EXPECT_TRUE(isShown(page->view(), "点击图片添加标签"));
     EXPECT_FALSE(openSearch());
     EXPECT_EQ(nav->topViewController(), page);
 }

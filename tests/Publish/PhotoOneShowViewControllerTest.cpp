@@ -131,12 +131,14 @@ TEST_F(PhotoOneShowViewControllerTest, SelectPopsFirstThenReportsTheOppositeStat
         });
     });
     // The placeholder first, then the full picture, upright.
-    ASSERT_TRUE(findById<ui::ImageView>(page->view(), "showImageV")->image());
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showImageV")->image()->pixelWidth(), 80);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showImageV")->image()->orientation(), ui::ImageOrientation::Up);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "selectBtn")->frame(), (ui::Rect{330, 25, 35, 35}));
+    const auto shownPicture = findById<ui::ImageView>(page->view(), "showImageV")->image();
+    ASSERT_TRUE(shownPicture);
+    EXPECT_EQ(shownPicture->pixelWidth(), 80);
+    EXPECT_EQ(shownPicture->orientation(), ui::ImageOrientation::Up);
+    auto mark = findById<ui::Button>(page->view(), "selectBtn");
+    EXPECT_EQ(mark->frame(), (ui::Rect{330, 25, 35, 35}));
     EXPECT_EQ(findById<ui::Button>(page->view(), "backBtn")->frame(), (ui::Rect{10, 22, 40, 40}));
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "selectBtn")));
+    ASSERT_TRUE(tap(mark));
     finishAnimations();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(poppedFirst);
@@ -167,25 +169,26 @@ TEST_F(PhotoOneShowViewControllerTest, EachKindOfPictureLoadsBehindThePlaceholde
             p.setOnlyShow(true);
             c.setup(p);
         });
-        runUntil([&] { return c.width <= 0 || findById<ui::ImageView>(page->view(), "showImageV")->image() != placeholder; });
+        auto picture = findById<ui::ImageView>(page->view(), "showImageV");
+        runUntil([&] { return c.width <= 0 || picture->image() != placeholder; });
         if (c.width > 0) {
-            ASSERT_TRUE(findById<ui::ImageView>(page->view(), "showImageV")->image());
+            ASSERT_TRUE(picture->image());
             if (c.width > 1) {
-                EXPECT_EQ(findById<ui::ImageView>(page->view(), "showImageV")->image()->pixelWidth(), c.width);
+                EXPECT_EQ(picture->image()->pixelWidth(), c.width);
             }
         } else if (c.width == 0) {
             runUntilIdle();
-            EXPECT_EQ(findById<ui::ImageView>(page->view(), "showImageV")->image(), placeholder);
+            EXPECT_EQ(picture->image(), placeholder);
         } else {
-            EXPECT_FALSE(findById<ui::ImageView>(page->view(), "showImageV")->image());
-            EXPECT_FALSE(longPress(findById<ui::ImageView>(page->view(), "showImageV")) && ui::StatusBarNotice::current());
+            EXPECT_FALSE(picture->image());
+            EXPECT_FALSE(longPress(picture) && ui::StatusBarNotice::current());
         }
         // Only the back button.
         EXPECT_FALSE(findById<ui::Button>(page->view(), "selectBtn"));
         auto buttons = findAll<ui::Button>(page->view());
         std::erase_if(buttons, [](const auto& b) { return !isVisible(*b); });
-        EXPECT_EQ(buttons.size(), 1u);
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "backBtn")));
+        ASSERT_EQ(buttons.size(), 1u);
+        ASSERT_TRUE(tap(buttons.front()));
         finishAnimations();
         EXPECT_EQ(nav->viewControllers().size(), 1u);
         page.reset();

@@ -5,14 +5,38 @@
 
 #include "AppTest.h"
 #include "MediaFixtures.h"
+#include "UIDriver.h"
+#include "Widgets/PhotoSelectView.h"
 #include "Widgets/PhotokitController.h"
 #include "foundation/Files.h"
 #include "services/PhotoLibrary.h"
 #include "ui/AlertController.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 namespace zarv::test {
+
+// The photo tiles a picker shows, as a person counts them: the newest photo first, beside the
+// camera, then row by row.
+inline std::vector<std::shared_ptr<PhotoSelectView>> photosShown(const std::shared_ptr<ui::View>& root) {
+    return shownInReadingOrder<PhotoSelectView>(root);
+}
+// A tile's selection mark: the circle in its corner, showing the marked or the unmarked picture.
+inline std::shared_ptr<ui::ImageView> markOf(const std::shared_ptr<ui::View>& tile) {
+    for (const auto& view : findAll<ui::ImageView>(tile)) {
+        const auto image = view->image();
+        if (image && (image->name() == PhotoSelectView::kUnmarkedImageName || image->name() == PhotoSelectView::kMarkedImageName))
+            return view;
+    }
+    return nullptr;
+}
+// Taps the mark of the photo shown at place n (0: the newest); false when there is none.
+inline bool markPhoto(const std::shared_ptr<ui::View>& root, size_t n) {
+    const auto tiles = photosShown(root);
+    const auto mark = n < tiles.size() ? markOf(tiles[n]) : nullptr;
+    return mark && tap(mark);
+}
 
 // The photo pages against a photo library filled by the test: photos added one a second (each
 // its own modification time), optionally into a user album.

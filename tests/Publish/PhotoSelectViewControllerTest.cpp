@@ -70,8 +70,11 @@ protected:
     static std::shared_ptr<PhotoSelectView> tile(PhotoSelectViewController& page, int i) {
         return findById<PhotoSelectView>(page.view(), i == 0 ? "firstImageView" : "secondImageView");
     }
-    static std::shared_ptr<ui::ImageView> mark(PhotoSelectViewController& page, int i) {
-        return findById<ui::ImageView>(tile(page, i), "selectImageView");
+    static std::shared_ptr<ui::ImageView> mark(PhotoSelectViewController& page, int i) { return markOf(tile(page, i)); }
+    // Whether a tile's mark shows the marked picture (as it does in multi mode).
+    static bool shownMarked(const std::shared_ptr<PhotoSelectView>& tile) {
+        auto mark = markOf(tile);
+        return mark && mark->image() == ui::Image::named(PhotoSelectView::kMarkedImageName);
     }
     // The badge beside "完成": the number of marked photos, hidden at none.
     static std::shared_ptr<QAVReadHintView> badge(PhotoSelectViewController& page) {
@@ -166,6 +169,8 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
 
     ui::Animation::finishAll();
     auto albumName = findById<ui::Label>(page->view(), "albumNameLab");
+    auto arrow = findById<ui::ImageView>(page->view(), "headImageView");
+    auto overlay = findById(page->view(), "groupSelectView");  // the dimmed grid under the open list
     ASSERT_TRUE(tap(albumName));
     auto running = ui::Animation::running();
     ASSERT_EQ(running.size(), 1u);
@@ -173,9 +178,9 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
     EXPECT_EQ(running[0].duration, 0.5);
     EXPECT_EQ(running[0].damping, 0.6);
     EXPECT_EQ(list->frame().y(), 0);
-    EXPECT_NEAR(findById<ui::ImageView>(page->view(), "headImageView")->transform().rotation, M_PI, 1e-9);
-    EXPECT_FALSE(findById(page->view(), "groupSelectView")->isHidden());
-    EXPECT_TRUE(findById(page->view(), "groupSelectView")->isUserInteractionEnabled());
+    EXPECT_NEAR(arrow->transform().rotation, M_PI, 1e-9);
+    EXPECT_FALSE(overlay->isHidden());
+    EXPECT_TRUE(overlay->isUserInteractionEnabled());
     ASSERT_TRUE(tap(albumName));  // already open: nothing new
     EXPECT_EQ(ui::Animation::running().size(), 1u);
     finishAnimations();
@@ -183,14 +188,14 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
     // A tap on the dimmed grid below the list closes it.
     ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {187, 600}));
     EXPECT_EQ(list->frame().y(), -L);
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "headImageView")->transform().rotation, 0);
-    EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
+    EXPECT_EQ(arrow->transform().rotation, 0);
+    EXPECT_TRUE(overlay->isHidden());
     finishAnimations();
 
     // Single mode's right button opens the list too; an album row closes it and switches.
     page->btnRight();
     ASSERT_TRUE(tapText(list, "旅行"));
-    EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
+    EXPECT_TRUE(overlay->isHidden());
     EXPECT_TRUE(isShown(page->view(), "旅行"));
     finishAnimations();
 }
@@ -216,8 +221,9 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     finishAnimations();
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
     ASSERT_TRUE(viewer);
-    EXPECT_EQ(findById<ui::Button>(viewer->view(), "selectBtn")->backgroundImageForState(ui::Normal), ui::Image::named("选择照片未选中"));
-    ASSERT_TRUE(tap(findById<ui::Button>(viewer->view(), "selectBtn")));
+    auto viewerMark = findById<ui::Button>(viewer->view(), "selectBtn");
+    EXPECT_EQ(viewerMark->backgroundImageForState(ui::Normal), ui::Image::named("选择照片未选中"));
+    ASSERT_TRUE(tap(viewerMark));
     viewer.reset();
     finishAnimations();
     runUntilIdle();
@@ -273,7 +279,7 @@ TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACo
         auto cell = row(*page, r);
         for (const auto& photo : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
             if (marked < 7) {
-                ASSERT_TRUE(tap(findById<ui::ImageView>(photo, "selectImageView")));
+                ASSERT_TRUE(tap(markOf(photo)));
                 ++marked;
             }
     }
@@ -299,12 +305,13 @@ TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACo
     finishAnimations();
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
     ASSERT_TRUE(viewer);
-    EXPECT_EQ(findById<ui::Button>(viewer->view(), "selectBtn")->backgroundImageForState(ui::Normal), ui::Image::named("选择照片选中"));
-    ASSERT_TRUE(tap(findById<ui::Button>(viewer->view(), "selectBtn")));
+    auto viewerMark = findById<ui::Button>(viewer->view(), "selectBtn");
+    EXPECT_EQ(viewerMark->backgroundImageForState(ui::Normal), ui::Image::named("选择照片选中"));
+    ASSERT_TRUE(tap(viewerMark));
     viewer.reset();
     finishAnimations();
     EXPECT_TRUE(isShown(badge(*page), "6"));
-    EXPECT_FALSE(tile(*page, 0)->isSelect());
+    EXPECT_FALSE(shownMarked(tile(*page, 0)));
 
     // A camera shot is handed back but does not join the selection.
     ASSERT_TRUE(tap(findById(page->view(), "showCameraView")));
@@ -326,17 +333,17 @@ TEST_F(PhotoSelectViewControllerTest, PreselectedPhotosShowMarkedInEveryAlbum) {
     // In the camera roll it is the oldest of five: the grid's third place.
     auto cell = row(*page, 0);
     EXPECT_EQ(cell->albumAsset3()->localIdentifier, shared);
-    EXPECT_TRUE(cell->photoView3()->isSelect());
-    EXPECT_FALSE(cell->photoView1()->isSelect());
+    EXPECT_TRUE(shownMarked(cell->photoView3()));
+    EXPECT_FALSE(shownMarked(cell->photoView1()));
     chooseAlbum(*page, "旅行");
     EXPECT_EQ(tile(*page, 0)->url()->localIdentifier, shared);
-    EXPECT_TRUE(tile(*page, 0)->isSelect());
+    EXPECT_TRUE(shownMarked(tile(*page, 0)));
     // Unmarking it here drops it, whichever album it was found in.
     ASSERT_TRUE(tap(mark(*page, 0)));
     finishAnimations();
     EXPECT_TRUE(badge(*page)->numberLab()->isHidden());
     chooseAlbum(*page, "相机胶卷");
-    EXPECT_FALSE(row(*page, 0)->photoView3()->isSelect());
+    EXPECT_FALSE(shownMarked(row(*page, 0)->photoView3()));
 }
 
 TEST_F(PhotoSelectViewControllerTest, AMarkWithoutAnimationReportsEachStateAndKeepsItsPicture) {
@@ -346,21 +353,23 @@ TEST_F(PhotoSelectViewControllerTest, AMarkWithoutAnimationReportsEachStateAndKe
     std::vector<bool> states;
     int shows = 0;
     tile->setActionPhotoSelectView([&](bool s) { states.push_back(s); }, [&](bool) { ++shows; });
-    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
-    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
+    auto mark = markOf(tile);
+    ASSERT_TRUE(mark);
+    ASSERT_TRUE(tap(mark));
+    ASSERT_TRUE(tap(mark));
     EXPECT_EQ(states, (std::vector<bool>{true, false}));
     EXPECT_EQ(shows, 0);
-    EXPECT_EQ(findById<ui::ImageView>(tile, "selectImageView")->image(), ui::Image::named("选择照片未选中"));
+    EXPECT_EQ(mark->image(), ui::Image::named("选择照片未选中"));
     EXPECT_EQ(ui::Animation::runningCount(), 0u);
     // With animation the mark shrinks, then redraws marked and springs back.
     tile->setNeedAnimate(true);
-    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
-    EXPECT_EQ(findById<ui::ImageView>(tile, "selectImageView")->transform(), ui::AffineTransform::scale(0.9, 0.8));
-    EXPECT_EQ(findById<ui::ImageView>(tile, "selectImageView")->image(), ui::Image::named("选择照片未选中"));
+    ASSERT_TRUE(tap(mark));
+    EXPECT_EQ(mark->transform(), ui::AffineTransform::scale(0.9, 0.8));
+    EXPECT_EQ(mark->image(), ui::Image::named("选择照片未选中"));
     advance(100ms);
-    EXPECT_EQ(findById<ui::ImageView>(tile, "selectImageView")->image(), ui::Image::named("选择照片选中"));
+    EXPECT_EQ(mark->image(), ui::Image::named("选择照片选中"));
     advance(300ms);
-    EXPECT_TRUE(findById<ui::ImageView>(tile, "selectImageView")->transform().isIdentity());
+    EXPECT_TRUE(mark->transform().isIdentity());
     ASSERT_TRUE(tap(tile));
     EXPECT_EQ(shows, 1);
 }

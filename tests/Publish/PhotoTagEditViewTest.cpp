@@ -58,11 +58,13 @@ TEST_F(PhotoTagEditViewTest, FramePutsThePointOnItsSpotOnEitherSide) {
         EXPECT_EQ(tag->frame(), (ui::Rect{x, 180, t.width + 50, t.height + 45}));
         EXPECT_EQ(tag->pointIsLeft(), side == 1);
         // The rings and the flip button sit on the point; the bubble on the far side of the rings.
-        for (const auto& ring : {findById<ui::View>(tag, "v1"), findById<ui::View>(tag, "v2"), findById<ui::View>(tag, "v3"), findById<ui::View>(tag, "v4")}) EXPECT_EQ(ring->center(), (ui::Point{c, 20}));
-        EXPECT_DOUBLE_EQ(findById<ui::Button>(tag, "changeDirectionBtn")->center().x, c);
-        EXPECT_DOUBLE_EQ(findById<ui::Button>(tag, "changeDirectionBtn")->frame().y(), t.height + 20);
-        if (side == 1) EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "backgroundView")->frame().x(), 37);
-        else EXPECT_LE(findById<ui::View>(tag, "backgroundView")->frame().maxX(), c - 12);
+        for (const char* ring : {"v1", "v2", "v3", "v4"}) EXPECT_EQ(findById<ui::View>(tag, ring)->center(), (ui::Point{c, 20})) << ring;
+        auto flip = findById<ui::Button>(tag, "changeDirectionBtn");
+        EXPECT_DOUBLE_EQ(flip->center().x, c);
+        EXPECT_DOUBLE_EQ(flip->frame().y(), t.height + 20);
+        const ui::Rect bubble = findById<ui::View>(tag, "backgroundView")->frame();
+        if (side == 1) EXPECT_DOUBLE_EQ(bubble.x(), 37);
+        else EXPECT_LE(bubble.maxX(), c - 12);
         // The point is on (100, 200) up to the whole-point cut of the frame's x.
         const ui::Point p = pointInArea(*tag);
         EXPECT_NEAR(p.x, 100, 1);
@@ -78,21 +80,24 @@ TEST_F(PhotoTagEditViewTest, FlippingTwiceReturnsTheTagWithTheBubbleCloserToTheP
     auto tag = place({100, 200}, 1);
     const ui::Rect before = tag->frame();
     const ui::Point point = pointInArea(*tag);
-    ASSERT_TRUE(tap(findById<ui::Button>(tag, "changeDirectionBtn")));
+    auto flip = findById<ui::Button>(tag, "changeDirectionBtn");
+    auto bubble = findById<ui::View>(tag, "backgroundView");
+    auto bubblePicture = findById<ui::ImageView>(tag, "backgroundImageView");
+    ASSERT_TRUE(tap(flip));
     advance(500ms);
     EXPECT_FALSE(tag->pointIsLeft());
     EXPECT_EQ(tag->showPoint(), (ui::Point{100, 200}));
     EXPECT_NEAR(pointInArea(*tag).x, 100, 1);  // only the label changed side
-    EXPECT_LT(findById<ui::View>(tag, "backgroundView")->frame().maxX(), findById<ui::View>(tag, "v1")->center().x);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "backgroundView")->alpha(), 1);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(tag, "backgroundImageView")->transform().scaleX, 1);  // pointing right now
-    ASSERT_TRUE(tap(findById<ui::Button>(tag, "changeDirectionBtn")));
+    EXPECT_LT(bubble->frame().maxX(), findById<ui::View>(tag, "v1")->center().x);
+    EXPECT_DOUBLE_EQ(bubble->alpha(), 1);
+    EXPECT_DOUBLE_EQ(bubblePicture->transform().scaleX, 1);  // pointing right now
+    ASSERT_TRUE(tap(flip));
     advance(500ms);
     EXPECT_TRUE(tag->pointIsLeft());
     EXPECT_EQ(tag->frame(), before);
     EXPECT_EQ(pointInArea(*tag), point);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "backgroundView")->frame().x(), 30);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(tag, "backgroundImageView")->transform().scaleX, -1);
+    EXPECT_DOUBLE_EQ(bubble->frame().x(), 30);
+    EXPECT_DOUBLE_EQ(bubblePicture->transform().scaleX, -1);
     EXPECT_DOUBLE_EQ(findViewByText(tag, "手冲咖啡")->frame().x(), 10);
 }
 
@@ -137,17 +142,18 @@ TEST_F(PhotoTagEditViewTest, ALongerTitleSetLaterKeepsTheFirstSize) {
 TEST_F(PhotoTagEditViewTest, FlashRunsOnTheClockAndEndsWhenTheTagIsRemoved) {
     auto tag = place({100, 100}, 1);
     EXPECT_EQ(tag->flashCount(), 1);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v1")->alpha(), 0);  // first half: faded and shrunk
-    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v4")->transform().scaleX, 1.2);
+    auto inner = findById<ui::View>(tag, "v1"), outer = findById<ui::View>(tag, "v4");  // the point's rings
+    EXPECT_DOUBLE_EQ(inner->alpha(), 0);  // first half: faded and shrunk
+    EXPECT_DOUBLE_EQ(outer->transform().scaleX, 1.2);
     advance(600ms);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v1")->alpha(), 0.3);  // second half: back and grown
-    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v1")->transform().scaleX, 1.4);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v4")->transform().scaleX, 1);
+    EXPECT_DOUBLE_EQ(inner->alpha(), 0.3);  // second half: back and grown
+    EXPECT_DOUBLE_EQ(inner->transform().scaleX, 1.4);
+    EXPECT_DOUBLE_EQ(outer->transform().scaleX, 1);
     advance(600ms);
     EXPECT_EQ(tag->flashCount(), 1);  // resting 0.2 s
     advance(200ms);
     EXPECT_EQ(tag->flashCount(), 2);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v1")->alpha(), 0);
+    EXPECT_DOUBLE_EQ(inner->alpha(), 0);
 
     std::weak_ptr<PhotoTagEditView> weak = tag;
     tag->removeFromSuperview();

@@ -58,6 +58,12 @@ protected:
     static ui::ImagePtr coverShown(VideoCoverChangeViewController& page) {
         return findById<ui::ImageView>(page.view(), "showCameraView")->image();
     }
+    // The strip of frames under the picture: the page's one.
+    static std::shared_ptr<CoverProgressBar> strip(VideoCoverChangeViewController& page) {
+        const auto strips = findAll<CoverProgressBar>(page.view());
+        EXPECT_EQ(strips.size(), 1u);
+        return strips.empty() ? nullptr : strips.front();
+    }
     static ui::ImagePtr pickerShown(const std::shared_ptr<CoverProgressBar>& bar) {
         return findById<ui::ImageView>(bar, "moveView")->image();
     }
@@ -75,7 +81,7 @@ TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameW
     auto page = openPage(clipFile);
     runUntilIdle();
     EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->frame(), (ui::Rect{0, 65, 375, 375}));
-    auto bar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
+    auto bar = strip(*page);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->frame(), (ui::Rect{0, 460, 375, 60}));
     EXPECT_EQ(bar->cellSide(), 32);
@@ -101,7 +107,7 @@ TEST_F(VideoCoverChangeViewControllerTest, TheFramesAreKeptAtTheCellsSizeAndTheC
     const auto large = tempDir() / "large.mov";
     ASSERT_TRUE(writeCounterClip(large, 640, 480));
     auto page = openPage(large);
-    auto bar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
+    auto bar = strip(*page);
     ASSERT_TRUE(bar);
     runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
     ASSERT_EQ(bar->imgShowArray().size(), 10u);
@@ -147,7 +153,7 @@ TEST_F(VideoCoverChangeViewControllerTest, TheFramesAreKeptAtTheCellsSizeAndTheC
 
 TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThePickerStopsAtTheStripsEnds) {
     auto page = openPage(clipFile);
-    auto bar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
+    auto bar = strip(*page);
     runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
     struct Case {
         double from, to;
@@ -200,7 +206,7 @@ TEST_F(VideoCoverChangeViewControllerTest, AFrameNotMadeYetKeepsThePictureAndBac
 
     // Back: the page goes without a word; the bar is taken apart.
     auto page = openPage(clipFile);
-    auto pageBar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
+    auto pageBar = strip(*page);
     nav->popViewController(false);
     finishAnimations();
     EXPECT_TRUE(returned.empty());

@@ -13,6 +13,7 @@
 #include "VideoTestSupport.h"
 #include "media/AVPlayer.h"
 #include "media/ClipWriter.h"
+#include "media/PlayerLayer.h"
 #include "ui/AlertController.h"
 #include "ui/ProgressHUD.h"
 
@@ -56,8 +57,14 @@ protected:
         if (settle) finishAnimations();
         runUntilIdle();
         // The clip's frames come from a worker: its player is ready once the file is open.
-        if (settle) runUntil([&] { return !page->videoPlayer() || page->videoPlayer()->status() != media::AVPlayer::StatusUnknown; });
+        if (settle) runUntil([&] { return !playerShown(*page) || playerShown(*page)->status() != media::AVPlayer::StatusUnknown; });
         return page;
+    }
+    // The clip's player: the one video layer on the page; null while none shows.
+    static std::shared_ptr<media::AVPlayer> playerShown(VideoReleaseViewController& page) {
+        const auto layers = findAll<media::PlayerLayer>(page.view());
+        EXPECT_LE(layers.size(), 1u);
+        return layers.empty() ? nullptr : layers.front()->player();
     }
     // The related items' rows (picture, name, remove button), top to bottom.
     static std::vector<std::shared_ptr<ui::View>> itemRows(VideoReleaseViewController& page) {
@@ -108,18 +115,21 @@ protected:
 
 TEST_F(VideoReleaseViewControllerTest, DoneHandsBackTheFileNameAndTheFirstFrameAndReturnsToTheComposer) {
     auto page = openPage(true);
-    EXPECT_EQ(findById<ui::Button>(page->view(), "headBtnRight")->frame(), (ui::Rect{315, 30, 50, 25}));
+    ASSERT_TRUE(buttonTitled(page->view(), "完成"));
+    EXPECT_EQ(buttonTitled(page->view(), "完成")->frame(), (ui::Rect{315, 30, 50, 25}));
     EXPECT_EQ(findById<ui::View>(page->view(), "showCameraView")->frame().width(), 375 - 174);
-    ASSERT_TRUE(page->videoPlayer());
-    EXPECT_EQ(page->videoPlayer()->rate(), 1);
+    auto player = playerShown(*page);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->rate(), 1);
     // The replay mark shows at the end of the clip, and a tap on it plays it again.
-    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "showPlayImageView")->isHidden());
+    auto replay = findById<ui::ImageView>(page->view(), "showPlayImageView");
+    EXPECT_TRUE(replay->isHidden());
     advance(2500ms);
-    EXPECT_FALSE(findById<ui::ImageView>(page->view(), "showPlayImageView")->isHidden());
-    tap(findById<ui::ImageView>(page->view(), "showPlayImageView"));
+    EXPECT_FALSE(replay->isHidden());
+    tap(replay);
     runUntilIdle();
-    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "showPlayImageView")->isHidden());
-    EXPECT_EQ(page->videoPlayer()->rate(), 1);
+    EXPECT_TRUE(replay->isHidden());
+    EXPECT_EQ(player->rate(), 1);
 
     auto cover = findById<ui::ImageView>(page->view(), "myCoverImageView")->image();
     ASSERT_TRUE(cover);
@@ -201,7 +211,8 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     page->addNewArticleNuber(502, "青柚 X20 微单相机", "");
     page->addNewArticleNuber(503, "拾光 M6 胶片相机", "");
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50, 100}));
-    EXPECT_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 150);
+    auto list = findById<ui::View>(page->view(), "articleView");
+    EXPECT_EQ(list->frame().height(), 150);
 
     // The first row's remove button: the others move up.
     auto first = itemRows(*page)[0];
@@ -212,7 +223,7 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     EXPECT_EQ(first->superview(), nullptr);
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50}));
     EXPECT_EQ(tags(*page), (std::vector<int64_t>{0, 1}));
-    EXPECT_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 100);
+    EXPECT_EQ(list->frame().height(), 100);
     EXPECT_EQ(names(*page), (std::vector<std::string>{"青柚 X20 微单相机", "拾光 M6 胶片相机"}));
 
     for (int64_t id = 504; id < 510; ++id) page->addNewArticleNuber(id, "物品" + std::to_string(id), "");
@@ -231,7 +242,8 @@ TEST_F(VideoReleaseViewControllerTest, ACoverChosenOnTheCoverPageIsTheOneHandedB
     finishAnimations();
     auto coverPage = std::dynamic_pointer_cast<VideoCoverChangeViewController>(nav->topViewController());
     ASSERT_TRUE(coverPage);
-    auto frames = findById<CoverProgressBar>(coverPage->view(), "coverProgressBar");
+    ASSERT_EQ(findAll<CoverProgressBar>(coverPage->view()).size(), 1u);  // the strip of frames
+    auto frames = findAll<CoverProgressBar>(coverPage->view()).front();
     runUntil([&] { return frames->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
     drag(frames, {25 + 300, 10}, {25 + 320, 10});  // the end of the clip: green
     ASSERT_TRUE(tapText(coverPage->view(), "完成"));

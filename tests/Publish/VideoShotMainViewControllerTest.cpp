@@ -51,6 +51,12 @@ protected:
     static std::shared_ptr<ui::Button> recordButton(VideoShotMainViewController& page) {
         return findById<ui::Button>(page.view(), "recordButton");
     }
+    // The bar of recorded time under the square: the page's one.
+    static std::shared_ptr<VideoProgressBar> timeBar(VideoShotMainViewController& page) {
+        const auto bars = findAll<VideoProgressBar>(page.view());
+        EXPECT_EQ(bars.size(), 1u);
+        return bars.empty() ? nullptr : bars.front();
+    }
     static bool recording(VideoShotMainViewController& page) {
         return recordButton(page)->currentImage() == ui::Image::named("视频录制_拍摄中");
     }
@@ -92,7 +98,7 @@ TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecord
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::High);
     auto cancel = findById<ui::Button>(page->view(), "cancelButton");
     auto complete = findById<ui::Button>(page->view(), "completeButton");
-    auto bar = findById<VideoProgressBar>(page->view(), "progressBar");
+    auto bar = timeBar(*page);
     EXPECT_TRUE(isShown(page->view(), "本地视频"));
     EXPECT_FALSE(shown(cancel));
 
@@ -205,7 +211,7 @@ TEST_F(VideoShotMainViewControllerTest, AFlipDuringARecordingSplitsItWithoutAMar
     tap(recordButton(*page));
     waitForSegments(*page, 2);
     EXPECT_EQ(workingFiles().size(), 2u);
-    auto bar = findById<VideoProgressBar>(page->view(), "progressBar");
+    auto bar = timeBar(*page);
     EXPECT_EQ(bar->timeNumber(), 40);  // no pause across the flip
     EXPECT_EQ(findById<ui::View>(bar, "makeView")->subviews().size(), 1u);  // the one mark of the stop
 
@@ -230,7 +236,6 @@ TEST_F(VideoShotMainViewControllerTest, BackDeletesEverySegmentAlsoTheOneStillRe
     tap(recordButton(*page));
     advance(1s);
     ASSERT_TRUE(recording(*page));
-    const auto running = page->videoMovieFileOutput()->outputFileURL();
     ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
     EXPECT_THAT(messages(*page), ::testing::Contains("关闭摄像头"));
     EXPECT_FALSE(page->session()->isRunning());
@@ -240,7 +245,7 @@ TEST_F(VideoShotMainViewControllerTest, BackDeletesEverySegmentAlsoTheOneStillRe
     // The late segment's end arrives after the page went, and its file goes.
     std::weak_ptr<VideoShotMainViewController> weak = page;
     page.reset();
-    runUntil([&] { return !fs::exists(running) && workingFiles().empty(); }, std::chrono::seconds(60));
+    runUntil([&] { return workingFiles().empty(); }, std::chrono::seconds(60));
     EXPECT_TRUE(workingFiles().empty());
 }
 
@@ -290,8 +295,8 @@ TEST_F(VideoShotMainViewControllerTest, ASegmentThatEndsWithAnErrorIsDroppedAndC
     advance(6s);
     tap(recordButton(*page));
     finishAnimations();
-    const auto file = page->videoMovieFileOutput()->outputFileURL();
-    runUntil([&] { return !fs::exists(file) && !recording(*page); }, std::chrono::seconds(60));
+    // The failed segment's file goes.
+    runUntil([&] { return workingFiles().empty() && !recording(*page); }, std::chrono::seconds(60));
     runUntilIdle();
     EXPECT_TRUE(workingFiles().empty());
     auto complete = findById<ui::Button>(page->view(), "completeButton");

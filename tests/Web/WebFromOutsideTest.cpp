@@ -36,7 +36,7 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     finishAnimations();
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav()->topViewController());
     ASSERT_TRUE(web);
-    runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
+    runUntil([&] { return static_cast<bool>(isNotShown(web->view(), "正在进入,请稍后...")); });  // the loading card goes
     EXPECT_TRUE(isShown(findAll<HeadNavigationView>(web->view()).front(), "冬日好物清单"));
     EXPECT_TRUE(findViewByText(delegate->window(), "这个冬天值得入手的12件好物，编辑部一件件试过才推荐给你。"));
 
@@ -64,9 +64,9 @@ TEST_F(WebFromOutsideTest, ANotificationTappedInTheBackgroundOpensItsPost) {
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav()->topViewController());
     ASSERT_TRUE(post);
-    EXPECT_EQ(post->fromType(), 12u);
     runUntil([&] { return server.requestCount("topic/info.json") > 0; });
     EXPECT_EQ(server.lastRequest("topic/info.json")->param("tid"), "20001");
+    EXPECT_EQ(server.lastRequest("topic/info.json")->param("banner"), "1");  // opened from a push
 }
 
 }  // namespace

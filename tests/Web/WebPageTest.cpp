@@ -333,7 +333,10 @@ TEST_F(WebBridgeTest, BuyBridgeOpensTheBuySheetOrTheOrderConfirmation) {
     ASSERT_TRUE(order);
     EXPECT_TRUE(isShown(order->view(), "x 3"));
     EXPECT_EQ(order->fromType(), 25);
-    EXPECT_EQ(longlongForKey(order->productMessage(), "productid"), 3001);
+    // The confirmation asks for the bridge's goods.
+    runUntil([&] { return server.requestCount("order/coInfo.json") > 0; });
+    EXPECT_EQ(server.lastRequest("order/coInfo.json")->param("productid"), "3001");
+    EXPECT_EQ(server.lastRequest("order/coInfo.json")->param("num"), "3");
 }
 
 TEST_F(WebBridgeTest, BuyBridgeTellsWhenTheGoodsCannotBeHad) {

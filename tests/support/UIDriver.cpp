@@ -38,6 +38,18 @@ void collectFrontToBack(const std::shared_ptr<View>& root, std::vector<std::shar
     out.push_back(root);
 }
 
+void keepShownInReadingOrder(std::vector<std::shared_ptr<View>>& views) {
+    std::erase_if(views, [](const std::shared_ptr<View>& v) { return !isVisible(*v); });
+    auto place = [](const std::shared_ptr<View>& v) { return v->convertRectTo(v->bounds(), nullptr).origin; };
+    // Whole points, as the texts are read: views on one line whose frames differ by a fraction read
+    // left to right.
+    std::stable_sort(views.begin(), views.end(), [&](const std::shared_ptr<View>& a, const std::shared_ptr<View>& b) {
+        const Point pa = place(a), pb = place(b);
+        if (std::lround(pa.y) != std::lround(pb.y)) return pa.y < pb.y;
+        return pa.x < pb.x;
+    });
+}
+
 }  // namespace detail
 
 bool isVisible(const View& view) {

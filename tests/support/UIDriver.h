@@ -50,6 +50,10 @@ std::shared_ptr<T> findById(const std::shared_ptr<ui::View>& root, const std::st
 // All views of a C++ type, frontmost first.
 template <class T>
 std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::View>& root);
+// The visible views of a C++ type under root in reading order (top to bottom, then left to right,
+// by their places in the window): the tiles of a grid as a person counts them.
+template <class T>
+std::vector<std::shared_ptr<T>> shownInReadingOrder(const std::shared_ptr<ui::View>& root);
 
 // --- What a person reads on screen. Tests say what the screen shows with these rather than reading
 // a page's members: EXPECT_TRUE(isShown(root, "商品合计")).
@@ -147,6 +151,8 @@ void finishAnimations();
 // --- template implementation
 namespace detail {
 void collectFrontToBack(const std::shared_ptr<ui::View>& root, std::vector<std::shared_ptr<ui::View>>& out);
+// Keeps the visible views and sorts them in reading order.
+void keepShownInReadingOrder(std::vector<std::shared_ptr<ui::View>>& views);
 }
 
 template <class T>
@@ -156,6 +162,19 @@ std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::View>& root) {
     std::vector<std::shared_ptr<T>> out;
     for (auto& v : all)
         if (auto t = std::dynamic_pointer_cast<T>(v)) out.push_back(t);
+    return out;
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> shownInReadingOrder(const std::shared_ptr<ui::View>& root) {
+    std::vector<std::shared_ptr<ui::View>> all;
+    detail::collectFrontToBack(root, all);
+    std::vector<std::shared_ptr<ui::View>> typed;
+    for (auto& v : all)
+        if (std::dynamic_pointer_cast<T>(v)) typed.push_back(v);
+    detail::keepShownInReadingOrder(typed);
+    std::vector<std::shared_ptr<T>> out;
+    for (auto& v : typed) out.push_back(std::static_pointer_cast<T>(v));
     return out;
 }
 

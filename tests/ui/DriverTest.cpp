@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "foundation/NotificationCenter.h"
@@ -137,6 +139,31 @@ TEST_F(DriverTest, ReadsWhatTheScreenShowsAndTheRowsOfATable) {
     ASSERT_TRUE(tapRowShowing(*page->table, "第25行"));
     EXPECT_FALSE(tapRowShowing(*page->table, "第31行"));
     EXPECT_EQ(page->rows->selected, (std::vector<IndexPath>{{0, 25}}));
+}
+
+TEST_F(DriverTest, ViewsOfAKindReadInTheirPlacesInTheWindow) {
+    // A grid of tiles added out of order, the second row inside a moved box; one tile hidden.
+    auto grid = std::make_shared<View>(Rect{0, 300, 375, 200});
+    auto lowerRow = std::make_shared<View>(Rect{0, 100, 375, 100});
+    page->view()->addSubview(grid);
+    std::map<std::shared_ptr<View>, std::string> names;
+    auto tile = [&](const std::shared_ptr<View>& in, double x, double y, const std::string& name) {
+        auto t = std::make_shared<ImageView>(Rect{x, y, 50, 50});
+        in->addSubview(t);
+        names[t] = name;
+        return t;
+    };
+    tile(grid, 200, 10, "右上");
+    tile(lowerRow, 10, 0.4, "左下");  // a fraction lower: still the same line
+    tile(grid, 10, 10, "左上");
+    tile(grid, 100, 10, "中上")->setHidden(true);
+    tile(lowerRow, 200, 0, "右下");
+    grid->addSubview(lowerRow);
+    std::vector<std::string> order;
+    for (const auto& view : shownInReadingOrder<ImageView>(grid)) order.push_back(names[view]);
+    EXPECT_EQ(order, (std::vector<std::string>{"左上", "右上", "左下", "右下"}));
+    // Other kinds are left out.
+    EXPECT_TRUE(shownInReadingOrder<Button>(grid).empty());
 }
 
 TEST_F(DriverTest, TypingGoesToTheFocusedFieldAndTheKeyboardFollows) {

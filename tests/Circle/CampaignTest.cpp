@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../Publish/SendQueueTestSupport.h"
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "Widgets/XYPlayerView.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"

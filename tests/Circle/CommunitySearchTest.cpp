@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "AppTest.h"
 #include "Circle/CustomTitleView.h"
 #include "Circle/NewComSearchController.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "Widgets/TagImageView.h"
 #include "Widgets/XYPlayerView.h"
 #include "media/AVPlayer.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "AppTest.h"
 #include "Circle/LastMessageController.h"
 #include "Circle/MainMessageCell.h"

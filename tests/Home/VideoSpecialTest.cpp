@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "App/MainTabBarViewController.h"
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "AppTest.h"
 #include "Widgets/XYPlayerView.h"
 #include "media/AVPlayer.h"

@@ -9,7 +9,7 @@
 #include "Category/ColorHex.h"
 #include "Category/TextSize.h"
 #include "MediaFixtures.h"
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "Order/GoodsListCell.h"
 #include "Order/GoodsListViewController.h"
 #include "Order/LogisticsController.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Profile/LevelRuleViewController.h"

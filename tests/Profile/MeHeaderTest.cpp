@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "ProfileTestSupport.h"
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "Profile/KongbaiViewCell.h"
 #include "Profile/MyHeadViewCell.h"
 #include "Profile/MyHeadViewCell1.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "AppTest.h"
 #include "Widgets/XYPlayerView.h"
 #include "media/AVPlayer.h"

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "AppTest.h"
 #include "MediaFixtures.h"
 #include "Profile/BianjiController.h"

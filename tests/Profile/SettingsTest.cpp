@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../Widgets/ScreenFinders.h"
+#include "ScreenFinders.h"
 #include "Core/HeadNavigationView.h"
 #include "foundation/AwaitedWork.h"
 #include "Core/CacheManager.h"

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "foundation/AwaitedWork.h"
 #include "foundation/BindWeak.h"
@@ -205,19 +206,27 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
         } finish{*shared, bytes.get()};
         VideoDecoder decoder;
         std::string error;
-        const bool ok = bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error);
-        Info info;
-        if (ok) {
-            decoder.setUpright(true);
-            info.duration = decoder.duration();
-            info.frameRate = decoder.frameRate();
-            info.rotation = decoder.rotation();
-            const bool sideways = info.rotation == 90 || info.rotation == 270;
-            info.width = sideways ? decoder.height() : decoder.width();
-            info.height = sideways ? decoder.width() : decoder.height();
+        if (!(bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error))) {
+            shared->loop->post([told = told, error]() mutable { told(false, Info{}, error); });
+            return;
         }
-        shared->loop->post([told = told, ok, info = std::move(info), error]() mutable { told(ok, info, error); });
-        if (!ok) return;
+        decoder.setUpright(true);
+        Info info;
+        info.duration = decoder.duration();
+        info.frameRate = decoder.frameRate();
+        info.rotation = decoder.rotation();
+        const bool sideways = info.rotation == 90 || info.rotation == 270;
+        info.width = sideways ? decoder.height() : decoder.width();
+        info.height = sideways ? decoder.width() : decoder.height();
+        // The word that the file is open goes to the main loop with the first frame (or the end
+        // found in its place), in one task: the main thread is woken once for both, when the worker
+        // has nothing more to do, rather than once while the worker still decodes. Where the first
+        // frame has to wait for bytes, or a seek drops it, the word goes on its own first.
+        std::function<void()> openedNotice = [told = told, info, error]() mutable { told(true, info, error); };
+        const auto tellOpened = [&] {
+            if (openedNotice) shared->loop->post(std::exchange(openedNotice, nullptr));
+        };
+        decoder.setBeforeWaiting(tellOpened);
 
         uint64_t generation = 0;
         bool atEnd = false;
@@ -256,24 +265,39 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
             if (!writerLetGo && !got) bytes->letWriterGo();
             writerLetGo = true;
+            // Told with what this try brought, if not before.
+            std::function<void()> opened = std::exchange(openedNotice, nullptr);
+            if (opened) decoder.setBeforeWaiting({});
             // The posts below go out with the lock let go: the main thread they wake takes the
             // lock at once, and would otherwise wait for this thread and be woken a second time.
             std::unique_lock lock(shared->mutex);
             if (shared->stopping) return;
-            if (generation != shared->generation) continue;  // a seek came meanwhile
+            if (generation != shared->generation) {
+                // A seek came meanwhile.
+                lock.unlock();
+                if (opened) shared->loop->post(std::move(opened));
+                continue;
+            }
             if (!got) {
                 atEnd = true;
                 lock.unlock();
-                shared->loop->post([ended = ended, generation]() mutable { ended(generation); });
+                shared->loop->post([opened = std::move(opened), ended = ended, generation]() mutable {
+                    if (opened) opened();
+                    ended(generation);
+                });
                 continue;
             }
             shared->full = ++shared->inFlight >= kFramesAhead;
             if (!firstPosted) shared->firstOnItsWay = firstPosted = true;
             shared->made.emplace_back(generation, std::move(frame));
-            if (shared->drainPosted) continue;
+            if (shared->drainPosted && !opened) continue;
+            const bool drain = !shared->drainPosted;
             shared->drainPosted = true;
             lock.unlock();
-            shared->loop->post([arrived = arrived]() mutable { arrived(); });
+            shared->loop->post([opened = std::move(opened), arrived = arrived, drain]() mutable {
+                if (opened) opened();
+                if (drain) arrived();
+            });
         }
     });
 }

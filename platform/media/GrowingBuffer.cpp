@@ -119,6 +119,11 @@ bool GrowingBuffer::hasFailed() const {
     return failed_;
 }
 
+bool GrowingBuffer::readWouldWait(uint64_t offset) const {
+    std::lock_guard lock(mutex_);
+    return offset >= bytes_.size() && !complete_ && !failed_;
+}
+
 int64_t GrowingBuffer::read(uint64_t offset, void* out, size_t n, const std::atomic<bool>* cancelled) const {
     std::unique_lock lock(mutex_);
     // A reader that needs more than the bytes held to lets the writer go on.

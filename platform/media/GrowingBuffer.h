@@ -55,6 +55,8 @@ public:
     std::optional<uint64_t> expectedLength() const;
     bool isComplete() const;
     bool hasFailed() const;
+    // Whether a read at offset would wait now: none of its bytes is here and more may come.
+    bool readWouldWait(uint64_t offset) const;
 
     // Copies up to n bytes from offset into out and answers how many, waiting while none of them
     // has arrived: 0 at the end of a whole buffer, -1 when they will never come (failed), or when

@@ -37,10 +37,17 @@ struct BufferReader {
     std::shared_ptr<GrowingBuffer> bytes;
     const std::atomic<bool>* cancelled = nullptr;
     uint64_t position = 0;
+    // Told once, before a read waits (MediaInput::setBeforeWaiting).
+    std::function<void()> beforeWaiting;
 };
 
 int readBuffer(void* opaque, uint8_t* out, int size) {
     auto* reader = static_cast<BufferReader*>(opaque);
+    if (reader->beforeWaiting && reader->bytes->readWouldWait(reader->position)) {
+        auto told = std::move(reader->beforeWaiting);
+        reader->beforeWaiting = nullptr;
+        told();
+    }
     const int64_t n = reader->bytes->read(reader->position, out, static_cast<size_t>(size), reader->cancelled);
     if (n < 0) return AVERROR(EIO);
     if (n == 0) return AVERROR_EOF;
@@ -162,7 +169,7 @@ MediaInput::Context MediaInput::open(const std::shared_ptr<GrowingBuffer>& bytes
     constexpr int kChunk = 64 * 1024;
     auto* chunk = static_cast<unsigned char*>(av_malloc(kChunk));
     if (!chunk) return nullptr;
-    auto* reader = new BufferReader{bytes, cancelled, 0};
+    auto* reader = new BufferReader{bytes, cancelled, 0, {}};
     AVIOContext* io = avio_alloc_context(chunk, kChunk, 0, reader, &readBuffer, nullptr, &seekBuffer);
     if (!io) {
         av_free(chunk);
@@ -190,6 +197,12 @@ MediaInput::Context MediaInput::open(const std::shared_ptr<GrowingBuffer>& bytes
         return nullptr;
     }
     return context;
+}
+
+void MediaInput::setBeforeWaiting(AVFormatContext* context, std::function<void()> beforeWaiting) {
+    // The contexts over arriving bytes are the only ones with an I/O context of their own here.
+    if (!context || !(context->flags & AVFMT_FLAG_CUSTOM_IO) || !context->pb) return;
+    static_cast<BufferReader*>(context->pb->opaque)->beforeWaiting = std::move(beforeWaiting);
 }
 
 int MediaInput::rotation(const AVStream* stream) {

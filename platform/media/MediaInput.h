@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
     static Context open(const std::shared_ptr<GrowingBuffer>& bytes, const std::string& kind, std::string* error,
                         const std::atomic<bool>* cancelled = nullptr, bool seekable = true,
                         StreamInfo info = StreamInfo::Probed);
+    // For a context over arriving bytes: `beforeWaiting` runs once, on the reading thread, when a
+    // read is about to wait for bytes that have not come. A file's context never waits: nothing
+    // is kept.
+    static void setBeforeWaiting(AVFormatContext* context, std::function<void()> beforeWaiting);
 
     // The clockwise turn a video stream is shown with (0, 90, 180 or 270): from its display
     // matrix, else from the "rotate" tag older files carry.

@@ -204,6 +204,9 @@ int VideoDecoder::rotation() const { return impl_ ? impl_->rotation : 0; }
 void VideoDecoder::setUpright(bool upright) {
     if (impl_) impl_->upright = upright;
 }
+void VideoDecoder::setBeforeWaiting(std::function<void()> beforeWaiting) {
+    if (impl_) MediaInput::setBeforeWaiting(impl_->input.get(), std::move(beforeWaiting));
+}
 
 bool VideoDecoder::seek(double seconds) {
     if (!impl_) return false;

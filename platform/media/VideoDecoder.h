@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ public:
     int rotation() const;
     // Frames from now on come turned by the rotation, as they are shown.
     void setUpright(bool upright);
+    // Over bytes still arriving: runs once, on the decoding thread, when a read is about to wait
+    // for bytes that have not come (a file's reads never wait). Set once open.
+    void setBeforeWaiting(std::function<void()> beforeWaiting);
 
     // Moves to the last key frame at or before the time; the next frames are then decoded from
     // there (frames before `seconds` included). False when the file cannot seek.

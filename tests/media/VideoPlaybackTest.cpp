@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "DemoServer.h"
 #include "ZarvTest.h"
@@ -138,6 +140,41 @@ TEST_F(VideoPlaybackTest, FilesThatAreNoVideoAreRefused) {
         EXPECT_FALSE(media::VideoAsset::assetWithPath(tempDir() / name, &error)) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
+}
+
+// The pump tells that a clip is open together with its first frame, but a first frame whose bytes
+// have not come does not hold that word back: a clip whose header names its size (H.264) is open,
+// and said to be, while the worker waits for the frame.
+TEST_F(VideoPlaybackTest, AClipIsToldOpenWhileItsFirstFrameWaitsForItsBytes) {
+    media::ClipWriter::Options o;
+    o.width = 64;
+    o.height = 48;
+    o.seconds = 1;
+    o.tone = false;
+    o.indexFirst = true;
+    o.codec = media::ClipWriter::VideoCodec::H264;
+    ASSERT_TRUE(media::ClipWriter::write(tempDir() / "h264.mov", o));
+    const std::string clip = *fnd::Files::readFile(tempDir() / "h264.mov");
+    // The header, up to the media data, which begins with the first frame.
+    const size_t mediaData = clip.find("mdat");
+    ASSERT_NE(mediaData, std::string::npos);
+    auto bytes = std::make_shared<media::GrowingBuffer>();
+    std::optional<media::FramePump::Info> opened;
+    auto pump = media::FramePump::open(bytes, [&](const media::FramePump::Info* info, const std::string&) {
+        if (info) opened = *info;
+    });
+    // As a download announces it.
+    bytes->setExpectedLength(clip.size());
+    bytes->append(std::string_view(clip).substr(0, mediaData + 4));
+    runUntil([&] { return opened.has_value(); });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->width, 64);
+    EXPECT_EQ(opened->height, 48);
+    EXPECT_EQ(pump->arrivedCount(), int64_t{0});
+    bytes->append(std::string_view(clip).substr(mediaData + 4));
+    bytes->finish();
+    runUntil([&] { return pump->frameAt(0) != nullptr; });
+    EXPECT_EQ(pump->frameAt(0)->bitmap.width, 64);
 }
 
 // A driver of a virtual clock holds the app's time while the worker has frames to make, and only

@@ -178,14 +178,14 @@ def kettle(c, x, y, s, body, accent, hole):
 def pour_over_set(c, x, y, s, body, accent, hole):
     # The pour-over set: the kettle on the left, and on the right the dripper sitting on its glass
     # server with coffee in the bottom.
-    kettle(c, x - 95*s, y + 30*s, 0.72*s, body, accent, hole)
+    kettle(c, x - 85*s, y + 40*s, 0.68*s, body, accent, hole)
     glass = (210, 226, 234, 170)
-    c.rect(x + 120*s, y + 30*s, x + 270*s, y + 205*s, glass, 30*s)
-    c.rect(x + 126*s, y + 130*s, x + 264*s, y + 199*s, (92, 54, 30, 255), 24*s)
-    c.rect(x + 262*s, y + 70*s, x + 290*s, y + 150*s, glass, 12*s)
-    c.poly([(x + 100*s, y - 80*s), (x + 290*s, y - 80*s), (x + 225*s, y + 20*s), (x + 165*s, y + 20*s)], body)
-    c.rect(x + 110*s, y - 90*s, x + 280*s, y - 74*s, accent, 6*s)
-    c.rect(x + 150*s, y + 16*s, x + 240*s, y + 34*s, body, 6*s)
+    c.rect(x + 110*s, y + 30*s, x + 250*s, y + 205*s, glass, 30*s)
+    c.rect(x + 116*s, y + 130*s, x + 244*s, y + 199*s, (92, 54, 30, 255), 24*s)
+    c.rect(x + 242*s, y + 70*s, x + 268*s, y + 150*s, glass, 12*s)
+    c.poly([(x + 92*s, y - 80*s), (x + 268*s, y - 80*s), (x + 208*s, y + 20*s), (x + 152*s, y + 20*s)], body)
+    c.rect(x + 100*s, y - 90*s, x + 260*s, y - 74*s, accent, 6*s)
+    c.rect(x + 138*s, y + 16*s, x + 222*s, y + 34*s, body, 6*s)
 
 
 def scale(c, x, y, s, body, accent, hole):

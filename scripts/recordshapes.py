@@ -403,9 +403,18 @@ def tube(c, x, y, s, body, accent, hole):
 
 
 def vacuum(c, x, y, s, body, accent, hole):
-    c.line(x + 60*s, y - 220*s, x - 40*s, y + 150*s, 26*s, accent)
-    c.rect(x + 20*s, y - 150*s, x + 140*s, y - 40*s, body, 30*s)
-    c.rect(x - 160*s, y + 140*s, x + 60*s, y + 190*s, body, 20*s)
+    # A cordless stick vacuum standing upright: the wide floor head at the foot, the long wand, and
+    # at the top the clear dust cup with the motor behind it, the pistol handle and the battery.
+    c.line(x - 10*s, y - 70*s, x - 40*s, y + 150*s, 20*s, accent)
+    c.rect(x - 170*s, y + 150*s, x + 60*s, y + 200*s, body, 22*s)
+    c.rect(x - 160*s, y + 186*s, x + 50*s, y + 196*s, accent, 4*s)
+    c.ellipse(x - 40*s, y + 150*s, 24*s, 24*s, accent)
+    c.ring(x + 110*s, y - 160*s, 28*s, 50*s, body)
+    c.rect(x + 60*s, y - 120*s, x + 140*s, y - 60*s, body, 16*s)
+    c.rect(x + 10*s, y - 210*s, x + 90*s, y - 110*s, body, 24*s)
+    c.rect(x - 50*s, y - 200*s, x + 30*s, y - 50*s, (200, 222, 232, 255), 20*s)
+    c.rect(x - 50*s, y - 150*s, x + 30*s, y - 140*s, accent)
+    c.rect(x - 40*s, y - 96*s, x + 20*s, y - 60*s, (160, 150, 140, 255), 10*s)
 
 
 def breakfast(c, x, y, s, body, accent, hole):

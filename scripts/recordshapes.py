@@ -290,10 +290,16 @@ def phone(c, x, y, s, body, accent, hole):
 
 
 def cable(c, x, y, s, body, accent, hole):
-    pts = [(x - 200*s, y + 120*s), (x - 120*s, y - 60*s), (x, y + 100*s), (x + 100*s, y - 80*s), (x + 190*s, y + 40*s)]
-    for (ax, ay), (bx, by) in zip(pts, pts[1:]): c.line(ax, ay, bx, by, 16*s, body)
-    c.rect(x - 230*s, y + 110*s, x - 170*s, y + 200*s, accent, 10*s)
-    c.rect(x + 170*s, y - 20*s, x + 230*s, y + 60*s, accent, 10*s)
+    # A charging cable tied in a loose coil, its two ends hanging out below, each with its plug:
+    # the housing in the cable's colour and the metal tip.
+    for k in (-1, 0, 1):
+        c.ring(x + k*36*s, y - 30*s + k*8*s, 112*s, 128*s, body)
+    for sx in (-1, 1):
+        ax, ay = x + sx*118*s, y + 40*s
+        ex, ey = x + sx*205*s, y + 140*s
+        c.line(ax, ay, ex, ey, 16*s, body)
+        c.line(ex, ey, ex + sx*22*s, ey + 26*s, 40*s, body)
+        c.line(ex + sx*30*s, ey + 36*s, ex + sx*44*s, ey + 52*s, 22*s, accent)
 
 
 def candle(c, x, y, s, body, accent, hole):
@@ -648,6 +654,9 @@ OWN_COLOURS = {
     'goods/speaker-2': ('曜石黑', (34, 36, 42, 255), (92, 96, 106, 255)),
     'goods/chair-2': ('墨绿', (44, 86, 62, 255), (40, 42, 46, 255)),
     'goods/jacket-1': ('墨绿', (44, 86, 62, 255), (24, 40, 30, 255)),
+    'goods/cable-1': ('黑色', (40, 40, 44, 255), (150, 152, 158, 255)),
+    'goods/bottle-3': ('雾霾蓝', (124, 152, 176, 255), (236, 238, 240, 255)),
+    'goods/shirt-0': ('藏青', (36, 52, 88, 255), (236, 238, 240, 255)),
 }
 OWN_KINDS = {'goods/kettle-2': 'pour_over_set'}
 

@@ -376,6 +376,22 @@ def table(c, x, y, s, body, accent, hole):
     c.rect(x + 116*s, y - 8*s, x + 156*s, y + 2*s, accent, 4*s)
 
 
+def camp_table(c, x, y, s, body, accent, hole):
+    # A folding camp table: a top of slats seen a little from above, on two pairs of crossed legs
+    # with a strut between them.
+    c.line(x - 200*s, y - 20*s, x - 90*s, y + 180*s, 16*s, accent)
+    c.line(x - 90*s, y - 20*s, x - 200*s, y + 180*s, 16*s, accent)
+    c.line(x + 200*s, y - 20*s, x + 90*s, y + 180*s, 16*s, accent)
+    c.line(x + 90*s, y - 20*s, x + 200*s, y + 180*s, 16*s, accent)
+    c.line(x - 145*s, y + 80*s, x + 145*s, y + 80*s, 10*s, accent)
+    c.poly([(x - 215*s, y - 110*s), (x + 215*s, y - 110*s), (x + 250*s, y - 40*s), (x - 250*s, y - 40*s)], body)
+    seam = tuple(int(v * 0.8) for v in body[:3]) + (255,)
+    for k in range(1, 6):
+        t = k / 6
+        c.line(x - 215*s + t * 430*s, y - 110*s, x - 250*s + t * 500*s, y - 40*s, 4*s, seam)
+    c.rect(x - 250*s, y - 42*s, x + 250*s, y - 22*s, seam, 4*s)
+
+
 def headlamp(c, x, y, s, body, accent, hole):
     c.ring(x, y, 150*s, 180*s, accent)
     c.rect(x - 80*s, y - 230*s, x + 80*s, y - 130*s, body, 24*s)
@@ -643,9 +659,10 @@ DRAW['strap'] = strap
 
 
 DRAW['pour_over_set'] = pour_over_set
+DRAW['camp_table'] = camp_table
 
-# Pictures of goods sold in a named colour, drawn in it (the colour the goods' records name first,
-# body and accent), and pictures drawn as another kind than their name's: folder/kind-variant.
+# Pictures of goods sold in a named colour (or wood), drawn in it (the colour the goods' records name
+# first, body and accent), and pictures drawn as another kind than their name's: folder/kind-variant.
 OWN_COLOURS = {
     'goods/kettle-2': ('雾白', (244, 242, 237, 255), (96, 98, 104, 255)),
     'goods/camera-3': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
@@ -657,8 +674,10 @@ OWN_COLOURS = {
     'goods/cable-1': ('黑色', (40, 40, 44, 255), (150, 152, 158, 255)),
     'goods/bottle-3': ('雾霾蓝', (124, 152, 176, 255), (236, 238, 240, 255)),
     'goods/shirt-0': ('藏青', (36, 52, 88, 255), (236, 238, 240, 255)),
+    'goods/table-2': ('榉木', (206, 164, 112, 255), (84, 70, 58, 255)),
 }
-OWN_KINDS = {'goods/kettle-2': 'pour_over_set'}
+OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
+             'item/table-3': 'camp_table'}
 
 
 def own(path, kind, body, accent):

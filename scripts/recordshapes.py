@@ -92,6 +92,20 @@ def headphones(c, x, y, s, body, accent, hole):
     c.rect(x + 110*s, y - 60*s, x + 200*s, y + 120*s, accent, 36*s)
 
 
+def earbuds(c, x, y, s, body, accent, hole):
+    # True-wireless earbuds: the two buds side by side, each a round shell with its ear tip turned
+    # inwards and a short stem, over the pill-shaped charging case with its seam and light.
+    c.rect(x - 170*s, y + 60*s, x + 170*s, y + 190*s, body, 60*s)
+    c.rect(x - 170*s, y + 104*s, x + 170*s, y + 112*s, accent)
+    c.ellipse(x, y + 150*s, 7*s, 7*s, (120, 210, 140, 255))
+    for side in (-1, 1):
+        bx = x + side * 95*s
+        c.line(bx + side * 20*s, y - 80*s, bx + side * 45*s, y + 10*s, 34*s, body)
+        c.ellipse(bx, y - 110*s, 72*s, 66*s, body)
+        c.ellipse(bx - side * 58*s, y - 122*s, 34*s, 30*s, accent)
+        c.ellipse(bx + side * 10*s, y - 124*s, 26*s, 20*s, (255, 255, 255, 60))
+
+
 def mug(c, x, y, s, body, accent, hole):
     c.rect(x - 120*s, y - 150*s, x + 120*s, y + 170*s, body, 30*s)
     c.rect(x + 100*s, y - 80*s, x + 190*s, y + 70*s, body, 45*s)
@@ -128,22 +142,50 @@ def latte(c, x, y, s, body, accent, hole):
         c.poly(left + right[::-1], (255, 255, 255, 150))
 
 
+def tumbler(c, x, y, s, body, accent, hole):
+    # A travel cup: a tall tumbler narrowing a little to its foot, the lid with its sipping slot,
+    # and a grip sleeve round its middle.
+    c.poly([(x - 110*s, y - 140*s), (x + 110*s, y - 140*s), (x + 88*s, y + 190*s), (x - 88*s, y + 190*s)], body)
+    c.rect(x - 122*s, y - 200*s, x + 122*s, y - 130*s, accent, 22*s)
+    c.rect(x - 100*s, y - 226*s, x + 100*s, y - 190*s, accent, 16*s)
+    c.rect(x + 20*s, y - 220*s, x + 70*s, y - 208*s, (40, 40, 46, 255), 6*s)
+    c.poly([(x - 106*s, y - 30*s), (x + 106*s, y - 30*s), (x + 97*s, y + 100*s), (x - 97*s, y + 100*s)], accent)
+    c.rect(x - 80*s, y - 120*s, x - 60*s, y - 40*s, (255, 255, 255, 70), 8*s)
+
+
 def kettle(c, x, y, s, body, accent, hole):
     # A pour-over kettle: the body with its lid and knob, the handle behind, and the thin gooseneck
-    # spout that leaves the body low and curves up to a downturned tip. The long spout sets the whole a
-    # little to the right.
+    # spout that leaves the body low through a collar, climbs in one long curve and ends in a short
+    # downturned tip. The long spout sets the whole a little to the right.
     x += 40*s
     c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)
     c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
     c.line(x + 200*s, y + 110*s, x + 120*s, y + 130*s, 24*s, accent)
-    ends = [(x - 110, y + 130), (x - 250, y + 140), (x - 190, y - 80), (x - 300, y - 80)]
+    ends = [(x - 100, y + 130), (x - 230, y + 130), (x - 230, y - 40), (x - 300, y - 90)]
     spout = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
-             for t in (i / 16 for i in range(17))]
-    spout = [(px + (px - x) * (s - 1), py + (py - y) * (s - 1)) for px, py in spout]
-    for (ax, ay), (bx, by) in zip(spout, spout[1:]): c.line(ax, ay, bx, by, 16*s, body)
+             for t in (i / 20 for i in range(21))]
+    spout = [(x + (px - x) * s, y + (py - y) * s) for px, py in spout]
+    # Thicker at the body, thinner at the tip.
+    for i, ((ax, ay), (bx, by)) in enumerate(zip(spout, spout[1:])): c.line(ax, ay, bx, by, (26 - 10 * i / 20)*s, body)
+    tx, ty = spout[-1]
+    c.line(tx, ty, tx - 18*s, ty + 16*s, 15*s, body)
     c.rect(x - 130*s, y - 90*s, x + 130*s, y + 170*s, body, 60*s)
+    c.ellipse(x - 122*s, y + 118*s, 26*s, 30*s, body)
     c.ellipse(x, y - 88*s, 110*s, 18*s, accent)
     c.rect(x - 16*s, y - 130*s, x + 16*s, y - 96*s, accent, 10*s)
+
+
+def pour_over_set(c, x, y, s, body, accent, hole):
+    # The pour-over set: the kettle on the left, and on the right the dripper sitting on its glass
+    # server with coffee in the bottom.
+    kettle(c, x - 85*s, y + 40*s, 0.68*s, body, accent, hole)
+    glass = (210, 226, 234, 170)
+    c.rect(x + 110*s, y + 30*s, x + 250*s, y + 205*s, glass, 30*s)
+    c.rect(x + 116*s, y + 130*s, x + 244*s, y + 199*s, (92, 54, 30, 255), 24*s)
+    c.rect(x + 242*s, y + 70*s, x + 268*s, y + 150*s, glass, 12*s)
+    c.poly([(x + 92*s, y - 80*s), (x + 268*s, y - 80*s), (x + 208*s, y + 20*s), (x + 152*s, y + 20*s)], body)
+    c.rect(x + 100*s, y - 90*s, x + 260*s, y - 74*s, accent, 6*s)
+    c.rect(x + 138*s, y + 16*s, x + 222*s, y + 34*s, body, 6*s)
 
 
 def scale(c, x, y, s, body, accent, hole):
@@ -219,10 +261,26 @@ def shirt(c, x, y, s, body, accent, hole):
 
 
 def jacket(c, x, y, s, body, accent, hole):
-    shirt(c, x, y, s, body, accent, hole)
-    c.rect(x - 6*s, y - 175*s, x + 6*s, y + 190*s, accent)
-    c.rect(x - 110*s, y + 40*s, x - 50*s, y + 60*s, accent)
-    c.rect(x + 50*s, y + 40*s, x + 110*s, y + 60*s, accent)
+    # A shell jacket from the front: long sleeves down to cuffs, a hood standing behind the collar,
+    # the zip from the chin to the hem with its pull, two zipped chest pockets and a hem band.
+    inside = tuple(int(v * 0.68) for v in body[:3]) + (255,)
+    c.ellipse(x, y - 200*s, 96*s, 62*s, body)
+    c.ellipse(x, y - 190*s, 62*s, 40*s, inside)
+    # The sleeves hang a little away from the body.
+    c.poly([(x - 110*s, y - 190*s), (x - 190*s, y - 150*s), (x - 250*s, y + 150*s), (x - 190*s, y + 160*s), (x - 140*s, y - 40*s)], body)
+    c.poly([(x + 110*s, y - 190*s), (x + 190*s, y - 150*s), (x + 250*s, y + 150*s), (x + 190*s, y + 160*s), (x + 140*s, y - 40*s)], body)
+    c.line(x - 252*s, y + 146*s, x - 192*s, y + 156*s, 24*s, accent)
+    c.line(x + 252*s, y + 146*s, x + 192*s, y + 156*s, 24*s, accent)
+    c.poly([(x - 110*s, y - 195*s), (x + 110*s, y - 195*s), (x + 155*s, y - 140*s), (x + 150*s, y + 200*s),
+            (x - 150*s, y + 200*s), (x - 155*s, y - 140*s)], body)
+    c.poly([(x - 52*s, y - 200*s), (x, y - 150*s), (x + 52*s, y - 200*s), (x + 40*s, y - 218*s), (x - 40*s, y - 218*s)], inside)
+    c.rect(x - 150*s, y + 172*s, x + 150*s, y + 200*s, accent, 6*s)
+    c.rect(x - 5*s, y - 160*s, x + 5*s, y + 200*s, accent)
+    c.rect(x - 12*s, y - 160*s, x + 12*s, y - 120*s, accent, 5*s)
+    c.line(x - 120*s, y - 60*s, x - 50*s, y - 80*s, 8*s, accent)
+    c.line(x + 120*s, y - 60*s, x + 50*s, y - 80*s, 8*s, accent)
+    c.line(x - 150*s, y - 140*s, x - 110*s, y - 195*s, 6*s, accent)
+    c.line(x + 150*s, y - 140*s, x + 110*s, y - 195*s, 6*s, accent)
 
 
 def phone(c, x, y, s, body, accent, hole):
@@ -232,10 +290,16 @@ def phone(c, x, y, s, body, accent, hole):
 
 
 def cable(c, x, y, s, body, accent, hole):
-    pts = [(x - 200*s, y + 120*s), (x - 120*s, y - 60*s), (x, y + 100*s), (x + 100*s, y - 80*s), (x + 190*s, y + 40*s)]
-    for (ax, ay), (bx, by) in zip(pts, pts[1:]): c.line(ax, ay, bx, by, 16*s, body)
-    c.rect(x - 230*s, y + 110*s, x - 170*s, y + 200*s, accent, 10*s)
-    c.rect(x + 170*s, y - 20*s, x + 230*s, y + 60*s, accent, 10*s)
+    # A charging cable tied in a loose coil, its two ends hanging out below, each with its plug:
+    # the housing in the cable's colour and the metal tip.
+    for k in (-1, 0, 1):
+        c.ring(x + k*36*s, y - 30*s + k*8*s, 112*s, 128*s, body)
+    for sx in (-1, 1):
+        ax, ay = x + sx*118*s, y + 40*s
+        ex, ey = x + sx*205*s, y + 140*s
+        c.line(ax, ay, ex, ey, 16*s, body)
+        c.line(ex, ey, ex + sx*22*s, ey + 26*s, 40*s, body)
+        c.line(ex + sx*30*s, ey + 36*s, ex + sx*44*s, ey + 52*s, 22*s, accent)
 
 
 def candle(c, x, y, s, body, accent, hole):
@@ -266,10 +330,22 @@ def scarf(c, x, y, s, body, accent, hole):
 
 
 def shoe(c, x, y, s, body, accent, hole):
-    c.poly([(x - 230*s, y + 120*s), (x - 230*s, y - 40*s), (x - 80*s, y - 60*s), (x + 40*s, y + 10*s), (x + 220*s, y + 50*s),
-            (x + 240*s, y + 120*s)], body)
-    c.rect(x - 240*s, y + 110*s, x + 245*s, y + 150*s, accent, 14*s)
-    for k in range(3): c.line(x - 60*s + k*35*s, y - 30*s + k*15*s, x - 20*s + k*35*s, y - 50*s + k*15*s, 8*s, accent)
+    # A running shoe from the side, toe to the right: a low upper that dips at the ankle, a pull
+    # tab at the heel, laces over the instep, the side stripes, and a thick light midsole that
+    # curves up under the toe, on a dark outsole.
+    c.poly([(x - 235*s, y + 70*s), (x - 240*s, y - 40*s), (x - 215*s, y - 70*s), (x - 150*s, y - 40*s), (x - 90*s, y - 55*s),
+            (x + 20*s, y - 30*s), (x + 140*s, y + 10*s), (x + 220*s, y + 45*s), (x + 245*s, y + 85*s), (x + 235*s, y + 100*s)], body)
+    c.rect(x - 244*s, y - 90*s, x - 216*s, y - 46*s, accent, 10*s)
+    c.ellipse(x - 150*s, y - 42*s, 60*s, 14*s, hole)
+    # The heel counter and the toe cap in the accent colour, the laces over the instep.
+    c.poly([(x - 238*s, y - 4*s), (x - 196*s, y - 14*s), (x - 184*s, y + 70*s), (x - 236*s, y + 70*s)], accent)
+    c.poly([(x + 140*s, y + 10*s), (x + 220*s, y + 45*s), (x + 245*s, y + 85*s), (x + 120*s, y + 80*s)], accent)
+    for k in range(4):
+        c.line(x - 70*s + k*40*s, y - 28*s + k*14*s, x - 40*s + k*40*s, y - 44*s + k*14*s, 9*s, accent)
+    sole = (246, 246, 242, 255)
+    c.poly([(x - 245*s, y + 60*s), (x + 235*s, y + 95*s), (x + 262*s, y + 70*s), (x + 255*s, y + 115*s), (x + 215*s, y + 135*s),
+            (x - 230*s, y + 135*s), (x - 255*s, y + 100*s)], sole)
+    c.rect(x - 232*s, y + 126*s, x + 215*s, y + 146*s, (60, 60, 64, 255), 8*s)
 
 
 def bento(c, x, y, s, body, accent, hole):
@@ -286,9 +362,34 @@ def tent(c, x, y, s, body, accent, hole):
 
 
 def table(c, x, y, s, body, accent, hole):
-    c.rect(x - 240*s, y - 80*s, x + 240*s, y - 40*s, body, 10*s)
-    c.line(x - 190*s, y - 40*s, x - 150*s, y + 180*s, 20*s, accent)
-    c.line(x + 190*s, y - 40*s, x + 150*s, y + 180*s, 20*s, accent)
+    # A desk seen from the front and a little above: the top with its thickness, four straight legs
+    # (the back two shorter, behind), a drawer under one side with its pull, a crossbar at the back.
+    top = tuple(int(v * 0.82) for v in body[:3]) + (255,)
+    c.line(x - 170*s, y - 40*s, x - 170*s, y + 120*s, 18*s, accent)
+    c.line(x + 170*s, y - 40*s, x + 170*s, y + 120*s, 18*s, accent)
+    c.line(x - 170*s, y + 60*s, x + 170*s, y + 60*s, 10*s, accent)
+    c.poly([(x - 215*s, y - 110*s), (x + 215*s, y - 110*s), (x + 250*s, y - 60*s), (x - 250*s, y - 60*s)], body)
+    c.rect(x - 250*s, y - 62*s, x + 250*s, y - 34*s, top, 4*s)
+    c.line(x - 225*s, y - 40*s, x - 225*s, y + 185*s, 22*s, accent)
+    c.line(x + 225*s, y - 40*s, x + 225*s, y + 185*s, 22*s, accent)
+    c.rect(x + 60*s, y - 36*s, x + 212*s, y + 30*s, top, 6*s)
+    c.rect(x + 116*s, y - 8*s, x + 156*s, y + 2*s, accent, 4*s)
+
+
+def camp_table(c, x, y, s, body, accent, hole):
+    # A folding camp table: a top of slats seen a little from above, on two pairs of crossed legs
+    # with a strut between them.
+    c.line(x - 200*s, y - 20*s, x - 90*s, y + 180*s, 16*s, accent)
+    c.line(x - 90*s, y - 20*s, x - 200*s, y + 180*s, 16*s, accent)
+    c.line(x + 200*s, y - 20*s, x + 90*s, y + 180*s, 16*s, accent)
+    c.line(x + 90*s, y - 20*s, x + 200*s, y + 180*s, 16*s, accent)
+    c.line(x - 145*s, y + 80*s, x + 145*s, y + 80*s, 10*s, accent)
+    c.poly([(x - 215*s, y - 110*s), (x + 215*s, y - 110*s), (x + 250*s, y - 40*s), (x - 250*s, y - 40*s)], body)
+    seam = tuple(int(v * 0.8) for v in body[:3]) + (255,)
+    for k in range(1, 6):
+        t = k / 6
+        c.line(x - 215*s + t * 430*s, y - 110*s, x - 250*s + t * 500*s, y - 40*s, 4*s, seam)
+    c.rect(x - 250*s, y - 42*s, x + 250*s, y - 22*s, seam, 4*s)
 
 
 def headlamp(c, x, y, s, body, accent, hole):
@@ -324,9 +425,18 @@ def tube(c, x, y, s, body, accent, hole):
 
 
 def vacuum(c, x, y, s, body, accent, hole):
-    c.line(x + 60*s, y - 220*s, x - 40*s, y + 150*s, 26*s, accent)
-    c.rect(x + 20*s, y - 150*s, x + 140*s, y - 40*s, body, 30*s)
-    c.rect(x - 160*s, y + 140*s, x + 60*s, y + 190*s, body, 20*s)
+    # A cordless stick vacuum standing upright: the wide floor head at the foot, the long wand, and
+    # at the top the clear dust cup with the motor behind it, the pistol handle and the battery.
+    c.line(x - 10*s, y - 70*s, x - 40*s, y + 150*s, 20*s, accent)
+    c.rect(x - 170*s, y + 150*s, x + 60*s, y + 200*s, body, 22*s)
+    c.rect(x - 160*s, y + 186*s, x + 50*s, y + 196*s, accent, 4*s)
+    c.ellipse(x - 40*s, y + 150*s, 24*s, 24*s, accent)
+    c.ring(x + 110*s, y - 160*s, 28*s, 50*s, body)
+    c.rect(x + 60*s, y - 120*s, x + 140*s, y - 60*s, body, 16*s)
+    c.rect(x + 10*s, y - 210*s, x + 90*s, y - 110*s, body, 24*s)
+    c.rect(x - 50*s, y - 200*s, x + 30*s, y - 50*s, (200, 222, 232, 255), 20*s)
+    c.rect(x - 50*s, y - 150*s, x + 30*s, y - 140*s, accent)
+    c.rect(x - 40*s, y - 96*s, x + 20*s, y - 60*s, (160, 150, 140, 255), 10*s)
 
 
 def breakfast(c, x, y, s, body, accent, hole):
@@ -486,8 +596,8 @@ def plate(c, x, y, s, body, accent, hole):
 
 # The words that name each kind, first match wins (the longer and the more telling words first).
 KINDS = [
-    (('降噪耳塞', '耳塞'), headphones), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
-    (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤'), scale), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
+    (('真无线', '降噪耳塞', '耳塞', '豆豆'), earbuds), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
+    (('便携咖啡杯', '随行杯'), tumbler), (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('电子秤', '咖啡秤'), scale), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
     (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '背包'), backpack), (('帆布包', '通勤包', '包'), bag),
     (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '拍立得', '摄影', '胶卷'), camera), (('镜头',), lens),
     (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱', '收音机'), speaker), (('冲锋衣', '外套', '风衣'), jacket),
@@ -559,13 +669,56 @@ DRAW['strap'] = strap
 DRAW['faultyphone'] = faulty_phone
 
 
+DRAW['pour_over_set'] = pour_over_set
+DRAW['camp_table'] = camp_table
+
+# Pictures of goods sold in a named colour (or wood), drawn in it (the colour the goods' records name
+# first, body and accent), and pictures drawn as another kind than their name's: folder/kind-variant.
+OWN_COLOURS = {
+    'goods/kettle-2': ('雾白', (244, 242, 237, 255), (96, 98, 104, 255)),
+    'goods/camera-3': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
+    'item/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
+    'post/camera-1': ('银色', (206, 208, 212, 255), (44, 44, 48, 255)),
+    'goods/speaker-2': ('曜石黑', (34, 36, 42, 255), (92, 96, 106, 255)),
+    'goods/chair-2': ('墨绿', (44, 86, 62, 255), (40, 42, 46, 255)),
+    'goods/jacket-1': ('墨绿', (44, 86, 62, 255), (24, 40, 30, 255)),
+    'goods/cable-1': ('黑色', (40, 40, 44, 255), (150, 152, 158, 255)),
+    'goods/bottle-3': ('雾霾蓝', (124, 152, 176, 255), (236, 238, 240, 255)),
+    'goods/shirt-0': ('藏青', (36, 52, 88, 255), (236, 238, 240, 255)),
+    'goods/table-2': ('榉木', (206, 164, 112, 255), (84, 70, 58, 255)),
+}
+OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
+             'item/table-3': 'camp_table'}
+
+
+def own(path, kind, body, accent):
+    """The drawing and colours of the picture at `path` (its size suffix aside)."""
+    name = '%s/%s' % (os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-len('.png')])
+    name = name.split('-')[0] + '-' + name.split('-')[1] if name.count('-') > 1 else name
+    if name in OWN_COLOURS: _, body, accent = OWN_COLOURS[name]
+    return DRAW[OWN_KINDS.get(name, kind)], body, accent
+
+
+def light(colour): return 0.3 * colour[0] + 0.59 * colour[1] + 0.11 * colour[2] > 225
+
+
+def outlined(c, draw, x, y, s, body, accent, hole):
+    """A light thing on a light ground gets a soft grey edge: its shape drawn a little larger in grey first."""
+    if light(body):
+        edge = (170, 170, 174, 255)
+        for dx, dy in ((-3, 0), (3, 0), (0, -3), (0, 3)):
+            draw(c, x + dx * s, y + dy * s, s, edge, edge, edge)
+    draw(c, x, y, s, body, accent, hole)
+
+
 def draw_post(path, kind, variant, w=750, h=640):
     top, bottom, body, accent = PALETTES[variant % len(PALETTES)]
     c = Canvas(w, h)
     c.gradient(top, bottom)
     s = h / 640
     c.ellipse(w / 2, h - 40 * s, 240 * s, 26 * s, (0, 0, 0, 50))
-    DRAW[kind](c, w / 2, h * 330 / 640, s, body, accent, bottom)
+    draw, body, accent = own(path, kind, body, accent)
+    draw(c, w / 2, h * 330 / 640, s, body, accent, bottom)
     c.save(path)
 
 
@@ -580,7 +733,8 @@ def draw_goods(path, kind, variant, w=600, h=600):
     # square pictures of the lists keep one.
     if w == h:
         c.ellipse(w / 2, h - 60 * s, 200 * s, 22 * s, (0, 0, 0, 40))
-    DRAW[kind](c, w / 2, h / 2, s, body, accent, (240, 240, 240, 255))
+    draw, body, accent = own(path, kind, body, accent)
+    outlined(c, draw, w / 2, h / 2, s, body, accent, (240, 240, 240, 255))
     c.save(path)
 
 
@@ -589,5 +743,6 @@ def draw_item(path, kind, variant):
     top, bottom, body, accent = PALETTES[variant % len(PALETTES)]
     c = Canvas(360, 360)
     c.gradient(top, bottom)
-    DRAW[kind](c, 180, 186, 0.6, body, accent, bottom)
+    draw, body, accent = own(path, kind, body, accent)
+    draw(c, 180, 186, 0.6, body, accent, bottom)
     c.save(path)

@@ -157,6 +157,36 @@ TEST_F(DemoDataGoodsTest, GoodsShownInSeveralFilesAgreeWithEachOtherAndWithTheSe
     }
 }
 
+// The goods pictures are drawn by kind and named after it (pic/goods/earbuds-0.png): goods whose
+// title names a kind that looks unlike its neighbours (earbuds beside over-ear headphones, a
+// travel cup beside a cup on its saucer) show a picture of that kind in every file that lists them.
+TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
+    const std::vector<std::pair<std::string, std::string>> kinds = {  // word of the title, picture kind
+        {"真无线", "earbuds"}, {"耳塞", "earbuds"}, {"豆豆", "earbuds"}, {"头戴", "headphones"},
+        {"便携咖啡杯", "tumbler"}, {"冲锋衣", "jacket"}, {"T恤", "shirt"}, {"折叠椅", "chair"}, {"音箱", "speaker"}};
+    const Seed seed = loadSeed(data);
+    std::map<std::string, std::vector<Shown>> shown;
+    for (const auto& path : textFiles(data)) {
+        if (path.extension() == ".html" || path.extension() == ".txt") continue;
+        const json parsed = json::parse(readFile(path), nullptr, false);
+        if (!parsed.is_discarded()) collect(parsed, fs::relative(path, data).string(), seed, shown);
+    }
+    std::map<std::string, int> checked;
+    for (const auto& [title, copies] : shown) {
+        const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                       [&title](const auto& entry) { return title.find(entry.first) != std::string::npos; });
+        if (kind == kinds.end()) continue;
+        for (const auto& copy : copies) {
+            // Pictures drawn by hand for one record (item/i4.png) are named by number, not by kind.
+            const auto dash = copy.picture.find_last_of('-');
+            if (dash == std::string::npos) continue;
+            EXPECT_EQ(copy.picture.substr(0, dash), kind->second) << title << " in " << copy.file;
+            ++checked[kind->first];
+        }
+    }
+    for (const auto& [word, kind] : kinds) EXPECT_GT(checked[word], 0) << "no goods named with " << word << " (" << kind << ")";
+}
+
 TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
     EXPECT_EQ(priceFen(json{{"price", 26800}, {"type", 1}}), 26800);
     EXPECT_EQ(priceFen(json{{"price", 26800}}), 26800);

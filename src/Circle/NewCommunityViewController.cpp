@@ -152,7 +152,7 @@ void NewCommunityViewController::setupTableHeadView() {
     myChoseView_->setFrame({0, carouselHeight, W, barHeight});
     myChoseView_->setHidden(!isQuanbu_);
     myChoseView_->setDelegate(fnd::weakSelfAs<TableChoseViewDelegate>(this));
-    myChoseView_->setTableChoseViewWithArray(buttonArray_);
+    myChoseView_->setTableChoseViewWithArray(RecordList<TableChoseEntry>(buttonArray_));
     tableViewHeadView_->addSubview(myChoseView_);
     myTableView_->setTableHeaderView(tableViewHeadView_);
 }
@@ -281,7 +281,7 @@ void NewCommunityViewController::videoButtonClick() {
 
 void NewCommunityViewController::btnLeft() {
     auto page = std::make_shared<NewScreenViewController>();
-    page->setTagsArray(tagsArray_);
+    page->setTagsArray(RecordList<Tag>(tagsArray_));
     push(page);
 }
 
@@ -339,7 +339,7 @@ int64_t NewCommunityViewController::numberOfRows(ui::TableView&, int64_t section
 std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
         auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
-        cell->setExpertCellWithArray(daRenArray_, darenName_);
+        cell->setExpertCellWithArray(RecordList<User>(daRenArray_), darenName_);
         cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
             if (auto page = AppEnvironment::current().profileRoutes().userPage(User(head.dict()).uid())) self.pushOnTabBar(page);
         }));

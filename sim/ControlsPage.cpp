@@ -43,7 +43,7 @@ public:
         tag->setCornerRadius(14);
         tag->setBorderWidth(0.5);
         tag->setBorderColor(ui::Color::rgba(0.8, 0.8, 0.8));
-        tag->setDict(fnd::Value::dict({{"name", names[static_cast<size_t>(p.row)]}}));
+        tag->setDict(zarv::Tag(fnd::Value::dict({{"name", names[static_cast<size_t>(p.row)]}})));
         tag->titleLab()->setFont(kTagFont);
         tag->titleLab()->setTextAlignment(ui::TextAlignment::Center);
         cell->contentView()->addSubview(tag);

@@ -91,7 +91,7 @@ void ComMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlo
 }
 
 void ComMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
-    commArray_ = arrayForKey(data, "comm");
+    commArray_ = RecordList<ZoomSummary>(arrayForKey(data, "comm"));
     showCommCount_ = static_cast<uint64_t>(kFoldedCount);
     moreZoom(showCommCount_);
 }
@@ -123,7 +123,7 @@ std::shared_ptr<ui::View> ComMainViewController::commViewTag(int64_t tag, const 
 }
 
 void ComMainViewController::moreZoom(uint64_t n) {
-    const uint64_t count = commArray_.isArray() ? commArray_.size() : 0;
+    const uint64_t count = commArray_.size();
     if (n == 0 || count == 0) return;
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>(commSelectView_->subviews())) {
         if (v->tag() > static_cast<int64_t>(n)) {
@@ -134,7 +134,7 @@ void ComMainViewController::moreZoom(uint64_t n) {
     }
     const uint64_t shown = std::min(n, count);
     for (uint64_t j = 0; j < shown; ++j) {
-        const ZoomSummary circle(commArray_.at(j));
+        const ZoomSummary circle = commArray_.at(j);
         auto cell = commViewTag(static_cast<int64_t>(j), circle.head(), circle.nick());
         commSelectView_->addSubview(cell);
         if (j >= 3) {
@@ -166,12 +166,12 @@ void ComMainViewController::moreZoom(uint64_t n) {
 }
 
 void ComMainViewController::showMoreViewAction() {
-    const uint64_t count = commArray_.isArray() ? commArray_.size() : 0;
+    const uint64_t count = commArray_.size();
     showCommCount_ = showCommCount_ == 3 ? count : 3;
     moreZoom(showCommCount_);
 }
 
-void ComMainViewController::selectComm(int64_t tag) { openCircle(ZoomSummary(safeObjectAtIndex(commArray_, tag))); }
+void ComMainViewController::selectComm(int64_t tag) { openCircle(commArray_.at(static_cast<size_t>(tag))); }
 
 // The posts.
 

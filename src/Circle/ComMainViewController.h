@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Core/MainTabBarPage.h"
+#include "Core/RecordView.h"
 #include "Core/User.h"
 #include "Core/ZoomSummary.h"
 #include "Widgets/QAVListPage.h"
@@ -41,7 +42,7 @@ public:
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
-    const fnd::Value& commArray() const { return commArray_; }
+    const RecordList<ZoomSummary>& commArray() const { return commArray_; }
     uint64_t showCommCount() const { return showCommCount_; }
 
 protected:
@@ -54,7 +55,7 @@ private:
     void openUser(const User& user);
     void openCircle(const ZoomSummary& circle);
 
-    fnd::Value commArray_ = fnd::Value::array();
+    RecordList<ZoomSummary> commArray_{fnd::Value::array()};
     uint64_t showCommCount_ = 3;
     std::shared_ptr<ui::View> tableViewHeadView_, commSelectView_, showMoreView_;
     std::shared_ptr<ui::Label> showMoreLab_, lab1_, lab2_, lab3_;

@@ -32,7 +32,7 @@ std::shared_ptr<ExpertViewCell> ExpertViewCell::create() {
     return cell;
 }
 
-void ExpertViewCell::setExpertCellWithArray(const fnd::Value& users, const std::string& expertName) {
+void ExpertViewCell::setExpertCellWithArray(const RecordList<User>& users, const std::string& expertName) {
     const double W = bounds().width();
     expertLabel_->setText(expertName + "达人");
     removeAllSubviews(*expertView_);
@@ -40,7 +40,7 @@ void ExpertViewCell::setExpertCellWithArray(const fnd::Value& users, const std::
     const double viewWidth = narrow ? 190 : 230;
     expertView_->setFrame({W - 30 - viewWidth, 0, viewWidth, setExpertCellHeight()});
     const size_t limit = narrow ? 5 : 6;
-    const size_t count = users.isArray() ? std::min(users.size(), limit) : 0;
+    const size_t count = std::min(users.size(), limit);
     for (size_t i = 0; i < count; ++i) {
         auto head = std::make_shared<UserImageView>(ui::Rect{static_cast<double>(i) * 40,
                                                              (setExpertCellHeight() - kExpertViewCellHeadSide) / 2, kExpertViewCellHeadSide,

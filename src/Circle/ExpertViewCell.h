@@ -5,6 +5,8 @@
 #include <string>
 
 #include "Widgets/UserImageView.h"
+#include "Core/RecordView.h"
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -23,7 +25,7 @@ public:
     static std::shared_ptr<ExpertViewCell> create();
     ExpertViewCell();
 
-    void setExpertCellWithArray(const fnd::Value& users, const std::string& expertName);
+    void setExpertCellWithArray(const RecordList<User>& users, const std::string& expertName);
     static double setExpertCellHeight() { return 48; }
 
     void setExpertBlock(ExpertBlock b) { expertBlock_ = std::move(b); }

@@ -61,10 +61,10 @@ void NewCommunityViewController::viewDidLoad() {
     isQuanbu_ = true;
     addTitleView();
     darenName_ = "热门";
-    banners_ = fnd::Value::array();
-    buttonArray_ = fnd::Value::array();
-    daRenArray_ = fnd::Value::array();
-    tagsArray_ = fnd::Value::array();
+    banners_ = RecordList<HomeBannerRecord>(fnd::Value::array());
+    buttonArray_ = RecordList<TableChoseEntry>(fnd::Value::array());
+    daRenArray_ = RecordList<User>(fnd::Value::array());
+    tagsArray_ = RecordList<Tag>(fnd::Value::array());
 
     // The round publish button over the list's lower right.
     const double W = view()->bounds().width(), H = view()->bounds().height();
@@ -133,7 +133,7 @@ void NewCommunityViewController::setCells() {
 void NewCommunityViewController::setupTableHeadView() {
     if (!myTableView_) return;
     const double W = myTableView_->bounds().width();
-    const bool hasBanners = banners_.isArray() && banners_.size() > 0;
+    const bool hasBanners = !banners_.empty();
     const double carouselHeight = hasBanners ? W * kBannerRatio : 0;
     const double barHeight = isQuanbu_ ? kChoseBarHeight : 0;
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, carouselHeight + barHeight}, .clips = true, .id = "tableViewHeadView"});
@@ -209,16 +209,16 @@ void NewCommunityViewController::firstPageArrived(const fnd::Value& data) {
     switch (reload_) {
     case Reload::All:
         removeProgressView();
-        banners_ = arrayForKey(data, "ads");
-        buttonArray_ = arrayForKey(data, "button");
-        tagsArray_ = arrayForKey(data, "tabs");
+        banners_ = RecordList<HomeBannerRecord>(arrayForKey(data, "ads"));
+        buttonArray_ = RecordList<TableChoseEntry>(arrayForKey(data, "button"));
+        tagsArray_ = RecordList<Tag>(arrayForKey(data, "tabs"));
         if (typeNum_ == 0) setupTableHeadView();
-        daRenArray_ = arrayForKey(data, "daren");
+        daRenArray_ = RecordList<User>(arrayForKey(data, "daren"));
         break;
     case Reload::Cares:
         removeProgressView();
-        daRenArray_ = fnd::Value::array();
-        banners_ = fnd::Value::array();
+        daRenArray_ = RecordList<User>(fnd::Value::array());
+        banners_ = RecordList<HomeBannerRecord>(fnd::Value::array());
         setupTableHeadView();
         setEmptyStateAlpha(pager_.empty() ? 1 : 0);
         break;
@@ -296,8 +296,7 @@ void NewCommunityViewController::btnRight() {
 
 std::vector<LoopSlideItem> NewCommunityViewController::numberOfLoopSlideView(LoopSlideView&) {
     std::vector<LoopSlideItem> items;
-    for (size_t i = 0; banners_.isArray() && i < banners_.size(); ++i)
-        items.emplace_back(HomeBannerRecord(banners_.at(i)).pic().img());
+    for (const HomeBannerRecord banner : banners_) items.emplace_back(banner.pic().img());
     if (items.empty()) items.emplace_back(std::string());
     return items;
 }
@@ -313,8 +312,8 @@ std::optional<ui::ImagePtr> NewCommunityViewController::placeHolderImageOfBanner
 }
 
 void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
-    if (!banners_.isArray() || index >= banners_.size()) return;
-    const HomeBannerRecord banner(banners_.at(index));
+    if (index >= banners_.size()) return;
+    const HomeBannerRecord banner = banners_.at(index);
     BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
 }
 
@@ -332,7 +331,7 @@ void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 // The list.
 
 int64_t NewCommunityViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == 0) return daRenArray_.isArray() && daRenArray_.size() > 0 ? 1 : 0;
+    if (section == 0) return daRenArray_.empty() ? 0 : 1;
     return static_cast<int64_t>((pager_.rows().size() + 1) / 2);
 }
 

@@ -6,8 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Core/HomeBannerRecord.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/RecordView.h"
+#include "Core/TableChoseEntry.h"
+#include "Core/Tag.h"
+#include "Core/User.h"
 #include "Circle/TableChoseViewDelegate.h"
 #include "Widgets/PostViewCellDelegate.h"
 #include "Widgets/Pager.h"
@@ -91,10 +96,10 @@ public:
     int32_t typeNum() const { return typeNum_; }
     const std::string& darenName() const { return darenName_; }
     const fnd::Value& messageArray() const { return pager_.rows(); }
-    const fnd::Value& banners() const { return banners_; }
-    const fnd::Value& buttonArray() const { return buttonArray_; }
-    const fnd::Value& daRenArray() const { return daRenArray_; }
-    const fnd::Value& tagsArray() const { return tagsArray_; }
+    const fnd::Value& banners() const { return banners_.value(); }
+    const fnd::Value& buttonArray() const { return buttonArray_.value(); }
+    const fnd::Value& daRenArray() const { return daRenArray_.value(); }
+    const fnd::Value& tagsArray() const { return tagsArray_.value(); }
     int64_t total() const { return pager_.total(); }
     // Null before the view is loaded.
     std::shared_ptr<ui::TableView> tableView() const;
@@ -115,7 +120,10 @@ private:
     bool isQuanbu_ = true;
     int32_t typeNum_ = 0;
     std::string darenName_;
-    fnd::Value banners_, buttonArray_, daRenArray_, tagsArray_;
+    RecordList<HomeBannerRecord> banners_;
+    RecordList<TableChoseEntry> buttonArray_;
+    RecordList<User> daRenArray_;
+    RecordList<Tag> tagsArray_;
     Pager pager_;
     Reload reload_ = Reload::All;
     std::shared_ptr<QAVTableView> myTableView_;

@@ -53,22 +53,22 @@ void NewScreenViewController::setupTagViews() {
     const double W = view()->bounds().width();
     // The rows wrap within the page's width.
     tagView_->setFrame({0, kTagViewTop, W, tagViewHeight_});
-    const size_t count = tagsArray_.isArray() ? tagsArray_.size() : 0;
+    const size_t count = tagsArray_.size();
     tagViewHeight_ = TagButtonFlow::fill(*tagView_, count, [this](size_t i) { return setTagViewMessage(tagsArray_.at(i)); });
     tagView_->setFrame({0, kTagViewTop, W, tagViewHeight_});
 }
 
-std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd::Value& tag) {
-    return TagButtonFlow::button(stringValueForKey(tag, "name"), tagView_->bounds().width(),
+std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const Tag& tag) {
+    return TagButtonFlow::button(tag.name(), tagView_->bounds().width(),
                                  fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control& control) {
                                      self.actionTagBtn(static_cast<ui::Button&>(control));
                                  }));
 }
 
 void NewScreenViewController::actionTagBtn(ui::Button& button) {
-    if (!tagsArray_.isArray() || button.tag() < 0 || static_cast<size_t>(button.tag()) >= tagsArray_.size()) return;
-    const fnd::Value tag = tagsArray_.at(static_cast<size_t>(button.tag()));
-    push(AppEnvironment::current().profileRoutes().postsShowPage(stringValueForKey(tag, "name"), longlongForKey(tag, "id"), kTagPostsKind));
+    if (button.tag() < 0 || static_cast<size_t>(button.tag()) >= tagsArray_.size()) return;
+    const Tag tag = tagsArray_.at(static_cast<size_t>(button.tag()));
+    push(AppEnvironment::current().profileRoutes().postsShowPage(tag.name(), tag.id(), kTagPostsKind));
 }
 
 void NewScreenViewController::typeBtnClick() {

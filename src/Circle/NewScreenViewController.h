@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "Core/QAVBaseViewController.h"
+#include "Core/RecordView.h"
+#include "Core/Tag.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"
@@ -18,12 +20,12 @@ class NewScreenViewController : public QAVBaseViewController, public ui::TextFie
 public:
     void viewDidLoad() override;
 
-    const fnd::Value& tagsArray() const { return tagsArray_; }
-    void setTagsArray(const fnd::Value& tags) { tagsArray_ = tags; }
+    const RecordList<Tag>& tagsArray() const { return tagsArray_; }
+    void setTagsArray(const RecordList<Tag>& tags) { tagsArray_ = tags; }
     bool isSearchTiezi() const { return isSearchTiezi_; }
 
     void setupTagViews();
-    std::shared_ptr<ui::Button> setTagViewMessage(const fnd::Value& tag);
+    std::shared_ptr<ui::Button> setTagViewMessage(const Tag& tag);
     void actionTagBtn(ui::Button& button);
     void typeBtnClick();
     void backBtnClick();
@@ -32,7 +34,7 @@ public:
     double tagViewHeight() const { return tagViewHeight_; }
 
 private:
-    fnd::Value tagsArray_;
+    RecordList<Tag> tagsArray_;
     bool isSearchTiezi_ = true;
     std::shared_ptr<ui::Button> typeBtn_, backBtn_;
     std::shared_ptr<ui::TextField> searchText_;

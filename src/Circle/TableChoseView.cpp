@@ -47,10 +47,10 @@ void TableChoseView::sortPressed(const std::shared_ptr<ui::Button>& pressed) {
     if (auto d = delegate()) d->tableChoseViewZiXinBtnClick(*this, *pressed);
 }
 
-void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
+void TableChoseView::setTableChoseViewWithArray(const RecordList<TableChoseEntry>& entries) {
     removeAllSubviews(*rightView_);
     messageArray_ = entries;
-    if (!entries.isArray() || entries.size() == 0) {
+    if (entries.empty()) {
         rightWidth_ = 0;
         layoutRightView();
         return;
@@ -59,7 +59,7 @@ void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
     double x = 1;
     const auto font = ui::Font::systemFont(14);
     for (size_t i = 0; i < entries.size(); ++i) {
-        const TableChoseEntry entry(entries.at(i));
+        const TableChoseEntry entry = entries.at(i);
         const std::string name = entry.name();
         const double textWidth = VOZedorLabel::labSizeWithStr(fnd::Value(name), font, 100).width;
         const double width = std::max(textWidth + 18, 55.0);
@@ -82,12 +82,12 @@ void TableChoseView::layoutRightView() {
 
 void TableChoseView::actionBtn(ui::Button& button) {
     auto d = delegate();
-    if (!d || !messageArray_.isArray() || messageArray_.size() == 0) return;
+    if (!d || messageArray_.empty()) return;
     // Of entries of one kind, the last one counts.
     int64_t contentId = 0;
     int32_t type = 0;
     for (size_t i = 0; i < messageArray_.size(); ++i) {
-        const TableChoseEntry entry(messageArray_.at(i));
+        const TableChoseEntry entry = messageArray_.at(i);
         if (entry.type() == button.tag()) {
             contentId = entry.c();
             type = entry.type();

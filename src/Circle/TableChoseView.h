@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Circle/TableChoseViewDelegate.h"
+#include "Core/RecordView.h"
+#include "Core/TableChoseEntry.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/View.h"
@@ -21,7 +23,7 @@ public:
     using ui::View::View;
 
     // Keeps the entries and rebuilds the right-hand buttons.
-    void setTableChoseViewWithArray(const fnd::Value& entries);
+    void setTableChoseViewWithArray(const RecordList<TableChoseEntry>& entries);
     void reMenBtnClick() { sortPressed(reMenBtn_); }
     void zuiXinBtnClick() { sortPressed(zuiXinBtn_); }
     void zuiZarvBtnClick() { sortPressed(zuiZarvBtn_); }
@@ -29,7 +31,7 @@ public:
 
     std::shared_ptr<TableChoseViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<TableChoseViewDelegate>& d) { delegate_ = d; }
-    const fnd::Value& messageArray() const { return messageArray_; }
+    const RecordList<TableChoseEntry>& messageArray() const { return messageArray_; }
     double rightWidth() const { return rightWidth_; }
 
 private:
@@ -39,7 +41,7 @@ private:
     std::shared_ptr<ui::Button> reMenBtn_, zuiXinBtn_, zuiZarvBtn_;
     std::shared_ptr<ui::View> rightView_;
     double rightWidth_ = 0;
-    fnd::Value messageArray_;
+    RecordList<TableChoseEntry> messageArray_;
     std::weak_ptr<TableChoseViewDelegate> delegate_;
 };
 

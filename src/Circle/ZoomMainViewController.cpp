@@ -141,11 +141,12 @@ void ZoomMainViewController::requestPage(int64_t start, int64_t, NetworkResultBl
 
 void ZoomMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
     dwtotal_ = longlongForKey(data, "dwtotal");
-    toxic_ = arrayForKey(data, "toxic");
+    toxic_ = RecordList<ZoomRankedItem>(arrayForKey(data, "toxic"));
     renzhengTotal_ = longlongForKey(data, "rztotal");
-    users_ = arrayForKey(data, "users");
-    topArray_ = arrayForKey(data, "top");
-    if (!topArray_.isArray()) topArray_ = fnd::Value::array();
+    users_ = RecordList<User>(arrayForKey(data, "users"));
+    // No list of pinned posts reads as an empty one.
+    const fnd::Value top = arrayForKey(data, "top");
+    topArray_ = RecordList<ZoomNotice>(top.isArray() ? top : fnd::Value::array());
     setupTableViewMessage();
 }
 
@@ -154,15 +155,13 @@ void ZoomMainViewController::setupTableViewMessage() {
         paiHangImgViews_[i]->setHidden(true);
         paiHangLabs_[i]->setHidden(true);
     }
-    const size_t ranked = toxic_.isArray() ? std::min<size_t>(toxic_.size(), 3) : 0;
+    const size_t ranked = std::min<size_t>(toxic_.size(), 3);
     for (size_t i = 0; i < ranked; ++i) {
-        const fnd::Value item = toxic_.at(i);
+        const ZoomRankedItem item = toxic_.at(i);
         paiHangImgViews_[i]->setHidden(false);
-        paiHangImgViews_[i]->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图500.png"));
+        paiHangImgViews_[i]->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
         paiHangLabs_[i]->setHidden(false);
-        const fnd::Value ratio = safeObjectForKey(item, "ratio");
-        if (ratio.isString()) paiHangLabs_[i]->setText(ratio.stringValue());
-        else paiHangLabs_[i]->setText(std::to_string(static_cast<int32_t>(ratio.isNumber() ? ratio.intValue() : 0)));
+        paiHangLabs_[i]->setText(item.ratioText());
     }
     paiHangLastLab_->setText("本版共" + longText(dwtotal_) + "个Zarv");
     renZhengLab_->setText(renzhengTotal_ != 0 ? "认证已拥有(" + longText(renzhengTotal_) + ")" : "尚无人认证拥有");
@@ -173,7 +172,7 @@ void ZoomMainViewController::setupTableViewMessage() {
 void ZoomMainViewController::layoutOwnerBlock() {
     removeAllSubviews(*renZhengUsersView_);
     const double W = tableViewHeadView_->bounds().width();
-    const size_t count = users_.isArray() ? users_.size() : 0;
+    const size_t count = users_.size();
     double headHeight = kHeadHeightWithoutOwners;
     if (count > 0) {
         headHeight = kHeadHeightWithOwners;
@@ -185,7 +184,7 @@ void ZoomMainViewController::layoutOwnerBlock() {
         for (size_t i = 0; i < shown; ++i) {
             auto avatar = kitImageView(*renZhengUsersView_, {.frame = {kAvatarStep * static_cast<double>(i), 0, kAvatarSide, kAvatarSide},
                                                              .cornerRadius = kAvatarSide / 2, .clips = true});
-            avatar->setImageWithURL(User(users_.at(i)).head(), ui::Image::named("默认图100.png"));
+            avatar->setImageWithURL(users_.at(i).head(), ui::Image::named("默认图100.png"));
         }
     } else {
         renZhengViewHeight_ = 97;
@@ -200,7 +199,7 @@ void ZoomMainViewController::layoutOwnerBlock() {
 // The list.
 
 int64_t ZoomMainViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == 0) return topArray_.isArray() ? static_cast<int64_t>(topArray_.size()) : 0;
+    if (section == 0) return static_cast<int64_t>(topArray_.size());
     return static_cast<int64_t>(rows().size());
 }
 
@@ -208,7 +207,7 @@ std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableV
     if (indexPath.section == 0) {
         auto cell = tableView.dequeue<ZoomTopNoticeCell>(indexPath);
         const bool last = indexPath.row + 1 == static_cast<int64_t>(topArray_.size());
-        cell->setupZoomTopNoticeCell(safeObjectAtIndex(topArray_, static_cast<size_t>(indexPath.row)), last);
+        cell->setupZoomTopNoticeCell(topArray_.at(static_cast<size_t>(indexPath.row)), last);
         return cell;
     }
     auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
@@ -228,7 +227,7 @@ double ZoomMainViewController::heightForRow(ui::TableView& table, ui::IndexPath 
 
 void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
-    const fnd::Value& list = indexPath.section == 0 ? topArray_ : rows();
+    const fnd::Value& list = indexPath.section == 0 ? topArray_.value() : rows();
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return;
     openPost(Post(list.at(static_cast<size_t>(indexPath.row))));
 }

@@ -6,6 +6,9 @@
 
 #include "Core/Post.h"
 #include "Core/User.h"
+#include "Core/RecordView.h"
+#include "Core/ZoomNotice.h"
+#include "Core/ZoomRankedItem.h"
 #include "Core/ZoomSummary.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
@@ -49,9 +52,9 @@ public:
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
-    const fnd::Value& topArray() const { return topArray_; }
-    const fnd::Value& toxic() const { return toxic_; }
-    const fnd::Value& users() const { return users_; }
+    const RecordList<ZoomNotice>& topArray() const { return topArray_; }
+    const RecordList<ZoomRankedItem>& toxic() const { return toxic_; }
+    const RecordList<User>& users() const { return users_; }
     int64_t dwtotal() const { return dwtotal_; }
     int64_t renzhengTotal() const { return renzhengTotal_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& paiHangImgViews() const { return paiHangImgViews_; }
@@ -74,7 +77,9 @@ private:
 
     ZoomSummary zoomDic_;
     int64_t commid_ = 0;
-    fnd::Value topArray_ = fnd::Value::array(), toxic_ = fnd::Value::array(), users_ = fnd::Value::array();
+    RecordList<ZoomNotice> topArray_{fnd::Value::array()};
+    RecordList<ZoomRankedItem> toxic_;
+    RecordList<User> users_;
     int64_t dwtotal_ = 0, renzhengTotal_ = 0;
     double renZhengViewHeight_ = 97, renZhengUsersViewTop_ = 0;
     std::shared_ptr<ui::View> tableViewHeadView_, rankView_, renZhengView_, renZhengUsersView_;

@@ -25,14 +25,14 @@ std::shared_ptr<ZoomTopNoticeCell> ZoomTopNoticeCell::create() {
     return cell;
 }
 
-void ZoomTopNoticeCell::setupZoomTopNoticeCell(const fnd::Value& notice, bool lastCell) {
+void ZoomTopNoticeCell::setupZoomTopNoticeCell(const ZoomNotice& notice, bool lastCell) {
     setSelectionStyle(SelectionStyle::None);
-    switch (intValueForKey(notice, "identity")) {
+    switch (notice.identity()) {
     case 1: titleLab_->setText("置顶"); break;
     case 2: titleLab_->setText("公告"); break;
     default: break;  // the tag keeps what it showed
     }
-    contentLab_->setText(stringValueForKey(notice, "title"));
+    contentLab_->setText(notice.title());
     lineView_->setHidden(!lastCell);
     const double W = bounds().width();
     setFrame({0, 0, W, static_cast<double>(zoomTopNoticeCellHeightLastCell(lastCell))});

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/ZoomNotice.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -19,7 +20,7 @@ public:
     static std::shared_ptr<ZoomTopNoticeCell> create();
     ZoomTopNoticeCell();
 
-    void setupZoomTopNoticeCell(const fnd::Value& notice, bool lastCell);
+    void setupZoomTopNoticeCell(const ZoomNotice& notice, bool lastCell);
     static int32_t zoomTopNoticeCellHeightLastCell(bool lastCell) { return lastCell ? 51 : 42; }
 
 

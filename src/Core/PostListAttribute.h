@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Core/RecordView.h"
@@ -17,6 +18,11 @@ public:
     std::string name() const { return text("name"); }
     int64_t articleId() const { return integer("articleid"); }
     std::string content() const { return text("content"); }
+    // The searched text when one was sent as a text (a search asks without one otherwise).
+    std::optional<std::string> searchText() const {
+        const fnd::Value content = object("content");
+        return content.isString() ? std::optional<std::string>(content.stringValue()) : std::nullopt;
+    }
 };
 
 }  // namespace zarv

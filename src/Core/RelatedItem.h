@@ -17,6 +17,8 @@ public:
     std::string name() const { return text("name"); }
     // The item's picture address.
     std::string head() const { return text("head"); }
+    // The caption a goods row of a category shows under the item's picture.
+    std::string caption() const { return text("tc"); }
 };
 
 }  // namespace zarv

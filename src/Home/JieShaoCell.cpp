@@ -103,7 +103,7 @@ void JieShaoCell::buildTexts() {
 }
 
 void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
-    zhuantiDict_ = goods.value();
+    zhuantiDict_ = goods;
     const double W = bounds().width(), cw = W - 40;
 
     setSpacedText(*titleLabel_, goods.title(), jieShaoCellTitleFont(), 7, 35, W);
@@ -159,7 +159,7 @@ void JieShaoCell::layoutTexts() {
     setHeight(*yuanjiaLabel_, 30);
     setTop(*buyBtn_, priceTop);
 
-    const double rowHeight = setJieShaoCellHeight(Goods(zhuantiDict_), W);
+    const double rowHeight = setJieShaoCellHeight(zhuantiDict_, W);
     setHeight(*this, rowHeight);
     contentView()->setFrame(bounds());
     setHeight(*beiJingView_, std::max(priceTop + 45, rowHeight - kFrameTop - 20));
@@ -180,7 +180,7 @@ int32_t JieShaoCell::setJieShaoCellHeight(const Goods& goods, double W) {
 }
 
 void JieShaoCell::buyBtnClick() {
-    if (auto d = delegate()) d->jieShaoCell(*this, zhuantiDict_);
+    if (auto d = delegate()) d->jieShaoCell(*this, zhuantiDict_.value());
 }
 
 }  // namespace zarv

@@ -33,7 +33,7 @@ public:
 
     std::shared_ptr<JieShaoCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<JieShaoCellDelegate>& d) { delegate_ = d; }
-    const fnd::Value& zhuantiDict() const { return zhuantiDict_; }
+    const fnd::Value& zhuantiDict() const { return zhuantiDict_.value(); }
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     // The gradient over the picture's bottom; made the first time a row without a store needs it.
@@ -51,7 +51,7 @@ private:
     std::shared_ptr<ui::Label> titleLabel_, reasonsLabel_, storeLabel_, priceLabel_, yuanjiaLabel_, nameLabel_, isrzLabel_;
     std::shared_ptr<ui::Button> buyBtn_;
     double jiageTop_ = 18;
-    fnd::Value zhuantiDict_;
+    Goods zhuantiDict_;
     std::weak_ptr<JieShaoCellDelegate> delegate_;
 };
 

@@ -76,7 +76,7 @@ void MainLevelContentCell::buildRelatedAreas() {
 
 void MainLevelContentCell::setupMainLevelContentCell(const Goods& goods) {
     setSelectionStyle(SelectionStyle::None);
-    messageDic_ = goods.value();
+    messageDic_ = goods;
     pImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图100.png"));
     channelLab_->setText(goods.channel());
     pTitleLab_->setText(goods.title());
@@ -125,15 +125,15 @@ int32_t MainLevelContentCell::mainLevelContentCellHeight(const Goods& goods) {
 }
 
 void MainLevelContentCell::actionCommodityView() {
-    if (actionCommodityZoom_ && !messageDic_.isNilOrNull()) actionCommodityZoom_(messageDic_);
+    if (actionCommodityZoom_ && !messageDic_.value().isNilOrNull()) actionCommodityZoom_(messageDic_.value());
 }
 
 void MainLevelContentCell::actionTopicView() {
-    if (actionTopicZoom_ && !messageDic_.isNilOrNull()) actionTopicZoom_(Goods(messageDic_).topic().value());
+    if (actionTopicZoom_ && !messageDic_.value().isNilOrNull()) actionTopicZoom_(messageDic_.topic().value());
 }
 
 void MainLevelContentCell::actionMoreBtn() {
-    if (actionMoreZoom_ && !messageDic_.isNilOrNull()) actionMoreZoom_(messageDic_);
+    if (actionMoreZoom_ && !messageDic_.value().isNilOrNull()) actionMoreZoom_(messageDic_.value());
 }
 
 }  // namespace zarv

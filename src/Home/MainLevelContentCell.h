@@ -36,7 +36,7 @@ public:
     void actionTopicView();
     void actionMoreBtn();
 
-    const fnd::Value& messageDic() const { return messageDic_; }
+    const fnd::Value& messageDic() const { return messageDic_.value(); }
     double otherViewHeight() const { return otherViewHeight_; }
     double topicViewHeight() const { return topicViewHeight_; }
     double lastLineViewTop() const { return lastLineViewTop_; }
@@ -47,7 +47,7 @@ private:
     // Places the areas below the goods from the three constraint values.
     void layoutAreas();
 
-    fnd::Value messageDic_;
+    Goods messageDic_;
     DictAction actionCommodityZoom_, actionTopicZoom_, actionMoreZoom_;
     std::shared_ptr<ui::View> commodityView_, otherView_, topicView_, lastLineView_;
     std::shared_ptr<ui::ImageView> pImageView_, topicImageView_;

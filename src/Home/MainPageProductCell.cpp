@@ -125,15 +125,15 @@ void MainPageProductCell::setupMainPageProductCell(const HomeFeedItem& item) {
     }
     applyPictureArea();
 
-    articleDic_ = product.article();
-    topicContentLab_->setText(stringValueForKey(articleDic_, "tc"));
-    topicHeadImageView_->setImageWithURL(stringValueForKey(articleDic_, "head"), ui::Image::named("默认图100.png"));
+    articleDic_ = RelatedItem(product.article());
+    topicContentLab_->setText(articleDic_.caption());
+    topicHeadImageView_->setImageWithURL(articleDic_.head(), ui::Image::named("默认图100.png"));
 }
 
 void MainPageProductCell::topicViewAction() {
     if (actionTopicView_ && !articleDic_.isNil()) {
         auto action = actionTopicView_;
-        action(articleDic_);
+        action(articleDic_.value());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Core/HomeFeedItem.h"
+#include "Core/RelatedItem.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -35,7 +36,7 @@ public:
 
     const std::shared_ptr<TagImageView>& tagImageView();
     const Goods& productDic() const { return productDic_; }
-    const fnd::Value& articleDic() const { return articleDic_; }
+    const fnd::Value& articleDic() const { return articleDic_.value(); }
     // The picture area's constraint: 0 leaves it W x 0.853125 high, W collapses it.
     double firstImgAspect() const { return firstImgAspect_; }
 
@@ -46,7 +47,7 @@ private:
     std::shared_ptr<ui::View> topicMessageView_;
     std::shared_ptr<ui::Label> fromLab_, titleLab_, fromContentLab_;
     ArticleAction actionTopicView_;
-    fnd::Value articleDic_;
+    RelatedItem articleDic_;
     std::shared_ptr<TagImageView> tagImageView_;
     std::shared_ptr<ui::View> bigImageView_;
     Goods productDic_;

@@ -45,14 +45,15 @@ std::shared_ptr<MainPageTopicsCell> MainPageTopicsCell::create() {
 void MainPageTopicsCell::setupMainPageTopicsCell(const HomeFeedItem& item) {
     setSelectionStyle(SelectionStyle::None);
     if (!item.exists()) return;
-    const fnd::Value posts = item.ts().value();
+    const RecordList<Post> posts = item.ts();
     // A reused cell given the same posts keeps its tiles and where it was scrolled to.
-    if (!messageArray_.isNil() && (posts.sharesStorageWith(messageArray_) || posts == messageArray_)) return;
+    const fnd::Value& shown = messageArray_.value();
+    if (!shown.isNil() && (posts.value().sharesStorageWith(shown) || posts.value() == shown)) return;
     messageArray_ = posts;
     removeAllSubviews(*myScrollView_);
-    const size_t n = posts.isArray() ? posts.size() : 0;
+    const size_t n = posts.size();
     for (size_t i = 0; i < n; ++i) {
-        const Post post(posts.at(i));
+        const Post post = posts.at(i);
         auto tile = HomeTileStrip::addTile(*myScrollView_,
                                            {.frame = {10 + i * kTileStep, 0, 129, 166}, .background = ui::Color::white()},
                                            static_cast<int64_t>(i), fnd::bindWeak(this, &MainPageTopicsCell::productTapAction));
@@ -69,9 +70,9 @@ void MainPageTopicsCell::setupMainPageTopicsCell(const HomeFeedItem& item) {
 }
 
 void MainPageTopicsCell::productTapAction(int64_t tag) {
-    if (!topicAction_ || !messageArray_.isArray() || tag < 0 || static_cast<size_t>(tag) >= messageArray_.size()) return;
+    if (!topicAction_ || tag < 0 || static_cast<size_t>(tag) >= messageArray_.size()) return;
     auto action = topicAction_;
-    action(Post(messageArray_.at(static_cast<size_t>(tag))));
+    action(messageArray_.at(static_cast<size_t>(tag)));
 }
 
 void MainPageTopicsCell::showOtherTopic() {

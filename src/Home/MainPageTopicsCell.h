@@ -32,7 +32,7 @@ public:
     void productTapAction(int64_t tag);
     void showOtherTopic();
 
-    const fnd::Value& messageArray() const { return messageArray_; }
+    const fnd::Value& messageArray() const { return messageArray_.value(); }
 
 private:
     std::shared_ptr<ui::ScrollView> myScrollView_;
@@ -41,7 +41,7 @@ private:
     std::shared_ptr<ui::Button> tBtn_;
     std::shared_ptr<ui::View> footLine_;
     PostAction topicAction_;
-    fnd::Value messageArray_;
+    RecordList<Post> messageArray_;
 };
 
 }  // namespace zarv

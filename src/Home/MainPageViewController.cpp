@@ -94,7 +94,7 @@ void MainPageViewController::viewDidLoad() {
 
     makePager();
     moreCardArr_.clear();
-    banners_ = fnd::Value::array();
+    banners_ = RecordList<HomeBannerRecord>(fnd::Value::array());
     canShow_ = false;
 
     myTableView_ = QAVTableView::allocQAVTableView();
@@ -198,14 +198,15 @@ void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& da
         missdateNum_ = intValueForKey(data, "missdate");
         showPromptView();
     }
-    banners_ = fnd::Value::array();
+    auto banners = fnd::Value::array();
     const fnd::Value ads = arrayForKey(data, "ads");
     if (ads.isArray())
         for (const auto& ad : ads.items())
-            if (HomeBannerRecord(ad).hasPictureText()) banners_.append(ad);
+            if (HomeBannerRecord(ad).hasPictureText()) banners.append(ad);
+    banners_ = RecordList<HomeBannerRecord>(banners);
 
     const fnd::Value cards = arrayForKey(data, "cards");
-    cardArr_ = cards.isArray() ? cards : fnd::Value::array();
+    cardArr_ = RecordList<HomeCategoryCard>(cards.isArray() ? cards : fnd::Value::array());
     updateHeadScrollViewContent();
     updateTableViewHeadView();
     carousel_->reloadDataWithCompleteBlock({});
@@ -345,7 +346,7 @@ void MainPageViewController::updateHeadScrollViewContent() {
     hiddeMoreSmall_.reset();
     const auto cards = static_cast<int64_t>(cardArr_.size());
     for (int64_t i = 0; i < cards; ++i) {
-        const HomeCategoryCard card(cardArr_.at(static_cast<size_t>(i)));
+        const HomeCategoryCard card = cardArr_.at(static_cast<size_t>(i));
         auto tile = createSmallViewTag(i, card.pic(), card.name());
         tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [i](MainPageViewController& self, ui::GestureRecognizer&) { self.headImageAction(i); })));
@@ -444,7 +445,7 @@ void MainPageViewController::hiddenSamllView() { setStripCollapsed(true); }
 
 void MainPageViewController::headImageAction(int64_t tag) {
     if (tag < 0 || tag >= static_cast<int64_t>(cardArr_.size())) return;
-    const HomeCategoryCard card(cardArr_.at(static_cast<size_t>(tag)));
+    const HomeCategoryCard card = cardArr_.at(static_cast<size_t>(tag));
     auto list = std::make_shared<MainTopicListViewController>();
     list->setHcid(card.id());
     list->setTitleStr(card.name());
@@ -465,8 +466,7 @@ void MainPageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 std::vector<LoopSlideItem> MainPageViewController::numberOfLoopSlideView(LoopSlideView&) {
     std::vector<LoopSlideItem> items;
-    for (const auto& banner : banners_.items())
-        items.emplace_back(HomeBannerRecord(banner).pic().img());
+    for (const HomeBannerRecord banner : banners_) items.emplace_back(banner.pic().img());
     if (items.empty()) items.emplace_back(std::string());
     return items;
 }
@@ -482,7 +482,7 @@ std::optional<ui::ImagePtr> MainPageViewController::placeHolderImageOfBannerView
 }
 
 void MainPageViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
-    if (index < banners_.size()) runBannerRouter(HomeBannerRecord(banners_.at(index)));
+    if (index < banners_.size()) runBannerRouter(banners_.at(index));
 }
 
 void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {

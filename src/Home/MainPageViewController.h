@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Core/HomeBannerRecord.h"
+#include "Core/HomeCategoryCard.h"
 #include "Core/HomeFeedItem.h"
+#include "Core/RecordView.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
 #include "Home/HomeFeedRows.h"
@@ -97,8 +100,8 @@ public:
     // State, for the tests and the simulator.
     const fnd::Value& messageArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
-    const fnd::Value& banners() const { return banners_; }
-    const fnd::Value& cardArr() const { return cardArr_; }
+    const fnd::Value& banners() const { return banners_.value(); }
+    const RecordList<HomeCategoryCard>& cardArr() const { return cardArr_; }
     int64_t showSmallViewCount() const { return showSmallViewCount_; }
     const std::vector<std::shared_ptr<ui::View>>& moreCardArr() const { return moreCardArr_; }
     int32_t misstopicNum() const { return misstopicNum_; }
@@ -122,8 +125,9 @@ private:
     std::shared_ptr<QAVReadHintView> hintView_;
     std::shared_ptr<QAVTableView> myTableView_;
     Pager pager_;
-    fnd::Value banners_ = fnd::Value::array();
-    fnd::Value cardArr_ = fnd::Value::array();
+    // The ads that have a picture, in the server's order.
+    RecordList<HomeBannerRecord> banners_{fnd::Value::array()};
+    RecordList<HomeCategoryCard> cardArr_{fnd::Value::array()};
     std::vector<std::shared_ptr<ui::View>> moreCardArr_;
     int64_t showSmallViewCount_ = 5;
     std::shared_ptr<ui::View> tableViewHeadView_;

@@ -84,7 +84,7 @@ void MainTopicListViewController::requestPage(int64_t start, int64_t size, Netwo
 void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
     if (isMiss_) return;
     const fnd::Value levels = arrayForKey(data, "grading");
-    levelArray_ = levels.isArray() ? levels : fnd::Value::array();
+    levelArray_ = RecordList<GradingLevelRecord>(levels.isArray() ? levels : fnd::Value::array());
     const fnd::Value theme = safeObjectForKey(data, "ptheme");
     ptheme_ = theme.isDictionary() ? SpecialTheme(theme) : SpecialTheme();
     updateTableHeadView();
@@ -141,14 +141,14 @@ ui::ViewPtr MainTopicListViewController::setupLevelView() {
     double height = kPickerHead;
     int64_t first = 0;
     if (n % 2 == 1) {
-        picker->addSubview(getLevelSelectView(GradingLevelRecord(levelArray_.at(0)), {0, kPickerHead, w, m}, 0));
+        picker->addSubview(getLevelSelectView(levelArray_.at(0), {0, kPickerHead, w, m}, 0));
         height += m + kTileGap;
         first = 1;
     }
     const int64_t rest = n - first;
     for (int64_t i = 0; i < rest; ++i) {
         const ui::Rect frame{static_cast<double>(i % 2) * (w / 2 + 1), height + static_cast<double>(i / 2) * (m + kTileGap), w / 2 - 1, m};
-        picker->addSubview(getLevelSelectView(GradingLevelRecord(levelArray_.at(static_cast<size_t>(i + first))), frame, i + first));
+        picker->addSubview(getLevelSelectView(levelArray_.at(static_cast<size_t>(i + first)), frame, i + first));
     }
     height += (m + kTileGap) * static_cast<double>(rest / 2);
     height += kPickerFoot;
@@ -181,10 +181,10 @@ void MainTopicListViewController::gotoPtheme() {
 }
 
 void MainTopicListViewController::levelSelectViewAction(int64_t tag) {
-    const fnd::Value level = tag < 0 ? fnd::Value() : safeObjectAtIndex(levelArray_, static_cast<size_t>(tag));
+    const GradingLevelRecord level = tag < 0 ? GradingLevelRecord() : levelArray_.at(static_cast<size_t>(tag));
     auto list = std::make_shared<MainLevelContentViewController>();
     list->setTitleStr(titleStr_);
-    list->setGradingDic(GradingLevelRecord(level));
+    list->setGradingDic(level);
     push(list);
 }
 

@@ -33,8 +33,8 @@ public:
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(std::string v) { titleStr_ = std::move(v); }
     // The grading levels of the last first page ({id, name, head} each).
-    const fnd::Value& levelArray() const { return levelArray_; }
-    void setLevelArray(const fnd::Value& v) { levelArray_ = v; }
+    const RecordList<GradingLevelRecord>& levelArray() const { return levelArray_; }
+    void setLevelArray(const RecordList<GradingLevelRecord>& v) { levelArray_ = v; }
     // The goods theme of the last first page ({id, head, pics}), or nil.
     const fnd::Value& ptheme() const { return ptheme_.value(); }
     const fnd::Value& messageArray() const { return rows(); }
@@ -73,7 +73,7 @@ private:
     int64_t hcid_ = 0;
     bool isMiss_ = false;
     std::string titleStr_;
-    fnd::Value levelArray_ = fnd::Value::array();
+    RecordList<GradingLevelRecord> levelArray_{fnd::Value::array()};
     SpecialTheme ptheme_;
 };
 

@@ -46,6 +46,7 @@ private:
     std::shared_ptr<ui::View> fatherView_;
     std::shared_ptr<ui::View> bjView_;
     std::shared_ptr<ui::Label> promptLabel_;
+    // Handed whole to the button's action; the prompt reads nothing from it.
     fnd::Value dictR_;
     RightNowAction rightNowBtnClick_;
 };

@@ -72,9 +72,9 @@ QAVListPage::Options topicListListOptions(int64_t kind) {
 }  // namespace
 
 TopicListViewController::TopicListViewController(int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic)
-    : QAVListPage(topicListListOptions(listEnum)), listEnum_(listEnum), attributeId_(attributeId), attributeDic_(attributeDic) {}
+    : QAVListPage(topicListListOptions(listEnum)), listEnum_(listEnum), attributeId_(attributeId), attributeDic_(PostListAttribute(attributeDic)) {}
 
-int64_t TopicListViewController::wordid() const { return longlongForKey(attributeDic_, "id"); }
+int64_t TopicListViewController::wordid() const { return attributeDic_.id(); }
 
 void TopicListViewController::viewDidLoad() {
     // The kind may have been changed after creation.
@@ -101,7 +101,7 @@ void TopicListViewController::setupTableView(QAVTableView& table) {
         break;
     case kArticleWordPosts:
         attributeId_ = wordid();
-        if (bar) bar->setTitle(stringValueForKey(attributeDic_, "name") + "相关的帖子");
+        if (bar) bar->setTitle(attributeDic_.name() + "相关的帖子");
         break;
     case kDrafts:
         if (bar) bar->setTitle("草稿箱");
@@ -124,14 +124,13 @@ void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResult
     case kArticlePosts: net->topicListbyArticleid(attributeId_, start, std::move(success), std::move(failed)); break;
     case kTagPosts: net->topicListbyTagid(attributeId_, start, std::move(success), std::move(failed)); break;
     case kSearchPosts: {
-        const fnd::Value content = safeObjectForKey(attributeDic_, "content");
-        const std::optional<std::string> text = content.isString() ? std::optional<std::string>(content.stringValue()) : std::nullopt;
+        const std::optional<std::string> text = attributeDic_.searchText();
         // Posts and goods for the first page, posts only after it.
         net->homeSeachContent(text, start, 0, start == 0 ? 0 : 1, std::move(success), std::move(failed));
         break;
     }
     case kArticleWordPosts:
-        net->getByArticleWordid(attributeId_, longlongForKey(attributeDic_, "articleid"), start, std::move(success), std::move(failed));
+        net->getByArticleWordid(attributeId_, attributeDic_.articleId(), start, std::move(success), std::move(failed));
         break;
     case kGoodsPosts: net->topicListbyProduct(attributeId_, start, std::move(success), std::move(failed)); break;
     case kDrafts: loadDrafts(std::move(success)); break;

@@ -7,6 +7,7 @@
 #include "Core/User.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/DraftRecord.h"
+#include "Core/PostListAttribute.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 
@@ -36,8 +37,8 @@ public:
     int64_t attributeId() const { return attributeId_; }
     void setAttributeId(int64_t v) { attributeId_ = v; }
     // Extra parameters of the list, or nil.
-    const fnd::Value& attributeDic() const { return attributeDic_; }
-    void setAttributeDic(const fnd::Value& v) { attributeDic_ = v; }
+    const fnd::Value& attributeDic() const { return attributeDic_.value(); }
+    void setAttributeDic(const PostListAttribute& v) { attributeDic_ = v; }
     // Kind 5: the word's id, from the record (the id the opener passed is not used).
     int64_t wordid() const;
     const fnd::Value& messageArray() const { return rows(); }
@@ -67,7 +68,7 @@ private:
 
     int64_t listEnum_ = 0;
     int64_t attributeId_ = 0;
-    fnd::Value attributeDic_;
+    PostListAttribute attributeDic_;
     std::vector<DraftRecord> drafts_;
     // The drafts of the read that answered last, taken when the list accepts its page.
     std::vector<DraftRecord> loadedDrafts_;

@@ -90,7 +90,7 @@ void TopicSpecialViewController::requestPage(int64_t start, int64_t, NetworkResu
 
 void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Value& data) {
     const auto myLast = arrayForKey(data, "myLast");
-    myLast_ = myLast.isArray() ? myLast.mutableCopy() : fnd::Value::array();
+    myLast_ = RecordList<Post>(myLast.isArray() ? myLast.mutableCopy() : fnd::Value::array());
     themeDic_ = SpecialTheme::ofReply(data);
     if (code == ApiResultCode::Ok) {
         const bool isadd = themeDic_.isAdd();
@@ -137,13 +137,14 @@ void TopicSpecialViewController::updateTableViewHeadView() {
     const double pictureHeight = height(*firstImageView_);
     const double b = std::trunc(pictureHeight + 7);
     if (!themeDic_.value().isNilOrNull()) {
-        headStr_ = themeDic_.des();
+        const fnd::Value des = themeDic_.des();
+        headStr_ = des.isString() ? std::optional<std::string>(des.stringValue()) : std::nullopt;
         firstImageView_->setImageURLStr(themeDic_.headText());
     }
-    if (headStr_.isString()) {
+    if (headStr_) {
         const int32_t width = static_cast<int32_t>(W - 60);
-        const double h = VOZedor::labSizeWithStr(headStr_, tableViewHeadLab_->font(), width, 6, 0).height;
-        ui::AttributedText text(headStr_.stringValue());
+        const double h = VOZedor::labSizeWithStr(fnd::Value(*headStr_), tableViewHeadLab_->font(), width, 6, 0).height;
+        ui::AttributedText text(*headStr_);
         text.addLineSpacing(text.wholeRange(), h < 30 ? 0 : 6);
         tableViewHeadLab_->setAttributedText(text);
         tableViewHeadLab_->setFrame({30, pictureHeight + 30, static_cast<double>(width), 0});
@@ -159,8 +160,8 @@ void TopicSpecialViewController::updateTableViewHeadView() {
     if (auto& table = tableView()) table->setTableHeaderView(head);
 }
 
-const fnd::Value& TopicSpecialViewController::recordAt(ui::IndexPath path) const {
-    return path.section == kMyLastSection ? myLast_.at(static_cast<size_t>(path.row)) : row(path.row);
+Post TopicSpecialViewController::recordAt(ui::IndexPath path) const {
+    return path.section == kMyLastSection ? myLast_.at(static_cast<size_t>(path.row)) : Post(row(path.row));
 }
 
 int64_t TopicSpecialViewController::numberOfRows(ui::TableView&, int64_t section) {
@@ -169,7 +170,7 @@ int64_t TopicSpecialViewController::numberOfRows(ui::TableView&, int64_t section
 
 std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<TopicSpecialCell>(path);
-    cell->setupTopicSpecialCell(Post(recordAt(path)));
+    cell->setupTopicSpecialCell(recordAt(path));
     cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const ZoomSummary& community) {
         if (auto page = AppEnvironment::current().circleRoutes().circlePage(community)) self.push(page);
     }));
@@ -180,11 +181,11 @@ std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::Ta
 }
 
 double TopicSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-    return TopicSpecialCell::topicSpecialCellHeight(Post(recordAt(path)), table.bounds().width());
+    return TopicSpecialCell::topicSpecialCellHeight(recordAt(path), table.bounds().width());
 }
 
 void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    push(AppEnvironment::current().postRoutes().postPageOf(Post(recordAt(path)), kFromPostSpecial, false));
+    push(AppEnvironment::current().postRoutes().postPageOf(recordAt(path), kFromPostSpecial, false));
 }
 
 void TopicSpecialViewController::backBtnAction() {

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "Core/Post.h"
+#include "Core/RecordView.h"
 #include "Core/SpecialTheme.h"
 #include "Widgets/TagImageView.h"
 #include "Widgets/QAVListPage.h"
@@ -33,7 +36,7 @@ public:
     int64_t themeId() const { return themeId_; }
     void setThemeId(int64_t v) { themeId_ = v; }
     const fnd::Value& themeDic() const { return themeDic_.value(); }
-    const fnd::Value& myLast() const { return myLast_; }
+    const fnd::Value& myLast() const { return myLast_.value(); }
     // The title the composer is offered (the theme's `defaultitle`; empty for none).
     const std::string& preTopicTitle() const { return preTopicTitle_; }
 
@@ -58,13 +61,15 @@ protected:
 
 private:
     void updateTableViewHeadView();
-    const fnd::Value& recordAt(ui::IndexPath path) const;
+    Post recordAt(ui::IndexPath path) const;
 
     int64_t themeId_ = 0;
     bool normalPOP_ = false;
     SpecialTheme themeDic_;
-    fnd::Value myLast_ = fnd::Value::array();
-    fnd::Value headStr_;
+    // The signed-in user's own posts of the topic, a list of the page's own.
+    RecordList<Post> myLast_{fnd::Value::array()};
+    // The theme's description, when it sent one as a text.
+    std::optional<std::string> headStr_;
     std::string preTopicTitle_;
     std::shared_ptr<ui::View> addSpecialView_;
     std::shared_ptr<ui::Button> backBtn_;

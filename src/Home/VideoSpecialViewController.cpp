@@ -80,7 +80,8 @@ void VideoSpecialViewController::firstPageDidArrive(int64_t, const fnd::Value& d
     const SpecialTheme theme = SpecialTheme::ofReply(data);
     const auto head = theme.head();
     headViewURL_ = head.isString() ? head.stringValue() : std::string();
-    des_ = theme.des();
+    const fnd::Value des = theme.des();
+    des_ = des.isString() ? des.stringValue() : std::string();
     setupTableHeadView();
 }
 
@@ -117,9 +118,9 @@ void VideoSpecialViewController::setupTableHeadView() {
     const double W = view()->bounds().width();
     auto& head = tableHeadView();
     if (!headViewURL_.empty()) tableHeadImageView_->setImageWithURL(headViewURL_, ui::Image::named("默认图500.png"));
-    if (des_.isString() && !des_.stringValue().empty()) {
+    if (!des_.empty()) {
         setWidth(*tableHeadLab_, W - 30);
-        tableHeadLab_->setText(des_.stringValue());
+        tableHeadLab_->setText(des_);
         tableHeadLab_->sizeToFit();
         tableHeadLab_->setHidden(false);
         setHeight(*head, bottom(*tableHeadLab_));

@@ -59,7 +59,8 @@ private:
     int64_t specialId_ = 0;
     uint64_t fromType_ = 0;
     std::string headViewURL_;
-    fnd::Value des_;
+    // The theme's description (empty when it sent none as a text).
+    std::string des_;
     std::shared_ptr<ui::Button> backBtn_;
     std::shared_ptr<ui::View> tableHeadView_;
     std::shared_ptr<ui::ImageView> tableHeadImageView_;

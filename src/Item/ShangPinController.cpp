@@ -16,8 +16,10 @@
 #include "Core/PostPageRoutes.h"
 #include "Item/HeadViewCell.h"
 #include "Item/ImageCell.h"
+#include "Item/RenZhengCell.h"
 #include "Item/RenzhengController.h"
 #include "Item/TextCell.h"
+#include "Item/TuiJianCell.h"
 #include "Item/TuijianHeadCell.h"
 #include "Widgets/OverlayBackButton.h"
 #include "Widgets/Palette.h"
@@ -67,6 +69,18 @@ BodyKind bodyKind(const PostBlock& block) {
     default: return BodyKind::Unknown;
     }
 }
+
+// The users row's tap, answered by its section.
+struct VerifiedUsersTap : RenZhengCellDelegate {
+    std::function<void()> open;
+    void renZhengCell(RenZhengCell&, ui::View&) override { open(); }
+};
+
+// The recommendation tiles' taps, answered by their section.
+struct RecommendedTileTap : TuiJianCellDelegate {
+    std::function<void(const fnd::Value&)> open;
+    void tuiJianCell(TuiJianCell&, ui::ImageView&, const fnd::Value& goods) override { open(goods); }
+};
 
 }  // namespace
 
@@ -162,6 +176,11 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
 std::shared_ptr<SectionList> ShangPinController::makeSections() {
     using Self = ShangPinController;
     const fnd::Value &goods = pinfo_, &body = ti_, &recommended = push_;
+    // The sections own what answers their cells' taps (the cells hold it weakly).
+    auto usersTap = std::make_shared<VerifiedUsersTap>();
+    usersTap->open = fnd::bindWeak(this, &Self::openVerifiedUsers);
+    auto tileTap = std::make_shared<RecommendedTileTap>();
+    tileTap->open = fnd::bindWeak(this, &Self::openRecommended);
     TableSection head{.height = [&goods](int64_t, double W) { return HeadViewCell::headViewHeight(Goods(goods), W); },
                       .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                           self.headRow_ = table.dequeue<HeadViewCell>(path);
@@ -182,11 +201,11 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
         })};
     TableSection users{.rows = [&goods] { return Goods(goods).hasVerifiedUsers() ? int64_t{1} : 0; },
                        .height = [&goods](int64_t, double W) { return Goods(goods).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0; },
-                       .cell = [&goods, delegate = fnd::weakSelfAs<RenZhengCellDelegate>(this)](ui::TableView& table, ui::IndexPath path)
+                       .cell = [&goods, tap = std::move(usersTap)](ui::TableView& table, ui::IndexPath path)
                            -> std::shared_ptr<ui::TableViewCell> {
                            auto cell = table.dequeue<RenZhengCell>(path);
                            cell->setUpRenZhengCell(Goods(goods));
-                           cell->setDelegate(delegate);
+                           cell->setDelegate(tap);
                            return cell;
                        }};
     TableSection recommend{
@@ -195,13 +214,13 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
             return n == 0 ? 0 : n / 2 + n % 2 + 1;
         },
         .height = [](int64_t row, double W) { return row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight(W); },
-        .cell = [&recommended, delegate = fnd::weakSelfAs<TuiJianCellDelegate>(this)](ui::TableView& table, ui::IndexPath path)
+        .cell = [&recommended, tap = std::move(tileTap)](ui::TableView& table, ui::IndexPath path)
             -> std::shared_ptr<ui::TableViewCell> {
             if (path.row == 0) return table.dequeue<TuijianHeadCell>(path);
             auto cell = table.dequeue<TuiJianCell>(path);
             const size_t first = static_cast<size_t>(2 * path.row - 2);
             cell->setUpTuijianWithDict(safeObjectAtIndex(recommended, first), safeObjectAtIndex(recommended, first + 1));
-            cell->setDelegate(delegate);
+            cell->setDelegate(tap);
             return cell;
         }};
     return SectionList::make({head, description, users, recommend});
@@ -315,14 +334,14 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
         }));
 }
 
-void ShangPinController::renZhengCell(RenZhengCell&, ui::View&) {
+void ShangPinController::openVerifiedUsers() {
     auto page = std::make_shared<RenzhengController>();
     page->setIdNum(Goods(pinfo_).articleId());
     QAVBaseViewController::push(page);
 }
 
-void ShangPinController::tuiJianCell(TuiJianCell&, ui::ImageView&, const fnd::Value& dict) {
-    VOZedorProduct::productJumpTargetMessage(dict, shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
+void ShangPinController::openRecommended(const fnd::Value& goods) {
+    VOZedorProduct::productJumpTargetMessage(goods, shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
 }
 
 }  // namespace zarv

@@ -7,9 +7,6 @@
 #include "Core/PostBlock.h"
 #include "Core/QAVBaseViewController.h"
 #include "Item/FenxiangCell.h"
-#include "Item/RenZhengCell.h"
-#include "Item/TuiJianCell.h"
-#include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
 #include "foundation/Value.h"
 
@@ -27,12 +24,9 @@ class TagImageView;
 // The goods editorial page: the head (picture, title, price, store), the editorial body (texts,
 // pictures, videos, goods and linked posts), the verified users who lead to the item's related
 // posts, two-column recommendations, and a bar to share, keep as a favourite and buy.
-class ShangPinController : public QAVBaseViewController,
-                           public TagMoveTransitionProtocol,
-                           public QAVTableViewRefreshDelegate,
-                           public FenxiangCelldelegate,
-                           public RenZhengCellDelegate,
-                           public TuiJianCellDelegate {
+//
+// The page answers its bar; the users row and the tiles are answered by their sections.
+class ShangPinController : public QAVBaseViewController, public TagMoveTransitionProtocol, public FenxiangCelldelegate {
 public:
     // Sections of the table.
     enum Section : int64_t { kHeadSection = 0, kBodySection = 1, kUsersSection = 2, kRecommendSection = 3 };
@@ -61,12 +55,10 @@ public:
 
     // Table.
 
-    // The bar, the users row and the recommendation tiles.
+    // The bar.
     void fenXiangCell(FenxiangCell&, ui::View& fenXiangView) override;
     void shouCangBtnDidClick(FenxiangCell&, ui::Button& shouCangBtn) override;
     void buyBtnDidClick(FenxiangCell&, ui::Button& buyBtn) override;
-    void renZhengCell(RenZhengCell&, ui::View& renZhengView) override;
-    void tuiJianCell(TuiJianCell&, ui::ImageView& imageView, const fnd::Value& dict) override;
 
     // The goods record, its body blocks and the recommendations as last answered.
     const fnd::Value& pinfo() const { return pinfo_; }
@@ -89,6 +81,10 @@ private:
     void shareTo(int64_t snsType);
     void bodyRowTapped(const PostBlock& block);
     void buyNow(const fnd::Value& goods);
+    // The verified users row: the item's related posts.
+    void openVerifiedUsers();
+    // A recommendation tile: its goods.
+    void openRecommended(const fnd::Value& goods);
     void updateShouCangTitle();
 
     int64_t tidNum_ = 0;

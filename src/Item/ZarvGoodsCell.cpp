@@ -46,7 +46,7 @@ void ZarvGoodsCell::setupZarvGoodsCellWithdict(const fnd::Value& dict) {
         avatar->setCenter({avatar->center().x, strip.height() / 2});
         avatar->setCornerRadius(15);
         avatar->setClipsToBounds(true);
-        avatar->setDict(users.at(i));
+        avatar->setDict(User(users.at(i)));
         avatar->setUserInteractionEnabled(true);
         avatar->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             bindWeakBoth(this, avatar, [](ZarvGoodsCell& self, UserImageView& view, ui::GestureRecognizer&) {

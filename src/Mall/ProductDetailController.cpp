@@ -24,6 +24,7 @@
 #include "Mall/ReportOrShareSheet.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShopProductCell.h"
+#include "Mall/ShopProductCellDelegate.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/StoreViewCell.h"
 #include "Core/VOZedorProduct.h"
@@ -245,6 +246,9 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
                            return cell;
                        },
                        .headerHeight = noHeader};
+    // The hot goods' pairs are answered by their section.
+    auto goodsTaps = std::make_shared<ShopProductCellTaps>();
+    goodsTaps->open = fnd::bindWeak(this, &Self::openGoods);
     TableSection tab{
         .rows = fnd::bindWeak(this, [](Self& self) -> int64_t {
             switch (self.typeNum_) {
@@ -263,7 +267,7 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
             default: return ShopProductCell::setShopProductCellHeight(W);
             }
         }),
-        .cell = fnd::bindWeak(this, &Self::tabCell),
+        .cell = fnd::bindWeak(this, [goodsTaps](Self& self, ui::TableView& table, ui::IndexPath path) { return self.tabCell(table, path, goodsTaps); }),
         .select = fnd::bindWeak(this, &Self::tabRowTapped),
         .headerHeight = [](double) { return static_cast<double>(ProductPageTaBar::kHeight); },
         .header = fnd::bindWeak(this, &Self::tabBarHeader)};
@@ -301,7 +305,8 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
 
 // A row of the tab shown: the details' blocks, the related posts two a row, or the store's goods
 // two a row.
-std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableView& tableView, ui::IndexPath indexPath,
+                                                                   const std::shared_ptr<ShopProductCellTaps>& goodsTaps) {
     const size_t row = static_cast<size_t>(indexPath.row);
     if (typeNum_ == kTabDetails) return detailCell(tableView, indexPath);
     if (typeNum_ == kTabPosts) {
@@ -313,7 +318,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableVie
     }
     auto cell = tableView.dequeue<ShopProductCell>(indexPath);
     cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, 2 * row), safeObjectAtIndex(productArray_, 2 * row + 1));
-    cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
+    cell->setDelegate(goodsTaps);
     return cell;
 }
 
@@ -345,7 +350,6 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     loopSlideView_->setAccessibilityIdentifier("loopSlideView");
     loopSlideView_->setBackgroundColor(ui::Color::black());
     loopSlideView_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
-    loopSlideView_->setDelegate(fnd::weakSelfAs<LoopSlideViewDelegate>(this));
     loopSlideView_->setAutoPlayTimeInterval(9);
     // One picture known when the header is built: no wrap-around.
     loopSlideView_->setContinuous(arrayCount(imageArray_) != 1);
@@ -409,8 +413,8 @@ void ProductDetailController::tabRowTapped(ui::TableView&, ui::IndexPath indexPa
     VOZedorProduct::productJumpTargetMessage(product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
-void ProductDetailController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& dict) {
-    VOZedorProduct::productJumpTargetMessage(dict, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
+void ProductDetailController::openGoods(const fnd::Value& goods) {
+    VOZedorProduct::productJumpTargetMessage(goods, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 // --- where rows lead
@@ -487,11 +491,9 @@ void ProductDetailController::zhongZarvBtn() {
 }
 
 void ProductDetailController::moreBtnClick() {
-    showReportOrShareSheet(*this, fnd::weakSelfAs<ui::ActionSheetDelegate>(this));
-}
-
-void ProductDetailController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
-    answerReportOrShare(*this, sheet, buttonIndex, fnd::bindWeak(this, &ProductDetailController::actionShare));
+    if (!optionsSheet_)
+        optionsSheet_ = std::make_shared<ReportOrShareSheet>(fnd::weakSelfAs<QAVBaseViewController>(this), fnd::bindWeak(this, &ProductDetailController::actionShare));
+    optionsSheet_->show();
 }
 
 void ProductDetailController::shareBtn() { actionShare(); }

@@ -7,11 +7,8 @@
 #include "Core/Post.h"
 #include "Core/QAVBaseViewController.h"
 #include "Mall/ProductPageTaBarDelegate.h"
-#include "Mall/ShopProductCellDelegate.h"
 #include "Widgets/LoopSlideViewDataource.h"
-#include "Widgets/LoopSlideViewDelegate.h"
 #include "Widgets/OptimisticToggle.h"
-#include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
@@ -25,6 +22,8 @@ class LoopSlideView;
 class ProductPageTaBar;
 class QAVTableView;
 class SectionList;
+class ReportOrShareSheet;
+struct ShopProductCellTaps;
 
 // The page of one store goods: a square picture carousel, the goods' name, price and stock, its
 // first reviews, its store, and under a three-tab bar its illustrated description, related posts
@@ -34,13 +33,10 @@ class SectionList;
 // Opened with the goods id; the goods is asked for once when the view loads (a cached copy may
 // answer first, then the server). Sections: 0 carousel, 1 information, 2 reviews, 3 store,
 // 4 the tab's rows.
-class ProductDetailController : public QAVBaseViewController,
-                                public QAVTableViewRefreshDelegate,
-                                public LoopSlideViewDataource,
-                                public LoopSlideViewDelegate,
-                                public ProductPageTaBarDelegate,
-                                public ShopProductCellDelegate,
-                                public ui::ActionSheetDelegate {
+//
+// The page gives the carousel its pictures and answers the tab bar; the hot goods' tiles are
+// answered by their section, the options sheet by a part of its own.
+class ProductDetailController : public QAVBaseViewController, public LoopSlideViewDataource, public ProductPageTaBarDelegate {
 public:
     // Page sources this page hands on.
     static constexpr uint64_t kFromTopicContent = 20;
@@ -74,8 +70,6 @@ public:
 
     // Parts' callbacks.
     void productPageTaBar(ProductPageTaBar& bar, int64_t typeNum) override;
-    void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const fnd::Value& dict) override;
-    void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
     std::vector<LoopSlideItem> numberOfLoopSlideView(LoopSlideView& view) override;
     ui::ContentMode contentModeForImageIndex(size_t) override { return ui::ContentMode::ScaleAspectFill; }
     std::optional<ui::ImagePtr> placeHolderImageOfZeroBannerView() override;
@@ -123,6 +117,7 @@ private:
     void openReviews(int64_t productId);
     void openUser(int64_t uid);
     void openRelatedTopic(const Post& topic);
+    void openGoods(const fnd::Value& goods);
     void reselectTabBar();
     fnd::Value detailBlock(size_t index) const;
     std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);
@@ -130,7 +125,8 @@ private:
     std::shared_ptr<ui::View> carouselHeader();
     // The carousel's, the information's, the reviews', the store's and the tabs' sections.
     std::shared_ptr<SectionList> makeSections();
-    std::shared_ptr<ui::TableViewCell> tabCell(ui::TableView& tableView, ui::IndexPath indexPath);
+    std::shared_ptr<ui::TableViewCell> tabCell(ui::TableView& tableView, ui::IndexPath indexPath,
+                                              const std::shared_ptr<ShopProductCellTaps>& goodsTaps);
     void tabRowTapped(ui::TableView& tableView, ui::IndexPath indexPath);
     std::shared_ptr<ui::View> tabBarHeader();
 
@@ -154,6 +150,8 @@ private:
     double addBtnConstraint_ = 30;
 
     std::shared_ptr<SectionList> sections_;
+    // The options sheet, made on the first tap of its button.
+    std::shared_ptr<ReportOrShareSheet> optionsSheet_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> carouselHeader_;
     std::shared_ptr<LoopSlideView> loopSlideView_;

@@ -10,24 +10,27 @@
 
 namespace zarv {
 
-void showReportOrShareSheet(QAVBaseViewController& page, const std::weak_ptr<ui::ActionSheetDelegate>& delegate) {
+void ReportOrShareSheet::show() {
+    auto page = page_.lock();
+    if (!page) return;
     std::vector<std::string> others{"举报"};
     if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) others.push_back("分享");
-    ui::ActionSheet::create("选项", delegate, "取消", "", others)->showInView(page.view());
+    ui::ActionSheet::create("选项", weak_from_this(), "取消", "", others)->showInView(page->view());
 }
 
-void answerReportOrShare(QAVBaseViewController& page, ui::ActionSheet& sheet, int64_t buttonIndex,
-                         const std::function<void()>& share) {
+void ReportOrShareSheet::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
+    auto page = page_.lock();
+    if (!page) return;
     const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
     if (title == "举报") {
         auto input = std::make_shared<TextInputViewController>();
-        input->setupTextInputComplete(fnd::bindWeak(&page, [](QAVBaseViewController& self, const std::string& text) {
+        input->setupTextInputComplete(fnd::bindWeak(page.get(), [](QAVBaseViewController& self, const std::string& text) {
                                           if (!text.empty()) self.showTextNotice("已收到");
                                       }),
                                       "举报", "发送");
-        page.push(input);
-    } else if (title == "分享" && share) {
-        share();
+        page->push(input);
+    } else if (title == "分享" && share_) {
+        share_();
     }
 }
 

@@ -164,10 +164,10 @@ void ShopHomeController::backBtn() {
 
 void ShopHomeController::shopCarBtn() { push(std::make_shared<ShoppingCartViewController>()); }
 
-void ShopHomeController::shareBtn() { showReportOrShareSheet(*this, fnd::weakSelfAs<ui::ActionSheetDelegate>(this)); }
-
-void ShopHomeController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
-    answerReportOrShare(*this, sheet, buttonIndex, fnd::bindWeak(this, &ShopHomeController::actionShare));
+void ShopHomeController::shareBtn() {
+    if (!optionsSheet_)
+        optionsSheet_ = std::make_shared<ReportOrShareSheet>(fnd::weakSelfAs<QAVBaseViewController>(this), fnd::bindWeak(this, &ShopHomeController::actionShare));
+    optionsSheet_->show();
 }
 
 std::string ShopHomeController::shareURLForStore(int64_t storeId) {

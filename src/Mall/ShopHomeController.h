@@ -17,6 +17,7 @@
 namespace zarv {
 
 class QAVTableView;
+class ReportOrShareSheet;
 class ShopHeadView;
 
 // The page of one store: a header with its banner, head picture, name, verified mark and follow
@@ -28,8 +29,7 @@ class ShopHeadView;
 class ShopHomeController : public QAVBaseViewController,
                            public QAVTableViewRefreshDelegate,
                            public ui::TableViewDataSource,
-                           public ShopProductCellDelegate,
-                           public ui::ActionSheetDelegate {
+                           public ShopProductCellDelegate {
 public:
     static constexpr int64_t kPageSize = 10;
 
@@ -47,7 +47,6 @@ public:
     void shopCarBtn();
     void shareBtn();
     void actionShare();
-    void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
     void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const fnd::Value& dict) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     // The top bar's alpha for a vertical offset.
@@ -81,6 +80,8 @@ private:
     std::shared_ptr<ui::ImageView> shareImage_;
     std::shared_ptr<ShopHeadView> shopHeadView_;
     std::shared_ptr<QAVTableView> myTableView_;
+    // The options sheet, made on the first tap of its button.
+    std::shared_ptr<ReportOrShareSheet> optionsSheet_;
     std::shared_ptr<ui::View> headView_;
     std::shared_ptr<ui::Button> backBtn_, shopCarBtn_, shareBtn_;
     Pager pager_;

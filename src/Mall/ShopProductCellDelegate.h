@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/Value.h"
 #include "ui/View.h"
 
@@ -12,6 +14,15 @@ class ShopProductCellDelegate {
 public:
     virtual ~ShopProductCellDelegate() = default;
     virtual void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const fnd::Value& dict) = 0;
+};
+
+// The pair rows' taps handed to a function: what a page's section owns and gives its cells, so
+// that the section, not the page, answers them.
+struct ShopProductCellTaps : ShopProductCellDelegate {
+    std::function<void(const fnd::Value& goods)> open;
+    void setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& goods) override {
+        if (open) open(goods);
+    }
 };
 
 }  // namespace zarv

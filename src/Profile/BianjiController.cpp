@@ -54,7 +54,7 @@ void BianjiController::viewDidLoad() {
     });
 
     fetchMyInfo(fnd::bindWeak(this, [](BianjiController& self, const User& info) {
-        self.infoDict_ = info.value();
+        self.infoDict_ = info;
         self.myTableView_->reloadData();
     }));
 }
@@ -71,7 +71,7 @@ std::function<void(ui::TableView&, ui::IndexPath)> choosing(std::function<void()
 
 // One row of a value the user chose (or the profile's own), under a thin line.
 template <class Cell>
-TableSection valueSection(const std::optional<std::string>& chosen, const fnd::Value& info, std::function<void()> choose) {
+TableSection valueSection(const std::optional<std::string>& chosen, const User& info, std::function<void()> choose) {
     return {.height = [](int64_t, double) { return static_cast<double>(NameCell::kHeight); },
             .cell = [&chosen, &info](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<Cell>(path);

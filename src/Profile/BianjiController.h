@@ -7,6 +7,7 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVUpLoadFileModel.h"
+#include "Core/User.h"
 #include "Profile/BianjiControllerDelegate.h"
 #include "Widgets/LY_DateSelectDelegate.h"
 #include "foundation/Value.h"
@@ -43,7 +44,7 @@ public:
     void dateSelectDoneWhitAge(int32_t age, const std::string& constellation, const std::string& date) override;
     void AreaSelectDoneWhitCityStr(const std::string& cityStr, int64_t cityNumber) override;
 
-    const fnd::Value& infoDict() const { return infoDict_; }
+    const User& infoDict() const { return infoDict_; }
     const ui::ImagePtr& touxiangImage() const { return touxiangImage_; }
     const std::shared_ptr<QAVUpLoadFileModel>& fileModelD() const { return fileModelD_; }
     const std::optional<std::string>& nickStr() const { return nickStr_; }
@@ -64,7 +65,7 @@ private:
 
     bool firstLogin_ = false;
     std::weak_ptr<BianjiControllerDelegate> delegate_;
-    fnd::Value infoDict_;
+    User infoDict_;
     ui::ImagePtr touxiangImage_;
     std::shared_ptr<QAVUpLoadFileModel> fileModelD_;
     std::optional<std::string> nickStr_;

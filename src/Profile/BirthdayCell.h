@@ -15,7 +15,7 @@ public:
     static std::shared_ptr<BirthdayCell> create();
     BirthdayCell();
 
-    void setBirthdayWithDict(const fnd::Value& dict) { showValue(std::nullopt, dict); }
+    void setBirthdayWithDict(const User& user) { showValue(std::nullopt, user); }
     const std::shared_ptr<ui::Label>& birthdayLabel() const { return valueLabel(); }
 
 protected:

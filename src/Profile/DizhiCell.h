@@ -15,7 +15,7 @@ public:
     static std::shared_ptr<DizhiCell> create();
     DizhiCell();
 
-    void setdizhiCellWithDict(const fnd::Value& dict) { showValue(std::nullopt, dict); }
+    void setdizhiCellWithDict(const User& user) { showValue(std::nullopt, user); }
     const std::shared_ptr<ui::Label>& dizhiLabel() const { return valueLabel(); }
 
 protected:

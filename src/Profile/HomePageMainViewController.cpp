@@ -50,9 +50,19 @@ namespace zarv {
 
 namespace {
 
-int64_t itemId(const fnd::Value& entry) { return HookedItemEntry(entry).itemId(); }
-
 fnd::Value homePageMainArrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v.mutableCopy() : fnd::Value::array(); }
+
+// The profile editor's save, answered by the header's section.
+struct ProfileSavedAnswer : BianjiControllerDelegate {
+    std::function<void()> saved;
+    void bianjicontrollerWithBianjiController(BianjiController&, ui::Button&) override { saved(); }
+};
+
+// The chips' taps, answered by their section.
+struct ChipTapAnswer : MypageChoseCellDelegate {
+    std::function<void(ui::ScrollView&, ChoseBtn&)> chosen;
+    void mypageChoseCell(MypageChoseCell&, ui::ScrollView& strip, ChoseBtn& btn) override { chosen(strip, btn); }
+};
 
 }  // namespace
 
@@ -69,8 +79,13 @@ void HomePageMainViewController::viewDidLoad() {
     bar->setupHintView();
     observe(kLoginSuccessNotification, &HomePageMainViewController::loginSuccessNotification);
     observe(QAVLoginOutNotification, &HomePageMainViewController::logoutNotification);
-    articlesArray_ = fnd::Value::array();
-    choseArray_ = fnd::Value::array();
+    hooked_->setEvents({.itemTapped = fnd::bindWeak(this, [](HomePageMainViewController& self, const HookedItemEntry& entry) {
+                            if (self.unhooking_.count(entry.itemId())) return;
+                            self.openItemSheet(entry);
+                        }),
+                        .moreTapped = fnd::bindWeak(this, &HomePageMainViewController::moreTapped)});
+    hooked_->replace(fnd::Value::array());
+    choseArray_ = RecordList<TopicCategory>(fnd::Value::array());
     setUpMyCells();
     headerRereshing();
 }
@@ -88,7 +103,7 @@ void HomePageMainViewController::backToTop() {
 void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_ = JiazaiMoreViewCell::create();
     jiazaiMoreCell_->setAccessibilityIdentifier("jiazaiMoreCell");
-    jiazaiMoreCell_->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(this));
+    jiazaiMoreCell_->setDelegate(hooked_);
     sections_ = makeSections();
     myTableView_ = pageTable(*this, {.id = "myTableView", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     registerCells<MyHeadViewCell, MypageChoseCell, MyZhongZarvCell, MyZhongZarvViewCell>(*myTableView_);
@@ -164,12 +179,12 @@ void HomePageMainViewController::headerRereshing() {
             self.myTableView_->headerEndRefreshing();
             if (!ticket.current()) return;
             const MyPage page(data);
-            self.articlesArray_ = homePageMainArrayOrEmpty(page.articles());
-            self.choseArray_ = homePageMainArrayOrEmpty(page.categories());
+            self.hooked_->replace(page.articles());
+            self.choseArray_ = RecordList<TopicCategory>(homePageMainArrayOrEmpty(page.categories()));
             self.isShowOrder_ = page.showsOrders();
-            self.uinfoDict_ = page.info().value();
-            QAVLoginUtil::saveLoginInfoWithDict(self.uinfoDict_);
-            self.totalNum_ = page.total();
+            self.uinfoDict_ = page.info();
+            QAVLoginUtil::saveLoginInfoWithDict(self.uinfoDict_.value());
+            self.hooked_->setTotal(page.total());
             self.shareStr_ = page.shareURL();
             AppEnvironment::current().defaults()->setObject(fnd::Value(self.shareStr_), "AppShareURLStr");
             self.titleStr_ = "Zarv";
@@ -188,9 +203,9 @@ void HomePageMainViewController::mainTabBarSelectAgain() {
     if (myTableView_) myTableView_->setContentOffset({0, -65}, true);
 }
 
-void HomePageMainViewController::bianjicontrollerWithBianjiController(BianjiController&, ui::Button&) {
+void HomePageMainViewController::profileSaved() {
     fetchMyInfo(fnd::bindWeak(this, [](HomePageMainViewController& self, const User& info) {
-        self.uinfoDict_ = info.value();
+        self.uinfoDict_ = info;
         self.myTableView_->reloadData();
     }));
 }
@@ -200,14 +215,19 @@ void HomePageMainViewController::bianjicontrollerWithBianjiController(BianjiCont
 std::shared_ptr<SectionList> HomePageMainViewController::makeSections() {
     using Self = HomePageMainViewController;
     auto fixed = [](double h) { return [h](int64_t, double) { return h; }; };
-    auto count = [](const Self& self) { return static_cast<int64_t>(self.articlesArray_.size()); };
+    auto count = [](const Self& self) { return static_cast<int64_t>(self.hooked_->count()); };
+    // The header's and the chips' sections own what answers the editor and the chips.
+    auto saved = std::make_shared<ProfileSavedAnswer>();
+    saved->saved = fnd::bindWeak(this, &Self::profileSaved);
+    auto chipTap = std::make_shared<ChipTapAnswer>();
+    chipTap->chosen = fnd::bindWeak(this, &Self::choseTapped);
     TableSection head{.height = fnd::bindWeak(this, [](Self& self, int64_t, double) { return MyHeadViewCell::myHeadViewCellHeightBool(self.isShowOrder_); }),
-                      .cell = fnd::bindWeak(this, &Self::headCell)};
+                      .cell = fnd::bindWeak(this, [saved](Self& self, ui::TableView& table, ui::IndexPath path) { return self.headCell(table, path, saved); })};
     TableSection chose{
         .height = fnd::bindWeak(this, [](Self& self, int64_t, double) { return MypageChoseCell::setMypageChoseCellHeightWithArray(self.choseArray_); }),
-        .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+        .cell = fnd::bindWeak(this, [chipTap](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
             auto cell = table.dequeue<MypageChoseCell>(path);
-            cell->setDelegate(fnd::weakSelfAs<MypageChoseCellDelegate>(&self));
+            cell->setDelegate(chipTap);
             if (!self.isChose_) cell->setMypageChoseCellWithArray(self.choseArray_);
             return cell;
         })};
@@ -217,23 +237,19 @@ std::shared_ptr<SectionList> HomePageMainViewController::makeSections() {
             const int64_t n = count(self);
             if (n == 0) return static_cast<double>(MyZhongZarvViewCell::myZhongZarvViewHeight(W));
             double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight(W));
-            if (row == (n + 2) / 3 - 1 && n >= self.totalNum_) h += 10;
+            if (row == (n + 2) / 3 - 1 && !self.hooked_->hasMore()) h += 10;
             return h;
         }),
         .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-            if (self.articlesArray_.size() == 0) return table.dequeue<MyZhongZarvViewCell>(path);
+            if (self.hooked_->count() == 0) return table.dequeue<MyZhongZarvViewCell>(path);
             auto cell = table.dequeue<MyZhongZarvCell>(path);
-            cell->setDelegate(fnd::weakSelfAs<MyZhongZarvCellDelegate>(&self));
-            auto three = fnd::Value::array();
-            for (size_t i = static_cast<size_t>(path.row) * 3; i < self.articlesArray_.size() && three.size() < 3; ++i)
-                three.append(self.articlesArray_.at(i));
-            cell->setUpMyZhongZarvWithArray(three);
+            self.hooked_->setUpRow(*cell, path.row);
             return cell;
         })};
-    TableSection more{.rows = fnd::bindWeak(this, [count](Self& self) { return count(self) < self.totalNum_ ? int64_t{1} : 0; }),
+    TableSection more{.rows = fnd::bindWeak(this, [](Self& self) { return self.hooked_->hasMore() ? int64_t{1} : 0; }),
                       .height = fnd::bindWeak(this, [](Self&, int64_t, double) { return static_cast<double>(JiazaiMoreViewCell::jiazaiMoreCellHeight()); }),
-                      .cell = fnd::bindWeak(this, [count](Self& self, ui::TableView&, ui::IndexPath) -> std::shared_ptr<ui::TableViewCell> {
-                          self.jiazaiMoreCell_->setupMoreBtnNum(self.totalNum_ - count(self));
+                      .cell = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath) -> std::shared_ptr<ui::TableViewCell> {
+                          self.hooked_->setUpMore(*self.jiazaiMoreCell_);
                           return self.jiazaiMoreCell_;
                       })};
     TableSection shezhi{.height = fixed(MyShezhiCell::kHeight),
@@ -245,13 +261,14 @@ std::shared_ptr<SectionList> HomePageMainViewController::makeSections() {
 }
 
 // The user's own header: editing the profile, the fans, the follows and the level rules.
-std::shared_ptr<ui::TableViewCell> HomePageMainViewController::headCell(ui::TableView& table, ui::IndexPath indexPath) {
+std::shared_ptr<ui::TableViewCell> HomePageMainViewController::headCell(ui::TableView& table, ui::IndexPath indexPath,
+                                                                      const std::weak_ptr<BianjiControllerDelegate>& profileSaved) {
     auto cell = table.dequeue<MyHeadViewCell>(indexPath);
     cell->setDelegate(fnd::weakSelfAs<MyHeadViewCellDelegate>(this));
-    cell->setBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+    cell->setBlock(fnd::bindWeak(this, [profileSaved](HomePageMainViewController& self) {
         if (!QAVLoginUtil::getLoginState()) return;
         auto page = std::make_shared<BianjiController>();
-        page->setDelegate(fnd::weakSelfAs<BianjiControllerDelegate>(&self));
+        page->setDelegate(profileSaved);
         self.pushOnTabBar(page);
     }));
     cell->setFansBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
@@ -269,7 +286,7 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::headCell(ui::Tabl
 
 // --- chips and more
 
-void HomePageMainViewController::mypageChoseCell(MypageChoseCell&, ui::ScrollView& strip, ChoseBtn& btn) {
+void HomePageMainViewController::choseTapped(ui::ScrollView& strip, ChoseBtn& btn) {
     const double W = ui::Screen::main().bounds().width();
     const ui::Rect inWindow = btn.convertRectTo(btn.bounds(), nullptr);
     const double gap = W - inWindow.maxX() - 70;
@@ -287,14 +304,14 @@ void HomePageMainViewController::mypageChoseCell(MypageChoseCell&, ui::ScrollVie
         categoryid_, selfuid(), 0, 6,
         ticket(fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             const HookedItemsPage page(data);
-            self.articlesArray_ = homePageMainArrayOrEmpty(page.articles());
-            self.totalNum_ = page.total();
+            self.hooked_->replace(page.articles());
+            self.hooked_->setTotal(page.total());
             self.myTableView_->reloadData();
         })),
         showFailureOnly);
 }
 
-void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button&) {
+void HomePageMainViewController::moreTapped(JiazaiMoreViewCell& cell) {
     cell.juhua()->setHidden(false);
     cell.juhua()->startAnimating();
     auto ticket = list_.start();
@@ -303,10 +320,9 @@ void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui
         self.jiazaiMoreCell_->juhua()->stopAnimating();
     };
     env().network()->zarvWoDeChoseBtnWithCategoryid(
-        categoryid_, selfuid(), static_cast<int64_t>(articlesArray_.size()), 21,
+        categoryid_, selfuid(), static_cast<int64_t>(hooked_->count()), 21,
         ticket(fnd::bindWeak(this, [stopSpinner](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            const fnd::Value more = HookedItemsPage(data).articles();
-            for (const auto& entry : more.items()) self.articlesArray_.append(entry);
+            self.hooked_->append(RecordList<HookedItemEntry>(HookedItemsPage(data).articles()));
             self.myTableView_->reloadData();
             stopSpinner(self);
         })),
@@ -317,24 +333,19 @@ void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui
 
 // --- hooked items
 
-void HomePageMainViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) {
-    if (unhooking_.count(itemId(dict))) return;
-    openItemSheet(dict);
-}
-
-void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
+void HomePageMainViewController::openItemSheet(const HookedItemEntry& entry) {
     std::vector<std::string> titles;
-    if (HookedItemEntry(entry).tid() != 0) titles.push_back("查看原文");
+    if (entry.tid() != 0) titles.push_back("查看原文");
     titles.push_back("去解Zarv");
     titles.push_back("取消中Zarv");
     auto sheet = QAVSheetAlertView::initBtnMessage(
         titles,
         fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = AppEnvironment::current().postRoutes().postPage(HookedItemEntry(entry).tid(), 0, false)) self.pushOnTabBar(page);
+                if (auto page = AppEnvironment::current().postRoutes().postPage(entry.tid(), 0, false)) self.pushOnTabBar(page);
             } else if (title == "去解Zarv") {
                 VOZedorProduct::productJumpTargetMessage(
-                    HookedItemEntry(entry).product(), self.shared_from_this(),
+                    entry.product(), self.shared_from_this(),
                     fnd::bindWeak(&self, [](HomePageMainViewController& page, const std::shared_ptr<ui::ViewController>& next) {
                         page.pushOnTabBar(next);
                     }));
@@ -346,19 +357,12 @@ void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
     sheet->showInView(view());
 }
 
-void HomePageMainViewController::unhook(const fnd::Value& entry) {
-    const int64_t id = itemId(entry);
-    size_t index = articlesArray_.size();
-    for (size_t i = 0; i < articlesArray_.size(); ++i) {
-        if (itemId(articlesArray_.at(i)) == id) {
-            index = i;
-            break;
-        }
-    }
-    if (index == articlesArray_.size()) return;
-    const fnd::Value removed = articlesArray_.at(index);
-    safeRemoveObjectAtIndex(articlesArray_, index);
-    --totalNum_;
+void HomePageMainViewController::unhook(const HookedItemEntry& entry) {
+    const int64_t id = entry.itemId();
+    const size_t index = hooked_->indexOfItem(id);
+    if (index == hooked_->count()) return;
+    const HookedItemEntry removed = hooked_->removeAt(index);
+    hooked_->setTotal(hooked_->total() - 1);
     myTableView_->reloadData();
     unhooking_.insert(id);
     const auto listShown = list_.latest();
@@ -372,8 +376,8 @@ void HomePageMainViewController::unhook(const fnd::Value& entry) {
             self.unhooking_.erase(id);
             // A list loaded since then already shows the server's state.
             if (!listShown.current()) return;
-            self.articlesArray_.insert(std::min(index, self.articlesArray_.size()), removed);
-            ++self.totalNum_;
+            self.hooked_->insertAt(index, removed);
+            self.hooked_->setTotal(self.hooked_->total() + 1);
             self.myTableView_->reloadData();
         }));
 }
@@ -385,7 +389,7 @@ void HomePageMainViewController::myHeadViewCellHeadDidClick(MyHeadViewCell&, ui:
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    pushOnTabBar(PhotoOneShowViewController::onlyShowing(User(uinfoDict_).head()));
+    pushOnTabBar(PhotoOneShowViewController::onlyShowing(uinfoDict_.head()));
 }
 
 void HomePageMainViewController::pushOwnPosts(const std::string& title, int32_t type) {

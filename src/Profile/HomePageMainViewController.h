@@ -9,9 +9,12 @@
 #include "Core/QAVBaseViewController.h"
 #include "Profile/BianjiControllerDelegate.h"
 #include "Profile/MyHeadViewCell.h"
-#include "Profile/MyZhongZarvCell.h"
+#include "Core/HookedItemEntry.h"
+#include "Core/RecordView.h"
+#include "Core/TopicCategory.h"
+#include "Core/User.h"
+#include "Profile/HookedItemsRows.h"
 #include "Profile/MypageChoseCell.h"
-#include "Widgets/JiazaiMoreViewCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
@@ -30,14 +33,13 @@ class NotLoggedInHomeViewController;
 // Every list reply (full reload, chip choice, load-more) belongs to the request that asked for
 // it: a reply older than the page's latest list request is dropped. A cached first page and the
 // server's answer to the same full reload both apply.
+//
+// The page answers its header; the chips and the profile editor are answered by the header's and
+// the chips' sections, the hooked items' rows by a part of their own.
 class HomePageMainViewController : public QAVBaseViewController,
                                    public MainTabBarPage,
                                    public QAVTableViewRefreshDelegate,
-                                   public MyHeadViewCellDelegate,
-                                   public MypageChoseCellDelegate,
-                                   public MyZhongZarvCellDelegate,
-                                   public JiazaiMoreViewCellDelegate,
-                                   public BianjiControllerDelegate {
+                                   public MyHeadViewCellDelegate {
 public:
     HomePageMainViewController();
     ~HomePageMainViewController() override;
@@ -66,16 +68,12 @@ public:
     void myHeadViewCellZanViewDidClick(MyHeadViewCell&, ui::Button&) override;
     void myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) override;
     void myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) override;
-    void mypageChoseCell(MypageChoseCell&, ui::ScrollView&, ChoseBtn&) override;
-    void myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) override;
-    void jiazaiMoreViewCell(JiazaiMoreViewCell&, ui::Button&) override;
-    void bianjicontrollerWithBianjiController(BianjiController&, ui::Button&) override;
 
-    int64_t totalNum() const { return totalNum_; }
-    void setTotalNum(int64_t n) { totalNum_ = n; }
-    const fnd::Value& articlesArray() const { return articlesArray_; }
-    const fnd::Value& choseArray() const { return choseArray_; }
-    const fnd::Value& uinfoDict() const { return uinfoDict_; }
+    int64_t totalNum() const { return hooked_->total(); }
+    void setTotalNum(int64_t n) { hooked_->setTotal(n); }
+    const RecordList<HookedItemEntry>& articlesArray() const { return hooked_->entries(); }
+    const RecordList<TopicCategory>& choseArray() const { return choseArray_; }
+    const User& uinfoDict() const { return uinfoDict_; }
     bool isChose() const { return isChose_; }
     int64_t categoryid() const { return categoryid_; }
     bool isShowOrder() const { return isShowOrder_; }
@@ -87,21 +85,28 @@ private:
     // The head, the chips, the hooked items three a row, "加载更多", the settings, a gap.
     std::shared_ptr<SectionList> makeSections();
     void setUpMyCells();
-    std::shared_ptr<ui::TableViewCell> headCell(ui::TableView& table, ui::IndexPath indexPath);
+    std::shared_ptr<ui::TableViewCell> headCell(ui::TableView& table, ui::IndexPath indexPath,
+                                                const std::weak_ptr<BianjiControllerDelegate>& profileSaved);
+    // The profile editor saved: the header shows the fetched profile.
+    void profileSaved();
+    // A chip: the strip follows it and the hooked items of its category come.
+    void choseTapped(ui::ScrollView& strip, ChoseBtn& btn);
+    // The more row: the next hooked items of the category shown.
+    void moreTapped(JiazaiMoreViewCell& cell);
     void logoutNotification(const fnd::Notification&);
     void backToTop();
     void appearanceStep();
     void updateStatusBarStyle();
     // The posts page of the signed-in user: its own posts (1), favourites (2) or likes (3).
     void pushOwnPosts(const std::string& title, int32_t type);
-    void openItemSheet(const fnd::Value& entry);
-    void unhook(const fnd::Value& entry);
+    void openItemSheet(const HookedItemEntry& entry);
+    void unhook(const HookedItemEntry& entry);
     void invite(int64_t snsType);
     int64_t selfuid() const;
 
-    fnd::Value articlesArray_ = fnd::Value::array();
-    fnd::Value choseArray_ = fnd::Value::array();
-    fnd::Value uinfoDict_;
+    std::shared_ptr<HookedItemsRows> hooked_ = std::make_shared<HookedItemsRows>();
+    RecordList<TopicCategory> choseArray_{fnd::Value::array()};
+    User uinfoDict_;
     std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<NotLoggedInHomeViewController> notLoggedVC_;
@@ -109,7 +114,6 @@ private:
     bool isChose_ = false;
     int64_t categoryid_ = 0;
     bool isShowOrder_ = false;
-    int64_t totalNum_ = 0;
     std::string shareStr_;
     std::string titleStr_;
     // The latest list request; replies of earlier ones are dropped.

@@ -83,12 +83,12 @@ std::shared_ptr<ui::TableViewCell> MyCloselyViewController::cellForRow(ui::Table
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     if (isShop_) {
         auto cell = tableView.dequeue<ShopMessageCell>(indexPath);
-        cell->setShopMessageCellWithDict(record);
+        cell->setShopMessageCellWithDict(Store(record));
         cell->lineView()->setHidden(indexPath.row == 0);
         return cell;
     }
     auto cell = tableView.dequeue<FansMessageCell>(indexPath);
-    cell->setupFansMessageCell(record);
+    cell->setupFansMessageCell(User(record));
     return cell;
 }
 

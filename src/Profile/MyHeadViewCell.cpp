@@ -191,10 +191,9 @@ void MyHeadViewCell::buttonTapped(ui::Button& button) {
     else if (&button == myShopCarBtn_.get()) d->myHeadViewCellShopCarBtnClick(*this, button);
 }
 
-void MyHeadViewCell::setUpMyHeadViewWithDict(const fnd::Value& dict) { fill(dict); }
+void MyHeadViewCell::setUpMyHeadViewWithDict(const User& user) { fill(user); }
 
-void MyHeadViewCell::fill(const fnd::Value& dict) {
-    const User user(dict);
+void MyHeadViewCell::fill(const User& user) {
     userIcon_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
     userIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
     userIcon_->setClipsToBounds(true);

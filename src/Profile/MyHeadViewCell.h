@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
@@ -46,7 +47,7 @@ public:
     static double myHeadViewCellHeightBool(bool showOrder);
 
     // Fills the cell from a user record (nil clears the texts and shows 0 counters).
-    void setUpMyHeadViewWithDict(const fnd::Value& dict);
+    void setUpMyHeadViewWithDict(const User& user);
 
     void layoutSubviews() override;
 
@@ -85,7 +86,7 @@ protected:
     void tap(ui::GestureRecognizer& recognizer);
     void tap1(ui::GestureRecognizer& recognizer);
     // Texts, counters, avatar and badge of a record.
-    void fill(const fnd::Value& dict);
+    void fill(const User& user);
     virtual void buttonTapped(ui::Button& button);
     virtual void avatarTapped();
 

@@ -33,9 +33,8 @@ void MyHeadViewCell1::highlightButtons() {
     for (auto& b : {myDingdanBtn(), fatieBtn(), huitieBtn(), shoucangBtn(), zanBtn()}) b->setBackgroundImage(image, ui::Highlighted);
 }
 
-void MyHeadViewCell1::setUpMyHeadViewWithDict(const fnd::Value& dict, bool isshow) {
-    fill(dict);
-    const User user(dict);
+void MyHeadViewCell1::setUpMyHeadViewWithDict(const User& user, bool isshow) {
+    fill(user);
     fatieNumber_ = user.postCount();
     myDingdanView()->setHidden(!isshow);
     char title[64];

@@ -35,7 +35,7 @@ public:
     // 280 with the orders entry, 220 without.
     static double myHeadViewCellHeightBool(bool showOrder) { return showOrder ? 280 : 220; }
 
-    void setUpMyHeadViewWithDict(const fnd::Value& dict, bool isshow);
+    void setUpMyHeadViewWithDict(const User& user, bool isshow);
 
     std::shared_ptr<MyHeadViewCell1Delegate> delegate1() const { return delegate1_.lock(); }
     void setDelegate(const std::weak_ptr<MyHeadViewCell1Delegate>& d) { delegate1_ = d; }

@@ -30,8 +30,7 @@ std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
     return cell;
 }
 
-void MyRenzhengCell::setUpMyRenZhengWithDict(const fnd::Value& item) {
-    const VerificationItem shown(item);
+void MyRenzhengCell::setUpMyRenZhengWithDict(const VerificationItem& shown) {
     titleLabel_->setText(shown.title());
     renZhengLabel_->setText(shown.textImg());
     const RecordList<Picture> pics = shown.pics();
@@ -44,9 +43,8 @@ void MyRenzhengCell::setUpMyRenZhengWithDict(const fnd::Value& item) {
     }
 }
 
-void MyRenzhengCell::setUpMyRenZhengWithArray(const fnd::Value& items) {
-    for (size_t k = 0; items.isArray() && k < items.size(); ++k) {
-        const VerificationItem item(items.at(k));
+void MyRenzhengCell::setUpMyRenZhengWithArray(const RecordList<VerificationItem>& items) {
+    for (const VerificationItem item : items) {
         const RecordList<Picture> pics = item.pics();
         if (pics.empty()) continue;
         for (size_t p = 0; p < pics.size(); ++p)

@@ -3,6 +3,8 @@
 #include <array>
 #include <memory>
 
+#include "Core/RecordView.h"
+#include "Core/VerificationItem.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -19,10 +21,10 @@ public:
     static std::shared_ptr<MyRenzhengCell> create();
     MyRenzhengCell();
 
-    void setUpMyRenZhengWithDict(const fnd::Value& item);
+    void setUpMyRenZhengWithDict(const VerificationItem& item);
     // Every item with pictures loads each of its pictures in turn into the first slots (the last
     // one stays), and sets the texts.
-    void setUpMyRenZhengWithArray(const fnd::Value& items);
+    void setUpMyRenZhengWithArray(const RecordList<VerificationItem>& items);
     static double myRenzhengCellHeight(double W);
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }

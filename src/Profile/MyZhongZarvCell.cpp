@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Category/SafeAccess.h"
 #include "Core/HookedItemEntry.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -47,14 +46,14 @@ std::shared_ptr<MyZhongZarvCell> MyZhongZarvCell::create() {
     return cell;
 }
 
-void MyZhongZarvCell::setUpMyZhongZarvWithArray(const fnd::Value& array) {
-    arrayM_ = array;
-    const size_t count = array.isArray() ? array.size() : 0;
+void MyZhongZarvCell::setUpMyZhongZarvWithArray(const RecordList<HookedItemEntry>& entries) {
+    entries_ = entries;
+    const size_t count = entries.size();
     setHidden(count == 0);
     if (count == 0) return;
     for (size_t i = 0; i < 3; ++i) myViews_[i]->setHidden(i >= count);
     for (size_t i = 0; i < std::min<size_t>(count, 3); ++i) {
-        const RelatedItem item = HookedItemEntry(array.at(i)).item();
+        const RelatedItem item = entries.at(i).item();
         myImageViews_[i]->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
         myLabels_[i]->setText(item.name());
     }
@@ -64,7 +63,7 @@ void MyZhongZarvCell::tap(ui::GestureRecognizer& recognizer) {
     auto view = recognizer.view();
     for (size_t i = 0; i < 3; ++i) {
         if (view != myImageViews_[i]) continue;
-        fnd::Value entry = safeObjectAtIndex(arrayM_, i);
+        const HookedItemEntry entry = entries_.at(i);
         if (entry.isNil()) return;
         if (auto d = delegate()) d->myZhongZarvCellDelegate(*this, *myImageViews_[i], entry);
         return;

@@ -3,7 +3,8 @@
 #include <array>
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/HookedItemEntry.h"
+#include "Core/RecordView.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -16,8 +17,8 @@ class MyZhongZarvCell;
 class MyZhongZarvCellDelegate {
 public:
     virtual ~MyZhongZarvCellDelegate() = default;
-    // A picture was tapped; dict is that slot's hooked-item entry.
-    virtual void myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) = 0;
+    // A picture was tapped; entry is that slot's hooked item.
+    virtual void myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const HookedItemEntry& entry) = 0;
 };
 
 // One row of up to three hooked items (the item's picture and name in each slot). An empty row
@@ -32,12 +33,12 @@ public:
     // W × 0.33125 (the single-precision constant widened).
     static double myZhongZarvCellHeight(double W);
 
-    void setUpMyZhongZarvWithArray(const fnd::Value& array);
+    // The row's entries (the first three are shown).
+    void setUpMyZhongZarvWithArray(const RecordList<HookedItemEntry>& entries);
     void tap(ui::GestureRecognizer& recognizer);
 
     std::shared_ptr<MyZhongZarvCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<MyZhongZarvCellDelegate>& d) { delegate_ = d; }
-    const fnd::Value& arrayM() const { return arrayM_; }
     const std::shared_ptr<ui::View>& myView(size_t i) const { return myViews_.at(i); }
     const std::shared_ptr<ui::ImageView>& myImageView(size_t i) const { return myImageViews_.at(i); }
     const std::shared_ptr<ui::Label>& myLabel(size_t i) const { return myLabels_.at(i); }
@@ -46,7 +47,7 @@ private:
     std::array<std::shared_ptr<ui::View>, 3> myViews_;
     std::array<std::shared_ptr<ui::ImageView>, 3> myImageViews_;
     std::array<std::shared_ptr<ui::Label>, 3> myLabels_;
-    fnd::Value arrayM_;
+    RecordList<HookedItemEntry> entries_;
     std::weak_ptr<MyZhongZarvCellDelegate> delegate_;
 };
 

@@ -18,12 +18,12 @@ std::shared_ptr<MypageChoseCell> MypageChoseCell::create() {
     return cell;
 }
 
-double MypageChoseCell::setMypageChoseCellHeightWithArray(const fnd::Value& array) {
-    return array.isArray() && array.size() >= 2 ? 100 : 60;
+double MypageChoseCell::setMypageChoseCellHeightWithArray(const RecordList<TopicCategory>& categories) {
+    return categories.size() >= 2 ? 100 : 60;
 }
 
-void MypageChoseCell::setMypageChoseCellWithArray(const fnd::Value& array) {
-    const size_t count = array.isArray() ? array.size() : 0;
+void MypageChoseCell::setMypageChoseCellWithArray(const RecordList<TopicCategory>& categories) {
+    const size_t count = categories.size();
     myScrollView_->setHidden(count < 2);
     removeAllSubviews(*myScrollView_);
     choseBtn_.reset();
@@ -31,7 +31,7 @@ void MypageChoseCell::setMypageChoseCellWithArray(const fnd::Value& array) {
     double right = 0;
     for (size_t i = 0; i < count; ++i) {
         auto chip = std::make_shared<ChoseBtn>(ui::Rect{13 + 72.0 * static_cast<double>(i), 0, 52, height});
-        chip->setDict(array.at(i));
+        chip->setDict(categories.value().at(i));
         chip->markChosen(i == 0);
         if (i == 0) choseBtn_ = chip;
         myScrollView_->addSubview(chip);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "Core/RecordView.h"
+#include "Core/TopicCategory.h"
 #include "Widgets/ChoseBtn.h"
 #include "foundation/Value.h"
 #include "ui/ScrollView.h"
@@ -28,10 +30,10 @@ public:
     MypageChoseCell();
 
     // 100 with two or more records, 60 with fewer.
-    static double setMypageChoseCellHeightWithArray(const fnd::Value& array);
+    static double setMypageChoseCellHeightWithArray(const RecordList<TopicCategory>& categories);
 
     // Rebuilds the strip with the first chip chosen.
-    void setMypageChoseCellWithArray(const fnd::Value& array);
+    void setMypageChoseCellWithArray(const RecordList<TopicCategory>& categories);
     void btnClick(ChoseBtn& sender);
 
     std::shared_ptr<ChoseBtn> choseBtn() const { return choseBtn_.lock(); }

@@ -15,7 +15,7 @@ public:
     static std::shared_ptr<NameCell> create();
     NameCell();
 
-    void setNameCellWithDict(const fnd::Value& dict) { showValue(std::nullopt, dict); }
+    void setNameCellWithDict(const User& user) { showValue(std::nullopt, user); }
     const std::shared_ptr<ui::Label>& nameLabel() const { return valueLabel(); }
 
 protected:

@@ -21,8 +21,8 @@ ProfileValueCell::ProfileValueCell(const std::string& reuseIdentifier, const std
     kitImageView(content, {.frame = {W - 23, 14.5, 8, 16}, .image = ui::Image::named("右箭头进入")});
 }
 
-void ProfileValueCell::showValue(const std::optional<std::string>& chosen, const fnd::Value& record) {
-    valueLabel_->setText(chosen ? *chosen : valueOf(User(record)));
+void ProfileValueCell::showValue(const std::optional<std::string>& chosen, const User& user) {
+    valueLabel_->setText(chosen ? *chosen : valueOf(user));
 }
 
 }  // namespace zarv

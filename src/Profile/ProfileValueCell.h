@@ -18,7 +18,7 @@ public:
     static constexpr double kHeight = 45;
 
     // The value the user has just chosen when there is one, else the record's.
-    void showValue(const std::optional<std::string>& chosen, const fnd::Value& record);
+    void showValue(const std::optional<std::string>& chosen, const User& user);
     const std::shared_ptr<ui::Label>& valueLabel() const { return valueLabel_; }
 
 protected:

@@ -90,7 +90,7 @@ void TadeHeadCell::buildButtons() {
         {.show = fnd::bindWeak(this, &TadeHeadCell::showFollow),
          .send = fnd::bindWeak(this,
                                [](TadeHeadCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                                   env().network()->careTouid(User(self.userDic_).uid(), on ? 1 : 0,
+                                   env().network()->careTouid(self.user_.uid(), on ? 1 : 0,
                                                                                std::move(done), std::move(failed));
                                }),
          .confirmed = fnd::bindWeak(this, [](TadeHeadCell& self, bool on, const fnd::Value&) {
@@ -98,9 +98,8 @@ void TadeHeadCell::buildButtons() {
          })});
 }
 
-void TadeHeadCell::setUpTadeHeadWithDict(const fnd::Value& record) {
-    userDic_ = record;
-    const User user(record);
+void TadeHeadCell::setUpTadeHeadWithDict(const User& user) {
+    user_ = user;
     headImage_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
     const std::string city = user.city();
     diquLabel_->setHidden(city.empty());
@@ -145,7 +144,7 @@ void TadeHeadCell::showFollow(bool on, OptimisticToggle::Change why) {
 }
 
 void TadeHeadCell::followClick() {
-    if (follow_.busy() || !userDic_.isDictionary()) return;
+    if (follow_.busy() || !user_.exists()) return;
     if (!QAVLoginUtil::getLoginState()) return;
     follow_.toggle();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/User.h"
 #include "Widgets/OptimisticToggle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -39,7 +40,7 @@ public:
     static std::shared_ptr<TadeHeadCell> create();
     TadeHeadCell();
 
-    void setUpTadeHeadWithDict(const fnd::Value& user);
+    void setUpTadeHeadWithDict(const User& user);
     void setupFans(int64_t fans, int64_t care);
     void setupCare(int32_t isCare);
     static double tadeHeadCellHeight() { return 135; }
@@ -74,7 +75,7 @@ private:
     std::weak_ptr<TadeHeadCellDelegate> delegate_;
     Block fansBlock_, careBlock_, levelRuleBlock_;
     FollowChanged followChanged_;
-    fnd::Value userDic_;
+    User user_;
     int64_t myFans_ = 0, myCare_ = 0;
     OptimisticToggle follow_;
 };

@@ -48,12 +48,14 @@ TadeViewController::~TadeViewController() = default;
 void TadeViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
+    hooked_->setEvents({.itemTapped = fnd::bindWeak(this, &TadeViewController::hookedItemTapped),
+                        .moreTapped = fnd::bindWeak(this, &TadeViewController::moreHookedTapped)});
     sections_ = makeSections();
     myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .sections = sections_, .insetTop = 65, .startAtTop = true});
     registerCells<MyRenzhengCell, MyZhongZarvCell, TadeHeadCell, TieZiSplitLineCell, TieziShowCell, XuanzeView,
                   JiazaiMoreViewCell, TieZiReplyCell_2>(*myTableView_);
     fatieSelected_ = true;
-    if (auto bar = headNavigationView()) bar->setTitle(User(infoDict_).nick());
+    if (auto bar = headNavigationView()) bar->setTitle(infoDict_.nick());
     posts_ = makePager(true);
     replies_ = makePager(false);
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this), {});
@@ -100,16 +102,16 @@ void TadeViewController::headerRereshing() {
 void TadeViewController::firstPageArrived(const fnd::Value& data) {
     const UserPage page(data);
     auto own = [](const fnd::Value& list) { return list.isArray() ? list.mutableCopy() : fnd::Value::array(); };
-    zhongZarvArray_ = own(page.articles());
-    renzhengArray_ = own(page.verifications());
+    hooked_->replace(page.articles());
+    renzhengArray_ = RecordList<VerificationItem>(own(page.verifications()));
     posts_.seed(page.posts(), page.postTotal());
     replies_.seed(page.replies(), page.replyTotal());
     // The total is a 64-bit count; this page keeps it in 32 bits, saturated.
-    totalNum_ = static_cast<int32_t>(std::clamp<int64_t>(page.total(), INT32_MIN, INT32_MAX));
-    infoDict_ = page.info().value();
-    if (auto bar = headNavigationView()) bar->setTitle(User(infoDict_).nick());
-    fans_ = User(infoDict_).fansCount();
-    care_ = User(infoDict_).careCount();
+    hooked_->setTotal(std::clamp<int64_t>(page.total(), INT32_MIN, INT32_MAX));
+    infoDict_ = page.info();
+    if (auto bar = headNavigationView()) bar->setTitle(infoDict_.nick());
+    fans_ = infoDict_.fansCount();
+    care_ = infoDict_.careCount();
     myTableView_->headerEndRefreshing();
     updateFooter();
     myTableView_->reloadData();
@@ -159,7 +161,7 @@ void TadeViewController::chooseTab(bool posts) {
 
 // Hooked items.
 
-void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button&) {
+void TadeViewController::moreHookedTapped(JiazaiMoreViewCell& cell) {
     // The row's spinner runs while the items are on their way.
     auto spinner = cell.juhua();
     spinner->setHidden(false);
@@ -169,10 +171,9 @@ void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button
         s.setHidden(true);
     });
     env().network()->zarvMoreZhongZarvWithUid(
-        QAVLoginUtil::selfUid(), uidNum_, static_cast<int64_t>(zhongZarvArray_.size()),
+        QAVLoginUtil::selfUid(), uidNum_, static_cast<int64_t>(hooked_->count()),
         fnd::bindWeak(this, [stop](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            const fnd::Value more = HookedItemsPage(data).articles();
-            for (size_t i = 0; more.isArray() && i < more.size(); ++i) self.zhongZarvArray_.append(more.at(i));
+            self.hooked_->append(RecordList<HookedItemEntry>(HookedItemsPage(data).articles()));
             if (self.myTableView_) self.myTableView_->reloadData();
             stop();
         }),
@@ -180,8 +181,7 @@ void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button
         [stop](int64_t, const std::string&, const fnd::Value&) { stop(); });
 }
 
-void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) {
-    const HookedItemEntry entry(dict);
+void TadeViewController::hookedItemTapped(const HookedItemEntry& entry) {
     const int64_t tid = entry.tid();
     std::vector<std::string> titles;
     if (tid != 0) titles.push_back("查看原文");
@@ -207,11 +207,11 @@ void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView
 // Header.
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::ImageView&) {
-    if (!infoDict_.isDictionary()) {
+    if (!infoDict_.exists()) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    push(PhotoOneShowViewController::onlyShowing(User(infoDict_).head()));
+    push(PhotoOneShowViewController::onlyShowing(infoDict_.head()));
 }
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
@@ -221,14 +221,13 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    push(AppEnvironment::current().messageRoutes().chatPage(uidNum_, User(infoDict_)));
+    push(AppEnvironment::current().messageRoutes().chatPage(uidNum_, infoDict_));
 }
 
 // The list.
 
 size_t TadeViewController::hookedRows() const {
-    const size_t n = zhongZarvArray_.size();
-    return n == 0 ? 0 : 1 + (n + 2) / 3;
+    return hooked_->count() == 0 ? 0 : 1 + static_cast<size_t>(hooked_->rowsOfThree());
 }
 
 std::shared_ptr<SectionList> TadeViewController::makeSections() {
@@ -241,17 +240,16 @@ std::shared_ptr<SectionList> TadeViewController::makeSections() {
             if (row == 0) return TieZiSplitLineCell::tieZiSplitLineCellHeight();
             double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight(W));
             const bool last = static_cast<size_t>(row) + 1 == self.hookedRows();
-            if (last && static_cast<int64_t>(self.zhongZarvArray_.size()) >= self.totalNum_) h += 10;
+            if (last && !self.hooked_->hasMore()) h += 10;
             return h;
         }),
         .cell = fnd::bindWeak(this, &Self::hookedCell)};
     TableSection moreHooked{
-        .rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>(self.zhongZarvArray_.size()) < self.totalNum_ ? int64_t{1} : 0; }),
+        .rows = fnd::bindWeak(this, [](Self& self) { return self.hooked_->hasMore() ? int64_t{1} : 0; }),
         .height = [](int64_t, double) { return static_cast<double>(JiazaiMoreViewCell::jiazaiMoreCellHeight()); },
         .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
             auto cell = table.dequeue<JiazaiMoreViewCell>(path);
-            cell->setupMoreBtnNum(self.totalNum_ - static_cast<int64_t>(self.zhongZarvArray_.size()));
-            cell->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(&self));
+            self.hooked_->setUpMore(*cell);
             return cell;
         })};
     TableSection tabs{.height = [](int64_t, double) { return XuanzeView::xuanzeViewCellHeight(); },
@@ -301,7 +299,7 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView&
     cell->setLevelRuleBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::levelRule(page.uidNum_)); }));
     // A follow the server took stays when the header is drawn again.
     cell->setFollowChanged(fnd::bindWeak(this, [](TadeViewController& page, int32_t isCare, int64_t fans) {
-        if (page.infoDict_.isDictionary()) User(page.infoDict_).setCare(isCare != 0);
+        if (page.infoDict_.exists()) page.infoDict_.setCare(isCare != 0);
         page.fans_ = fans;
     }));
     return cell;
@@ -314,11 +312,7 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::hookedCell(ui::TableView&
         return cell;
     }
     auto cell = tableView.dequeue<MyZhongZarvCell>(indexPath);
-    auto three = fnd::Value::array();
-    for (size_t i = static_cast<size_t>(indexPath.row - 1) * 3; i < zhongZarvArray_.size() && three.size() < 3; ++i)
-        three.append(zhongZarvArray_.at(i));
-    cell->setUpMyZhongZarvWithArray(three);
-    cell->setDelegate(fnd::weakSelfAs<MyZhongZarvCellDelegate>(this));
+    hooked_->setUpRow(*cell, indexPath.row - 1);
     return cell;
 }
 

@@ -4,11 +4,14 @@
 #include <memory>
 
 #include "Core/QAVBaseViewController.h"
-#include "Profile/MyZhongZarvCell.h"
+#include "Core/HookedItemEntry.h"
+#include "Core/RecordView.h"
+#include "Core/User.h"
+#include "Core/VerificationItem.h"
+#include "Profile/HookedItemsRows.h"
 #include "Profile/TadeHeadCell.h"
 #include "Profile/XuanzeView.h"
 #include "Widgets/EmptyState.h"
-#include "Widgets/JiazaiMoreViewCell.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -26,12 +29,12 @@ class SectionList;
 //
 // Its requests are sequenced: a reload drops a next page in flight; a page of the tab that is not
 // on screen (the user switched meanwhile) joins its own list without touching the rows shown.
+//
+// The page answers its header and its tabs; the hooked items' rows are a part of their own.
 class TadeViewController : public QAVBaseViewController,
                            public QAVTableViewRefreshDelegate,
                            public TadeHeadCellDelegate,
-                           public XuanzeViewDelegate,
-                           public MyZhongZarvCellDelegate,
-                           public JiazaiMoreViewCellDelegate {
+                           public XuanzeViewDelegate {
 public:
     static constexpr uint64_t kFromUserPage = 18;
 
@@ -48,23 +51,23 @@ public:
     bool respondsToHeaderRereshing() const override { return true; }
     bool respondsToFooterRereshing() const override { return true; }
 
-    // Header, tabs, hooked items and their more row.
+    // Header and tabs.
     void tadeHeadCell(TadeHeadCell& cell, ui::ImageView& view) override;
     void tadeHeadCell(TadeHeadCell& cell, ui::Button& button) override;
     void xuanzeViewfatieButtonDidClick(XuanzeView& view) override;
     void xuanzeViewhuitieButtonDidClick(XuanzeView& view) override;
-    void myZhongZarvCellDelegate(MyZhongZarvCell& cell, ui::ImageView& view, const fnd::Value& dict) override;
-    void jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button& btn) override;
 
 
-    const fnd::Value& infoDict() const { return infoDict_; }
-    // The user record of the last answer (as infoDict).
-    const fnd::Value& userInfo() const { return infoDict_; }
-    const fnd::Value& zhongZarvArray() const { return zhongZarvArray_; }
+    // The user record of the last answer.
+    const User& infoDict() const { return infoDict_; }
+    const User& userInfo() const { return infoDict_; }
+    const fnd::Value& zhongZarvArray() const { return hooked_->entries().value(); }
     const fnd::Value& fatieArray() const { return posts_.rows(); }
     const fnd::Value& huitieArray() const { return replies_.rows(); }
-    const fnd::Value& renzhengArray() const { return renzhengArray_; }
-    int32_t totalNum() const { return totalNum_; }
+    // Stored as the server sent them; no row shows them.
+    const RecordList<VerificationItem>& renzhengArray() const { return renzhengArray_; }
+    // The hooked items' total, saturated to 32 bits.
+    int32_t totalNum() const { return static_cast<int32_t>(hooked_->total()); }
     int32_t fatieNum() const { return static_cast<int32_t>(posts_.total()); }
     int32_t huitieNum() const { return static_cast<int32_t>(replies_.total()); }
     int64_t fans() const { return fans_; }
@@ -79,6 +82,9 @@ private:
     // The empty-content view says the chosen tab has nothing, beneath the tab row, once the
     // user's page has come.
     void updateEmptyState();
+    // A hooked item: its post or its goods; the more row: the next items.
+    void hookedItemTapped(const HookedItemEntry& entry);
+    void moreHookedTapped(JiazaiMoreViewCell& cell);
     size_t hookedRows() const;
     // The header, the hooked items, "加载更多", the tabs, and the chosen tab's posts or replies.
     std::shared_ptr<SectionList> makeSections();
@@ -87,9 +93,9 @@ private:
     std::shared_ptr<ui::TableViewCell> hookedCell(ui::TableView& tableView, ui::IndexPath indexPath);
 
     int64_t uidNum_ = 0;
-    fnd::Value infoDict_;
-    fnd::Value zhongZarvArray_ = fnd::Value::array(), renzhengArray_ = fnd::Value::array();
-    int32_t totalNum_ = 0;
+    User infoDict_;
+    std::shared_ptr<HookedItemsRows> hooked_ = std::make_shared<HookedItemsRows>();
+    RecordList<VerificationItem> renzhengArray_{fnd::Value::array()};
     // The user's own posts and replies (their first pages come with the user's page), and the
     // request of that first page.
     Pager posts_, replies_;

@@ -160,7 +160,7 @@ void TieziShowController::setEditing(bool on) {
 }
 
 void TieziShowController::clearSelection() {
-    selectedDic_ = fnd::Value::dictionary();
+    selectedDic_.clear();
     for (const auto& record : rows().items())
         if (record.isDictionary() && record.contains("isSelect")) record.set("isSelect", 0);
     for (auto& weak : cellArrayM_)
@@ -174,13 +174,13 @@ void TieziShowController::toggleRow(int64_t row) {
     record.set("isSelect", marked ? 0 : 1);
     tableView()->reloadRows({ui::IndexPath::forRow(row, 0)}, ui::TableViewRowAnimation::Fade);
     const std::string key = std::to_string(Post(record).id());
-    if (selectedDic_.contains(key)) selectedDic_.erase(key);
-    else selectedDic_.set(key, row);
+    if (selectedDic_.count(key)) selectedDic_.erase(key);
+    else selectedDic_[key] = row;
     tableView()->reloadData();
 }
 
 void TieziShowController::deleteBtnClick() {
-    if (selectedDic_.size() == 0) {
+    if (selectedDic_.empty()) {
         showProgressViewWithText("请至少选择一个帖子", kProgressError);
         return;
     }
@@ -193,7 +193,7 @@ void TieziShowController::deleteBtnClick() {
 
 void TieziShowController::sendDeletion() {
     std::string tids;
-    for (const auto& key : selectedDic_.keys()) {
+    for (const auto& [key, row] : selectedDic_) {
         if (!tids.empty()) tids += ",";
         tids += key;
     }

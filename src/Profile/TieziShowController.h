@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ public:
 
     bool isEditingPosts() const { return editing_; }
     // Marked post ids (decimal) → the row index when marked.
-    const fnd::Value& selectedDic() const { return selectedDic_; }
+    const std::map<std::string, int64_t>& selectedDic() const { return selectedDic_; }
     void deleteBtnClick();
 
 protected:
@@ -66,7 +67,7 @@ private:
     int64_t idNum_ = 0;
     bool editing_ = false;
     bool rightShown_ = false;
-    fnd::Value selectedDic_ = fnd::Value::dictionary();
+    std::map<std::string, int64_t> selectedDic_;
     std::vector<std::weak_ptr<TieziShowCell>> cellArrayM_;
     std::shared_ptr<ui::View> bottomView_;
     std::shared_ptr<ui::Button> deleteBtn_;

@@ -22,8 +22,8 @@ std::shared_ptr<TouxiangCell> TouxiangCell::create() {
     return cell;
 }
 
-void TouxiangCell::setTouxiangCellWithDict(const fnd::Value& dict) {
-    iconView_->setImageWithURL(User(dict).head(), ui::Image::named("默认图100.png"));
+void TouxiangCell::setTouxiangCellWithDict(const User& user) {
+    iconView_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
 }
 
 }  // namespace zarv

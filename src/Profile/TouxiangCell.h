@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
@@ -18,7 +19,7 @@ public:
     TouxiangCell();
 
     // The record's `head` over the placeholder.
-    void setTouxiangCellWithDict(const fnd::Value& dict);
+    void setTouxiangCellWithDict(const User& user);
     const std::shared_ptr<ui::ImageView>& iconView() const { return iconView_; }
 
 private:

@@ -20,7 +20,9 @@ void ZarvbiGuizeController::viewDidLoad() {
     }
     env().network()->zarvMyZarvbiGuizeWithSuccess(
         fnd::bindWeak(this, [](ZarvbiGuizeController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.rules_ = data.isArray() ? data : fnd::Value::array();
+            self.rules_.clear();
+            if (data.isArray())
+                for (const auto& rule : data.items()) self.rules_.push_back(rule.isString() ? rule.stringValue() : std::string());
             self.setupZarvbiViews();
         }),
         nullptr);
@@ -30,10 +32,10 @@ void ZarvbiGuizeController::setupZarvbiViews() {
     removeAllSubviews(*contentView_);
     const double W = contentView_->bounds().width();
     size_t n = 0;
-    for (const auto& rule : rules_.items()) {
+    for (const auto& rule : rules_) {
         ++n;
         kitLabel(*contentView_, {.frame = {20, 80 + 40.0 * static_cast<double>(n), W - 20, 40}, .size = 15, .lines = 0,
-                                 .text = std::to_string(n) + " : " + (rule.isString() ? rule.stringValue() : std::string())});
+                                 .text = std::to_string(n) + " : " + rule});
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+#include <string>
 
 #include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
@@ -14,11 +16,12 @@ public:
 
     void setupZarvbiViews();
 
-    const fnd::Value& rules() const { return rules_; }
+    // The rules' texts (an element that is not a text reads as an empty one).
+    const std::vector<std::string>& rules() const { return rules_; }
     const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
 
 private:
-    fnd::Value rules_ = fnd::Value::array();
+    std::vector<std::string> rules_;
     std::shared_ptr<ui::View> contentView_;
 };
 

@@ -31,8 +31,7 @@ std::shared_ptr<ZarvbiViewCell> ZarvbiViewCell::create() {
     return cell;
 }
 
-void ZarvbiViewCell::setZarvbiViewCellWithDict(const fnd::Value& dict) {
-    const CoinRecord record(dict);
+void ZarvbiViewCell::setZarvbiViewCellWithDict(const CoinRecord& record) {
     const int32_t flag = record.flag();
     const std::string type = record.reason();
     const std::string amount = record.amount();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/CoinRecord.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -18,7 +19,7 @@ public:
     static std::shared_ptr<ZarvbiViewCell> create();
     ZarvbiViewCell();
 
-    void setZarvbiViewCellWithDict(const fnd::Value& dict);
+    void setZarvbiViewCellWithDict(const CoinRecord& record);
 
 
 private:

@@ -48,7 +48,7 @@ std::shared_ptr<ui::TableViewCell> ZarvbiViewController::cellForRow(ui::TableVie
         return cell;
     }
     auto cell = table.dequeue<ZarvbiViewCell>(indexPath);
-    cell->setZarvbiViewCellWithDict(row(indexPath.row));
+    cell->setZarvbiViewCellWithDict(CoinRecord(row(indexPath.row)));
     return cell;
 }
 

@@ -39,7 +39,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     cell->follow_.setHooks(
         {.show = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, OptimisticToggle::Change) { self.setupCare(on ? 1 : 0); }),
          .send = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-             const User record(self.userDic_);  // shared with the list
+             const User record = self.userDic_;  // shared with the list
              env().network()->careTouid(
                  record.uid(), on ? 1 : 0,
                  [record, on, done](int64_t code, const std::string& message, const fnd::Value& data) {
@@ -52,10 +52,9 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     return cell;
 }
 
-void FansMessageCell::setupFansMessageCell(const fnd::Value& user) {
+void FansMessageCell::setupFansMessageCell(const User& shown) {
     setSelectionStyle(SelectionStyle::None);
-    userDic_ = user;
-    const User shown(user);
+    userDic_ = shown;
     followBtn_->setHidden(shown.uid() == QAVLoginUtil::selfUid());
     headImage_->setImageWithURL(shown.head(), ui::Image::named("默认图100.png"));
     nickLabel_->setText(shown.nick());
@@ -69,7 +68,7 @@ void FansMessageCell::setupCare(int32_t isCare) {
 }
 
 void FansMessageCell::followAction() {
-    if (follow_.busy() || !userDic_.isDictionary()) return;
+    if (follow_.busy() || !userDic_.exists()) return;
     if (!QAVLoginUtil::getLoginState()) return;
     follow_.toggle();
 }

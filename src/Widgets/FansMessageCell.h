@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Widgets/OptimisticToggle.h"
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -26,12 +27,12 @@ public:
     static std::shared_ptr<FansMessageCell> create();
     FansMessageCell();
 
-    void setupFansMessageCell(const fnd::Value& user);
+    void setupFansMessageCell(const User& user);
     void setupCare(int32_t isCare);
     static int32_t fansMessageCellHeight() { return 65; }
     void followAction();
 
-    const fnd::Value& userDic() const { return userDic_; }
+    const fnd::Value& userDic() const { return userDic_.value(); }
     int32_t isCare() const { return follow_.on() ? 1 : 0; }
     bool isRequesting() const { return follow_.busy(); }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
@@ -41,7 +42,7 @@ private:
     std::shared_ptr<ui::Label> nickLabel_, attenLab_, topicLab_;
     std::shared_ptr<ui::Button> followBtn_;
     std::shared_ptr<ui::View> lineView_;
-    fnd::Value userDic_;
+    User userDic_;
     // A refill for another record makes an answer for the old one stale.
     OptimisticToggle follow_;
 };

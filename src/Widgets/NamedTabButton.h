@@ -31,6 +31,8 @@ protected:
 
 private:
     Underline underline_;
+    // The strip's record of whatever kind (a category, a tag …): its name is the title, and the
+    // owner takes it back whole to read it as what it is.
     fnd::Value dict_;
     std::shared_ptr<ui::View> huaView_;
 };

@@ -18,7 +18,7 @@ void PeopleRowsPage::registerPeopleRows(QAVTableView& table) {
 
 std::shared_ptr<ui::TableViewCell> PeopleRowsPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     return dequeueFilled<FansMessageCell>(tableView, indexPath, &FansMessageCell::setupFansMessageCell,
-                                          safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+                                          User(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
 }
 
 double PeopleRowsPage::heightForRow(ui::TableView&, ui::IndexPath) { return FansMessageCell::fansMessageCellHeight(); }

@@ -20,15 +20,15 @@ PostReplies::PostReplies(const std::weak_ptr<QAVBaseViewController>& page, const
     : page_(page), tableView_(tableView), section_(section), boxTitle_(std::move(boxTitle)) {}
 
 void PostReplies::setReplies(const RecordList<Reply>& replies, int64_t total) {
-    replyArray_ = replies.value().isArray() ? replies.value().mutableCopy() : fnd::Value::array();
+    replyArray_ = RecordList<Reply>(replies.value().isArray() ? replies.value().mutableCopy() : fnd::Value::array());
     replyTotal_ = total;
 }
 
-size_t PostReplies::count() const { return replyArray_.isArray() ? replyArray_.size() : 0; }
+size_t PostReplies::count() const { return replyArray_.size(); }
 
 double PostReplies::heightForRow(size_t row, double W) const {
     const size_t n = count();
-    return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(replyArray_, row)), row == 0, row + 1 == n,
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(replyArray_.at(row), row == 0, row + 1 == n,
                                                     static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)), W);
 }
 
@@ -44,7 +44,7 @@ std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableV
     cell->setUserHeadAction(user);
     cell->setToUserLabAction(user);
     const int32_t more = willShowMoreBtn_ ? static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)) : 0;
-    cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(replyArray_, row)), row == 0, row + 1 == n, more);
+    cell->setupTieZiReplyCell_2(replyArray_.at(row), row == 0, row + 1 == n, more);
     return cell;
 }
 
@@ -71,7 +71,7 @@ void PostReplies::openTextInput(const fnd::Value& record, const std::string& tit
                       }),
         title, std::string("发送"));
     input->setPlaceholder(record.isNil() ? "写下你的评论…" : "写下你的回复…");
-    const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_);
+    const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_.value());
     if (unsentText_ && sameTarget) input->myTextView()->setText(*unsentText_);
     page->push(input);
 }
@@ -88,7 +88,7 @@ void PostReplies::sendReplyDic(const fnd::Value& record, const std::string& cont
     NetworkResultBlock failed = fnd::bindWeak(this, [record, content](PostReplies& self, int64_t, const std::string&, const fnd::Value&) {
         if (auto shown = self.page_.lock()) shown->removeProgressView();
         self.unsentText_ = content;
-        self.unsentTarget_ = record;
+        self.unsentTarget_ = Reply(record);
     });
     const int64_t pid = Reply(record).id();
     if (source_.send)
@@ -108,7 +108,7 @@ void PostReplies::replySent(const fnd::Value& record, const std::string& content
     page->editProgressViewForText("回复成功", kProgressSuccess);
     page->removeProgressViewForAfterDelay(1.5, {});
     unsentText_.reset();
-    unsentTarget_ = fnd::Value();
+    unsentTarget_ = Reply();
     replyTotal_ += 1;
     if (totalChanged_) totalChanged_(replyTotal_);
     const size_t n = count();
@@ -119,7 +119,7 @@ void PostReplies::replySent(const fnd::Value& record, const std::string& content
     }
     auto defaults = AppEnvironment::current().defaults();
     const User me = User::make(QAVLoginUtil::selfUid(), defaults->objectForKey("selfnick"), defaults->objectForKey("selfhead"));
-    safeAddObject(replyArray_, Reply::localEcho(content, me, timeStamp(), Reply(record)).value());
+    safeAddObject(replyArray_.value(), Reply::localEcho(content, me, timeStamp(), Reply(record)).value());
     table->insertRows({{section_, static_cast<int64_t>(n)}}, ui::TableViewRowAnimation::Automatic);
     // The old last row loses its place as the last one.
     if (n > 0) reloadRow(n - 1);
@@ -159,7 +159,7 @@ void PostReplies::moreReplies(size_t loaded, const fnd::Value& data) {
     reloadRow(loaded - 1);
     willShowMoreBtn_ = true;
     if (m == 0) return;
-    for (size_t i = 0; i < m; ++i) safeAddObject(replyArray_, more.at(i).value());
+    for (size_t i = 0; i < m; ++i) safeAddObject(replyArray_.value(), more.at(i).value());
     table->insertRows(added, ui::TableViewRowAnimation::Automatic);
 }
 

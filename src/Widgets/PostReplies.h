@@ -51,7 +51,7 @@ public:
     // The post reply's replies and count.
     void setReplies(const RecordList<Reply>& replies, int64_t total);
 
-    const fnd::Value& replyArray() const { return replyArray_; }
+    const fnd::Value& replyArray() const { return replyArray_.value(); }
     int64_t replyTotal() const { return replyTotal_; }
     bool willShowMoreBtn() const { return willShowMoreBtn_; }
     size_t count() const;
@@ -84,12 +84,13 @@ private:
     std::string boxTitle_;
     int64_t topicId_ = 0;
     Source source_;
-    fnd::Value replyArray_ = fnd::Value::array();
+    // The replies shown, a list of the part's own.
+    RecordList<Reply> replyArray_{fnd::Value::array()};
     int64_t replyTotal_ = 0;
     bool willShowMoreBtn_ = true;
     std::function<void(int64_t)> totalChanged_;
     std::optional<std::string> unsentText_;
-    fnd::Value unsentTarget_;
+    Reply unsentTarget_;
 };
 
 }  // namespace zarv

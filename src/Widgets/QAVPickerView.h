@@ -96,6 +96,8 @@ private:
     ScreeningSuccess screeningSuccess_;
     std::string titleStr_;
     std::string showKey_;
+    // The first wheel's rows: the caller's list as given (its rows are read by showKey and handed
+    // back whole), or the provinces.
     fnd::Value areaArray1_ = fnd::Value::array();
     QAVPickerEnum selfEnum_;
     std::shared_ptr<ui::View> backgroundView_;

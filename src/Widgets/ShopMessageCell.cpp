@@ -35,9 +35,8 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
     return cell;
 }
 
-void ShopMessageCell::setShopMessageCellWithDict(const fnd::Value& store) {
-    messageDict_ = store;
-    const Store record(store);
+void ShopMessageCell::setShopMessageCellWithDict(const Store& record) {
+    messageDict_ = record;
     shopHead_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().img()),
                                ui::Image::named("默认图100.png"));
     shopName_->setText(record.name());

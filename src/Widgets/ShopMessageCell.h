@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Widgets/StoreCareToggle.h"
+#include "Core/Store.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -23,14 +24,14 @@ public:
     static std::shared_ptr<ShopMessageCell> create();
     ShopMessageCell();
 
-    void setShopMessageCellWithDict(const fnd::Value& store);
+    void setShopMessageCellWithDict(const Store& store);
     static double setShopMessageCellHeight() { return 70; }
     void isCloseBtnClick();
     // Shows the follow state: "已关注" for non-zero, else "未关注".
     void setupClose(int32_t state);
 
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    const fnd::Value& messageDict() const { return messageDict_; }
+    const fnd::Value& messageDict() const { return messageDict_.value(); }
     int64_t storeidNum() const { return care_->storeId(); }
     int32_t isClose() const { return care_->isCare(); }
     bool following() const { return care_->busy(); }
@@ -40,7 +41,7 @@ private:
     std::shared_ptr<ui::Label> shopName_, productNum_;
     std::shared_ptr<ui::Button> isCloseBtn_;
     std::shared_ptr<ui::View> lineView_;
-    fnd::Value messageDict_;
+    Store messageDict_;
     // A refill with another record forgets a request still out.
     std::shared_ptr<StoreCareToggle> care_;
 };

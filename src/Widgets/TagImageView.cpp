@@ -69,16 +69,16 @@ void TagImageView::removeTagViews() {
 }
 
 void TagImageView::setTagModels(const fnd::Value& tags, TagAction actionPhotoTag) {
-    tagModels_ = tags;
+    tagModels_ = RecordList<PhotoTag>(tags);
     removeTagViews();
-    if (!tags.isArray() || tags.size() == 0) return;
+    if (tagModels_.empty()) return;
     setUserInteractionEnabled(true);
     // Kept as the tag picture has always done it: the bubbles show while the flag says hidden, so
     // the first tap changes nothing visible and the second folds them away.
     tagIsShow_ = false;
     const double width = bounds().width(), height = bounds().height();
-    for (const auto& record : tags.items()) {
-        auto model = TagModel::modelWithDic(record);
+    for (const PhotoTag record : tagModels_) {
+        auto model = TagModel::modelWithDic(record.value());
         const ui::Point point{width * static_cast<double>(model->left()) / 100, height * static_cast<double>(model->top()) / 100};
         const std::string title = model->name();
         auto tag = PhotoTagView::initTitle(title, point, model->style(), true);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/PhotoTag.h"
 #include "Core/QAVImageModel.h"
+#include "Core/RecordView.h"
 #include "foundation/Value.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
@@ -53,7 +55,8 @@ public:
     void removeTagViews();
 
     const ui::ImagePtr& showImg() const { return showImg_; }
-    const fnd::Value& tagModels() const { return tagModels_; }
+    // The list of tag records as given (nil when none was a list).
+    const fnd::Value& tagModels() const { return tagModels_.value(); }
     const std::optional<QAVImageModel>& imageModel() const { return imageModel_; }
     bool touchEnabled() const { return touchEnabled_; }
     bool tagIsShow() const { return tagIsShow_; }
@@ -68,7 +71,7 @@ private:
     std::vector<std::shared_ptr<PhotoTagView>> tagArray_;
     std::optional<QAVImageModel> imageModel_;
     bool tagIsShow_ = false;
-    fnd::Value tagModels_;
+    RecordList<PhotoTag> tagModels_;
     ui::ImagePtr showImg_;
 };
 

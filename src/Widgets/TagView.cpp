@@ -7,10 +7,10 @@
 
 namespace zarv {
 
-void TagView::setDict(const fnd::Value& dict) {
-    dict_ = dict;
+void TagView::setDict(const Tag& tag) {
+    tag_ = tag;
     const ui::Rect whole{0, 0, bounds().width(), bounds().height()};
-    titleLab_ = kitLabel(*this, {.frame = whole, .text = Tag(dict).name(), .id = "titleLab"});
+    titleLab_ = kitLabel(*this, {.frame = whole, .text = tag.name(), .id = "titleLab"});
     clickBtn_ = kitButton(*this, {.frame = whole, .id = "clickBtn"});
 }
 

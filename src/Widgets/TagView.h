@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/Tag.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -15,12 +16,12 @@ class TagView : public ui::View {
 public:
     using ui::View::View;
 
-    void setDict(const fnd::Value& dict);
-    const fnd::Value& dict() const { return dict_; }
+    void setDict(const Tag& tag);
+    const fnd::Value& dict() const { return tag_.value(); }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
 private:
-    fnd::Value dict_;
+    Tag tag_;
     std::shared_ptr<ui::Label> titleLab_;
     std::shared_ptr<ui::Button> clickBtn_;
 };

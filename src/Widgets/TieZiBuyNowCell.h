@@ -26,6 +26,7 @@ public:
 
 private:
     std::shared_ptr<ui::Button> buyBtn_;
+    // The goods' jump record, handed whole to the buy action.
     fnd::Value buyMessage_;
     BuyAction buyBtnAction_;
 };

@@ -48,8 +48,8 @@ int32_t TieZiVideoCell::tieZiVideoCellHeight(const PostBlock& block, double W) {
 
 void TieZiVideoCell::setupTieZiVideoCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
-    if (block.value() == messageDic_) return;
-    messageDic_ = block.value();
+    if (block.value() == messageDic_.value()) return;
+    messageDic_ = block;
     myImageView_->setImageWithURL(block.videoCover().img(), ui::Image::named("默认图500.png"));
     const double W = bounds().width();
     myImageViewHeight_ = std::max(0, tieZiVideoCellHeight(block, W) - 10);

@@ -33,7 +33,7 @@ public:
 
     double myImageViewHeight() const { return myImageViewHeight_; }
     const std::shared_ptr<media::MoviePlayer>& moviePlayer() const { return moviePlayer_; }
-    const fnd::Value& messageDic() const { return messageDic_; }
+    const fnd::Value& messageDic() const { return messageDic_.value(); }
 
 private:
     void playbackDidFinish(const fnd::Notification& notification);
@@ -42,7 +42,7 @@ private:
     double myImageViewHeight_ = 0;
     std::shared_ptr<ui::ImageView> playImageView_;
     std::shared_ptr<media::MoviePlayer> moviePlayer_;
-    fnd::Value messageDic_;
+    PostBlock messageDic_;
     fnd::ObserverToken finishObserver_;
 };
 

@@ -5,9 +5,9 @@
 
 namespace zarv {
 
-void UserImageView::setDict(const fnd::Value& dict) {
-    dict_ = dict;
-    const std::string head = User(dict).head();
+void UserImageView::setDict(const User& user) {
+    user_ = user;
+    const std::string head = user.head();
     auto placeholder = ui::Image::named("默认图100.png");
     if (head.empty()) setImage(placeholder);
     else setImageWithURL(head, placeholder);

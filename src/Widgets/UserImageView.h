@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 
@@ -11,11 +12,11 @@ class UserImageView : public ui::ImageView {
 public:
     using ui::ImageView::ImageView;
 
-    void setDict(const fnd::Value& dict);
-    const fnd::Value& dict() const { return dict_; }
+    void setDict(const User& user);
+    const fnd::Value& dict() const { return user_.value(); }
 
 private:
-    fnd::Value dict_;
+    User user_;
 };
 
 }  // namespace zarv

@@ -117,7 +117,7 @@ TEST_F(CircleRowsTest, ANoticeRowShowsItsTagAndLineAndAnUnknownKindKeepsTheTag) 
         std::string tag;
     };
     for (const Case& c : {Case{2, false, "公告"}, Case{3, true, "公告"}, Case{1, true, "置顶"}}) {
-        cell->setupZoomTopNoticeCell(fnd::Value::dict({{"identity", c.identity}, {"title", "规范"}}), c.last);
+        cell->setupZoomTopNoticeCell(ZoomNotice(fnd::Value::dict({{"identity", c.identity}, {"title", "规范"}})), c.last);
         EXPECT_TRUE(isShown(cell, c.tag));
         EXPECT_EQ(findById<ui::View>(cell, "lineView")->isHidden(), !c.last);
         EXPECT_EQ(ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(c.last), c.last ? 51 : 42);

@@ -43,7 +43,7 @@ protected:
     }
     std::shared_ptr<NewScreenViewController> openSearch(const fnd::Value& tags) {
         auto page = std::make_shared<NewScreenViewController>();
-        page->setTagsArray(tags);
+        page->setTagsArray(RecordList<Tag>(tags));
         nav = showInNavigation(page, true);
         settle();
         return page;

@@ -73,7 +73,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     auto row = ShopMessageCell::create();
     window()->addSubview(row);
     EXPECT_EQ(ShopMessageCell::setShopMessageCellHeight(), 70);
-    const Value store = Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"isCare", 1}});
+    const Store store(Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"isCare", 1}}));
     row->setShopMessageCellWithDict(store);
     EXPECT_TRUE(isShown(row, "14"));
     // The follow toggle shows a picture only.
@@ -104,7 +104,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     runUntil([&] { return sentCount("store/edit.json") == 2 && lastSent("store/edit.json")->answered; });
     runUntilIdle();
     EXPECT_EQ(row->isClose(), 1);
-    row->setShopMessageCellWithDict(Value::dict({{"id", 22}}));
+    row->setShopMessageCellWithDict(Store(Value::dict({{"id", 22}})));
     EXPECT_TRUE(isShown(row, "0"));
     EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("未关注"));
     row->removeFromSuperview();

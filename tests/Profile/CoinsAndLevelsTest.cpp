@@ -174,10 +174,10 @@ TEST(CoinRecordRowTest, TheFlagDecidesTextsAndColours) {
     };
     for (const Case c : {Case{10, "因为抽奖", "花费了20", true}, Case{1, "通过签到", "得到了2", false}, Case{7, "", "", false}}) {
         SCOPED_TRACE(c.flag);
-        cell->setZarvbiViewCellWithDict(fnd::Value::dict({{"flag", c.flag},
-                                                          {"type", c.flag == 10 ? "抽奖" : "签到"},
-                                                          {"amount", c.flag == 10 ? 20 : 2},
-                                                          {"ct", 1765500000000}}));
+        cell->setZarvbiViewCellWithDict(CoinRecord(fnd::Value::dict({{"flag", c.flag},
+                                                                     {"type", c.flag == 10 ? "抽奖" : "签到"},
+                                                                     {"amount", c.flag == 10 ? 20 : 2},
+                                                                     {"ct", 1765500000000}})));
         auto type = findById<ui::Label>(cell, "typeLabel");
         EXPECT_EQ(type->text(), c.type);
         EXPECT_EQ(findById<ui::Label>(cell, "numLabel")->text(), c.amount);

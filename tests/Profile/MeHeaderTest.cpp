@@ -67,14 +67,14 @@ protected:
     std::unique_ptr<HeldPictures> pictures;
 };
 
-fnd::Value user(const std::string& levelpic) {
-    return fnd::Value::dict({{"nick", "王小曼"},
+User user(const std::string& levelpic) {
+    return User(fnd::Value::dict({{"nick", "王小曼"},
                              {"type", "手机用户"},
                              {"city", "北京"},
                              {"levelpic", levelpic},
                              {"WritePostCount", 12},
                              {"praiseCount", 12345},
-                             {"fans", 236}});
+                             {"fans", 236}}));
 }
 
 TEST_F(MeRowsTest, TheBadgeTakesTheHeightOfItsNameAndTheLatestAddressOnly) {
@@ -121,7 +121,7 @@ TEST_F(MeRowsTest, CountersShowInFullAndNoRecordClearsTheHeader) {
     EXPECT_EQ(cell->careNum()->text(), "0");
     for (const char* text : {"王小曼", "手机用户", "北京"}) EXPECT_TRUE(isShown(cell, text));
 
-    cell->setUpMyHeadViewWithDict(fnd::Value());
+    cell->setUpMyHeadViewWithDict(User());
     for (const char* text : {"王小曼", "手机用户", "北京"}) EXPECT_TRUE(isNotShown(cell, text));
     for (auto& l : {cell->faTieLabel(), cell->huiTieLabel(), cell->shouCangLabel(), cell->zanLabel(), cell->fansNum(),
                     cell->careNum()})
@@ -149,19 +149,19 @@ TEST_F(MeRowsTest, TheOrderCountHeaderShowsItsOrdersAndFollowsDeletedPosts) {
     EXPECT_FALSE(findById<ui::Button>(cell, "myShopCarBtn"));
     EXPECT_DOUBLE_EQ(MyHeadViewCell1::myHeadViewCellHeightBool(true), 280);
     EXPECT_DOUBLE_EQ(MyHeadViewCell1::myHeadViewCellHeightBool(false), 220);
-    auto record = user("");
+    auto record = user("").value();
     record.set("ordernum", 3);
-    cell->setUpMyHeadViewWithDict(record, true);
+    cell->setUpMyHeadViewWithDict(User(record), true);
     EXPECT_FALSE(cell->myDingdanView()->isHidden());
     EXPECT_EQ(cell->myDingdanBtn()->titleForState(ui::Normal), "我的订单（3）");
-    cell->setUpMyHeadViewWithDict(record, false);
+    cell->setUpMyHeadViewWithDict(User(record), false);
     EXPECT_TRUE(cell->myDingdanView()->isHidden());
 
     auto& center = fnd::NotificationCenter::defaultCenter();
     center.post("kDelTopicSuccessNotification");
     EXPECT_EQ(cell->faTieLabel()->text(), "11");
     record.set("WritePostCount", 0);
-    cell->setUpMyHeadViewWithDict(record, true);
+    cell->setUpMyHeadViewWithDict(User(record), true);
     center.post("kDelTopicSuccessNotification");
     EXPECT_EQ(cell->fatieNumber(), 0);
     EXPECT_EQ(cell->faTieLabel()->text(), "0");
@@ -175,8 +175,9 @@ TEST_F(MeRowsTest, TheChipStripShowsFromTwoCategories) {
     };
     for (const Case c : {Case{0, true, 60, 15}, Case{1, true, 60, 80}, Case{2, false, 100, 152}, Case{3, false, 100, 224}}) {
         SCOPED_TRACE(c.count);
-        auto records = fnd::Value::array();
-        for (int i = 0; i < c.count; ++i) records.append(fnd::Value::dict({{"id", i + 1}, {"name", "类"}}));
+        auto list = fnd::Value::array();
+        for (int i = 0; i < c.count; ++i) list.append(fnd::Value::dict({{"id", i + 1}, {"name", "类"}}));
+        const RecordList<TopicCategory> records(list);
         auto cell = MypageChoseCell::create();
         cell->setMypageChoseCellWithArray(records);
         auto strip = findById<ui::ScrollView>(cell, "myScrollView");
@@ -187,13 +188,13 @@ TEST_F(MeRowsTest, TheChipStripShowsFromTwoCategories) {
         ASSERT_EQ(chips.size(), static_cast<size_t>(c.count));
         for (int i = 0; i < c.count; ++i) EXPECT_DOUBLE_EQ(chips[i]->frame().x(), 13 + 72 * i);
     }
-    EXPECT_DOUBLE_EQ(MypageChoseCell::setMypageChoseCellHeightWithArray(fnd::Value()), 60);
+    EXPECT_DOUBLE_EQ(MypageChoseCell::setMypageChoseCellHeightWithArray(RecordList<TopicCategory>()), 60);
 }
 
 struct TapListener : MyZhongZarvCellDelegate {
     std::vector<int64_t> ids;
-    void myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) override {
-        ids.push_back(dict.get("a").get("id").intValue());
+    void myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const HookedItemEntry& entry) override {
+        ids.push_back(entry.itemId());
     }
 };
 
@@ -208,7 +209,7 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
         auto list = fnd::Value::array();
         for (auto id : ids)
             list.append(fnd::Value::dict({{"a", fnd::Value::dict({{"id", id}, {"name", "物" + std::to_string(id)}})}}));
-        return list;
+        return RecordList<HookedItemEntry>(list);
     };
     cell->setUpMyZhongZarvWithArray(entries({4}));
     EXPECT_FALSE(cell->isHidden());
@@ -222,7 +223,7 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
     ASSERT_TRUE(tap(cell->myImageView(1)));
     EXPECT_EQ(listener->ids, (std::vector<int64_t>{5}));
 
-    cell->setUpMyZhongZarvWithArray(fnd::Value::array());
+    cell->setUpMyZhongZarvWithArray(RecordList<HookedItemEntry>(fnd::Value::array()));
     EXPECT_TRUE(cell->isHidden());
 
     // The rows as they are laid out on the 375-point screen: the items row a little over 124

@@ -533,8 +533,13 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
          [&](auto top) {
              auto p = std::dynamic_pointer_cast<BianjiController>(top);
              ASSERT_TRUE(p);
-             EXPECT_EQ(std::dynamic_pointer_cast<HomePageMainViewController>(
-                           std::dynamic_pointer_cast<ui::ViewController>(p->delegate())), page);
+             // A save in the editor reaches the Me page: it asks for the profile again.
+             auto delegate = p->delegate();
+             ASSERT_TRUE(delegate);
+             const size_t before = sentCount(kMyPage);
+             auto save = std::make_shared<ui::Button>();
+             delegate->bianjicontrollerWithBianjiController(*p, *save);
+             runUntil([&] { return sentCount(kMyPage) > before; });
          }},
         {"avatar", [](MyHeadViewCell& c) { return c.userIcon(); },
          [](auto top) {

@@ -32,7 +32,7 @@ public:
         auto cell = cv.dequeueReusableCell("tag", p);
         auto tag = std::make_shared<TagView>(ui::Rect{{0, 0}, sizeOf(p)});
         tag->setBackgroundColor(ui::Color::rgba(0.93, 0.93, 0.93));
-        tag->setDict(fnd::Value::dict({{"name", names[static_cast<size_t>(p.row)]}}));
+        tag->setDict(Tag(fnd::Value::dict({{"name", names[static_cast<size_t>(p.row)]}})));
         cell->contentView()->addSubview(tag);
         return cell;
     }
@@ -83,7 +83,7 @@ TEST_F(KitGalleryTest, BarsButtonsTagsAndAvatarsDraw) {
     head->setImage(ui::Image::named("默认图100.png"), ui::Normal);
     root->addSubview(head);
     auto avatar = std::make_shared<UserImageView>(ui::Rect{80, 215, 50, 50});
-    avatar->setDict(fnd::Value::dict({{"nick", "阿橙"}}));
+    avatar->setDict(User(fnd::Value::dict({{"nick", "阿橙"}})));
     root->addSubview(avatar);
     auto tags = std::make_shared<Tags>();
     auto layout = std::make_shared<EqualSpaceFlowLayout>();

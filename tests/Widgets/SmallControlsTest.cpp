@@ -79,9 +79,9 @@ TEST_F(SmallControlsTest, TitleButtonsUnderlineTheirBottomAndASecondRecordAddsAn
     }
 
     auto tagView = std::make_shared<TagView>(ui::Rect{0, 0, 80, 30});
-    tagView->setDict(fnd::Value::dict({{"name", "露营"}}));
+    tagView->setDict(Tag(fnd::Value::dict({{"name", "露营"}})));
     auto label = tagView->titleLab();
-    tagView->setDict(fnd::Value::dict({{"name", "徒步"}}));
+    tagView->setDict(Tag(fnd::Value::dict({{"name", "徒步"}})));
     EXPECT_EQ(tagView->subviews().size(), 4u);
     EXPECT_EQ(label->text(), "露营");
     EXPECT_EQ(tagView->titleLab()->text(), "徒步");
@@ -210,11 +210,11 @@ TEST_F(SmallControlsTest, HeadButtonOpensTheUsersPageByTheRules) {
 
 TEST_F(SmallControlsTest, UserImageShowsThePlaceholderUntilOrInsteadOfTheHead) {
     auto avatar = std::make_shared<UserImageView>(ui::Rect{0, 0, 50, 50});
-    avatar->setDict(fnd::Value::dict({{"nick", "阿橙"}}));
+    avatar->setDict(User(fnd::Value::dict({{"nick", "阿橙"}})));
     ASSERT_TRUE(avatar->image());
     EXPECT_EQ(avatar->image()->name(), "默认图100.png");
     EXPECT_TRUE(loaded.empty());
-    avatar->setDict(fnd::Value::dict({{"head", "http://127.0.0.1/u2.png"}}));
+    avatar->setDict(User(fnd::Value::dict({{"head", "http://127.0.0.1/u2.png"}})));
     runUntilIdle();
     EXPECT_EQ(loaded, (std::vector<std::string>{"http://127.0.0.1/u2.png"}));
     EXPECT_EQ(avatar->image()->name(), "默认图100.png");

@@ -100,7 +100,7 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     showTab("帖子 · 23");
 
     // The circle row opens the circle home.
-    ASSERT_TRUE(tapText(page->view(), "摄影器材圈"));
+    ASSERT_TRUE(tapText(page->view(), "胶片相机"));
     finishAnimations();
     auto circle = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
     ASSERT_TRUE(circle);

@@ -51,13 +51,13 @@ void InterestSelectViewController::viewDidLoad() {
 
     const double scrollTop = titleTop_ + 50;
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, scrollTop, page.width(), page.height() - scrollTop - 80});
-    myScrollView_->setAccessibilityIdentifier("myScrollView");
+    myScrollView_->setAccessibilityIdentifier("page.scroller");
     view()->addSubview(myScrollView_);
 
     nextBtn_ = kitButton(*view(), {.frame = {(page.width() - 200) / 2, page.height() - 65, 200, 40}, .title = "进入Zarv",
                                    .titleColor = ui::Color::white(), .cornerRadius = 20, .borderWidth = 1,
                                    .borderColor = ui::Color::white(),
-                                   .action = fnd::bindWeak(this, &InterestSelectViewController::nextBtnAction), .id = "nextBtn"});
+                                   .action = fnd::bindWeak(this, &InterestSelectViewController::nextBtnAction), .id = "form.next"});
 
     selected_.clear();
     loadServerMessage();

@@ -80,7 +80,7 @@ void MainTabBarViewController::initUI() {
     setTabBarHidden(true);
     const double W = view()->bounds().width(), V = view()->bounds().height();
 
-    footerView_ = kitView(*view(), {.frame = {0, V - 49, W, 49}, .background = ui::Color::rgba(0, 0, 0, 0.8), .id = "footerView"});
+    footerView_ = kitView(*view(), {.frame = {0, V - 49, W, 49}, .background = ui::Color::rgba(0, 0, 0, 0.8), .id = "tabBar.foot"});
 
     selectedNumber_ = 0;
     btnArray_.clear();

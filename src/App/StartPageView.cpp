@@ -56,7 +56,7 @@ void StartPageView::createSplashScreen() {
     const ui::Rect b = bounds();
     splashView_ = kitView(*this, {.frame = b});
     imageView_ = kitImageView(*splashView_, {.frame = {0, 0, b.width(), b.height()}, .image = picture,
-                                             .background = ui::Color::black(), .id = "imageView"});
+                                             .background = ui::Color::black(), .id = "tile.image"});
     imageView_->setUserInteractionEnabled(true);
 
     // The duration is the server's number (a stored one may come from an older version): at least a
@@ -100,7 +100,7 @@ void StartPageView::addSkipButton(double W) {
     skipButton_ = kitButton(*splashView_, {.frame = {W - 60, 30, 45, 25}, .title = skipTitle(static_cast<int>(delay_)),
                                            .titleColor = ui::Color::rgba(0.8, 0.8, 0.8, 0.2), .size = 10,
                                            .background = ui::Color::rgba(0, 0, 0, 0.1), .cornerRadius = 10, .clips = true,
-                                           .action = fnd::bindWeak(this, &StartPageView::clearSplashScreen), .id = "skipButton"});
+                                           .action = fnd::bindWeak(this, &StartPageView::clearSplashScreen), .id = "splash.skip"});
     skipButton_->setAlpha(0.5);
 }
 
@@ -130,7 +130,7 @@ void StartPageView::createMovieScreen() {
     const ui::Rect b = bounds();
     movieView_ = kitView(*this, {.frame = b});
     stillButton_ = kitButton(*movieView_, {.frame = b, .background = ui::Color::red(),
-                                           .action = fnd::bindWeak(this, &StartPageView::clearMovieScreen), .id = "stillButton"});
+                                           .action = fnd::bindWeak(this, &StartPageView::clearMovieScreen), .id = "splash.poster"});
     stillButton_->setBackgroundImage(ui::Image::named(kStillPicture));
 
     // The movie plays over the still picture; a movie that cannot be played ends at once.

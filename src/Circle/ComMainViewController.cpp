@@ -63,21 +63,21 @@ void ComMainViewController::setupTableView(QAVTableView& table) {
 void ComMainViewController::buildHeadView() {
     const double W = view()->bounds().width();
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, kHeadTop + kHeadBottom}, .background = ui::Color::white(), .clips = true,
-                                      .id = "tableViewHeadView"});
+                                      .id = "list.head"});
     auto& head = *tableViewHeadView_;
     lab1_ = kitLabel(head, {.frame = {15, 22, 120, 22}, .size = 16, .color = Palette::dark, .text = "发现圈子"});
     lab2_ = kitLabel(head, {.frame = {W - 175, 22, 160, 22}, .size = 16, .color = Palette::secondary,
                             .alignment = ui::TextAlignment::Right, .text = "找到你的同好"});
 
     const double gridWidth = 2 * kGridCellX + 50;
-    commSelectView_ = kitView(head, {.frame = {(W - gridWidth) / 2, kHeadTop, gridWidth, 0}, .clips = true, .id = "commSelectView"});
+    commSelectView_ = kitView(head, {.frame = {(W - gridWidth) / 2, kHeadTop, gridWidth, 0}, .clips = true, .id = "circles.picker"});
 
-    showMoreView_ = kitView(head, {.frame = {0, kHeadTop, W, 44}, .id = "showMoreView"});
+    showMoreView_ = kitView(head, {.frame = {0, kHeadTop, W, 44}, .id = "circles.more"});
     showMoreLab_ = kitLabel(*showMoreView_, {.frame = {W / 2 - 40, 12, 60, 20}, .size = 13, .color = Palette::secondary,
-                                             .alignment = ui::TextAlignment::Right, .text = "显示全部", .id = "showMoreLab"});
+                                             .alignment = ui::TextAlignment::Right, .text = "显示全部", .id = "row.showMore"});
     // Its arrow: the drop-down chevron, turned up while every circle shows.
     showMoreImage_ = kitImageView(*showMoreView_, {.frame = {W / 2 + 24, 18, 12, 8}, .image = ui::Image::named("选择照片箭头"),
-                                                   .contentMode = ui::ContentMode::ScaleAspectFit, .id = "showMoreImage"});
+                                                   .contentMode = ui::ContentMode::ScaleAspectFit, .id = "circles.moreMark"});
     showMoreView_->setUserInteractionEnabled(true);
     showMoreView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ComMainViewController& self, ui::GestureRecognizer&) { self.showMoreViewAction(); })));

@@ -43,7 +43,7 @@ void ComTabBarController::setupViews() {
     const double W = view()->bounds().width();
 
     headNav_ = HeadNavigationView::initWithDelegate(shared_from_this(), "", kHeadNavigationStyleDark);
-    headNav_->setAccessibilityIdentifier("headNav");
+    headNav_->setAccessibilityIdentifier("circles.nav");
     headNav_->setupLeftImage(ui::Image::named("社区搜索"), {1, 18, 55, 45});
     headNav_->setupRightImage(ui::Image::named("社区消息Icon"));
     headNav_->setupHintView();
@@ -58,7 +58,7 @@ void ComTabBarController::setupViews() {
                           }));
         if (i == 0) {
             hint_ = QAVReadHintView::readHintViewWithTopLeftPoint({button->frame().width() - 18, -3});
-            hint_->setAccessibilityIdentifier("hint");
+            hint_->setAccessibilityIdentifier("tabBar.hint");
             hint_->setNumberInt(0);
             hint_->setUserInteractionEnabled(false);
             button->addSubview(hint_);

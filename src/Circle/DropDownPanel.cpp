@@ -11,8 +11,8 @@ void DropDownPanel::setUpPanel(ClickBlock click, DismissBlock dismiss, ViewOptio
     dismiss_ = std::move(dismiss);
     setHidden(true);
     bjView_ = addDimBackdrop(*this, bounds(), fnd::bindWeak(this, &DropDownPanel::bjViewClick));
-    bjView_->setAccessibilityIdentifier("bjView");
-    panel.id = "btnView";
+    bjView_->setAccessibilityIdentifier("dim.backdrop");
+    panel.id = "panel.buttons";
     btnView_ = kitView(*this, panel);
     btnView_->setAlpha(0);
 }

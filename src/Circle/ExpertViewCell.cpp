@@ -25,8 +25,8 @@ std::shared_ptr<ExpertViewCell> ExpertViewCell::create() {
     const double W = cell->bounds().width();
     auto& content = *cell->contentView();
     content.setBackgroundColor(ui::Color::white());
-    cell->expertLabel_ = kitLabel(content, {.frame = {10, 14, 90, 20}, .size = 14, .color = Palette::dark, .id = "expertLabel"});
-    cell->expertView_ = kitView(content, {.frame = {W - 30 - 230, 0, 230, setExpertCellHeight()}, .id = "expertView"});
+    cell->expertLabel_ = kitLabel(content, {.frame = {10, 14, 90, 20}, .size = 14, .color = Palette::dark, .id = "expert.text"});
+    cell->expertView_ = kitView(content, {.frame = {W - 30 - 230, 0, 230, setExpertCellHeight()}, .id = "expert.box"});
     cell->enterImg_ = kitImageView(content, {.frame = {W - 22, 17, 8, 14}, .image = ui::Image::named("右箭头进入"),
                                              .contentMode = ui::ContentMode::ScaleAspectFit});
     return cell;

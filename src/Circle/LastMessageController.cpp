@@ -22,17 +22,17 @@ void LastMessageController::viewDidLoad() {
     backBtn_ = TourFormStyle::addHead(*bjView_, "确认报名", fnd::bindWeak(this, &LastMessageController::backBtn));
 
     allPeopleLabel_ = kitLabel(*bjView_, {.frame = {30, 90, W - 60, 30}, .size = 15, .color = ui::Color::white(), .text = allPeoStr_,
-                                          .id = "allPeopleLabel"});
+                                          .id = "campaign.allPeople"});
 
     readlyAdress_ = TourFormStyle::field({30, 140, W - 60, 40}, "出发地");
-    readlyAdress_->setAccessibilityIdentifier("readlyAdress");
+    readlyAdress_->setAccessibilityIdentifier("address.readyText");
     readlyAdress_->setEnabled(false);  // chosen from the tour's list
     bjView_->addSubview(readlyAdress_);
     readlyAdressBtn_ = kitButton(*bjView_, {.frame = {30, 140, W - 60, 40}, .action = fnd::bindWeak(this, &LastMessageController::pickerViewShow),
-                                            .id = "readlyAdressBtn"});
+                                            .id = "address.ready"});
 
     lMessageText_ = std::make_shared<ui::TextView>(ui::Rect{30, 200, W - 60, 120});
-    lMessageText_->setAccessibilityIdentifier("lMessageText");
+    lMessageText_->setAccessibilityIdentifier("address.message");
     lMessageText_->setFont(ui::Font::systemFont(14));
     lMessageText_->setTextColor(ui::Color::white());
     lMessageText_->setBackgroundColor(ui::Color::clear());
@@ -58,7 +58,7 @@ void LastMessageController::viewDidLoad() {
 void LastMessageController::setPickerView() {
     const auto bounds = view()->bounds();
     xyPickerView_ = XYPickerView::initWithFrame({0, bounds.height(), bounds.width(), bounds.height()});
-    xyPickerView_->setAccessibilityIdentifier("xyPickerView");
+    xyPickerView_->setAccessibilityIdentifier("picker.wheel");
     xyPickerView_->setArrPickerData(adressArray_);
     if (!adressArray_.empty()) xyPickerView_->pickerView()->selectRow(0, 0, false);
     xyPickerView_->setSelectBlock(fnd::bindWeak(this, [](LastMessageController& self, const std::optional<std::string>& text) {

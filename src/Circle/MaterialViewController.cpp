@@ -38,9 +38,9 @@ void MaterialViewController::viewDidLoad() {
     bjView_ = TourFormStyle::addBackdrop(*view());
     backBtn_ = TourFormStyle::addHead(*bjView_, "填写报名信息", fnd::bindWeak(this, &MaterialViewController::leftBtnClick));
     peopleLabel_ = kitLabel(*bjView_, {.frame = {30, 90, W - 60, 30}, .size = 15, .color = ui::Color::white(),
-                                       .text = countText(adultNum_, childNum_, false), .id = "peopleLabel"});
+                                       .text = countText(adultNum_, childNum_, false), .id = "campaign.people"});
     nextBtn_ = TourFormStyle::addActionButton(*bjView_, {30, H - 47, W - 60, 40}, "下一步",
-                                              fnd::bindWeak(this, &MaterialViewController::nextBtnClick), "nextBtn");
+                                              fnd::bindWeak(this, &MaterialViewController::nextBtnClick), "form.next");
 
     env().network()->getTourMessage(
         productId_,
@@ -74,7 +74,7 @@ void MaterialViewController::tourInfoArrived(const fnd::Value& data) {
 void MaterialViewController::setCells() {
     const double W = view()->bounds().width(), H = view()->bounds().height();
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
+    myTableView_->setAccessibilityIdentifier("page.list");
     myTableView_->setFrame({0, 135, W, H - 185});
     myTableView_->setBackgroundColor(ui::Color::clear());
     sections_ = makeSections();
@@ -96,7 +96,7 @@ std::shared_ptr<SectionList> MaterialViewController::makeSections() {
                 f->setTag(-1);
             }
             self.sectionOneCell_ = cell;
-            cell->setAccessibilityIdentifier("sectionOneCell");
+            cell->setAccessibilityIdentifier("material.firstRow");
             cell->setMainMessageCellWithCardType(self.cardType_);
             return cell;
         })};

@@ -72,7 +72,7 @@ void NewCommunityViewController::viewDidLoad() {
                                        .titleColor = ui::Color::white(), .size = 30, .background = Palette::brand,
                                        .cornerRadius = 55.0 / 2, .clips = true,
                                        .action = fnd::bindWeak(this, &NewCommunityViewController::videoButtonClick),
-                                       .id = "videoButton"});
+                                       .id = "video.button"});
 
     if (auto bar = headNavigationView()) {
         bar->setTitle("");
@@ -91,7 +91,7 @@ void NewCommunityViewController::addNoMessage() {
                                              .contentMode = ui::ContentMode::ScaleAspectFit});
     noMessageLabel_ = kitLabel(*view(), {.frame = {0, noMessageImage_->frame().maxY() + 20, W, 20}, .size = 14,
                                          .color = rgb(143, 145, 167), .alignment = ui::TextAlignment::Center,
-                                         .text = kEmptyFollowsText, .id = "noMessageLabel"});
+                                         .text = kEmptyFollowsText, .id = "list.emptyText"});
     setEmptyStateAlpha(0);
 }
 
@@ -106,7 +106,7 @@ void NewCommunityViewController::addTitleView() {
     if (titleView_) titleView_->removeFromSuperview();
     const double W = bar->bounds().width();
     const double barHeight = HeadNavigationView::barHeight();
-    titleView_ = makeKitView({.frame = {(W - 60) / 2, (barHeight + 20 - 35) / 2 + 5, 60, 35}, .id = "titleView"});
+    titleView_ = makeKitView({.frame = {(W - 60) / 2, (barHeight + 20 - 35) / 2 + 5, 60, 35}, .id = "page.titleBox"});
     auto button = kitButton(*titleView_, {.frame = {0, isQuanbu_ ? 10.0 : 5.0, 40, 20}, .title = "晒物",
                                           .titleColor = ui::Color::white(), .size = 17,
                                           .action = fnd::bindWeak(this, &NewCommunityViewController::titleBtnClick)});
@@ -124,7 +124,7 @@ void NewCommunityViewController::addTitleView() {
 }
 
 void NewCommunityViewController::setCells() {
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .insetTop = 65, .insetBottom = 49,
+    myTableView_ = pageTable(*this, {.id = "page.list", .frame = view()->bounds(), .insetTop = 65, .insetBottom = 49,
                                      .startAtTop = true});
     myTableView_->registerCell<PostViewCell>();
     myTableView_->registerCell<ExpertViewCell>();
@@ -136,9 +136,9 @@ void NewCommunityViewController::setupTableHeadView() {
     const bool hasBanners = !banners_.empty();
     const double carouselHeight = hasBanners ? W * kBannerRatio : 0;
     const double barHeight = isQuanbu_ ? kChoseBarHeight : 0;
-    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, carouselHeight + barHeight}, .clips = true, .id = "tableViewHeadView"});
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, carouselHeight + barHeight}, .clips = true, .id = "list.head"});
     kdv_ = LoopSlideView::initWithFrame({0, 0, W, carouselHeight});
-    kdv_->setAccessibilityIdentifier("kdv");
+    kdv_->setAccessibilityIdentifier("circles.kindMenu");
     if (hasBanners) {
         kdv_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
         kdv_->setDelegate(fnd::weakSelfAs<LoopSlideViewDelegate>(this));
@@ -148,7 +148,7 @@ void NewCommunityViewController::setupTableHeadView() {
     }
     tableViewHeadView_->addSubview(kdv_);
     myChoseView_ = TableChoseView::tableChoseView(W);
-    myChoseView_->setAccessibilityIdentifier("myChoseView");
+    myChoseView_->setAccessibilityIdentifier("hooked.choices");
     myChoseView_->setFrame({0, carouselHeight, W, barHeight});
     myChoseView_->setHidden(!isQuanbu_);
     myChoseView_->setDelegate(fnd::weakSelfAs<TableChoseViewDelegate>(this));

@@ -36,16 +36,16 @@ void NewScreenViewController::viewDidLoad() {
     backBtn_ = kitButton(*top, {.frame = {0, 20, 44, 44}, .title = "‹", .titleColor = Palette::dark, .size = 30,
                                 .action = fnd::bindWeak(this, &NewScreenViewController::backBtnClick)});
     typeBtn_ = kitButton(*top, {.frame = {44, 27, 56, 30}, .title = "晒物", .titleColor = Palette::dark, .size = 14,
-                                .action = fnd::bindWeak(this, &NewScreenViewController::typeBtnClick), .id = "typeBtn"});
+                                .action = fnd::bindWeak(this, &NewScreenViewController::typeBtnClick), .id = "form.kind"});
     searchText_ = std::make_shared<ui::TextField>(ui::Rect{104, 27, W - 119, 30});
-    searchText_->setAccessibilityIdentifier("searchText");
+    searchText_->setAccessibilityIdentifier("search.text");
     searchText_->setPlaceholder("搜索");
     searchText_->setBackgroundColor(rgb(240, 240, 240));
     searchText_->setCornerRadius(4);
     searchText_->setReturnKeyType(ui::ReturnKeyType::Search);
     searchText_->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
     top->addSubview(searchText_);
-    tagView_ = kitView(*view(), {.frame = {0, kTagViewTop, W, 0}, .id = "tagView"});
+    tagView_ = kitView(*view(), {.frame = {0, kTagViewTop, W, 0}, .id = "tags.strip"});
     setupTagViews();
 }
 

@@ -21,16 +21,16 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     auto& content = *cell->contentView();
     content.setBackgroundColor(ui::Color::white());
     cell->imgView_ = kitImageView(content, {.frame = {10, 10, 105, 105}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
-                                            .id = "imgView"});
+                                            .id = "card.image"});
     // The app's play mark.
-    cell->videoIconView_ = kitImageView(content, {.frame = {47.5, 47.5, 30, 30}, .image = ui::Image::named("播放"), .id = "videoIconView"});
-    cell->desLabel_ = kitLabel(content, {.frame = {125, 10, W - 135, 60}, .size = 12, .color = Palette::muted, .lines = 3, .id = "desLabel"});
-    cell->headImage_ = kitImageView(content, {.frame = {125, 88, 22, 22}, .cornerRadius = 11, .clips = true, .id = "headImage"});
+    cell->videoIconView_ = kitImageView(content, {.frame = {47.5, 47.5, 30, 30}, .image = ui::Image::named("播放"), .id = "card.videoMark"});
+    cell->desLabel_ = kitLabel(content, {.frame = {125, 10, W - 135, 60}, .size = 12, .color = Palette::muted, .lines = 3, .id = "row.description"});
+    cell->headImage_ = kitImageView(content, {.frame = {125, 88, 22, 22}, .cornerRadius = 11, .clips = true, .id = "user.avatar"});
     cell->nickLabel_ = kitLabel(content, {.frame = {152, 88, W - 270, 22}, .size = 12, .color = Palette::dark});
     auto counts = PostRowCounts::addTo(content, W - 110, 88, 22, 50, 11);
     cell->huifuLabel_ = counts.reply;
     cell->zanLabel_ = counts.praise;
-    cell->zanLabel_->setAccessibilityIdentifier("zanLabel");
+    cell->zanLabel_->setAccessibilityIdentifier("post.likeCount");
     return cell;
 }
 

@@ -64,7 +64,7 @@ void ShowZarvDetalViewController::setupNavHeadView() {
     bar->setupRightImage(ui::Image::named("更多橘色icon"));
     if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return;
     const double W = bar->bounds().width();
-    shareStrip_ = makeKitView({.frame = {W - 155, 32, 100, 20}, .id = "shareStrip"});
+    shareStrip_ = makeKitView({.frame = {W - 155, 32, 100, 20}, .id = "post.shareStrip"});
     kitView(*shareStrip_, {.frame = {99.5, 0, 0.5, 20}, .background = ui::Color::lightGray()});
     const char* icons[] = {"朋友圈ShareIcon", "微信ShareIcon", "QQShareIcon"};
     for (int i = 0; i < 3; ++i) {
@@ -78,26 +78,26 @@ void ShowZarvDetalViewController::setupNavHeadView() {
 
 void ShowZarvDetalViewController::buildHeader() {
     const double W = view()->bounds().width();
-    tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 200}, .background = ui::Color::white(), .id = "tableMainHeadView"});
+    tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 200}, .background = ui::Color::white(), .id = "post.head"});
     auto& head = *tableMainHeadView_;
     mainImageView_ = kitImageView(head, {.frame = {0, 0, W, W * 64 / 75}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                         .clips = true, .id = "mainImageView"});
+                                         .clips = true, .id = "card.mainPicture"});
     mainContentLab_ = kitLabel(head, {.frame = {15, W * 64 / 75 + 15, W - 30, 0}, .size = 15, .color = Palette::dark, .lines = 0});
-    userHeadImageView_ = kitImageView(head, {.frame = {15, 0, 50, 50}, .cornerRadius = 25, .clips = true, .id = "userHeadImageView"});
+    userHeadImageView_ = kitImageView(head, {.frame = {15, 0, 50, 50}, .cornerRadius = 25, .clips = true, .id = "user.headPicture"});
     userHeadImageView_->setUserInteractionEnabled(true);
     userHeadImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.goto_TadeViewController(); })));
-    userNameLab_ = kitLabel(head, {.frame = {75, 0, W - 160, 50}, .size = 14, .color = Palette::muted, .id = "userNameLab"});
+    userNameLab_ = kitLabel(head, {.frame = {75, 0, W - 160, 50}, .size = 14, .color = Palette::muted, .id = "user.nameText"});
     // The heart before the like count.
     pointView_ = kitImageView(head, {.frame = {W - 80, 0, 12, 11}, .image = ui::Image::named("圈子点赞icon")});
-    praiseLab_ = kitLabel(head, {.frame = {W - 65, 0, 50, 20}, .size = 13, .color = Palette::brand, .id = "praiseLab"});
+    praiseLab_ = kitLabel(head, {.frame = {W - 65, 0, 50, 20}, .size = 13, .color = Palette::brand, .id = "row.likes"});
     lineView_ = kitView(head, {.frame = {0, 0, W, 10}, .background = Palette::groupBackground});
 }
 
 void ShowZarvDetalViewController::setupParams() {
     buildHeader();
     const double W = view()->bounds().width(), H = view()->bounds().height();
-    myTableView_ = pageTable(*this, {.id = "myTableView",
+    myTableView_ = pageTable(*this, {.id = "page.list",
                                      .frame = ui::Rect{0, 0, W, H},
                                      .footer = makeKitView({.frame = {0, 0, W, 0}, .background = ui::Color::clear()}),
                                      .insetTop = 65,
@@ -148,7 +148,7 @@ void ShowZarvDetalViewController::setupReplies() {
 void ShowZarvDetalViewController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
     playerView_ = XYPlayerView::setupXYPlayer();
-    playerView_->setAccessibilityIdentifier("playerView");
+    playerView_->setAccessibilityIdentifier("video.player");
     if (!videoURL_.empty()) playerView_->setVideoURL(videoURL_);
     const double W = tableMainHeadView_->bounds().width();
     playerView_->setFrame({0, 0, W, W * 64 / 75});
@@ -289,16 +289,16 @@ void ShowZarvDetalViewController::goto_TadeViewController() {
 void ShowZarvDetalViewController::setupFootView() {
     const double W = view()->bounds().width(), H = view()->bounds().height();
     footView_ = makeKitView({.frame = {0, H - kShowZarvDetalFootHeight, W, kShowZarvDetalFootHeight},
-                             .background = Palette::groupBackground, .id = "footView"});
+                             .background = Palette::groupBackground, .id = "page.foot"});
     kitView(*footView_, {.frame = {0, 0, W, 0.5}, .background = Palette::rule});
     auto box = kitView(*footView_, {.frame = {10, 7, W - 70, 35}, .background = ui::Color::white(), .cornerRadius = 2});
     kitLabel(*box, {.frame = {10, 10, W, 15}, .size = 15, .color = ui::Color::gray(), .text = "回帖:"});
     box->setUserInteractionEnabled(true);
     box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.gotoHuiTie(); })));
-    zanMainView_ = kitView(*footView_, {.frame = {W - 50, 7, 40, 35}, .id = "zanMainView"});
+    zanMainView_ = kitView(*footView_, {.frame = {W - 50, 7, 40, 35}, .id = "post.likeBar"});
     zanBtn_ = kitButton(*zanMainView_, {.frame = {0, 0, 40, 35}, .cornerRadius = 2,
-                                        .action = fnd::bindWeak(this, &ShowZarvDetalViewController::actionZan), .id = "zanBtn"});
+                                        .action = fnd::bindWeak(this, &ShowZarvDetalViewController::actionZan), .id = "post.like"});
     updateZanButton();
     view()->addSubview(footView_);
 }

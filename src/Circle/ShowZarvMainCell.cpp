@@ -35,9 +35,9 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
     content.setBackgroundColor(ui::Color::white());
 
     cell->imgView_ = kitImageView(content, {.frame = {0, 0, W, P}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
-                                            .id = "imgView"});
+                                            .id = "card.image"});
     cell->markView_ = kitImageView(content, {.frame = {0, 0, W, P}, .contentMode = ui::ContentMode::Center,
-                                             .background = ui::Color::black().withAlpha(0.16), .id = "markView"});
+                                             .background = ui::Color::black().withAlpha(0.16), .id = "card.badge"});
 
     cell->buildCounts(W, P);
 
@@ -45,23 +45,23 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
     cell->headBG_ = makeKitView({.frame = {W - 15 - side - 4, P - 28, side + 4, side + 4}, .background = ui::Color::white(),
                                  .cornerRadius = (side + 4) / 2, .clips = true});
     cell->headImageView_ = kitImageView(*cell->headBG_, {.frame = {2, 2, side, side}, .cornerRadius = side / 2, .clips = true,
-                                                         .id = "headImageView"});
+                                                         .id = "row.avatar"});
     content.addSubview(cell->headBG_);
 
     cell->contentLab_ = kitLabel(content, {.frame = {15, P + 19, W - 105, 20}, .size = 15, .color = Palette::dark, .lines = 2,
-                                           .id = "contentLab"});
-    cell->lineView_ = kitView(content, {.frame = {0, P + 60, W, 10}, .background = Palette::groupBackground, .id = "lineView"});
+                                           .id = "row.body"});
+    cell->lineView_ = kitView(content, {.frame = {0, P + 60, W, 10}, .background = Palette::groupBackground, .id = "row.divider"});
     return cell;
 }
 
 // The counts of replies and likes over the photo's bottom left.
 void ShowZarvMainCell::buildCounts(double W, double P) {
-    messageView_ = kitView(*contentView(), {.frame = {0, P - 16 - 16, W, 16}, .id = "messageView"});
+    messageView_ = kitView(*contentView(), {.frame = {0, P - 16 - 16, W, 16}, .id = "card.body"});
     replyImageView_ = kitImageView(*messageView_, {.frame = {15, 2, 14, 12}, .image = ui::Image::named("晒物_评论")});
-    replyLab_ = kitLabel(*messageView_, {.frame = {34, 0, 9, 16}, .size = 12, .color = ui::Color::white(), .id = "replyLab"});
+    replyLab_ = kitLabel(*messageView_, {.frame = {34, 0, 9, 16}, .size = 12, .color = ui::Color::white(), .id = "card.replies"});
     praiseImageView_ = kitImageView(*messageView_, {.frame = {0, 2, 14, 12}, .image = ui::Image::named("晒物_赞"),
-                                                    .id = "praiseImageView"});
-    praiseLab_ = kitLabel(*messageView_, {.frame = {0, 0, 9, 16}, .size = 12, .color = ui::Color::white(), .id = "praiseLab"});
+                                                    .id = "card.likeMark"});
+    praiseLab_ = kitLabel(*messageView_, {.frame = {0, 0, 9, 16}, .size = 12, .color = ui::Color::white(), .id = "row.likes"});
 }
 
 void ShowZarvMainCell::setupShowZarvMainCell(const ActJoinSummary& entry, bool isVideoShow) {

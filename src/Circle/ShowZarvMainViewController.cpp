@@ -49,11 +49,11 @@ void ShowZarvMainViewController::setActDic(const ActSummary& act) {
 
 void ShowZarvMainViewController::viewDidLoad() {
     const double W = view()->bounds().width(), H = view()->bounds().height();
-    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, 100}, .background = ui::Color::white(), .id = "tableViewHeadView"});
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, 100}, .background = ui::Color::white(), .id = "list.head"});
     tableViewHeadIV_ = kitImageView(*tableViewHeadView_, {.frame = {0, 0, W, 0}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                           .clips = true});
     tableViewLab_ = kitLabel(*tableViewHeadView_, {.frame = {15, 0, W - 30, 0}, .size = 16, .color = Palette::slate, .lines = 0,
-                                                   .id = "tableViewLab"});
+                                                   .id = "list.caption"});
 
     QAVListPage::viewDidLoad();  // builds the list and asks for the first page
     if (auto bar = headNavigationView()) bar->setHidden(true);
@@ -62,9 +62,9 @@ void ShowZarvMainViewController::viewDidLoad() {
     backBtn_ = kitButton(*view(), {.frame = {10, 22, 35, 35}, .image = ui::Image::named("返回"),
                                    .action = fnd::bindWeak(this, &ShowZarvMainViewController::btnLeft)});
     shareBtn_ = kitButton(*view(), {.frame = {W - 45, 22, 35, 35}, .image = ui::Image::named("晒物_分享"),
-                                    .action = fnd::bindWeak(this, &ShowZarvMainViewController::btnRight), .id = "shareBtn"});
+                                    .action = fnd::bindWeak(this, &ShowZarvMainViewController::btnRight), .id = "campaign.share"});
     joinView_ = kitImageView(*view(), {.frame = {(W - 89) / 2, H - 30 - 89, 89, 89}, .image = ui::Image::named("晒物_参加"),
-                                       .id = "joinView"});
+                                       .id = "campaign.joinBar"});
     joinView_->setUserInteractionEnabled(true);
     joinView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::GestureRecognizer&) { self.sendShowZarv(); })));

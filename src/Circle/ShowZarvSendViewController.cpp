@@ -35,7 +35,7 @@ void ShowZarvSendViewController::setupViews() {
         bar->setupRightStr("晒Zarv");
     }
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, H});
-    myScrollView_->setAccessibilityIdentifier("myScrollView");
+    myScrollView_->setAccessibilityIdentifier("page.scroller");
     myScrollView_->setShowsVerticalScrollIndicator(false);
     myScrollView_->setShowsHorizontalScrollIndicator(false);
     view()->insertSubviewBelow(myScrollView_, headNavigationView());
@@ -45,7 +45,7 @@ void ShowZarvSendViewController::setupViews() {
     myScrollView_->addSubview(photo);
 
     myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, photo->frame().maxY() + 10, W - 20, 100});
-    myTextView_->setAccessibilityIdentifier("myTextView");
+    myTextView_->setAccessibilityIdentifier("text.input");
     myTextView_->setFont(ui::Font::systemFont(17));
     myScrollView_->addSubview(myTextView_);
     myScrollView_->setContentSize({W, H + 100});

@@ -17,7 +17,7 @@ namespace zarv {
 std::shared_ptr<ui::View> TourFormStyle::addBackdrop(ui::View& page) {
     kitImageView(page, {.frame = page.bounds(), .image = ui::Image::named("旅游报名背景"), .contentMode = ui::ContentMode::ScaleAspectFill,
                         .background = rgb(52, 96, 120), .clips = true});
-    return kitView(page, {.frame = page.bounds(), .background = ui::Color::black().withAlpha(0.2), .id = "bjView"});
+    return kitView(page, {.frame = page.bounds(), .background = ui::Color::black().withAlpha(0.2), .id = "dim.backdrop"});
 }
 
 std::shared_ptr<ui::Button> TourFormStyle::addHead(ui::View& backdrop, const std::string& title, std::function<void()> back) {

@@ -21,7 +21,7 @@ public:
     // The card number fields' own placeholder, for card kinds other than identity card and passport.
     static constexpr const char* kCardPlaceholder = "证件号码";
 
-    // The page's picture and the black backdrop ("bjView") at alpha 0.2 over it, filling `page`.
+    // The page's picture and the black backdrop ("dim.backdrop") at alpha 0.2 over it, filling `page`.
     static std::shared_ptr<ui::View> addBackdrop(ui::View& page);
     // The head (title and back button) at the top of the backdrop; a tap on the button runs
     // `back`. The button is returned.

@@ -72,7 +72,7 @@ void ZoomMainViewController::setupTableView(QAVTableView& table) {
 void ZoomMainViewController::buildHeadView() {
     const double W = view()->bounds().width();
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, kHeadHeightWithoutOwners}, .background = ui::Color::white(), .clips = true,
-                                      .id = "tableViewHeadView"});
+                                      .id = "list.head"});
     buildIdentityRows();
     buildOwnerBlock();
 }
@@ -87,10 +87,10 @@ void ZoomMainViewController::buildIdentityRows() {
                                  .action = fnd::bindWeak(this, &ZoomMainViewController::createTopic)});
 
     headImageView_ = kitImageView(head, {.frame = {15, 46, 54, 54}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                         .id = "headImageView"});
-    headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark, .id = "headTitleLab"});
+                                         .id = "row.avatar"});
+    headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark, .id = "page.heading"});
     kitLabel(head, {.frame = {80, 76, 52, 18}, .size = 12, .color = Palette::secondary, .text = "成员数"});
-    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand, .id = "zhongZarvNumberLab"});
+    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand, .id = "hook.count"});
 
     renZhengBtn_ = kitButton(head, {.frame = {W - 90, 58, 75, 28}, .title = "我也有", .titleColor = Palette::brand, .size = 13,
                                     .borderWidth = 0.5, .borderColor = Palette::brand,
@@ -114,13 +114,13 @@ void ZoomMainViewController::buildOwnerBlock() {
         paiHangLabs_.push_back(figure);
     }
     paiHangLastLab_ = kitLabel(*rankView_, {.frame = {W - 135, 7, 120, kAvatarSide}, .size = 12, .color = Palette::secondary,
-                                            .alignment = ui::TextAlignment::Right, .id = "paiHangLastLab"});
+                                            .alignment = ui::TextAlignment::Right, .id = "circle.rankTail"});
     rankView_->setUserInteractionEnabled(true);
     rankView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::GestureRecognizer&) { self.gotoZoomRankViewController(); })));
     renZhengView_->addSubview(rankView_);
-    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark, .id = "renZhengLab"});
-    renZhengUsersView_ = kitView(*renZhengView_, {.frame = {15, 60, W - 20, kAvatarSide}, .id = "renZhengUsersView"});
+    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark, .id = "user.verifiedText"});
+    renZhengUsersView_ = kitView(*renZhengView_, {.frame = {15, 60, W - 20, kAvatarSide}, .id = "circle.verifiedUsers"});
     tableViewHeadView_->addSubview(renZhengView_);
 }
 

@@ -37,23 +37,23 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     cell->source_ = ZoomTopicRowParts::makeSourceLine(
         W - 100, W - 140, fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.fromViewTapped(); }));
     content->addSubview(cell->source_.view);
-    cell->hotView_ = kitView(*content, {.frame = {10, 11, W - 100, 16}, .id = "hotView"});
+    cell->hotView_ = kitView(*content, {.frame = {10, 11, W - 100, 16}, .id = "card.hot"});
 
     // The time sits on the source line, its right edge 10 points in.
     cell->timeLab_ = kitLabel(*content, {.frame = {W - 90, 10, 80, 20}, .size = 12, .color = Palette::secondary,
-                                         .alignment = ui::TextAlignment::Right, .id = "timeLab"});
-    cell->titleLab_ = kitLabel(*content, {.frame = {10, 36, W - 20, 22}, .size = 17, .color = Palette::dark, .id = "titleLab"});
+                                         .alignment = ui::TextAlignment::Right, .id = "row.time"});
+    cell->titleLab_ = kitLabel(*content, {.frame = {10, 36, W - 20, 22}, .size = 17, .color = Palette::dark, .id = "row.title"});
 
     cell->imageMainView_ = kitView(*content, {.frame = {10, kZoomTopicCell2PicturesTop, W - 20, 0}, .clips = true,
-                                              .id = "imageMainView"});
+                                              .id = "card.pictureBox"});
     for (int i = 0; i < 3; ++i) {
         cell->imgViews_.push_back(
             kitImageView(*cell->imageMainView_, {.contentMode = ui::ContentMode::ScaleAspectFill, .clips = true}));
     }
     cell->imageCountLab_ = kitLabel(*cell->imageMainView_, {.size = 13, .color = ui::Color::white(),
-                                                            .alignment = ui::TextAlignment::Right, .id = "imageCountLab"});
+                                                            .alignment = ui::TextAlignment::Right, .id = "card.pictureCount"});
 
-    cell->messageView_ = kitView(*content, {.frame = {0, 0, W, kZoomTopicCell2MessageHeight}, .id = "messageView"});
+    cell->messageView_ = kitView(*content, {.frame = {0, 0, W, kZoomTopicCell2MessageHeight}, .id = "card.body"});
     cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->messageView_, 10, 43, W - 170,
                                                   fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.headTapped(); }));
     return cell;

@@ -65,7 +65,7 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     ui::View::addSubview(lineView_);
 
     headBtnLeft_ = std::make_shared<ui::Button>(ui::Rect{0, H - 44, 40, 44}, ui::ButtonType::Custom);
-    headBtnLeft_->setAccessibilityIdentifier("headBtnLeft");
+    headBtnLeft_->setAccessibilityIdentifier("nav.back");
     leftImage_ = ui::Image::named("导航返回icon");
     headBtnLeft_->setAdjustsImageWhenHighlighted(false);
     headBtnLeft_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
@@ -74,7 +74,7 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     ui::View::addSubview(headBtnLeft_);
 
     headBtnRight_ = std::make_shared<ui::Button>(ui::Rect{W - 56, H - 45, 55, 45}, ui::ButtonType::Custom);
-    headBtnRight_->setAccessibilityIdentifier("headBtnRight");
+    headBtnRight_->setAccessibilityIdentifier("nav.action");
     headBtnRight_->setCornerRadius(2);
     headBtnRight_->setClipsToBounds(true);
     headBtnRight_->titleLabel()->setFont(ui::Font::boldSystemFont(16));

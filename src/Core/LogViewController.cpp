@@ -14,7 +14,7 @@ void LogViewController::viewDidLoad() {
 void LogViewController::setupLogShow() {
     const ui::Rect page = view()->bounds();
     textView_ = std::make_shared<ui::TextView>(ui::Rect{0, 65, page.width(), page.height() - 65});
-    textView_->setAccessibilityIdentifier("textView");
+    textView_->setAccessibilityIdentifier("log.text");
     textView_->setFont(ui::Font::systemFont(14));
     textView_->setBackgroundColor(ui::Color::white());
     textView_->setText(QAVLogUtils::loadLogContent());

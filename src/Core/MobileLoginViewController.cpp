@@ -61,11 +61,11 @@ void MobileLoginViewController::buildControls() {
     root->addSubview(mobileTextField_);
 
     numberTextField_ = field({30, 160, W - 60 - 115, 44}, "请输入动态密码");
-    numberTextField_->setAccessibilityIdentifier("numberTextField");
+    numberTextField_->setAccessibilityIdentifier("form.number");
     root->addSubview(numberTextField_);
 
     auto getCodeBtn = std::make_shared<ui::Button>(ui::Rect{W - 30 - 105, 160, 105, 44});
-    getCodeBtn->setAccessibilityIdentifier("getCodeBtn");
+    getCodeBtn->setAccessibilityIdentifier("login.getCode");
     getCodeBtn->titleLabel()->setFont(ui::Font::systemFont(14));
     getCodeBtn->setBorderWidth(1);
     getCodeBtn->addAction(ui::TouchUpInside,
@@ -74,7 +74,7 @@ void MobileLoginViewController::buildControls() {
     resend_.attach(getCodeBtn);
 
     loginBtn_ = std::make_shared<ui::Button>(ui::Rect{30, 240, W - 60, 44});
-    loginBtn_->setAccessibilityIdentifier("loginBtn");
+    loginBtn_->setAccessibilityIdentifier("login.submit");
     loginBtn_->setTitle("登录");
     loginBtn_->setTitleColor(ui::Color::white());
     loginBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(237, 78, 23)));
@@ -85,7 +85,7 @@ void MobileLoginViewController::buildControls() {
     root->addSubview(loginBtn_);
 
     loginActivity_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-    loginActivity_->setAccessibilityIdentifier("loginActivity");
+    loginActivity_->setAccessibilityIdentifier("login.spinner");
     loginActivity_->setFrame({W / 2 - 10, 302, 20, 20});
     loginActivity_->setHidden(true);
     root->addSubview(loginActivity_);

@@ -72,14 +72,14 @@ void QAVSheetView::build(const std::string& titleStr) {
         titleLab_ = whiteLabel({0, 15, panelWidth, 15}, 16, titleStr);
         mainView_->addSubview(titleLab_);
         lastLine_ = qavSheetViewSeparator(panelWidth, 0);
-        lastLine_->setAccessibilityIdentifier("lastLine");
+        lastLine_->setAccessibilityIdentifier("sheet.lastDivider");
         mainView_->addSubview(lastLine_);
     } else if (mySheetEnum_ == kSheetShare) {
         if (!titleStr.empty()) {
             titleLab_ = whiteLabel({0, 15, panelWidth, 15}, 16, titleStr);
             mainView_->addSubview(titleLab_);
             lastLine_ = qavSheetViewSeparator(panelWidth, 45);
-            lastLine_->setAccessibilityIdentifier("lastLine");
+            lastLine_->setAccessibilityIdentifier("sheet.lastDivider");
             mainView_->addSubview(lastLine_);
             setHeight(*mainView_, 230);
         } else {
@@ -88,7 +88,7 @@ void QAVSheetView::build(const std::string& titleStr) {
     }
 
     closeView_ = std::make_shared<ui::View>(ui::Rect{10, B, W - 20, 50});
-    closeView_->setAccessibilityIdentifier("closeView");
+    closeView_->setAccessibilityIdentifier("panel.closeArea");
     // Opaque, so that nothing of the page or the tab bar shows through "取消".
     closeView_->setBackgroundColor(rgb(28, 28, 28));
     closeView_->setCornerRadius(10);

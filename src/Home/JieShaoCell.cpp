@@ -77,13 +77,13 @@ void JieShaoCell::buildFrameAndPicture() {
 void JieShaoCell::buildStoreStrip() {
     const double cw = bounds().width() - 40, P = cw * 0.75;
     shangjiaView_ = kitView(*beiJingView_, {.frame = {kInset, kInset + P - 44, cw, 44}, .background = rgb(255, 255, 255, 0.92),
-                                            .id = "shangjiaView"});
+                                            .id = "goods.storeBox"});
     headIamge_ = kitImageView(*shangjiaView_, {.frame = {10, 7, 30, 30}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                .cornerRadius = 15, .clips = true, .borderWidth = 1,
                                                .borderColor = Palette::slate});
-    nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink, .id = "nameLabel"});
+    nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink, .id = "goods.name"});
     isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {cw - 74, 12, 62, 20}, .size = 11, .color = Palette::slate,
-                                          .alignment = ui::TextAlignment::Center, .id = "isrzLabel"});
+                                          .alignment = ui::TextAlignment::Center, .id = "store.verifiedText"});
     isrzLabel_->setBorderWidth(1);
     isrzLabel_->setBorderColor(Palette::slate);
 }
@@ -95,11 +95,11 @@ void JieShaoCell::buildTexts() {
     titleLabel_ = kitLabel(card, {.size = jieShaoCellTitleFont().pointSize(), .color = Palette::ink, .lines = 0});
     reasonsLabel_ = kitLabel(card, {.size = smallFont().pointSize(), .color = Palette::slate, .lines = 3});
     storeLabel_ = kitLabel(card, {.size = smallFont().pointSize(), .color = Palette::secondary, .lines = 3});
-    priceLabel_ = kitLabel(card, {.size = 20, .color = Palette::brand, .id = "priceLabel"});
-    yuanjiaLabel_ = kitLabel(card, {.size = 12, .color = Palette::secondary, .id = "yuanjiaLabel"});
+    priceLabel_ = kitLabel(card, {.size = 20, .color = Palette::brand, .id = "goods.price"});
+    yuanjiaLabel_ = kitLabel(card, {.size = 12, .color = Palette::secondary, .id = "goods.listPrice"});
     buyBtn_ = kitButton(card, {.frame = {kInset + cw - 75, 0, 75, 30}, .title = "购买", .titleColor = ui::Color::white(), .size = 14,
                                .background = Palette::brand, .cornerRadius = 3,
-                               .action = fnd::bindWeak(this, &JieShaoCell::buyBtnClick), .id = "buyBtn"});
+                               .action = fnd::bindWeak(this, &JieShaoCell::buyBtnClick), .id = "goods.buy"});
 }
 
 void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
@@ -131,7 +131,7 @@ void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
     } else {
         if (!jianbianView_)
             jianbianView_ = kitImageView(*pictureView_, {.frame = {0, cw * 0.75 - 100, cw, 100}, .image = ui::Image::named("渐变"),
-                                                         .id = "jianbianView"});
+                                                         .id = "goods.gradient"});
         jianbianView_->setHidden(false);
     }
 

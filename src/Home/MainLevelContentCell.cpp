@@ -35,17 +35,17 @@ std::shared_ptr<MainLevelContentCell> MainLevelContentCell::create() {
     cell->moreBtn_ = kitButton(*cell->contentView(), {.frame = {15, 0, cell->bounds().width() - 30, 32}, .titleColor = Palette::charcoal,
                                                       .size = 13, .cornerRadius = 3, .borderWidth = 0.5, .borderColor = rgb(187, 187, 187),
                                                       .action = fnd::bindWeak(cell.get(), &MainLevelContentCell::actionMoreBtn),
-                                                      .id = "moreBtn"});
+                                                      .id = "row.more"});
     cell->moreBtn_->setHidden(true);
     cell->lastLineView_ = kitView(*cell->contentView(), {.frame = {0, kCommodityHeight, cell->bounds().width(), kLastLineHeight},
-                                                         .background = Palette::groupBackground, .id = "lastLineView"});
+                                                         .background = Palette::groupBackground, .id = "row.lastDivider"});
     return cell;
 }
 
 // The goods: picture, channel, title, price and former price.
 void MainLevelContentCell::buildCommodityArea() {
     const double W = bounds().width();
-    commodityView_ = kitView(*contentView(), {.frame = {0, 0, W, kCommodityHeight}, .id = "commodityView"});
+    commodityView_ = kitView(*contentView(), {.frame = {0, 0, W, kCommodityHeight}, .id = "level.goods"});
     commodityView_->setUserInteractionEnabled(true);
     commodityView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionCommodityView(); })));
@@ -54,7 +54,7 @@ void MainLevelContentCell::buildCommodityArea() {
     auto& goods = *commodityView_;
     channelLab_ = kitLabel(goods, {.frame = {textX, 18, textW, 15}, .size = 13, .color = Palette::secondary});
     pTitleLab_ = kitLabel(goods, {.frame = {textX, 40, textW, 42}, .size = 16, .color = Palette::body, .lines = 2});
-    priceLab_ = kitLabel(goods, {.frame = {textX, 96, 110, 20}, .size = 16, .color = Palette::brand, .id = "priceLab"});
+    priceLab_ = kitLabel(goods, {.frame = {textX, 96, 110, 20}, .size = 16, .color = Palette::brand, .id = "row.price"});
     yPriceLab_ = kitLabel(goods, {.frame = {textX + 115, 99, textW - 115, 15}, .size = 12, .color = Palette::secondary});
 }
 
@@ -66,7 +66,7 @@ void MainLevelContentCell::buildRelatedAreas() {
     otherLab_ = kitLabel(*otherView_, {.frame = {15, 12, W - 30, 15}, .size = 13, .color = Palette::secondary, .text = "相关好文"});
 
     topicView_ = kitView(*contentView(), {.frame = {0, kCommodityHeight, W, 0}, .background = rgb(248, 248, 248), .clips = true,
-                                          .id = "topicView"});
+                                          .id = "card.topic"});
     topicView_->setUserInteractionEnabled(true);
     topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionTopicView(); })));

@@ -39,8 +39,8 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
 
     auto& content = *cell->contentView();
     cell->bigImageView_ = kitView(content, {.frame = {0, 0, W, W * kPictureRatio}, .background = ui::Color::black(), .clips = true,
-                                            .id = "bigImageView"});
-    cell->titleLab_ = kitLabel(content, {.size = 19, .color = Palette::ink, .id = "titleLab"});
+                                            .id = "card.bigPicture"});
+    cell->titleLab_ = kitLabel(content, {.size = 19, .color = Palette::ink, .id = "row.title"});
     cell->fromLab_ = kitLabel(content, {.size = 11,
                                                      .color = ui::Color::white(),
                                                      .alignment = ui::TextAlignment::Center,
@@ -49,8 +49,8 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
     cell->fromLab_->setCornerRadius(1);
     cell->fromLab_->setClipsToBounds(true);
 
-    cell->fromContentLab_ = kitLabel(content, {.size = 12, .color = Palette::muted, .id = "fromContentLab"});
-    cell->priceLab_ = kitLabel(content, {.alignment = ui::TextAlignment::Right, .id = "priceLab"});
+    cell->fromContentLab_ = kitLabel(content, {.size = 12, .color = Palette::muted, .id = "row.source"});
+    cell->priceLab_ = kitLabel(content, {.alignment = ui::TextAlignment::Right, .id = "row.price"});
     cell->buildTopicStrip(W);
     cell->footLine_ = kitView(content, {.background = Palette::pale});
     cell->applyPictureArea();
@@ -59,7 +59,7 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
 
 // The strip of the related post under the card: its author's head and its text.
 void MainPageProductCell::buildTopicStrip(double W) {
-    topicMessageView_ = kitView(*contentView(), {.background = rgb(245, 245, 245), .id = "topicMessageView"});
+    topicMessageView_ = kitView(*contentView(), {.background = rgb(245, 245, 245), .id = "card.goodsBox"});
     topicMessageView_->setUserInteractionEnabled(true);
     topicMessageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainPageProductCell& self, ui::GestureRecognizer&) { self.topicViewAction(); })));

@@ -25,7 +25,7 @@ std::shared_ptr<MainPageProductsCell> MainPageProductsCell::create() {
     cell->contentView()->setBackgroundColor(ui::Color::white());
 
     cell->tLabel_ = kitLabel(*cell->contentView(), {.frame = {15, 12, W - 30, 36}, .size = 14, .color = Palette::ink,
-                                                    .alignment = ui::TextAlignment::Center, .id = "tLabel"});
+                                                    .alignment = ui::TextAlignment::Center, .id = "row.caption"});
 
     cell->myScrollView_ = HomeTileStrip::make(*cell->contentView(), {0, 60, W, 205});
 

@@ -38,20 +38,20 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
 
     auto& content = *cell->contentView();
     cell->titleLab_ = kitLabel(content, {.frame = {15, 12, W - 30, 24}, .size = 19, .weight = FontWeight::Bold, .color = Palette::ink,
-                                         .id = "titleLab"});
-    cell->cLab_ = kitLabel(content, {.frame = {15, 48, W - 30, 0}, .size = 14, .lines = 3, .id = "cLab"});
+                                         .id = "row.title"});
+    cell->cLab_ = kitLabel(content, {.frame = {15, 48, W - 30, 0}, .size = 14, .lines = 3, .id = "card.excerpt"});
 
-    cell->messageView_ = kitView(content, {.frame = {0, 60, W, kMainPageTopicCell3MessageHeight}, .id = "messageView"});
+    cell->messageView_ = kitView(content, {.frame = {0, 60, W, kMainPageTopicCell3MessageHeight}, .id = "card.body"});
     auto& counts = *cell->messageView_;
     cell->replyImageView_ = kitImageView(counts, {.frame = {15, 6, 14, 14}, .image = ui::Image::named("首页评论icon")});
-    cell->replyLab_ = kitLabel(counts, {.frame = {33, 4, 8, 18}, .size = 13, .color = Palette::secondary, .id = "replyLab"});
+    cell->replyLab_ = kitLabel(counts, {.frame = {33, 4, 8, 18}, .size = 13, .color = Palette::secondary, .id = "card.replies"});
     cell->praiseImageView_ =
-        kitImageView(counts, {.frame = {57, 6, 14, 14}, .image = ui::Image::named("首页点赞icon"), .id = "praiseImageView"});
-    cell->praiseLab_ = kitLabel(counts, {.frame = {74, 4, 8, 18}, .size = 13, .color = Palette::secondary, .id = "praiseLab"});
+        kitImageView(counts, {.frame = {57, 6, 14, 14}, .image = ui::Image::named("首页点赞icon"), .id = "card.likeMark"});
+    cell->praiseLab_ = kitLabel(counts, {.frame = {74, 4, 8, 18}, .size = 13, .color = Palette::secondary, .id = "row.likes"});
 
     cell->detailBtn_ = kitButton(counts, {.frame = {W - 15 - 72, 0, 72, kMainPageTopicCell3MessageHeight}, .title = "查看详情",
                                           .titleColor = Palette::ink, .size = 13, .background = ui::Color::white(), .cornerRadius = 1,
-                                          .clips = true, .borderWidth = 1, .borderColor = Palette::ink, .id = "detailBtn"});
+                                          .clips = true, .borderWidth = 1, .borderColor = Palette::ink, .id = "card.detail"});
     cell->detailBtn_->setUserInteractionEnabled(false);
 
     cell->footLine_ = kitView(content, {.frame = {0, 495, W, kFootLineHeight}, .background = Palette::pale});

@@ -30,7 +30,7 @@ std::shared_ptr<MainPageTopicsCell> MainPageTopicsCell::create() {
     cell->headLine_ = kitView(content, {.frame = {0, 0, W, 0.5}, .background = rgb(216, 216, 216)});
     cell->tView_ = kitView(content, {.frame = {0, 0.5, W, 49.5}});
     cell->tLabel_ = kitLabel(*cell->tView_, {.frame = {W / 2 - 100, 14, 200, 22}, .size = 14, .color = Palette::ink,
-                                             .alignment = ui::TextAlignment::Center, .text = "大家都在看", .id = "tLabel"});
+                                             .alignment = ui::TextAlignment::Center, .text = "大家都在看", .id = "row.caption"});
     cell->tBtn_ = kitButton(*cell->tView_, {.frame = {W - 13 - 60, 10, 60, 30}, .title = "换一换", .titleColor = Palette::secondary,
                                             .size = 13, .action = fnd::bindWeak(cell.get(), &MainPageTopicsCell::showOtherTopic)});
 

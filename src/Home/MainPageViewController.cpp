@@ -86,7 +86,7 @@ void MainPageViewController::viewDidLoad() {
 
     buildHeadView();
     hintView_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 32});
-    hintView_->setAccessibilityIdentifier("hintView");
+    hintView_->setAccessibilityIdentifier("hint.box");
     hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);
@@ -98,7 +98,7 @@ void MainPageViewController::viewDidLoad() {
     canShow_ = false;
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
+    myTableView_->setAccessibilityIdentifier("page.list");
     myTableView_->setFrame(view()->bounds());
     myTableView_->setRefreshDelegate(this);
     myTableView_->setEstimatedRowHeight(505);
@@ -119,7 +119,7 @@ void MainPageViewController::viewDidLoad() {
 
 void MainPageViewController::buildHeadView() {
     const double W = view()->bounds().width();
-    headView_ = makeKitView({.frame = {0, 0, W, kMainPageTopBarHeight}, .background = ui::Color::rgba(0, 0, 0, 0.1), .id = "headView"});
+    headView_ = makeKitView({.frame = {0, 0, W, kMainPageTopBarHeight}, .background = ui::Color::rgba(0, 0, 0, 0.1), .id = "page.head"});
     kitButton(*headView_, {.frame = {5, 20, 44, 44}, .image = ui::Image::named("首页筛选icon"),
                            .action = fnd::bindWeak(this, &MainPageViewController::gotoMainScreeningViewController)});
     refreshImageView_ = kitImageView(*headView_, {.frame = {W / 2 - 15, 27, 30, 30}, .image = ui::Image::named("缓冲1"),
@@ -289,10 +289,10 @@ void MainPageViewController::setupTableHeadView() {
     showSmallViewCount_ = 5;
     const double strip = std::trunc(2 * s + 30);
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, strip + W * kCarouselFactor + 15}, .background = ui::Color::black(),
-                                      .id = "tableViewHeadView"});
+                                      .id = "list.head"});
 
     carousel_ = LoopSlideView::initWithFrame({0, 0, W, W * kCarouselFactor});
-    carousel_->setAccessibilityIdentifier("carousel");
+    carousel_->setAccessibilityIdentifier("home.carousel");
     auto self = fnd::weakSelfAs<MainPageViewController>(this);
     carousel_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(self));
     carousel_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(self));
@@ -302,13 +302,13 @@ void MainPageViewController::setupTableHeadView() {
     tableViewHeadView_->addSubview(carousel_);
 
     headViewScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, carousel_->frame().maxY(), W, strip});
-    headViewScrollView_->setAccessibilityIdentifier("headViewScrollView");
+    headViewScrollView_->setAccessibilityIdentifier("home.headScroller");
     headViewScrollView_->setBackgroundColor(ui::Color::white());
     headViewScrollView_->setScrollsToTop(false);
     tableViewHeadView_->addSubview(headViewScrollView_);
 
     headLineView_ = lineViewForColor(Palette::pale, {0, headViewScrollView_->frame().maxY(), W, 15});
-    headLineView_->setAccessibilityIdentifier("headLineView");
+    headLineView_->setAccessibilityIdentifier("head.divider");
     headLineView_->setClipsToBounds(true);
     headLineView_->addSubview(lineViewForColor(rgb(216, 216, 216), {0, 0, W, 0.5}));
     headLineView_->addSubview(lineViewForColor(rgb(216, 216, 216), {0, 14.5, W, 0.5}));
@@ -358,7 +358,7 @@ void MainPageViewController::updateHeadScrollViewContent() {
     }
     if (cards >= 6) {
         showMoreSmall_ = createSmallViewTag(4, ui::Image::named("首页分类_更多分类") ? fnd::Value() : fnd::Value(), "更多分类");
-        showMoreSmall_->setAccessibilityIdentifier("showMoreSmall");
+        showMoreSmall_->setAccessibilityIdentifier("home.moreToggle");
         showMoreSmall_->setBackgroundColor(ui::Color::black());
         if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(showMoreSmall_->subviews().front()))
             picture->setImage(ui::Image::named("首页分类_更多分类"));
@@ -367,7 +367,7 @@ void MainPageViewController::updateHeadScrollViewContent() {
         headViewScrollView_->addSubview(showMoreSmall_);
 
         hiddeMoreSmall_ = createSmallViewTag(cards, fnd::Value(), "<<");
-        hiddeMoreSmall_->setAccessibilityIdentifier("hiddeMoreSmall");
+        hiddeMoreSmall_->setAccessibilityIdentifier("home.lessToggle");
         hiddeMoreSmall_->setBackgroundColor(ui::Color::black());
         if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(hiddeMoreSmall_->subviews().front()))
             picture->setImage(ui::Image::named("首页分类_收起"));

@@ -39,27 +39,27 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
     c.setBackgroundColor(ui::Color::white());
     auto& content = *c.contentView();
     c.bigImageView_ = kitImageView(content, {.frame = {0, 0, W, topicSpecialCellPictureHeight(W)},
-                                             .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "bigImageView"});
+                                             .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "card.bigPicture"});
     // A bold title of two lines at most.
     c.titleLab_ = kitLabel(content, {.size = topicSpecialCellTitleFont().pointSize(), .weight = FontWeight::Bold, .lines = 2,
-                                     .id = "titleLab"});
+                                     .id = "row.title"});
 
-    c.userMessageView_ = kitView(content, {.frame = {15, 0, W - 30, 25}, .id = "userMessageView"});
+    c.userMessageView_ = kitView(content, {.frame = {15, 0, W - 30, 25}, .id = "card.user"});
     auto& byline = *c.userMessageView_;
     // A round head that takes taps.
-    c.userHeadImageView_ = kitImageView(byline, {.frame = {0, 0, 25, 25}, .cornerRadius = 12.5, .clips = true, .id = "userHeadImageView"});
+    c.userHeadImageView_ = kitImageView(byline, {.frame = {0, 0, 25, 25}, .cornerRadius = 12.5, .clips = true, .id = "user.headPicture"});
     c.userHeadImageView_->setUserInteractionEnabled(true);
     c.userHeadImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TopicSpecialCell& self, ui::GestureRecognizer&) { self.userHeadAction(); })));
-    c.userNameLab_ = kitLabel(byline, {.frame = {33, 0, 110, 25}, .size = 13, .color = Palette::slate, .id = "userNameLab"});
-    c.communityLab_ = kitLabel(byline, {.frame = {146, 0, 90, 25}, .size = 12, .color = Palette::secondary, .id = "communityLab"});
+    c.userNameLab_ = kitLabel(byline, {.frame = {33, 0, 110, 25}, .size = 13, .color = Palette::slate, .id = "user.nameText"});
+    c.communityLab_ = kitLabel(byline, {.frame = {146, 0, 90, 25}, .size = 12, .color = Palette::secondary, .id = "circle.name"});
     c.communityLab_->setUserInteractionEnabled(true);
     c.communityLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TopicSpecialCell& self, ui::GestureRecognizer&) { self.fromAction(); })));
     c.replyCaption_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .text = "评论"});
-    c.replyLab_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .id = "replyLab"});
+    c.replyLab_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .id = "card.replies"});
     c.praiseCaption_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .text = "赞"});
-    c.praiseLab_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .id = "praiseLab"});
+    c.praiseLab_ = kitLabel(byline, {.size = 12, .color = Palette::secondary, .id = "row.likes"});
     return cell;
 }
 

@@ -31,9 +31,9 @@ std::shared_ptr<VideoSpecialTextCell> VideoSpecialTextCell::create() {
     auto cell = makeScreenWideCell<VideoSpecialTextCell>(60);
     const double W = cell->bounds().width();
     auto& content = *cell->contentView();
-    cell->headLineView_ = kitView(content, {.frame = {0, 0, W, 20}, .background = Palette::groupBackground, .id = "headLineView"});
+    cell->headLineView_ = kitView(content, {.frame = {0, 0, W, 20}, .background = Palette::groupBackground, .id = "head.divider"});
     cell->contentLab_ = kitLabel(content, {.frame = {15, 20, W - 30, 20}, .size = textFont().pointSize(), .color = Palette::ink,
-                                           .lines = 0, .id = "contentLab"});
+                                           .lines = 0, .id = "row.body"});
     return cell;
 }
 

@@ -48,7 +48,7 @@ void VideoSpecialViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
     // The nib's back button; hidden, so the page keeps the navigation bar.
     backBtn_ = kitButton(*view(), {.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"),
-                                   .action = fnd::bindWeak(this, &QAVBaseViewController::pop), .id = "backBtn"});
+                                   .action = fnd::bindWeak(this, &QAVBaseViewController::pop), .id = "photo.back"});
     backBtn_->setHidden(true);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleDark);
@@ -60,7 +60,7 @@ void VideoSpecialViewController::viewDidLoad() {
     toNewCommunityButton_ = kitButton(*view(), {.frame = {15, H - 48, W - 30, 41}, .title = "查看更多晒物",
                                                 .titleColor = Palette::secondary, .size = 14, .background = Palette::ink,
                                                 .action = fnd::bindWeak(this, &VideoSpecialViewController::toNewCommunityAction),
-                                                .id = "toNewCommunityButton"});
+                                                .id = "circles.browseAll"});
 }
 
 void VideoSpecialViewController::setupTableView(QAVTableView& table) {

@@ -30,7 +30,7 @@ void ZhuantiController::viewDidLoad() {
     QAVListPage::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setAlpha(0);
     backButton_ = OverlayBackButton::add(*this);
-    backButton_->setAccessibilityIdentifier("backButton");
+    backButton_->setAccessibilityIdentifier("top.back");
 }
 
 void ZhuantiController::setupTableView(QAVTableView& table) {

@@ -23,7 +23,7 @@ std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell(double width) {
 
     const double buyWidth = 130;
     const double side = (W - buyWidth) / 2;
-    bar->fenXiangView_ = kitView(*bar, {.frame = {0, 0.5, side, kHeight - 0.5}, .id = "fenXiangView"});
+    bar->fenXiangView_ = kitView(*bar, {.frame = {0, 0.5, side, kHeight - 0.5}, .id = "share.box"});
     kitLabel(*bar->fenXiangView_, {.frame = {0, 0, side, kHeight - 0.5},
                                    .size = 15,
                                    .color = Palette::charcoal,
@@ -47,7 +47,7 @@ std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell(double width) {
                                     .action = fnd::bindWeak(bar.get(), [](FenxiangCell& self) {
                                         if (auto d = self.delegate_.lock()) d->buyBtnDidClick(self, *self.buyBtn_);
                                     }),
-                                    .id = "buyBtn"});
+                                    .id = "goods.buy"});
     bar->buyBtn_->setBackgroundImage(ui::Image::named("购买"));
     bar->buyBtn_->setBackgroundImage(ui::Image::named("购买高亮"), ui::Highlighted);
     return bar;

@@ -50,12 +50,12 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     cell->nameLabel_ = kitLabel(content, {.frame = {15, headViewCellPictureHeight(W) + 20, W - 30, 24},
                                           .color = Palette::dark,
                                           .lines = 0,
-                                          .id = "nameLabel"});
+                                          .id = "goods.name"});
     cell->nameLabel_->setFont(headViewCellTitleFont());
-    cell->priceLabel_ = kitLabel(content, {.id = "priceLabel"});
+    cell->priceLabel_ = kitLabel(content, {.id = "goods.price"});
     cell->priceLabel_->setFont(priceFont());
-    cell->yuanjiaLabel_ = kitLabel(content, {.size = 13, .id = "yuanjiaLabel"});
-    cell->baoyouLabel_ = kitLabel(content, {.size = 13, .color = Palette::secondary, .id = "baoyouLabel"});
+    cell->yuanjiaLabel_ = kitLabel(content, {.size = 13, .id = "goods.listPrice"});
+    cell->baoyouLabel_ = kitLabel(content, {.size = 13, .color = Palette::secondary, .id = "goods.freeShipping"});
     cell->layoutTexts(headViewCellTitleHeight(fnd::Value(), W));
     return cell;
 }
@@ -65,7 +65,7 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
 void HeadViewCell::buildStoreStrip(double W) {
     shangjiaView_ = kitView(*contentView(), {.frame = {0, headViewCellPictureHeight(W) - 50, W, 50},
                                              .background = rgb(0, 0, 0, 0.35),
-                                             .id = "shangjiaView"});
+                                             .id = "goods.storeBox"});
     shangjiaImage_ = kitImageView(*shangjiaView_, {.frame = {15, 10, 30, 30},
                                                    .image = ui::Image::named("商家默认标志"),
                                                    .cornerRadius = 15,
@@ -73,12 +73,12 @@ void HeadViewCell::buildStoreStrip(double W) {
     shangjiaName_ = kitLabel(*shangjiaView_, {.frame = {55, 15, W - 150, 20},
                                               .size = 15,
                                               .color = ui::Color::white(),
-                                              .id = "shangjiaName"});
+                                              .id = "goods.storeName"});
     isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {W - 85, 14, 70, 22},
                                            .size = 12,
                                            .color = ui::Color::white(),
                                            .alignment = ui::TextAlignment::Center,
-                                           .id = "isrzLabel"});
+                                           .id = "store.verifiedText"});
     isrzLabel_->setBorderWidth(1);
     isrzLabel_->setBorderColor(rgb(200, 200, 200));
 }
@@ -124,7 +124,7 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
     } else if (!jianbianView_) {
         jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight(W) - 100, contentView()->bounds().width(), 100},
                                                       .image = ui::Image::named("渐变"),
-                                                      .id = "jianbianView"});
+                                                      .id = "goods.gradient"});
     }
     if (jianbianView_) jianbianView_->setHidden(hasStore);
 

@@ -49,14 +49,14 @@ void LeibieController::viewWillDisappear(bool animated) {
 
 void LeibieController::buildViews() {
     const double W = view()->bounds().width();
-    topBar_ = SearchTopBar::make(W, "搜索晒物、商品", "searchBar", fnd::bindWeak(this, &LeibieController::backBtnClick));
+    topBar_ = SearchTopBar::make(W, "搜索晒物、商品", "search.bar", fnd::bindWeak(this, &LeibieController::backBtnClick));
     view()->addSubview(topBar_.view);
 
     // The ranking entry sits under the bar; the heading follows it, 10 below it in the shopping mode.
     paiHangView_ = kitView(*view(), {.frame = {10, kLeibieBarHeight + 5, W - 20, kRankEntryHeight - 10},
                                      .cornerRadius = 4,
                                      .clips = true,
-                                     .id = "paiHangView"});
+                                     .id = "category.ranking"});
     paihangImage_ = kitImageView(*paiHangView_, {.frame = paiHangView_->bounds(), .image = ui::Image::named("默认图500.png")});
     kitLabel(*paiHangView_, {.frame = {10, paiHangView_->bounds().height() - 24, W - 40, 16},
                              .size = 13,
@@ -110,7 +110,7 @@ void LeibieController::setFlowLayout() {
     // Each reply lays the grid out anew.
     if (collectionView_) collectionView_->removeFromSuperview();
     collectionView_ = std::make_shared<ui::CollectionView>(ui::Rect{0, top, bounds.width(), bounds.height() - top}, layout);
-    collectionView_->setAccessibilityIdentifier("collectionView");
+    collectionView_->setAccessibilityIdentifier("category.grid");
     collectionView_->setBackgroundColor(ui::Color::white());
     collectionView_->registerCell<BtnCollectionViewCell>();
     collectionView_->setDataSource(fnd::weakSelfAs<ui::CollectionViewDataSource>(this));

@@ -59,7 +59,7 @@ void MainScreeningResultViewController::viewDidLoad() {
 
     const ui::Rect bounds = view()->bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
+    myTableView_->setAccessibilityIdentifier("page.list");
     myTableView_->setFrame({0, 65, bounds.width(), bounds.height() - 65});
     myTableView_->setRefreshDelegate(this);
     myTableView_->removeHeaderView();
@@ -79,11 +79,11 @@ void MainScreeningResultViewController::setupHeadView() {
     tableViewHeadView_ =
         makeKitView({.frame = {0, 0, W, kCountHeight + kTabHeight},
                      .background = ui::Color::white(),
-                     .id = "tableViewHeadView"});
+                     .id = "list.head"});
     resultLab_ = kitLabel(*tableViewHeadView_, {.frame = {15, 0, W - 30, kCountHeight},
                                                 .size = 13,
                                                 .color = Palette::secondary,
-                                                .id = "resultLab"});
+                                                .id = "search.result"});
     auto tabBar =
         kitView(*tableViewHeadView_, {.frame = {0, kCountHeight, W, kTabHeight},
                                       .background = ui::Color::white(),

@@ -55,22 +55,22 @@ void MainScreeningViewController::viewWillDisappear(bool animated) {
 void MainScreeningViewController::buildViews() {
     const ui::Rect bounds = view()->bounds();
     const double W = bounds.width();
-    topBar_ = SearchTopBar::make(W, "搜索晒物、商品", "searchBar", fnd::bindWeak(this, &MainScreeningViewController::backBtn));
+    topBar_ = SearchTopBar::make(W, "搜索晒物、商品", "search.bar", fnd::bindWeak(this, &MainScreeningViewController::backBtn));
     topBar_.searchBar->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     kitView(*topBar_.view, {.frame = {0, kMainScreeningBarHeight - 0.5, W, 0.5}, .background = ui::Color::white(0.89)});
     view()->addSubview(topBar_.view);
 
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kMainScreeningBarHeight, W, bounds.height() - kMainScreeningBarHeight});
-    myScrollView_->setAccessibilityIdentifier("myScrollView");
+    myScrollView_->setAccessibilityIdentifier("page.scroller");
     myScrollView_->setAlwaysBounceVertical(true);
     view()->addSubview(myScrollView_);
 
-    paihangView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kBannerHeight}, .clips = true, .id = "paihangView"});
+    paihangView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kBannerHeight}, .clips = true, .id = "screening.ranking"});
     paihangImageView_ = kitImageView(*paihangView_, {.frame = {10, 10, W - 20, kBannerHeight - 10},
                                                      .contentMode = ui::ContentMode::ScaleAspectFill,
                                                      .cornerRadius = 4,
                                                      .clips = true,
-                                                     .id = "paihangImageView"});
+                                                     .id = "screening.rankingIcon"});
     paihangLab_ = kitLabel(*paihangView_, {.frame = {20, kBannerHeight - 26, W - 40, 14},
                                            .size = 12,
                                            .color = ui::Color::white(),
@@ -82,8 +82,8 @@ void MainScreeningViewController::buildViews() {
                                         .size = 16,
                                         .color = Palette::body,
                                         .text = "热门标签",
-                                        .id = "tagLab"});
-    tagView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kTagHeight}, .id = "tagView"});
+                                        .id = "row.tag"});
+    tagView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kTagHeight}, .id = "tags.strip"});
 }
 
 void MainScreeningViewController::layoutScrollContent() {

@@ -47,7 +47,7 @@ void MainSonTagsViewController::viewDidLoad() {
     allMessageArray_ = fnd::Value::array();
     setupLightBar(tagName_);
     const ui::Rect bounds = view()->bounds();
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = ui::Rect{0, 65, bounds.width(), bounds.height() - 65},
+    myTableView_ = pageTable(*this, {.id = "page.list", .frame = ui::Rect{0, 65, bounds.width(), bounds.height() - 65},
                                      .place = TablePlace::BelowBar});
     myTableView_->registerCell<SonTagsTitleCell>();
     myTableView_->registerCell<SonTagsContentCell>();
@@ -126,7 +126,7 @@ void MainSonTagsViewController::setupTableHeadView() {
 void MainSonTagsViewController::buildTableHeadView(double W) {
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, kHeadHeight},
                                       .background = ui::Color::white(),
-                                      .id = "tableViewHeadView"});
+                                      .id = "list.head"});
     for (double y : {30.0, 32.0}) kitView(*tableViewHeadView_, {.frame = {(W - 145) / 2, y, 145, 0.5},
                                                                 .background = ui::Color::black()});
     tableViewHeadLab_ = kitLabel(*tableViewHeadView_, {.frame = {0, 23, 0, 17},
@@ -134,8 +134,8 @@ void MainSonTagsViewController::buildTableHeadView(double W) {
                                                        .color = ui::Color::black(),
                                                        .alignment = ui::TextAlignment::Center,
                                                        .background = ui::Color::white(),
-                                                       .id = "tableViewHeadLab"});
-    usersView_ = kitView(*tableViewHeadView_, {.frame = {0, 53, 100, 30}, .id = "usersView"});
+                                                       .id = "list.headText"});
+    usersView_ = kitView(*tableViewHeadView_, {.frame = {0, 53, 100, 30}, .id = "tag.users"});
     tableViewHeadView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainSonTagsViewController& self, ui::GestureRecognizer&) { self.gotoZoomMainViewController(); })));
 }

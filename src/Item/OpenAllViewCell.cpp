@@ -24,7 +24,7 @@ std::shared_ptr<OpenAllViewCell> OpenAllViewCell::create() {
                                                          .action = fnd::bindWeak(cell.get(), [](OpenAllViewCell& self) {
                                                              if (self.allBtnClick_) self.allBtnClick_();
                                                          }),
-                                                         .id = "openAllBtn"});
+                                                         .id = "row.openAll"});
     return cell;
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<RenZhengCell> RenZhengCell::create() {
     cell->renZhengLabel_ = kitLabel(*cell->taoLunView_, {.frame = {7, 8, W - 14, kCaptionBottom - 8},
                                                          .size = 14,
                                                          .color = Palette::muted,
-                                                         .id = "renZhengLabel"});
+                                                         .id = "verified.text"});
 
     const double s = (W - 28 - 50) / 5;
     for (size_t i = 0; i < kHeads; ++i) {
@@ -47,7 +47,7 @@ std::shared_ptr<RenZhengCell> RenZhengCell::create() {
                                                    .clips = true}));
     }
     cell->padView_ = std::make_shared<ui::ImageView>(ui::Image::named("更多icon"));
-    cell->padView_->setAccessibilityIdentifier("padView");
+    cell->padView_->setAccessibilityIdentifier("badge.pad");
     const ui::Size icon = cell->padView_->frame().size;
     cell->padView_->setFrame({W - 10 - icon.width, kCaptionBottom + 8 + (s - icon.height) / 2, icon.width, icon.height});
     cell->taoLunView_->addSubview(cell->padView_);

@@ -14,7 +14,7 @@ SearchTopBar SearchTopBar::make(double width, const std::string& placeholder, co
     kitButton(*bar.view, {.frame = {0, 20, 44, 44},
                           .image = backArrowImage(kHeadNavigationStyleLight),
                           .action = std::move(back),
-                          .id = "backButton"});
+                          .id = "top.back"});
     bar.searchBar = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, width - 54, 44});
     bar.searchBar->setAccessibilityIdentifier(searchBarId);
     bar.searchBar->setBarTintColor(Palette::lightBackground);

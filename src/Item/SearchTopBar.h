@@ -10,7 +10,7 @@
 namespace zarv {
 
 // The light grey bar the search pages draw in place of the navigation bar: the back arrow
-// ("backButton") on the left and a search bar with a white field beside it. The page
+// ("top.back") on the left and a search bar with a white field beside it. The page
 // adds `view` where it belongs, sets the search bar's delegate and binds `back` weakly.
 struct SearchTopBar {
     static constexpr double kHeight = 65;

@@ -94,7 +94,7 @@ void ShangPinController::viewDidLoad() {
 
     // The refresh owner's clear background shows the page's own through the table.
     sections_ = makeSections();
-    tableView_ = pageTable(*this, {.id = "tableView", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}, .sections = sections_});
+    tableView_ = pageTable(*this, {.id = "goods.list", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}, .sections = sections_});
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell>(*tableView_);
     PostBodyRows::registerCells(*tableView_);
 
@@ -108,13 +108,13 @@ void ShangPinController::viewDidLoad() {
     headNavigationView()->setAlpha(0);
 
     fenxiangCell_ = FenxiangCell::fenXiangCell(W);
-    fenxiangCell_->setAccessibilityIdentifier("fenxiangCell");
+    fenxiangCell_->setAccessibilityIdentifier("goods.shareRow");
     fenxiangCell_->setDelegate(fnd::weakSelfAs<FenxiangCelldelegate>(this));
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
     view()->addSubview(fenxiangCell_);
 
     backButton_ = OverlayBackButton::add(*this);
-    backButton_->setAccessibilityIdentifier("backButton");
+    backButton_->setAccessibilityIdentifier("top.back");
 }
 
 void ShangPinController::viewDidAppear(bool animated) {

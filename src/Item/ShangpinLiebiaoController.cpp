@@ -37,10 +37,10 @@ ShangpinLiebiaoController::ShangpinLiebiaoController(std::string name, int64_t t
 void ShangpinLiebiaoController::viewDidLoad() {
     const double W = view()->bounds().width();
     // The page's own bar: back button and search bar (built before the list, which goes beneath).
-    topBar_ = SearchTopBar::make(W, "搜索商品", "mySearchBar", fnd::bindWeak(this, &ShangpinLiebiaoController::leftBtnClick));
+    topBar_ = SearchTopBar::make(W, "搜索商品", "search.input", fnd::bindWeak(this, &ShangpinLiebiaoController::leftBtnClick));
 
     sectionHeader_ = SectionHeaderView::sectionHeaderView(W);
-    sectionHeader_->setAccessibilityIdentifier("sectionHeader");
+    sectionHeader_->setAccessibilityIdentifier("list.sectionHead");
     sectionHeader_->addButtonWithArray(tags_);
     sectionHeader_->setFrame({0, kBarHeight, W, kFilterBarHeight});
 

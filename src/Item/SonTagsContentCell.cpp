@@ -29,7 +29,7 @@ std::shared_ptr<SonTagsContentCell> SonTagsContentCell::create() {
                                      .size = 13,
                                      .color = ui::Color::rgba(0.3, 0.3, 0.3),
                                      .alignment = ui::TextAlignment::Center,
-                                     .id = "sonTagLab" + std::to_string(i + 1)});
+                                     .id = "tag.child" + std::to_string(i + 1)});
         label->setUserInteractionEnabled(true);
         label->setTag(i + 1);
         label->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

@@ -15,7 +15,7 @@ std::shared_ptr<SonTagsTitleCell> SonTagsTitleCell::create() {
     cell->titleLab_ = kitLabel(*cell->contentView(), {.frame = {20, 40, W - 40, 24},
                                                       .size = 15,
                                                       .color = Palette::body,
-                                                      .id = "titleLab"});
+                                                      .id = "row.title"});
     kitView(*cell->contentView(), {.frame = {20, 70, 20, 2}, .background = ui::Color::black()});
     return cell;
 }

@@ -26,7 +26,7 @@ std::shared_ptr<TextCell> TextCell::create() {
     const double W = cell->bounds().width();
     cell->textCellLabel_ = kitLabel(*cell->contentView(), {.frame = {15, 10, W - 30, 24},
                                                            .lines = 0,
-                                                           .id = "textCellLabel"});
+                                                           .id = "text.cell"});
     return cell;
 }
 

@@ -36,7 +36,7 @@ std::shared_ptr<TuiJianCell> TuiJianCell::create() {
 
     const double tile = (W - 30) / 2, labelHeight = 36, pictureHeight = H - labelHeight - 10;
     cell->fartherView_ = kitView(*cell->contentView(), {.frame = {10, 0, tile, H}});
-    cell->secondView_ = kitView(*cell->contentView(), {.frame = {20 + tile, 0, tile, H}, .id = "secondView"});
+    cell->secondView_ = kitView(*cell->contentView(), {.frame = {20 + tile, 0, tile, H}, .id = "picks.second"});
     auto build = [&](ui::View& parent, std::shared_ptr<ui::ImageView>& picture, std::shared_ptr<ui::Label>& label,
                      bool second) {
         picture = kitImageView(parent, {.frame = {0, 0, tile, pictureHeight}});
@@ -50,9 +50,9 @@ std::shared_ptr<TuiJianCell> TuiJianCell::create() {
     };
     build(*cell->fartherView_, cell->imageView1_, cell->myLabel1_, false);
     build(*cell->secondView_, cell->imageView2_, cell->myLabel2_, true);
-    cell->imageView1_->setAccessibilityIdentifier("imageView1");
-    cell->myLabel1_->setAccessibilityIdentifier("myLabel1");
-    cell->myLabel2_->setAccessibilityIdentifier("myLabel2");
+    cell->imageView1_->setAccessibilityIdentifier("goods.firstImage");
+    cell->myLabel1_->setAccessibilityIdentifier("row.firstLabel");
+    cell->myLabel2_->setAccessibilityIdentifier("row.secondLabel");
     return cell;
 }
 

@@ -13,12 +13,12 @@ void TwoTabBar::build(ui::View& bar, const Look& look, std::function<void(ui::Bu
         auto btn = kitButton(bar, {.frame = {tag == 1 ? 0 : half, 0, half, 44},
                                    .titleColor = look.title,
                                    .size = 15,
-                                   .id = tag == 1 ? "btn1" : "btn2"});
+                                   .id = tag == 1 ? "choice.first" : "choice.second"});
         btn->setTag(tag);
         btn->addAction(ui::TouchUpInside, [tapped](ui::Control& c) { tapped(static_cast<ui::Button&>(c)); });
         (tag == 1 ? left_ : right_) = btn;
     }
-    mark_ = kitView(bar, {.frame = {0, 44, half, 5}, .id = "selectLine"});
+    mark_ = kitView(bar, {.frame = {0, 44, half, 5}, .id = "tabs.underline"});
     kitView(*mark_, {.frame = {0, 0, half, 1}, .background = ui::Color::black()});
     kitView(*mark_, {.frame = {(half - look.markWidth) / 2, 2, look.markWidth, 3}, .background = ui::Color::black()});
     left_->setTitleColor(look.chosenTitle, ui::Normal);

@@ -21,7 +21,7 @@ public:
         double markWidth = 0;
     };
 
-    // Builds the buttons ("btn1", "btn2": the bar's halves, 44 high) and the mark ("selectLine")
+    // Builds the buttons ("choice.first", "choice.second": the bar's halves, 44 high) and the mark ("tabs.underline")
     // into bar, the left tab chosen. A tap calls `tapped` with its button; bind it weakly.
     void build(ui::View& bar, const Look& look, std::function<void(ui::Button&)> tapped);
     // Colours the chosen title and slides the mark under it.

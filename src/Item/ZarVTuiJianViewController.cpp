@@ -55,7 +55,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("Zarv推荐", ui::Color::white());
 
-    tableView_ = pageTable(*this, {.id = "tableView", .footer = std::make_shared<ui::View>(), .insetTop = 65,
+    tableView_ = pageTable(*this, {.id = "goods.list", .footer = std::make_shared<ui::View>(), .insetTop = 65,
                                    .coversUnderControls = true, .startAtTop = true, .place = TablePlace::BelowBar});
     tableView_->registerCell<ZarVThreeCell>();
 
@@ -65,10 +65,10 @@ void ZarVTuiJianViewController::viewDidLoad() {
 
     const double W = view()->bounds().width();
     const double card = (W - 24) * 0.5;
-    headMainView_ = makeKitView({.frame = {0, 0, W, 0}, .clips = true, .id = "headMainView"});
+    headMainView_ = makeKitView({.frame = {0, 0, W, 0}, .clips = true, .id = "picks.head"});
     headView1_ = makeHeadCard({8, 0, card, card + 30}, false);
     headView2_ = makeHeadCard({16 + card, 0, card, card + 30}, true);
-    headView2_.view->setAccessibilityIdentifier("headView2");
+    headView2_.view->setAccessibilityIdentifier("picks.secondHead");
 
     auto ticket = firstPage_.start();
     env().network()->articlePushStart(

@@ -18,14 +18,14 @@ void ZarvScreeningViewController::viewDidLoad() {
 
     topBar_ = makeKitView({.frame = {0, 0, W, kBarHeight}, .background = Palette::lightBackground});
     if (!mySearch_) mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W, 44});
-    mySearch_->setAccessibilityIdentifier("mySearch");
+    mySearch_->setAccessibilityIdentifier("search.field");
     mySearch_->setBarTintColor(Palette::lightBackground);
     mySearch_->setPlaceholder(kSearchPlaceholder);
     mySearch_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     topBar_->addSubview(mySearch_);
     view()->addSubview(topBar_);
 
-    myTableView_ = pageTable(*this, {.id = "myTableView",
+    myTableView_ = pageTable(*this, {.id = "page.list",
                                      .frame = ui::Rect{0, kBarHeight, W, bounds.height() - kBarHeight},
                                      .header = std::make_shared<ui::View>(),
                                      .footer = std::make_shared<ui::View>(),

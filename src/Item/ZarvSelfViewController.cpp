@@ -68,7 +68,7 @@ void ZarvSelfViewController::viewDidLoad() {
 
     const ui::Rect bounds = view()->bounds();
     tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setAccessibilityIdentifier("tableView");
+    tableView_->setAccessibilityIdentifier("goods.list");
     tableView_->setFrame({0, 65, bounds.width(), bounds.height() - 65});
     tableView_->setRefreshDelegate(this);
     tableView_->setBackgroundColor(greyLevel(237));
@@ -89,23 +89,23 @@ void ZarvSelfViewController::buildHead() {
     headView_ = makeKitView({.frame = {0, 0, W, kHeadHeight},
                              .background = ui::Color::white(),
                              .clips = true,
-                             .id = "headView"});
+                             .id = "page.head"});
     headImageView_ = kitImageView(*headView_, {.frame = {12, 12, 110, 110},
                                                .image = ui::Image::named("默认图500.png"),
                                                .contentMode = ui::ContentMode::ScaleAspectFill,
                                                .cornerRadius = 4,
                                                .clips = true,
-                                               .id = "headImageView"});
+                                               .id = "row.avatar"});
     zarvCountLabel_ = kitLabel(*headView_, {.frame = {137, 26, W - 149, 20},
                                             .size = 15,
                                             .color = Palette::ink,
-                                            .id = "zarvCountLabel"});
+                                            .id = "hooked.count"});
     rzCountLabel_ = kitLabel(*headView_, {.frame = {137, 52, W - 149, 18},
                                           .size = 13,
                                           .color = Palette::secondary,
-                                          .id = "rzCountLabel"});
+                                          .id = "circle.verifiedCount"});
 
-    attentionBtn_ = kitButton(*headView_, {.frame = {137, 86, 90, 30}, .size = 14, .id = "attentionBtn"});
+    attentionBtn_ = kitButton(*headView_, {.frame = {137, 86, 90, 30}, .size = 14, .id = "hooked.follow"});
     attentionBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
                                  self.attentionAction(static_cast<ui::Button&>(c));
                              }));
@@ -137,14 +137,14 @@ void ZarvSelfViewController::buildCommunityRow() {
     const double W = headView_->bounds().width();
     communityView_ = kitView(*headView_, {.frame = {0, kHeadHeight, W, kCommunityRowHeight},
                                           .background = ui::Color::white(),
-                                          .id = "communityView"});
+                                          .id = "hooked.circles"});
     kitView(*communityView_, {.frame = {0, 0, W, 0.5}, .background = rgb(221, 221, 221)});
     communityImageView_ = kitImageView(*communityView_, {.frame = {12, 13.5, 30, 30},
                                                          .contentMode = ui::ContentMode::ScaleAspectFill});
     communityLabel_ = kitLabel(*communityView_, {.frame = {52, 18, W - 100, 21},
                                                  .size = 14,
                                                  .color = Palette::ink,
-                                                 .id = "communityLabel"});
+                                                 .id = "circle.label"});
     kitImageView(*communityView_, {.frame = {W - 22, 21.5, 8, 14},
                                    .image = ui::Image::named("右箭头进入"),
                                    .contentMode = ui::ContentMode::ScaleAspectFit});

@@ -20,7 +20,7 @@ std::shared_ptr<ZhongZarvCell> ZhongZarvCell::create() {
     cell->titleLabel_ = kitLabel(*cell->contentView(), {.frame = {10, 10, W - 20, 18},
                                                         .size = 14,
                                                         .color = Palette::ink,
-                                                        .id = "titleLabel"});
+                                                        .id = "sheet.title"});
     cell->addZhongZarvImage();
     return cell;
 }
@@ -29,7 +29,7 @@ void ZhongZarvCell::addZhongZarvImage() {
     auto arrow = ui::Image::named("右箭头进入");
     padView_ = kitImageView(*contentView(), {.frame = {0, 0, arrow ? arrow->size().width : 0, arrow ? arrow->size().height : 0},
                                              .image = arrow,
-                                             .id = "padView"});
+                                             .id = "badge.pad"});
     setNeedsLayout();
 }
 

@@ -22,7 +22,7 @@ std::shared_ptr<AdverisImageCell> AdverisImageCell::create() {
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->adverisImage_ = kitImageView(*cell->contentView(), {.frame = {15, 0, bounds.width() - 30, bounds.height() - 5},
                                                               .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
-                                                              .id = "adverisImage"});
+                                                              .id = "ad.image"});
     cell->adverisImage_->setUserInteractionEnabled(true);
     cell->adverisImage_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](AdverisImageCell& self, ui::GestureRecognizer&) { self.imageTapped(); })));

@@ -10,8 +10,8 @@
 namespace zarv {
 
 void CartSelectMark::build(ui::View& content, double height, double markTop, std::function<void()> tapped) {
-    strip_ = makeKitView({.frame = {0, 0, 40, height}, .id = "selectActionView"});
-    mark_ = kitImageView(*strip_, {.frame = {12, markTop, 20, 20}, .id = "selectImageView"});
+    strip_ = makeKitView({.frame = {0, 0, 40, height}, .id = "cart.rowSelect"});
+    mark_ = kitImageView(*strip_, {.frame = {12, markTop, 20, 20}, .id = "select.mark"});
     strip_->addGestureRecognizer(
         std::make_shared<ui::TapGestureRecognizer>([tapped = std::move(tapped)](ui::GestureRecognizer&) { tapped(); }));
     content.addSubview(strip_);

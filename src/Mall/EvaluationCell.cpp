@@ -20,7 +20,7 @@ std::shared_ptr<EvaluationCell> EvaluationCell::create() {
     cell->allEvalutionBtn_ = kitButton(content, {.frame = {(W - 120) / 2, 0, 120, 28}, .title = "查看全部评价", .titleColor = Palette::brand,
                                                  .size = 13, .cornerRadius = 14, .borderWidth = 0.5, .borderColor = Palette::brand,
                                                  .action = fnd::bindWeak(cell.get(), &EvaluationCell::allEvaluationBtnClick),
-                                                 .id = "allEvalutionBtn"});
+                                                 .id = "reviews.all"});
     cell->allEvalutionBtn_->setHidden(true);
     return cell;
 }

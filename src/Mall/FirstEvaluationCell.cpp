@@ -14,7 +14,7 @@ std::shared_ptr<FirstEvaluationCell> FirstEvaluationCell::create() {
     const double W = cell->bounds().width();
     auto& content = *cell->contentView();
     cell->evaluationNum_ = addReviewsHeading(content, kHeaderHeight - 10);
-    cell->evaluationNum_->setAccessibilityIdentifier("evaluationNum");
+    cell->evaluationNum_->setAccessibilityIdentifier("reviews.count");
     kitView(content, {.frame = {15, kHeaderHeight - 0.5, W - 15, 0.5}, .background = Palette::rule});
     cell->buildReview(kHeaderHeight);
     return cell;

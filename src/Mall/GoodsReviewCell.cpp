@@ -62,15 +62,15 @@ void GoodsReviewCell::buildReview(double top) {
     auto& content = *contentView();
     content.setBackgroundColor(ui::Color::white());
     userHeader_ = kitImageView(content, {.frame = {15, top + 12, 36, 36}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                         .cornerRadius = 18, .clips = true, .id = "userHeader"});
+                                         .cornerRadius = 18, .clips = true, .id = "review.avatar"});
     userHeader_->setUserInteractionEnabled(true);
     userHeader_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](GoodsReviewCell& self, ui::GestureRecognizer&) { self.headTap(); })));
-    userName_ = kitLabel(content, {.frame = {61, top + 20, W - 140, 20}, .size = 14, .color = Palette::muted, .id = "userName"});
+    userName_ = kitLabel(content, {.frame = {61, top + 20, W - 140, 20}, .size = 14, .color = Palette::muted, .id = "user.name"});
     honroImage_ = kitImageView(content, {.frame = {61, top + 34, 0, 15}});
     honroImage_->setHidden(true);
     evalutionLabel_ = kitLabel(content, {.frame = {15, top + kReviewTextTop, W - 30, 0}, .size = 13, .color = Palette::ink,
-                                         .lines = 0, .id = "evalutionLabel"});
+                                         .lines = 0, .id = "review.text"});
     productView_ = kitView(content, {.frame = {15, top + kReviewTextTop, W - 30, 12}, .background = ui::Color::clear()});
 }
 

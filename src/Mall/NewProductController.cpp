@@ -34,14 +34,14 @@ void NewProductController::viewDidLoad() {
     if (auto bar = headNavigationView()) bar->setHidden(true);
     const double W = view()->bounds().width(), H = view()->bounds().height();
 
-    headView_ = kitView(*view(), {.frame = {0, 0, W, 64}, .background = ui::Color::rgba(0, 0, 0, 0.1), .id = "headView"});
+    headView_ = kitView(*view(), {.frame = {0, 0, W, 64}, .background = ui::Color::rgba(0, 0, 0, 0.1), .id = "page.head"});
     kitButton(*headView_,
               {.frame = {0, 20, 50, 44}, .image = ui::Image::named("返回"), .action = fnd::bindWeak(this, &NewProductController::backBtn)});
     botomView_ = kitView(*view(), {.frame = {0, H - 49, W, 49}, .background = ui::Color::white()});
     kitView(*botomView_, {.frame = {0, 0, W, 0.5}, .background = Palette::rule});
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("tableView");
+    myTableView_->setAccessibilityIdentifier("goods.list");
     myTableView_->setRefreshDelegate(this);
     myTableView_->setFrame({0, 0, W, H - 49});
     myTableView_->setTag(kFirstPageTag);
@@ -89,7 +89,7 @@ const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
     if (!secScrollView_) {
         const double W = view()->bounds().width(), H = view()->bounds().height();
         secScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, H - 49, W, H - 158});
-        secScrollView_->setAccessibilityIdentifier("secScrollView");
+        secScrollView_->setAccessibilityIdentifier("goods.secondScroller");
         secScrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
         secScrollView_->setPagingEnabled(true);
         secScrollView_->setShowsVerticalScrollIndicator(false);
@@ -104,7 +104,7 @@ const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
 const std::shared_ptr<ui::Label>& NewProductController::hintLabel() {
     if (!secPageHeaderLabel_) {
         secPageHeaderLabel_ = makeKitLabel({.frame = {0, 117, view()->bounds().width(), 21}, .size = 12,
-                                            .alignment = ui::TextAlignment::Center, .id = "secPageHeaderLabel"});
+                                            .alignment = ui::TextAlignment::Center, .id = "list.secondHead"});
         secPageHeaderLabel_->setAlpha(0);
     }
     return secPageHeaderLabel_;
@@ -142,7 +142,7 @@ void NewProductController::showSecondPage() {
     auto second = secondPage();
     if (!topBar_) {
         topBar_ = SecondPageTbar::initWithArray({"商品详情", "相关Zarv文", "热卖推荐"});
-        topBar_->setAccessibilityIdentifier("topBar");
+        topBar_->setAccessibilityIdentifier("goods.topBar");
         topBar_->setFrame({0, 65, W, 44});
         topBar_->setDelegate(fnd::weakSelfAs<SecondPageTBarDelegate>(this));
         view()->addSubview(topBar_);
@@ -151,7 +151,7 @@ void NewProductController::showSecondPage() {
     view()->bringSubviewToFront(botomView_);
     if (!backToTopBtn_) {
         backToTopBtn_ = makeKitButton({.frame = {W - 55, H - 109, 40, 40}, .image = ui::Image::named("srp_scroll_2_top_btn@2x"),
-                                       .action = fnd::bindWeak(this, &NewProductController::backToTopView), .id = "backToTopBtn"});
+                                       .action = fnd::bindWeak(this, &NewProductController::backToTopView), .id = "goods.backToTop"});
     }
     backToTopBtn_->setHidden(false);
     view()->addSubview(backToTopBtn_);

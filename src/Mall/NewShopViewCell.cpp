@@ -37,13 +37,13 @@ std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->bigImage_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, pictureHeight}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                                          .clips = true, .id = "bigImage"});
+                                                          .clips = true, .id = "store.bigPicture"});
     cell->bigImage_->setUserInteractionEnabled(true);
     cell->bigImage_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](NewShopViewCell& self, ui::GestureRecognizer&) { self.bigImageTapped(); })));
     // The strip under the picture; a grey band of 10 closes the row.
     cell->showScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, pictureHeight, W, cell->tileSide() + 80});
-    cell->showScrollView_->setAccessibilityIdentifier("showScrollView");
+    cell->showScrollView_->setAccessibilityIdentifier("store.scroller");
     cell->showScrollView_->setScrollsToTop(false);
     cell->showScrollView_->setBounces(false);
     cell->showScrollView_->setShowsHorizontalScrollIndicator(false);

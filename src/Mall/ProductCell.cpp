@@ -42,12 +42,12 @@ std::shared_ptr<ProductCell> ProductCell::create() {
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     auto& left = cell->cards_.card1() = cell->makeCard(10, 1);
-    left.father->setAccessibilityIdentifier("fatherView1");
-    left.title->setAccessibilityIdentifier("titleLab1");
-    left.channel->setAccessibilityIdentifier("lab1");
+    left.father->setAccessibilityIdentifier("goods.firstTile");
+    left.title->setAccessibilityIdentifier("row.firstTitle");
+    left.channel->setAccessibilityIdentifier("goods.channel");
     auto& right = cell->cards_.card2() = cell->makeCard(20 + (W - 30) * 0.5, 2);
-    right.father->setAccessibilityIdentifier("fatherView2");
-    right.channel->setAccessibilityIdentifier("lab2");
+    right.father->setAccessibilityIdentifier("goods.secondTile");
+    right.channel->setAccessibilityIdentifier("goods.secondLine");
     return cell;
 }
 

@@ -91,16 +91,16 @@ void ProductDetailController::setupBars() {
 // Back, the title, share and more.
 void ProductDetailController::buildTopBar() {
     const double W = view()->bounds().width();
-    topBar_ = makeKitView({.frame = {0, 0, W, kProductDetailTopBarHeight}, .background = ui::Color::white(), .id = "topBar"});
+    topBar_ = makeKitView({.frame = {0, 0, W, kProductDetailTopBarHeight}, .background = ui::Color::white(), .id = "goods.topBar"});
     auto& bar = *topBar_;
     backBtn_ = kitButton(bar, {.frame = {0, 20, 50, 44}, .image = ui::Image::named("设置返回"),
                                .action = fnd::bindWeak(this, &ProductDetailController::backBtnClick)});
     kitLabel(bar, {.frame = {100, 20, W - 200, 44}, .size = 17, .color = Palette::ink, .alignment = ui::TextAlignment::Center,
                    .text = "商品详情"});
     shareBtn_ = kitButton(bar, {.frame = {W - 94, 20, 44, 44}, .image = ui::Image::named("商品详情_分享"),
-                                .action = fnd::bindWeak(this, &ProductDetailController::shareBtn), .id = "shareButton"});
+                                .action = fnd::bindWeak(this, &ProductDetailController::shareBtn), .id = "goods.share"});
     moreBtn_ = kitButton(bar, {.frame = {W - 50, 20, 44, 44}, .image = ui::Image::named("商品详情_更多"),
-                               .action = fnd::bindWeak(this, &ProductDetailController::moreBtnClick), .id = "moreBtn"});
+                               .action = fnd::bindWeak(this, &ProductDetailController::moreBtnClick), .id = "row.more"});
     kitView(bar, {.frame = {0, kProductDetailTopBarHeight - 0.5, W, 0.5}, .background = Palette::rule});
     view()->addSubview(topBar_);
 }
@@ -115,7 +115,7 @@ void ProductDetailController::buildFootBar() {
     shopCarBtn_ = kitButton(bar, {.frame = {5, 8, 44, 44}, .image = ui::Image::named("商品详情_购物车"),
                                   .action = fnd::bindWeak(this, &ProductDetailController::shopCarBtnClick)});
     attanBtn_ = kitButton(bar, {.frame = {54, 8, 44, 44}, .image = ui::Image::named("商城中Zarv"),
-                                .action = fnd::bindWeak(this, &ProductDetailController::zhongZarvBtn), .id = "attanBtn"});
+                                .action = fnd::bindWeak(this, &ProductDetailController::zhongZarvBtn), .id = "goods.follow"});
 
     // The buttons' gap to the toggle is the constraint: 30 on wider screens, none at 320.
     const double buttonsLeft = 98 + addBtnConstraint_;
@@ -131,14 +131,14 @@ void ProductDetailController::buildFootBar() {
         buying(buttonsLeft + buttonWidth + 8, "立即购买", Palette::brand, &ProductDetailController::rightBuyBtn, "rightNowBuyBtn");
     offshelfLab_ = kitLabel(bar, {.frame = {buttonsLeft, 10, W - buttonsLeft - 10, 40}, .size = 15, .color = ui::Color::white(),
                                   .alignment = ui::TextAlignment::Center, .text = "商品已下架", .background = rgb(180, 180, 180),
-                                  .id = "OffshelfLab"});
+                                  .id = "goods.offShelf"});
     offshelfLab_->setHidden(true);
     view()->addSubview(footBar_);
 }
 
 void ProductDetailController::setCells() {
     sections_ = makeSections();
-    myTableView_ = pageTable(*this, {.id = "tableView",
+    myTableView_ = pageTable(*this, {.id = "goods.list",
                                      .sections = sections_,
                                      .insetTop = static_cast<int32_t>(kProductDetailTopBarHeight),
                                      .insetBottom = static_cast<int32_t>(kFootBarHeight),
@@ -347,7 +347,7 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     const double W = myTableView_->bounds().width();
     carouselHeader_ = makeKitView({.frame = {0, 0, W, W}, .background = ui::Color::black()});
     loopSlideView_ = LoopSlideView::initWithFrame({0, 0, W, W});
-    loopSlideView_->setAccessibilityIdentifier("loopSlideView");
+    loopSlideView_->setAccessibilityIdentifier("goods.carousel");
     loopSlideView_->setBackgroundColor(ui::Color::black());
     loopSlideView_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
     loopSlideView_->setAutoPlayTimeInterval(9);
@@ -360,7 +360,7 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
 std::shared_ptr<ui::View> ProductDetailController::tabBarHeader() {
     if (!taBar_) {
         taBar_ = ProductPageTaBar::productPageTaBar(myTableView_->bounds().width());
-        taBar_->setAccessibilityIdentifier("tabBar");
+        taBar_->setAccessibilityIdentifier("goods.tabs");
         taBar_->setDelegate(fnd::weakSelfAs<ProductPageTaBarDelegate>(this));
     }
     // The bar follows the tab shown a moment after each reload of the section.

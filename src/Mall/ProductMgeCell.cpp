@@ -32,13 +32,13 @@ std::shared_ptr<ProductMgeCell> ProductMgeCell::create() {
     auto& content = *cell->contentView();
     content.setBackgroundColor(ui::Color::white());
     cell->productTitle_ = kitLabel(content, {.frame = {15, kTitleTop, W - 30, 0}, .size = 15, .color = Palette::ink, .lines = 2,
-                                             .id = "productTitle"});
-    cell->priceLabel_ = kitLabel(content, {.frame = {15, 0, 120, 22}, .size = 18, .color = Palette::brand, .id = "priceLabel"});
-    cell->yPriceLabel_ = kitLabel(content, {.frame = {140, 0, 120, 22}, .size = 12, .color = Palette::secondary, .id = "yPriceLabel"});
+                                             .id = "goods.title"});
+    cell->priceLabel_ = kitLabel(content, {.frame = {15, 0, 120, 22}, .size = 18, .color = Palette::brand, .id = "goods.price"});
+    cell->yPriceLabel_ = kitLabel(content, {.frame = {140, 0, 120, 22}, .size = 12, .color = Palette::secondary, .id = "goods.oldPrice"});
     cell->expressLabel_ = kitLabel(content, {.frame = {15, 0, (W - 30) / 2, 16}, .size = 12, .color = Palette::secondary,
-                                             .id = "expressLabel"});
+                                             .id = "order.courier"});
     cell->stockLabel_ = kitLabel(content, {.frame = {W / 2, 0, (W - 30) / 2, 16}, .size = 12, .color = Palette::secondary,
-                                           .alignment = ui::TextAlignment::Right, .id = "stockLabel"});
+                                           .alignment = ui::TextAlignment::Right, .id = "goods.stock"});
     return cell;
 }
 

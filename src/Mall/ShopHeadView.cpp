@@ -27,15 +27,15 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView(double width) {
     head->shopHeadImg_ =
         kitImageView(*head, {.frame = {15, H - 60, 50, 50}, .borderWidth = 1, .borderColor = ui::Color::white()});
     head->shopName_ = kitLabel(*head, {.frame = {75, H - 55, W - 180, 20}, .size = 16, .weight = FontWeight::Bold,
-                                       .color = ui::Color::white(), .id = "shopName"});
+                                       .color = ui::Color::white(), .id = "store.name"});
     head->isRZView_ = kitLabel(*head, {.frame = {75, H - 30, 58, 16}, .size = 10, .color = ui::Color::white(),
                                        .alignment = ui::TextAlignment::Center, .text = "认证店铺", .background = Palette::brand,
-                                       .id = "isRZView"});
+                                       .id = "store.verified"});
     head->isRZView_->setCornerRadius(2);
     head->isRZView_->setClipsToBounds(true);
     head->isRZView_->setHidden(true);
     head->closeBtn_ = kitButton(*head, {.frame = {W - 90, H - 48, 75, 28},
-                                        .action = fnd::bindWeak(head.get(), &ShopHeadView::closeBtnClick), .id = "closeBtn"});
+                                        .action = fnd::bindWeak(head.get(), &ShopHeadView::closeBtnClick), .id = "panel.close"});
     head->care_ = StoreCareToggle::create(fnd::bindWeak(head.get(), &ShopHeadView::setupClose));
     head->setupClose(0);
     return head;

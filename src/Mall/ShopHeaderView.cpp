@@ -30,15 +30,15 @@ std::shared_ptr<ShopHeaderView> ShopHeaderView::shopHeaderView() {
     auto& view = *head;
     head->shopBigImage_ = kitImageView(view, {.frame = {0, 0, W, B}});
     head->shopHeadImg_ = kitImageView(view, {.frame = {15, B - 60, 50, 50}});
-    head->shopName_ = kitLabel(view, {.frame = {75, B - 55, W - 180, 20}, .id = "shopName"});
-    head->isRZView_ = kitView(view, {.frame = {75, B - 30, 58, 16}, .id = "isRZView"});
+    head->shopName_ = kitLabel(view, {.frame = {75, B - 55, W - 180, 20}, .id = "store.name"});
+    head->isRZView_ = kitView(view, {.frame = {75, B - 30, 58, 16}, .id = "store.verified"});
     head->closeBtn_ = kitButton(view, {.frame = {W - 90, B - 48, 75, 28},
-                                       .action = fnd::bindWeak(head.get(), &ShopHeaderView::closeBtnClick), .id = "closeBtn"});
+                                       .action = fnd::bindWeak(head.get(), &ShopHeaderView::closeBtnClick), .id = "panel.close"});
     auto tab = [&](double x, const char* title, ui::Color colour, void (ShopHeaderView::*action)(), const char* id) {
         return kitButton(view, {.frame = {x, B, W / 2, kTabsHeight}, .title = title, .titleColor = colour, .size = 14,
                                 .action = fnd::bindWeak(head.get(), action), .id = id});
     };
-    head->allBtn_ = tab(0, "全部商品", kChosen, &ShopHeaderView::allBtnClick, "allBtn");
+    head->allBtn_ = tab(0, "全部商品", kChosen, &ShopHeaderView::allBtnClick, "list.all");
     head->fenleiBtn_ = tab(W / 2, "分类", kOther, &ShopHeaderView::fenLeiBtnClick, "fenleiBtn");
     head->updateSelectLine(1);
     return head;

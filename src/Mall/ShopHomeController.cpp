@@ -45,17 +45,17 @@ void ShopHomeController::viewDidLoad() {
     const double W = view()->bounds().width();
 
     // The top bar: clear over the banner, darker as the list scrolls.
-    headView_ = makeKitView({.frame = {0, 0, W, kShopHomeTopBarHeight}, .background = ui::Color::rgba(0, 0, 0, 0), .id = "headView"});
+    headView_ = makeKitView({.frame = {0, 0, W, kShopHomeTopBarHeight}, .background = ui::Color::rgba(0, 0, 0, 0), .id = "page.head"});
     backBtn_ = kitButton(*headView_, {.frame = {0, 20, 50, 44}, .image = ui::Image::named("返回"),
-                                      .action = fnd::bindWeak(this, &ShopHomeController::backBtn), .id = "backButton"});
+                                      .action = fnd::bindWeak(this, &ShopHomeController::backBtn), .id = "top.back"});
     shopCarBtn_ = kitButton(*headView_, {.frame = {W - 94, 20, 44, 44}, .image = ui::Image::named("店铺_购物车"),
                                          .action = fnd::bindWeak(this, &ShopHomeController::shopCarBtn)});
     shareBtn_ = kitButton(*headView_, {.frame = {W - 50, 20, 44, 44}, .image = ui::Image::named("店铺_更多"),
-                                       .action = fnd::bindWeak(this, &ShopHomeController::shareBtn), .id = "optionsButton"});
+                                       .action = fnd::bindWeak(this, &ShopHomeController::shareBtn), .id = "store.options"});
     view()->addSubview(headView_);
 
     shopHeadView_ = ShopHeadView::shopHeadView(W);
-    myTableView_ = pageTable(*this, {.id = "tableView",
+    myTableView_ = pageTable(*this, {.id = "goods.list",
                                      .header = shopHeadView_,
                                      .footer = lineViewForColor(ui::Color::white(), {0, 0, W, 10})});
     registerCells<AdverisImageCell, ZarvTuijianCell, ShopProductCell>(*myTableView_);

@@ -40,12 +40,12 @@ std::shared_ptr<ShopProductCell> ShopProductCell::create() {
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     auto& left = cell->cards_.card1() = cell->makeCard(15, 1);
-    left.father->setAccessibilityIdentifier("fatherView1");
-    left.image->setAccessibilityIdentifier("imageView1");
-    left.title->setAccessibilityIdentifier("titleLab1");
-    left.reserve->setAccessibilityIdentifier("reseverNum1");
+    left.father->setAccessibilityIdentifier("goods.firstTile");
+    left.image->setAccessibilityIdentifier("goods.firstImage");
+    left.title->setAccessibilityIdentifier("row.firstTitle");
+    left.reserve->setAccessibilityIdentifier("goods.reserved");
     auto& right = cell->cards_.card2() = cell->makeCard(25 + (W - 40) * 0.5, 2);
-    right.father->setAccessibilityIdentifier("fatherView2");
+    right.father->setAccessibilityIdentifier("goods.secondTile");
     return cell;
 }
 

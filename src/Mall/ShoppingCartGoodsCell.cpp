@@ -46,8 +46,8 @@ std::shared_ptr<ShoppingCartGoodsCell> ShoppingCartGoodsCell::create() {
     cell->buildGoodsViews();
     cell->buildPriceRow();
     cell->invalidContent_ = kitLabel(content, {.frame = {kTextLeft, kDetailTop + 22, cell->bounds().width() - kTextLeft - 15, 20},
-                                               .size = 13, .color = Palette::secondary, .id = "invalidContent"});
-    cell->lineView_ = kitView(content, {.id = "lineView"});
+                                               .size = 13, .color = Palette::secondary, .id = "post.invalid"});
+    cell->lineView_ = kitView(content, {.id = "row.divider"});
     cell->changeLineView(false);
     cell->changeSelectImage();
     return cell;
@@ -72,10 +72,10 @@ void ShoppingCartGoodsCell::buildGoodsViews() {
 // The price and the quantity's stepper.
 void ShoppingCartGoodsCell::buildPriceRow() {
     const double W = bounds().width();
-    priceNumberView_ = kitView(*contentView(), {.frame = {kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 30}, .id = "priceNumberView"});
+    priceNumberView_ = kitView(*contentView(), {.frame = {kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 30}, .id = "cart.quantity"});
     // Taps on the price and the quantity must not open the goods.
     priceNumberView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer&) {}));
-    priceLab_ = kitLabel(*priceNumberView_, {.frame = {0, 5, 110, 20}, .size = 15, .color = Palette::brand, .id = "priceLab"});
+    priceLab_ = kitLabel(*priceNumberView_, {.frame = {0, 5, 110, 20}, .size = 15, .color = Palette::brand, .id = "row.price"});
 
     const double numberWidth = std::min(W / 4, 150.0);
     const double stepWidth = numberWidth / 3.5;
@@ -84,7 +84,7 @@ void ShoppingCartGoodsCell::buildPriceRow() {
     numberSUBLab_ = shoppingCartStepLabel(*numberView_, {0, 0, stepWidth, 30}, "-", 16, "numberSUBLab");
     numberSUBLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberSUB(); })));
-    numberLab_ = shoppingCartStepLabel(*numberView_, {stepWidth, 0, numberWidth - 2 * stepWidth, 30}, "1", 14, "numberLab");
+    numberLab_ = shoppingCartStepLabel(*numberView_, {stepWidth, 0, numberWidth - 2 * stepWidth, 30}, "1", 14, "row.number");
     numberADDLab_ = shoppingCartStepLabel(*numberView_, {numberWidth - stepWidth, 0, stepWidth, 30}, "+", 16, "numberADDLab");
     numberADDLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberADD(); })));

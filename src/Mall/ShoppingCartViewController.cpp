@@ -76,7 +76,7 @@ void ShoppingCartViewController::viewDidLoad() {
     setupFootView();
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("tableView");
+    myTableView_->setAccessibilityIdentifier("goods.list");
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->registerCell<ShoppingCartStoreCell>();
     myTableView_->registerCell<ShoppingCartGoodsCell>();
@@ -102,13 +102,13 @@ void ShoppingCartViewController::setupFootView() {
     allSelectView_ = kitView(foot, {.frame = {14, 15, 20, 20}, .background = ui::Color::clear(), .cornerRadius = 10, .clips = true,
                                     .borderWidth = 1, .borderColor = ui::Color::white()});
     kitLabel(foot, {.frame = {40, 15, 40, 20}, .size = 14, .color = ui::Color::white(), .text = "全选"});
-    allSelectActionView_ = kitView(foot, {.frame = {0, 0, 80, kShoppingCartFootHeight}, .id = "allSelectActionView"});
+    allSelectActionView_ = kitView(foot, {.frame = {0, 0, 80, kShoppingCartFootHeight}, .id = "cart.selectAll"});
     allSelectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartViewController& self, ui::GestureRecognizer&) { self.checkAllSelectAction(); })));
-    allPriceLab_ = kitLabel(foot, {.frame = {90, 10, W - 210, 30}, .color = ui::Color::white(), .id = "allPriceLab"});
+    allPriceLab_ = kitLabel(foot, {.frame = {90, 10, W - 210, 30}, .color = ui::Color::white(), .id = "cart.total"});
     gotoPayBtn_ = kitButton(foot, {.frame = {W - 110, 0, 110, kShoppingCartFootHeight}, .title = "去结算", .titleColor = ui::Color::white(),
                                    .size = 16, .background = Palette::brand,
-                                   .action = fnd::bindWeak(this, &ShoppingCartViewController::gotoPayAction), .id = "gotoPayBtn"});
+                                   .action = fnd::bindWeak(this, &ShoppingCartViewController::gotoPayAction), .id = "order.pay"});
 }
 
 void ShoppingCartViewController::viewWillAppear(bool animated) {

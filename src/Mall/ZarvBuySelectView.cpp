@@ -39,14 +39,14 @@ void ZarvBuySelectView::build() {
     setAlpha(1);
 
     dimView_ = addDimBackdrop(*this, bounds(), fnd::bindWeak(this, &ZarvBuySelectView::hiddenSelf));
-    dimView_->setAccessibilityIdentifier("dimView");
+    dimView_->setAccessibilityIdentifier("buySheet.dim");
 
-    panel_ = kitView(*this, {.frame = {0, H, W, kPanelHeight}, .background = ui::Color::white(), .id = "panel"});
+    panel_ = kitView(*this, {.frame = {0, H, W, kPanelHeight}, .background = ui::Color::white(), .id = "buySheet.panel"});
     pictureView_ = kitImageView(*panel_, {.frame = {15, 15, 70, 70}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                           .background = ui::Color::clear(), .clips = true});
     titleLab_ = kitLabel(*panel_, {.frame = {100, 15, W - 150, 18}, .size = 15, .color = Palette::charcoal, .lines = 2,
                                    .background = ui::Color::clear()});
-    priceLab_ = kitLabel(*panel_, {.frame = {100, 67, W - 110, 18}, .background = ui::Color::clear(), .id = "priceLabel"});
+    priceLab_ = kitLabel(*panel_, {.frame = {100, 67, W - 110, 18}, .background = ui::Color::clear(), .id = "goods.price"});
 }
 
 std::string ZarvBuySelectView::priceText(int64_t fen) { return QAVPayCommodityModel::yuanText(fen) + "元"; }
@@ -131,16 +131,16 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectMessageView(const fnd::V
 
 std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectNumber(double top) {
     const double W = bounds().width();
-    numberRow_ = kitView(*panel_, {.frame = {0, top, W, 40}, .background = ui::Color::clear(), .id = "numberRow"});
+    numberRow_ = kitView(*panel_, {.frame = {0, top, W, 40}, .background = ui::Color::clear(), .id = "buySheet.quantity"});
     kitLabel(*numberRow_, {.frame = {15, 13, 30, 15}, .size = 13, .color = Palette::muted, .text = "数量"});
     auto box = kitView(*numberRow_, {.frame = {60, 0, 144, 40}, .borderWidth = 1, .borderColor = Palette::divider});
     subBtn_ = kitButton(*box, {.frame = {0, 0, 40, 40}, .title = "-", .titleColor = Palette::divider,
-                               .action = fnd::bindWeak(this, &ZarvBuySelectView::numberSub), .id = "subButton"});
+                               .action = fnd::bindWeak(this, &ZarvBuySelectView::numberSub), .id = "buySheet.minus"});
     addBtn_ = kitButton(*box, {.frame = {104, 0, 40, 40}, .title = "+", .titleColor = Palette::charcoal,
-                               .action = fnd::bindWeak(this, &ZarvBuySelectView::numberAdd), .id = "addButton"});
+                               .action = fnd::bindWeak(this, &ZarvBuySelectView::numberAdd), .id = "form.addPicture"});
     for (double x : {40.0, 103.0}) kitView(*box, {.frame = {x, 0, 1, 40}, .background = Palette::divider});
     numberLab_ = kitLabel(*box, {.frame = {41, 0, 62, 40}, .size = 15, .color = Palette::charcoal, .alignment = ui::TextAlignment::Center,
-                                 .id = "numberLabel"});
+                                 .id = "goods.numberText"});
     setBuyNumber(1);
     return numberRow_;
 }

@@ -34,9 +34,9 @@ void ChatButton::setUp() {
     setBackgroundColor(ui::Color::clear());
     const ui::Rect f = frame();
     boFang_ = kitImageView(
-        *this, {.frame = {5, f.height() / 2 - 9, 13, 19}, .image = ui::Image::named("声音信息播放静止"), .id = "boFang"});
+        *this, {.frame = {5, f.height() / 2 - 9, 13, 19}, .image = ui::Image::named("声音信息播放静止"), .id = "voice.playMark"});
     timeLabel_ = kitLabel(
-        *this, {.frame = {30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15}, .size = 12, .id = "timeLabel"});
+        *this, {.frame = {30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15}, .size = 12, .id = "row.when"});
     addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ChatButton& self, ui::Control&) { self.playSound(); }));
     playOver_ = env().notifications().addObserver(
         QAVSoundPlayManager::kSoundPlayOver, fnd::bindWeak(this, [](ChatButton& self, const fnd::Notification&) {

@@ -22,21 +22,21 @@ void ChatLinkCell::layout() {
     const double W = bounds().width();
     auto content = contentView();
     headImageView_ =
-        kitImageView(*content, {.frame = {10, 10, 50, 50}, .cornerRadius = 25, .clips = true, .id = "headImageView"});
+        kitImageView(*content, {.frame = {10, 10, 50, 50}, .cornerRadius = 25, .clips = true, .id = "row.avatar"});
     nickHeadLab_ = kitLabel(*content, {.frame = {70, 14, 40, 18},
                                        .size = 11,
                                        .color = ui::Color::white(),
                                        .alignment = ui::TextAlignment::Center,
                                        .text = "小组",
                                        .background = Palette::brand});
-    nameLab_ = kitLabel(*content, {.frame = {70, 14, W - 180, 18}, .size = 15, .color = Palette::dark, .id = "nameLab"});
-    sendFaile_ = kitImageView(*content, {.frame = {70, 41, 16, 16}, .id = "sendFaile"});
-    contentLab_ = kitLabel(*content, {.frame = {70, 40, W - 120, 17}, .size = 13, .color = Palette::secondary, .id = "contentLab"});
+    nameLab_ = kitLabel(*content, {.frame = {70, 14, W - 180, 18}, .size = 15, .color = Palette::dark, .id = "row.name"});
+    sendFaile_ = kitImageView(*content, {.frame = {70, 41, 16, 16}, .id = "chatLink.failed"});
+    contentLab_ = kitLabel(*content, {.frame = {70, 40, W - 120, 17}, .size = 13, .color = Palette::secondary, .id = "row.body"});
     timeLab_ = kitLabel(*content, {.frame = {W - 110, 15, 100, 15},
                                    .size = 11,
                                    .color = Palette::secondary,
                                    .alignment = ui::TextAlignment::Right,
-                                   .id = "timeLab"});
+                                   .id = "row.time"});
 }
 
 std::string ChatLinkCell::previewText(const ChatLinkModel& model) {
@@ -60,7 +60,7 @@ void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) 
     setLeft(*nameLab_, nickLbaSpace_);
     if (!newNumber_) {
         newNumber_ = QAVReadHintView::readHintViewWithTopLeftPoint({W - 35, 38});
-        newNumber_->setAccessibilityIdentifier("newNumber");
+        newNumber_->setAccessibilityIdentifier("chatLink.unread");
         contentView()->addSubview(newNumber_);
     }
     newNumber_->setIsCanPoint(model.showPoint() == 1);

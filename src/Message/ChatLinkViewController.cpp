@@ -24,7 +24,7 @@ void ChatLinkViewController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
     }
     const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .separators = true, .insetTop = top,
+    myTableView_ = pageTable(*this, {.id = "page.list", .frame = view()->bounds(), .separators = true, .insetTop = top,
                                      .startAtTop = true});
     myTableView_->setSeparatorColor(Palette::hairline);
     myTableView_->registerCell<ChatLinkCell>();

@@ -23,13 +23,13 @@ void GouZarvCell::layout() {
     content->setBackgroundColor(Palette::groupBackground);
     auto card = kitView(*content, {.frame = {0, 10, W, 154}, .background = ui::Color::white()});
 
-    userView_ = kitView(*card, {.frame = {0, 0, W, 60}, .id = "userView"});
+    userView_ = kitView(*card, {.frame = {0, 0, W, 60}, .id = "row.author"});
     userView_->setUserInteractionEnabled(true);
     userView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](GouZarvCell& self, ui::GestureRecognizer&) { self.goToTaDeViewController(); })));
     headImageView_ =
-        kitImageView(*userView_, {.frame = {10, 10, 41, 41}, .cornerRadius = 20.5, .clips = true, .id = "headImageView"});
-    nameLab_ = kitLabel(*userView_, {.frame = {61, 13, W - 160, 16}, .size = 13, .color = Palette::dark, .id = "nameLab"});
+        kitImageView(*userView_, {.frame = {10, 10, 41, 41}, .cornerRadius = 20.5, .clips = true, .id = "row.avatar"});
+    nameLab_ = kitLabel(*userView_, {.frame = {61, 13, W - 160, 16}, .size = 13, .color = Palette::dark, .id = "row.name"});
     hintLab_ = kitLabel(*userView_, {.frame = {61, 33, 120, 15},
                                      .size = 12,
                                      .color = Palette::secondary,
@@ -38,9 +38,9 @@ void GouZarvCell::layout() {
                                      .size = 11,
                                      .color = Palette::secondary,
                                      .alignment = ui::TextAlignment::Right,
-                                     .id = "timeLab"});
+                                     .id = "row.time"});
 
-    topicView_ = kitView(*card, {.frame = {10, 64, W - 20, 80}, .background = Palette::lightBackground, .id = "topicView"});
+    topicView_ = kitView(*card, {.frame = {10, 64, W - 20, 80}, .background = Palette::lightBackground, .id = "card.topic"});
     topicView_->setUserInteractionEnabled(true);
     topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](GouZarvCell& self, ui::GestureRecognizer&) { self.goToTopicViewController(); })));
@@ -50,7 +50,7 @@ void GouZarvCell::layout() {
                                             .size = 12,
                                             .color = Palette::dark,
                                             .lines = 3,
-                                            .id = "topicTitleLab"});
+                                            .id = "reply.topicTitle"});
 }
 
 void GouZarvCell::setupGouZarvCell(const BePraiseRecord& record) {

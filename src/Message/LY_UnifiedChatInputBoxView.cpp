@@ -108,11 +108,11 @@ void LY_UnifiedChatInputBoxView::build() {
     if (owner()) setFrameTop(std::trunc(ownerHeight() - kFootHeight));
     addKeyboardNotification();
 
-    footView_ = kitImageView(*this, {.frame = {0, 0, w, kFootHeight}, .background = ui::Color::black(), .id = "footView"});
+    footView_ = kitImageView(*this, {.frame = {0, 0, w, kFootHeight}, .background = ui::Color::black(), .id = "page.foot"});
     footView_->setUserInteractionEnabled(true);
 
     soundOrTextButton_ =
-        lyUnifiedChatInputBoxViewFootButton(*footView_, {.frame = {5, 0, 34, 44}, .id = "soundOrTextButton"}, "其他_语音");
+        lyUnifiedChatInputBoxViewFootButton(*footView_, {.frame = {5, 0, 34, 44}, .id = "chatInput.voiceToggle"}, "其他_语音");
 
     buildTextView(w);
     buildRecordingButton(w);
@@ -120,12 +120,12 @@ void LY_UnifiedChatInputBoxView::build() {
     moreButton_ = lyUnifiedChatInputBoxViewFootButton(*footView_,
                                                       {.frame = {w - 71, 0, 34, 44},
                                                        .action = fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::actionMore),
-                                                       .id = "moreButton"},
+                                                       .id = "chatInput.more"},
                                                       "其他_图片");
     phizButton_ = lyUnifiedChatInputBoxViewFootButton(*footView_,
                                                       {.frame = {w - 37, 0, 34, 44},
                                                        .action = fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::actionPhiz),
-                                                       .id = "phizButton"},
+                                                       .id = "chatInput.emojiKey"},
                                                       "其他_表情");
     changeFootBtnImagexTextViewShow(true, true, true);
 
@@ -144,10 +144,10 @@ void LY_UnifiedChatInputBoxView::build() {
 // The text field and its white backing, between the voice button and the picture button.
 void LY_UnifiedChatInputBoxView::buildTextView(double w) {
     footTextBG_ = kitImageView(
-        *footView_, {.frame = {40, 6, w - 113, 32}, .background = ui::Color::white(), .cornerRadius = 2.5, .id = "footTextBG"});
+        *footView_, {.frame = {40, 6, w - 113, 32}, .background = ui::Color::white(), .cornerRadius = 2.5, .id = "chatInput.fieldBox"});
 
     myTextView_ = std::make_shared<ui::TextView>(ui::Rect{40, 4, w - 113, 84});
-    myTextView_->setAccessibilityIdentifier("myTextView");
+    myTextView_->setAccessibilityIdentifier("text.input");
     myTextView_->setFont(ui::Font::systemFont(16));
     myTextView_->setBackgroundColor(ui::Color::clear());
     myTextView_->setKeyboardType(ui::KeyboardType::Default);
@@ -164,7 +164,7 @@ void LY_UnifiedChatInputBoxView::buildRecordingButton(double w) {
                                              .size = 16,
                                              .weight = FontWeight::Bold,
                                              .cornerRadius = 2.5,
-                                             .id = "myRecordingBtn"});
+                                             .id = "chatInput.holdToTalk"});
     myRecordingBtn_->setClipsToBounds(true);
     myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(Palette::groupBackground), ui::Normal);
     myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(170, 170, 170)), ui::Highlighted);
@@ -179,7 +179,7 @@ void LY_UnifiedChatInputBoxView::buildRecordingButton(double w) {
 void LY_UnifiedChatInputBoxView::initPhizView() {
     const double w = bounds().width();
     biaoqingSV_ = QAVEmojiView::init();
-    biaoqingSV_->setAccessibilityIdentifier("biaoqingSV");
+    biaoqingSV_->setAccessibilityIdentifier("chatInput.emojiPages");
     biaoqingSV_->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
     auto frame = biaoqingSV_->frame();
     frame.origin.y = kFootHeight;
@@ -187,7 +187,7 @@ void LY_UnifiedChatInputBoxView::initPhizView() {
     addSubview(biaoqingSV_);
     sendButton_ = kitButton(*biaoqingSV_, {.frame = {w - 80, 172, 75, 40},
                                            .action = fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::sendBiaoqing),
-                                           .id = "sendButton"});
+                                           .id = "chatInput.send"});
     sendButton_->setBackgroundImage(ui::Image::named("键盘发送"), ui::Normal);
     sendButton_->setBackgroundImage(ui::Image::named("键盘发送按下"), ui::Highlighted);
 }
@@ -555,7 +555,7 @@ void LY_UnifiedChatInputBoxView::addWarningView() {
     if (warningMade_) return;
     warningMade_ = true;
     const double w = bounds().width();
-    warningView_ = makeKitView({.frame = {0, -75, w, 75}, .background = rgb(253, 66, 77), .id = "warningView"});
+    warningView_ = makeKitView({.frame = {0, -75, w, 75}, .background = rgb(253, 66, 77), .id = "chatInput.warning"});
     kitImageView(*warningView_, {.frame = {13, 15, 44, 44}, .image = ui::Image::named("警告.png")});
     kitLabel(*warningView_, {.frame = {75, 4, 230, 65}, .size = 14, .color = ui::Color::white(), .lines = 4, .text = kWarningText});
     warningView_->setAlpha(0);
@@ -665,7 +665,7 @@ void LY_UnifiedChatInputBoxView::recorderStart() {
     }
     messageluyinView_->removeFromSuperview();
     messageluyinView_ = messageLuyinView::init();
-    messageluyinView_->setAccessibilityIdentifier("messageluyinView");
+    messageluyinView_->setAccessibilityIdentifier("chatInput.voicePanel");
     const uint64_t press = press_;
     fnd::postMain(fnd::bindWeak(this, [press](LY_UnifiedChatInputBoxView& self) {
         // The press already ended: nothing to record.

@@ -20,7 +20,7 @@ std::shared_ptr<MessagePageMainCell> MessagePageMainCell::create(const std::stri
                                           .size = 15,
                                           .color = Palette::dark,
                                           .text = title,
-                                          .id = "titleLab"});
+                                          .id = "row.title"});
     kitView(*content, {.frame = {62, kHeight - 0.5, W - 62, 0.5}, .background = Palette::hairline});
     return cell;
 }

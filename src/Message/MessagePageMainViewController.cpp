@@ -56,7 +56,7 @@ void MessagePageMainViewController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
     }
     messageArray_ = fnd::Value::array();
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .insetTop = 65, .startAtTop = true});
+    myTableView_ = pageTable(*this, {.id = "page.list", .frame = view()->bounds(), .insetTop = 65, .startAtTop = true});
     myTableView_->registerCell<ZoomMessageCell>();
     const char* icons[] = {"我的跟帖", "我的赞", "我的聊天"};
     const char* titles[] = {"回复我的", "收到的赞", "我的通知"};

@@ -68,7 +68,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     }
 
     myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, page.width(), page.height() - 44});
-    myTableView_->setAccessibilityIdentifier("myTableView");
+    myTableView_->setAccessibilityIdentifier("page.list");
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, page.width(), 65}));

@@ -31,26 +31,26 @@ void QAVChatActShareCell::layout() {
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
     headBtn_ = QAVHeadButton::awakeFromNib({10, 7, 40, 40});
-    headBtn_->setAccessibilityIdentifier("headBtn");
+    headBtn_->setAccessibilityIdentifier("sheet.avatar");
     content->addSubview(headBtn_);
     nickLab_ = kitLabel(*content, {.frame = {60, 7, W - 120, 15}, .size = 12, .color = Palette::secondary});
-    bgImageView_ = kitImageView(*content, {.frame = {50, 25, W - 60, 127.5}, .id = "bgImageView"});
+    bgImageView_ = kitImageView(*content, {.frame = {50, 25, W - 60, 127.5}, .id = "chat.bubbleImage"});
     messageInfoView_ = kitView(*content, {.frame = {60, 26, W - 70, 125.5}});
     auto& info = *messageInfoView_;
     contentImage_ =
         kitImageView(info, {.frame = {10, 10, 80, 80}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     titleLab_ =
-        kitLabel(info, {.frame = {100, 10, W - 170, 15}, .size = 12, .color = Palette::dark, .lines = 0, .id = "titleLab"});
+        kitLabel(info, {.frame = {100, 10, W - 170, 15}, .size = 12, .color = Palette::dark, .lines = 0, .id = "row.title"});
     // Placed once the card is known.
     const ui::Rect unplaced{0, 0, 100, 15};
     hLab_ = kitLabel(info, {.frame = unplaced, .size = 11, .color = Palette::secondary});
-    p1Lab_ = kitLabel(info, {.frame = unplaced, .size = 12, .color = Palette::brand, .id = "p1Lab"});
-    p2Lab_ = kitLabel(info, {.frame = unplaced, .size = 11, .color = Palette::secondary, .id = "p2Lab"});
+    p1Lab_ = kitLabel(info, {.frame = unplaced, .size = 12, .color = Palette::brand, .id = "chat.shareTitle"});
+    p2Lab_ = kitLabel(info, {.frame = unplaced, .size = 11, .color = Palette::secondary, .id = "chat.shareText"});
     sLab_ = kitLabel(info, {.frame = unplaced, .size = 11, .color = Palette::secondary, .alignment = ui::TextAlignment::Right});
-    lineView_ = kitView(info, {.frame = {0, 95, W - 70, 0.5}, .background = rgb(221, 221, 221), .id = "lineView"});
+    lineView_ = kitView(info, {.frame = {0, 95, W - 70, 0.5}, .background = rgb(221, 221, 221), .id = "row.divider"});
     lookLab_ = kitLabel(info, {.frame = unplaced, .size = 12, .color = Palette::muted, .text = "查看详情"});
     jianTouImageView_ = kitImageView(info, {.frame = {0, 0, 7, 12}, .image = ui::Image::named("右箭头进入")});
-    timeLab_ = kitLabel(*content, {.frame = {60, 156.5, W - 120, 15}, .size = 10, .id = "timeLab"});
+    timeLab_ = kitLabel(*content, {.frame = {60, 156.5, W - 120, 15}, .size = 10, .id = "row.time"});
 }
 
 std::string QAVChatActShareCell::priceText(int64_t fen) {

@@ -31,16 +31,16 @@ QAVChatMessageBaseCell::QAVChatMessageBaseCell(std::string reuseIdentifier)
     content->setBackgroundColor(ui::Color::clear());
 
     faceBtn_ = QAVHeadButton::initQAVWithFrame({10, 10, 40, 40}, nullptr);
-    faceBtn_->setAccessibilityIdentifier("faceBtn");
+    faceBtn_->setAccessibilityIdentifier("chat.avatar");
     faceBtn_->setBackgroundColor(ui::Color::clear());
-    timeLab_ = makeKitLabel({.frame = {60, 75, W - 120, 15}, .size = 10, .id = "timeLab"});
+    timeLab_ = makeKitLabel({.frame = {60, 75, W - 120, 15}, .size = 10, .id = "row.time"});
     qiPaoImageView_ = makeKitImageView({.frame = {0, 0, 65, 37}});
-    qiPaoImageView2_ = makeKitImageView({.frame = {0, 0, 65, 37}, .id = "qiPaoImageView2"});
+    qiPaoImageView2_ = makeKitImageView({.frame = {0, 0, 65, 37}, .id = "chat.bubble"});
     sendWaitView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-    sendWaitView_->setAccessibilityIdentifier("sendWaitView");
+    sendWaitView_->setAccessibilityIdentifier("chat.sending");
     sendWaitView_->setFrame({0, 22.5, 20, 20});
     sendWaitView_->setHidden(true);
-    sendFailedView_ = makeKitButton({.frame = {0, 20, 23, 23}, .image = ui::Image::named("发送失败叹号"), .id = "sendFailedView"});
+    sendFailedView_ = makeKitButton({.frame = {0, 20, 23, 23}, .image = ui::Image::named("发送失败叹号"), .id = "chat.resend"});
     sendFailedView_->setHidden(true);
     for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
              qiPaoImageView_, qiPaoImageView2_, faceBtn_, timeLab_, sendWaitView_, sendFailedView_})

@@ -45,19 +45,19 @@ void QAVChatMessageCardCell::layout() {
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
     const double mainHeight = std::trunc((W - 40) * kMainAspect);
-    bgImageView_ = kitImageView(*content, {.frame = {10, 10, W - 20, mainHeight + 25}, .id = "bgImageView"});
+    bgImageView_ = kitImageView(*content, {.frame = {10, 10, W - 20, mainHeight + 25}, .id = "chat.bubbleImage"});
     mainMessageView_ = kitView(*content, {.frame = {20, 20, W - 40, mainHeight}});
     mainImageView_ = kitImageView(*mainMessageView_, {.frame = mainMessageView_->bounds(),
                                                       .contentMode = ui::ContentMode::ScaleAspectFill,
                                                       .clips = true,
-                                                      .id = "mainImageView"});
+                                                      .id = "card.mainPicture"});
     mainBtn_ = addCardButton(*mainMessageView_, mainMessageView_->bounds(), 0);
-    otherMessageView_ = kitView(*content, {.frame = {10, bottom(*mainMessageView_), W - 20, 10}, .id = "otherMessageView"});
+    otherMessageView_ = kitView(*content, {.frame = {10, bottom(*mainMessageView_), W - 20, 10}, .id = "chat.cardOther"});
     timeLab_ = kitLabel(*content, {.frame = {10, 0, W - 20, 15},
                                    .size = 10,
                                    .color = ui::Color::gray(),
                                    .alignment = ui::TextAlignment::Center,
-                                   .id = "timeLab"});
+                                   .id = "row.time"});
 }
 
 void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<PrivateChatMessageModel>& message) {
@@ -97,7 +97,7 @@ void QAVChatMessageCardCell::showMainCard(const ChatCard& first) {
         mainRTlab_ = makeKitLabel({.frame = {5, height(*mainMessageView_) - 25, width(*mainMessageView_) - 10, 30},
                                    .size = 18,
                                    .color = ui::Color::white(),
-                                   .id = "mainRTlab"});
+                                   .id = "card.cornerText"});
         mainMessageView_->insertSubview(mainRTlab_, 1);
     }
     mainRTlab_->setText(first.title());

@@ -29,7 +29,7 @@ void QAVChatMessageGroupPicCell::updateExContent(const fnd::Value& excontent, in
                                                       .contentMode = ui::ContentMode::ScaleAspectFill,
                                                       .background = ui::Color::black(),
                                                       .clips = true,
-                                                      .id = "picImageView"});
+                                                      .id = "photo.thumb"});
         picImageView_->setUserInteractionEnabled(true);
         picImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [](QAVChatMessageGroupPicCell& self, ui::GestureRecognizer&) { self.showBigPic(); })));
@@ -93,7 +93,7 @@ void QAVChatMessageGroupPicCell::showBigPic() {
     const auto* scroll = dynamic_cast<const ui::ScrollView*>(table.get());
     const double offset = scroll ? scroll->contentOffset().y : 0;
     oldRect_ = {left(*picImageView_), std::trunc(top(*this) - offset + 45), width(*picImageView_), height(*picImageView_)};
-    bigView_ = makeKitImageView({.frame = oldRect_, .contentMode = ui::ContentMode::ScaleAspectFit, .id = "bigView"});
+    bigView_ = makeKitImageView({.frame = oldRect_, .contentMode = ui::ContentMode::ScaleAspectFit, .id = "chat.pictureBox"});
     bigView_->setImageWithURL(VOZedor::checkURLStrWhit(fnd::Value(picBigURL_)), ui::Image::named("默认图500.png"));
     bigView_->setUserInteractionEnabled(true);
     bigView_->setAlpha(0);

@@ -24,7 +24,7 @@ void QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel(
 void QAVChatMessageGroupSoundCell::updateExContent() {
     if (chatBtn_) return;
     chatBtn_ = ChatButton::initWithFrame({0, 20, 0, 30});
-    chatBtn_->setAccessibilityIdentifier("chatBtn");
+    chatBtn_->setAccessibilityIdentifier("voice.play");
     chatBtn_->addAction(ui::TouchUpInside,
                         fnd::bindWeak(this, [](QAVChatMessageGroupSoundCell& self, ui::Control&) { self.isReadSound(); }));
     contentView()->addSubview(chatBtn_);
@@ -32,7 +32,7 @@ void QAVChatMessageGroupSoundCell::updateExContent() {
                                              .background = ui::Color::black(),
                                              .cornerRadius = 4,
                                              .clips = true,
-                                             .id = "redPointView"});
+                                             .id = "voice.unheard"});
 }
 
 void QAVChatMessageGroupSoundCell::isReadSound() {

@@ -26,8 +26,8 @@ void QAVEmojiView::build(int height, ui::Color color) {
 
     pages_.build(*this, {.delegate = fnd::weakSelfAs<QAVEmojiView>(this),
                          .pageControlTop = 180 - 5,
-                         .scrollViewId = "myScrollView",
-                         .pageControlId = "pagecontrol"});
+                         .scrollViewId = "page.scroller",
+                         .pageControlId = "banner.pageDots"});
     pages_.scrollView()->setBackgroundColor(ui::Color::clear());
     pages_.setPages(2);
 

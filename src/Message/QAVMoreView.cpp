@@ -19,8 +19,8 @@ void QAVMoreView::build() {
     setBackgroundColor(rgb(22, 29, 32));
     pages_.build(*this, {.delegate = fnd::weakSelfAs<QAVMoreView>(this),
                          .pageControlTop = 200 - 5,
-                         .scrollViewId = "scrollView",
-                         .pageControlId = "pageControl"});
+                         .scrollViewId = "page.scroll",
+                         .pageControlId = "banner.dots"});
     pages_.pageControl()->setHidden(true);
 }
 

@@ -81,7 +81,7 @@ void XiaoxiViewController::buildRows() {
                                     .titleColor = Palette::brand,
                                     .background = ui::Color::white(),
                                     .action = fnd::bindWeak(this, &XiaoxiViewController::emptyButton),
-                                    .id = "emptyBtn"});
+                                    .id = "cart.empty"});
 }
 
 void XiaoxiViewController::storeAll() {

@@ -50,16 +50,16 @@ void ZoomMessageCell::layout() {
                                              .image = ui::Image::named("小秘书头像.png"),
                                              .cornerRadius = 12.5,
                                              .clips = true,
-                                             .id = "headImageView"});
+                                             .id = "row.avatar"});
     nameLab_ = kitLabel(*content,
-                        {.frame = {54, 19, 150, 17}, .size = 13, .color = Palette::dark, .text = "Zarv小秘书", .id = "nameLab"});
+                        {.frame = {54, 19, 150, 17}, .size = 13, .color = Palette::dark, .text = "Zarv小秘书", .id = "row.name"});
     timeLab_ = kitLabel(*content, {.frame = {W - 130, 19, 110, 15},
                                    .size = 11,
                                    .color = Palette::secondary,
                                    .alignment = ui::TextAlignment::Right,
-                                   .id = "timeLab"});
+                                   .id = "row.time"});
     contentLab_ = kitLabel(*content,
-                           {.frame = {32, 50, W - 64, 20}, .size = 15, .color = Palette::dark, .lines = 0, .id = "contentLab"});
+                           {.frame = {32, 50, W - 64, 20}, .size = 15, .color = Palette::dark, .lines = 0, .id = "row.body"});
     imagesView_ = kitView(*content, {.frame = {32, 0, W * 0.625, 0}});
     xiangqingLab_ = kitLabel(*content, {.frame = {32, 0, 100, 16}, .size = 13, .color = Palette::brand, .text = "查看详情"});
 }

@@ -11,9 +11,9 @@ CheckoutSubmitBar::CheckoutSubmitBar(ui::View& page, std::function<void()> submi
     const double W = page.bounds().width(), H = page.bounds().height();
     auto bottom = kitView(page, {.frame = {0, H - kHeight, W, kHeight}, .background = ui::Color::white()});
     totalPriceLab_ = kitLabel(*bottom, {.frame = {15, 0, W - 140, kHeight}, .size = 16, .color = Palette::brand,
-                                        .id = "totalPriceLab"});
+                                        .id = "checkout.total"});
     nextBtn_ = kitButton(*bottom, {.frame = {W - 115, 0, 115, kHeight}, .title = "提交订单", .titleColor = ui::Color::white(),
-                                   .size = 16, .background = Palette::brand, .action = std::move(submit), .id = "nextBtn"});
+                                   .size = 16, .background = Palette::brand, .action = std::move(submit), .id = "form.next"});
 }
 
 void CheckoutSubmitBar::setTotalText(const std::string& text) {

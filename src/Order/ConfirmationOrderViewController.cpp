@@ -48,7 +48,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
     const ui::Rect bounds = view()->bounds();
     const double top = HeadNavigationView::barHeight();
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, top, bounds.width(), bounds.height() - top - CheckoutSubmitBar::kHeight});
-    scrollView_->setAccessibilityIdentifier("scrollView");
+    scrollView_->setAccessibilityIdentifier("page.scroll");
     scrollView_->setBackgroundColor(ui::Color::clear());
     scrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, ui::GestureRecognizer&) { self.hiddeKeyboard(); })));
@@ -61,7 +61,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
     // The note.
     noteView_ = OrderFormStyle::whiteBox(scrollView_, bounds.width());
     otherTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 8, bounds.width() - 20, kConfirmationOrderNoteHeight - 16});
-    otherTextView_->setAccessibilityIdentifier("otherTextView");
+    otherTextView_->setAccessibilityIdentifier("checkout.note");
     otherTextView_->setFont(ui::Font::systemFont(14));
     otherTextView_->setPlaceholder("给卖家留言(选填)");
     noteView_->addSubview(otherTextView_);
@@ -87,7 +87,7 @@ void ConfirmationOrderViewController::buildBuyerAndAddress() {
                                       .text = defaults->stringForKey("selfnick")});
 
     addressView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    addressView_->setAccessibilityIdentifier("addressView");
+    addressView_->setAccessibilityIdentifier("checkout.address");
     addressBox_ = CheckoutAddressBox::create(*this, addressView_, kEmptyAddressHeight, kConfirmationOrderAddressBottom,
                                              fnd::bindWeak(this, &ConfirmationOrderViewController::updateAddressMessage));
     kitLabel(*addressView_, {.frame = {W - 25, 0, 15, kEmptyAddressHeight}, .size = 15, .color = Palette::secondary,
@@ -124,12 +124,12 @@ void ConfirmationOrderViewController::buildFeeRows() {
         return value;
     };
     messageLab1_ = row(yunfeiView_, "运费");
-    messageLab1_->setAccessibilityIdentifier("messageLab1");
-    yunfeiView_->setAccessibilityIdentifier("yunfeiView");
+    messageLab1_->setAccessibilityIdentifier("row.firstLine");
+    yunfeiView_->setAccessibilityIdentifier("checkout.shipping");
     messageLab2_ = row(yunshuView_, "配送方式");
-    yunshuView_->setAccessibilityIdentifier("yunshuView");
+    yunshuView_->setAccessibilityIdentifier("checkout.delivery");
     messageLab3_ = row(totalView_, "商品合计");
-    messageLab3_->setAccessibilityIdentifier("messageLab3");
+    messageLab3_->setAccessibilityIdentifier("row.thirdLine");
     messageLab3_->setTextColor(Palette::brand);
 }
 

@@ -18,7 +18,7 @@ std::shared_ptr<DanhaoCell> DanhaoCell::create() {
     };
     cell->dingdanNum_ = row(18, "dingdanNum");
     cell->creatTime_ = row(42, "");
-    cell->payTime_ = row(66, "payTime");
+    cell->payTime_ = row(66, "order.payTime");
     cell->fahuoTime_ = row(90, "");
     return cell;
 }

@@ -17,7 +17,7 @@ void DingdanXiangqingController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("订单详情");
     sections_ = makeSections();
-    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .sections = sections_, .insetTop = 65, .startAtTop = true});
+    myTableView_ = pageTable(*this, {.id = "page.list", .owner = TableOwner::Rows, .sections = sections_, .insetTop = 65, .startAtTop = true});
     registerCells<LogisticsCell, TuikuanViewCell, DanhaoCell>(*myTableView_);
 }
 

@@ -64,10 +64,10 @@ void GoodsListCell::buildViews() {
     goodsNameLab_ = kitLabel(*contentView(), {.frame = {kGoodsListCellTextX, 15, W - kGoodsListCellTextX - kButtonArea, 36},
                                               .size = 14, .color = Palette::body, .lines = 2});
     goodsDescLab_ = kitLabel(*contentView(), {.frame = {kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, 14},
-                                              .size = 12, .color = Palette::secondary, .lines = 0, .id = "goodsDescLab"});
+                                              .size = 12, .color = Palette::secondary, .lines = 0, .id = "goods.description"});
     controlBtn_ = kitButton(*contentView(), {.frame = {W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kGoodsListCellButtonHeight},
                                              .size = 13, .cornerRadius = 1, .clips = true, .borderWidth = 0.5,
-                                             .borderColor = Palette::alert, .id = "controlBtn"});
+                                             .borderColor = Palette::alert, .id = "video.control"});
 }
 
 void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock) {

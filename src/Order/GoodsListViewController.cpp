@@ -16,7 +16,7 @@ void GoodsListViewController::viewDidLoad() {
     products_ = lines.empty() ? fnd::Value::array() : lines.value();
     setupLightBar("售后服务");
     const double W = view()->bounds().width(), H = view()->bounds().height();
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = ui::Rect{0, 0, W, H}, .insetTop = 65, .startAtTop = true});
+    myTableView_ = pageTable(*this, {.id = "page.list", .frame = ui::Rect{0, 0, W, H}, .insetTop = 65, .startAtTop = true});
     myTableView_->registerCell<GoodsListCell>();
     myTableView_->reloadData();
 }

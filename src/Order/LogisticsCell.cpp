@@ -26,10 +26,10 @@ void LogisticsCell::buildViews() {
 
     auto state = kitView(*content, {.frame = {0, 0, W, 80}, .background = Palette::brand});
     fahuozhuangtai_ = kitLabel(*state, {.frame = {15, 18, W - 30, 22}, .size = 17, .color = ui::Color::white(),
-                                        .id = "fahuozhuangtai"});
+                                        .id = "order.shippingState"});
     daojishi_ = kitLabel(*state, {.frame = {15, 44, W - 30, 18}, .size = 13, .color = ui::Color::white()});
 
-    wuliuView_ = kitView(*content, {.frame = {0, 80, W, 70}, .background = ui::Color::white(), .id = "wuliuView"});
+    wuliuView_ = kitView(*content, {.frame = {0, 80, W, 70}, .background = ui::Color::white(), .id = "tracking.box"});
     wuliuxinxi_ = kitLabel(*wuliuView_, {.frame = {15, 14, W - 45, 20}, .size = 14, .color = Palette::body});
     timexinxi_ = kitLabel(*wuliuView_, {.frame = {15, 40, W - 45, 16}, .size = 12, .color = Palette::secondary});
     kitLabel(*wuliuView_, {.frame = {W - 25, 0, 15, 70}, .size = 16, .color = Palette::secondary, .text = "›"});

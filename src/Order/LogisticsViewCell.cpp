@@ -24,13 +24,13 @@ LogisticsViewCell::LogisticsViewCell() : ui::TableViewCell(ui::TableViewCell::St
 void LogisticsViewCell::buildViews() {
     const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    logistName_ = kitLabel(*contentView(), {.frame = {15, 8, 100, 20}, .size = 14, .color = Palette::body, .id = "logistName"});
+    logistName_ = kitLabel(*contentView(), {.frame = {15, 8, 100, 20}, .size = 14, .color = Palette::body, .id = "tracking.courier"});
     logistNum_ = kitLabel(*contentView(), {.frame = {115, 8, W - 220, 20}, .size = 13, .color = Palette::muted,
-                                           .id = "logistNum"});
+                                           .id = "tracking.number"});
     logistTime_ = kitLabel(*contentView(), {.frame = {15, 30, W - 120, 18}, .size = 12, .color = Palette::secondary});
     lookLogistBtn_ = kitButton(*contentView(), {.frame = {W - 95, 14, 80, 30}, .title = "查看物流", .titleColor = Palette::body,
                                                 .size = 13, .borderWidth = 0.5, .borderColor = Palette::secondary, .plain = true,
-                                                .id = "lookLogistBtn"});
+                                                .id = "order.tracking"});
     kitView(*contentView(), {.frame = {15, kHeight - 0.5, W - 15, 0.5}, .background = ui::Color::hex(0xe6e6e6)});
 }
 

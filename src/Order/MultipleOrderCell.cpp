@@ -39,10 +39,10 @@ void MultipleOrderCell::buildViews() {
     auto head = kitView(*content, {.frame = {0, 0, W, kHeadHeight}, .background = ui::Color::white()});
     businessImageView_ = kitImageView(*head, {.frame = {15, 10, 25, 25}, .cornerRadius = 12.5, .clips = true});
     businessNameLab_ = kitLabel(*head, {.frame = {50, 0, W - 65, kHeadHeight}, .size = 15, .color = Palette::body,
-                                        .id = "businessNameLab"});
+                                        .id = "store.business"});
 
     commodityMainView_ = kitView(*content, {.frame = {0, kHeadHeight, W, 0}, .background = rgb(248, 248, 248), .clips = true,
-                                            .id = "commodityMainView"});
+                                            .id = "order.goodsBox"});
 
     yunFeiView_ = OrderFormStyle::whiteBox(content, W, kOptionalRowHeight);
     yunFeiLab_ = OrderFormStyle::valueRow(yunFeiView_, "运费", kOptionalRowHeight);
@@ -59,7 +59,7 @@ void MultipleOrderCell::buildViews() {
 
     totalView_ = kitView(*content, {.frame = {0, 0, W, kTotalHeight}, .background = ui::Color::white()});
     heJiLab_ = kitLabel(*totalView_, {.frame = {15, 0, W - 30, kTotalHeight - 5}, .size = 14, .color = Palette::brand,
-                                      .alignment = ui::TextAlignment::Right, .id = "heJiLab"});
+                                      .alignment = ui::TextAlignment::Right, .id = "checkout.sum"});
 }
 
 double MultipleOrderCell::multipleOrderCellHeight(const CheckoutStore& row) {

@@ -60,7 +60,7 @@ void MultipleOrderConfirmationViewController::viewDidLoad() {
     addressBox_ = CheckoutAddressBox::create(*this, tableHeadView_, kEmptyHeaderHeight, kMultipleOrderConfirmationAddressBottom,
                                              fnd::bindWeak(this, &MultipleOrderConfirmationViewController::updateTableHeadViewAddressMessage));
 
-    myTableView_ = pageTable(*this, {.id = "myTableView",
+    myTableView_ = pageTable(*this, {.id = "page.list",
                                      .frame = ui::Rect{0, 0, W, H - CheckoutSubmitBar::kHeight},
                                      .owner = TableOwner::Rows,
                                      .footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0}),

@@ -36,16 +36,16 @@ void OrderClassCell::buildViews() {
     const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     moneyLabel_ = kitLabel(*contentView(), {.frame = {15, 0, W - 200, kHeight}, .size = 14, .color = Palette::body,
-                                            .id = "moneyLabel"});
+                                            .id = "row.money"});
 
     payClassBtn_ = kitButton(*contentView(), {.frame = {W - kRightMargin - 90, kButtonY, 90, kOrderClassCellButtonHeight},
                                               .titleColor = ui::Color::white(), .size = 14, .cornerRadius = 1, .clips = true,
-                                              .plain = true, .id = "payClassBtn"});
+                                              .plain = true, .id = "pay.method"});
 
     afterSalesBtn_ = kitButton(*contentView(), {.frame = {W - 95 - 70, kButtonY, 70, kOrderClassCellButtonHeight},
                                                 .title = "申请售后", .titleColor = Palette::brand, .size = 14, .cornerRadius = 1,
                                                 .clips = true, .borderWidth = 1, .borderColor = Palette::brand,
-                                                .id = "afterSalesBtn"});
+                                                .id = "order.afterSales"});
     afterSalesBtn_->setHidden(true);
 }
 

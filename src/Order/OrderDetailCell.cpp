@@ -67,10 +67,10 @@ void OrderDetailCell::buildViews() {
     productImage_ = kitImageView(*contentView(), {.frame = {15, 10, 72, 72}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                   .clips = true});
     productName_ = kitLabel(*contentView(), {.frame = {kTagsX, 10, W - kTagsX - 60, 36}, .size = 14, .color = Palette::body,
-                                             .lines = 2, .id = "productName"});
+                                             .lines = 2, .id = "goods.productName"});
     productNum_ = kitLabel(*contentView(), {.frame = {W - 60, 10, 45, 16}, .size = 13, .color = Palette::muted,
-                                            .alignment = ui::TextAlignment::Right, .id = "productNum"});
-    productView_ = kitView(*contentView(), {.frame = {kTagsX, 56, W - 115, kTagHeight}, .id = "productView"});
+                                            .alignment = ui::TextAlignment::Right, .id = "goods.count"});
+    productView_ = kitView(*contentView(), {.frame = {kTagsX, 56, W - 115, kTagHeight}, .id = "order.goods"});
 }
 
 void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {

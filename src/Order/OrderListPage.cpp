@@ -43,7 +43,7 @@ void OrderListPage::viewDidLoad() {
     const ui::Rect bounds = view()->bounds();
     noMessageView()->setFrame({0, (bounds.height() - 350) / 2, bounds.width(), 150});
 
-    myTableView_ = pageTable(*this, {.id = "myTableView", .insetBottom = 115, .coversUnderControls = true, .startAtTop = true});
+    myTableView_ = pageTable(*this, {.id = "page.list", .insetBottom = 115, .coversUnderControls = true, .startAtTop = true});
     registerCells<StoreHeaderCell, OrderDetailCell, OrderClassCell, LogisticsViewCell>(*myTableView_);
     pager_.showIn(myTableView_, {.appendReloads = true});
     headerRereshing();

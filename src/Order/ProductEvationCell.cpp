@@ -38,8 +38,8 @@ void ProductEvationCell::buildViews() {
                                                   .clips = true, .borderWidth = 0.5, .borderColor = grey60()});
     const double textWidth = W - kProductEvationCellTextX - 15;
     productName_ = kitLabel(*contentView(), {.frame = {kProductEvationCellTextX, 15, textWidth, 36}, .size = 14, .color = Palette::body,
-                                             .lines = 2, .id = "productName"});
-    productView_ = kitView(*contentView(), {.frame = {kProductEvationCellTextX, 59, textWidth, kTagHeight}, .id = "productView"});
+                                             .lines = 2, .id = "goods.productName"});
+    productView_ = kitView(*contentView(), {.frame = {kProductEvationCellTextX, 59, textWidth, kTagHeight}, .id = "order.goods"});
 
     kitView(*contentView(), {.frame = {0, 102, W, 0.5}, .background = ui::Color::hex(0xe6e6e6)});
     kitLabel(*contentView(), {.frame = {15, 113, 60, 30}, .size = 14, .color = Palette::body, .text = "商品评分"});
@@ -47,7 +47,7 @@ void ProductEvationCell::buildViews() {
     contentView()->addSubview(starView_);
 
     placeHolder_ = kitLabel(*contentView(), {.frame = {15, 156, W - 30, 18}, .size = 13, .color = grey60(), .text = "说说你的使用感受吧",
-                                             .id = "placeHolder"});
+                                             .id = "text.placeholder"});
     evationInputView_ = std::make_shared<ui::TextView>(ui::Rect{15, 180, W - 30, 130});
     evationInputView_->setFont(ui::Font::systemFont(14));
     evationInputView_->setBorderWidth(0.5);

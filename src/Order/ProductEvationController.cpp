@@ -54,9 +54,9 @@ void ProductEvationController::viewDidLoad() {
     submitButton_ = kitButton(*view(), {.frame = {0, H - 50, W, 50}, .title = "提交评价", .titleColor = ui::Color::white(),
                                         .size = 16, .background = Palette::brand,
                                         .action = fnd::bindWeak(this, &ProductEvationController::getEvationBtn),
-                                        .id = "submitButton"});
+                                        .id = "form.send"});
 
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = ui::Rect{0, 0, W, H}, .insetTop = 65, .insetBottom = 60,
+    myTableView_ = pageTable(*this, {.id = "page.list", .frame = ui::Rect{0, 0, W, H}, .insetTop = 65, .insetBottom = 60,
                                      .coversUnderControls = true, .startAtTop = true});
     myTableView_->registerCell<ProductEvationCell>();
     myTableView_->reloadData();

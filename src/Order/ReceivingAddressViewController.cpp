@@ -35,11 +35,11 @@ void ReceivingAddressViewController::viewDidLoad() {
         return f;
     };
     nameTextField_ = field(0, "收货人姓名");
-    nameTextField_->setAccessibilityIdentifier("nameTextField");
+    nameTextField_->setAccessibilityIdentifier("address.name");
     mobileTextField_ = field(45, "收货人手机号码");
-    mobileTextField_->setAccessibilityIdentifier("mobileTextField");
+    mobileTextField_->setAccessibilityIdentifier("address.mobile");
     addressTextView_ = std::make_shared<ui::TextView>(ui::Rect{86, 98, W - 101, 84});
-    addressTextView_->setAccessibilityIdentifier("addressTextView");
+    addressTextView_->setAccessibilityIdentifier("address.street");
     addressTextView_->setFont(ui::Font::systemFont(15));
     addressTextView_->setPlaceholder("省、市、区、街道及门牌号");
     box->addSubview(addressTextView_);

@@ -65,7 +65,7 @@ void SHfuwuController::buildGoodsRows() {
     shangpinIcon_ = kitImageView(*zhuView_, {.frame = {15, 15, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                              .clips = true});
     shangpinTitle_ = kitLabel(*zhuView_, {.frame = {85, 15, W - 100, 36}, .size = 14, .color = Palette::body, .lines = 2,
-                                          .id = "shangpinTitle"});
+                                          .id = "goods.heading"});
     descLabel_ = kitLabel(*zhuView_, {.frame = {85, 57, W - 100, 14}, .size = 12, .color = Palette::secondary});
     kitView(*zhuView_, {.frame = {0, 90, W, 10}, .background = Palette::pageBackground});
 }
@@ -103,7 +103,7 @@ void SHfuwuController::buildDescriptionRows() {
     const double W = zhuView_->bounds().width();
     shfuwuCaption(*zhuView_, 255, "问题描述");
     miaoshuText_ = std::make_shared<ui::TextView>(ui::Rect{15, 282, W - 30, 90});
-    miaoshuText_->setAccessibilityIdentifier("miaoshuText");
+    miaoshuText_->setAccessibilityIdentifier("aftersale.description");
     miaoshuText_->setFont(ui::Font::systemFont(14));
     miaoshuText_->setBorderWidth(0.5);
     miaoshuText_->setBorderColor(Palette::hairline);
@@ -113,11 +113,11 @@ void SHfuwuController::buildDescriptionRows() {
 
     shfuwuCaption(*zhuView_, 385, "上传图片");
     imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kSHfuwuGridTop, W, 0});
-    imgScrollView_->setAccessibilityIdentifier("imgScrollView");
+    imgScrollView_->setAccessibilityIdentifier("aftersale.pictures");
     zhuView_->addSubview(imgScrollView_);
     nextBtn_ = kitButton(*zhuView_, {.frame = {15, 0, W - 30, 40}, .title = "下一步", .titleColor = ui::Color::white(),
                                      .background = Palette::alert, .cornerRadius = 1, .clips = true, .plain = true,
-                                     .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick), .id = "nextBtn"});
+                                     .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick), .id = "form.next"});
 }
 
 void SHfuwuController::chooseKind(int32_t kind) {
@@ -180,7 +180,7 @@ void SHfuwuController::updataPhotoScrollView() {
     }
     addButton_ = kitButton(*imgScrollView_, {.frame = cellFrame(n), .background = ui::Color::clear(),
                                              .action = fnd::bindWeak(this, &SHfuwuController::shangchuanImage),
-                                             .id = "addButton"});
+                                             .id = "form.addPicture"});
     addButton_->setBackgroundImage(ui::Image::named("售后服务添加"), ui::Normal);
 
     const double height = pitch * std::ceil(static_cast<double>(n + 1) / 3) + 30;

@@ -22,7 +22,7 @@ void SelectAddressViewController::setupAddress(const fnd::Value& addresses, Sele
 void SelectAddressViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("收货地址");
-    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .insetTop = 65, .startAtTop = true,
+    myTableView_ = pageTable(*this, {.id = "page.list", .owner = TableOwner::Rows, .insetTop = 65, .startAtTop = true,
                                      .place = TablePlace::BelowBar});
     myTableView_->registerCell<AddressCell>();
 }

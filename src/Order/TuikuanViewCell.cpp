@@ -32,25 +32,25 @@ void TuikuanViewCell::buildViews() {
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
 
-    shangjiaView_ = kitView(*content, {.frame = {0, 10, W, 45}, .background = ui::Color::white(), .id = "shangjiaView"});
+    shangjiaView_ = kitView(*content, {.frame = {0, 10, W, 45}, .background = ui::Color::white(), .id = "goods.storeBox"});
     headIcon_ = kitImageView(*shangjiaView_, {.frame = {15, 8, 29, 29}, .cornerRadius = 14.5, .clips = true});
-    shangjia_ = kitLabel(*shangjiaView_, {.frame = {54, 0, W - 70, 45}, .size = 15, .color = Palette::body, .id = "shangjia"});
+    shangjia_ = kitLabel(*shangjiaView_, {.frame = {54, 0, W - 70, 45}, .size = 15, .color = Palette::body, .id = "goods.storeRow"});
 
     dianjiView_ = kitView(*content, {.frame = {0, 55, W, 100}, .background = rgb(248, 248, 248)});
     shangpinIcon_ = kitImageView(*dianjiView_, {.frame = {15, 10, 80, 80}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                 .clips = true});
     shangpinTitle_ = kitLabel(*dianjiView_, {.frame = {105, 10, W - 120, 36}, .size = 14, .color = Palette::body, .lines = 2,
-                                             .id = "shangpinTitle"});
+                                             .id = "goods.heading"});
     colorLabel_ = kitLabel(*dianjiView_, {.frame = {105, 50, W - 180, 14}, .size = 12, .color = Palette::secondary,
-                                          .id = "colorLabel"});
+                                          .id = "goods.colour"});
     guigeLabel_ = kitLabel(*dianjiView_, {.frame = {105, 68, W - 180, 14}, .size = 12, .color = Palette::secondary,
-                                          .id = "guigeLabel"});
+                                          .id = "goods.spec"});
     shuliangLabel_ = kitLabel(*dianjiView_, {.frame = {W - 75, 68, 60, 14}, .size = 12, .color = Palette::body,
-                                             .alignment = ui::TextAlignment::Right, .id = "shuliangLabel"});
+                                             .alignment = ui::TextAlignment::Right, .id = "goods.quantity"});
 
     auto money = kitView(*content, {.frame = {0, 155, W, 40}, .background = ui::Color::white()});
     jineLabel_ = kitLabel(*money, {.frame = {15, 0, W - 30, 40}, .size = 14, .color = Palette::brand,
-                                   .alignment = ui::TextAlignment::Right, .id = "jineLabel"});
+                                   .alignment = ui::TextAlignment::Right, .id = "refund.amount"});
 
     auto actions = kitView(*content, {.frame = {0, 195, W, 50}, .background = ui::Color::white()});
     tuikuanBtn_ = kitButton(*actions, {.frame = {W - 85, 10, 70, 30}, .title = "退款", .titleColor = rgb(255, 73, 26), .size = 14,

@@ -20,18 +20,18 @@ std::shared_ptr<ExceedViewCell> ExceedViewCell::create() {
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     auto content = cell->contentView();
-    cell->backgroundV_ = kitView(*content, {.frame = {10, 0, W - 20, 80}, .background = ui::Color::white(), .id = "backgroundV"});
+    cell->backgroundV_ = kitView(*content, {.frame = {10, 0, W - 20, 80}, .background = ui::Color::white(), .id = "card.backdrop"});
     auto& card = *cell->backgroundV_;
     cell->myImageView_ = kitImageView(card, {.frame = {10, 10, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                              .clips = true, .borderWidth = 0.5, .borderColor = Palette::hairline,
-                                             .id = "myImageView"});
+                                             .id = "card.picture"});
     cell->isCertifyImg_ =
-        kitImageView(card, {.frame = {10, 10, 16, 16}, .image = ui::Image::named("exceed_certified"), .id = "isCertifyImg"});
-    cell->titleLab_ = kitLabel(card, {.frame = {80, 10, W - 130, 40}, .size = 15, .color = Palette::body, .lines = 2, .id = "titleLab"});
-    cell->priceLab_ = kitLabel(card, {.frame = {80, 52, W - 90, 20}, .id = "priceLab"});
+        kitImageView(card, {.frame = {10, 10, 16, 16}, .image = ui::Image::named("exceed_certified"), .id = "card.verifiedMark"});
+    cell->titleLab_ = kitLabel(card, {.frame = {80, 10, W - 130, 40}, .size = 15, .color = Palette::body, .lines = 2, .id = "row.title"});
+    cell->priceLab_ = kitLabel(card, {.frame = {80, 52, W - 90, 20}, .id = "row.price"});
     // The button-like label ends 30 points from the screen's right edge (20 inside the card).
     cell->buyLab_ = kitLabel(card, {.frame = {W - 30 - 10 - 60, 50, 60, 22}, .size = 12, .color = ui::Color::white(),
-                                    .alignment = ui::TextAlignment::Center, .background = Palette::brand, .id = "buyLab"});
+                                    .alignment = ui::TextAlignment::Center, .background = Palette::brand, .id = "goods.buyText"});
     cell->buyLab_->setCornerRadius(2.5);
     cell->buyLab_->setClipsToBounds(true);
     cell->lineView_ = kitView(*content, {.frame = {10, 89.5, W - 20, 0.5}, .background = Palette::hairline});

@@ -181,7 +181,7 @@ void TieZiDetailViewController::setupParams() {
 // The table of the post's rows, with its cells registered.
 void TieZiDetailViewController::setupTableView(double W, double H) {
     if (!myTableView_) myTableView_ = std::make_shared<ui::TableView>();
-    myTableView_->setAccessibilityIdentifier("tableView");
+    myTableView_->setAccessibilityIdentifier("goods.list");
     myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -193,10 +193,10 @@ void TieZiDetailViewController::setupTableView(double W, double H) {
 
 // The header: a spacer under the bar (and the layer), then the head picture's area.
 void TieZiDetailViewController::setupTableHead(double W) {
-    tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 45}, .clips = true, .id = "tableMainHeadView"});
+    tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 45}, .clips = true, .id = "post.head"});
     tableHeadView_ = kitView(*tableMainHeadView_, {.frame = {0, 45, W, W * kHeadRatio}});
     firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
-    firstImageView_->setAccessibilityIdentifier("firstImageView");
+    firstImageView_->setAccessibilityIdentifier("album.cameraTile");
     auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
     save->setMinimumPressDuration(2);
     firstImageView_->addGestureRecognizer(save);
@@ -205,7 +205,7 @@ void TieZiDetailViewController::setupTableHead(double W) {
 }
 
 void TieZiDetailViewController::setupFootBackView() {
-    footBackView_ = makeKitView({.frame = {0, view()->bounds().height(), 50, 50}, .id = "footBackView"});
+    footBackView_ = makeKitView({.frame = {0, view()->bounds().height(), 50, 50}, .id = "post.footBar"});
     footBackView_->setAlpha(0);
     footBackView_->setUserInteractionEnabled(true);
     footBackView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

@@ -13,7 +13,7 @@ std::shared_ptr<TieZiLoadingCell> TieZiLoadingCell::create() {
     const double W = cell->bounds().width();
     cell->setClipsToBounds(true);
     cell->contentV_ = kitView(*cell->contentView(), {.frame = {0, 0, W, 22}});
-    cell->loadingImageView_ = kitImageView(*cell->contentV_, {.frame = {W / 2 - 11, 0, 22, 22}, .id = "loadingImageView"});
+    cell->loadingImageView_ = kitImageView(*cell->contentV_, {.frame = {W / 2 - 11, 0, 22, 22}, .id = "page.loading"});
     std::vector<ui::ImagePtr> frames;
     for (const char* name : {"缓冲1", "缓冲1", "缓冲2", "缓冲3", "缓冲4", "缓冲5", "缓冲6", "缓冲6"})
         frames.push_back(ui::Image::named(name));

@@ -43,10 +43,10 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
 
 // The verification line, with its icon and the pictures under it.
 void TieZiMasterCell::buildRenZhengRow(double W) {
-    renZhengView_ = kitView(*contentView(), {.frame = {0, 40, W, 23}, .id = "renZhengView"});
-    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {10, 0, 200, 16}, .size = 12, .id = "renZhengLab"});
+    renZhengView_ = kitView(*contentView(), {.frame = {0, 40, W, 23}, .id = "author.verified"});
+    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {10, 0, 200, 16}, .size = 12, .id = "user.verifiedText"});
     renZhengIcon_ = kitImageView(*renZhengView_, {.frame = {0, 2, 12, 12}});
-    renZhengIamgeView_ = kitView(*renZhengView_, {.frame = {10, 26, W - 20, 60}, .id = "renZhengIamgeView"});
+    renZhengIamgeView_ = kitView(*renZhengView_, {.frame = {10, 26, W - 20, 60}, .id = "author.verifiedMark"});
 }
 
 // The community the post is in: its head, its name and an arrow.
@@ -57,7 +57,7 @@ void TieZiMasterCell::buildCommunityRow(double W) {
     comView_->setUserInteractionEnabled(true);
     TieZiMasterRowParts::hairline(*comView_, {10, 0, W - 20, 0.5});
     comHeadView_ = kitImageView(*comView_, {.frame = {10, 13, 30, 30}, .cornerRadius = 15, .clips = true});
-    comNameLab_ = kitLabel(*comView_, {.frame = {50, 20, W - 100, 16}, .size = 12, .id = "comNameLab"});
+    comNameLab_ = kitLabel(*comView_, {.frame = {50, 20, W - 100, 16}, .size = 12, .id = "circle.title"});
     kitImageView(*comView_, {.frame = {W - 18, 22, 8, 13}});
 }
 

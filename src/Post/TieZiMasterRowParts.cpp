@@ -26,13 +26,13 @@ TieZiMasterRowParts::UserRow TieZiMasterRowParts::makeUserRow(ui::View& content,
     UserRow row;
     row.view = kitView(content, {.frame = frames.view});
     row.head = kitImageView(*row.view, {.frame = frames.head, .cornerRadius = frames.head.width() / 2, .clips = true,
-                                        .id = "headImageView"});
+                                        .id = "row.avatar"});
     row.head->setUserInteractionEnabled(true);
     row.head->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         [tapped = std::move(headTapped)](ui::GestureRecognizer&) { tapped(); }));
-    row.name = kitLabel(*row.view, {.frame = frames.name, .size = frames.nameSize, .id = "nameLab"});
+    row.name = kitLabel(*row.view, {.frame = frames.name, .size = frames.nameSize, .id = "row.name"});
     row.time = kitLabel(*row.view, {.frame = {frames.timeX, 8, 100, 14}, .size = 10, .color = Palette::secondary,
-                                    .alignment = ui::TextAlignment::Right, .id = "timeLab"});
+                                    .alignment = ui::TextAlignment::Right, .id = "row.time"});
     return row;
 }
 
@@ -51,10 +51,10 @@ std::shared_ptr<ui::View> TieZiMasterRowParts::addBand(ui::View& content, double
 
 TieZiMasterRowParts::HookedStrip TieZiMasterRowParts::makeHookedStrip(ui::View& content, double y, double W) {
     HookedStrip strip;
-    strip.view = kitView(content, {.frame = {0, y, W, 58}, .id = "gouZarvView"});
+    strip.view = kitView(content, {.frame = {0, y, W, 58}, .id = "post.boughtBox"});
     strip.count = kitLabel(*strip.view, {.frame = {10, 14, 40, 30}, .size = 21, .alignment = ui::TextAlignment::Center,
-                                         .id = "gouZarvLab"});
-    strip.users = kitView(*strip.view, {.frame = {55, 14, W - 60, 30}, .id = "gouZarvImageView"});
+                                         .id = "post.boughtText"});
+    strip.users = kitView(*strip.view, {.frame = {55, 14, W - 60, 30}, .id = "post.boughtMark"});
     return strip;
 }
 

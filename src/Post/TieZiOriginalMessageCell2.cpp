@@ -25,7 +25,7 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
     const double W = c.bounds().width();
     auto content = c.contentView();
     c.writer_ = TieZiOriginalMessageRowParts::makeWriter(*content, W, 60, 25, 95);
-    c.leveImageView_ = kitImageView(*c.writer_.userView, {.frame = {110, 3, 30, 16}, .id = "leveImageView"});
+    c.leveImageView_ = kitImageView(*c.writer_.userView, {.frame = {110, 3, 30, 16}, .id = "user.levelBadge"});
     c.foot_ = TieZiOriginalMessageRowParts::makeFoot(
         *content, W, 137, 204,
         fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, ui::Control&) { self.followBtnAction(); }));

@@ -15,9 +15,9 @@ TieZiOriginalMessageRowParts::Writer TieZiOriginalMessageRowParts::makeWriter(ui
                                                                               double headTop, double userTop) {
     Writer writer;
     writer.head = kitImageView(content, {.frame = {(W - side) / 2, headTop, side, side}, .cornerRadius = side / 2,
-                                         .clips = true, .id = "headImageView"});
-    writer.userView = kitView(content, {.frame = {0, userTop, W, 22}, .id = "userView"});
-    writer.name = kitLabel(*writer.userView, {.frame = {0, 0, 100, 22}, .color = Palette::ink, .id = "nameLab1"});
+                                         .clips = true, .id = "row.avatar"});
+    writer.userView = kitView(content, {.frame = {0, userTop, W, 22}, .id = "row.author"});
+    writer.name = kitLabel(*writer.userView, {.frame = {0, 0, 100, 22}, .color = Palette::ink, .id = "row.firstName"});
     return writer;
 }
 
@@ -30,9 +30,9 @@ void TieZiOriginalMessageRowParts::fillWriter(const Writer& writer, const User& 
 TieZiOriginalMessageRowParts::Foot TieZiOriginalMessageRowParts::makeFoot(ui::View& content, double W, double followTop,
                                                                           double footTop, ui::Control::Action tapped) {
     Foot foot;
-    foot.followBtn = kitButton(content, {.frame = {(W - 110) / 2, followTop, 110, 25}, .id = "followBtn"});
+    foot.followBtn = kitButton(content, {.frame = {(W - 110) / 2, followTop, 110, 25}, .id = "user.follow"});
     foot.followBtn->addAction(ui::TouchUpInside, std::move(tapped));
-    foot.footLine = kitView(content, {.frame = {50, footTop, W - 100, 0.5}, .background = Palette::hairline, .id = "footLineView"});
+    foot.footLine = kitView(content, {.frame = {50, footTop, W - 100, 0.5}, .background = Palette::hairline, .id = "author.footDivider"});
     return foot;
 }
 

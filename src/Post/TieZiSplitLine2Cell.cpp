@@ -13,7 +13,7 @@ std::shared_ptr<TieZiSplitLine2Cell> TieZiSplitLine2Cell::create() {
     auto cell = makeScreenWideCell<TieZiSplitLine2Cell>(60);
     const double W = cell->bounds().width();
     cell->titleLab_ = kitLabel(*cell->contentView(), {.frame = {0, 20, W, 24}, .size = 16, .color = Palette::ink,
-                                                      .alignment = ui::TextAlignment::Center, .id = "titleLab"});
+                                                      .alignment = ui::TextAlignment::Center, .id = "row.title"});
     return cell;
 }
 

@@ -26,7 +26,7 @@ std::shared_ptr<TieZiTitleCell> TieZiTitleCell::create() {
     auto cell = makeScreenWideCell<TieZiTitleCell>(80);
     const double W = cell->bounds().width();
     cell->titleLab_ = kitLabel(*cell->contentView(), {.frame = {15, 25, W - 30, 30}, .size = 21, .weight = FontWeight::Bold,
-                                                      .color = Palette::ink, .lines = 0, .id = "titleLab"});
+                                                      .color = Palette::ink, .lines = 0, .id = "row.title"});
     return cell;
 }
 

@@ -84,24 +84,24 @@ void TopicZarvView::build(int32_t top, double W) {
         kAttentionArticleidNotification, fnd::bindWeak(this, &TopicZarvView::attentionChangeNotification));
 
     selfBackgroundView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, bounds());
-    selfBackgroundView_->setAccessibilityIdentifier("selfBackgroundView");
+    selfBackgroundView_->setAccessibilityIdentifier("hook.backdrop");
     addSubview(selfBackgroundView_);
-    mainView_ = kitView(*this, {.frame = bounds(), .id = "mainView"});
+    mainView_ = kitView(*this, {.frame = bounds(), .id = "panel.body"});
     mainView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TopicZarvView& self, ui::GestureRecognizer&) { self.selectMainView(); })));
 
     // The overlay under a hooked button.
-    zhongZarvView_ = makeKitImageView({.frame = {0, 0, 225, 96}, .id = "zhongZarvView"});
+    zhongZarvView_ = makeKitImageView({.frame = {0, 0, 225, 96}, .id = "hook.mark"});
     // Stretched by its caps as the overlay grows to the left with its pictures.
     if (auto bubble = ui::Image::named("中Zarv浮层")) zhongZarvView_->setImage(bubble->resizableImage({30, 10, 10, 15}));
     zhongZarvView_->setAlpha(0);
     auto& overlay = *zhongZarvView_;
     zhongzarvViewLab1_ = kitLabel(overlay, {.frame = {15, 25, 205, 12}, .size = 12, .color = Palette::ink,
-                                            .text = "你已中Zarv100个Zarv", .id = "zhongzarvViewLab1"});
+                                            .text = "你已中Zarv100个Zarv", .id = "hook.firstLine"});
     zhongzarvViewLine_ = kitView(overlay, {.frame = {10, bottom(*zhongzarvViewLab1_) + 7, 205, 0.5}, .background = Palette::hairline});
-    zhongzarvViewImgs_ = kitView(overlay, {.frame = {15, bottom(*zhongzarvViewLab1_) + 17, 25, 25}, .id = "zhongzarvViewImgs"});
+    zhongzarvViewImgs_ = kitView(overlay, {.frame = {15, bottom(*zhongzarvViewLab1_) + 17, 25, 25}, .id = "hook.faces"});
     zhongzarvViewLab2_ = kitLabel(overlay, {.frame = {right(*zhongzarvViewImgs_) + 10, 0, 205, 12}, .size = 10,
-                                            .color = Palette::muted, .id = "zhongzarvViewLab2"});
+                                            .color = Palette::muted, .id = "hook.secondLine"});
     setCenterY(*zhongzarvViewLab2_, centerY(*zhongzarvViewImgs_));
     addSubview(zhongZarvView_);
 
@@ -142,7 +142,7 @@ void TopicZarvView::setupCommunity(const ZoomSummary& community, const fnd::Valu
     const size_t n = zarv.isArray() ? zarv.size() : 0;
     if (n == 1) {
         onlyOneView_ = addNewZarvView(zarv.at(0));
-        onlyOneView_->setAccessibilityIdentifier("onlyOneView");
+        onlyOneView_->setAccessibilityIdentifier("hook.single");
         addSubview(onlyOneView_);
         mainView_->setAlpha(0);
         onlyOneView_->setAlpha(1);
@@ -167,7 +167,7 @@ void TopicZarvView::showGuide() {
     defaults->setBool(true, kGuideShownKey);
     const double W = bounds().width();
     guideView_ = makeKitImageView(
-        {.frame = {W - 40 - 150, 40, 150, 50}, .image = ui::Image::named("点这里关注喜欢的东西"), .id = "guideView"});
+        {.frame = {W - 40 - 150, 40, 150, 50}, .image = ui::Image::named("点这里关注喜欢的东西"), .id = "hook.guide"});
     guideView_->setAlpha(0);
     guideView_->setUserInteractionEnabled(false);
     addSubview(guideView_);

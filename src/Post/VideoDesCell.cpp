@@ -28,11 +28,11 @@ std::shared_ptr<VideoDesCell> VideoDesCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     auto content = cell->contentView();
     // Nothing names the user this row could show: picture and name stay hidden.
-    cell->userIcon_ = kitImageView(*content, {.frame = {15, 10, 30, 30}, .id = "userIcon"});
+    cell->userIcon_ = kitImageView(*content, {.frame = {15, 10, 30, 30}, .id = "user.icon"});
     cell->userIcon_->setHidden(true);
-    cell->userName_ = kitLabel(*content, {.frame = {55, 15, W - 70, 20}, .id = "userName"});
+    cell->userName_ = kitLabel(*content, {.frame = {55, 15, W - 70, 20}, .id = "user.name"});
     cell->userName_->setHidden(true);
-    cell->desLabel_ = kitLabel(*content, {.frame = {15, 13, W - 30, 20}, .size = 14, .color = kDesColor, .lines = 2, .id = "desLabel"});
+    cell->desLabel_ = kitLabel(*content, {.frame = {15, 13, W - 30, 20}, .size = 14, .color = kDesColor, .lines = 2, .id = "row.description"});
     return cell;
 }
 

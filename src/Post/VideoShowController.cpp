@@ -94,7 +94,7 @@ void VideoShowController::viewDidLoad() {
     updatePlayerView();
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
+    myTableView_->setAccessibilityIdentifier("page.list");
     parts_.make(*this, myTableView_, topicNumbel_, {kSectionReply, kSectionLikers, "评论", {"vtopic_", false}});
     parts_.addFootBar(*this, fnd::bindWeak(this, &VideoShowController::showPingLun), {}, {},
                       fnd::bindWeak(shareImage_.get(), [](ui::ImageView& view) { return view.image(); }));
@@ -126,7 +126,7 @@ void VideoShowController::showPingLun() { parts_.replies()->showPingLun(view()->
 void VideoShowController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
     playerView_ = XYPlayerView::setupXYPlayer();
-    playerView_->setAccessibilityIdentifier("playerView");
+    playerView_->setAccessibilityIdentifier("video.player");
     const double W = view()->bounds().width();
     playerView_->setFrame({0, kVideoShowBarBottom, W, W});
     if (!videoURL_.empty()) updatePlayerURL();

@@ -44,7 +44,7 @@ void BianjiController::viewDidLoad() {
     bar->setupLeftImage(ui::Image::named("关闭"));
 
     sections_ = makeSections();
-    myTableView_ = pageTable(*this, {.id = "myTableView", .owner = TableOwner::Rows, .sections = sections_, .insetTop = 65, .startAtTop = true});
+    myTableView_ = pageTable(*this, {.id = "page.list", .owner = TableOwner::Rows, .sections = sections_, .insetTop = 65, .startAtTop = true});
     registerCells<TouxiangCell, NameCell, GenderCell, DizhiCell, BirthdayCell>(*myTableView_);
     myTableView_->registerCellClass("BianjiGap", [](const std::string& id) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);

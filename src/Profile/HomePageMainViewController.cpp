@@ -102,10 +102,10 @@ void HomePageMainViewController::backToTop() {
 
 void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_ = JiazaiMoreViewCell::create();
-    jiazaiMoreCell_->setAccessibilityIdentifier("jiazaiMoreCell");
+    jiazaiMoreCell_->setAccessibilityIdentifier("list.moreRow");
     jiazaiMoreCell_->setDelegate(hooked_);
     sections_ = makeSections();
-    myTableView_ = pageTable(*this, {.id = "myTableView", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
+    myTableView_ = pageTable(*this, {.id = "page.list", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     registerCells<MyHeadViewCell, MypageChoseCell, MyZhongZarvCell, MyZhongZarvViewCell>(*myTableView_);
     myTableView_->registerCellClass(MyShezhiCell::kReuseIdentifier, [](const std::string&) { return MyShezhiCell::myShezhiCell(); });
     myTableView_->registerCell<KongbaiViewCell>();

@@ -75,7 +75,7 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& mess
     const double W = contentView_->bounds().width();
     removeAllSubviews(*contentView_);
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, contentView_->frame().height()});
-    scrollView_->setAccessibilityIdentifier("scrollView");
+    scrollView_->setAccessibilityIdentifier("page.scroll");
     scrollView_->setBackgroundColor(ui::Color::white());
     contentView_->addSubview(scrollView_);
     double y = addScoreRow(message, 22);

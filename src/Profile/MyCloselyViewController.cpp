@@ -32,12 +32,12 @@ std::string MyCloselyViewController::emptyText() const {
 void MyCloselyViewController::setupTableView(QAVTableView& table) {
     const double W = view()->bounds().width();
     setupLightBar("关注");
-    btnView_ = kitView(*view(), {.frame = {0, 65, W, kStripHeight - 10}, .background = ui::Color::white(), .id = "btnView"});
+    btnView_ = kitView(*view(), {.frame = {0, 65, W, kStripHeight - 10}, .background = ui::Color::white(), .id = "panel.buttons"});
     shopBtn_ = kitButton(*btnView_, {.frame = {0, 0, W / 2, 38}, .title = "店铺", .titleColor = Palette::secondary, .size = 15,
-                                     .action = fnd::bindWeak(this, &MyCloselyViewController::shopBtnClick), .id = "shopBtn"});
+                                     .action = fnd::bindWeak(this, &MyCloselyViewController::shopBtnClick), .id = "goods.store"});
     productBtn_ = kitButton(*btnView_, {.frame = {W / 2, 0, W / 2, 38}, .title = "用户", .titleColor = Palette::secondary,
                                         .size = 15, .action = fnd::bindWeak(this, &MyCloselyViewController::productBtnClick),
-                                        .id = "productBtn"});
+                                        .id = "goods.open"});
     isShop_ = true;
     updateSelectLine(true);
     shopBtn_->setTitleColor(Palette::ink);

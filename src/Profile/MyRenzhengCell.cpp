@@ -21,7 +21,7 @@ std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
     cell->contentView()->setBackgroundColor(ui::Color::white());
     auto& content = *cell->contentView();
     cell->titleLabel_ = kitLabel(content, {.frame = {15, 10, W - 30, 20}, .size = 15});
-    cell->renZhengLabel_ = kitLabel(content, {.frame = {15, 34, W - 30, 18}, .size = 12, .id = "renZhengLabel"});
+    cell->renZhengLabel_ = kitLabel(content, {.frame = {15, 34, W - 30, 18}, .size = 12, .id = "verified.text"});
     const double side = (W - 30 - 3 * 8) / 4;
     for (size_t i = 0; i < 4; ++i) {
         cell->imageViews_[i] = kitImageView(content, {.frame = {15 + static_cast<double>(i) * (side + 8), 58, side, side},

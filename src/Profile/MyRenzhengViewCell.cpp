@@ -11,7 +11,7 @@ double MyRenzhengViewCell::myRenzhengViewHeight(double W) { return PictureRowLay
 
 std::shared_ptr<MyRenzhengViewCell> MyRenzhengViewCell::create() {
     auto cell = makeScreenWideCell<MyRenzhengViewCell>(myRenzhengViewHeight(screenWidth()));
-    cell->myRenzhengView_ = PictureRowLayout::layOut(*cell, "认证横幅", "myRenzhengView");
+    cell->myRenzhengView_ = PictureRowLayout::layOut(*cell, "认证横幅", "me.verified");
     return cell;
 }
 

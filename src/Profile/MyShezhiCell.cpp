@@ -20,11 +20,11 @@ std::shared_ptr<MyShezhiCell> MyShezhiCell::myShezhiCell() {
     // The white band under a 10-point gap.
     kitView(*cell->contentView(), {.frame = {0, 10, W, kHeight - 10}, .background = ui::Color::white()});
     cell->shezhiImage_ = kitImageView(*cell->contentView(), {.frame = {15, 0, 20, 20}, .image = ui::Image::named("设置Icon"),
-                                                             .id = "shezhiImage"});
+                                                             .id = "settings.icon"});
     cell->shezhiLabel_ = kitLabel(*cell->contentView(), {.frame = {45, 0, 120, 20}, .size = 15, .color = Palette::ink,
-                                                         .text = "设置", .id = "shezhiLabel"});
+                                                         .text = "设置", .id = "settings.label"});
     cell->jinruImage_ = kitImageView(*cell->contentView(), {.frame = {W - 23, 0, 8, 16}, .image = ui::Image::named("右箭头进入"),
-                                                            .id = "jinruImage"});
+                                                            .id = "settings.chevron"});
     cell->setNeedsLayout();
     cell->layoutIfNeeded();
     return cell;

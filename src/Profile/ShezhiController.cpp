@@ -71,7 +71,7 @@ void ShezhiController::viewDidLoad() {
     const ui::Rect title = bar->titleLab()->frame();
     versionLab_ = makeKitLabel({.frame = {page.width() - 20 - 100, title.maxY() - 12, 100, 12}, .size = 8,
                                 .color = ui::Color::lightGray(), .alignment = ui::TextAlignment::Right,
-                                .text = "Version:" + fnd::Bundle::main().shortVersionString(), .id = "versionLab"});
+                                .text = "Version:" + fnd::Bundle::main().shortVersionString(), .id = "settings.version"});
     versionLab_->setAlpha(0);
     versionLab_->setUserInteractionEnabled(true);
     auto doubleTap = std::make_shared<ui::TapGestureRecognizer>(
@@ -81,7 +81,7 @@ void ShezhiController::viewDidLoad() {
     bar->addSubview(versionLab_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
+    myTableView_->setAccessibilityIdentifier("page.list");
     myTableView_->setFrame(page);
     myTableView_->setQAVContentInsetForTop(65, 0);
     sections_ = makeSections();
@@ -101,7 +101,7 @@ void ShezhiController::viewDidLoad() {
 void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
     if (!backdropView_) {
         backdropView_ = makeKitImageView({.frame = {{0, 0}, image ? image->size() : ui::Screen::main().bounds().size},
-                                          .id = "backdropView"});
+                                          .id = "settings.backdrop"});
         view()->insertSubview(backdropView_, 0);
     }
     if (image) backdropView_->setFrame({{0, 0}, image->size()});
@@ -197,7 +197,7 @@ std::shared_ptr<SectionList> ShezhiController::makeSections() {
                 case 0:
                     if (!self.huancunCell_) {
                         self.huancunCell_ = table.dequeue<HuancunCell>(path);
-                        self.huancunCell_->setAccessibilityIdentifier("huancunCell");
+                        self.huancunCell_->setAccessibilityIdentifier("settings.cacheRow");
                     }
                     self.measureCache();
                     return self.huancunCell_;
@@ -293,7 +293,7 @@ void ShezhiController::openDocument(const std::string& title, const std::string&
 
 void ShezhiController::replayIntro() {
     const ui::Rect page = view()->bounds();
-    movieView_ = kitView(*view(), {.frame = page, .id = "movieView"});
+    movieView_ = kitView(*view(), {.frame = page, .id = "settings.movie"});
     kitButton(*movieView_, {.frame = page, .background = ui::Color::red(), .action = fnd::bindWeak(this, &ShezhiController::closeIntro)})
         ->setBackgroundImage(ui::Image::named("视频结束.png"));
     movie_ = media::MoviePlayer::create();

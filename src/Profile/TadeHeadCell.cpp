@@ -42,17 +42,17 @@ void TadeHeadCell::onTap(const std::shared_ptr<ui::View>& view, void (*action)(T
 void TadeHeadCell::buildUserViews() {
     const double W = bounds().width();
     auto& content = *contentView();
-    headImage_ = kitImageView(content, {.frame = {15, 15, 60, 60}, .cornerRadius = 30, .clips = true, .id = "headImage"});
+    headImage_ = kitImageView(content, {.frame = {15, 15, 60, 60}, .cornerRadius = 30, .clips = true, .id = "user.avatar"});
     onTap(headImage_, [](TadeHeadCell& self) {
         if (auto d = self.delegate()) d->tadeHeadCell(self, *self.headImage_);
     });
     nickLabel_ = kitLabel(content, {.frame = {88, 18, W - 200, 22}, .size = 17, .color = Palette::dark});
-    leveImageView_ = kitImageView(content, {.frame = {88, 44, 30, 15}, .background = ui::Color::white(), .id = "leveImageView"});
+    leveImageView_ = kitImageView(content, {.frame = {88, 44, 30, 15}, .background = ui::Color::white(), .id = "user.levelBadge"});
     leveImageView_->setHidden(true);
     onTap(leveImageView_, [](TadeHeadCell& self) {
         if (self.levelRuleBlock_) self.levelRuleBlock_();
     });
-    loginLabel_ = kitLabel(content, {.frame = {88, 62, W - 200, 16}, .size = 12, .color = Palette::secondary, .id = "loginLabel"});
+    loginLabel_ = kitLabel(content, {.frame = {88, 62, W - 200, 16}, .size = 12, .color = Palette::secondary, .id = "user.loginHint"});
     diquLabel_ = kitLabel(content, {.frame = {W - 110, 18, 95, 20}, .size = 12, .color = Palette::secondary,
                                     .alignment = ui::TextAlignment::Right});
 }
@@ -81,9 +81,9 @@ void TadeHeadCell::buildButtons() {
     const double W = bounds().width();
     talkBtn_ = kitButton(*contentView(), {.frame = {W - 155, 93, 65, 29}, .title = "私聊", .titleColor = Palette::ink, .size = 13,
                                           .cornerRadius = 1, .borderWidth = 0.66, .borderColor = Palette::ink,
-                                          .action = fnd::bindWeak(this, &TadeHeadCell::siLiaoClick), .id = "talkBtn"});
+                                          .action = fnd::bindWeak(this, &TadeHeadCell::siLiaoClick), .id = "chat.talk"});
     followBtn_ = FollowButton::make({W - 80, 93});
-    followBtn_->setAccessibilityIdentifier("followBtn");
+    followBtn_->setAccessibilityIdentifier("user.follow");
     followBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TadeHeadCell& self, ui::Control&) { self.followClick(); }));
     contentView()->addSubview(followBtn_);
     follow_.setHooks(

@@ -51,7 +51,7 @@ void TadeViewController::viewDidLoad() {
     hooked_->setEvents({.itemTapped = fnd::bindWeak(this, &TadeViewController::hookedItemTapped),
                         .moreTapped = fnd::bindWeak(this, &TadeViewController::moreHookedTapped)});
     sections_ = makeSections();
-    myTableView_ = pageTable(*this, {.id = "myTableView", .frame = view()->bounds(), .sections = sections_, .insetTop = 65, .startAtTop = true});
+    myTableView_ = pageTable(*this, {.id = "page.list", .frame = view()->bounds(), .sections = sections_, .insetTop = 65, .startAtTop = true});
     registerCells<MyRenzhengCell, MyZhongZarvCell, TadeHeadCell, TieZiSplitLineCell, TieziShowCell, XuanzeView,
                   JiazaiMoreViewCell, TieZiReplyCell_2>(*myTableView_);
     fatieSelected_ = true;

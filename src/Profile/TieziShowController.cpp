@@ -45,12 +45,12 @@ void TieziShowController::viewDidLoad() {
 
     const ui::Rect page = view()->bounds();
     bottomView_ = kitView(*view(), {.frame = {0, page.height(), page.width(), 64}, .background = ui::Color::white(0.951),
-                                    .id = "bottomView"});
+                                    .id = "myPosts.bottomBar"});
     const double width = (page.width() - 40) / 3;
     deleteBtn_ = kitButton(*bottomView_, {.frame = {(page.width() - width) / 2, 15, width, 34}, .title = "删除",
                                           .titleColor = ui::Color::white(), .size = 15, .background = ui::Color::red(),
                                           .cornerRadius = 15, .action = fnd::bindWeak(this, &TieziShowController::deleteBtnClick),
-                                          .id = "deleteBtn"});
+                                          .id = "row.delete"});
 
     observe(kTieziShowDelTopicSuccess, &TieziShowController::topicDeleted);
 }

@@ -16,7 +16,7 @@ std::shared_ptr<TuichuViewCell> TuichuViewCell::create() {
                                  {.frame = {20, 40, W - 40, 44}, .title = "退出登录", .titleColor = ui::Color::white(), .size = 16,
                                   .background = Palette::brand, .cornerRadius = 4,
                                   .action = fnd::bindWeak(cell.get(), [](TuichuViewCell& self) { self.tuichuBtnClick(*self.tuichuBtn_); }),
-                                  .id = "tuichuBtn"});
+                                  .id = "settings.signOut"});
     return cell;
 }
 

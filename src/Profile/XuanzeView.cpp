@@ -19,9 +19,9 @@ std::shared_ptr<XuanzeView> XuanzeView::create() {
     auto& content = *cell->contentView();
     kitView(content, {.frame = {0, 0, W, 10}, .background = Palette::groupBackground});
     cell->fatieBtn_ = kitButton(content, {.frame = {0, 10, W / 2, 44}, .size = 15,
-                                          .action = fnd::bindWeak(cell.get(), &XuanzeView::fatieClick), .id = "fatieBtn"});
+                                          .action = fnd::bindWeak(cell.get(), &XuanzeView::fatieClick), .id = "circle.post"});
     cell->huitieBtn_ = kitButton(content, {.frame = {W / 2, 10, W / 2, 44}, .size = 15,
-                                           .action = fnd::bindWeak(cell.get(), &XuanzeView::huitieBtn), .id = "huitieBtn"});
+                                           .action = fnd::bindWeak(cell.get(), &XuanzeView::huitieBtn), .id = "post.replyButton"});
     cell->setUpXuanzeCellWithNum1(0, 0);
     cell->updateSelectLine(true);
     cell->colour(true);

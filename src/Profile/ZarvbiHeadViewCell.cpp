@@ -15,7 +15,7 @@ std::shared_ptr<ZarvbiHeadViewCell> ZarvbiHeadViewCell::create() {
                                     .alignment = ui::TextAlignment::Center, .text = "我的Zarv币"});
     cell->numLabel_ = kitLabel(*cell->contentView(), {.frame = {0, 38, W, 34}, .size = 30, .weight = FontWeight::Bold,
                                                       .color = Palette::brand, .alignment = ui::TextAlignment::Center,
-                                                      .id = "numLabel"});
+                                                      .id = "coin.amount"});
     return cell;
 }
 

@@ -21,12 +21,12 @@ std::shared_ptr<ZarvbiViewCell> ZarvbiViewCell::create() {
     auto cell = makeWhiteScreenWideCell<ZarvbiViewCell>(kHeight);
     const double W = cell->bounds().width();
     auto& content = *cell->contentView();
-    cell->typeLabel_ = kitLabel(content, {.frame = {15, 12, W * 0.4, 16}, .size = 14, .color = kTypeColour, .id = "typeLabel"});
+    cell->typeLabel_ = kitLabel(content, {.frame = {15, 12, W * 0.4, 16}, .size = 14, .color = kTypeColour, .id = "coin.kind"});
     cell->numLabel_ = kitLabel(content, {.frame = {15 + W * 0.4, 12, W * 0.25, 16}, .size = 14, .color = kNumColour,
-                                         .id = "numLabel"});
+                                         .id = "coin.amount"});
     cell->timeLabel_ = kitLabel(content, {.frame = {W * 0.65 + 15, 12, W * 0.35 - 30, 16}, .size = 12,
                                           .color = Palette::secondary, .alignment = ui::TextAlignment::Right,
-                                          .id = "timeLabel"});
+                                          .id = "row.when"});
     kitView(content, {.frame = {15, kHeight - 0.5, W - 15, 0.5}, .background = Palette::hairline});
     return cell;
 }

@@ -66,13 +66,13 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
         imgShowArray_.push_back(i == 1 ? frame : coverStripThumbnail(frame, cell_, scale));
     }
 
-    selectedAreaView_ = kitView(*this, {.frame = {25, 0, W - 50, cell_}, .clips = true, .id = "selectedAreaView"});
+    selectedAreaView_ = kitView(*this, {.frame = {25, 0, W - 50, cell_}, .clips = true, .id = "cover.selection"});
     for (int k = 0; k < kStripFrames; ++k)
         kitImageView(*selectedAreaView_, {.frame = {k * cell_, 0, cell_, cell_}, .image = imgShowArray_[static_cast<size_t>(k)],
                                           .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
     moveView_ = kitImageView(*selectedAreaView_, {.frame = {0, 0, cell_, cell_}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                   .background = ui::Color::clear(), .clips = true, .borderWidth = 1,
-                                                  .borderColor = ui::Color::red(), .id = "moveView"});
+                                                  .borderColor = ui::Color::red(), .id = "cover.frame"});
 
     const ui::ImagePtr first = imgShowArray_.front();
     moveView_->setImage(first);

@@ -33,7 +33,7 @@ void DraftViewController::setupViews() {
         bar->setupRightStr("清空备份箱");
         bar->setupRightEnabled(true);
     }
-    myTableView_ = pageTable(*this, {.id = "myTableView", .footer = std::make_shared<ui::View>(), .insetTop = 65,
+    myTableView_ = pageTable(*this, {.id = "page.list", .footer = std::make_shared<ui::View>(), .insetTop = 65,
                                      .startAtTop = true, .place = TablePlace::BelowBar});
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
                              {.waiting = {"无相关信息", "尚无相关备份内容"}, .look = EmptyState::Look::Plain});

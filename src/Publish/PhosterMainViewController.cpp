@@ -46,9 +46,9 @@ void PhosterMainViewController::layoutPhoto() {
     const ui::Rect photo{picImageViewLeft_, kPhotoTop, bounds.width() - picImageViewLeft_ - picImageViewRight_,
                          picImageViewHeight_};
     picImageView_ = kitImageView(*view(), {.frame = photo, .image = showImage_, .contentMode = ui::ContentMode::ScaleToFill,
-                                           .id = "picImageView"});
+                                           .id = "photo.thumb"});
     addScrollView_ = std::make_shared<ui::ScrollView>(photo);
-    addScrollView_->setAccessibilityIdentifier("addScrollView");
+    addScrollView_->setAccessibilityIdentifier("poster.stickers");
     addScrollView_->setScrollEnabled(false);
     // A save keeps only what lies on the photo: the placing area shows the groups cut at its
     // edges too, so a group grown or moved past them never draws over the bar or the controls.
@@ -59,7 +59,7 @@ void PhosterMainViewController::layoutPhoto() {
 void PhosterMainViewController::buildControls() {
     const ui::Rect bounds = view()->bounds();
     controlView_ = kitView(*view(), {.frame = {0, bounds.height() - kControlHeight, bounds.width(), kControlHeight},
-                                     .background = ui::Color::white(), .id = "controlView"});
+                                     .background = ui::Color::white(), .id = "poster.controls"});
     auto tabButton = [this, &bounds](const std::string& title, double x, void (PhosterMainViewController::*action)()) {
         auto b = kitButton(*controlView_, {.frame = {x, 0, bounds.width() / 2, 30}, .title = title,
                                            .titleColor = ui::Color::white(0.6), .size = 14,
@@ -72,9 +72,9 @@ void PhosterMainViewController::buildControls() {
 
     const ui::Rect strip{0, 30, bounds.width(), kControlHeight - 30};
     templateScrollView_ = std::make_shared<ui::ScrollView>(strip);
-    templateScrollView_->setAccessibilityIdentifier("templateScrollView");
+    templateScrollView_->setAccessibilityIdentifier("poster.templates");
     stickerScrollView_ = std::make_shared<ui::ScrollView>(strip);
-    stickerScrollView_->setAccessibilityIdentifier("stickerScrollView");
+    stickerScrollView_->setAccessibilityIdentifier("poster.stickerStrip");
     controlView_->addSubview(templateScrollView_);
     controlView_->addSubview(stickerScrollView_);
     // The template strip offers the two templates; a choice adds its group.

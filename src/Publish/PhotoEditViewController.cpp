@@ -67,7 +67,7 @@ void PhotoEditViewController::setupViews() {
                                              .contentMode = ui::ContentMode::ScaleToFill});
 
     tagScrollView_ = std::make_shared<ui::ScrollView>(photoFrame);
-    tagScrollView_->setAccessibilityIdentifier("tagScrollView");
+    tagScrollView_->setAccessibilityIdentifier("photoEdit.tagStrip");
     tagScrollView_->setContentSize(photoImageView_->frame().size);
     tagScrollView_->setScrollEnabled(false);
     tagScrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -78,10 +78,10 @@ void PhotoEditViewController::setupViews() {
 
     tipView_ = kitLabel(*view(), {.frame = {0, bounds.height() - kTipHeight - 10, bounds.width(), kTipHeight}, .size = 14,
                                   .color = ui::Color::white(1, 0.8), .alignment = ui::TextAlignment::Center, .text = "点击图片添加标签",
-                                  .id = "tipView"});
+                                  .id = "tip.bubble"});
 
     touchPointView_ = makeKitView({.frame = {0, 0, 8, 8}, .background = ui::Color::black(), .cornerRadius = 4, .clips = true,
-                                   .id = "touchPointView"});
+                                   .id = "photoEdit.touchPoint"});
     kitView(*touchPointView_, {.frame = {2, 2, 4, 4}, .background = ui::Color::white(), .cornerRadius = 2});
 }
 

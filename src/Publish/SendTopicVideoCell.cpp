@@ -30,9 +30,9 @@ std::shared_ptr<SendTopicVideoCell> SendTopicVideoCell::create() {
                                                           .clips = true});
     cell->coverImageView_ = kitImageView(*cell->showVideoView_, {.frame = cell->showVideoView_->bounds(),
                                                                  .contentMode = ui::ContentMode::ScaleAspectFit,
-                                                                 .id = "coverImageView"});
+                                                                 .id = "video.cover"});
     cell->iconImageView_ = kitImageView(*cell->showVideoView_, {.frame = {0, 0, 50, 50}, .image = ui::Image::named("视频播放icon"),
-                                                                .id = "iconImageView"});
+                                                                .id = "video.icon"});
     cell->iconImageView_->setUserInteractionEnabled(true);
     cell->iconImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](SendTopicVideoCell& self, ui::GestureRecognizer&) { self.willPlayVideo(); })));

@@ -108,7 +108,7 @@ void SendTopicViewController::buildViews() {
     const ui::Rect bounds = view()->bounds();
     myTableView_ =
         std::make_shared<ui::TableView>(ui::Rect{0, kSendTopicBarHeight, bounds.width(), bounds.height() - kSendTopicBarHeight});
-    myTableView_->setAccessibilityIdentifier("myTableView");
+    myTableView_->setAccessibilityIdentifier("page.list");
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     registerCells<SendTopicTextCell, SendTopicImageCell, SendTopicVideoCell>(*myTableView_);
@@ -124,14 +124,14 @@ void SendTopicViewController::buildViews() {
 // The header: the title line, then the cover.
 void SendTopicViewController::buildHeadView() {
     const double W = myTableView_->bounds().width();
-    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, 84}, .background = ui::Color::white(), .id = "tableViewHeadView"});
+    tableViewHeadView_ = makeKitView({.frame = {0, 0, W, 84}, .background = ui::Color::white(), .id = "list.head"});
     tImageView_ = kitImageView(*tableViewHeadView_, {.frame = {10, 30, 16, 16}, .image = ui::Image::named("发帖文字"),
-                                                     .id = "tImageView"});
+                                                     .id = "composer.titleIcon"});
     tLab_ = kitLabel(*tableViewHeadView_, {.frame = {10, 28, 30, 20}, .size = 14, .weight = FontWeight::Bold, .color = Palette::dark,
                                           .text = "标题"});
     tLab_->setHidden(true);
     titleLab_ = kitLabel(*tableViewHeadView_, {.frame = {26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20}, .size = 14,
-                                              .color = greyLevel(157), .text = kNoTitleText, .id = "titleLab"});
+                                              .color = greyLevel(157), .text = kNoTitleText, .id = "row.title"});
     titleLab_->setUserInteractionEnabled(true);
     titleLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](SendTopicViewController& self, ui::GestureRecognizer&) { self.actionTitleLab(); })));
@@ -142,7 +142,7 @@ void SendTopicViewController::buildHeadView() {
 void SendTopicViewController::buildFootView() {
     const double W = myTableView_->bounds().width();
     tableViewFootView_ = makeKitView({.frame = {0, 0, W, kFootBaseHeight}, .background = ui::Color::white(),
-                                      .id = "tableViewFootView"});
+                                      .id = "list.foot"});
     auto& foot = *tableViewFootView_;
     // The white buttons of the footer: a grey title of 13 points, maybe a mark beside it.
     auto footButton = [&](ui::Rect frame, const char* title, const char* image, void (SendTopicViewController::*action)(),
@@ -160,14 +160,14 @@ void SendTopicViewController::buildFootView() {
 
     // The category row: its caption and the chosen name inside the button.
     tagsBtn_ = kitButton(foot, {.frame = {0, 71, W, 49}, .action = fnd::bindWeak(this, &SendTopicViewController::actionTags),
-                                .id = "tagsBtn"});
+                                .id = "tags.button"});
     kitLabel(*tagsBtn_, {.frame = {10, 14, 80, 20}, .size = 14, .color = Palette::dark, .text = "分类标签"});
     tagLab_ = kitLabel(*tagsBtn_, {.frame = {100, 14, W - 130, 20}, .size = 14, .color = greyLevel(157),
-                                   .alignment = ui::TextAlignment::Right, .text = kNoCategoryText, .id = "tagLab"});
+                                   .alignment = ui::TextAlignment::Right, .text = kNoCategoryText, .id = "row.tag"});
     foot.addSubview(lineViewForColor(Palette::hairline, {0, 120, W, 0.5}));
 
     zarvBtn_ = footButton({0, 121, W, 49}, "+ 关联相关物品", "", &SendTopicViewController::actionZarv, "zarvBtn");
-    articleView_ = kitView(foot, {.frame = {0, 170, W, 0}, .clips = true, .id = "articleView"});
+    articleView_ = kitView(foot, {.frame = {0, 170, W, 0}, .clips = true, .id = "composer.article"});
     articles_ = RelatedItemList::create(articleView_, fnd::bindWeak(this, &SendTopicViewController::layoutFoot));
 }
 
@@ -222,7 +222,7 @@ void SendTopicViewController::setupCover(bool shown) {
     if (shown && !editHeadBtn_) {
         auto edit = fnd::bindWeak(this, &SendTopicViewController::editTopicHeadImage);
         editHeadBtn_ = kitButton(*tableViewHeadView_, {.frame = {0, 0, 40, 40}, .background = ui::Color::clear(),
-                                                       .image = ui::Image::named("发帖编辑"), .action = edit, .id = "editHeadBtn"});
+                                                       .image = ui::Image::named("发帖编辑"), .action = edit, .id = "composer.coverEdit"});
     }
     if (editHeadBtn_) {
         editHeadBtn_->setFrame({W - 10 - 50, kCoverTop + coverHeight_ - 50, 40, 40});
@@ -490,9 +490,9 @@ void SendTopicViewController::willShowTextWithRect(ui::Rect rect, const ui::Font
                                                    std::function<void(const std::string&)> complete) {
     if (auto bar = headNavigationView()) bar->hideLeftBtn(true);
     if (!willShowView_) {
-        willShowView_ = makeKitView({.background = ui::Color::white(), .id = "willShowView"});
+        willShowView_ = makeKitView({.background = ui::Color::white(), .id = "composer.preview"});
         willShowTextView_ = std::make_shared<ui::TextView>();
-        willShowTextView_->setAccessibilityIdentifier("willShowTextView");
+        willShowTextView_->setAccessibilityIdentifier("composer.textPreview");
         willShowTextView_->setBackgroundColor(ui::Color::white());
         willShowView_->addSubview(willShowTextView_);
     }

@@ -75,9 +75,9 @@ void TagScreeningViewController::setupTableView(QAVTableView& table) {
 
 void TagScreeningViewController::buildHead() {
     const double W = view()->bounds().width();
-    headView_ = kitView(*view(), {.frame = {0, 0, W, kHeadHeight}, .background = kHeadColor, .id = "headView"});
+    headView_ = kitView(*view(), {.frame = {0, 0, W, kHeadHeight}, .background = kHeadColor, .id = "page.head"});
     mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W - kCancelWidth, 44});
-    mySearch_->setAccessibilityIdentifier("mySearch");
+    mySearch_->setAccessibilityIdentifier("search.field");
     mySearch_->setBarTintColor(kHeadColor);
     mySearch_->searchField()->setBackgroundColor(ui::Color::white());
     if (screeningType_ == kScreeningTags) mySearch_->setPlaceholder("搜索标签");
@@ -88,7 +88,7 @@ void TagScreeningViewController::buildHead() {
     cancelButton_ = kitButton(*headView_, {.frame = {W - kCancelWidth, 20, kCancelWidth, 44}, .title = "取消",
                                            .titleColor = Palette::dark, .size = 15,
                                            .action = fnd::bindWeak(this, &TagScreeningViewController::backActon),
-                                           .id = "cancelButton"});
+                                           .id = "search.cancel"});
 }
 
 std::string TagScreeningViewController::searchText() const { return mySearch_ ? mySearch_->text() : inputText_; }

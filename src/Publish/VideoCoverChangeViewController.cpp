@@ -21,12 +21,12 @@ void VideoCoverChangeViewController::viewDidLoad() {
     }
     const double W = view()->bounds().width();
     showCameraView_ = kitImageView(*view(), {.frame = {0, 65, W, W}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                             .background = ui::Color::white(), .clips = true, .id = "showCameraView"});
+                                             .background = ui::Color::white(), .clips = true, .id = "camera.preview"});
     coverProgressBar_ = CoverProgressBar::initWithVideoURL(
         videoURL_, fnd::bindWeak(this, [](VideoCoverChangeViewController& self, ui::ImagePtr image) {
             self.showCameraView_->setImage(std::move(image));
         }));
-    coverProgressBar_->setAccessibilityIdentifier("coverProgressBar");
+    coverProgressBar_->setAccessibilityIdentifier("cover.strip");
     ui::Rect frame = coverProgressBar_->frame();
     frame.origin.y = showCameraView_->frame().y() + showCameraView_->frame().height() + 20;
     coverProgressBar_->setFrame(frame);

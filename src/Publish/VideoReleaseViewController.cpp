@@ -62,7 +62,7 @@ void VideoReleaseViewController::viewDidLoad() {
 void VideoReleaseViewController::setupViews() {
     const ui::Rect bounds = view()->bounds();
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, bounds.width(), bounds.height() - 65});
-    myScrollView_->setAccessibilityIdentifier("myScrollView");
+    myScrollView_->setAccessibilityIdentifier("page.scroller");
     myScrollView_->setBackgroundColor(Palette::pageBackground);
     myScrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.view()->endEditing(true); })));
@@ -74,7 +74,7 @@ void VideoReleaseViewController::setupViews() {
     stack.place(buildCoverRow(), 70, 10);
     stack.place(buildTagRow(), kRowHeight, 10);
     stack.place(buildArticleRow(), kRowHeight);
-    articleView_ = kitView(*myScrollView_, {.background = ui::Color::white(), .clips = true, .id = "articleView"});
+    articleView_ = kitView(*myScrollView_, {.background = ui::Color::white(), .clips = true, .id = "composer.article"});
     stack.place(articleView_, 0);
     articles_ = RelatedItemList::create(articleView_, fnd::bindWeak(this, &VideoReleaseViewController::fitContent));
     myScrollView_->setContentSize({stack.width(), stack.y() + 20});
@@ -88,16 +88,16 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
     const double side = W - 174;
     auto top = kitView(*myScrollView_, {.frame = {0, 0, W, side + 130}, .background = ui::Color::white()});
     showCameraView_ = kitView(*top, {.frame = {87, 15, side, side}, .background = ui::Color::black(), .clips = true,
-                                     .id = "showCameraView"});
+                                     .id = "camera.preview"});
     showPlayImageView_ = kitImageView(*top, {.frame = {87 + side / 2 - 25, 15 + side / 2 - 25, 50, 50},
-                                             .image = ui::Image::named("视频拍摄_重播"), .id = "showPlayImageView"});
+                                             .image = ui::Image::named("视频拍摄_重播"), .id = "video.playMark"});
     showPlayImageView_->setUserInteractionEnabled(true);
     showPlayImageView_->setHidden(true);
     showPlayImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.playAgain(); })));
 
     myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, side + 30, W - 20, 90});
-    myTextView_->setAccessibilityIdentifier("myTextView");
+    myTextView_->setAccessibilityIdentifier("text.input");
     myTextView_->setFont(ui::Font::systemFont(14));
     top->addSubview(myTextView_);
     pLab_ = kitLabel(*top, {.frame = {15, side + 36, W - 30, 18}, .size = 14, .color = ui::Color::hex(0xaaaaaa),
@@ -107,11 +107,11 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
 
 std::shared_ptr<ui::View> VideoReleaseViewController::buildCoverRow() {
     const double W = myScrollView_->bounds().width();
-    myCoverView_ = kitView(*myScrollView_, {.frame = {0, 0, W, 70}, .background = ui::Color::white(), .id = "myCoverView"});
+    myCoverView_ = kitView(*myScrollView_, {.frame = {0, 0, W, 70}, .background = ui::Color::white(), .id = "composer.coverBox"});
     videoReleaseRowTitle(*myCoverView_, "封面", 25);
     myCoverImageView_ = kitImageView(*myCoverView_, {.frame = {W - 75, 10, 50, 50}, .image = coverImage_,
                                                      .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
-                                                     .borderWidth = 0.5, .borderColor = Palette::ink, .id = "myCoverImageView"});
+                                                     .borderWidth = 0.5, .borderColor = Palette::ink, .id = "composer.cover"});
     myCoverView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionCoverView(); })));
     return myCoverView_;
@@ -119,10 +119,10 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildCoverRow() {
 
 std::shared_ptr<ui::View> VideoReleaseViewController::buildTagRow() {
     const double W = myScrollView_->bounds().width();
-    myTagView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kRowHeight}, .background = ui::Color::white(), .id = "myTagView"});
+    myTagView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kRowHeight}, .background = ui::Color::white(), .id = "photoTag.own"});
     videoReleaseRowTitle(*myTagView_, "分类");
     myTagLab_ = kitLabel(*myTagView_, {.frame = {120, 15, W - 145, 20}, .size = 14, .color = Palette::secondary,
-                                       .alignment = ui::TextAlignment::Right, .text = "选择分类", .id = "myTagLab"});
+                                       .alignment = ui::TextAlignment::Right, .text = "选择分类", .id = "photoTag.ownText"});
     myTagView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionTagView(); })));
     return myTagView_;
@@ -134,7 +134,7 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildArticleRow() {
     videoReleaseRowTitle(*addRow, "相关物品");
     addArticleButton_ = kitButton(*addRow, {.frame = {W - 110, 10, 95, 30}, .title = "添加相关物品", .titleColor = rgb(255, 52, 0),
                                             .size = 13, .action = fnd::bindWeak(this, &VideoReleaseViewController::actionZarv),
-                                            .id = "addArticleButton"});
+                                            .id = "composer.addArticle"});
     kitView(*addRow, {.frame = {0, kRowHeight - 0.5, W, 0.5}, .background = Palette::hairline});
     return addRow;
 }

@@ -104,17 +104,17 @@ void VideoShotMainViewController::setupViews() {
         torchButton_ = kitButton(*bar, {.frame = {b.width() - 80, b.height() - 45, 35, 45},
                                         .image = ui::Image::named("视频录制_闪光灯默认状态"),
                                         .action = fnd::bindWeak(this, &VideoShotMainViewController::videoTorchChangeModeAction),
-                                        .id = "torchButton"});
+                                        .id = "camera.torch"});
     }
 
     showCameraView_ = kitView(*view(), {.frame = {0, 65, W, W}, .background = ui::Color::black(), .clips = true,
-                                        .id = "showCameraView"});
+                                        .id = "camera.preview"});
 
     progressBar_ = VideoProgressBar::initWithMaxTime(kMaxTime, kMinTime, fnd::bindWeak(this, [](VideoShotMainViewController& self, uint32_t status) {
                                                          self.myProgressStatus_ = status;
                                                          if (status == 2) self.videoRecordingControl();
                                                      }));
-    progressBar_->setAccessibilityIdentifier("progressBar");
+    progressBar_->setAccessibilityIdentifier("camera.progress");
     ui::Rect barFrame = progressBar_->frame();
     barFrame.origin.y = 65 + W;
     progressBar_->setFrame(barFrame);
@@ -123,9 +123,9 @@ void VideoShotMainViewController::setupViews() {
     buildRecordControls((65 + W + bounds.height()) / 2);
 
     tipView_ = kitImageView(*view(), {.frame = {W, barFrame.y() + barFrame.height() + 20, 130, 36},
-                                      .image = ui::Image::named("tip提示框"), .id = "tipView"});
+                                      .image = ui::Image::named("tip提示框"), .id = "tip.bubble"});
     tipView_->setAlpha(0);
-    tipLab_ = kitLabel(*tipView_, {.frame = {10, 10, 100, 16}, .size = 13, .color = ui::Color::white(), .id = "tipLab"});
+    tipLab_ = kitLabel(*tipView_, {.frame = {10, 10, 100, 16}, .size = 13, .color = ui::Color::white(), .id = "tip.text"});
     tipLab_->setTag(0);
 }
 
@@ -136,7 +136,7 @@ void VideoShotMainViewController::buildRecordControls(double centreY) {
     recordButton_ = kitButton(*view(), {.frame = {W / 2 - 32.5, centreY - 32.5, 65, 65}, .background = ui::Color::white(),
                                         .image = ui::Image::named("视频录制_录视频"),
                                         .action = fnd::bindWeak(this, &VideoShotMainViewController::videoRecordingControl),
-                                        .id = "recordButton"});
+                                        .id = "camera.record"});
     auto hiddenButton = [&](double x, const char* image, void (VideoShotMainViewController::*action)(), const char* id) {
         auto button = makeKitButton({.frame = {x, centreY - 25, 50, 50}, .image = ui::Image::named(image),
                                      .action = fnd::bindWeak(this, action), .id = id});
@@ -145,10 +145,10 @@ void VideoShotMainViewController::buildRecordControls(double centreY) {
         view()->addSubview(button);
         return button;
     };
-    cancelButton_ = hiddenButton(W / 4 - 50, "视频录制_取消", &VideoShotMainViewController::videoCancelAction, "cancelButton");
-    completeButton_ = hiddenButton(3 * W / 4, "视频录制_对勾", &VideoShotMainViewController::videoCompleteAction, "completeButton");
+    cancelButton_ = hiddenButton(W / 4 - 50, "视频录制_取消", &VideoShotMainViewController::videoCancelAction, "search.cancel");
+    completeButton_ = hiddenButton(3 * W / 4, "视频录制_对勾", &VideoShotMainViewController::videoCompleteAction, "form.done");
 
-    localView_ = kitView(*view(), {.frame = {W / 4 - 50, centreY - 25, 50, 50}, .id = "localView"});
+    localView_ = kitView(*view(), {.frame = {W / 4 - 50, centreY - 25, 50, 50}, .id = "camera.album"});
     kitImageView(*localView_, {.frame = {7, 4, 36, 27}, .image = ui::Image::named("视频拍摄_本地视频")});
     kitLabel(*localView_, {.frame = {0, 38, 50, 12}, .size = 11, .color = Palette::muted, .alignment = ui::TextAlignment::Center,
                            .text = kAlbumCaption});

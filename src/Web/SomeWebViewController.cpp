@@ -190,12 +190,12 @@ void SomeWebViewController::viewDidLoad() {
 
 void SomeWebViewController::buildLoadingCard() {
     const ui::Rect bounds = view()->bounds();
-    jinruView_ = kitView(*view(), {.frame = {0, 0, 110, 90}, .background = ui::Color::white(), .cornerRadius = 5, .id = "jinruView"});
+    jinruView_ = kitView(*view(), {.frame = {0, 0, 110, 90}, .background = ui::Color::white(), .cornerRadius = 5, .id = "web.enter"});
     jinruView_->setCenter({bounds.midX(), bounds.midY()});
     jinruView_->setAlpha(0.98);
     jinruView_->setShadow({ui::Color::black(), 0.2, {0, 0}, 5});
 
-    waitImgeView_ = kitImageView(*jinruView_, {.frame = {(110 - 22) / 2.0, 20.5, 22, 22}, .id = "waitImgeView"});
+    waitImgeView_ = kitImageView(*jinruView_, {.frame = {(110 - 22) / 2.0, 20.5, 22, 22}, .id = "web.waiting"});
     std::vector<ui::ImagePtr> frames;
     for (const char* name : {"缓冲黑1", "缓冲黑2", "缓冲黑2", "缓冲黑3", "缓冲黑4", "缓冲黑5", "缓冲黑6", "缓冲黑6"})
         if (auto image = ui::Image::named(name)) frames.push_back(image);
@@ -206,14 +206,14 @@ void SomeWebViewController::buildLoadingCard() {
     goLabel_ = kitLabel(*jinruView_, {.frame = {5, waitImgeView_->frame().maxY() + 18, 100, 10}, .size = 10, .color = Palette::ink,
                                       .alignment = ui::TextAlignment::Center,
                                       .text = dizhiStr_.empty() ? "正在进入,请稍后..." : "正在进入" + dizhiStr_ + ",请稍后...",
-                                      .id = "goLabel"});
+                                      .id = "web.go"});
 }
 
 void SomeWebViewController::initMyWebView() {
     if (!myWebView_) {
         const ui::Rect page = view()->bounds();
         myWebView_ = std::make_shared<ui::WebView>(ui::Rect{0, 65, page.width(), page.height() - 65});
-        myWebView_->setAccessibilityIdentifier("myWebView");
+        myWebView_->setAccessibilityIdentifier("web.content");
         myWebView_->setDelegate(fnd::weakSelfAs<ui::WebViewDelegate>(this));
         myWebView_->setBackgroundColor(Palette::groupBackground);
         view()->insertSubview(myWebView_, 0);

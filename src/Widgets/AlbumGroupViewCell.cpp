@@ -19,10 +19,10 @@ void AlbumGroupViewCell::awakeFromNib() {
     auto& content = *contentView();
     showImageView_ = kitImageView(content, {.frame = {10, 5, kCoverSide, kCoverSide},
                                             .contentMode = ui::ContentMode::ScaleAspectFill,
-                                            .clips = true, .id = "showImageView"});
-    nameLab_ = kitLabel(content, {.frame = {70, 10, width - 150, 40}, .size = 15, .color = Palette::body, .id = "nameLab"});
+                                            .clips = true, .id = "row.image"});
+    nameLab_ = kitLabel(content, {.frame = {70, 10, width - 150, 40}, .size = 15, .color = Palette::body, .id = "row.name"});
     numberLab_ = kitLabel(content, {.frame = {width - 80, 10, 60, 40}, .size = 13, .color = Palette::secondary,
-                                    .alignment = ui::TextAlignment::Right, .id = "numberLab"});
+                                    .alignment = ui::TextAlignment::Right, .id = "row.number"});
 }
 
 void AlbumGroupViewCell::setAlbumGroupViewCellMessage(const AlbumGroup& group) {

@@ -32,7 +32,7 @@ AlbumSelectPage::~AlbumSelectPage() = default;
 void AlbumSelectPage::buildGridTableView() {
     const ui::Rect page = view()->bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("myTableView");
+    myTableView_->setAccessibilityIdentifier("page.list");
     myTableView_->setFrame({0, kHeadHeight, page.width(), page.height() - kHeadHeight});
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setBackgroundColor(ui::Color::white());
@@ -40,22 +40,22 @@ void AlbumSelectPage::buildGridTableView() {
 
 void AlbumSelectPage::buildHead(double titleY, double arrowY) {
     const double W = view()->bounds().width();
-    headView_ = kitView(*view(), {.frame = {0, 0, W, kHeadHeight}, .background = ui::Color::white(), .id = "headView"});
+    headView_ = kitView(*view(), {.frame = {0, 0, W, kHeadHeight}, .background = ui::Color::white(), .id = "page.head"});
     kitView(*headView_, {.frame = {0, kHeadHeight - 0.5, W, 0.5}, .background = ui::Color::hex(0xdddddd)});
 
     headLeftBtn_ = kitButton(*headView_, {.frame = {0, 20, 44, 44}, .image = backArrowImage(kHeadNavigationStyleLight),
-                                          .action = fnd::bindWeak(this, &AlbumSelectPage::btnLeft), .id = "headLeftBtn"});
+                                          .action = fnd::bindWeak(this, &AlbumSelectPage::btnLeft), .id = "album.close"});
 
     headTitleLab_ = kitLabel(*headView_, {.frame = {70, titleY, W - 140, 20}, .size = 16, .weight = FontWeight::Bold,
-                                          .color = Palette::body, .alignment = ui::TextAlignment::Center, .id = "headTitleLab"});
+                                          .color = Palette::body, .alignment = ui::TextAlignment::Center, .id = "page.heading"});
     headImageView_ = kitImageView(*headView_, {.frame = {W / 2, arrowY, 12, 7}, .image = ui::Image::named(kArrowImageName),
-                                               .id = "headImageView"});
+                                               .id = "row.avatar"});
     headBtn_ = kitButton(*headView_, {.frame = {70, 20, W - 140, 45},
                                       .action = fnd::bindWeak(this, &AlbumSelectPage::btnHeadAction),
-                                      .id = "headBtn"});
+                                      .id = "sheet.avatar"});
 
     headRightBtn_ =
-        kitButton(*headView_, {.frame = {W - 60, 27, 50, 25}, .cornerRadius = 2, .clips = true, .id = "headRightBtn"});
+        kitButton(*headView_, {.frame = {W - 60, 27, 50, 25}, .cornerRadius = 2, .clips = true, .id = "album.action"});
 }
 
 void AlbumSelectPage::placeHeadArrow(double textWidth) {
@@ -79,7 +79,7 @@ void AlbumSelectPage::buildAlbumList() {
     if (groupSelectTableView_) groupSelectTableView_->removeFromSuperview();
     groupShown_ = false;
     const ui::Rect page = view()->bounds();
-    groupSelectView_ = makeKitView({.frame = page, .background = ui::Color::black(), .id = "groupSelectView"});
+    groupSelectView_ = makeKitView({.frame = page, .background = ui::Color::black(), .id = "album.groupList"});
     groupSelectView_->setAlpha(0.3);
     groupSelectView_->setHidden(true);
     groupSelectView_->setUserInteractionEnabled(false);
@@ -90,7 +90,7 @@ void AlbumSelectPage::buildAlbumList() {
     const double L = std::floor(std::min(page.height() - kHeadHeight,
                                          static_cast<double>(allGroupArray_.size()) * kAlbumRowHeight + kHeadHeight));
     groupSelectTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, -L, page.width(), L});
-    groupSelectTableView_->setAccessibilityIdentifier("groupSelectTableView");
+    groupSelectTableView_->setAccessibilityIdentifier("album.groupTable");
     groupSelectTableView_->setBackgroundColor(ui::Color::white());
     groupSelectTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, page.width(), kHeadHeight}));
     groupSelectTableView_->setTableFooterView(std::make_shared<ui::View>());

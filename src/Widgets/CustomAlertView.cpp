@@ -40,9 +40,9 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithBtnMessage(const std::
 void CustomAlertView::buildMenu(const std::vector<std::string>& titles) {
     const ui::Rect screen = bounds();  // the menu covers the screen
     bjView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &CustomAlertView::bjViewClick));
-    bjView_->setAccessibilityIdentifier("bjView");
+    bjView_->setAccessibilityIdentifier("dim.backdrop");
 
-    btnView_ = kitView(*this, {.frame = {0, 0, kPanelWidth, 100}, .background = ui::Color::white(), .id = "btnView"});
+    btnView_ = kitView(*this, {.frame = {0, 0, kPanelWidth, 100}, .background = ui::Color::white(), .id = "panel.buttons"});
     btnView_->setAlpha(0);
     btnView_->setCenter({bounds().midX(), bounds().midY()});
     kitImageView(*btnView_, {.frame = {(kPanelWidth - 28) / 2, 15, 28, 24}, .image = ui::Image::named("弹窗三角")});
@@ -165,7 +165,7 @@ void CustomAlertView::willMoveToSuperview(ui::View* newSuperview) {
     if (!page) return;
     auto pageView = page->view();
     if (!backImageView_) {
-        backImageView_ = makeKitView({.frame = pageView->bounds(), .background = ui::Color::black(), .id = "backImageView"});
+        backImageView_ = makeKitView({.frame = pageView->bounds(), .background = ui::Color::black(), .id = "alert.backdrop"});
         backImageView_->setAlpha(0.66);
         backImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [](CustomAlertView& self, ui::GestureRecognizer&) { self.handleTapPress(); })));

@@ -24,7 +24,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     const double W = cell->bounds().width();
     auto& content = *cell->contentView();
     content.setBackgroundColor(ui::Color::white());
-    cell->headImage_ = kitImageView(content, {.frame = {15, 10, 45, 45}, .cornerRadius = 22.5, .clips = true, .id = "headImage"});
+    cell->headImage_ = kitImageView(content, {.frame = {15, 10, 45, 45}, .cornerRadius = 22.5, .clips = true, .id = "user.avatar"});
     cell->nickLabel_ = kitLabel(content, {.frame = {70, 12, W - 170, 20}, .size = 15, .color = Palette::dark});
     kitLabel(content, {.frame = {70, 36, 28, 16}, .size = 12, .color = Palette::secondary, .text = "粉丝"});
     cell->attenLab_ = kitLabel(content, {.frame = {98, 36, 50, 16}, .size = 12, .color = Palette::dark});
@@ -32,7 +32,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     cell->topicLab_ = kitLabel(content, {.frame = {178, 36, 50, 16}, .size = 12, .color = Palette::dark});
 
     cell->followBtn_ = FollowButton::make({W - 80, 18});
-    cell->followBtn_->setAccessibilityIdentifier("followBtn");
+    cell->followBtn_->setAccessibilityIdentifier("user.follow");
     cell->followBtn_->addAction(ui::TouchUpInside,
                                 fnd::bindWeak(cell.get(), [](FansMessageCell& self, ui::Control&) { self.followAction(); }));
     content.addSubview(cell->followBtn_);

@@ -17,7 +17,7 @@ class View;
 namespace zarv {
 
 // Everything a picture view is built with, in one value, as ViewOptions is for a plain view:
-//   kitImageView(*cell, {.frame = {10, 10, 40, 40}, .cornerRadius = 20, .clips = true, .id = "headImage"});
+//   kitImageView(*cell, {.frame = {10, 10, 40, 40}, .cornerRadius = 20, .clips = true, .id = "user.avatar"});
 // The picture itself, when it comes from an address, is set later.
 struct ImageViewOptions {
     ui::Rect frame{};

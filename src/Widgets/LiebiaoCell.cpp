@@ -22,22 +22,22 @@ std::shared_ptr<LiebiaoCell> LiebiaoCell::create() {
     auto content = cell->contentView();
     cell->setBackgroundColor(ui::Color::white());
     cell->titleImageView_ = kitImageView(*content, {.frame = {10, 16, 95, 95}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                                    .clips = true, .id = "titleImageView"});
+                                                    .clips = true, .id = "row.titleIcon"});
     cell->nameLabel_ = kitLabel(*content, {.frame = {115, 14, W - 125, 38}, .size = 14, .color = Palette::dark, .lines = 2,
-                                           .id = "nameLabel"});
+                                           .id = "goods.name"});
     cell->chandiLabel_ = kitLabel(*content, {.frame = {115, 54, 110, 16}, .size = 11, .color = Palette::secondary,
-                                             .id = "chandiLabel"});
+                                             .id = "goods.originText"});
     cell->numLabel_ = kitLabel(*content, {.frame = {225, 54, W - 235, 16}, .size = 11, .color = Palette::secondary,
-                                          .alignment = ui::TextAlignment::Right, .id = "numLabel"});
+                                          .alignment = ui::TextAlignment::Right, .id = "coin.amount"});
     cell->baoyouLabel_ = kitLabel(*content, {.frame = {115, 72, W - 125, 14}, .size = 10, .color = Palette::brand,
-                                             .id = "baoyouLabel"});
+                                             .id = "goods.freeShipping"});
     cell->priceLabel_ = kitLabel(*content, {.frame = {115, 88, 120, 24}, .size = 16, .color = VOZedorLabel::priceColor(),
-                                            .id = "priceLabel"});
+                                            .id = "goods.price"});
     cell->yuanjiaLabel_ = kitLabel(*content, {.frame = {W - 110, 92, 100, 16}, .size = 11, .color = Palette::secondary,
-                                              .alignment = ui::TextAlignment::Right, .id = "yuanjiaLabel"});
+                                              .alignment = ui::TextAlignment::Right, .id = "goods.listPrice"});
     cell->lineView_ = kitView(*content, {.frame = {10, kHeight - 0.5, W - 10, 0.5}, .background = Palette::divider});
     cell->moreBtn_ = kitButton(*content, {.frame = {0, kHeight, W, 40}, .title = "查看更多", .titleColor = Palette::muted, .size = 14,
-                                          .action = fnd::bindWeak(cell.get(), &LiebiaoCell::actionMore), .id = "moreBtn"});
+                                          .action = fnd::bindWeak(cell.get(), &LiebiaoCell::actionMore), .id = "row.more"});
     cell->moreBtn_->setHidden(true);
     return cell;
 }

@@ -75,7 +75,7 @@ size_t LoopSlideView::pendingAutoSwitchRuns() const {
 
 void LoopSlideView::initializeScrollView() {
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, bounds().width(), bounds().height()});
-    scrollView_->setAccessibilityIdentifier("scrollView");
+    scrollView_->setAccessibilityIdentifier("page.scroll");
     scrollView_->setScrollsToTop(false);
     scrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
     scrollView_->setPagingEnabled(true);
@@ -87,7 +87,7 @@ void LoopSlideView::initializeScrollView() {
 void LoopSlideView::initializePageControl() {
     const double w = scrollView_->bounds().width(), h = scrollView_->bounds().height();
     pageControl_ = std::make_shared<QAVPageControl>(ui::Rect{0, 0, w, 10});
-    pageControl_->setAccessibilityIdentifier("pageControl");
+    pageControl_->setAccessibilityIdentifier("banner.dots");
     pageControl_->setIndicatorDiameter_w(6);
     pageControl_->setIndicatorDiameter_h(9);
     pageControl_->setIndicatorDistance(7);
@@ -102,7 +102,7 @@ void LoopSlideView::initializePageControl() {
 
     gradientView_ = kitImageView(*this, {.frame = {0, 0, w, 100},
                                          .image = ui::Image::named("渐变"),
-                                         .id = "gradientView"});
+                                         .id = "banner.shade"});
     // The carousel's own bottom in its owner's coordinates: it lines up with the lower edge
     // because owners place the carousel at y 0.
     setBottom(*gradientView_, bottom(*this));

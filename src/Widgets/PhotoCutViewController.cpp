@@ -50,7 +50,7 @@ void PhotoCutViewController::viewDidLoad() {
     // The window, in the middle of the space under the bar.
     const double windowTop = std::floor(top + std::max(0.0, (page.height() - top - 60 - Hc) / 2));
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, windowTop, W, Hc});
-    myScrollView_->setAccessibilityIdentifier("myScrollView");
+    myScrollView_->setAccessibilityIdentifier("page.scroller");
     myScrollView_->setBackgroundColor(ui::Color::black());
     myScrollView_->setClipsToBounds(true);
     myScrollView_->setShowsHorizontalScrollIndicator(false);
@@ -69,14 +69,14 @@ void PhotoCutViewController::viewDidLoad() {
                                        .borderWidth = 1,
                                        .borderColor = ui::Color::white(0.6),
                                        .action = fnd::bindWeak(this, &PhotoCutViewController::rotation),
-                                       .id = "rotationBtn"});
+                                       .id = "crop.rotate"});
 }
 
 // Fit to the screen's width; a picture too flat for the window fills its height instead.
 void PhotoCutViewController::showPicture(double W, double Hc) {
     const ui::Size size = shownSize();
     picShowImageView_ = makeKitImageView({.frame = {0, 0, W, W * size.height / size.width}, .image = sourceImage_,
-                                          .contentMode = ui::ContentMode::ScaleToFill, .id = "picShowImageView"});
+                                          .contentMode = ui::ContentMode::ScaleToFill, .id = "crop.picture"});
     if (picShowImageView_->frame().height() <= Hc) picShowImageView_->setFrame({0, 0, Hc * size.width / size.height, Hc});
     picShowImageView_->setUserInteractionEnabled(true);
     picShowImageView_->addGestureRecognizer(std::make_shared<ui::PinchGestureRecognizer>(fnd::bindWeak(

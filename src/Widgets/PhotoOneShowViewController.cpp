@@ -54,12 +54,12 @@ void PhotoOneShowViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::black());
 
     myScrollView_ = std::make_shared<ui::ScrollView>(page);
-    myScrollView_->setAccessibilityIdentifier("myScrollView");
+    myScrollView_->setAccessibilityIdentifier("page.scroller");
     myScrollView_->setBackgroundColor(ui::Color::black());
     view()->addSubview(myScrollView_);
     showImageV_ = makeKitImageView({.frame = page, .contentMode = ui::ContentMode::ScaleAspectFit,
                                     .background = ui::Color::black(),
-                                    .clips = true, .id = "showImageV"});
+                                    .clips = true, .id = "photo.large"});
     showImageV_->setUserInteractionEnabled(true);
     auto press = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(
         this, [](PhotoOneShowViewController& self, ui::GestureRecognizer& g) { self.saveImage(static_cast<ui::LongPressGestureRecognizer&>(g)); }));
@@ -72,10 +72,10 @@ void PhotoOneShowViewController::viewDidLoad() {
     showPicture();
 
     backBtn_ = kitButton(*view(), {.frame = {10, 22, 40, 40}, .background = ui::Color::clear(), .image = ui::Image::named("返回"),
-                                   .action = fnd::bindWeak(this, &PhotoOneShowViewController::back), .id = "backBtn"});
+                                   .action = fnd::bindWeak(this, &PhotoOneShowViewController::back), .id = "photo.back"});
     if (!onlyShow_) {
         selectBtn_ = kitButton(*view(), {.frame = {page.width() - 45, 25, 35, 35}, .background = ui::Color::clear(),
-                                         .action = fnd::bindWeak(this, &PhotoOneShowViewController::select), .id = "selectBtn"});
+                                         .action = fnd::bindWeak(this, &PhotoOneShowViewController::select), .id = "photo.pickToggle"});
         selectBtn_->setBackgroundImage(ui::Image::named(isSelect_ ? "选择照片选中" : "选择照片未选中"));
     }
 }

@@ -29,7 +29,7 @@ void PhotoSelectView::build() {
 
     selectImageView_ = kitImageView(*this, {.frame = {b.width() - kMarkSide, 0, kMarkSide, kMarkSide},
                                             .contentMode = ui::ContentMode::Center, .background = ui::Color::clear(),
-                                            .id = "selectImageView"});
+                                            .id = "select.mark"});
     selectImageView_->setUserInteractionEnabled(true);
     selectImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PhotoSelectView& self, ui::GestureRecognizer&) { self.actionSelect(); })));

@@ -79,7 +79,7 @@ void PhotoSelectViewController::buildHead() {
     headTitleLab_->setText(titleString_.empty() ? "选择照片" : titleString_);
     // The album's name under the title: with the title and the arrow it opens the album list.
     albumNameLab_ = makeKitLabel({.frame = {70, 43, W - 140, 16}, .size = 12, .color = Palette::muted,
-                                  .alignment = ui::TextAlignment::Center, .id = "albumNameLab"});
+                                  .alignment = ui::TextAlignment::Center, .id = "album.name"});
     headView_->insertSubviewBelow(albumNameLab_, headImageView_);
 
     headRightBtn_->setTitle(kDoneTitle);
@@ -90,7 +90,7 @@ void PhotoSelectViewController::buildHead() {
     headRightBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnRight(); }));
 
     selectHint_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 30});
-    selectHint_->setAccessibilityIdentifier("selectHint");
+    selectHint_->setAccessibilityIdentifier("album.selectHint");
     selectHint_->setIsCanPoint(false);
     selectHint_->setNumberInt(static_cast<int64_t>(selectPhoto_.size()));
     headView_->addSubview(selectHint_);
@@ -102,7 +102,7 @@ void PhotoSelectViewController::buildHeaderRow() {
     headerRow_ = makeKitView({.frame = {0, 0, W, S + 10}, .background = ui::Color::white()});
 
     showCameraView_ = kitView(*headerRow_, {.frame = {10, 10, S, S}, .background = ui::Color::black(), .clips = true,
-                                            .id = "showCameraView"});
+                                            .id = "camera.preview"});
     kitImageView(*showCameraView_, {.frame = {0, 0, S, S}, .image = ui::Image::named(kCameraImageName),
                                     .contentMode = ui::ContentMode::Center});
     showCameraView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -110,9 +110,9 @@ void PhotoSelectViewController::buildHeaderRow() {
 
     const bool animate = !isSingleMode();
     firstImageView_ = PhotoSelectView::initWithLiftTopPoint({20 + S, 10}, S, animate);
-    firstImageView_->setAccessibilityIdentifier("firstImageView");
+    firstImageView_->setAccessibilityIdentifier("album.cameraTile");
     secondImageView_ = PhotoSelectView::initWithLiftTopPoint({30 + 2 * S, 10}, S, animate);
-    secondImageView_->setAccessibilityIdentifier("secondImageView");
+    secondImageView_->setAccessibilityIdentifier("album.secondTile");
     firstImageView_->setActionPhotoSelectView(
         fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state) {
             if (auto photo = self.firstPhoto_) self.selectPhoto(state, photo);
@@ -339,7 +339,7 @@ void PhotoSelectViewController::startCapture() {
         output->setPixelFormat(media::CaptureVideoDataOutput::PixelFormat::BGRA32);
         session_->addOutput(output);
         previewLayer_ = std::make_shared<ui::CaptureVideoPreviewLayer>(session_, showCameraView_->bounds());
-        previewLayer_->setAccessibilityIdentifier("previewLayer");
+        previewLayer_->setAccessibilityIdentifier("camera.layer");
         previewLayer_->setVideoGravity(ui::ContentMode::ScaleAspectFill);
         showCameraView_->insertSubview(previewLayer_, 0);  // under the icon
     }

@@ -60,7 +60,7 @@ void PhotoTagView::build(int32_t labIsLeft, bool isShow) {
 
     ringView_ = makeKitView({.frame = {pointIsLeft_ ? 0 : frame().width() - kRing, 0, kRing, kRing},
                              .background = ui::Color::black(),
-                             .cornerRadius = 12, .clips = true, .id = "ringView"});
+                             .cornerRadius = 12, .clips = true, .id = "photoTag.ring"});
     ringView_->setAlpha(0.3);
 
     buildBubble();
@@ -96,7 +96,7 @@ void PhotoTagView::buildBubble() {
     const double bubbleX = pointIsLeft_ ? ring.maxX() + 5 : ring.minX() - 5 - w - 10;
     backgroundView_ = makeKitView({.frame = {bubbleX, ring.midY() - (h + 8) / 2, w + 20, h + 10},
                                    .background = ui::Color::clear(),
-                                   .id = "backgroundView"});
+                                   .id = "overlay.backdrop"});
     backgroundCenterPoint_ = backgroundView_->center();
 
     const ui::Rect bubbleBounds = backgroundView_->bounds();

@@ -60,7 +60,7 @@ void QAVPageControl::resetContainerView() {
     containerView_.reset();
     if (numberOfPages_ <= 0) return;
     containerView_ = makeKitView({.background = containerBackgroundColor_.value_or(defaultContainerBackgroundColor()),
-                                  .id = "containerView"});
+                                  .id = "pageDots.box"});
     const double w = orDefault(indicatorDiameter_w_, 4), h = orDefault(indicatorDiameter_h_, 4),
                  d = orDefault(indicatorDistance_, 6);
     for (int64_t i = 0; i < numberOfPages_; ++i) {

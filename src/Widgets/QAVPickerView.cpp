@@ -90,14 +90,14 @@ void QAVPickerView::build() {
     const ui::Rect sheet = bounds();
     setUserInteractionEnabled(true);
 
-    backgroundView_ = kitView(*this, {.frame = sheet, .background = ui::Color::clear(), .id = "backgroundView"});
+    backgroundView_ = kitView(*this, {.frame = sheet, .background = ui::Color::clear(), .id = "overlay.backdrop"});
     backgroundView_->setAlpha(0);
     auto blur = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, backgroundView_->bounds());
     blur->setAlpha(0.3);
     backgroundView_->addSubview(blur);
 
     mainView_ = kitView(*this, {.frame = {0, sheet.height(), sheet.width(), kBarHeight}, .background = ui::Color::white(),
-                                .id = "mainView"});
+                                .id = "panel.body"});
     buildBar(selfEnum_ == kPickerList || selfEnum_ == kPickerArea ? buildListPicker() : buildDatePicker());
 }
 
@@ -119,7 +119,7 @@ std::string QAVPickerView::buildListPicker() {
     auto self = fnd::weakSelfAs<QAVPickerView>(this);
     areaPickerView_ = std::make_shared<ui::PickerView>(
         ui::Rect{0, kBarHeight, mainView_->bounds().width(), selfEnum_ == kPickerList ? 200.0 : 150.0});
-    areaPickerView_->setAccessibilityIdentifier("areaPickerView");
+    areaPickerView_->setAccessibilityIdentifier("picker.areaWheel");
     areaPickerView_->setBackgroundColor(ui::Color::white());
     areaPickerView_->setShowsSelectionIndicator(true);
     areaPickerView_->setDelegate(std::weak_ptr<ui::PickerViewDelegate>(self));
@@ -131,7 +131,7 @@ std::string QAVPickerView::buildListPicker() {
 
 std::string QAVPickerView::buildDatePicker() {
     datePicker_ = std::make_shared<ui::DatePicker>(ui::Rect{0, kBarHeight, mainView_->bounds().width(), 150});
-    datePicker_->setAccessibilityIdentifier("datePicker");
+    datePicker_->setAccessibilityIdentifier("picker.dateWheel");
     datePicker_->setBackgroundColor(ui::Color::white());
     datePicker_->setMode(ui::DatePickerMode::Date);
     datePicker_->setMaximumDate(now());
@@ -147,7 +147,7 @@ void QAVPickerView::buildBar(const std::string& title) {
     auto bar = kitView(*mainView_, {.frame = {0, 0, W, kBarHeight}, .background = Palette::ink});
     titleLabel_ = kitLabel(*bar, {.frame = {50, 12, W - 100, 20}, .size = 17, .color = ui::Color::white(),
                                   .alignment = ui::TextAlignment::Center, .text = title, .background = ui::Color::clear(),
-                                  .id = "titleLabel"});
+                                  .id = "sheet.title"});
     auto button = [&](double x, const char* text, void (QAVPickerView::*action)()) {
         kitButton(*bar, {.frame = {x, 0, 50, kBarHeight}, .title = text, .titleColor = ui::Color::white(), .size = 14,
                          .action = fnd::bindWeak(this, action)});

@@ -30,15 +30,15 @@ void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
     const ui::Rect screen = bounds();  // the sheet covers the screen
     setHidden(true);
     bgView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &QAVSheetAlertView::dismissSelf));
-    bgView_->setAccessibilityIdentifier("bgView");
+    bgView_->setAccessibilityIdentifier("sheet.backdrop");
 
     mainView_ = kitView(*this, {.frame = {(screen.width() - kPanelWidth) / 2, 0, kPanelWidth, 100},
                                 .background = ui::Color::white(),
-                                .id = "mainView"});
+                                .id = "panel.body"});
     mainView_->setAlpha(0);
     closeBtn_ = kitButton(*mainView_, {.frame = {200, 0, 30, 30}, .background = ui::Color::white(),
                                        .image = ui::Image::named("弹窗关闭"),
-                                       .action = fnd::bindWeak(this, &QAVSheetAlertView::dismissSelf), .id = "closeButton"});
+                                       .action = fnd::bindWeak(this, &QAVSheetAlertView::dismissSelf), .id = "sheet.close"});
     kitImageView(*mainView_, {.frame = {(kPanelWidth - 28) / 2, 15, 28, 24}, .image = ui::Image::named("弹窗三角"),
                               .background = ui::Color::white()});
 

@@ -61,14 +61,14 @@ void QAVTableView::setupRefreshKit() {
 void QAVTableView::installHeader(const std::shared_ptr<RefreshHeader>& header) {
     if (header_) header_->removeFromSuperview();
     header_ = header;
-    header_->setAccessibilityIdentifier("header");
+    header_->setAccessibilityIdentifier("list.pullRefresh");
     addSubview(header_);
 }
 
 void QAVTableView::installFooter(const std::shared_ptr<RefreshBackFooter>& footer) {
     if (footer_) footer_->removeFromSuperview();
     footer_ = footer;
-    footer_->setAccessibilityIdentifier("footer");
+    footer_->setAccessibilityIdentifier("list.loadMore");
     addSubview(footer_);
 }
 

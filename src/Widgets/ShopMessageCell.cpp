@@ -24,13 +24,13 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
     cell->lineView_ = kitView(content, {.frame = {15, 0, W - 15, 0.5}, .background = Palette::rule});
     cell->shopHead_ = kitImageView(content, {.frame = {15, 12, 46, 46}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                              .clips = true});
-    cell->shopName_ = kitLabel(content, {.frame = {71, 14, W - 170, 20}, .size = 15, .color = Palette::ink, .id = "shopName"});
+    cell->shopName_ = kitLabel(content, {.frame = {71, 14, W - 170, 20}, .size = 15, .color = Palette::ink, .id = "store.name"});
     kitLabel(content, {.frame = {71, 38, 40, 16}, .size = 12, .color = Palette::secondary, .text = "商品数"});
-    cell->productNum_ = kitLabel(content, {.frame = {111, 38, 80, 16}, .size = 12, .color = Palette::brand, .id = "productNum"});
+    cell->productNum_ = kitLabel(content, {.frame = {111, 38, 80, 16}, .size = 12, .color = Palette::brand, .id = "goods.count"});
     cell->isCloseBtn_ = kitButton(content, {.frame = {W - 85, 21, 70, 28}, .cornerRadius = 1, .clips = true, .borderWidth = 0.66,
                                             .borderColor = Palette::ink,
                                             .action = fnd::bindWeak(cell.get(), &ShopMessageCell::isCloseBtnClick),
-                                            .id = "isCloseBtn"});
+                                            .id = "store.closeBanner"});
     cell->care_ = StoreCareToggle::create(fnd::bindWeak(cell.get(), &ShopMessageCell::setupClose));
     return cell;
 }

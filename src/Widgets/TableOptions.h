@@ -34,7 +34,7 @@ enum class TablePlace {
 };
 
 // Everything a page's table is set up with, in one value:
-//   myTableView_ = pageTable(*this, {.id = "myTableView", .insetTop = 65, .startAtTop = true});
+//   myTableView_ = pageTable(*this, {.id = "page.list", .insetTop = 65, .startAtTop = true});
 // The steps run in this order: identifier, frame, owner, header, footer, separators, insets,
 // content offset, placing (the insets move before the owner with coversUnderControls). Cells are
 // registered by the page afterwards: rows are only asked for at the next layout.

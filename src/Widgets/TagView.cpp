@@ -10,8 +10,8 @@ namespace zarv {
 void TagView::setDict(const Tag& tag) {
     tag_ = tag;
     const ui::Rect whole{0, 0, bounds().width(), bounds().height()};
-    titleLab_ = kitLabel(*this, {.frame = whole, .text = tag.name(), .id = "titleLab"});
-    clickBtn_ = kitButton(*this, {.frame = whole, .id = "clickBtn"});
+    titleLab_ = kitLabel(*this, {.frame = whole, .text = tag.name(), .id = "row.title"});
+    clickBtn_ = kitButton(*this, {.frame = whole, .id = "tag.tapArea"});
 }
 
 }  // namespace zarv

@@ -9,7 +9,7 @@ std::shared_ptr<ui::Label> addTextViewHint(ui::TextView& box, const std::string&
     constexpr double kMargin = 5, kLineHeight = 20;
     const double width = std::max(0.0, box.bounds().width() - 2 * kMargin);
     auto label = std::make_shared<ui::Label>(ui::Rect{kMargin, kMargin, width, kLineHeight});
-    label->setAccessibilityIdentifier("placeHolder");
+    label->setAccessibilityIdentifier("text.placeholder");
     label->setBackgroundColor(ui::Color::clear());
     label->setTextColor(color);
     label->setFont(box.font());

@@ -18,7 +18,7 @@ std::shared_ptr<TieZiBuyNowCell> TieZiBuyNowCell::create() {
                                                      .titleColor = ui::Color::white(), .size = 15, .background = Palette::brand,
                                                      .cornerRadius = 3, .clips = true,
                                                      .action = fnd::bindWeak(cell.get(), &TieZiBuyNowCell::action),
-                                                     .id = "buyBtn"});
+                                                     .id = "goods.buy"});
     return cell;
 }
 

@@ -29,7 +29,7 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
 
     auto& content = *cell->contentView();
     cell->borderView_ = kitView(content, {.frame = {10, 10, W - 20, kBoxHeight}, .background = ui::Color::white(1),
-                                          .borderWidth = 0.5, .borderColor = rgb(155, 155, 155), .id = "borderView"});
+                                          .borderWidth = 0.5, .borderColor = rgb(155, 155, 155), .id = "goods.border"});
     cell->backView_ = kitView(content, {.frame = {10, 10, W - 20, kBoxHeight}, .background = ui::Color::clear()});
     cell->pictureView_ = kitImageView(*cell->backView_, {.frame = {10, 10, kPicture, kPicture},
                                                          .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true});
@@ -40,16 +40,16 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
                                                     .size = 17,
                                                     .color = Palette::dark,
                                                     .lines = 2,
-                                                    .id = "titleLabel"});
+                                                    .id = "sheet.title"});
     cell->priceLabel_ = kitLabel(*cell->backView_, {.frame = {textLeft, 10 + kPicture - 25, boxWidth - textLeft - 80, 25},
-                                                    .id = "priceLabel"});
+                                                    .id = "goods.price"});
 
     cell->buttonLabel_ = kitLabel(*cell->backView_, {.frame = {boxWidth - 10 - 60, 10 + kPicture - 24, 60, 24},
                                                      .size = 13,
                                                      .color = ui::Color::white(1),
                                                      .alignment = ui::TextAlignment::Center,
                                                      .background = Palette::brand,
-                                                     .id = "buttonLabel"});
+                                                     .id = "button.label"});
     cell->buttonLabel_->setCornerRadius(1);
     cell->buttonLabel_->setClipsToBounds(true);
 
@@ -59,7 +59,7 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
 
 // The marker row: a hairline with an icon and a label centred on it, above the box.
 void TieZiCommodityCell::buildMarker() {
-    markerView_ = makeKitView({.frame = {20, 20, 85, 0.5}, .background = rgb(155, 155, 155), .id = "markerView"});
+    markerView_ = makeKitView({.frame = {20, 20, 85, 0.5}, .background = rgb(155, 155, 155), .id = "goods.marker"});
     kitImageView(*markerView_, {.frame = {0, -8, 16, 16},
                                 .image = ui::Image::solid(Palette::brand, {16, 16})->withRoundedCorners(8)});
     kitLabel(*markerView_, {.frame = {22, -10, 60, 20},

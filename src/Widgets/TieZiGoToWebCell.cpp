@@ -20,7 +20,7 @@ std::shared_ptr<TieZiGoToWebCell> TieZiGoToWebCell::create() {
     cell->gotoWebLab_ = kitLabel(*cell->contentView(), {.frame = {(W - 40) / 2, 0, 40, 28}, .size = 13,
                                                         .color = ui::Color::white(),
                                                         .alignment = ui::TextAlignment::Center, .background = Palette::brand,
-                                                        .id = "gotoWebLab"});
+                                                        .id = "post.webLink"});
     cell->gotoWebLab_->setCornerRadius(2);
     cell->gotoWebLab_->setClipsToBounds(true);
     cell->gotoWebLab_->setUserInteractionEnabled(true);

@@ -23,9 +23,9 @@ std::shared_ptr<TieZiImageCell> TieZiImageCell::create() {
     const double W = cell->bounds().width();
     cell->tieZiImageView_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, 250},
                                                                 .contentMode = ui::ContentMode::ScaleAspectFill,
-                                                                .clips = true, .id = "tieZiImageView"});
+                                                                .clips = true, .id = "post.picture"});
     cell->loadingView_ = kitView(*cell->contentView(), {.frame = {-1, 248, 0, 2}, .background = Palette::brand, .cornerRadius = 1,
-                                                        .clips = true, .id = "loadingView"});
+                                                        .clips = true, .id = "picture.loading"});
 
     auto press = std::make_shared<ui::LongPressGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TieZiImageCell& self, ui::GestureRecognizer& r) { self.saveImage(r); }));

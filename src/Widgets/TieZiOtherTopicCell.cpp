@@ -30,10 +30,10 @@ Half makeHalf(ui::View& row, double x, double side, const std::string& n, std::f
     Half h;
     h.card = kitView(row, {.frame = {x, 0, side, side + 10}});
     h.picture = kitImageView(*h.card, {.frame = {0, 0, side, side - 30}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                       .clips = true, .id = "topicImageView" + n});
+                                       .clips = true, .id = "otherTopic.picture" + n});
     h.badge = kitImageView(*h.card, {.frame = {side / 2 - 15, (side - 30) / 2 - 15, 30, 30},
                                      .image = ui::Image::named("播放"),  // the app's play mark
-                                     .id = "videoIconView" + n});
+                                     .id = "otherTopic.videoMark" + n});
     h.title = kitLabel(*h.card, {.frame = {0, side - 26, side, 20}, .size = 13, .color = Palette::dark});
     h.button = kitButton(*h.card, {.frame = h.card->bounds(), .action = std::move(action)});
     return h;
@@ -55,7 +55,7 @@ std::shared_ptr<TieZiOtherTopicCell> TieZiOtherTopicCell::create() {
     cell->videoIconView1_ = left.badge;
     cell->topicLab1_ = left.title;
     cell->topicView2_ = right.card;
-    cell->topicView2_->setAccessibilityIdentifier("topicView2");
+    cell->topicView2_->setAccessibilityIdentifier("post.otherTopic");
     cell->topicImageView2_ = right.picture;
     cell->videoIconView2_ = right.badge;
     cell->topicLab2_ = right.title;

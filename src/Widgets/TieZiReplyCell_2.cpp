@@ -77,43 +77,43 @@ void TieZiReplyCell_2::buildReplyRow() {
     const double W = bounds().width();
     auto& content = *contentView();
     titleLab_ = kitLabel(content, {.frame = {10, 12, 200, 16}, .size = 12, .color = Palette::secondary, .text = "全部回复",
-                                   .id = "titleLab"});
-    mainView_ = kitView(content, {.frame = {0, 20, W, 60}, .id = "mainView"});
+                                   .id = "row.title"});
+    mainView_ = kitView(content, {.frame = {0, 20, W, 60}, .id = "panel.body"});
     headImageView_ = kitImageView(*mainView_, {.frame = {10, 0, 30, 30}, .cornerRadius = 15, .clips = true,
-                                               .id = "headImageView"});
-    nameLab_ = kitLabel(*mainView_, {.frame = {50, 0, 160, 16}, .size = 13, .color = Palette::dark, .id = "nameLab"});
+                                               .id = "row.avatar"});
+    nameLab_ = kitLabel(*mainView_, {.frame = {50, 0, 160, 16}, .size = 13, .color = Palette::dark, .id = "row.name"});
     timeLab_ = kitLabel(*mainView_, {.frame = {W - 110, 2, 100, 12}, .size = 9, .color = Palette::secondary,
-                                     .alignment = ui::TextAlignment::Right, .id = "timeLab"});
+                                     .alignment = ui::TextAlignment::Right, .id = "row.time"});
     contentLab_ = kitLabel(*mainView_, {.frame = {50, 21, W - 105, 18}, .size = 15, .color = Palette::ink, .lines = 0,
-                                        .id = "contentLab"});
+                                        .id = "row.body"});
     replyBtn_ = kitButton(content, {.frame = {W - 50, 0, 40, 20}, .title = "回复", .titleColor = Palette::muted, .size = 12,
                                     .cornerRadius = 1, .clips = true, .borderWidth = 0.5, .borderColor = rgb(204, 204, 204),
-                                    .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction), .id = "replyBtn"});
+                                    .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction), .id = "post.reply"});
 }
 
 // The box under a reply: whom it answers, and the post it answers.
 void TieZiReplyCell_2::buildAnswerBox() {
     const double W = bounds().width();
-    replyView_ = kitView(*contentView(), {.frame = {0, 80, W, 40}, .id = "replyView"});
+    replyView_ = kitView(*contentView(), {.frame = {0, 80, W, 40}, .id = "reply.box"});
     replyLine_ = kitView(*replyView_, {.frame = {50, 8, W - 63, 0.5}, .background = Palette::hairline});
     replyLab_ = kitLabel(*replyView_, {.frame = {50, 17.5, W - 90, 16}, .size = 13, .color = Palette::muted, .lines = 0,
-                                       .id = "replyLab"});
+                                       .id = "card.replies"});
     topicMessageView_ = kitView(*replyView_, {.frame = {50, 38, W - 63, 40}, .background = Palette::lightBackground,
-                                              .id = "topicMessageView"});
+                                              .id = "card.goodsBox"});
     topicImageView_ = kitImageView(*topicMessageView_, {.frame = {0, 0, 40, 40}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                         .clips = true});
     topicTitleLab_ = kitLabel(*topicMessageView_, {.frame = {50, 4, W - 127, 32}, .size = 12, .color = Palette::dark, .lines = 2,
-                                                   .id = "topicTitleLab"});
+                                                   .id = "reply.topicTitle"});
 }
 
 // The bottom line, or in its place the button that opens more replies.
 void TieZiReplyCell_2::buildFooter() {
     const double W = bounds().width();
-    lastLineView_ = kitView(*contentView(), {.frame = {0, 119, W, 0.5}, .background = Palette::hairline, .id = "lastLineView"});
+    lastLineView_ = kitView(*contentView(), {.frame = {0, 119, W, 0.5}, .background = Palette::hairline, .id = "row.lastDivider"});
     moreBtn_ = kitButton(*contentView(), {.frame = {10, 0, W - 20, 43}, .titleColor = Palette::muted, .size = 13,
-                                          .action = fnd::bindWeak(this, &TieZiReplyCell_2::actionMore), .id = "moreBtn"});
+                                          .action = fnd::bindWeak(this, &TieZiReplyCell_2::actionMore), .id = "row.more"});
     activityView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-    activityView_->setAccessibilityIdentifier("activityView");
+    activityView_->setAccessibilityIdentifier("reply.spinner");
     activityView_->setFrame({0, 0, 20, 20});
     contentView()->addSubview(activityView_);
 }

@@ -15,8 +15,8 @@ std::shared_ptr<TieZiSplitLineCell> TieZiSplitLineCell::create() {
     auto cell = makeScreenWideCell<TieZiSplitLineCell>(36);
     const double W = cell->bounds().width();
     auto content = cell->contentView();
-    cell->titleImageView_ = kitImageView(*content, {.frame = {10, 10, 16, 16}, .id = "titleImageView"});
-    cell->titleLab_ = kitLabel(*content, {.frame = {31, 8, W - 41, 20}, .size = 14, .color = Palette::ink, .id = "titleLab"});
+    cell->titleImageView_ = kitImageView(*content, {.frame = {10, 10, 16, 16}, .id = "row.titleIcon"});
+    cell->titleLab_ = kitLabel(*content, {.frame = {31, 8, W - 41, 20}, .size = 14, .color = Palette::ink, .id = "row.title"});
     return cell;
 }
 

@@ -20,14 +20,14 @@ std::shared_ptr<TieZiTopicViewCell> TieZiTopicViewCell::create() {
     const double W = cell->bounds().width();
     auto content = cell->contentView();
     c.backgroundV_ = kitView(*content, {.frame = {10, 0, W - 20, 80}, .background = ui::Color::white(), .borderWidth = 0.5,
-                                        .borderColor = rgb(155, 155, 155), .id = "backgroundV"});
+                                        .borderColor = rgb(155, 155, 155), .id = "card.backdrop"});
     auto& box = *c.backgroundV_;
     c.myImageView_ = kitImageView(box, {.frame = {10, 10, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
-                                        .id = "myImageView"});
-    c.titleLab_ = kitLabel(box, {.frame = {80, 10, W - 130, 18}, .size = 15, .color = Palette::ink, .id = "titleLab"});
-    c.contentLab_ = kitLabel(box, {.frame = {80, 32, W - 170, 14}, .size = 11, .color = Palette::muted, .id = "contentLab"});
+                                        .id = "card.picture"});
+    c.titleLab_ = kitLabel(box, {.frame = {80, 10, W - 130, 18}, .size = 15, .color = Palette::ink, .id = "row.title"});
+    c.contentLab_ = kitLabel(box, {.frame = {80, 32, W - 170, 14}, .size = 11, .color = Palette::muted, .id = "row.body"});
     c.userImgView_ = kitImageView(box, {.frame = {80, 50, 20, 20}, .cornerRadius = 10, .clips = true});
-    c.userName_ = kitLabel(box, {.frame = {105, 53, 150, 14}, .size = 11, .color = Palette::secondary, .id = "userName"});
+    c.userName_ = kitLabel(box, {.frame = {105, 53, 150, 14}, .size = 11, .color = Palette::secondary, .id = "user.name"});
     c.detalLab_ = kitLabel(box, {.frame = {W - 90, 53, 60, 14}, .size = 11, .color = Palette::brand,
                                  .alignment = ui::TextAlignment::Right, .text = "查看详情"});
     return cell;

@@ -25,10 +25,10 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
     auto content = cell->contentView();
     cell->myImageView_ = kitImageView(*content, {.frame = {0, 0, W, 250}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                  .clips = true,
-                                                 .id = "myImageView"});
+                                                 .id = "card.picture"});
     cell->myImageView_->setUserInteractionEnabled(true);
     cell->playImageView_ = kitImageView(*content, {.frame = {0, 0, 50, 50}, .image = ui::Image::named("视频播放icon"),
-                                                   .id = "playImageView"});
+                                                   .id = "video.playIcon"});
 
     cell->moviePlayer_ = media::MoviePlayer::create();
     cell->moviePlayer_->setControlStyle(media::MoviePlayer::ControlStyle::Embedded);

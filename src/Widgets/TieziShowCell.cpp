@@ -22,25 +22,25 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     const double W = cell->bounds().width();
     auto content = cell->contentView();
     cell->picView_ = kitImageView(*content, {.frame = {10, 10, 105, 105}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                             .clips = true, .id = "picView"});
+                                             .clips = true, .id = "card.pictures"});
     cell->videoMark_ = kitImageView(*content, {.frame = {47.5, 47.5, 30, 30},
                                                .image = ui::Image::named("播放"),  // the app's play mark
-                                               .id = "videoMark"});
+                                               .id = "card.videoBadge"});
     cell->titleLab_ = kitLabel(*content, {.frame = {125, 10, W - 135, 60}, .size = 12, .color = Palette::dark, .lines = 3,
-                                          .id = "titleLab"});
-    cell->headView_ = kitImageView(*content, {.frame = {125, 90, 20, 20}, .cornerRadius = 10, .clips = true, .id = "headView"});
+                                          .id = "row.title"});
+    cell->headView_ = kitImageView(*content, {.frame = {125, 90, 20, 20}, .cornerRadius = 10, .clips = true, .id = "page.head"});
     cell->nickLab_ = kitLabel(*content, {.frame = {150, 90, W - 260, 20}, .size = 11, .color = Palette::muted});
     auto counts = PostRowCounts::addTo(*content, W - 105, 90, 20, 50, 10);
     cell->replyLab_ = counts.reply;
-    cell->replyLab_->setAccessibilityIdentifier("replyLab");
+    cell->replyLab_->setAccessibilityIdentifier("card.replies");
     cell->praiseLab_ = counts.praise;
-    cell->praiseLab_->setAccessibilityIdentifier("praiseLab");
+    cell->praiseLab_->setAccessibilityIdentifier("row.likes");
     // The selection mark: the app's round tick, as in the cart (an empty ring until marked).
     cell->selectBtn_ = kitButton(*content, {.frame = {W - 40, 10, 30, 30}, .image = ui::Image::named("购物车_未选中状态")});
     cell->selectBtn_->setImage(ui::Image::named("购物车_选中状态"), ui::Selected);
     cell->selectBtn_->setUserInteractionEnabled(false);
     cell->selectBtn_->setHidden(true);
-    cell->lineView_ = kitView(*content, {.frame = {10, 124.5, W - 10, 0.5}, .background = Palette::hairline, .id = "lineView"});
+    cell->lineView_ = kitView(*content, {.frame = {10, 124.5, W - 10, 0.5}, .background = Palette::hairline, .id = "row.divider"});
     return cell;
 }
 

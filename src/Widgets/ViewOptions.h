@@ -11,7 +11,7 @@
 namespace zarv {
 
 // Everything a plain view (a holder, a line, a card) is built with, in one value:
-//   kitView(*cell, {.frame = {0, h - 0.5, w, 0.5}, .background = Palette::hairline, .id = "lineView"});
+//   kitView(*cell, {.frame = {0, h - 0.5, w, 0.5}, .background = Palette::hairline, .id = "row.divider"});
 // A field left out leaves the view's own default.
 struct ViewOptions {
     ui::Rect frame{};

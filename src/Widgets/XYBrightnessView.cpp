@@ -58,7 +58,7 @@ void XYBrightnessView::setup() {
 
     backImage_ = kitImageView(*this, {.frame = {0, 0, 79, 76}, .image = ui::Image::named("playgesture_BrightnessSun6")});
     title_ = kitLabel(*this, {.frame = {0, 5, kSide, 30}, .size = 16, .color = kInk, .alignment = ui::TextAlignment::Center,
-                              .text = "亮度", .id = "title"});
+                              .text = "亮度", .id = "brightness.title"});
     longView_ = kitView(*this, {.frame = {13, 132, kSide - 26, 7}, .background = kInk});
 
     const double bar = longView_->bounds().width();

@@ -20,7 +20,7 @@ XYPickerView::~XYPickerView() = default;
 
 void XYPickerView::build() {
     const double W = bounds().width(), H = bounds().height();
-    baseView_ = kitView(*this, {.frame = {0, H - 200, W, 200}, .background = ui::Color::gray(), .id = "baseView"});
+    baseView_ = kitView(*this, {.frame = {0, H - 200, W, 200}, .background = ui::Color::gray(), .id = "picker.base"});
 
     auto button = [&](ui::Rect frame, const char* title, void (XYPickerView::*action)()) {
         kitButton(*baseView_, {.frame = frame, .title = title, .titleColor = ui::Color::white(),

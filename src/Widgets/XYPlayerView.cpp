@@ -42,10 +42,10 @@ std::shared_ptr<XYPlayerView> XYPlayerView::setupXYPlayer() {
     view->horizontalLabel_ = kitLabel(*view, {.frame = {0, 0, 150, 33}, .size = 15, .color = ui::Color::white(),
                                               .alignment = ui::TextAlignment::Center,
                                               .background = ui::Color::rgba(0, 0, 0, 0.35),
-                                              .id = "horizontalLabel"});
+                                              .id = "row.inline"});
     view->horizontalLabel_->setHidden(true);
     view->activity_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
-    view->activity_->setAccessibilityIdentifier("activity");
+    view->activity_->setAccessibilityIdentifier("video.spinner");
     view->activity_->setFrame({0, 0, 37, 37});
     view->activity_->setHidesWhenStopped(true);
     view->addSubview(view->activity_);
@@ -77,7 +77,7 @@ void XYPlayerView::setVideoURL(const std::string& url) {
 
     // 2. The overlay, over the whole view.
     maskView_ = XYPlayerMaskView::setupPlayerMaskView();
-    maskView_->setAccessibilityIdentifier("maskView");
+    maskView_->setAccessibilityIdentifier("video.controls");
     maskView_->setFrame(bounds());
     insertSubviewAbove(maskView_, playerLayer_);
 

@@ -62,14 +62,14 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
                                           .titleColor = Palette::muted,
                                           .size = 14,
                                           .action = fnd::bindWeak(cell.get(), &ZoomTopicCell::actionMore),
-                                          .id = "moreBtn"});
+                                          .id = "row.more"});
     return cell;
 }
 
 // The row of three pictures, with the count of further pictures and the video's play mark.
 void ZoomTopicCell::buildPictures(double W) {
     const double D = pictureSide(W);
-    picsView_ = kitView(*contentView(), {.frame = {10, kZoomTopicCellPicturesTop, W - 20, D}, .id = "picsView"});
+    picsView_ = kitView(*contentView(), {.frame = {10, kZoomTopicCellPicturesTop, W - 20, D}, .id = "card.pictureStrip"});
     const double gap = (W - 20 - 3 * D) / 2;
     for (int i = 0; i < 3; ++i) {
         imgViews_.push_back(kitImageView(*picsView_, {.frame = {i * (D + gap), 0, D, D},
@@ -80,7 +80,7 @@ void ZoomTopicCell::buildPictures(double W) {
                                            .alignment = ui::TextAlignment::Right});
     videoView_ = kitImageView(*picsView_, {.frame = {D / 2 - 15, D / 2 - 15, 30, 30},
                                            .image = ui::Image::named("播放"),  // the app's play mark
-                                           .id = "videoView"});
+                                           .id = "card.video"});
 }
 
 int32_t ZoomTopicCell::zoomTopicCellHeight(const Post& post, bool, bool hasBottomLine, uint64_t moreCount, double W) {

@@ -36,11 +36,11 @@ TEST_F(BuySelectViewTest, FillsShowsInThePageAndHidesOnATapOutsideThePanel) {
     finishAnimations();
     EXPECT_EQ(sheet->superview(), page->view());
     EXPECT_EQ(sheet->fromType(), 20u);
-    EXPECT_DOUBLE_EQ(findById(sheet, "dimView")->alpha(), 0.5);
-    EXPECT_DOUBLE_EQ(findById(sheet, "panel")->frame().maxY(), 667 + 50);
+    EXPECT_DOUBLE_EQ(findById(sheet, "buySheet.dim")->alpha(), 0.5);
+    EXPECT_DOUBLE_EQ(findById(sheet, "buySheet.panel")->frame().maxY(), 667 + 50);
 
     // The dim view above the panel takes the tap.
-    EXPECT_TRUE(tap(findById(sheet, "dimView")));
+    EXPECT_TRUE(tap(findById(sheet, "buySheet.dim")));
     advance(std::chrono::milliseconds(400));
     finishAnimations();
     EXPECT_FALSE(sheet->superview());

@@ -384,7 +384,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         ASSERT_EQ(nav->topViewController(), page);
         EXPECT_TRUE(isShown(page->view(), row.title));
         // Back leaves the page.
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
         finishAnimations();
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }
@@ -399,7 +399,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
     runUntil([&] { return sentCount("product/info.json") > asked; });
     EXPECT_EQ(lastSent("product/info.json")->param("productid"), "7");
     EXPECT_DOUBLE_EQ(findAll<HeadNavigationView>(editorial->view()).at(0)->alpha(), 0);
-    ASSERT_TRUE(tap(findById<ui::Button>(editorial->view(), "backButton")));
+    ASSERT_TRUE(tap(findById<ui::Button>(editorial->view(), "top.back")));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     editorial.reset();

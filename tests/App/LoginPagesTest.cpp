@@ -202,7 +202,7 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     enterCode(*page, "0123");
     server.reply("login/mobile.json", Reply::envelope(500, "验证码错误"));
     ASSERT_TRUE(tapText(page->view(), "登录"));
-    auto spinner = findById<ui::ActivityIndicator>(page->view(), "loginActivity");
+    auto spinner = findById<ui::ActivityIndicator>(page->view(), "login.spinner");
     EXPECT_FALSE(spinner->isHidden());
     runUntil([&] { return spinner->isHidden(); });
     EXPECT_EQ(server.requestCount("login/mobile.json"), 1u);
@@ -260,7 +260,7 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     std::weak_ptr<MobileLoginViewController> weak = page;
     page.reset();
     button.reset();
-    ASSERT_TRUE(tap(findById<ui::Button>(weak.lock()->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById<ui::Button>(weak.lock()->view(), "nav.back")));
     finishAnimations();
     runUntilIdle();
     EXPECT_FALSE(tabBar()->presentedViewController());
@@ -309,7 +309,7 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         ASSERT_TRUE(editor);
         EXPECT_EQ(tabBar()->presentedViewController(), nav);
         // After a first sign-in, back closes the whole modal stack (not only the editor).
-        ASSERT_TRUE(tap(findById<ui::Button>(editor->view(), "headBtnLeft")));
+        ASSERT_TRUE(tap(findById<ui::Button>(editor->view(), "nav.back")));
         finishAnimations();
         EXPECT_FALSE(tabBar()->presentedViewController());
     }
@@ -389,7 +389,7 @@ TEST_F(InterestPageTest, ButtonsStandInThreeColumnsAndShowTheirSelection) {
                 << i;
             EXPECT_EQ(buttons[i]->alpha(), 1);
         }
-        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->contentSize().height, 475);
+        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "page.scroller")->contentSize().height, 475);
         EXPECT_EQ(page->titleLabel()->frame().y(), c.titleTop);
         page->dismissViewController(false);
         finishAnimations();
@@ -399,7 +399,7 @@ TEST_F(InterestPageTest, ButtonsStandInThreeColumnsAndShowTheirSelection) {
     auto watch = std::dynamic_pointer_cast<InterestSelectBtnView>(findViewByText(page->view(), "腕表")->superview());
     ASSERT_TRUE(watch);
     EXPECT_EQ(watch->frame().origin, (ui::Point{45, 55}));
-    auto picture = findById<ui::ImageView>(watch, "imageView");
+    auto picture = findById<ui::ImageView>(watch, "tile.image");
     EXPECT_EQ(picture->image()->name(), "功能选择页_腕表");
     ASSERT_TRUE(tapText(page->view(), "腕表"));
     finishAnimations();

@@ -40,7 +40,7 @@ TEST_F(ProfilePagesTest, AnotherUsersPageLoadsThatUserOnceAndIsTitledWithTheNick
     finishAnimations();
     runUntilIdle();
     EXPECT_EQ(sentCount("user/hisPage.json"), before);
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
 }

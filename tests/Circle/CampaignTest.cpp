@@ -152,7 +152,7 @@ TEST_F(CampaignTest, HomeShowsTheOwnEntryApartAndPagesTheListAlone) {
     EXPECT_EQ(table.numberOfRows(1), 10);
     EXPECT_TRUE(isShown(home->view(), "春天来了。"));
     EXPECT_TRUE(isNotShown(home->view(), "无相关信息"));
-    EXPECT_FALSE(isVisible(*findById(home->view(), "headBtnLeft")));  // the page draws its own head
+    EXPECT_FALSE(isVisible(*findById(home->view(), "nav.back")));  // the page draws its own head
 
     pullUp(table);
     runUntil([&] { return table.numberOfRows(1) == 12; });
@@ -208,7 +208,7 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
         auto cell = ShowZarvMainCell::create();
         cell->setupShowZarvMainCell(ActJoinSummary(entry), false);
         // The separator: 20 under the text, 7 less for a short one.
-        EXPECT_EQ(findById<ui::View>(cell, "lineView")->frame().y(), findById<ui::Label>(cell, "contentLab")->frame().maxY() + (c.short_ ? 13 : 20)) << c.text;
+        EXPECT_EQ(findById<ui::View>(cell, "row.divider")->frame().y(), findById<ui::Label>(cell, "row.body")->frame().maxY() + (c.short_ ? 13 : 20)) << c.text;
     }
     // Counts are as wide as their digits; the video mark only on a video campaign.
     auto cell = ShowZarvMainCell::create();
@@ -218,10 +218,10 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
     const auto replies = findViewByText(cell, "1234");
     ASSERT_TRUE(replies);
     EXPECT_EQ(replies->frame().width(), 36);
-    EXPECT_EQ(findById<ui::ImageView>(cell, "praiseImageView")->frame().x(), replies->frame().maxX() + 25);
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "markView")->image());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.likeMark")->frame().x(), replies->frame().maxX() + 25);
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "card.badge")->image());
     cell->setupShowZarvMainCell(ActJoinSummary(entry), false);
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "markView")->image());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "card.badge")->image());
 }
 
 TEST_F(CampaignTest, EachChannelReportsTheShareUnderTheCampaign) {
@@ -229,7 +229,7 @@ TEST_F(CampaignTest, EachChannelReportsTheShareUnderTheCampaign) {
     app().installApp("weixin");
     app().installApp("mqqapi");
     auto home = openHome();
-    const auto share = findById<ui::Button>(home->view(), "shareBtn");
+    const auto share = findById<ui::Button>(home->view(), "campaign.share");
     ASSERT_TRUE(tap(share));
     finishAnimations();
     EXPECT_EQ(findAll<QAVSheetView>(std::shared_ptr<ui::View>(window())).size(), 1u);
@@ -258,7 +258,7 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false)));
     QAVLoginUtil::setLoginState(false);
     auto home = openHome();
-    const auto join = findById<ui::ImageView>(home->view(), "joinView");
+    const auto join = findById<ui::ImageView>(home->view(), "campaign.joinBar");
     ASSERT_TRUE(tap(join));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), home);  // the login sheet instead
@@ -280,7 +280,7 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     EXPECT_TRUE(isNotShown(picker->view(), "完成"));
     const auto tile = onlyShown<PhotoSelectView>(picker->view());  // the album's one photo
     ASSERT_TRUE(tile);
-    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "select.mark")));
     runUntil([&] { return top<PhotoCutViewController>() != nullptr; });
     finishAnimations();
     ASSERT_TRUE(tapText(top<PhotoCutViewController>()->view(), "确定"));
@@ -313,8 +313,8 @@ TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
     QAVLoginUtil::setLoginState(true);
     auto home = openHome();
     auto table = shownTable(home->view());
-    EXPECT_TRUE(findById<ui::ImageView>(table->cellForRow({1, 1}), "markView")->image());  // rows carry the video mark
-    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "joinView")));
+    EXPECT_TRUE(findById<ui::ImageView>(table->cellForRow({1, 1}), "card.badge")->image());  // rows carry the video mark
+    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "campaign.joinBar")));
     finishAnimations();
     auto shoot = top<VideoShotMainViewController>();
     ASSERT_TRUE(shoot);
@@ -355,7 +355,7 @@ TEST_F(CampaignTest, LeavingTheComposerAsksAndReturnsToTheCampaignOrTheRoot) {
         nav->pushViewController(std::make_shared<ui::ViewController>(), false);  // the picker and crop stand here
         nav->pushViewController(composer, false);
         finishAnimations();
-        const auto back = findById(composer->view(), "headBtnLeft");
+        const auto back = findById(composer->view(), "nav.back");
         ASSERT_TRUE(tap(back));
         ASSERT_TRUE(pressAlertButton("继续编辑"));
         finishAnimations();
@@ -376,10 +376,10 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
         EXPECT_EQ(sentEntry->param("joinid"), "9101");
         EXPECT_EQ(sentEntry->param("start"), "0");
         EXPECT_EQ(sentEntry->param("size"), "10");
-        auto strip = findById<ui::View>(page->view(), "shareStrip");
+        auto strip = findById<ui::View>(page->view(), "post.shareStrip");
         EXPECT_EQ(static_cast<bool>(strip), online);
         EXPECT_TRUE(findAll<XYPlayerView>(page->view()).empty());  // a photo entry makes no player
-        EXPECT_FALSE(findById<ui::ImageView>(page->view(), "mainImageView")->isHidden());
+        EXPECT_FALSE(findById<ui::ImageView>(page->view(), "card.mainPicture")->isHidden());
         EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 3);
         if (!strip) continue;
         // The shared page is titled with the campaign's name.
@@ -394,7 +394,7 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
     EXPECT_FALSE(net::NetworkStatusMonitor::sharedManager().isMonitoring());
 
     auto page = top<ShowZarvDetalViewController>();
-    const auto more = findById(page->view(), "headBtnRight");
+    const auto more = findById(page->view(), "nav.action");
     ASSERT_TRUE(tap(more));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
@@ -428,7 +428,7 @@ TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {
     runUntilIdle();
     const auto player = onlyShown<XYPlayerView>(page->view());
     ASSERT_TRUE(player);
-    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "mainImageView")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "card.mainPicture")->isHidden());
     ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
     const auto firstAsk = ui::AlertView::visibleAlerts().back();
     EXPECT_EQ(player->player()->rate(), 0);
@@ -459,7 +459,7 @@ TEST_F(CampaignTest, LikesShowAtOnceAndARefusedOneIsTakenBack) {
     server.reply(kEntry, Reply::envelope(200, "", entryPage(0, 0)));
     QAVLoginUtil::setLoginState(false);
     auto page = openEntry();
-    auto zan = findById<ui::Button>(page->view(), "zanBtn");
+    auto zan = findById<ui::Button>(page->view(), "post.like");
     auto liked = [&] { return zan->imageForState(ui::Normal)->name() == "赞已点击"; };
     ASSERT_TRUE(tap(zan));
     runUntilIdle();

@@ -84,19 +84,19 @@ TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
         auto cell = ZoomTopicCell_2::create();
         cell->setupZoomTopicCell_2(Post(post));
         const double W = c.width, D = std::trunc((W - 24) / 3);
-        const auto main = findById<ui::View>(cell, "imageMainView")->frame();
+        const auto main = findById<ui::View>(cell, "card.pictureBox")->frame();
         EXPECT_EQ(main.width(), W - 20);
         EXPECT_EQ(main.height(), c.pictures ? D : 0);
         for (int i = 0; i < std::min(c.pictures, 3); ++i) {
             EXPECT_FALSE(cell->imgViews()[i]->isHidden());
             EXPECT_EQ(cell->imgViews()[i]->frame(), (ui::Rect{i * (D + 2), 0, D, D}));
         }
-        EXPECT_EQ(findById<ui::Label>(cell, "imageCountLab")->isHidden(), c.pictures < 4);
+        EXPECT_EQ(findById<ui::Label>(cell, "card.pictureCount")->isHidden(), c.pictures < 4);
         if (c.pictures >= 4) {
             EXPECT_TRUE(isShown(cell, "5张"));
             EXPECT_EQ(main.x() + findViewByText(cell, "5张")->frame().maxX(), W - 25);
         }
-        const auto counts = findById<ui::View>(cell, "messageView");
+        const auto counts = findById<ui::View>(cell, "card.body");
         EXPECT_EQ(counts->frame().y(), main.maxY() + 18);
         EXPECT_EQ(cell->bottomLineView()->frame().y(), counts->frame().maxY());
         // Counts 8 points a character, laid from the right edge.
@@ -119,7 +119,7 @@ TEST_F(CircleRowsTest, ANoticeRowShowsItsTagAndLineAndAnUnknownKindKeepsTheTag) 
     for (const Case& c : {Case{2, false, "公告"}, Case{3, true, "公告"}, Case{1, true, "置顶"}}) {
         cell->setupZoomTopNoticeCell(ZoomNotice(fnd::Value::dict({{"identity", c.identity}, {"title", "规范"}})), c.last);
         EXPECT_TRUE(isShown(cell, c.tag));
-        EXPECT_EQ(findById<ui::View>(cell, "lineView")->isHidden(), !c.last);
+        EXPECT_EQ(findById<ui::View>(cell, "row.divider")->isHidden(), !c.last);
         EXPECT_EQ(ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(c.last), c.last ? 51 : 42);
     }
     EXPECT_TRUE(isShown(cell, "规范"));
@@ -159,7 +159,7 @@ protected:
     std::shared_ptr<ui::View> header() { return shownTable(directory()->view())->tableHeaderView(); }
     std::vector<std::shared_ptr<ui::View>> gridCells() {
         std::vector<std::shared_ptr<ui::View>> cells;
-        for (const auto& v : findById<ui::View>(directory()->view(), "commSelectView")->subviews())
+        for (const auto& v : findById<ui::View>(directory()->view(), "circles.picker")->subviews())
             if (v->alpha() > 0) cells.push_back(v);
         return cells;
     }
@@ -193,10 +193,10 @@ TEST_F(CircleDirectoryTest, TheGridFoldsAndUnfoldsAndSevenCirclesGiveA432PointHe
     ASSERT_EQ(cells.size(), 7u);
     for (int64_t a = 0; a < 7; ++a)
         EXPECT_EQ(cells[static_cast<size_t>(a)]->frame().origin, (ui::Point{95.0 * (a % 3), 90.0 * (a / 3)}));
-    EXPECT_EQ(findById<ui::View>(directory()->view(), "commSelectView")->frame().height(), 270);
+    EXPECT_EQ(findById<ui::View>(directory()->view(), "circles.picker")->frame().height(), 270);
     EXPECT_EQ(header()->frame().height(), 432);  // the table's header, grown with the grid
     EXPECT_TRUE(isShown(directory()->view(), "返回"));
-    EXPECT_EQ(findById<ui::ImageView>(directory()->view(), "showMoreImage")->transform(), ui::AffineTransform::scale(1, -1));
+    EXPECT_EQ(findById<ui::ImageView>(directory()->view(), "circles.moreMark")->transform(), ui::AffineTransform::scale(1, -1));
 
     // A circle of the grid opens its home.
     ASSERT_TRUE(tap(cells[5]));
@@ -262,7 +262,7 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
 TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
     storeUser(7);
     open();
-    const auto hint = findById<QAVReadHintView>(tabs->view(), "hint");
+    const auto hint = findById<QAVReadHintView>(tabs->view(), "tabBar.hint");
     ASSERT_TRUE(hint);
     struct Case {
         int location, number;
@@ -371,7 +371,7 @@ protected:
         return n;
     }
     // The owners' pictures under "认证已拥有".
-    std::shared_ptr<ui::View> owners() { return findById<ui::View>(page->view(), "renZhengUsersView"); }
+    std::shared_ptr<ui::View> owners() { return findById<ui::View>(page->view(), "circle.verifiedUsers"); }
     size_t avatars() { return owners()->subviews().size(); }
     std::shared_ptr<ui::View> header() { return shownTable(page->view())->tableHeaderView(); }
 

@@ -64,7 +64,7 @@ protected:
         return fieldWithPlaceholder(page->view(), "搜索");
     }
     static std::shared_ptr<ui::View> tagsOf(const std::shared_ptr<NewScreenViewController>& page) {
-        return findById<ui::View>(page->view(), "tagView");
+        return findById<ui::View>(page->view(), "tags.strip");
     }
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -172,7 +172,7 @@ TEST_F(CommunitySearchTest, DropDownsCloseOnceFromARowOrTheBackdrop) {
         auto dropDown = c.make([&](int64_t tag, const std::string& title, ui::Button&) { clicks.emplace_back(tag, title); },
                                [&] { ++dismissed; });
         finishAnimations();
-        if (c.row.empty()) ASSERT_TRUE(tap(findById<ui::View>(dropDown, "bjView"))) << c.name;
+        if (c.row.empty()) ASSERT_TRUE(tap(findById<ui::View>(dropDown, "dim.backdrop"))) << c.name;
         else ASSERT_TRUE(tapText(dropDown, c.row)) << c.name;
         dropDown->bjViewClick();
         finishAnimations();
@@ -236,12 +236,12 @@ TEST_F(CommunitySearchTest, ThePostResultsAskTenAndAVideoWithAPictureShowsThePic
     table->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<NewZoomCell>(table->cellForRow({0, 0}));
     ASSERT_TRUE(cell);
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "videoIconView")->isHidden());
-    EXPECT_EQ(findById<ui::ImageView>(cell, "imgView")->imageURL(), "http://127.0.0.1:1/pic.png");
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "card.videoMark")->isHidden());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.image")->imageURL(), "http://127.0.0.1:1/pic.png");
     EXPECT_TRUE(isShown(cell, "1234"));
     auto plain = std::dynamic_pointer_cast<NewZoomCell>(table->cellForRow({0, 1}));
     ASSERT_TRUE(plain);
-    EXPECT_TRUE(findById<ui::ImageView>(plain, "videoIconView")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(plain, "card.videoMark")->isHidden());
 
     table->userSelectRow({0, 0});
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());

@@ -141,9 +141,9 @@ protected:
             if (text.rfind("帖子", 0) == 0) return text;
         return "";
     }
-    bool followsChosen() { return findViewByText(findById(page->view(), "titleView"), "关注的人") != nullptr; }
+    bool followsChosen() { return findViewByText(findById(page->view(), "page.titleBox"), "关注的人") != nullptr; }
     void chooseMode(const std::string& title) {
-        ASSERT_TRUE(tapText(findById(page->view(), "titleView"), "晒物"));
+        ASSERT_TRUE(tapText(findById(page->view(), "page.titleBox"), "晒物"));
         finishAnimations();
         auto dropDown = findAll<CustomTitleView>(page->view());
         ASSERT_EQ(dropDown.size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow
         auto experts = std::dynamic_pointer_cast<ExpertViewCell>(list().cellForRow({0, 0}));
         ASSERT_TRUE(experts);
         EXPECT_TRUE(isShown(experts, "热门达人"));
-        EXPECT_EQ(findById<ui::View>(experts, "expertView")->subviews().size(), c.heads);
+        EXPECT_EQ(findById<ui::View>(experts, "expert.box")->subviews().size(), c.heads);
         // The sort bar's entries at its right, the theme list's first.
         EXPECT_TRUE(isShown(page->view(), "全部活动"));
         EXPECT_FALSE(page->progress() && page->progress()->superview());
@@ -446,12 +446,12 @@ TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
     auto pickFirst = [&] {
         runUntilIdle();
         auto tile = onlyShown<PhotoSelectView>(picker->view());
-        return tile && tap(findById<ui::ImageView>(tile, "selectImageView"));
+        return tile && tap(findById<ui::ImageView>(tile, "select.mark"));
     };
     ASSERT_TRUE(pickFirst());
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
     auto cut = std::dynamic_pointer_cast<PhotoCutViewController>(top());
-    ASSERT_TRUE(tap(findById(cut->view(), "headBtnLeft")));  // the crop's cancel goes back one page
+    ASSERT_TRUE(tap(findById(cut->view(), "nav.back")));  // the crop's cancel goes back one page
     EXPECT_EQ(top(), picker);
     ASSERT_TRUE(pickFirst());
     runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });

@@ -75,7 +75,7 @@ protected:
         table.layoutIfNeeded();
         return std::dynamic_pointer_cast<Cell>(table.cellForRow({0, row}));
     }
-    static bool footerShown(ui::TableView& table) { return findById(table.shared_from_this(), "footer") != nullptr; }
+    static bool footerShown(ui::TableView& table) { return findById(table.shared_from_this(), "list.loadMore") != nullptr; }
     static bool rowShows(ui::TableView& table, int64_t row, const std::string& text) {
         auto texts = rowTexts(table, {0, row});
         return std::find(texts.begin(), texts.end(), text) != texts.end();

@@ -86,7 +86,7 @@ protected:
         finishAnimations();
         return nav->topViewController();
     }
-    bool footerShown() { return findById(list().shared_from_this(), "footer") != nullptr; }
+    bool footerShown() { return findById(list().shared_from_this(), "list.loadMore") != nullptr; }
 
     std::shared_ptr<TadeViewController> user;
     std::shared_ptr<ui::NavigationController> nav;
@@ -103,7 +103,7 @@ TEST_F(UserPageTest, TheKindTextClearsALevelPictureOfAnyHeight) {
     auto head = TadeHeadCell::create();
     for (const auto& c : cases) {
         head->setUpTadeHeadWithDict(User(fnd::Value::fromJSON(json{{"nick", "小鹿"}, {"type", "数码达人"}, {"levelpic", c.levelpic}}.dump())));
-        EXPECT_EQ(findById<ui::Label>(head, "loginLabel")->frame().y(), c.kindTop) << c.levelpic;
+        EXPECT_EQ(findById<ui::Label>(head, "user.loginHint")->frame().y(), c.kindTop) << c.levelpic;
     }
 }
 
@@ -333,7 +333,7 @@ TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
     runUntil([&] { return server.heldCount(kPage) == 1; });
     auto head = cell<TadeHeadCell>(0);
     ASSERT_TRUE(head);
-    ASSERT_TRUE(tap(findById<ui::ImageView>(head, "headImage")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(head, "user.avatar")));
     EXPECT_TRUE(findViewByText(user->view(), "信息错误"));
     EXPECT_EQ(top(), user);
     server.release(kPage);

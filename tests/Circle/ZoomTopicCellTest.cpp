@@ -47,7 +47,7 @@ TEST_F(ZoomTopicCellTest, HeightsAndPictureRowFollowThePicturesAndTheFlags) {
         size_t shown = 0;
         for (const auto& v : cell->imgViews()) shown += v->isHidden() ? 0 : 1;
         EXPECT_EQ(shown, c.shown);
-        EXPECT_EQ(findById(cell, "picsView")->isHidden(), c.shown == 0);
+        EXPECT_EQ(findById(cell, "card.pictureStrip")->isHidden(), c.shown == 0);
         EXPECT_EQ(cell->imageCountLab()->isHidden() ? "" : cell->imageCountLab()->text(), c.count);
         const auto more = buttonTitled(cell, "查看更多");
         EXPECT_EQ(more == nullptr, c.more == 0);
@@ -66,7 +66,7 @@ TEST_F(ZoomTopicCellTest, SourceBadgesCountsAndTapsOfOneRow) {
                                         {"community", fnd::Value::dict({{"id", 3}, {"nick", "摄影器材圈"}})},
                                         {"append", fnd::Value::array({"http://127.0.0.1/a.png", "http://127.0.0.1/b.png"})}});
     cell->setupZoomTopicCell(Post(post));
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "videoView")->isHidden());  // a null video still counts
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "card.video")->isHidden());  // a null video still counts
     EXPECT_EQ(cell->fromContentLab()->text(), "摄影器材圈");
     EXPECT_TRUE(cell->hotView()->isHidden());
     EXPECT_EQ(cell->replyLab()->frame().width(), 32);

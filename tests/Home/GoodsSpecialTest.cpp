@@ -183,7 +183,7 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}, {"store", store(1)}})));
     EXPECT_TRUE(isShown(cell, "认证商家"));
     EXPECT_TRUE(isShown(cell, "慢生活家居馆"));
-    const auto shade = [&] { return findById<ui::ImageView>(cell, "jianbianView"); };
+    const auto shade = [&] { return findById<ui::ImageView>(cell, "goods.gradient"); };
     EXPECT_FALSE(shade() && !shade()->isHidden());
 
     cell->setJieShaoWithDict(Goods(fnd::Value::dict({{"type", 1}})));
@@ -213,7 +213,7 @@ TEST_F(GoodsSpecialTest, RowHeightsHoldWhatTheRowShows) {
         EXPECT_EQ(cell->jiageTop(), des ? 18 : 4);
         const double h = JieShaoCell::setJieShaoCellHeight(Goods(goods), cell->bounds().width());
         // The price row and its margins end where the height rule ends (within rounding).
-        EXPECT_NEAR(top(*findById<ui::Label>(cell, "priceLabel")) + 30 + 15 + 20 + 10, h, 3) << des;
+        EXPECT_NEAR(top(*findById<ui::Label>(cell, "goods.price")) + 30 + 15 + 20 + 10, h, 3) << des;
     }
 }
 

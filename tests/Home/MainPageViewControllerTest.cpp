@@ -146,9 +146,9 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
 TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarFollowsTheScroll) {
     start();
     const double W = 375, s = W * MainPageViewController::kTileFactor, g = W * MainPageViewController::kGapFactor;
-    auto strip = findById<ui::ScrollView>(home()->view(), "headViewScrollView");
+    auto strip = findById<ui::ScrollView>(home()->view(), "home.headScroller");
     EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "tableViewHeadView")->frame().height(), W * 0.921875 + 96 + 15);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "list.head")->frame().height(), W * 0.921875 + 96 + 15);
     auto shown = [&] {
         std::vector<std::string> texts;
         for (const auto& tile : strip->subviews())
@@ -162,7 +162,7 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     finishAnimations();
     EXPECT_EQ(shown(), (std::vector<std::string>{"数码", "美妆", "家居", "美食", "穿搭", "出行", "运动", "<<"}));
     EXPECT_DOUBLE_EQ(strip->frame().height(), std::trunc(s + 30 + s + g));
-    const auto fold = findById<ui::View>(home()->view(), "hiddeMoreSmall");
+    const auto fold = findById<ui::View>(home()->view(), "home.lessToggle");
     EXPECT_EQ(fold->frame(), home()->setSmallViewFromNumber(7));
     EXPECT_DOUBLE_EQ(fold->frame().minY(), 14 + s + g);
     ASSERT_TRUE(tapText(strip, "<<"));
@@ -184,7 +184,7 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     struct Case {
         double y, alpha;
     };
-    const auto bar = findById<ui::View>(home()->view(), "headView");
+    const auto bar = findById<ui::View>(home()->view(), "page.head");
     for (const Case& c : {Case{5, 0.1}, Case{20, 0.1}, Case{100, 100 / 307.5f}, Case{245, 245 / 307.5f}, Case{246, 0.8}, Case{900, 0.8}}) {
         SCOPED_TRACE(c.y);
         list().setContentOffset({0, c.y});
@@ -198,7 +198,7 @@ TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
     start();
     auto shownBanner = [&]() -> std::string {
         auto slot = std::dynamic_pointer_cast<ui::ImageView>(
-            findById<ui::ScrollView>(findById<LoopSlideView>(home()->view(), "carousel"), "scrollView")->viewWithTag(LoopSlideView::kSlotTagBase + 1));
+            findById<ui::ScrollView>(findById<LoopSlideView>(home()->view(), "home.carousel"), "page.scroll")->viewWithTag(LoopSlideView::kSlotTagBase + 1));
         return slot && slot->image() ? slot->image()->name() : "";
     };
     const std::string first = server.baseUrl() + "pic/banner/b1.png";  // the demo feed's first banner
@@ -231,9 +231,9 @@ TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveC
     const auto carousels = findAll<LoopSlideView>(home()->view());
     ASSERT_EQ(carousels.size(), 1u);
     EXPECT_TRUE(carousels[0]->isHidden());
-    const auto strip = findById<ui::ScrollView>(home()->view(), "headViewScrollView");
-    const auto band = findById<ui::View>(home()->view(), "headLineView");
-    const auto header = findById<ui::View>(home()->view(), "tableViewHeadView");
+    const auto strip = findById<ui::ScrollView>(home()->view(), "home.headScroller");
+    const auto band = findById<ui::View>(home()->view(), "head.divider");
+    const auto header = findById<ui::View>(home()->view(), "list.head");
     EXPECT_DOUBLE_EQ(strip->frame().height(), 0);
     EXPECT_TRUE(band->isHidden());
     EXPECT_DOUBLE_EQ(header->frame().height(), 0);
@@ -328,7 +328,7 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     runUntilIdle();
 
     // The message button: nobody signed in, the login sheet and no page.
-    auto buttons = findAll<ui::Button>(findById<ui::View>(home()->view(), "headView"));
+    auto buttons = findAll<ui::Button>(findById<ui::View>(home()->view(), "page.head"));
     ASSERT_EQ(buttons.size(), 2u);
     std::shared_ptr<ui::Button> message = buttons[0]->frame().minX() > buttons[1]->frame().minX() ? buttons[0] : buttons[1];
     auto before = top();

@@ -362,11 +362,11 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
         table.scrollToRow(path, ui::TableViewScrollPosition::Top, false);
         auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(table.cellForRow(path));
         ASSERT_TRUE(cell) << c.name;
-        EXPECT_EQ(findById<ui::View>(cell, "topicView")->frame().height(), c.topicHeight) << c.name;
+        EXPECT_EQ(findById<ui::View>(cell, "card.topic")->frame().height(), c.topicHeight) << c.name;
         EXPECT_EQ(std::ranges::any_of(findAllByTextContaining(cell, "篇更多内容"), [](const auto& v) { return isVisible(*v); }), c.button)
             << c.name;
         // Nothing the row draws reaches past its height.
-        EXPECT_LE(findById<ui::View>(cell, "lastLineView")->frame().maxY(), c.height) << c.name;
+        EXPECT_LE(findById<ui::View>(cell, "row.lastDivider")->frame().maxY(), c.height) << c.name;
         if (c.button) {
             EXPECT_TRUE(isShown(cell, "5篇更多内容")) << c.name;
         }
@@ -375,7 +375,7 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     // The post: its detail page, as a grading level opens it; the button: all posts about the goods.
     table.scrollToRow({0, 2}, ui::TableViewScrollPosition::Top, false);
     auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(table.cellForRow({0, 2}));
-    ASSERT_TRUE(tap(findById<ui::View>(cell, "topicView")));
+    ASSERT_TRUE(tap(findById<ui::View>(cell, "card.topic")));
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->fromType(), 24u);
@@ -389,7 +389,7 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     EXPECT_EQ(lastSent("topic/listbyProduct.json")->param("productid"), "3003");
     back();
     // The goods area: the goods router opens the goods' own page.
-    ASSERT_TRUE(tap(findById<ui::View>(cell, "commodityView")));
+    ASSERT_TRUE(tap(findById<ui::View>(cell, "level.goods")));
     EXPECT_NE(top(), page);
 }
 

@@ -70,7 +70,7 @@ protected:
     ui::TableView& table() { return *shownTable(topic->view()); }
     double footerHeight() { return table().tableFooterView() ? table().tableFooterView()->frame().height() : -1; }
     // The round add element over the list, a picture without text.
-    std::shared_ptr<ui::View> addElement() { return findById<ui::View>(topic->view(), "addSpecialView"); }
+    std::shared_ptr<ui::View> addElement() { return findById<ui::View>(topic->view(), "topic.addCard"); }
 
     std::shared_ptr<TopicSpecialViewController> topic;
     std::shared_ptr<ui::NavigationController> nav;
@@ -145,7 +145,7 @@ TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
     table().scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
     auto cell = std::dynamic_pointer_cast<TopicSpecialCell>(table().cellForRow({1, 0}));
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "userHeadImageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "user.headPicture")));
     finishAnimations();
     auto author = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
     ASSERT_TRUE(author);
@@ -180,7 +180,7 @@ TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     auto fits = [&](const fnd::Value& post) {
         const double h = TopicSpecialCell::topicSpecialCellHeight(Post(post), cell->bounds().width());
         EXPECT_EQ(cell->frame().height(), h);
-        const auto author = findById<ui::View>(cell, "userMessageView");
+        const auto author = findById<ui::View>(cell, "card.user");
         EXPECT_EQ(author->frame().maxY(), h - 20);
         EXPECT_LE(findViewByText(cell, post.get("title").stringValue())->frame().maxY(), author->frame().y());
     };
@@ -209,9 +209,9 @@ protected:
     }
     // Taps the mark of the first photo the picker shows.
     void pickFirstPhoto() {
-        auto tile = findById<PhotoSelectView>(picker()->view(), "firstImageView");
+        auto tile = findById<PhotoSelectView>(picker()->view(), "album.cameraTile");
         ASSERT_TRUE(tile);
-        ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
+        ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "select.mark")));
     }
 };
 
@@ -235,7 +235,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     finishAnimations();
     ASSERT_TRUE(picker());
     EXPECT_TRUE(findViewByText(picker()->view(), "选择封面图"));
-    ASSERT_TRUE(tap(findById(picker()->view(), "headLeftBtn")));
+    ASSERT_TRUE(tap(findById(picker()->view(), "album.close")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), topic);
 
@@ -252,7 +252,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     EXPECT_TRUE(std::ranges::any_of(findAll<ui::ImageView>(cut->view()),
                                     [](const auto& v) { return v->image() && v->image()->size().width == 800; }));
     // Cancelling the crop goes back one page, to the picker.
-    ASSERT_TRUE(tap(findById(cut->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById(cut->view(), "nav.back")));
     finishAnimations();
     ASSERT_TRUE(picker());
     pickFirstPhoto();
@@ -271,7 +271,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     const auto size = composer->headImage()->size();
     EXPECT_NEAR(size.height / size.width, 0.853125, 0.01);
     // Left, the composer comes back to the topic.
-    ASSERT_TRUE(tap(findById(composer->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById(composer->view(), "nav.back")));
     ASSERT_TRUE(pressAlertButton("放弃编辑"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), topic);

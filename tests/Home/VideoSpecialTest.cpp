@@ -106,12 +106,12 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     // The first group's text starts at 20 without a band; the next one's band is 20 high.
     auto first = std::dynamic_pointer_cast<VideoSpecialTextCell>(table().cellForRow({0, 0}));
     ASSERT_TRUE(first);
-    EXPECT_TRUE(findById<ui::View>(first, "headLineView")->isHidden());
+    EXPECT_TRUE(findById<ui::View>(first, "head.divider")->isHidden());
     EXPECT_EQ(top(*findViewByText(first, "第一组：厨房里的小实验。")), 20);
     table().scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
     auto second = std::dynamic_pointer_cast<VideoSpecialTextCell>(table().cellForRow({1, 0}));
     ASSERT_TRUE(second);
-    const auto band = findById<ui::View>(second, "headLineView");
+    const auto band = findById<ui::View>(second, "head.divider");
     EXPECT_FALSE(band->isHidden());
     EXPECT_EQ(band->frame().height(), 20);
     EXPECT_EQ(top(*findViewByText(second, "第二组：出门去。")), 40);
@@ -240,9 +240,9 @@ TEST_F(VideoSpecialTest, EachTopicLeavesByItsOwnBackButton) {
     auto posts = std::make_shared<TopicSpecialViewController>();
     auto videos = std::make_shared<VideoSpecialViewController>();
     std::vector<Case> cases = {
-        {goods, [goods] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(goods->view(), "backButton")); }},
-        {posts, [posts] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(posts->view(), "backBtn")); }},
-        {videos, [videos] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(videos->view(), "headBtnLeft")); }},
+        {goods, [goods] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(goods->view(), "top.back")); }},
+        {posts, [posts] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(posts->view(), "photo.back")); }},
+        {videos, [videos] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(videos->view(), "nav.back")); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.page->className());

@@ -208,7 +208,7 @@ TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     EXPECT_TRUE(last->container(3)->isHidden());
 
     // A label without a tag does nothing, even when its recogniser fires.
-    auto& hidden = *findById<ui::Label>(last, "sonTagLab3")->gestureRecognizers().front();
+    auto& hidden = *findById<ui::Label>(last, "tag.child3")->gestureRecognizers().front();
     static_cast<ui::TapGestureRecognizer&>(hidden).simulateTap({5, 5});
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
@@ -236,7 +236,7 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     open();
     runUntil([&] { return server.heldCount("tag/son.json") == 1; });
     // The head is a picture strip that opens the circle.
-    auto head = findById(page->view(), "tableViewHeadView");
+    auto head = findById(page->view(), "list.head");
     ASSERT_TRUE(head);
     EXPECT_EQ(head->frame().height(), 58);
     EXPECT_TRUE(isShown(page->view(), "无相关信息"));
@@ -250,7 +250,7 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
     EXPECT_EQ(table().tableHeaderView(), head);
     EXPECT_TRUE(isShown(page->view(), "咖啡研究所"));
     // The members' strip: their pictures and the count.
-    auto users = findById(page->view(), "usersView");
+    auto users = findById(page->view(), "tag.users");
     std::vector<double> xs;
     for (auto& v : users->subviews()) xs.push_back(v->frame().minX());
     ASSERT_EQ(xs.size(), 5u);  // three pictures, the count, the arrow
@@ -313,13 +313,13 @@ TEST(ClassifyViewCellTest, HeightsEntriesAndTheMoreRowFollowTheCountAndTheFlag) 
         cell->setFrame({0, 0, 375, c.height});
         cell->layoutIfNeeded();
         EXPECT_EQ(cell->subViews().size(), c.entries);
-        EXPECT_EQ(findById(cell, "fatherView")->subviews().size(), c.entries);  // the old entries went
+        EXPECT_EQ(findById(cell, "box.outer")->subviews().size(), c.entries);  // the old entries went
         if (c.more.empty()) {
             EXPECT_TRUE(isNotShown(cell, "全部分类"));
             EXPECT_TRUE(isNotShown(cell, "收回"));
         } else {
             EXPECT_TRUE(isShown(cell, c.more));
-            EXPECT_EQ(findById<ui::ImageView>(cell, "xiaLaImage")->transform().scaleY, c.expanded ? -1 : 1);
+            EXPECT_EQ(findById<ui::ImageView>(cell, "category.dropMark")->transform().scaleY, c.expanded ? -1 : 1);
         }
         for (size_t i = 0; i < cell->subViews().size(); ++i) {
             const auto& e = cell->subViews()[i];

@@ -39,7 +39,7 @@ TEST_F(GoodsEditorialRowsTest, PriceTextsAreExactYuanForFenAndTheServersTextOthe
     head->setupHeadViewCell(Goods(Value::dict({{"type", 1}, {"price", 12950}, {"yprice", 15900}, {"title", "耳机"}})));
     EXPECT_TRUE(isShown(head, "129.50元"));
     EXPECT_TRUE(isShown(head, "159元"));
-    EXPECT_TRUE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(head, "goods.freeShipping")->isHidden());
     head->setupHeadViewCell(Goods(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "顺丰包邮"}})));
     EXPECT_TRUE(isNotShown(head, "159元"));
     EXPECT_TRUE(isShown(head, "(顺丰包邮)"));
@@ -86,16 +86,16 @@ TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}})));
     EXPECT_TRUE(isShown(head, "声学工坊旗舰店"));
     EXPECT_TRUE(isShown(head, "认证商家"));
-    EXPECT_FALSE(findById<ui::ImageView>(head, "jianbianView"));
+    EXPECT_FALSE(findById<ui::ImageView>(head, "goods.gradient"));
     head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}})));
     EXPECT_TRUE(isShown(head, "小店"));
     EXPECT_TRUE(isNotShown(head, "认证商家"));
 
     auto bare = HeadViewCell::create();
     for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Goods(Value::dict({{"title", "无店铺"}})));
-    EXPECT_TRUE(findById(bare, "shangjiaView")->isHidden());
+    EXPECT_TRUE(findById(bare, "goods.storeBox")->isHidden());
     // The gradient: a picture only, laid once.
-    const auto gradient = findById<ui::ImageView>(bare, "jianbianView");
+    const auto gradient = findById<ui::ImageView>(bare, "goods.gradient");
     ASSERT_TRUE(gradient);
     EXPECT_EQ(findAll<ui::ImageView>(bare).size() - findAll<ui::ImageView>(head).size(), 1u);
     EXPECT_DOUBLE_EQ(gradient->frame().y(), 375 * 0.853125 - 100);
@@ -106,7 +106,7 @@ TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPict
     row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 750}, {"h", 640}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
     // The row's picture.
-    const auto picture = findById<ui::ImageView>(row, "imageCell");
+    const auto picture = findById<ui::ImageView>(row, "image.cell");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->imageURL(), "http://127.0.0.1:9/a.png");
     // Same address, other sizes: nothing changes.
@@ -147,17 +147,17 @@ TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
     const double s = (375.0 - 78) / 5;
     EXPECT_DOUBLE_EQ(row->userHeadArr()[4]->frame().x(), 7 + 4 * (s + 7));
     EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().width(), s);
-    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), findById<ui::Label>(row, "renZhengLabel")->frame().maxY() + 8);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "padView")->frame().maxX(), 365);
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), findById<ui::Label>(row, "verified.text")->frame().maxY() + 8);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "badge.pad")->frame().maxX(), 365);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheBarsShareAreaFollowsTheOnlineFlag) {
     for (bool online : {true, false}) {
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
         auto bar = FenxiangCell::fenXiangCell(375);
-        EXPECT_EQ(findById(bar, "fenXiangView")->isHidden(), !online);
+        EXPECT_EQ(findById(bar, "share.box")->isHidden(), !online);
         EXPECT_FALSE(bar->shouCangBtn()->isHidden());
-        EXPECT_FALSE(findById<ui::Button>(bar, "buyBtn")->isHidden());
+        EXPECT_FALSE(findById<ui::Button>(bar, "goods.buy")->isHidden());
     }
 }
 

@@ -108,7 +108,7 @@ protected:
         return bars.empty() ? nullptr : bars.front();
     }
     // Its buy button shows a picture only.
-    std::shared_ptr<ui::Button> buyButton() { return findById<ui::Button>(bottomBar(), "buyBtn"); }
+    std::shared_ptr<ui::Button> buyButton() { return findById<ui::Button>(bottomBar(), "goods.buy"); }
     std::shared_ptr<ui::ViewController> top() { return nav->topViewController(); }
     void backToPage() {
         nav->popToViewController(page, false);
@@ -184,13 +184,13 @@ TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
     auto first = std::dynamic_pointer_cast<TuiJianCell>(rowAt(3, 1));
     auto last = std::dynamic_pointer_cast<TuiJianCell>(rowAt(3, 2));
     ASSERT_TRUE(first && last);
-    EXPECT_FALSE(findById(first, "secondView")->isHidden());
+    EXPECT_FALSE(findById(first, "picks.second")->isHidden());
     EXPECT_TRUE(isShown(first, "二"));
     EXPECT_TRUE(isShown(last, "三"));
-    EXPECT_TRUE(findById(last, "secondView")->isHidden());
+    EXPECT_TRUE(findById(last, "picks.second")->isHidden());
 
     // A tile leads through the goods router: target 0 opens that goods' page.
-    ASSERT_TRUE(tap(findById<ui::ImageView>(last, "imageView1")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(last, "goods.firstImage")));
     finishAnimations();
     auto next = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(next);
@@ -559,11 +559,11 @@ TEST_F(GoodsEditorialTest, BeforeTheAnswerOnlyTheHeadShowsAndThePopLaysTheHeadPi
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_DOUBLE_EQ(bars[0]->alpha(), 0);
     // The empty head has no store: the gradient stands where the store strip goes.
-    auto gradient = findById<ui::ImageView>(page->view(), "jianbianView");
+    auto gradient = findById<ui::ImageView>(page->view(), "goods.gradient");
     ASSERT_TRUE(gradient);
     EXPECT_FALSE(gradient->isHidden());
     // The store strip: the store's picture and name once the goods came.
-    auto storeStrip = findById<ui::View>(page->view(), "shangjiaView");
+    auto storeStrip = findById<ui::View>(page->view(), "goods.storeBox");
     ASSERT_TRUE(storeStrip);
     EXPECT_TRUE(storeStrip->isHidden());
     server.release(kInfo);
@@ -583,7 +583,7 @@ TEST_F(GoodsEditorialTest, BeforeTheAnswerOnlyTheHeadShowsAndThePopLaysTheHeadPi
     EXPECT_FALSE(head->superview());
 
     // The back button pops the page.
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "backButton")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "top.back")));
     finishAnimations();
     EXPECT_NE(top(), page);
 }

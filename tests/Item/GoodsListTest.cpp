@@ -32,10 +32,10 @@ TEST(LiebiaoCellTest, PricesAreExactAndTheListPriceShowsOnlyWhenSent) {
     auto cell = LiebiaoCell::create();
     for (const auto& c : cases) {
         cell->setUpLiebiaoCellWithDict(Goods(c.goods));
-        EXPECT_EQ(findById<ui::Label>(cell, "priceLabel")->attributedText().string(), c.price) << c.price;
-        EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->isHidden(), c.listPrice == nullptr) << c.price;
+        EXPECT_EQ(findById<ui::Label>(cell, "goods.price")->attributedText().string(), c.price) << c.price;
+        EXPECT_EQ(findById<ui::Label>(cell, "goods.listPrice")->isHidden(), c.listPrice == nullptr) << c.price;
         if (c.listPrice) {
-            EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->attributedText().string(), c.listPrice) << c.price;
+            EXPECT_EQ(findById<ui::Label>(cell, "goods.listPrice")->attributedText().string(), c.listPrice) << c.price;
         }
     }
 }
@@ -55,7 +55,7 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     EXPECT_TRUE(isShown(cell, "已有120人中Zarv"));
     EXPECT_TRUE(isShown(cell, "包邮"));
     // No picture: the placeholder.
-    const auto picture = findById<ui::ImageView>(cell, "titleImageView");
+    const auto picture = findById<ui::ImageView>(cell, "row.titleIcon");
     ASSERT_TRUE(picture && picture->image());
     EXPECT_EQ(picture->image()->name(), "默认图500.png");
     ASSERT_TRUE(isShown(cell, "查看更多"));

@@ -144,7 +144,7 @@ protected:
         }
         searchBar()->pressSearch();
     }
-    std::vector<std::shared_ptr<XuanzeButton>> chips() { return findAll<XuanzeButton>(findById<SectionHeaderView>(page->view(), "sectionHeader")); }
+    std::vector<std::shared_ptr<XuanzeButton>> chips() { return findAll<XuanzeButton>(findById<SectionHeaderView>(page->view(), "list.sectionHead")); }
     std::shared_ptr<ShangpinLiebiaoController> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -184,7 +184,7 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     EXPECT_FALSE(lastSent(kGoodsSearch)->hasParam("tagid"));
 
     const size_t byTag = sentCount(kByTag);
-    ASSERT_TRUE(tapText(findById<SectionHeaderView>(page->view(), "sectionHeader"), "手冲壶"));
+    ASSERT_TRUE(tapText(findById<SectionHeaderView>(page->view(), "list.sectionHead"), "手冲壶"));
     runUntil([&] { return sentCount(kByTag) == byTag + 1; });
     EXPECT_EQ(page->searchText(), std::optional<std::string>("滤杯"));
     EXPECT_EQ(lastSent(kByTag)->param("tagid"), "402");
@@ -211,14 +211,14 @@ TEST_F(TagGoodsTest, ChipsAreSizedByTheirNamesAndTheTableStartsBelowTheBars) {
         EXPECT_EQ(page->top(), c.top);
         EXPECT_EQ(shownTable(page->view())->frame().minY(), c.top);
         EXPECT_EQ(shownTable(page->view())->frame().height(), 667 - c.top);
-        EXPECT_EQ(isVisible(*findById<SectionHeaderView>(page->view(), "sectionHeader")), c.barShown);
+        EXPECT_EQ(isVisible(*findById<SectionHeaderView>(page->view(), "list.sectionHead")), c.barShown);
         if (c.barShown) {
             auto all = chips();
             ASSERT_EQ(all.size(), 2u);
             std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a->frame().minX() < b->frame().minX(); });
             EXPECT_EQ(all[0]->frame(), (ui::Rect{32, 12.5, 40, 20}));
             EXPECT_EQ(all[1]->frame(), (ui::Rect{80, 12.5, 70, 20}));
-            EXPECT_EQ(findById<ui::ScrollView>(findById<SectionHeaderView>(page->view(), "sectionHeader"), "xuanzeBar")->contentSize().width, 165);
+            EXPECT_EQ(findById<ui::ScrollView>(findById<SectionHeaderView>(page->view(), "list.sectionHead"), "buySheet.choice")->contentSize().width, 165);
         }
         page.reset();
         nav.reset();
@@ -262,7 +262,7 @@ TEST_F(TagGoodsTest, TheFirstRowHasNoLeftShiftTheOthersTen) {
         }(*cell);
         // The shift moves the separator; every row's picture keeps its place.
         EXPECT_EQ(cell->lineView()->frame().minX(), row == 0 ? 0 : 10) << row;
-        EXPECT_EQ(findById<ui::ImageView>(cell, "titleImageView")->frame().minX(), 10) << row;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "row.titleIcon")->frame().minX(), 10) << row;
     }
 }
 

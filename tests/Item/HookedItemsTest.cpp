@@ -104,7 +104,7 @@ TEST_F(HookedItemsTest, WithoutHookedItemsThePlaceholderStandsInForTheChips) {
 
 TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCentre) {
     open();
-    ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById(page->view(), "nav.back")));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
     ASSERT_TRUE(goods);
@@ -119,7 +119,7 @@ TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCe
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
     // The message centre's button shows a picture only.
-    auto messages = findById(page->view(), "headBtnRight");
+    auto messages = findById(page->view(), "nav.action");
     ASSERT_TRUE(tap(messages));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), MessagePageMainViewController::sharedInstance());
@@ -192,7 +192,7 @@ TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
     cell->setupZarvGoodsCellWithdict(users(2));
     EXPECT_DOUBLE_EQ(cell->userViewWidth(), 230);
     // The strip of the users' pictures.
-    auto strip = findById(cell, "userView");
+    auto strip = findById(cell, "row.author");
     ASSERT_TRUE(strip);
     auto avatars = findAll<UserImageView>(strip);
     ASSERT_EQ(avatars.size(), 2u);
@@ -216,7 +216,7 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(cell->imageViews()[i]->frame(), (ui::Rect{50.0 * static_cast<double>(i) + 10, title->frame().maxY() + 8, 40, 40}));
     }
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "padView")->frame().maxX(), 375 - 10);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "badge.pad")->frame().maxX(), 375 - 10);
     cell->setUpZhongZarvCellWithArray(fnd::Value::array({items.at(0)}), "x");
     EXPECT_EQ(findAll<ui::ImageView>(cell->contentView()).size(), 2u);  // one item and the arrow
 

@@ -74,7 +74,7 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     runUntil([&] { return server.heldCount(kPage) == 1; });
     EXPECT_TRUE(isShown(page->view(), "物品"));
     // Nothing to toggle before the reply tells the state.
-    tap(findById<ui::Button>(page->view(), "attentionBtn"));
+    tap(findById<ui::Button>(page->view(), "hooked.follow"));
     EXPECT_EQ(sentCount(kHook), 0u);
     server.release(kPage);
     answered(kPage);
@@ -121,7 +121,7 @@ TEST_F(ItemPageTest, TheShownTabIsPlumAndMarkedTheOtherGrey) {
         showTab(c.tab);
         EXPECT_EQ(buttonTitled(page->view(), "帖子 · 23")->titleColorForState(ui::Normal), c.posts) << c.tab;
         EXPECT_EQ(buttonTitled(page->view(), "商品 · 12")->titleColorForState(ui::Normal), c.goods) << c.tab;
-        EXPECT_EQ(findById(page->view(), "selectLine")->frame().minX(), c.markX) << c.tab;
+        EXPECT_EQ(findById(page->view(), "tabs.underline")->frame().minX(), c.markX) << c.tab;
     }
 }
 
@@ -140,11 +140,11 @@ TEST_F(ItemPageTest, WithoutCircleOrHeadTheHeadStaysShortAndTheHookSendsNoCircle
     server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}}));
     open(7);
     EXPECT_TRUE(isShown(page->view(), "物品"));
-    EXPECT_EQ(findById<ui::Label>(page->view(), "zarvCountLabel")->text(), "");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "hooked.count")->text(), "");
     EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 191);
     // Where the circle row would be, a tap opens nothing.
-    const ui::Point row = findById(page->view(), "communityView")->convertPointTo({100, 28}, window().get());
+    const ui::Point row = findById(page->view(), "hooked.circles")->convertPointTo({100, 28}, window().get());
     ui::GestureDispatcher::tapAt(*window(), row);
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);

@@ -40,7 +40,7 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return findById(shownTable(page->view()), "footer") != nullptr; }
+    bool footerShown() { return findById(shownTable(page->view()), "list.loadMore") != nullptr; }
     std::shared_ptr<ZoomRankCell> rowAt(int64_t row) {
         shownTable(page->view())->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
         shownTable(page->view())->layoutIfNeeded();
@@ -85,9 +85,9 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         auto cell = rowAt(c.row);
         ASSERT_TRUE(cell);
         EXPECT_TRUE(isShown(cell, c.number));
-        EXPECT_EQ(findById<ui::Label>(cell, "numberLab")->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
-        EXPECT_EQ(findById<ui::ImageView>(cell, "topImageView")->isHidden(), !c.topMark);
-        EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow);
+        EXPECT_EQ(findById<ui::Label>(cell, "row.number")->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
+        EXPECT_EQ(findById<ui::ImageView>(cell, "row.topPicture")->isHidden(), !c.topMark);
+        EXPECT_EQ(findById<ui::ImageView>(cell, "rank.trend")->isHidden(), !c.arrow);
         EXPECT_TRUE(isShown(cell, c.name));
         EXPECT_TRUE(isShown(cell, c.score));
     }
@@ -96,10 +96,10 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
     auto cell = ZoomRankCell::create();
     for (auto [ud, arrow] : {std::pair{1, true}, {0, false}, {2, true}, {3, false}, {1, true}, {-1, false}}) {
         cell->setupZoomRankCell(Item(fnd::Value::dict({{"name", "咖啡壶"}, {"ud", ud}})), 9);
-        EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !arrow) << ud;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "rank.trend")->isHidden(), !arrow) << ud;
     }
     cell->setupZoomRankCell(Item(fnd::Value::dict({{"name", "咖啡壶"}})), 9);
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "upDownImageView")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "rank.trend")->isHidden());
 
     // The move and the score as the server may send them: numbers as texts or as whole doubles.
     const struct {
@@ -112,7 +112,7 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
                 {R"({"ud": [1], "n": "x"})", false, "0"}};
     for (const auto& c : sent) {
         cell->setupZoomRankCell(Item(fnd::Value::fromJSON(c.json)), 9);
-        EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow) << c.json;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "rank.trend")->isHidden(), !c.arrow) << c.json;
         EXPECT_TRUE(isShown(cell, c.score)) << c.json;
     }
 }

@@ -181,7 +181,7 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
             continue;
         }
         EXPECT_EQ(bool(isShown(page->view(), "推荐2")), c.rightCard);
-        EXPECT_EQ(findById(page->view(), "headView2")->isHidden(), !c.rightCard);
+        EXPECT_EQ(findById(page->view(), "picks.secondHead")->isHidden(), !c.rightCard);
         if (c.rows == 0) continue;
         auto row = rowAt(c.rows - 1);
         ASSERT_TRUE(row);

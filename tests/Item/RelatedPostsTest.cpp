@@ -56,7 +56,7 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return findById(shownTable(page->view()), "footer") != nullptr; }
+    bool footerShown() { return findById(shownTable(page->view()), "list.loadMore") != nullptr; }
 
     std::atomic<int> total{12};
     std::shared_ptr<RenzhengController> page;

@@ -46,7 +46,7 @@ protected:
     void replyTags(const json& tags) {
         server.reply(kTags, Reply::envelope(200, "", {{"tags", tags}, {"rankpic", "http://127.0.0.1:1/rank.png"}}));
     }
-    std::vector<std::shared_ptr<ui::Button>> tagButtons() { return findAll<ui::Button>(findById(page->view(), "tagView")); }
+    std::vector<std::shared_ptr<ui::Button>> tagButtons() { return findAll<ui::Button>(findById(page->view(), "tags.strip")); }
     // The page's search bar: the only one on it.
     std::shared_ptr<ui::SearchBar> searchBar() {
         auto bars = findAll<ui::SearchBar>(page->view());
@@ -91,7 +91,7 @@ TEST_F(ScreeningEntryTest, TheBackArrowOfEachSearchPageGoesBack) {
         auto shown = pages[i]();
         auto stack = showInNavigation(shown, true);
         ASSERT_EQ(stack->topViewController(), shown) << i;
-        ASSERT_TRUE(tap(findById<ui::Button>(shown->view(), "backButton"))) << i;
+        ASSERT_TRUE(tap(findById<ui::Button>(shown->view(), "top.back"))) << i;
         finishAnimations();
         EXPECT_EQ(stack->viewControllers().size(), 1u) << i;
         EXPECT_NE(stack->topViewController(), shown) << i;
@@ -105,7 +105,7 @@ TEST_F(ScreeningEntryTest, TopicOnlyModeIsTheSearchBarAloneWithTheKeyboardAndAsk
     advance(1s);
     runUntilIdle();
     EXPECT_EQ(sentCount(kTags), 0u);
-    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "myScrollView")->isHidden());
+    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "page.scroller")->isHidden());
     EXPECT_TRUE(searchBar()->isEditing());
     EXPECT_EQ(eventSource(), "社区页面点击");
 
@@ -136,9 +136,9 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
         open(c.shopping);
         runUntil([&] { return tagButtons().size() == 2; });
         EXPECT_EQ(lastSent(kTags)->param("page"), c.page);
-        EXPECT_EQ(findById(page->view(), "paihangView")->frame().height(), c.banner);
+        EXPECT_EQ(findById(page->view(), "screening.ranking")->frame().height(), c.banner);
         // The banner picture (its placeholder first) only where the banner shows.
-        EXPECT_EQ(findById<ui::ImageView>(page->view(), "paihangImageView")->image() != nullptr, !c.shopping);
+        EXPECT_EQ(findById<ui::ImageView>(page->view(), "screening.rankingIcon")->image() != nullptr, !c.shopping);
         EXPECT_EQ(eventSource(), "首页页面点击");
 
         size_t searches = sentCount("home/seach.json");
@@ -185,7 +185,7 @@ TEST_F(ScreeningEntryTest, TagsFlowInRowsThatFitTheScreen) {
     }
     EXPECT_EQ(xs, (std::vector<double>{20, 105, 190, 20, 105, 190, 20, 105, 190, 20}));
     EXPECT_EQ(ys, (std::vector<double>{0, 0, 0, 47, 47, 47, 94, 94, 94, 141}));
-    EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 168);
+    EXPECT_EQ(findById(page->view(), "tags.strip")->frame().height(), 168);
 
     // A very long name is measured within the screen less 70: it takes a row of its own and fits.
     replyTags(tagsJson({"香水", std::string(60, 'W') + "超长的标签名字"}));
@@ -218,7 +218,7 @@ TEST_F(ScreeningEntryTest, ACachedListThenTheServersIsLaidOutOnceFromScratch) {
     runUntil([&] { return tagButtons().size() == 2; });
     EXPECT_TRUE(isShown(page->view(), "露营"));
     EXPECT_TRUE(isNotShown(page->view(), "香水"));
-    EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 27);
+    EXPECT_EQ(findById(page->view(), "tags.strip")->frame().height(), 27);
 }
 
 TEST_F(ScreeningEntryTest, TheBannerOpensTheRankingAndAReplyWithoutTagsEmptiesTheArea) {
@@ -227,7 +227,7 @@ TEST_F(ScreeningEntryTest, TheBannerOpensTheRankingAndAReplyWithoutTagsEmptiesTh
     runUntil([&] { return sentCount(kTags) == 1 && lastSent(kTags)->answered; });
     runUntilIdle();
     EXPECT_TRUE(tagButtons().empty());
-    EXPECT_EQ(findById(page->view(), "tagView")->frame().height(), 27);
+    EXPECT_EQ(findById(page->view(), "tags.strip")->frame().height(), 27);
     const size_t perCircle = sentCount("article/toxicrank.json");
     ASSERT_TRUE(tapText(page->view(), "本周Zarv排行 · 看看大家都中了什么"));
     finishAnimations();

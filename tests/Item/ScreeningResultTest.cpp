@@ -137,13 +137,13 @@ TEST_F(ScreeningResultTest, EachTabPagesOnItsOwnAndANextPageKeepsAKnownTotal) {
     EXPECT_THAT(shownHUDTexts(results->view()), ::testing::IsEmpty());
     EXPECT_EQ(table().numberOfRows(0), 3);
     EXPECT_FALSE(footerShown());
-    EXPECT_EQ(findById(results->view(), "selectLine")->frame().minX(), 375 / 2.0);
+    EXPECT_EQ(findById(results->view(), "tabs.underline")->frame().minX(), 375 / 2.0);
 
     const size_t sentBefore = sentCount(kSearch);
     switchTo(true);
     EXPECT_EQ(sentCount(kSearch), sentBefore);  // a switch asks nothing
     EXPECT_EQ(table().numberOfRows(0), 10);
-    EXPECT_EQ(findById(results->view(), "selectLine")->frame().minX(), 0);
+    EXPECT_EQ(findById(results->view(), "tabs.underline")->frame().minX(), 0);
     ASSERT_TRUE(footerShown());
     pullUp(table());
     runUntil([&] { return shownRowCount(results->view()) == 20; });

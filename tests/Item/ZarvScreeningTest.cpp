@@ -61,8 +61,8 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     EXPECT_EQ(shownTable(page->view())->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
     EXPECT_EQ(rowTexts().size(), 3u);
     // The empty bar says what it screens.
-    EXPECT_EQ(findById<ui::SearchBar>(page->view(), "mySearch")->placeholder(), "搜索物品/品牌/型号");
-    ASSERT_TRUE(tap(findById<ui::SearchBar>(page->view(), "mySearch")->searchField()));
+    EXPECT_EQ(findById<ui::SearchBar>(page->view(), "search.field")->placeholder(), "搜索物品/品牌/型号");
+    ASSERT_TRUE(tap(findById<ui::SearchBar>(page->view(), "search.field")->searchField()));
     ASSERT_TRUE(typeText("相机"));
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"复古旁轴相机", "拾光 M6 胶片相机"}));
     EXPECT_EQ(shownRowCount(page->view()), 2);

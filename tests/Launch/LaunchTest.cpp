@@ -163,7 +163,7 @@ TEST_F(LaunchTest, TappingTheAdvertisementPostsTheJumpAndEndsTheSplash) {
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         FlashJumpNotification, [&](const fnd::Notification& n) { posted = n.userInfo; });
     launch();
-    ASSERT_TRUE(tap(findById<ui::ImageView>(splash(), "imageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(splash(), "tile.image")));
     EXPECT_EQ(posted.get("type").intValue(), 12);
     EXPECT_FALSE(splash()->isSplashShowing());
     // The tab bar opened what the advertisement names: banner code 12 selects the me tab.
@@ -181,8 +181,8 @@ TEST_F(LaunchTest, ResourceSplashHasNoSkipAndEndsOnTimeEvenWithoutAPicture) {
     auto s = splash();
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->isDownloadedSplash());
-    EXPECT_FALSE(findById<ui::Button>(s, "skipButton"));
-    EXPECT_TRUE(findById<ui::ImageView>(s, "imageView")->gestureRecognizers().empty());
+    EXPECT_FALSE(findById<ui::Button>(s, "splash.skip"));
+    EXPECT_TRUE(findById<ui::ImageView>(s, "tile.image")->gestureRecognizers().empty());
     advance(std::chrono::milliseconds(999));
     EXPECT_TRUE(s->isSplashShowing());
     advance(std::chrono::milliseconds(1));
@@ -244,7 +244,7 @@ TEST_F(LaunchTest, FirstRunPlaysTheIntroThatEndsOnTheStillUntilATapShowsTheInter
     EXPECT_GT(meanDifference(*first, *last), 5) << "the frames change";
 
     // It ends on the still picture, which is what its last frame showed.
-    auto stillButton = findById<ui::Button>(s, "stillButton");
+    auto stillButton = findById<ui::Button>(s, "splash.poster");
     auto still = stillButton->currentBackgroundImage();
     ASSERT_TRUE(still);
     ASSERT_EQ(still->pixelWidth(), last->pixelWidth());
@@ -286,7 +286,7 @@ TEST_F(LaunchTest, AMovieThatCannotBePlayedShowsTheStillAtOnce) {
         auto s = StartPageView::newStartPageView();
         // A file is opened on the decoding worker, which tells the player on a later turn.
         runUntil([&] { return !s->moviePlayer(); });
-        auto stillButton = findById<ui::Button>(s, "stillButton");
+        auto stillButton = findById<ui::Button>(s, "splash.poster");
         ASSERT_TRUE(stillButton);
         EXPECT_EQ(s->hitTest({187, 333}), stillButton);
         EXPECT_EQ(app().requestedNotificationSettings().size(), asked + 1);

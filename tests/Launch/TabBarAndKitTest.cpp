@@ -54,7 +54,7 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     ASSERT_EQ(buttons.size(), 4u);
     // The buttons sit 2 points below the footer bar.
     EXPECT_EQ(buttons[0]->frame().maxY(), bar->view()->bounds().height() + 2);
-    EXPECT_EQ(findById<ui::View>(bar->view(), "footerView")->frame().maxY(), 667);
+    EXPECT_EQ(findById<ui::View>(bar->view(), "tabBar.foot")->frame().maxY(), 667);
     EXPECT_TRUE(bar->isTabBarHidden());
 
     auto mall = std::dynamic_pointer_cast<NewShoppingController>(bar->viewControllers()[2]);
@@ -66,13 +66,13 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     auto events = svc::Analytics::shared().eventsNamed("mainTabBarSelect");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].attributes.get("页面选择").stringValue(), "商城");
-    for (int i : {0, 1, 3}) EXPECT_EQ(findById<ui::ImageView>(buttons[i], "showImageView")->image(), buttons[i]->normalImage());
+    for (int i : {0, 1, 3}) EXPECT_EQ(findById<ui::ImageView>(buttons[i], "row.image")->image(), buttons[i]->normalImage());
 
     // Tapped again: back to the top of its list, no event, no reload.
-    findById<QAVTableView>(mall->view(), "tableView")->setContentOffset({0, 300});
+    findById<QAVTableView>(mall->view(), "goods.list")->setContentOffset({0, 300});
     ASSERT_TRUE(tap(buttons[2]));
     finishAnimations();
-    EXPECT_EQ(findById<QAVTableView>(mall->view(), "tableView")->contentOffset().y, -65);
+    EXPECT_EQ(findById<QAVTableView>(mall->view(), "goods.list")->contentOffset().y, -65);
     runUntilIdle();
     EXPECT_EQ(sentCount("shop/home.json"), 1u);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 1u);
@@ -216,7 +216,7 @@ TEST_F(TabBarTest, TagMoveFliesTheTaggedPictureAndPopsBackTheSameWay) {
     EXPECT_EQ(target->alpha(), 0);
     auto copies = findAll<TagImageView>(nav->view());
     std::erase_if(copies, [&](const auto& v) { return std::find(before.begin(), before.end(), v) != before.end(); });
-    std::erase(copies, findById<TagImageView>(post->view(), "firstImageView"));  // the page's own head picture
+    std::erase(copies, findById<TagImageView>(post->view(), "album.cameraTile"));  // the page's own head picture
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0]->showImg(), card->showImg());
     EXPECT_EQ(findAllByTextContaining(copies[0], "标签").size(), 1u);  // the tag it carries
@@ -257,9 +257,9 @@ TEST_F(FootNavViewTest, SelectAndUnselectInBothForms) {
     pair->setBtnSelect(true);
     EXPECT_EQ(calls, 2);  // as a tap does, every time
     advance(std::chrono::milliseconds(300));
-    EXPECT_EQ(findById<ui::ImageView>(pair, "showImageView")->image(), selected);
+    EXPECT_EQ(findById<ui::ImageView>(pair, "row.image")->image(), selected);
     pair->setBtnSelect(false);
-    EXPECT_EQ(findById<ui::ImageView>(pair, "showImageView")->image(), normal);
+    EXPECT_EQ(findById<ui::ImageView>(pair, "row.image")->image(), normal);
 
     auto titled = FootNavView::initWithFrame({0, 0, 80, 49}, normal, "首页");
     titled->setBtnSelect(true);
@@ -267,9 +267,9 @@ TEST_F(FootNavViewTest, SelectAndUnselectInBothForms) {
     EXPECT_TRUE(titled->isSelect());
     titled->setBtnSelect(false);
     advance(std::chrono::seconds(2));
-    EXPECT_EQ(findById<ui::Label>(titled, "showLabel")->alpha(), 1);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(titled, "showImageView")->frame().y(), 3);
-    EXPECT_TRUE(findById<ui::ImageView>(titled, "showImageView")->transform().isIdentity());
+    EXPECT_EQ(findById<ui::Label>(titled, "footNav.label")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(titled, "row.image")->frame().y(), 3);
+    EXPECT_TRUE(findById<ui::ImageView>(titled, "row.image")->transform().isIdentity());
 }
 
 }  // namespace zarv::test

@@ -82,7 +82,7 @@ fnd::Value singleGoods() {
 
 TEST_F(BuySheetsTest, SingleSheetLaysOutItsGroupsAndWrapsLongOptionLists) {
     auto bare = single(fnd::Value::dict({{"title", "帆布包"}, {"price", 1999}}));
-    EXPECT_EQ(findById(bare, "numberRow")->frame().y(), ZarvBuySelectView::kFirstRowTop);
+    EXPECT_EQ(findById(bare, "buySheet.quantity")->frame().y(), ZarvBuySelectView::kFirstRowTop);
     EXPECT_TRUE(findViewByText(bare, "19.99元"));
     EXPECT_EQ(ZarvBuySelectView::priceText(16777217), "167772.17元");
 
@@ -143,7 +143,7 @@ TEST_F(BuySheetsTest, SingleSheetConfirmsTheChosenOptionsAndQuantity) {
 TEST_F(BuySheetsTest, SheetsOnlyHideWhenTheirPageIsGoneOrTheDimIsTapped) {
     auto sheet = single(singleGoods());
     // A tap above the panel lands on the dim view.
-    auto dimTap = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(findById(sheet, "dimView")->gestureRecognizers().at(0));
+    auto dimTap = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(findById(sheet, "buySheet.dim")->gestureRecognizers().at(0));
     ASSERT_TRUE(dimTap && dimTap->simulateTap({100, 100}));
     letHide();
     EXPECT_FALSE(onScreen(sheet));

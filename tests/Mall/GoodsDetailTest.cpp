@@ -159,9 +159,9 @@ protected:
         return nullptr;
     }
     // The hook toggle of the bottom bar: a picture only.
-    std::shared_ptr<ui::Button> hookButton() { return findById<ui::Button>(page->view(), "attanBtn"); }
+    std::shared_ptr<ui::Button> hookButton() { return findById<ui::Button>(page->view(), "goods.follow"); }
     void switchTab(int64_t n) {
-        auto bar = findById<ProductPageTaBar>(page->view(), "tabBar");
+        auto bar = findById<ProductPageTaBar>(page->view(), "goods.tabs");
         ASSERT_TRUE(bar);
         // The store row at the top of the list: the tab bar right below it.
         rowAt(3, 0);
@@ -307,12 +307,12 @@ TEST_F(GoodsDetailTest, AnAvatarOpensAnotherUsersPageButNotOnesOwn) {
     open();
     auto first = std::dynamic_pointer_cast<FirstEvaluationCell>(rowAt(2, 0));
     ASSERT_TRUE(first);
-    tap(findById<ui::ImageView>(first, "userHeader"));
+    tap(findById<ui::ImageView>(first, "review.avatar"));
     finishAnimations();
     EXPECT_EQ(top(), page);
     auto second = std::dynamic_pointer_cast<EvaluationCell>(rowAt(2, 1));
     ASSERT_TRUE(second);
-    tap(findById<ui::ImageView>(second, "userHeader"));
+    tap(findById<ui::ImageView>(second, "review.avatar"));
     finishAnimations();
     auto user = std::dynamic_pointer_cast<TadeViewController>(top());
     ASSERT_TRUE(user);
@@ -327,7 +327,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     open();
     const double W = ui::Screen::main().bounds().width();
     rowAt(4, 0);
-    auto bar = findById<ProductPageTaBar>(page->view(), "tabBar");
+    auto bar = findById<ProductPageTaBar>(page->view(), "goods.tabs");
     ASSERT_TRUE(bar);
     advance(std::chrono::milliseconds(300));
     ui::Animation::finishAll();
@@ -346,7 +346,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     // Odd counts leave the last row's right half empty.
     auto pair = std::dynamic_pointer_cast<ShopProductCell>(rowAt(4, 1));
     ASSERT_TRUE(pair);
-    EXPECT_TRUE(findById(pair, "fatherView2")->isHidden());
+    EXPECT_TRUE(findById(pair, "goods.secondTile")->isHidden());
     EXPECT_TRUE(isShown(pair, "冲锋衣"));
 
     const double target = (W / 3 - 51) / 2 + 2 * W / 3;
@@ -383,7 +383,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     finishAnimations();
     auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(rowAt(4, 1));
     ASSERT_TRUE(last);
-    EXPECT_TRUE(findById(last, "topicView2")->isHidden());
+    EXPECT_TRUE(findById(last, "post.otherTopic")->isHidden());
     last->actionTopic1();
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
@@ -541,7 +541,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
                           Case{"新浪微博", "wb_product_1"}}) {
         SCOPED_TRACE(c.entry);
         const size_t sent = sentCount(kShare);
-        tap(findById<ui::Button>(page->view(), "shareButton"));
+        tap(findById<ui::Button>(page->view(), "goods.share"));
         finishAnimations();
         ASSERT_TRUE(tapText(window(), c.entry));
         finishAnimations();
@@ -558,7 +558,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
     for (bool online : {true, false}) {
         SCOPED_TRACE(online);
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
-        tap(findById<ui::Button>(page->view(), "moreBtn"));
+        tap(findById<ui::Button>(page->view(), "row.more"));
         auto sheets = ui::ActionSheet::visibleSheets();
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0]->title(), "选项");
@@ -573,7 +573,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
 TEST_F(GoodsDetailTest, AReportIsReceivedWithoutClaimingItWasSent) {
     serve();
     open();
-    tap(findById<ui::Button>(page->view(), "moreBtn"));
+    tap(findById<ui::Button>(page->view(), "row.more"));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());

@@ -129,10 +129,10 @@ TEST(TieZiCommodityCellTest, MarkerRowHeightAndButtonTextFollowTheGoods) {
         const auto block = fnd::Value::dict({{"t", 4}, {"product", c.product}});
         EXPECT_EQ(TieZiCommodityCell::tieZiCommodityCell(PostBlock(block)), c.height);
         cell->setupTieZiCommodityCell(PostBlock(block));
-        EXPECT_EQ(findById(cell, "markerView")->isHidden(), !c.marker);
+        EXPECT_EQ(findById(cell, "goods.marker")->isHidden(), !c.marker);
         EXPECT_TRUE(isShown(cell, c.button));
         // The box moves down under the marker and stays inside the row.
-        const auto box = findById(cell, "borderView");
+        const auto box = findById(cell, "goods.border");
         ASSERT_TRUE(box);
         EXPECT_EQ(box->frame().y(), c.marker ? 20 : 10);
         EXPECT_LE(box->frame().maxY(), c.height);

@@ -80,7 +80,7 @@ TEST_F(GoodsRowsTest, ReviewHeightsCountTheTextTheChipsAndTheButton) {
     row->setEvaluationCellWithDict(Review(reviewWith(Value(oneLine))), false, 1);
     EXPECT_DOUBLE_EQ(row->productViewHeight(), 12);
     EXPECT_TRUE(row->productView()->subviews().empty());
-    EXPECT_TRUE(findById<ui::Button>(row, "allEvalutionBtn")->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(row, "reviews.all")->isHidden());
 }
 
 TEST_F(GoodsRowsTest, ReviewTextGetsLineSpacingOnlyOverOneLine) {
@@ -91,12 +91,12 @@ TEST_F(GoodsRowsTest, ReviewTextGetsLineSpacingOnlyOverOneLine) {
     };
     for (const Case& c : {Case{"好用", 0}, Case{std::string(300, 'a'), 3}}) {
         row->setProductPingjiaCellWithDict(Review(reviewWith(Value(c.text))));
-        const auto& label = *findById<ui::Label>(row, "evalutionLabel");
+        const auto& label = *findById<ui::Label>(row, "review.text");
         EXPECT_EQ(label.attributedText().lineSpacing(), c.spacing) << c.text.size();
         EXPECT_DOUBLE_EQ(label.frame().height(), label.sizeThatFits({W() - 30, 99999}).height + 3);
     }
     row->setProductPingjiaCellWithDict(Review(reviewWith(Value())));
-    EXPECT_EQ(findById<ui::Label>(row, "evalutionLabel")->frame().height(), 0);
+    EXPECT_EQ(findById<ui::Label>(row, "review.text")->frame().height(), 0);
 }
 
 TEST_F(GoodsRowsTest, AReusedReviewRowShowsTheWholeNickOfItsNewReview) {
@@ -161,7 +161,7 @@ TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
     EXPECT_EQ(oneLineTitle->attributedText().lineSpacing(), 0);
     for (const char* shown : {"￥1299", "快递：包邮", "库存：86"}) EXPECT_TRUE(isShown(row, shown));
     // The former price, struck through.
-    const auto formerPrice = findById<ui::Label>(row, "yPriceLabel");
+    const auto formerPrice = findById<ui::Label>(row, "goods.oldPrice");
     ASSERT_TRUE(formerPrice);
     EXPECT_FALSE(formerPrice->isHidden());
     row->setProductMgeCellWithDict(Goods(Value::dict({{"title", two}})));
@@ -186,7 +186,7 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     row->setDelegate(taps);
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"price", "￥59"}, {"reserve", 3}});
     row->setShopProductCellWithDict1(left, Value());
-    EXPECT_TRUE(findById(row, "fatherView2")->isHidden());
+    EXPECT_TRUE(findById(row, "goods.secondTile")->isHidden());
     EXPECT_TRUE(isShown(row, "库存：3"));
     ASSERT_TRUE(tapText(row, "收纳盒"));
     ASSERT_EQ(taps->taps.size(), 1u);
@@ -204,8 +204,8 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_TRUE(handed[0].isNil());
     store->setStoreViewCellWithDict(Goods(Value::dict({{"store", Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}})}})));
-    EXPECT_EQ(findById<ui::Label>(store, "zarvNum")->text(), "0");
-    EXPECT_EQ(findById<ui::Label>(store, "attNum")->text(), "0");
+    EXPECT_EQ(findById<ui::Label>(store, "goods.hookCount")->text(), "0");
+    EXPECT_EQ(findById<ui::Label>(store, "goods.followCount")->text(), "0");
     store->getInShop();
     EXPECT_EQ(longlongForKey(handed.back(), "id"), 21);
 }

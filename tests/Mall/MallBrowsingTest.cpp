@@ -160,7 +160,7 @@ TEST_F(MallTabTest, LoadsTenRowsUnderItsProgressThenTheNextPageFromTheRowsLoaded
 TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
     serve(json::array({shopRow(1, 20101, 2), shopRow(2, 7001, 2), shopRow(3, 20001, 2), shopRow(9, 5, 2)}), 4);
     openTab();
-    tap(findById<ui::ImageView>(rowAt(0), "bigImage"));
+    tap(findById<ui::ImageView>(rowAt(0), "store.bigPicture"));
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(post);
@@ -168,14 +168,14 @@ TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "20101");
     EXPECT_TRUE(post->needHidden());
     back();
-    tap(findById<ui::ImageView>(rowAt(1), "bigImage"));
+    tap(findById<ui::ImageView>(rowAt(1), "store.bigPicture"));
     finishAnimations();
     auto topic = std::dynamic_pointer_cast<TopicSpecialViewController>(top());
     ASSERT_TRUE(topic);
     runUntil([&] { return sentCount("topic/theme.json") > 0; });
     EXPECT_EQ(lastSent("topic/theme.json")->param("themeid"), "7001");
     back();
-    tap(findById<ui::ImageView>(rowAt(2), "bigImage"));
+    tap(findById<ui::ImageView>(rowAt(2), "store.bigPicture"));
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
@@ -183,7 +183,7 @@ TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "20001");
     back();
     const auto before = top();
-    tap(findById<ui::ImageView>(rowAt(3), "bigImage"));
+    tap(findById<ui::ImageView>(rowAt(3), "store.bigPicture"));
     finishAnimations();
     EXPECT_EQ(top(), before);
 
@@ -224,7 +224,7 @@ TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
     serve(json::array({shopRow(1, 1, 1)}), 1);
     openTab();
     const size_t tagsAsked = sentCount("tag/seachTag.json");
-    tap(findById(mall->view(), "headBtnLeft"));
+    tap(findById(mall->view(), "nav.back"));
     finishAnimations();
     auto screening = std::dynamic_pointer_cast<MainScreeningViewController>(top());
     ASSERT_TRUE(screening);
@@ -235,7 +235,7 @@ TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
 
     // A visitor: the login sheet, nothing opened, nothing counted.
     // The message centre's button shows a picture only.
-    auto messages = findById(mall->view(), "headBtnRight");
+    auto messages = findById(mall->view(), "nav.action");
     QAVLoginUtil::setLoginState(false);
     tap(messages);
     finishAnimations();
@@ -333,7 +333,7 @@ TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
         if (c.goods % 2 == 1) {
             auto last = std::dynamic_pointer_cast<ShopProductCell>(rowAt(1, c.goodsRows - 1));
             ASSERT_TRUE(last);
-            EXPECT_TRUE(findById(last, "fatherView2")->isHidden());
+            EXPECT_TRUE(findById(last, "goods.secondTile")->isHidden());
         }
         nav->popViewController(false);
         finishAnimations();
@@ -374,7 +374,7 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
     EXPECT_TRUE(isShown(head, "Zarv自营旗舰店"));
 
     // The follow button shows a picture only.
-    auto follow = findById<ui::Button>(head, "closeBtn");
+    auto follow = findById<ui::Button>(head, "panel.close");
     ASSERT_TRUE(follow);
     QAVLoginUtil::setLoginState(false);
     tap(follow);
@@ -416,7 +416,7 @@ TEST_F(StorePageTest, AdsGoThroughTheBannerRouter) {
     open();
     auto unknown = std::dynamic_pointer_cast<AdverisImageCell>(rowAt(0, 2));
     ASSERT_TRUE(unknown);
-    tap(findById<ui::ImageView>(unknown, "adverisImage"));
+    tap(findById<ui::ImageView>(unknown, "ad.image"));
     EXPECT_EQ(hudTexts().back(), "当前版本不支持此功能");
     EXPECT_EQ(nav->topViewController(), page);
 }
@@ -428,7 +428,7 @@ TEST_F(StorePageTest, OptionsReportAndShareTheStore) {
     serve(storeReply(json::array(), goodsOf(0, 1), 1));
     open();
     // The options button shows a picture only.
-    auto options = findById<ui::Button>(page->view(), "optionsButton");
+    auto options = findById<ui::Button>(page->view(), "store.options");
     ASSERT_TRUE(options);
     for (bool online : {false, true}) {
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
@@ -478,7 +478,7 @@ TEST_F(StorePageTest, TheTopBarDarkensWithTheScroll) {
         EXPECT_DOUBLE_EQ(ShopHomeController::barAlphaForOffset(c.y), c.alpha) << c.y;
     serve(storeReply(json::array(), goodsOf(0, 10), 10));
     open();
-    auto bar = findById(page->view(), "headView");
+    auto bar = findById(page->view(), "page.head");
     EXPECT_EQ(bar->backgroundColor().a, 0);
     scrollTo(*shownTable(page->view()), {0, 300});
     EXPECT_DOUBLE_EQ(bar->backgroundColor().a, 0.8);

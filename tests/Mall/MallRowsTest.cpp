@@ -77,7 +77,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     row->setShopMessageCellWithDict(store);
     EXPECT_TRUE(isShown(row, "14"));
     // The follow toggle shows a picture only.
-    auto follow = findById<ui::Button>(row, "isCloseBtn");
+    auto follow = findById<ui::Button>(row, "store.closeBanner");
     ASSERT_TRUE(follow);
     EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("已关注"));
 
@@ -141,11 +141,11 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     ASSERT_TRUE(topBar());
     EXPECT_EQ(topBar()->frame(), (ui::Rect{0, 65, ui::Screen::main().bounds().width(), 44}));
     // The back-to-top button shows a picture only.
-    auto backToTop = findById<ui::Button>(page->view(), "backToTopBtn");
+    auto backToTop = findById<ui::Button>(page->view(), "goods.backToTop");
     ASSERT_TRUE(backToTop);
     EXPECT_FALSE(backToTop->isHidden());
 
-    auto& second = *findById<ui::ScrollView>(page->view(), "secScrollView");
+    auto& second = *findById<ui::ScrollView>(page->view(), "goods.secondScroller");
     second.setContentOffset({0, -40});
     page->scrollViewDidScroll(second);
     EXPECT_TRUE(isShown(page->view(), "下拉，回到宝贝详情"));
@@ -194,8 +194,8 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     row->setDelegate(taps);
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"channel", "天猫"}, {"c", "包邮"}});
     row->setProductCellWithDict1(left, Value());
-    EXPECT_TRUE(findById(row, "fatherView2")->isHidden());
-    EXPECT_TRUE(findById<ui::Label>(row, "lab2")->isHidden());
+    EXPECT_TRUE(findById(row, "goods.secondTile")->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(row, "goods.secondLine")->isHidden());
     EXPECT_TRUE(isShown(row, "  天猫     "));
     ASSERT_TRUE(tapText(row, "收纳盒"));
     ASSERT_EQ(taps->taps.size(), 1u);

@@ -82,9 +82,9 @@ protected:
     }
     ui::TableView& list() { return *shownTable(page->view()); }
     // What a goods row shows: its quantity and its select mark (row 0 of a store is its header).
-    std::string quantity(int64_t store, int64_t index) { return findById<ui::Label>(goodsRow(store, index + 1), "numberLab")->text(); }
+    std::string quantity(int64_t store, int64_t index) { return findById<ui::Label>(goodsRow(store, index + 1), "row.number")->text(); }
     bool selected(int64_t store, int64_t index) {
-        auto mark = findById<ui::ImageView>(goodsRow(store, index + 1), "selectImageView");
+        auto mark = findById<ui::ImageView>(goodsRow(store, index + 1), "select.mark");
         return mark->image() && mark->image()->name() == "购物车_选中状态";
     }
     // Whether the foot's "全选" circle is filled.
@@ -95,7 +95,7 @@ protected:
         ADD_FAILURE() << "no select-all circle";
         return false;
     }
-    std::string total() { return findById<ui::Label>(page->view(), "allPriceLab")->text(); }
+    std::string total() { return findById<ui::Label>(page->view(), "cart.total")->text(); }
     // The store names the list shows, top to bottom.
     std::vector<std::string> storeNames() {
         std::vector<std::string> names;
@@ -116,7 +116,7 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
     EXPECT_EQ(quantity(0, 0), "2");
     EXPECT_EQ(stored(), fnd::Value::fromJSON(R"({"11":{"select":1,"pnum":2},"12":{"select":0,"pnum":1}})"));
     // The user selects line 12 and raises it to 3.
-    tap(findById(goodsRow(0, 2), "selectActionView"));
+    tap(findById(goodsRow(0, 2), "cart.rowSelect"));
     ASSERT_TRUE(tapText(goodsRow(0, 2), "+"));
     ASSERT_TRUE(tapText(goodsRow(0, 2), "+"));
     EXPECT_EQ(safeObjectForKey(stored(), "12"), fnd::Value::fromJSON(R"({"select":1,"pnum":3})"));
@@ -156,7 +156,7 @@ TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
                       2));
     open();
     EXPECT_TRUE(isShown(page->view(), "￥39.80"));
-    const auto styled = findById<ui::Label>(page->view(), "allPriceLab")->attributedText();
+    const auto styled = findById<ui::Label>(page->view(), "cart.total")->attributedText();
     EXPECT_EQ(styled.runs().front().attributes.font->pointSize(), 11);
     EXPECT_FALSE(allChecked());
 
@@ -178,7 +178,7 @@ TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
     EXPECT_FALSE(allChecked());
     EXPECT_EQ(total(), "￥0.00");
     // A store's toggle selects its lines only.
-    tap(findById(storeRow(1), "selectActionView"));
+    tap(findById(storeRow(1), "cart.rowSelect"));
     EXPECT_EQ(total(), "￥167772.17");
     EXPECT_FALSE(selected(0, 0));
     EXPECT_TRUE(selected(1, 0));
@@ -264,8 +264,8 @@ TEST_F(ShoppingCartTest, OnlyInvalidGoodsShowTheEmptyViewAndTheirSection) {
     auto row = goodsRow(0, 0);
     ASSERT_TRUE(row);
     EXPECT_TRUE(isShown(row, "商品已下架"));
-    EXPECT_TRUE(findById(row, "selectActionView")->isHidden());
-    EXPECT_TRUE(findById(row, "priceNumberView")->isHidden());
+    EXPECT_TRUE(findById(row, "cart.rowSelect")->isHidden());
+    EXPECT_TRUE(findById(row, "cart.quantity")->isHidden());
     EXPECT_TRUE(isShown(page->view(), "￥0.00"));
     // Invalid lines never enter the selection store.
     EXPECT_EQ(stored().size(), 0u);
@@ -282,7 +282,7 @@ TEST_F(ShoppingCartTest, EditingFoldsTheSelectMarksAwayAndBack) {
     json invalid = json::array({line(31, 8900, 1, 0)});
     server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", json::array({line(11, 1990, 1, 1)}))}), 1, invalid));
     open();
-    auto strip = [](const std::shared_ptr<ui::View>& row) { return findById(row, "selectActionView"); };
+    auto strip = [](const std::shared_ptr<ui::View>& row) { return findById(row, "cart.rowSelect"); };
     auto store = strip(storeRow(0)), goods = strip(goodsRow(0, 1)), gone = strip(goodsRow(1, 0));
     ASSERT_TRUE(store && goods && gone);
     struct Step {

@@ -106,7 +106,7 @@ TEST_F(ChatCellTest, TextBubblesSitBesideTheAvatarsAndSetTheRowHeight) {
 
     auto theirs = std::make_shared<QAVChatMessageGroupTextCell>();
     theirs->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, text));
-    EXPECT_EQ(height(*findById<ui::View>(theirs, "tuWenView")), 25);
+    EXPECT_EQ(height(*findById<ui::View>(theirs, "chat.richCard")), 25);
     EXPECT_EQ(left(*theirs->qiPaoImageView()), 60);
     EXPECT_EQ(left(*onlyOne<QAVHeadButton>(theirs)), 10);
     EXPECT_TRUE(theirs->qiPaoImageView()->transform().isIdentity());
@@ -116,12 +116,12 @@ TEST_F(ChatCellTest, TextBubblesSitBesideTheAvatarsAndSetTheRowHeight) {
     EXPECT_EQ(right(*mine->qiPaoImageView()), 260);
     EXPECT_EQ(left(*onlyOne<QAVHeadButton>(mine)), 270);
     EXPECT_EQ(mine->qiPaoImageView()->transform().scaleX, -1);
-    EXPECT_EQ(top(*findById<ui::Label>(mine, "timeLab")), bottom(*mine->qiPaoImageView()) + 5);
+    EXPECT_EQ(top(*findById<ui::Label>(mine, "row.time")), bottom(*mine->qiPaoImageView()) + 5);
 
     // A long text wraps at W − 130.
     auto wrapped = std::make_shared<QAVChatMessageGroupTextCell>();
     wrapped->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, std::string(40 * 3, 'x') + "这是一段很长的消息内容需要换行显示"));
-    auto wrappedText = findById<ui::View>(wrapped, "tuWenView");
+    auto wrappedText = findById<ui::View>(wrapped, "chat.richCard");
     EXPECT_LE(width(*wrappedText), 190);
     EXPECT_GT(height(*wrappedText), 25);
 }
@@ -148,15 +148,15 @@ TEST_F(ChatCellTest, OwnMarksFollowTheSendStateAndTheFailedMarkResends) {
         cell->setdelegate(page);
         cell->showQAVChatMessagePrivateTextCellForModel(m);
         auto spinner = onlyOne<ui::ActivityIndicator>(cell);
-        auto failedMark = findById<ui::Button>(cell, "sendFailedView");
+        auto failedMark = findById<ui::Button>(cell, "chat.resend");
         EXPECT_EQ(!spinner->isHidden(), c.spinner);
         EXPECT_EQ(!failedMark->isHidden(), c.failed);
         if (c.timeLine == "<empty>") {
-            EXPECT_EQ(findById<ui::Label>(cell, "timeLab")->text(), "");
+            EXPECT_EQ(findById<ui::Label>(cell, "row.time")->text(), "");
         } else if (!c.timeLine.empty()) {
             EXPECT_TRUE(isShown(cell, c.timeLine));
         } else {
-            EXPECT_FALSE(findById<ui::Label>(cell, "timeLab")->text().empty());
+            EXPECT_FALSE(findById<ui::Label>(cell, "row.time")->text().empty());
         }
         if (c.failed) {
             EXPECT_EQ(left(*failedMark), left(*cell->qiPaoImageView()) - 30);
@@ -171,10 +171,10 @@ TEST_F(ChatCellTest, OwnMarksFollowTheSendStateAndTheFailedMarkResends) {
     // The other party's failed rows show no mark, and a row without a page resends nothing.
     auto theirs = std::make_shared<QAVChatMessageGroupTextCell>();
     theirs->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, "嗯", "", 9));
-    EXPECT_TRUE(findById<ui::Button>(theirs, "sendFailedView")->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(theirs, "chat.resend")->isHidden());
     auto orphan = std::make_shared<QAVChatMessageGroupTextCell>();
     orphan->showQAVChatMessagePrivateTextCellForModel(message(kSelf, 1, "嗯", "", 9));
-    tap(findById<ui::Button>(orphan, "sendFailedView"));
+    tap(findById<ui::Button>(orphan, "chat.resend"));
     EXPECT_EQ(page->resent.size(), 2u);
 }
 
@@ -189,10 +189,10 @@ TEST_F(ChatCellTest, PictureWidthFollowsItsAspectWithinBounds) {
         const std::string file = c.w ? pictureFile("p" + std::to_string(c.w) + ".png", c.w, c.h) : "/nonexistent/file";
         auto cell = std::make_shared<QAVChatMessageGroupPicCell>();
         cell->showQAVChatMessagePrivatePicCellForModel(message(kSelf, 2, "", file, 1));
-        auto picture = findById<ui::ImageView>(cell, "picImageView");
+        auto picture = findById<ui::ImageView>(cell, "photo.thumb");
         EXPECT_EQ(width(*picture), c.width);
         EXPECT_EQ(right(*picture), 260);
-        EXPECT_EQ(findById<ui::ImageView>(cell, "qiPaoImageView2")->frame(), picture->frame());
+        EXPECT_EQ(findById<ui::ImageView>(cell, "chat.bubble")->frame(), picture->frame());
         EXPECT_TRUE(cell->qiPaoImageView()->isHidden());
     }
     EXPECT_EQ(QAVChatMessageGroupPicCell::returnCellHeight(), 200);
@@ -201,7 +201,7 @@ TEST_F(ChatCellTest, PictureWidthFollowsItsAspectWithinBounds) {
     auto broken = std::make_shared<QAVChatMessageGroupPicCell>();
     broken->showQAVChatMessagePrivatePicCellForModel(message(kPeer, 2, "", R"({"big":"http://x/b.jpg"})"));
     EXPECT_TRUE(isShown(broken, "图片接收错误"));
-    EXPECT_EQ(left(*findById<ui::ImageView>(broken, "picImageView")), 60);
+    EXPECT_EQ(left(*findById<ui::ImageView>(broken, "photo.thumb")), 60);
 }
 
 // A row handed another picture while the thumbnail of the earlier one still loads keeps the
@@ -229,7 +229,7 @@ TEST_F(ChatCellTest, ALateThumbnailStaysOffAReusedRow) {
     cell->showQAVChatMessagePrivatePicCellForModel(picture(tall));
     runUntilIdle();
     ASSERT_TRUE(held.count(wide) && held.count(tall));
-    auto thumbnail = findById<ui::ImageView>(cell, "picImageView");
+    auto thumbnail = findById<ui::ImageView>(cell, "photo.thumb");
     answer(tall, {100, 400});
     ASSERT_EQ(width(*thumbnail), 70);
 
@@ -237,7 +237,7 @@ TEST_F(ChatCellTest, ALateThumbnailStaysOffAReusedRow) {
     EXPECT_EQ(width(*thumbnail), 70);
     ASSERT_NE(thumbnail->image(), nullptr);
     EXPECT_EQ(thumbnail->image()->size(), (ui::Size{100, 400}));
-    EXPECT_EQ(findById<ui::ImageView>(cell, "qiPaoImageView2")->frame(), thumbnail->frame());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "chat.bubble")->frame(), thumbnail->frame());
 }
 
 TEST_F(ChatCellTest, PictureViewerOpensTheBigPictureAndClosesBack) {
@@ -248,8 +248,8 @@ TEST_F(ChatCellTest, PictureViewerOpensTheBigPictureAndClosesBack) {
     page->view()->addSubview(cell);
     cell->showQAVChatMessagePrivatePicCellForModel(
         message(kPeer, 2, "", R"({"big":"http://127.0.0.1:1/b.jpg","small":"http://127.0.0.1:1/s.jpg"})"));
-    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "picImageView")));
-    auto big = findById<ui::ImageView>(page->view(), "bigView");
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "photo.thumb")));
+    auto big = findById<ui::ImageView>(page->view(), "chat.pictureBox");
     ASSERT_TRUE(big);
     EXPECT_EQ(big->superview(), page->view());
     EXPECT_EQ(big->frame(), ui::Screen::main().bounds());
@@ -281,10 +281,10 @@ TEST_F(ChatCellTest, VoiceBubbleWidthSecondsAndUnplayedDot) {
         const auto note = buttonTitled(cell, c.seconds);
         ASSERT_TRUE(std::dynamic_pointer_cast<ChatButton>(note)) << ::testing::PrintToString(shownTexts(cell));
         EXPECT_EQ(width(*note), c.width);
-        EXPECT_EQ(!findById<ui::View>(cell, "redPointView")->isHidden(), c.dot);
+        EXPECT_EQ(!findById<ui::View>(cell, "voice.unheard")->isHidden(), c.dot);
         EXPECT_EQ(top(*cell->qiPaoImageView()), 15);
         EXPECT_EQ(bottom(*cell->qiPaoImageView()), 55);
-        EXPECT_EQ(top(*findById<ui::Label>(cell, "timeLab")), 60);
+        EXPECT_EQ(top(*findById<ui::Label>(cell, "row.time")), 60);
         EXPECT_EQ(left(*note), c.from == kSelf ? 320 - 80 - c.width : 80);
     }
     // Not JSON: an empty note of 65 points.
@@ -337,9 +337,9 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
     EXPECT_EQ(clicks[0].get("soundUrl").stringValue(), "http://127.0.0.1:1/a.aac");
     EXPECT_FALSE(clicks[0].get("isLocal").boolValue());
     EXPECT_TRUE(note->isPlaying());
-    auto waves = findById<ui::ImageView>(note, "boFang");  // the sound waves beside the seconds
+    auto waves = findById<ui::ImageView>(note, "voice.playMark");  // the sound waves beside the seconds
     EXPECT_TRUE(waves->isAnimating());
-    EXPECT_TRUE(findById<ui::View>(cell, "redPointView")->isHidden());
+    EXPECT_TRUE(findById<ui::View>(cell, "voice.unheard")->isHidden());
     EXPECT_EQ(playOf(), (std::map<int64_t, int64_t>{{5003, 1}, {6000, 2}, {6001, 1}}));
 
     // A note loaded while it was the playing one is not marked again.
@@ -441,9 +441,9 @@ TEST_F(ChatCellTest, CardListHeightsAndFurtherCardTaps) {
     cell->showQAVChatMessageCardFor(message(123, 5, "", cards(3)));
     EXPECT_FALSE(cell->isHidden());
     EXPECT_TRUE(isShown(cell, "本周好物 0"));
-    EXPECT_LE(bottom(*findById<ui::Label>(cell, "timeLab")), 334);
+    EXPECT_LE(bottom(*findById<ui::Label>(cell, "row.time")), 334);
     EXPECT_EQ(cell->otherMessageViewHeight(), 130);
-    auto buttons = findAll<ui::Button>(findById<ui::View>(cell, "otherMessageView"));
+    auto buttons = findAll<ui::Button>(findById<ui::View>(cell, "chat.cardOther"));
     ASSERT_EQ(buttons.size(), 2u);
     for (auto& b : buttons) tap(b);
     ASSERT_EQ(page->jumps.size(), 2u);
@@ -462,20 +462,20 @@ TEST_F(ChatCellTest, ShareCardPointsToTheSenderWithWholeYuanPrices) {
     mine->setUpQAVChatActShareCardCell(message(kSelf, 6, "", card));
     EXPECT_TRUE(isShown(mine, "￥19"));
     EXPECT_TRUE(isShown(mine, "￥0"));
-    auto mineBubble = findById<ui::ImageView>(mine, "bgImageView");
+    auto mineBubble = findById<ui::ImageView>(mine, "chat.bubbleImage");
     EXPECT_EQ(left(*mineBubble), 10);
     EXPECT_EQ(mineBubble->transform().scaleX, -1);
     EXPECT_EQ(left(*onlyOne<QAVHeadButton>(mine)), 270);
     EXPECT_EQ(bottom(*mineBubble), 152.5);
-    EXPECT_LE(bottom(*findById<ui::Label>(mine, "timeLab")), QAVChatActShareCell::QAVChatActShareCardCellHeight());
+    EXPECT_LE(bottom(*findById<ui::Label>(mine, "row.time")), QAVChatActShareCell::QAVChatActShareCardCellHeight());
 
     auto theirs = QAVChatActShareCell::create();
     theirs->setUpQAVChatActShareCardCell(message(kPeer, 6, "", "[1,2]"));
-    auto theirBubble = findById<ui::ImageView>(theirs, "bgImageView");
+    auto theirBubble = findById<ui::ImageView>(theirs, "chat.bubbleImage");
     EXPECT_EQ(left(*theirBubble), 50);
     EXPECT_TRUE(theirBubble->transform().isIdentity());
-    EXPECT_EQ(findById<ui::Label>(theirs, "titleLab")->text(), "");
-    EXPECT_EQ(findById<ui::Label>(theirs, "p1Lab")->text(), "");
+    EXPECT_EQ(findById<ui::Label>(theirs, "row.title")->text(), "");
+    EXPECT_EQ(findById<ui::Label>(theirs, "chat.shareTitle")->text(), "");
 }
 
 // A share row handed a card whose sender is not known yet shows no one until the peer arrives,

@@ -137,8 +137,8 @@ TEST_F(ChatInputBarTest, BlankTextIsClearedBySendButHandedOverByTheEmojiSendKey)
     EXPECT_EQ(inputField(bar)->text(), "");
     // An empty field sends nothing either way.
     inputField(bar)->pressReturn();
-    auto emojiButton = findById<ui::Button>(bar, "phizButton");
-    auto sendKey = findById<ui::Button>(bar, "sendButton");  // the emoji panel's send key
+    auto emojiButton = findById<ui::Button>(bar, "chatInput.emojiKey");
+    auto sendKey = findById<ui::Button>(bar, "chatInput.send");  // the emoji panel's send key
     ASSERT_TRUE(tap(emojiButton));
     finishAnimations();
     ASSERT_TRUE(tap(sendKey));
@@ -186,7 +186,7 @@ TEST_F(ChatInputBarTest, UnsentTextIsKeptPerUserAndPeerAndRestoredWithItsHeight)
     focus(*bar);
     const std::string text = "第一行\n第二行\n第三行[微笑]";
     ASSERT_TRUE(typeText(text));
-    const double foot = findById<ui::ImageView>(bar, "footView")->frame().height();
+    const double foot = findById<ui::ImageView>(bar, "page.foot")->frame().height();
     EXPECT_EQ(foot, 85);
     page->bar.reset();
     bar->removeFromSuperview();
@@ -197,7 +197,7 @@ TEST_F(ChatInputBarTest, UnsentTextIsKeptPerUserAndPeerAndRestoredWithItsHeight)
     // The next bar of that conversation shows it, code whole, sized for it.
     bar = openBar(42);
     EXPECT_EQ(inputField(bar)->text(), text);
-    EXPECT_EQ(findById<ui::ImageView>(bar, "footView")->frame().height(), foot);
+    EXPECT_EQ(findById<ui::ImageView>(bar, "page.foot")->frame().height(), foot);
     EXPECT_EQ(barTop(), H - foot);
     // Another peer starts empty; group and other kinds have keys of their own.
     EXPECT_EQ(inputField(LY_UnifiedChatInputBoxView::initWithEnum(0, {}, 43, 0))->text(), "");
@@ -226,9 +226,9 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
     auto bar = openBar();
     focus(*bar);
     const double keyboard = ui::Keyboard::shared().height();
-    auto foot = findById<ui::ImageView>(bar, "footView");
-    auto whiteBox = findById<ui::ImageView>(bar, "footTextBG");  // the field's white box
-    auto emojiButton = findById<ui::Button>(bar, "phizButton");
+    auto foot = findById<ui::ImageView>(bar, "page.foot");
+    auto whiteBox = findById<ui::ImageView>(bar, "chatInput.fieldBox");  // the field's white box
+    auto emojiButton = findById<ui::Button>(bar, "chatInput.emojiKey");
     std::vector<double> feet, boxes, buttonTops;
     for (const char* line : {"一", "\n二", "\n三", "\n四", "\n五"}) {
         ASSERT_TRUE(typeText(line));
@@ -275,7 +275,7 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     EXPECT_EQ(page->moves.back().seconds, 0);
 
     // The emoji panel takes the keyboard's place; its button turns to a keyboard face.
-    auto emojiButton = findById<ui::Button>(bar, "phizButton");
+    auto emojiButton = findById<ui::Button>(bar, "chatInput.emojiKey");
     ASSERT_TRUE(tap(emojiButton));
     finishAnimations();
     EXPECT_TRUE(bar->isPhiz());
@@ -302,7 +302,7 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     EXPECT_EQ(page->moves.back().covered, 0);
 
     // Voice mode: the hold button in place of the field, collapsed; the keyboard face goes back.
-    auto voiceButton = findById<ui::Button>(bar, "soundOrTextButton");
+    auto voiceButton = findById<ui::Button>(bar, "chatInput.voiceToggle");
     ASSERT_TRUE(tap(voiceButton));
     finishAnimations();
     EXPECT_TRUE(inputField(bar)->isHidden());
@@ -320,14 +320,14 @@ TEST_F(ChatInputBarTest, TheFirstChatWarningShowsOnceAboveTheBar) {
     auto bar = openBar();
     bar->setIsFirstChat(true);
     focus(*bar);
-    auto warning = findById<ui::View>(bar, "warningView");
+    auto warning = findById<ui::View>(bar, "chatInput.warning");
     ASSERT_TRUE(warning);
     EXPECT_EQ(warning->frame(), (ui::Rect{0, -75, W, 75}));
     EXPECT_TRUE(findViewByText(bar, LY_UnifiedChatInputBoxView::kWarningText));
     // Typing fades it out; a send clears the first-chat flag.
     ASSERT_TRUE(typeText("你好"));
     finishAnimations();
-    EXPECT_FALSE(findById<ui::View>(bar, "warningView"));
+    EXPECT_FALSE(findById<ui::View>(bar, "chatInput.warning"));
     EXPECT_FALSE(findViewByText(bar, LY_UnifiedChatInputBoxView::kWarningText));
     inputField(bar)->pressReturn();
     EXPECT_FALSE(bar->isFirstChat());
@@ -361,11 +361,11 @@ TEST_F(ChatInputBarTest, TheEmojiKeysLieOnTwoPagesWithADeleteKeyEach) {
     EXPECT_EQ(panel->deleteKeys()[1]->frame(), (ui::Rect{2 * W - col + 5, 125, 30, 30}));
     EXPECT_EQ(panel->deleteKeys()[1]->tag(), -1);
     // The keys' pages scroll sideways; the page control under them is the panel's only one.
-    auto pages = findById<ui::ScrollView>(panel, "myScrollView");
+    auto pages = findById<ui::ScrollView>(panel, "page.scroller");
     ASSERT_EQ(findAll<ui::PageControl>(panel).size(), 1u);
     auto dots = findAll<ui::PageControl>(panel).front();
     EXPECT_EQ(pages->contentSize(), (ui::Size{2 * W, 216}));
-    EXPECT_EQ(findById<ui::Button>(bar, "sendButton")->frame(), (ui::Rect{W - 80, 172, 75, 40}));
+    EXPECT_EQ(findById<ui::Button>(bar, "chatInput.send")->frame(), (ui::Rect{W - 80, 172, 75, 40}));
 
     // Past half the width the page control shows page 2.
     EXPECT_EQ(dots->currentPage(), 0);
@@ -383,7 +383,7 @@ TEST_F(ChatInputBarTest, TheEmojiKeysLieOnTwoPagesWithADeleteKeyEach) {
 
 TEST_F(ChatInputBarTest, EmojiKeysTypeAndDeleteAtTheCaret) {
     auto bar = openBar();
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "chatInput.emojiKey")));
     finishAnimations();
     auto panel = emojiPanel(bar);
     auto smile = panel->keys()[0];
@@ -426,7 +426,7 @@ TEST_F(ChatInputBarTest, EmojiKeysTypeAndDeleteAtTheCaret) {
 
 TEST_F(ChatInputBarTest, TheCameraHandsOverItsPhotoAsJpeg) {
     auto bar = openBar();
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "moreButton")));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "chatInput.more")));
     auto sheet = findAll<ui::ActionSheet>(window()).front();
     EXPECT_EQ(sheet->title(), "选择图片");
     EXPECT_EQ(sheet->buttonTitleAtIndex(0), "拍照");
@@ -454,7 +454,7 @@ TEST_F(ChatInputBarTest, TheAlbumHandsOverTenPicturesInOrderAtMost900Wide) {
     for (int i = 0; i < 9; ++i) ids.push_back(addPhoto(jpegPhoto(40 + i, 30, 0)));
     ids.push_back(addPhoto(jpegPhoto(1800, 1200, 0)));
     auto bar = openBar();
-    ASSERT_TRUE(tap(findById<ui::Button>(bar, "moreButton")));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "chatInput.more")));
     ASSERT_TRUE(pressAlertButton("相册"));
     finishAnimations();
     auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(nav->topViewController());
@@ -492,7 +492,7 @@ protected:
         MediaAuthorization::setStatus(MediaAuthorization::Medium::Audio, MediaAuthorization::Authorized);
         media::Microphone::shared().setLevel(-20);
         bar = openBar();
-        ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
+        ASSERT_TRUE(tap(findById<ui::Button>(bar, "chatInput.voiceToggle")));
         finishAnimations();
     }
     void TearDown() override {
@@ -591,8 +591,8 @@ TEST_F(VoiceNoteTest, ShortHoldsAndReleasesAboveTheBarHandOverNothing) {
     EXPECT_EQ(overlayText(), "录音时间过短");
     auto overlay = overlayShown();
     ASSERT_TRUE(overlay);
-    EXPECT_FALSE(findById<ui::View>(overlay, "bgView")->isHidden());
-    EXPECT_TRUE(findById<ui::ImageView>(overlay, "bgImageView")->isHidden());
+    EXPECT_FALSE(findById<ui::View>(overlay, "sheet.backdrop")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(overlay, "chat.bubbleImage")->isHidden());
     EXPECT_EQ(overlay->superview(), page->view());
     advance(1s);
     EXPECT_EQ(overlay->superview(), nullptr);

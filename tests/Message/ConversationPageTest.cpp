@@ -343,11 +343,11 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
     auto page = open();
     auto cells = findAll<QAVChatMessageGroupTextCell>(table(page));
     ASSERT_EQ(cells.size(), 1u);
-    ASSERT_TRUE(tap(findById<ui::Button>(cells[0], "sendFailedView")));
+    ASSERT_TRUE(tap(findById<ui::Button>(cells[0], "chat.resend")));
     ASSERT_TRUE(pressAlertButton("取消"));
     fence();
     EXPECT_EQ(sentCount("ptpmsg/sendMsg.json"), 0u);
-    ASSERT_TRUE(tap(findById<ui::Button>(cells[0], "sendFailedView")));
+    ASSERT_TRUE(tap(findById<ui::Button>(cells[0], "chat.resend")));
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("ptpmsg/sendMsg.json") == 1; });
     EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("content"), "消息 1");
@@ -399,7 +399,7 @@ TEST_F(ConversationPageTest, TextIsConfirmedByTheServerEndToEnd) {
     auto& table = *this->table(page);
     ASSERT_EQ(table.numberOfRows(0), 1);
     EXPECT_EQ(rowShowing(table, "这款耳机什么时候补货？"), ui::IndexPath::forRow(0, 0));
-    EXPECT_FALSE(isVisible(*findById(table.cellForRow(ui::IndexPath::forRow(0, 0)), "sendFailedView")));
+    EXPECT_FALSE(isVisible(*findById(table.cellForRow(ui::IndexPath::forRow(0, 0)), "chat.resend")));
 }
 
 TEST_F(ConversationPageTest, FailedUploadIsResentAndConfirmed) {
@@ -412,7 +412,7 @@ TEST_F(ConversationPageTest, FailedUploadIsResentAndConfirmed) {
     auto& table = *this->table(page);
     auto failedMark = [&] {
         auto cell = table.numberOfRows(0) == 1 ? table.cellForRow(ui::IndexPath::forRow(0, 0)) : nullptr;
-        return cell ? findById(cell, "sendFailedView") : nullptr;
+        return cell ? findById(cell, "chat.resend") : nullptr;
     };
     runUntil([&] { auto mark = failedMark(); return mark && isVisible(*mark); });
     auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());

@@ -125,7 +125,7 @@ TEST_F(MessagePagesTest, ConversationPreviewNamesTheKindAndTheSendState) {
         EXPECT_EQ(ChatLinkCell::previewText(link), c.preview);
         auto cell = ChatLinkCell::create();
         cell->showChatLinkCellForChatLinkModel(link);
-        EXPECT_EQ(!findById<ui::ImageView>(cell, "sendFaile")->isHidden(), c.local == 9 || c.local == 1);
+        EXPECT_EQ(!findById<ui::ImageView>(cell, "chatLink.failed")->isHidden(), c.local == 9 || c.local == 1);
         EXPECT_EQ(cell->contentLeftConstraint(), c.local == 9 || c.local == 1 ? 92 : 70);
     }
 }
@@ -170,7 +170,7 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->touid(), 123);
     // Back from the conversation returns to the list.
-    ASSERT_TRUE(tap(findById(chat->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById(chat->view(), "nav.back")));
     EXPECT_EQ(top(), page);
     // The refresh of the list's return has run out.
     runUntil([&] { return lastSent("ptpmsg/getOfflineMessage.json")->answered; });

@@ -43,7 +43,7 @@ protected:
     }
 
     std::shared_ptr<SelectAddressViewController> openChoice() {
-        tap(findById(checkout->view(), "addressView"));
+        tap(findById(checkout->view(), "checkout.address"));
         finishAnimations();
         auto choice = std::dynamic_pointer_cast<SelectAddressViewController>(nav->topViewController());
         EXPECT_TRUE(choice);
@@ -85,8 +85,8 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     ASSERT_TRUE(form);
 
     // A missing field: nothing is sent.
-    findById<ui::TextField>(form->view(), "nameTextField")->setText("陈佳");
-    findById<ui::TextField>(form->view(), "mobileTextField")->setText("13812345678");
+    findById<ui::TextField>(form->view(), "address.name")->setText("陈佳");
+    findById<ui::TextField>(form->view(), "address.mobile")->setText("13812345678");
     ASSERT_TRUE(tapText(form->view(), "完成"));
     EXPECT_THAT(overlays(form->view()), ::testing::ElementsAre("信息不完全"));
     advance(2s);
@@ -94,7 +94,7 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     EXPECT_EQ(sentCount("takeover/edit.json"), 0u);
 
     // A failed save keeps the form as it was and adds nothing.
-    findById<ui::TextView>(form->view(), "addressTextView")->setText("北京市 朝阳区 建国路93号");
+    findById<ui::TextView>(form->view(), "address.street")->setText("北京市 朝阳区 建国路93号");
     server.replyOnce("takeover/edit.json", Reply::envelope(500, "保存失败"));
     ASSERT_TRUE(tapText(form->view(), "完成"));
     runUntil([&] { return sentCount("takeover/edit.json") == 1 && !form->isSaving(); });

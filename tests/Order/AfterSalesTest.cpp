@@ -127,7 +127,7 @@ protected:
     }
     // The strip of photos under the description, the add button after them.
     static std::shared_ptr<ui::ScrollView> photoStrip(SHfuwuController& form) {
-        return findById<ui::ScrollView>(form.view(), "imgScrollView");
+        return findById<ui::ScrollView>(form.view(), "aftersale.pictures");
     }
     // The photos the form shows above its add button.
     static std::vector<std::shared_ptr<ui::ImageView>> photoTiles(SHfuwuController& form) {
@@ -154,7 +154,7 @@ protected:
     }
     // The round mark in a tile's corner that marks and unmarks its photo.
     static std::shared_ptr<ui::ImageView> markOf(const std::shared_ptr<PhotoSelectView>& tile) {
-        return findById<ui::ImageView>(tile, "selectImageView");
+        return findById<ui::ImageView>(tile, "select.mark");
     }
     static bool marked(const std::shared_ptr<PhotoSelectView>& tile) {
         auto mark = markOf(tile)->image();
@@ -483,7 +483,7 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     ASSERT_TRUE(picker);
     EXPECT_TRUE(isShown(picker->view(), "3"));
     EXPECT_EQ(std::ranges::count_if(pickerTiles(*picker), marked), 3);
-    ASSERT_TRUE(tap(findById(picker->view(), "headLeftBtn")));
+    ASSERT_TRUE(tap(findById(picker->view(), "album.close")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(photoTiles(*form).size(), 3u);
@@ -499,7 +499,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    ASSERT_TRUE(tap(findById(picker->view(), "showCameraView")));
+    ASSERT_TRUE(tap(findById(picker->view(), "camera.preview")));
     finishAnimations();
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(36, 24, 0)));

@@ -98,18 +98,18 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     EXPECT_EQ(lastSent("order/coInfo.json")->param("num"), "2");
     EXPECT_TRUE(isShown(page->view(), "19.99 元"));
     EXPECT_TRUE(isShown(page->view(), "总计: 19.99 元"));
-    EXPECT_EQ(findById(page->view(), "yunfeiView")->frame().height(), 40);
+    EXPECT_EQ(findById(page->view(), "checkout.shipping")->frame().height(), 40);
     EXPECT_TRUE(isShown(page->view(), "包邮"));
-    EXPECT_EQ(findById(page->view(), "yunshuView")->frame().height(), 0) << "no `ex`";
+    EXPECT_EQ(findById(page->view(), "checkout.delivery")->frame().height(), 0) << "no `ex`";
     EXPECT_TRUE(isNotShown(page->view(), "请添加收货地址"));
     EXPECT_TRUE(isShown(page->view(), "收货人: 林晓"));
     EXPECT_TRUE(isShown(page->view(), "013900139000")) << "as sent";
-    EXPECT_GT(findById(page->view(), "addressView")->frame().height(), ConfirmationOrderViewController::kEmptyAddressHeight);
+    EXPECT_GT(findById(page->view(), "checkout.address")->frame().height(), ConfirmationOrderViewController::kEmptyAddressHeight);
     EXPECT_EQ(findAllByTextContaining(page->view(), "颜色").size(), 0u);
     EXPECT_NE(findViewByText(page->view(), "x 2"), nullptr);
 
     // A note being typed goes with the order; the button waits for the answer.
-    ASSERT_TRUE(findById<ui::TextView>(page->view(), "otherTextView")->becomeFirstResponder());
+    ASSERT_TRUE(findById<ui::TextView>(page->view(), "checkout.note")->becomeFirstResponder());
     ASSERT_TRUE(typeText("周末 送达"));
     server.hold("order/affirm.json");
     server.reply("order/affirm.json", Reply::envelope(200, "", {{"orderid", 9905}, {"orderno", "ZV9905"}, {"totalfee", 2599}}));
@@ -142,8 +142,8 @@ TEST_F(CheckoutTest, SingleGoodsWithoutAddressAsksForOneAndSendsNothing) {
     server.reply("order/coInfo.json", Reply::envelope(200, "", {{"to", json::array()}, {"freight", ""}, {"totalfee", 100}}));
     auto page = single(fnd::Value::dict({{"id", 6}, {"c", "冰川白"}}), fnd::Value::dict({{"id", 8}, {"c", "大号"}}));
     EXPECT_TRUE(isShown(page->view(), "请添加收货地址"));
-    EXPECT_EQ(findById(page->view(), "addressView")->frame().height(), 60);
-    EXPECT_EQ(findById(page->view(), "yunfeiView")->frame().height(), 0);
+    EXPECT_EQ(findById(page->view(), "checkout.address")->frame().height(), 60);
+    EXPECT_EQ(findById(page->view(), "checkout.shipping")->frame().height(), 0);
     EXPECT_TRUE(isShown(page->view(), "颜色: 冰川白"));
     EXPECT_TRUE(isShown(page->view(), "规格: 大号"));
     ASSERT_TRUE(tapText(page->view(), "提交订单"));
@@ -172,8 +172,8 @@ TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
     ASSERT_TRUE(cell);
     EXPECT_TRUE(isShown(cell, "声学实验室旗舰店"));
     EXPECT_TRUE(isShown(cell, "合计: 1419.00 元"));
-    EXPECT_TRUE(isShown(findById(cell, "commodityMainView"), "颜色:曜石黑    尺码:标准版    "));
-    EXPECT_EQ(findById(cell, "commodityMainView")->frame().height(), 2 * 95);
+    EXPECT_TRUE(isShown(findById(cell, "order.goodsBox"), "颜色:曜石黑    尺码:标准版    "));
+    EXPECT_EQ(findById(cell, "order.goodsBox")->frame().height(), 2 * 95);
 
     // The person starts typing in the first store's note (taps do not focus text views here).
     ASSERT_TRUE(cell->userTextView()->becomeFirstResponder());

@@ -220,7 +220,7 @@ TEST_F(OrderReviewTest, BackAsksAndTheSwipeIsOffWhileThePageShows) {
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
-    ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById(page->view(), "nav.back")));
     auto alerts = ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->title(), "");
@@ -229,7 +229,7 @@ TEST_F(OrderReviewTest, BackAsksAndTheSwipeIsOffWhileThePageShows) {
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
 
-    ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById(page->view(), "nav.back")));
     ASSERT_TRUE(pressAlertButton("离开"));
     finishAnimations();
     EXPECT_NE(nav->topViewController(), page);
@@ -245,7 +245,7 @@ TEST_F(OrderReviewTest, TheRowLaysOutItsTagsAndHeight) {
     goods.set("standards", standards);
     auto cell = ProductEvationCell::create();
     cell->setupProductEvationCellWithDict(OrderLine(goods));
-    const auto tags = findById(cell->contentView(), "productView")->subviews();
+    const auto tags = findById(cell->contentView(), "order.goods")->subviews();
     ASSERT_EQ(tags.size(), 4u);
     // Each tag starts 20 pt (cut to a whole point) after the one before, or a new line 20 pt down.
     double lastY = 0;

@@ -98,7 +98,7 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
         auto cell = OrderDetailCell::create();
         cell->setupOrderDetailCellWithDict(OrderLine(goods));
         EXPECT_EQ(cell->productViewHeight(), c.height - 93 + 12);
-        const auto& boxes = findById(cell, "productView")->subviews();
+        const auto& boxes = findById(cell, "order.goods")->subviews();
         ASSERT_EQ(boxes.size(), static_cast<size_t>(c.tags));
         EXPECT_EQ(boxes[0]->frame().x(), 0);
         if (c.tags > 1) {
@@ -291,11 +291,11 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     auto number = std::dynamic_pointer_cast<DanhaoCell>(table->cellForRow(ui::IndexPath::forRow(0, 2)));
     ASSERT_TRUE(number);
     EXPECT_TRUE(isShown(number, "订单编号：2026121309901"));
-    EXPECT_EQ(findById<ui::Label>(number, "payTime")->text(), "") << "the record carries no payment time";
+    EXPECT_EQ(findById<ui::Label>(number, "order.payTime")->text(), "") << "the record carries no payment time";
 
     auto shipping = std::dynamic_pointer_cast<LogisticsCell>(table->cellForRow(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(shipping);
-    ASSERT_TRUE(tap(findById(shipping, "wuliuView")));
+    ASSERT_TRUE(tap(findById(shipping, "tracking.box")));
     finishAnimations();
     ASSERT_EQ(nav->viewControllers().size(), 3u);
     EXPECT_NE(findViewByText(nav->topViewController()->view(), "我是物流信息"), nullptr);
@@ -317,7 +317,7 @@ TEST_F(OrderRowsTest, TheDelegateFormOfTheShippingSectionTellsItsDelegate) {
     cell->setWuLiuView([&](LogisticsCell&) { ++callbacks; });
     cell->setDelegate(listener);
     show(cell, 240);
-    ASSERT_TRUE(tap(findById(cell->contentView(), "wuliuView")));
+    ASSERT_TRUE(tap(findById(cell->contentView(), "tracking.box")));
     EXPECT_EQ(listener->taps, 1);
     EXPECT_EQ(callbacks, 0);
     cell->removeFromSuperview();

@@ -80,7 +80,7 @@ TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
         EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(PostBlock(c.block), 375), c.height);
         auto cell = TieZiTextCell::create();
         cell->setupTieZiTextCell(PostBlock(c.block));
-        const auto text = c.shown.empty() ? findById(cell, "titleLab") : findViewByText(cell, c.shown);
+        const auto text = c.shown.empty() ? findById(cell, "row.title") : findViewByText(cell, c.shown);
         ASSERT_TRUE(text) << ::testing::PrintToString(shownTexts(cell));
         EXPECT_EQ(text->frame().y(), c.top);
         EXPECT_LE(text->frame().maxY(), c.height);
@@ -103,8 +103,8 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     show(cell);
     cell->setupTieZiImageCell(PostBlock(block(pic)));
     // The picture and the loading bar over it show no text.
-    auto picture = findById<ui::ImageView>(cell, "tieZiImageView");
-    auto bar = findById(cell, "loadingView");
+    auto picture = findById<ui::ImageView>(cell, "post.picture");
+    auto bar = findById(cell, "picture.loading");
     ASSERT_TRUE(picture && bar);
     EXPECT_EQ(picture->frame().height(), 250);
     EXPECT_FALSE(bar->isHidden());
@@ -150,7 +150,7 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     auto loading = TieZiImageCell::create();
     show(loading);
     loading->setupTieZiImageCell(PostBlock(block("{\"t\": 2, \"pic\": {\"img\": \"" + server.urlFor("pic/topic/t9.png") + "\", \"w\": 750, \"h\": 500}}")));
-    auto loadingPicture = findById<ui::ImageView>(loading, "tieZiImageView");
+    auto loadingPicture = findById<ui::ImageView>(loading, "post.picture");
     ASSERT_TRUE(longPress(loadingPicture, 2.0));
     EXPECT_EQ(notice(), "图片保存失败");
     EXPECT_TRUE(loadingPicture->isUserInteractionEnabled());
@@ -170,7 +170,7 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(PostBlock(block(json)), cell->bounds().width()), 291);
     EXPECT_EQ(cell->myImageViewHeight(), 281);
     // The cover: a picture the video plays in place of.
-    auto cover = findById<ui::ImageView>(cell, "myImageView");
+    auto cover = findById<ui::ImageView>(cell, "card.picture");
     ASSERT_TRUE(cover);
     ASSERT_TRUE(tap(cover));
     using State = media::MoviePlayer::PlaybackState;
@@ -189,7 +189,7 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     other->play();
     runUntil([&] { return cell->moviePlayer()->playbackState() == State::Stopped; });
     EXPECT_FALSE(cover->isHidden());
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "playImageView")->isHidden());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "video.playIcon")->isHidden());
 
     // Its own end does too; a different block stops a playback.
     ASSERT_TRUE(tap(cover));
@@ -213,7 +213,7 @@ TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
     cell->setOpenWEBAction([&](const std::string& url) { opened.push_back(url); });
     cell->setupTieZiGoToWebCell(PostBlock(block(R"({"t": 6, "b": "", "c": "http://127.0.0.1:1/a"})")));
     // A link without a title: an empty label.
-    auto link = findById<ui::Label>(cell, "gotoWebLab");
+    auto link = findById<ui::Label>(cell, "post.webLink");
     ASSERT_TRUE(link);
     EXPECT_EQ(link->frame().width(), 40);
     EXPECT_EQ(link->frame().height(), 28);

@@ -101,7 +101,7 @@ protected:
     std::shared_ptr<ui::ViewController> top() { return nav_->topViewController(); }
     // Opens the options sheet with the bar's right button (an icon).
     static void openOptions(ui::ViewController& page) {
-        ASSERT_TRUE(tap(findById(page.view(), "headBtnRight")));
+        ASSERT_TRUE(tap(findById(page.view(), "nav.action")));
     }
     // The options sheet on screen, its titles in index order.
     static std::vector<std::string> sheetTitles() {
@@ -178,8 +178,8 @@ TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
     EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"3", "暂无人对此贴中Zarv"}, 0}));
 
     // The like button is a picture; the marks rise over its holder.
-    auto like = findById<ui::Button>(page->view(), "zanBtn");
-    auto holder = findById(page->view(), "zanMainView");
+    auto like = findById<ui::Button>(page->view(), "post.like");
+    auto holder = findById(page->view(), "post.likeBar");
     ASSERT_TRUE(like && holder);
     server.hold("topic/praise.json");
     ASSERT_TRUE(tap(like));
@@ -220,8 +220,8 @@ TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) 
     json liked = actionsPost(3, 0, 0, json::array({{{"uid", 7}, {"nick", "我"}}, {{"uid", 8}, {"nick", "阿青"}}}));
     liked["praise"]["ispraise"] = 1;
     auto page = openDetail(liked);
-    auto like = findById<ui::Button>(page->view(), "zanBtn");
-    auto holder = findById(page->view(), "zanMainView");
+    auto like = findById<ui::Button>(page->view(), "post.like");
+    auto holder = findById(page->view(), "post.likeBar");
     ASSERT_TRUE(like && holder);
     EXPECT_EQ(like->imageForState(ui::Normal), ui::Image::named("赞已点击"));
     EXPECT_EQ(likers(*page, Detail::kSectionHooked), (Likers{{"0"}, 2}));
@@ -372,7 +372,7 @@ TEST_F(PostActionsTest, LeavingThePageWhileItsRequestsAreOutFreesItAndTheServerS
 
     // A like, the deletion and a reply go out; the user leaves before any answer. (The messages
     // shown while the deletion is out keep taps away: the reply goes out as the input sends it.)
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "post.like")));
     openOptions(*page);
     ASSERT_TRUE(pressAlertButton("删除"));
     ASSERT_TRUE(pressAlertButton("删除"));
@@ -555,7 +555,7 @@ TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
 
     // The comment button puts the first reply half a width below the list's top.
     advance(std::chrono::seconds(2));  // the "回复成功" message has gone
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "post.replyCount")));
     const auto first = table->rectForRow({Video::kSectionReply, 0});
     EXPECT_EQ(table->contentOffset().y, first.y() - W / 2);
 
@@ -572,7 +572,7 @@ TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
 
     // Like from the video foot bar: the likers row counts it and shows the user.
     EXPECT_EQ(likers(*page, Video::kSectionLikers), (Likers{{"2", "暂无人对此贴中Zarv"}, 0}));
-    auto like = findById<ui::Button>(page->view(), "zanBtn");
+    auto like = findById<ui::Button>(page->view(), "post.like");
     ASSERT_TRUE(tap(like));
     answerSent("topic/praise.json");
     EXPECT_EQ(likers(*page, Video::kSectionLikers), (Likers{{"3"}, 1}));

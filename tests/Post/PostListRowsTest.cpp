@@ -155,10 +155,10 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     selected.set("pics", fnd::Value::array({fnd::Value::dict({{"img", "http://127.0.0.1:1/first.png"}})}));
     cell->setTieziShowCellWithDict(Post(selected), 0);
     EXPECT_TRUE(cell->selectBtn()->isSelected());
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "videoMark")->isHidden());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "card.videoBadge")->isHidden());
     EXPECT_EQ(cell->url(), "http://127.0.0.1:1/clip.mp4");
     EXPECT_EQ(cell->idNum(), 5);
-    EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->imageURL(), "http://127.0.0.1:1/first.png");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.pictures")->imageURL(), "http://127.0.0.1:1/first.png");
     EXPECT_TRUE(isShown(cell, "7"));
     EXPECT_TRUE(isShown(cell, "300"));
     EXPECT_TRUE(isShown(cell, "出租屋改造：一百块搞定书桌角落"));
@@ -169,20 +169,20 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     plain.set("pics", fnd::Value::array());
     cell->setTieziShowCellWithDict(Post(plain), 0);
     EXPECT_FALSE(cell->selectBtn()->isSelected());
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "videoMark")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "card.videoBadge")->isHidden());
     EXPECT_EQ(cell->type(), 2);
     EXPECT_EQ(cell->url(), "http://127.0.0.1:1/clip.mp4");
-    EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->imageURL(), "");
-    EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->image(), ui::Image::named("默认图500.png"));
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.pictures")->imageURL(), "");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.pictures")->image(), ui::Image::named("默认图500.png"));
 
     // Style 4 takes `pic`.
     cell->setTieziShowCellWithDict(Post(post(7, 2)), 4);
-    EXPECT_EQ(findById<ui::ImageView>(cell, "picView")->imageURL(), "http://127.0.0.1:1/pic.png");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.pictures")->imageURL(), "http://127.0.0.1:1/pic.png");
 }
 
 TEST_F(PostListRowsTest, SummaryTitleIsSpacedAndClearedWithoutText) {
     auto cell = TieziShowCell::create();
-    auto& lab = *findById<ui::Label>(cell, "titleLab");
+    auto& lab = *findById<ui::Label>(cell, "row.title");
     const std::string title = "这是一个很长很长的标题，写了周末在家做的几件小事：手冲咖啡、整理书桌、给阳台的花浇水，还有晚上看的一部老电影。";
     cell->setContentWithStr(fnd::Value(title), lab);
     EXPECT_EQ(lab.attributedText().lineSpacing(), 5);

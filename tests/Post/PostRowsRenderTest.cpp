@@ -137,9 +137,9 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     table->setTableDelegate(rows);
     page->view()->addSubview(table);
     table->reloadData();
-    runUntil([&] { return findById<ui::ImageView>(follow, "leveImageView")->image() != nullptr; });
+    runUntil([&] { return findById<ui::ImageView>(follow, "user.levelBadge")->image() != nullptr; });
     runUntilIdle();
-    runUntil([&] { return findById<ui::ImageView>(pair, "topicImageView2")->image() && findById<ui::ImageView>(pair, "topicImageView2")->image()->name() != "默认图500.png"; });
+    runUntil([&] { return findById<ui::ImageView>(pair, "otherTopic.picture2")->image() && findById<ui::ImageView>(pair, "otherTopic.picture2")->image()->name() != "默认图500.png"; });
 
     auto top = shoot("rows-top");
     ASSERT_TRUE(top);
@@ -147,7 +147,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     auto bottom = shoot("rows-bottom");
     ASSERT_TRUE(bottom);
     // The follow button's dark rim and the more button's title sit where the rows put them.
-    const double followTop = rows->heights[0] + findById<ui::Button>(follow, "followBtn")->frame().minY();
+    const double followTop = rows->heights[0] + findById<ui::Button>(follow, "user.follow")->frame().minY();
     EXPECT_TRUE(near(*top, 375.0 / 2 - 55 + 0.2, followTop + 12, 23, 23, 23) ||
                 near(*top, 375.0 / 2 - 55 + 0.5, followTop + 12, 23, 23, 23));
 }
@@ -164,14 +164,14 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
              {"isattention", i == 3 ? 1 : 0}}));
     layer->setupCommunity({}, list, 31, [](const fnd::Value&) {});
     runUntil([&] {
-        for (auto& v : findAll<ui::ImageView>(findById(layer, "mainView")))
+        for (auto& v : findAll<ui::ImageView>(findById(layer, "panel.body")))
             if (!v->image() || v->image()->name() == "默认图100.png") return false;
         return true;
     });
     auto folded = shoot("layer-folded");
     ASSERT_TRUE(folded);
 
-    tap(findById(layer, "mainView"));
+    tap(findById(layer, "panel.body"));
     finishAnimations();
     auto unfolded = shoot("layer-unfolded");
     ASSERT_TRUE(unfolded);
@@ -179,11 +179,11 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
     EXPECT_TRUE(near(*unfolded, 375 - 60 + 3, 65 + 57 * 3 + 19, 32, 32, 32));
 
     // The hook overlay: a bubble picture the layer keeps.
-    const auto bubble = findById<ui::ImageView>(layer, "zhongZarvView");
+    const auto bubble = findById<ui::ImageView>(layer, "hook.mark");
     ASSERT_TRUE(bubble);
     tap(layer->sonBtn(101));
     runUntil([&] { return bubble->alpha() == 1; });
-    runUntil([&] { return findById(layer, "zhongzarvViewImgs")->subviews().size() == 3; });
+    runUntil([&] { return findById(layer, "hook.faces")->subviews().size() == 3; });
     advance(std::chrono::milliseconds(500));  // the button's bounce ends
     runUntilIdle();
     auto overlay = shoot("layer-overlay");

@@ -76,7 +76,7 @@ TEST_F(SectionRowsTest, TitleRows) {
     auto cell = TieZiSplitLineCell::create();
     cell->setupTieZiSplitLineCell("Zarv超值购");
     // The title's icon: a picture only.
-    const auto icon = findById<ui::ImageView>(cell, "titleImageView");
+    const auto icon = findById<ui::ImageView>(cell, "row.titleIcon");
     ASSERT_TRUE(icon);
     EXPECT_TRUE(icon->isHidden());
     EXPECT_DOUBLE_EQ(cell->titleImageViewLeft(), -8);
@@ -107,12 +107,12 @@ TEST_F(SectionRowsTest, RelatedPairRow) {
     const auto post = fnd::Value::dict(
         {{"id", 6}, {"title", "桌面改造"}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/desk.png"}})}});
     cell->setupTieZiOtherTopicCellDic1(video, post);
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "videoIconView1")->isHidden());
-    EXPECT_EQ(findById<ui::ImageView>(cell, "topicImageView1")->imageURL(), "http://127.0.0.1:1/cover.png");
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "videoIconView2")->isHidden());
-    EXPECT_EQ(findById<ui::ImageView>(cell, "topicImageView2")->imageURL(), "http://127.0.0.1:1/desk.png");
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "otherTopic.videoMark1")->isHidden());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "otherTopic.picture1")->imageURL(), "http://127.0.0.1:1/cover.png");
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "otherTopic.videoMark2")->isHidden());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "otherTopic.picture2")->imageURL(), "http://127.0.0.1:1/desk.png");
     // The right card: its picture and title.
-    const auto right = findById(cell, "topicView2");
+    const auto right = findById(cell, "post.otherTopic");
     ASSERT_TRUE(right);
     EXPECT_FALSE(right->isHidden());
     tapText(cell, "开箱视频");

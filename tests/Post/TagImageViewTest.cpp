@@ -40,7 +40,7 @@ std::vector<std::shared_ptr<PhotoTagView>> tagsShown(TagImageView& view) {
 
 // The dot's centre in the tagged view.
 ui::Point dotCentre(PhotoTagView& view) {
-    return {view.frame().x() + findById(view.shared_from_this(), "ringView")->center().x, view.frame().y() + findById(view.shared_from_this(), "ringView")->center().y};
+    return {view.frame().x() + findById(view.shared_from_this(), "photoTag.ring")->center().x, view.frame().y() + findById(view.shared_from_this(), "photoTag.ring")->center().y};
 }
 
 class TagImageViewTest : public AppTest {
@@ -91,8 +91,8 @@ TEST_F(TagImageViewTest, RecordsPlaceTheDotAndTurnTheBubbleAtTheScreensEdges) {
         EXPECT_NEAR(dotCentre(t).x, c.dot.x, 1e-9);
         EXPECT_NEAR(dotCentre(t).y, c.dot.y, 1e-9);
         // The bubble lies on the chosen side of the dot.
-        if (c.pointIsLeft) EXPECT_GT(findById(t.shared_from_this(), "backgroundView")->frame().minX(), findById(t.shared_from_this(), "ringView")->frame().maxX());
-        else EXPECT_LT(findById(t.shared_from_this(), "backgroundView")->frame().maxX(), findById(t.shared_from_this(), "ringView")->frame().minX());
+        if (c.pointIsLeft) EXPECT_GT(findById(t.shared_from_this(), "overlay.backdrop")->frame().minX(), findById(t.shared_from_this(), "photoTag.ring")->frame().maxX());
+        else EXPECT_LT(findById(t.shared_from_this(), "overlay.backdrop")->frame().maxX(), findById(t.shared_from_this(), "photoTag.ring")->frame().minX());
         view->removeFromSuperview();
     }
 
@@ -166,7 +166,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
     std::vector<std::string> tapped;
     view->setTagModels(fnd::Value::array({tag("耳机", 80, 80, 1, 9)}),
                        [&](PhotoTagView& t) { tapped.push_back(t.titleStr()); });
-    auto bubble = findById(tagsShown(*view)[0], "backgroundView");
+    auto bubble = findById(tagsShown(*view)[0], "overlay.backdrop");
     EXPECT_EQ(bubble->alpha(), 1);
 
     // The picture's centre is clear of the tag: the first tap shows what is shown, the second
@@ -179,7 +179,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
     finishAnimations();
     EXPECT_FALSE(view->tagIsShow());
     EXPECT_EQ(bubble->alpha(), 0);
-    EXPECT_EQ(bubble->center(), findById(tagsShown(*view)[0], "ringView")->center());
+    EXPECT_EQ(bubble->center(), findById(tagsShown(*view)[0], "photoTag.ring")->center());
     ASSERT_TRUE(ui::GestureDispatcher::tapAt(*view->window(), {160, 236}));
     bool sprang = false;
     for (const auto& r : ui::Animation::running()) sprang = sprang || (r.kind == "spring" && r.duration == 0.4);
@@ -194,7 +194,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
 
     // A tap on the tag itself reports "tapAction" with its title and reaches the host.
     svc::Analytics::shared().clear();
-    ASSERT_TRUE(tap(findById(tagsShown(*view)[0], "ringView")));
+    ASSERT_TRUE(tap(findById(tagsShown(*view)[0], "photoTag.ring")));
     EXPECT_EQ(tapped, std::vector<std::string>{"耳机"});
     auto events = svc::Analytics::shared().eventsNamed("tapAction");
     ASSERT_EQ(events.size(), 1u);
@@ -225,7 +225,7 @@ TEST_F(TagImageViewTest, ThePulseRunsOnAWindowAndEndsWhenTheTagLeavesItOrIsDelet
     auto view = onScreen({0, 0, 320, 273});
     view->setTagModels(fnd::Value::array({tag("耳机", 50, 50, 1)}));
     auto t = tagsShown(*view)[0];
-    const auto ring = findById(t, "ringView");
+    const auto ring = findById(t, "photoTag.ring");
     ASSERT_TRUE(ring);
     auto ringScale = [&] { return ring->transform().scaleX; };
 

@@ -32,9 +32,9 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     ASSERT_TRUE(isShown(cell, "·  资深玩家"));
     ASSERT_TRUE(isShown(cell, "小白"));
     EXPECT_DOUBLE_EQ(findViewByText(cell, "·  资深玩家")->frame().minX(), findViewByText(cell, "小白")->frame().maxX() + 5);
-    EXPECT_DOUBLE_EQ(findById(cell, "userView")->center().x, 375.0 / 2);
+    EXPECT_DOUBLE_EQ(findById(cell, "row.author")->center().x, 375.0 / 2);
     EXPECT_TRUE(isShown(cell, des));
-    EXPECT_LE(findById(cell, "footLineView")->frame().maxY(),
+    EXPECT_LE(findById(cell, "author.footDivider")->frame().maxY(),
               TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(fnd::Value::dict({{"des", des}})), cell->bounds().width()));
 }
 
@@ -69,14 +69,14 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
     ASSERT_TRUE(name) << ::testing::PrintToString(shownTexts(cell));
     EXPECT_DOUBLE_EQ(name->frame().width(), 275);
     // The level badge: a picture only.
-    const auto badge = findById<ui::ImageView>(cell, "leveImageView");
+    const auto badge = findById<ui::ImageView>(cell, "user.levelBadge");
     ASSERT_TRUE(badge);
     EXPECT_DOUBLE_EQ(badge->frame().minX(), name->frame().maxX() + 10);
     runUntil([&] { return badge->image() != nullptr; });
     EXPECT_DOUBLE_EQ(badge->frame().height(), 18);
     EXPECT_DOUBLE_EQ(badge->frame().width(), 36);
     EXPECT_FALSE(badge->isHidden());
-    EXPECT_DOUBLE_EQ(findById(cell, "userView")->frame().width(), badge->frame().maxX());
+    EXPECT_DOUBLE_EQ(findById(cell, "row.author")->frame().width(), badge->frame().maxX());
 
     // Texts of five characters or fewer, and other kinds, show no badge.
     for (const auto& levelpic : {fnd::Value("a.png"), fnd::Value(12345678)}) {
@@ -125,7 +125,7 @@ TEST_F(FollowCardTest, SignedOutFollowSendsNothingAndNameOpensTheUser) {
     cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}})));
     std::vector<int64_t> opened;
     cell->setUserAction([&](const fnd::Value& u) { opened.push_back(u.get("uid").intValue()); });
-    tap(findById(cell, "userView"));
+    tap(findById(cell, "row.author"));
     EXPECT_EQ(opened, std::vector<int64_t>{9});
     QAVLoginUtil::setLoginState(false);
     tapText(cell, "关注");

@@ -78,10 +78,10 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
         cell->setupTieZiReplyCell_2(zarv::Reply(c.record), c.first, c.last, c.more);
         const bool moreShown = c.last && c.more > 0;
         ASSERT_TRUE(shownAs(cell, kMoreTitle, moreShown));
-        const double end = moreShown ? buttonTitled(cell, kMoreTitle)->frame().maxY() : findById(cell, "lastLineView")->frame().maxY();
+        const double end = moreShown ? buttonTitled(cell, kMoreTitle)->frame().maxY() : findById(cell, "row.lastDivider")->frame().maxY();
         EXPECT_LT(end, c.height + 1);
         EXPECT_TRUE(shownAs(cell, "全部回复", c.first));
-        EXPECT_EQ(findById(cell, "lastLineView")->isHidden(), c.last && c.more > 0);
+        EXPECT_EQ(findById(cell, "row.lastDivider")->isHidden(), c.last && c.more > 0);
     }
 }
 
@@ -99,9 +99,9 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
     EXPECT_EQ(line.attributesAt(0).color, grey);
     EXPECT_EQ(line.attributesAt(4).color, red);
     EXPECT_NE(line.attributesAt(6).color, red);
-    EXPECT_FALSE(findById(cell, "replyView")->isHidden());
-    EXPECT_TRUE(findById(cell, "topicMessageView")->isHidden());
-    EXPECT_FALSE(findById<ui::Label>(cell, "topicTitleLab")->isUserInteractionEnabled());
+    EXPECT_FALSE(findById(cell, "reply.box")->isHidden());
+    EXPECT_TRUE(findById(cell, "card.goodsBox")->isHidden());
+    EXPECT_FALSE(findById<ui::Label>(cell, "reply.topicTitle")->isUserInteractionEnabled());
 
     // An answer to someone else's post shows the post and the name.
     cell->setupTieZiReplyCell_2(
@@ -122,7 +122,7 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
                                                   {"user", fnd::Value::dict({{"nick", "无名"}})}})),
                                 false, false, 0);
     EXPECT_TRUE(isShown(cell, "回复了 无名:x"));
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "headImageView")->isUserInteractionEnabled());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "row.avatar")->isUserInteractionEnabled());
 }
 
 TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
@@ -136,7 +136,7 @@ TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
                                                   {"user", user(3, "小白")}})),
                                 false, false, 0);
     // The avatar: a picture only.
-    auto avatar = findById<ui::ImageView>(cell, "headImageView");
+    auto avatar = findById<ui::ImageView>(cell, "row.avatar");
     ASSERT_TRUE(avatar);
     tap(avatar);
     tapText(cell, "回复了 阿狸:x");
@@ -171,7 +171,7 @@ TEST_F(TieZiReplyCell_2Test, LongPressCopiesTheTextAfterTwoSeconds) {
     // A row without text copies nothing.
     cell->setupTieZiReplyCell_2(zarv::Reply(fnd::Value::dict({{"user", user(3, "小白")}})), false, false, 0);
     const int before = ui::Pasteboard::general().changeCount();
-    longPress(findById<ui::Label>(cell, "contentLab"), 2);
+    longPress(findById<ui::Label>(cell, "row.body"), 2);
     EXPECT_EQ(ui::Pasteboard::general().changeCount(), before);
 }
 

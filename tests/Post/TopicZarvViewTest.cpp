@@ -64,7 +64,7 @@ protected:
 TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
     auto layer = addLayer(records(5));
     EXPECT_EQ(layer->frame(), (ui::Rect{0, 65, 375, 57}));
-    EXPECT_EQ(findAll<ui::ImageView>(findById(layer, "mainView")).size(), 3u);
+    EXPECT_EQ(findAll<ui::ImageView>(findById(layer, "panel.body")).size(), 3u);
     ASSERT_TRUE(findViewByText(layer, "相关的5件Zarv"));
     EXPECT_DOUBLE_EQ(findViewByText(layer, "相关的5件Zarv")->frame().minX(), 130);
 
@@ -76,7 +76,7 @@ TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
         EXPECT_DOUBLE_EQ(layer->sonViews()[i]->frame().minY(), 57.0 * static_cast<double>(i));
         EXPECT_DOUBLE_EQ(layer->sonViews()[i]->alpha(), 1);
     }
-    EXPECT_DOUBLE_EQ(findById(layer, "selfBackgroundView")->frame().height(), 285);
+    EXPECT_DOUBLE_EQ(findById(layer, "hook.backdrop")->frame().height(), 285);
     EXPECT_DOUBLE_EQ(layer->frame().height(), 667);
     EXPECT_TRUE(isNotShown(layer, "相关的5件Zarv"));
 
@@ -109,10 +109,10 @@ TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
 TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
     auto layer = addLayer(fnd::Value::array({record(100, "手冲咖啡壶")}));
     // The lone record's row stands in place of the folded bar.
-    auto alone = findById(layer, "onlyOneView");
+    auto alone = findById(layer, "hook.single");
     ASSERT_TRUE(alone);
     EXPECT_DOUBLE_EQ(alone->alpha(), 1);
-    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById(layer, "panel.body")->alpha(), 0);
     ASSERT_TRUE(tapText(layer, "手冲咖啡壶"));
     finishAnimations();
     ASSERT_EQ(jumps.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     advance(std::chrono::milliseconds(500));
     EXPECT_DOUBLE_EQ(button->transform().scaleX, 1);
     // The hook overlay: a bubble picture the layer keeps, faded out until a hook.
-    const auto overlay = findById<ui::ImageView>(layer, "zhongZarvView");
+    const auto overlay = findById<ui::ImageView>(layer, "hook.mark");
     ASSERT_TRUE(overlay);
     server.release("article/attention.json");
     runUntil([&] { return overlay->alpha() == 1; });
@@ -180,7 +180,7 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     }
     EXPECT_TRUE(isShown(layer, "你已中Zarv37个Zarv"));
     EXPECT_TRUE(isShown(layer, "超过了82%的Zarv友"));
-    EXPECT_EQ(findById(layer, "zhongzarvViewImgs")->subviews().size(), 3u);
+    EXPECT_EQ(findById(layer, "hook.faces")->subviews().size(), 3u);
 
     advance(std::chrono::milliseconds(1900));
     EXPECT_DOUBLE_EQ(overlay->alpha(), 1);
@@ -203,7 +203,7 @@ TEST_F(TopicZarvViewTest, EachOverlayIsHiddenOnlyByItsOwnTimer) {
     auto layer = addLayer(records(3));
     ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     finishAnimations();
-    const auto overlay = findById<ui::ImageView>(layer, "zhongZarvView");
+    const auto overlay = findById<ui::ImageView>(layer, "hook.mark");
     ASSERT_TRUE(overlay);
     tap(layer->sonBtn(100));
     runUntil([&] { return overlay->alpha() == 1; });
@@ -221,7 +221,7 @@ TEST_F(TopicZarvViewTest, FoldingWhileTheOverlayFadesInLeavesItToItsTimer) {
     auto layer = addLayer(records(3));
     ASSERT_TRUE(tapText(layer, "相关的3件Zarv"));
     finishAnimations();
-    const auto overlay = findById<ui::ImageView>(layer, "zhongZarvView");
+    const auto overlay = findById<ui::ImageView>(layer, "hook.mark");
     ASSERT_TRUE(overlay);
     tap(layer->sonBtn(100));
     runUntil([&] { return overlay->alpha() == 1; });
@@ -296,7 +296,7 @@ TEST_F(TopicZarvViewTest, GuideShowsOncePerInstallation) {
     fnd::UserDefaults::standard()->removeObjectForKey("firstTieZiDetailViewController");
     auto layer = addLayer(records(2));
     layer->setHidden(true);
-    auto guide = findById<ui::ImageView>(layer, "guideView");
+    auto guide = findById<ui::ImageView>(layer, "hook.guide");
     ASSERT_TRUE(guide);
     EXPECT_EQ(guide->frame(), (ui::Rect{375 - 40 - 150, 40, 150, 50}));
     EXPECT_DOUBLE_EQ(guide->alpha(), 1);  // animations set their end at once
@@ -304,7 +304,7 @@ TEST_F(TopicZarvViewTest, GuideShowsOncePerInstallation) {
     EXPECT_FALSE(guide->superview());
 
     auto again = addLayer(records(2));
-    EXPECT_FALSE(findById<ui::ImageView>(again, "guideView"));
+    EXPECT_FALSE(findById<ui::ImageView>(again, "hook.guide"));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(VideoShowPageTest, SectionsFollowThePost) {
     table->scrollToRow({VideoPage::kSectionRelated, 3}, ui::TableViewScrollPosition::Middle, false);
     auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 3}));
     ASSERT_TRUE(last);
-    EXPECT_TRUE(findById(last, "topicView2")->isHidden());
+    EXPECT_TRUE(findById(last, "post.otherTopic")->isHidden());
     // The last goods row has no bottom line.
     table->scrollToRow({VideoPage::kSectionGoods, 3}, ui::TableViewScrollPosition::Middle, false);
     auto goods = std::dynamic_pointer_cast<ExceedViewCell>(table->cellForRow({VideoPage::kSectionGoods, 3}));
@@ -284,11 +284,11 @@ TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {
     auto cell = ExceedViewCell::create();
     for (const auto& c : cases) {
         cell->setExceedViewCellWithDict(fnd::Value::fromJSON(c.goods.dump()));
-        EXPECT_EQ(findById<ui::ImageView>(cell, "isCertifyImg")->isHidden(), !c.certified) << c.goods.dump();
+        EXPECT_EQ(findById<ui::ImageView>(cell, "card.verifiedMark")->isHidden(), !c.certified) << c.goods.dump();
         EXPECT_TRUE(isShown(cell, c.button)) << c.goods.dump();
     }
     // The row's card behind the goods darkens while the row is pressed.
-    auto card = findById(cell, "backgroundV");
+    auto card = findById(cell, "card.backdrop");
     ASSERT_TRUE(card);
     cell->setHighlighted(true);
     EXPECT_EQ(card->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));

@@ -44,7 +44,7 @@ protected:
         answered("user/levelRule.json");
     }
     // The level page's scrolling content.
-    std::shared_ptr<ui::ScrollView> content() { return findById<ui::ScrollView>(level->view(), "scrollView"); }
+    std::shared_ptr<ui::ScrollView> content() { return findById<ui::ScrollView>(level->view(), "page.scroll"); }
     // Tops of the scroll view's plain views of a height (bands 10, hairlines 0.5), in order.
     std::vector<double> topsOfHeight(double h) {
         std::vector<double> tops;
@@ -150,7 +150,7 @@ TEST_F(CoinsAndLevelsTest, CoinRecordsPageTwentyThenTenAndTheRulesAreNumbered) {
 
     // The rules page from the bar's right button.
     server.reply("user/coinRule.json", Reply::envelope(200, "", json::array({"每日登录", "发布晒物", "晒物被加精"})));
-    ASSERT_TRUE(tap(findById<ui::Button>(coins->view(), "headBtnRight")));
+    ASSERT_TRUE(tap(findById<ui::Button>(coins->view(), "nav.action")));
     finishAnimations();
     auto rules = std::dynamic_pointer_cast<ZarvbiGuizeController>(nav->topViewController());
     ASSERT_TRUE(rules);
@@ -178,11 +178,11 @@ TEST(CoinRecordRowTest, TheFlagDecidesTextsAndColours) {
                                                                      {"type", c.flag == 10 ? "抽奖" : "签到"},
                                                                      {"amount", c.flag == 10 ? 20 : 2},
                                                                      {"ct", 1765500000000}})));
-        auto type = findById<ui::Label>(cell, "typeLabel");
+        auto type = findById<ui::Label>(cell, "coin.kind");
         EXPECT_EQ(type->text(), c.type);
-        EXPECT_EQ(findById<ui::Label>(cell, "numLabel")->text(), c.amount);
+        EXPECT_EQ(findById<ui::Label>(cell, "coin.amount")->text(), c.amount);
         EXPECT_EQ(type->textColor() == ui::Color::red(), c.red);
-        EXPECT_FALSE(findById<ui::Label>(cell, "timeLabel")->text().empty());
+        EXPECT_FALSE(findById<ui::Label>(cell, "row.when")->text().empty());
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(MeRowsTest, TheBadgeTakesTheHeightOfItsNameAndTheLatestAddressOnly) {
     // 20.png: 20 high, width by the picture's aspect, offset 1.
     cell->setUpMyHeadViewWithDict(user("http://p/lv4_20.png"));
     answer("http://p/lv4_20.png", ui::Size{80, 40});
-    auto badge = findById<ui::ImageView>(cell, "honorImage");
+    auto badge = findById<ui::ImageView>(cell, "me.honor");
     EXPECT_FALSE(badge->isHidden());
     EXPECT_DOUBLE_EQ(cell->honorImageHeight(), 20);
     EXPECT_DOUBLE_EQ(cell->honorImageWidth(), 40);
@@ -146,7 +146,7 @@ TEST_F(MeRowsTest, CountersShowInFullAndNoRecordClearsTheHeader) {
 
 TEST_F(MeRowsTest, TheOrderCountHeaderShowsItsOrdersAndFollowsDeletedPosts) {
     auto cell = MyHeadViewCell1::create();
-    EXPECT_FALSE(findById<ui::Button>(cell, "myShopCarBtn"));
+    EXPECT_FALSE(findById<ui::Button>(cell, "me.cart"));
     EXPECT_DOUBLE_EQ(MyHeadViewCell1::myHeadViewCellHeightBool(true), 280);
     EXPECT_DOUBLE_EQ(MyHeadViewCell1::myHeadViewCellHeightBool(false), 220);
     auto record = user("").value();
@@ -180,7 +180,7 @@ TEST_F(MeRowsTest, TheChipStripShowsFromTwoCategories) {
         const RecordList<TopicCategory> records(list);
         auto cell = MypageChoseCell::create();
         cell->setMypageChoseCellWithArray(records);
-        auto strip = findById<ui::ScrollView>(cell, "myScrollView");
+        auto strip = findById<ui::ScrollView>(cell, "page.scroller");
         EXPECT_EQ(strip->isHidden(), c.hidden);
         EXPECT_DOUBLE_EQ(MypageChoseCell::setMypageChoseCellHeightWithArray(records), c.height);
         EXPECT_DOUBLE_EQ(strip->contentSize().width, c.contentWidth);
@@ -234,8 +234,8 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
     EXPECT_DOUBLE_EQ(certification->frame().height(), 222.65625);
     EXPECT_TRUE(onlyShown<ui::ImageView>(certification)->image());
     auto settings = MyShezhiCell::myShezhiCell();
-    for (auto v : {findViewByText(settings, "设置"), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "shezhiImage")),
-                   std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "jinruImage"))})
+    for (auto v : {findViewByText(settings, "设置"), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "settings.icon")),
+                   std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "settings.chevron"))})
         EXPECT_DOUBLE_EQ(v->frame().y() + v->frame().height() / 2, 34.5);
     cell->removeFromSuperview();
 }

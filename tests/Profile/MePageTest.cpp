@@ -83,7 +83,7 @@ protected:
     ui::TableView& table() { return *shownTable(page->view()); }
     std::shared_ptr<MypageChoseCell> chips() { return std::dynamic_pointer_cast<MypageChoseCell>(cellAt(table(), 1, 0)); }
     std::shared_ptr<ChoseBtn> chip(int i) {
-        for (auto& v : findById<ui::ScrollView>(chips(), "myScrollView")->subviews())
+        for (auto& v : findById<ui::ScrollView>(chips(), "page.scroller")->subviews())
             if (auto c = std::dynamic_pointer_cast<ChoseBtn>(v); c && c->tag() == i) return c;
         return nullptr;
     }
@@ -268,7 +268,7 @@ TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver
     EXPECT_TRUE(moreRow()->juhua()->isHidden());
 
     // A chip near the right edge brings itself 70 points in; the last one never scrolls.
-    auto strip = findById<ui::ScrollView>(chips(), "myScrollView");
+    auto strip = findById<ui::ScrollView>(chips(), "page.scroller");
     ASSERT_TRUE(tap(chip(4)));  // right edge 353: 48 points too far right
     finishAnimations();
     EXPECT_DOUBLE_EQ(strip->contentOffset().x, 48);
@@ -486,13 +486,13 @@ TEST_F(MePageTest, SettingsOpenOverTheDarkenedScreenFromTheRowAndFromTheCover) {
         auto settings = std::dynamic_pointer_cast<ShezhiController>(modal->topViewController());
         ASSERT_TRUE(settings);
         EXPECT_FALSE(settings->isFirst());  // its entry has played
-        auto backdrop = findById<ui::ImageView>(settings->view(), "backdropView");
+        auto backdrop = findById<ui::ImageView>(settings->view(), "settings.backdrop");
         ASSERT_TRUE(backdrop && backdrop->image());
         EXPECT_DOUBLE_EQ(backdrop->image()->size().width, 375);
         modal->dismissViewController(false);
         finishAnimations();
     };
-    ASSERT_TRUE(tap(findById<ui::Button>(cover()->view(), "setupBtn")));
+    ASSERT_TRUE(tap(findById<ui::Button>(cover()->view(), "guest.settings")));
     finishAnimations();
     check();
 
@@ -625,7 +625,7 @@ TEST_F(MePageTest, TheInvitationButtonFollowsProductsOnlineAndWeiboOnlyReportsTh
     serveMyPage(myPage(json::array(), 0));
     open();
     answered(kMyPage);
-    auto left = findById<ui::Button>(page->view(), "headBtnLeft");
+    auto left = findById<ui::Button>(page->view(), "nav.back");
     EXPECT_TRUE(left->isHidden());
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     fnd::UserDefaults::standard()->setInteger(1, "hassina");

@@ -189,7 +189,7 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     finishAnimations();
     EXPECT_TRUE(isShown(bar(), "编辑帖子"));
     EXPECT_TRUE(isShown(bar(), "取消"));
-    EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "bottomView")->frame().y(), 667 - 64);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "myPosts.bottomBar")->frame().y(), 667 - 64);
 
     // Nothing marked: the message, no alert, no request.
     ASSERT_TRUE(tapText(page->view(), "删除"));

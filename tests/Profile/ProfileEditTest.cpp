@@ -98,7 +98,7 @@ protected:
         runUntilIdle();
         const auto tile = onlyShown<PhotoSelectView>(picker->view());  // the library's one photo
         ASSERT_TRUE(tile);
-        ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
+        ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "select.mark")));
         finishAnimations();
         runUntilIdle();
         EXPECT_EQ(nav->topViewController(), page);
@@ -248,7 +248,7 @@ TEST_F(ProfileEditTest, AfterAFirstLoginSavingAndClosingEndTheLoginPresentation)
         finishAnimations();
         answered("user/myPage.json");
         server.reply(kEdit, Reply::envelope(200, ""));
-        ASSERT_TRUE(save ? tapText(page->view(), "保存") : tap(findById<ui::Button>(page->view(), "headBtnLeft")));
+        ASSERT_TRUE(save ? tapText(page->view(), "保存") : tap(findById<ui::Button>(page->view(), "nav.back")));
         if (save) answered(kEdit);
         finishAnimations();
         EXPECT_FALSE(host->presentedViewController());

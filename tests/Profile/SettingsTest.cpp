@@ -123,7 +123,7 @@ TEST_F(SettingsTest, TheCacheRowMeasuresAndATapClearsIt) {
     ASSERT_TRUE(fnd::Files::writeFileAtomically(CacheManager::jsonCacheFolder() / "seed.json", std::string(1572864, 'x')));
     open();
     cellAt(table(), 2, 0);
-    auto cell = findById<HuancunCell>(page->view(), "huancunCell");
+    auto cell = findById<HuancunCell>(page->view(), "settings.cacheRow");
     ASSERT_TRUE(cell);
     // The label shows (empty) before the measurement starts on its worker and hides it: wait for a text.
     runUntil([&] { return !cell->huancunLabel()->isHidden() && !cell->huancunLabel()->text().empty(); });
@@ -157,7 +157,7 @@ TEST_F(SettingsTest, FeedbackIsSentWithTheVersionAndNotWhenEmpty) {
 
     // With text, backing out asks first; "继续编辑" stays.
     ASSERT_TRUE(typeText("好"));
-    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "nav.back")));
     auto alerts = ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->message(), "是否放弃编辑？这样内容将不保存");
@@ -198,13 +198,13 @@ TEST_F(SettingsTest, LogoutAsksThenSignsOutAndCloses) {
 
 TEST_F(SettingsTest, TheVersionLabelOpensTheDraftsOnlyOnceShown) {
     open();
-    auto label = findById<ui::Label>(page->view(), "versionLab");
+    auto label = findById<ui::Label>(page->view(), "settings.version");
     EXPECT_EQ(label->text(), "Version:" + fnd::Bundle::main().shortVersionString());
     EXPECT_DOUBLE_EQ(label->alpha(), 0);
     doubleTap(label);
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.action")));
     finishAnimations();
     EXPECT_DOUBLE_EQ(label->alpha(), 1);
     tap(label);  // one tap is not enough
@@ -234,7 +234,7 @@ TEST_F(SettingsTest, DocumentsOpenFromTheBundleAndTheIntroReplayEndsOnItsImage) 
     // The player over the end picture until it reports the end of its playback: the bundle's
     // intro plays for a few seconds on the clock.
     ASSERT_TRUE(tapRow(2, 4));
-    auto layer = findById<ui::View>(page->view(), "movieView");
+    auto layer = findById<ui::View>(page->view(), "settings.movie");
     ASSERT_TRUE(layer);
     ASSERT_TRUE(page->movie());
     // Each step lets the decoding worker catch up with the clock, as a clock driver does.

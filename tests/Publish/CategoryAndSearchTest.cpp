@@ -78,7 +78,7 @@ TEST_F(CategoryPageTest, ATapHandsTheTabToTheBlockThenPops) {
 TEST_F(CategoryPageTest, BackCallsNoBlock) {
     open();
     runUntil([&] { return table()->numberOfRows(0) == 8; });
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
     finishAnimations();
     EXPECT_NE(nav->topViewController(), page);
     EXPECT_TRUE(chosen.empty());

@@ -98,7 +98,7 @@ protected:
     std::shared_ptr<ui::TableView> table() { return shownTable(page->view()); }
     // The page's own bar (its title and its two buttons).
     std::shared_ptr<HeadNavigationView> bar() { return findAll<HeadNavigationView>(page->view()).front(); }
-    void back() { ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft"))); }
+    void back() { ASSERT_TRUE(tap(findById(page->view(), "nav.back"))); }
     // The field the keyboard types into: the in-place editor while it is open.
     static std::shared_ptr<ui::TextView> typingInto() { return std::dynamic_pointer_cast<ui::TextView>(ui::View::firstResponder()); }
     // The cover over the title line; null when none shows.
@@ -137,7 +137,7 @@ protected:
     std::vector<std::string> itemsShown() {
         std::vector<std::pair<double, std::string>> rows;
         for (const auto& v : findAllByTextContaining(table()->tableFooterView(), ""))
-            if (v->superview() && v->superview()->superview() && v->superview()->superview()->accessibilityIdentifier() == "articleView")
+            if (v->superview() && v->superview()->superview() && v->superview()->superview()->accessibilityIdentifier() == "composer.article")
                 if (!v->displayedText().empty()) rows.emplace_back(v->superview()->frame().y(), v->displayedText());
         std::sort(rows.begin(), rows.end());
         std::vector<std::string> out;
@@ -234,7 +234,7 @@ TEST_F(ComposerTest, CreateModeHeaderFollowsTheCover) {
         EXPECT_DOUBLE_EQ(head->frame().height(), (c.cover ? kCoverH : 0) + 84);
         if (c.cover) {
             EXPECT_EQ(findAll<TagImageView>(head).front()->frame(), (ui::Rect{10, 74, W - 20, kCoverH}));
-            EXPECT_TRUE(isVisible(*findById<ui::Button>(page->view(), "editHeadBtn")));
+            EXPECT_TRUE(isVisible(*findById<ui::Button>(page->view(), "composer.coverEdit")));
         }
         // A set title follows the "标题" mark, the hint follows the text mark.
         const std::string shown = c.preset.empty() ? "增加标题" : c.preset;
@@ -374,7 +374,7 @@ TEST_F(ComposerTest, AParagraphShowsItsLineOnlyAfterAPictureOrVideo) {
     EXPECT_THAT(lines, ElementsAre(false, false, true));
     auto pictureRow = std::dynamic_pointer_cast<SendTopicImageCell>(row(2));
     ASSERT_TRUE(pictureRow);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(pictureRow, "imgView")->frame().height(), 266.25);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(pictureRow, "card.image")->frame().height(), 266.25);
 }
 
 TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoStopsTheFirst) {
@@ -395,8 +395,8 @@ TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoSt
     // Each row's cover picture and the play mark over it.
     std::vector<std::shared_ptr<ui::ImageView>> covers, plays;
     for (const auto& cell : cells) {
-        covers.push_back(findById<ui::ImageView>(cell, "coverImageView"));
-        plays.push_back(findById<ui::ImageView>(cell, "iconImageView"));
+        covers.push_back(findById<ui::ImageView>(cell, "video.cover"));
+        plays.push_back(findById<ui::ImageView>(cell, "video.icon"));
     }
     EXPECT_TRUE(covers[0]->image());
     EXPECT_TRUE(covers[1]->image());
@@ -436,7 +436,7 @@ TEST_F(ComposerTest, ThePlaceholderGoesWithTheFirstBlockAndNeverReturns) {
     ASSERT_TRUE(tap(row(0)));
     advance(1s);
     EXPECT_TRUE(isShown(bar(), "完成"));
-    auto backButton = findById<ui::Button>(page->view(), "headBtnLeft");
+    auto backButton = findById<ui::Button>(page->view(), "nav.back");
     EXPECT_TRUE(backButton->isHidden());
     auto editor = typingInto();
     ASSERT_TRUE(editor);
@@ -502,7 +502,7 @@ TEST_F(ComposerTest, ATitleTypedAsTheHintIsNoTitle) {
         auto head = table()->tableHeaderView();
         EXPECT_EQ(static_cast<bool>(isShown(head, "标题")), set);
         EXPECT_TRUE(isShown(head, shown));
-        EXPECT_EQ(findById<ui::ImageView>(page->view(), "tImageView")->isHidden(), set);
+        EXPECT_EQ(findById<ui::ImageView>(page->view(), "composer.titleIcon")->isHidden(), set);
         titleLine = shown;
     }
 }
@@ -586,7 +586,7 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
     scrollTo(*t, t->minimumContentOffset());
     endDeceleration(*t);
     const auto before = coverShown();
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "editHeadBtn")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "composer.coverEdit")));
     finishAnimations();
     picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);

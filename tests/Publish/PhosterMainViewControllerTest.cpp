@@ -42,7 +42,7 @@ protected:
         nav = showInNavigation(page, true);
     }
     // A touch in the placing area moving from from to to (steps 0: no move).
-    std::shared_ptr<ui::ScrollView> area() { return findById<ui::ScrollView>(page->view(), "addScrollView"); }
+    std::shared_ptr<ui::ScrollView> area() { return findById<ui::ScrollView>(page->view(), "poster.stickers"); }
     bool touch(ui::Point from, ui::Point to, int steps = 4) { return drag(area(), from, to, steps); }
     // The groups placed over the photo, oldest first, and the one showing its handles.
     std::vector<std::shared_ptr<VariableView>> groups() {
@@ -55,7 +55,7 @@ protected:
             if (isVisible(*g->clearView()) && isVisible(*g->rotateView())) return g;
         return nullptr;
     }
-    std::shared_ptr<ui::ImageView> photoView() { return findById<ui::ImageView>(page->view(), "picImageView"); }
+    std::shared_ptr<ui::ImageView> photoView() { return findById<ui::ImageView>(page->view(), "photo.thumb"); }
     bool touch(ui::Point at) { return touch(at, at, 0); }
     static ui::Point middleOf(const ui::View& v, const ui::View& in) {
         return v.convertPointTo({v.bounds().midX(), v.bounds().midY()}, &in);
@@ -77,7 +77,7 @@ TEST_F(PhosterMainViewControllerTest, ThePhotoTakesTheRoomItsRatioAllows) {
         open(quadrantPhoto(c.width, c.height), c.ratio);
         EXPECT_EQ(photoView()->frame(), (ui::Rect{c.side, 65, 320 - 2 * c.side, c.shownHeight}));
         EXPECT_EQ(area()->frame(), photoView()->frame());
-        EXPECT_EQ(findById<ui::View>(page->view(), "controlView")->frame(), (ui::Rect{0, 468, 320, 100}));
+        EXPECT_EQ(findById<ui::View>(page->view(), "poster.controls")->frame(), (ui::Rect{0, 468, 320, 100}));
     }
 }
 
@@ -97,10 +97,10 @@ TEST_F(PhosterMainViewControllerTest, EveryAppearanceAddsASelectedGroup) {
     EXPECT_FALSE(isVisible(*first->clearView()));  // its handles went
 
     // The strips: the template strip shows, the sticker tab swaps them.
-    EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "templateScrollView")));
+    EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "poster.templates")));
     ASSERT_TRUE(tapText(page->view(), "贴纸"));
-    EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "stickerScrollView")));
-    EXPECT_FALSE(isVisible(*findById<ui::ScrollView>(page->view(), "templateScrollView")));
+    EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "poster.stickerStrip")));
+    EXPECT_FALSE(isVisible(*findById<ui::ScrollView>(page->view(), "poster.templates")));
 }
 
 TEST_F(PhosterMainViewControllerTest, TheDeleteHandleRemovesTheGroupAndAnEmptySpotSelectsNothing) {

@@ -42,13 +42,13 @@ protected:
     }
     // The crop window (a scroll view over the picture) and the picture in it.
     static std::shared_ptr<ui::ScrollView> scrollOf(PhotoCutViewController& page) {
-        return findById<ui::ScrollView>(page.view(), "myScrollView");
+        return findById<ui::ScrollView>(page.view(), "page.scroller");
     }
     static std::shared_ptr<ui::ImageView> pictureOf(PhotoCutViewController& page) {
-        return findById<ui::ImageView>(page.view(), "picShowImageView");
+        return findById<ui::ImageView>(page.view(), "crop.picture");
     }
-    static void back(PhotoCutViewController& page) { ASSERT_TRUE(tap(findById(page.view(), "headBtnLeft"))); }
-    static void turn(PhotoCutViewController& page) { ASSERT_TRUE(tap(findById<ui::Button>(page.view(), "rotationBtn"))); }
+    static void back(PhotoCutViewController& page) { ASSERT_TRUE(tap(findById(page.view(), "nav.back"))); }
+    static void turn(PhotoCutViewController& page) { ASSERT_TRUE(tap(findById<ui::Button>(page.view(), "crop.rotate"))); }
     void TearDown() override {
         nav.reset();
         sources.clear();

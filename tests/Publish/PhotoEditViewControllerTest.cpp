@@ -47,14 +47,14 @@ protected:
     }
     // A tap on the photo at percent of the tag area; waits for the search's names.
     std::shared_ptr<TagScreeningViewController> tapPhoto(double leftPercent, double topPercent) {
-        const auto area = findById<ui::ScrollView>(page->view(), "tagScrollView");
+        const auto area = findById<ui::ScrollView>(page->view(), "photoEdit.tagStrip");
         const ui::Point p{area->bounds().width() * leftPercent / 100, area->bounds().height() * topPercent / 100};
         EXPECT_TRUE(ui::GestureDispatcher::tapAt(*window(), area->convertPointTo(p, nullptr)));
         return waitForSearch();
     }
     // The tags on the photo, in the order they were placed.
     std::vector<std::shared_ptr<PhotoTagEditView>> tags() {
-        auto all = findAll<PhotoTagEditView>(findById<ui::ScrollView>(page->view(), "tagScrollView"));
+        auto all = findAll<PhotoTagEditView>(findById<ui::ScrollView>(page->view(), "photoEdit.tagStrip"));
         std::reverse(all.begin(), all.end());
         return all;
     }
@@ -123,7 +123,7 @@ TEST_F(PhotoEditViewControllerTest, NextWithoutTagsHandsBackThePhotoAndNothingEl
 
 TEST_F(PhotoEditViewControllerTest, TwoTagsBecomeTheStringAndTheRecords) {
     tapPhoto(25, 40);
-    auto marker = findById<ui::View>(page->view(), "touchPointView");
+    auto marker = findById<ui::View>(page->view(), "photoEdit.touchPoint");
     ASSERT_TRUE(marker);
     EXPECT_TRUE(marker->superview());  // the marker while the search is open
     choose("手冲咖啡");
@@ -165,7 +165,7 @@ TEST_F(PhotoEditViewControllerTest, OnANarrowPhotoTagsOpenTowardsThePhotosMiddle
     page = std::make_shared<PhotoEditViewController>();
     page->setSourceImage(quadrantPhoto(300, 900));
     nav = showInNavigation(page, true);
-    const auto area = findById<ui::ScrollView>(page->view(), "tagScrollView");
+    const auto area = findById<ui::ScrollView>(page->view(), "photoEdit.tagStrip");
     ASSERT_LT(area->bounds().width() * 0.8, 375 / 2);
     tapPhoto(20, 50);
     choose("手冲咖啡");
@@ -221,13 +221,13 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
 TEST_F(PhotoEditViewControllerTest, ACancelledSearchRemovesTheMarkerAndAddsNothing) {
     auto search = tapPhoto(50, 50);
     ASSERT_TRUE(search);
-    auto marker = findById<ui::View>(page->view(), "touchPointView");
+    auto marker = findById<ui::View>(page->view(), "photoEdit.touchPoint");
     ASSERT_TRUE(marker);
     ASSERT_TRUE(tapText(search->view(), "取消"));
     search.reset();
     advance(300ms);
     EXPECT_FALSE(marker->superview());
-    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "tagScrollView")->subviews().empty());
+    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "photoEdit.tagStrip")->subviews().empty());
     EXPECT_TRUE(isShown(page->view(), "点击图片添加标签"));
     EXPECT_FALSE(openSearch());
     EXPECT_EQ(nav->topViewController(), page);
@@ -245,7 +245,7 @@ TEST_F(PhotoEditViewControllerTest, TitlesCannotBreakTheTagString) {
 }
 
 TEST_F(PhotoEditViewControllerTest, BackRunsTheCancelBlockOnly) {
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(nav->topViewController(), page);
 }

@@ -49,7 +49,7 @@ TEST_F(PhotoOneShowViewControllerTest, HoldingTwoSecondsSavesThePictureBadgedOnl
     ASSERT_FALSE(fnd::Bundle::main().bundleName().empty());
     // 50 × 40 points at scale 2: saved at three times its points, 150 × 120.
     auto page = open([](PhotoOneShowViewController& p) { p.setImage(ui::Image::solid(ui::Color::red(), {50, 40}, 2)); });
-    auto picture = findById<ui::ImageView>(page->view(), "showImageV");
+    auto picture = findById<ui::ImageView>(page->view(), "photo.large");
     EXPECT_FALSE(longPress(picture, 1.9));
     runUntilIdle();
     EXPECT_TRUE(savedPictures().empty());
@@ -99,8 +99,8 @@ TEST_F(PhotoOneShowViewControllerTest, HoldingTwoSecondsSavesThePictureBadgedOnl
 
 TEST_F(PhotoOneShowViewControllerTest, PinchingZoomsInWithoutLimitAndSnapsBackToTheScreen) {
     auto page = open([](PhotoOneShowViewController& p) { p.setImage(ui::Image::solid(ui::Color::black(), {300, 200})); });
-    auto picture = findById<ui::ImageView>(page->view(), "showImageV");
-    auto scroll = findById<ui::ScrollView>(page->view(), "myScrollView");
+    auto picture = findById<ui::ImageView>(page->view(), "photo.large");
+    auto scroll = findById<ui::ScrollView>(page->view(), "page.scroller");
     EXPECT_EQ(picture->frame(), (ui::Rect{0, 0, 375, 667}));
     // Fingers on the middle of the screen, where the picture is.
     ASSERT_TRUE(pinch(scroll, 2.0, 1));
@@ -131,13 +131,13 @@ TEST_F(PhotoOneShowViewControllerTest, SelectPopsFirstThenReportsTheOppositeStat
         });
     });
     // The placeholder first, then the full picture, upright.
-    const auto shownPicture = findById<ui::ImageView>(page->view(), "showImageV")->image();
+    const auto shownPicture = findById<ui::ImageView>(page->view(), "photo.large")->image();
     ASSERT_TRUE(shownPicture);
     EXPECT_EQ(shownPicture->pixelWidth(), 80);
     EXPECT_EQ(shownPicture->orientation(), ui::ImageOrientation::Up);
-    auto mark = findById<ui::Button>(page->view(), "selectBtn");
+    auto mark = findById<ui::Button>(page->view(), "photo.pickToggle");
     EXPECT_EQ(mark->frame(), (ui::Rect{330, 25, 35, 35}));
-    EXPECT_EQ(findById<ui::Button>(page->view(), "backBtn")->frame(), (ui::Rect{10, 22, 40, 40}));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "photo.back")->frame(), (ui::Rect{10, 22, 40, 40}));
     ASSERT_TRUE(tap(mark));
     finishAnimations();
     ASSERT_EQ(reports.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(PhotoOneShowViewControllerTest, EachKindOfPictureLoadsBehindThePlaceholde
             p.setOnlyShow(true);
             c.setup(p);
         });
-        auto picture = findById<ui::ImageView>(page->view(), "showImageV");
+        auto picture = findById<ui::ImageView>(page->view(), "photo.large");
         runUntil([&] { return c.width <= 0 || picture->image() != placeholder; });
         if (c.width > 0) {
             ASSERT_TRUE(picture->image());
@@ -184,7 +184,7 @@ TEST_F(PhotoOneShowViewControllerTest, EachKindOfPictureLoadsBehindThePlaceholde
             EXPECT_FALSE(longPress(picture) && ui::StatusBarNotice::current());
         }
         // Only the back button.
-        EXPECT_FALSE(findById<ui::Button>(page->view(), "selectBtn"));
+        EXPECT_FALSE(findById<ui::Button>(page->view(), "photo.pickToggle"));
         auto buttons = findAll<ui::Button>(page->view());
         std::erase_if(buttons, [](const auto& b) { return !isVisible(*b); });
         ASSERT_EQ(buttons.size(), 1u);

@@ -59,7 +59,7 @@ protected:
     }
     // The grid of photos under the camera tile and the two newest photos.
     static std::shared_ptr<QAVTableView> gridOf(PhotoSelectViewController& page) {
-        return findById<QAVTableView>(page.view(), "myTableView");
+        return findById<QAVTableView>(page.view(), "page.list");
     }
     static std::shared_ptr<PhotoSelectCell> row(PhotoSelectViewController& page, int64_t r) {
         auto grid = gridOf(page);
@@ -68,7 +68,7 @@ protected:
     }
     // The two photo tiles beside the camera (the newest photos) and their marks.
     static std::shared_ptr<PhotoSelectView> tile(PhotoSelectViewController& page, int i) {
-        return findById<PhotoSelectView>(page.view(), i == 0 ? "firstImageView" : "secondImageView");
+        return findById<PhotoSelectView>(page.view(), i == 0 ? "album.cameraTile" : "album.secondTile");
     }
     static std::shared_ptr<ui::ImageView> mark(PhotoSelectViewController& page, int i) { return markOf(tile(page, i)); }
     // Whether a tile's mark shows the marked picture (as it does in multi mode).
@@ -78,14 +78,14 @@ protected:
     }
     // The badge beside "完成": the number of marked photos, hidden at none.
     static std::shared_ptr<QAVReadHintView> badge(PhotoSelectViewController& page) {
-        return findById<QAVReadHintView>(page.view(), "selectHint");
+        return findById<QAVReadHintView>(page.view(), "album.selectHint");
     }
     static std::shared_ptr<ui::TableView> albumList(PhotoSelectViewController& page) {
-        return findById<ui::TableView>(page.view(), "groupSelectTableView");
+        return findById<ui::TableView>(page.view(), "album.groupTable");
     }
     // The album row titled title in the list, opened from the album's name under the title.
     void chooseAlbum(PhotoSelectViewController& page, const std::string& title) {
-        ASSERT_TRUE(tap(findById<ui::Label>(page.view(), "albumNameLab")));
+        ASSERT_TRUE(tap(findById<ui::Label>(page.view(), "album.name")));
         finishAnimations();
         ASSERT_TRUE(tapText(albumList(page), title)) << title;
         finishAnimations();
@@ -121,7 +121,7 @@ TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile)
     const double W = grid->bounds().width();
     EXPECT_EQ(PhotoSelectView::tileSide(W), 111);
     EXPECT_EQ(PhotoSelectCell::phtotSelectCellHeight(W), 121);
-    EXPECT_EQ(findById(page->view(), "showCameraView")->frame(), (ui::Rect{10, 10, 111, 111}));
+    EXPECT_EQ(findById(page->view(), "camera.preview")->frame(), (ui::Rect{10, 10, 111, 111}));
     EXPECT_EQ(tile(*page, 0)->frame(), (ui::Rect{131, 10, 111, 111}));
     EXPECT_EQ(tile(*page, 1)->frame(), (ui::Rect{252, 10, 111, 111}));
     EXPECT_EQ(grid->frame(), (ui::Rect{0, 65, 375, 602}));
@@ -138,7 +138,7 @@ TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile)
     // The album list: five albums, min(667 − 65, 5 × 60 + 65) tall, out of sight above.
     auto list = albumList(*page);
     EXPECT_EQ(list->frame(), (ui::Rect{0, -365, 375, 365}));
-    EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
+    EXPECT_TRUE(findById(page->view(), "album.groupList")->isHidden());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.album);
         chooseAlbum(*page, c.album);
@@ -168,9 +168,9 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
     EXPECT_EQ(list->frame().height(), L);
 
     ui::Animation::finishAll();
-    auto albumName = findById<ui::Label>(page->view(), "albumNameLab");
-    auto arrow = findById<ui::ImageView>(page->view(), "headImageView");
-    auto overlay = findById(page->view(), "groupSelectView");  // the dimmed grid under the open list
+    auto albumName = findById<ui::Label>(page->view(), "album.name");
+    auto arrow = findById<ui::ImageView>(page->view(), "row.avatar");
+    auto overlay = findById(page->view(), "album.groupList");  // the dimmed grid under the open list
     ASSERT_TRUE(tap(albumName));
     auto running = ui::Animation::running();
     ASSERT_EQ(running.size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     finishAnimations();
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
     ASSERT_TRUE(viewer);
-    auto viewerMark = findById<ui::Button>(viewer->view(), "selectBtn");
+    auto viewerMark = findById<ui::Button>(viewer->view(), "photo.pickToggle");
     EXPECT_EQ(viewerMark->backgroundImageForState(ui::Normal), ui::Image::named("选择照片未选中"));
     ASSERT_TRUE(tap(viewerMark));
     viewer.reset();
@@ -237,7 +237,7 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     EXPECT_TRUE(near(delivered[1].image->pixel(10, 10), {255, 0, 0, 255}));
 
     // The camera: the shot is saved into the app's album and handed back.
-    ASSERT_TRUE(tap(findById(page->view(), "showCameraView")));
+    ASSERT_TRUE(tap(findById(page->view(), "camera.preview")));
     auto camera = PhotokitController::sharedInstance()->ipc();
     ASSERT_TRUE(camera);
     EXPECT_EQ(page->presentedViewController(), camera);
@@ -253,7 +253,7 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     EXPECT_TRUE(nexts.empty());
     page->dismissViewController(false);  // the camera stays up until the opener closes it
     finishAnimations();
-    ASSERT_TRUE(tap(findById(page->view(), "headLeftBtn")));  // the cancel block decides; the page stays
+    ASSERT_TRUE(tap(findById(page->view(), "album.close")));  // the cancel block decides; the page stays
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(nav->topViewController(), page);
 }
@@ -305,7 +305,7 @@ TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACo
     finishAnimations();
     auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
     ASSERT_TRUE(viewer);
-    auto viewerMark = findById<ui::Button>(viewer->view(), "selectBtn");
+    auto viewerMark = findById<ui::Button>(viewer->view(), "photo.pickToggle");
     EXPECT_EQ(viewerMark->backgroundImageForState(ui::Normal), ui::Image::named("选择照片选中"));
     ASSERT_TRUE(tap(viewerMark));
     viewer.reset();
@@ -314,7 +314,7 @@ TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACo
     EXPECT_FALSE(shownMarked(tile(*page, 0)));
 
     // A camera shot is handed back but does not join the selection.
-    ASSERT_TRUE(tap(findById(page->view(), "showCameraView")));
+    ASSERT_TRUE(tap(findById(page->view(), "camera.preview")));
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(32, 24, 0)));
     ASSERT_TRUE(PhotokitController::sharedInstance()->ipc()->takePicture(shot));
@@ -403,7 +403,7 @@ TEST_F(PhotoSelectViewControllerTest, AnUndecidedLibraryIsAskedAgainEachSecondOn
     // No photo: only the camera tile and an empty grid; an empty album list.
     EXPECT_TRUE(tile(*page, 0)->isHidden());
     EXPECT_TRUE(tile(*page, 1)->isHidden());
-    EXPECT_FALSE(findById(page->view(), "showCameraView")->isHidden());
+    EXPECT_FALSE(findById(page->view(), "camera.preview")->isHidden());
     EXPECT_EQ(gridOf(*page)->numberOfRows(0), 0);
     EXPECT_EQ(albumList(*page)->numberOfRows(0), 0);
     EXPECT_EQ(albumList(*page)->frame().height(), 65);
@@ -435,7 +435,7 @@ TEST_F(PhotoSelectViewControllerTest, TheLiveCameraRunsOnlyWhileThePageIsShown) 
     ASSERT_TRUE(page->session());
     EXPECT_TRUE(page->session()->isRunning());
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::Medium);
-    auto preview = findById<ui::CaptureVideoPreviewLayer>(page->view(), "previewLayer");
+    auto preview = findById<ui::CaptureVideoPreviewLayer>(page->view(), "camera.layer");
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->frame(), (ui::Rect{0, 0, 111, 111}));
     EXPECT_EQ(preview->videoGravity(), ui::ContentMode::ScaleAspectFill);
@@ -471,7 +471,7 @@ TEST_F(PhotoSelectViewControllerTest, RefusedOrMissingCameraLeavesTheTileDark) {
     finishAnimations();
     EXPECT_TRUE(alertShown());
     dismissAlert();
-    tap(findById(page->view(), "showCameraView"));
+    tap(findById(page->view(), "camera.preview"));
     finishAnimations();  // the alert is in before it is answered
     dismissAlert();
     EXPECT_FALSE(page->presentedViewController());
@@ -484,7 +484,7 @@ TEST_F(PhotoSelectViewControllerTest, RefusedOrMissingCameraLeavesTheTileDark) {
     finishAnimations();
     EXPECT_FALSE(alertShown());
     EXPECT_FALSE(page->session());
-    tap(findById(page->view(), "showCameraView"));
+    tap(findById(page->view(), "camera.preview"));
     EXPECT_FALSE(page->presentedViewController());
     EXPECT_EQ(media::CaptureSession::startCount(), 0);
 }

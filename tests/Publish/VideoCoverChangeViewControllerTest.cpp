@@ -56,7 +56,7 @@ protected:
     }
     // The big picture over the strip: the cover as it stands, and the picker's thumbnail on the strip.
     static ui::ImagePtr coverShown(VideoCoverChangeViewController& page) {
-        return findById<ui::ImageView>(page.view(), "showCameraView")->image();
+        return findById<ui::ImageView>(page.view(), "camera.preview")->image();
     }
     // The strip of frames under the picture: the page's one.
     static std::shared_ptr<CoverProgressBar> strip(VideoCoverChangeViewController& page) {
@@ -65,7 +65,7 @@ protected:
         return strips.empty() ? nullptr : strips.front();
     }
     static ui::ImagePtr pickerShown(const std::shared_ptr<CoverProgressBar>& bar) {
-        return findById<ui::ImageView>(bar, "moveView")->image();
+        return findById<ui::ImageView>(bar, "cover.frame")->image();
     }
     // A finger put down at x and moved to x2 over the strip (strip coordinates).
     static void touchStrip(const std::shared_ptr<CoverProgressBar>& bar, double x, double x2) {
@@ -80,13 +80,13 @@ protected:
 TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameWhichDoneHandsBackUntouched) {
     auto page = openPage(clipFile);
     runUntilIdle();
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->frame(), (ui::Rect{0, 65, 375, 375}));
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "camera.preview")->frame(), (ui::Rect{0, 65, 375, 375}));
     auto bar = strip(*page);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->frame(), (ui::Rect{0, 460, 375, 60}));
     EXPECT_EQ(bar->cellSide(), 32);
-    EXPECT_EQ(findById<ui::View>(bar, "selectedAreaView")->frame(), (ui::Rect{25, 0, 325, 32}));
-    EXPECT_EQ(findById<ui::ImageView>(bar, "moveView")->frame(), (ui::Rect{0, 0, 32, 32}));
+    EXPECT_EQ(findById<ui::View>(bar, "cover.selection")->frame(), (ui::Rect{25, 0, 325, 32}));
+    EXPECT_EQ(findById<ui::ImageView>(bar, "cover.frame")->frame(), (ui::Rect{0, 0, 32, 32}));
     ASSERT_EQ(bar->imgShowArray().size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_NEAR(frameOf(bar->imgShowArray()[i]), 4 * (i + 1), 1) << i;
     EXPECT_EQ(frameOf(coverShown(*page)), 4);
@@ -170,7 +170,7 @@ TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThe
         touchStrip(bar, k.from, k.to);
         EXPECT_NEAR(frameOf(coverShown(*page)), k.frame, 1);
         EXPECT_EQ(coverShown(*page), pickerShown(bar));
-        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(bar, "moveView")->frame().x(), k.pickerX);
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(bar, "cover.frame")->frame().x(), k.pickerX);
     }
     ASSERT_TRUE(tapText(nav->view(), "完成"));
     finishAnimations();
@@ -181,7 +181,7 @@ TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThe
 TEST_F(VideoCoverChangeViewControllerTest, OnANarrowScreenTheMiddleOfTheStripPicksFrameTen) {
     ui::Screen::main().setSize({320, 568});
     auto bar = CoverProgressBar::initWithVideoURL(clipFile, [](ui::ImagePtr) {});
-    EXPECT_EQ(findById<ui::View>(bar, "selectedAreaView")->frame().width(), 270);
+    EXPECT_EQ(findById<ui::View>(bar, "cover.selection")->frame().width(), 270);
     EXPECT_EQ(bar->indexForLocation(135), 10);
     EXPECT_EQ(bar->indexForLocation(134.9), 9);
     EXPECT_EQ(bar->indexForLocation(-5), 0);

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(VideoProgressBarTest, TheStatesComeAtTheMinimumAndTheMaximumWhereTheClockStopsItself) {
     EXPECT_EQ(reports, std::vector<uint32_t>{0});
-    EXPECT_DOUBLE_EQ(findById<ui::View>(bar, "progressMinMark")->frame().x(), W / 24);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(bar, "camera.minimumMark")->frame().x(), W / 24);
     EXPECT_TRUE(shownTexts(bar).empty());  // no time before the first start
 
     bar->progressPlay();
@@ -46,8 +46,8 @@ TEST_F(VideoProgressBarTest, TheStatesComeAtTheMinimumAndTheMaximumWhereTheClock
     EXPECT_EQ(reports, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_TRUE(isShown(bar, "2:00.0"));
     EXPECT_FALSE(bar->isPlaying());
-    EXPECT_NEAR(findById<ui::View>(bar, "progressView")->frame().x(), W, 0.01);
-    EXPECT_NEAR(findById<ui::View>(bar, "progressViewBackground")->frame().width(), W, 0.01);
+    EXPECT_NEAR(findById<ui::View>(bar, "video.progress")->frame().x(), W, 0.01);
+    EXPECT_NEAR(findById<ui::View>(bar, "camera.progressTrack")->frame().width(), W, 0.01);
     advance(10s);
     EXPECT_EQ(bar->timeNumber(), 1200);
 
@@ -55,7 +55,7 @@ TEST_F(VideoProgressBarTest, TheStatesComeAtTheMinimumAndTheMaximumWhereTheClock
     bar->progressClean();
     EXPECT_EQ(reports, (std::vector<uint32_t>{0, 1, 2, 0}));
     EXPECT_EQ(bar->timeNumber(), 0);
-    EXPECT_EQ(findById<ui::View>(bar, "progressView")->frame().x(), 0);
+    EXPECT_EQ(findById<ui::View>(bar, "video.progress")->frame().x(), 0);
     EXPECT_TRUE(shownTexts(bar).empty());
     bar->progressClean();
     EXPECT_EQ(reports.size(), 4u);
@@ -72,10 +72,10 @@ TEST_F(VideoProgressBarTest, AStopMarksTheBarAndPlayingAgainGoesOnFromThere) {
     bar->progressStop();
     advance(2s);
     EXPECT_TRUE(isShown(bar, "0:03.4"));
-    auto marks = findById<ui::View>(bar, "makeView");
+    auto marks = findById<ui::View>(bar, "video.progressFill");
     ASSERT_EQ(marks->subviews().size(), 1u);
     const double markX = marks->subviews()[0]->frame().x();
-    EXPECT_DOUBLE_EQ(markX, findById<ui::View>(bar, "progressView")->frame().x());
+    EXPECT_DOUBLE_EQ(markX, findById<ui::View>(bar, "video.progress")->frame().x());
     EXPECT_NEAR(markX, W * 34 / 1200, 0.01);
 
     bar->progressPlay();

@@ -68,7 +68,7 @@ protected:
     }
     // The related items' rows (picture, name, remove button), top to bottom.
     static std::vector<std::shared_ptr<ui::View>> itemRows(VideoReleaseViewController& page) {
-        auto list = findById<ui::View>(page.view(), "articleView");
+        auto list = findById<ui::View>(page.view(), "composer.article");
         std::vector<std::shared_ptr<ui::View>> rows;
         for (const auto& row : list->subviews())
             if (row->isUserInteractionEnabled()) rows.push_back(row);
@@ -96,7 +96,7 @@ protected:
         const auto texts = shownHUDTexts(page.view());
         return texts.empty() ? std::string() : texts.back();
     }
-    static void back(VideoReleaseViewController& page) { ASSERT_TRUE(tap(findById(page.view(), "headBtnLeft"))); }
+    static void back(VideoReleaseViewController& page) { ASSERT_TRUE(tap(findById(page.view(), "nav.back"))); }
     void TearDown() override {
         composer.reset();
         nav.reset();
@@ -117,12 +117,12 @@ TEST_F(VideoReleaseViewControllerTest, DoneHandsBackTheFileNameAndTheFirstFrameA
     auto page = openPage(true);
     ASSERT_TRUE(buttonTitled(page->view(), "完成"));
     EXPECT_EQ(buttonTitled(page->view(), "完成")->frame(), (ui::Rect{315, 30, 50, 25}));
-    EXPECT_EQ(findById<ui::View>(page->view(), "showCameraView")->frame().width(), 375 - 174);
+    EXPECT_EQ(findById<ui::View>(page->view(), "camera.preview")->frame().width(), 375 - 174);
     auto player = playerShown(*page);
     ASSERT_TRUE(player);
     EXPECT_EQ(player->rate(), 1);
     // The replay mark shows at the end of the clip, and a tap on it plays it again.
-    auto replay = findById<ui::ImageView>(page->view(), "showPlayImageView");
+    auto replay = findById<ui::ImageView>(page->view(), "video.playMark");
     EXPECT_TRUE(replay->isHidden());
     advance(2500ms);
     EXPECT_FALSE(replay->isHidden());
@@ -131,7 +131,7 @@ TEST_F(VideoReleaseViewControllerTest, DoneHandsBackTheFileNameAndTheFirstFrameA
     EXPECT_TRUE(replay->isHidden());
     EXPECT_EQ(player->rate(), 1);
 
-    auto cover = findById<ui::ImageView>(page->view(), "myCoverImageView")->image();
+    auto cover = findById<ui::ImageView>(page->view(), "composer.cover")->image();
     ASSERT_TRUE(cover);
     EXPECT_TRUE(near(cover->pixel(32, 32), kRed));
     ASSERT_TRUE(tapText(page->view(), "完成"));
@@ -211,7 +211,7 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     page->addNewArticleNuber(502, "青柚 X20 微单相机", "");
     page->addNewArticleNuber(503, "拾光 M6 胶片相机", "");
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50, 100}));
-    auto list = findById<ui::View>(page->view(), "articleView");
+    auto list = findById<ui::View>(page->view(), "composer.article");
     EXPECT_EQ(list->frame().height(), 150);
 
     // The first row's remove button: the others move up.
@@ -249,7 +249,7 @@ TEST_F(VideoReleaseViewControllerTest, ACoverChosenOnTheCoverPageIsTheOneHandedB
     ASSERT_TRUE(tapText(coverPage->view(), "完成"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    auto chosen = findById<ui::ImageView>(page->view(), "myCoverImageView")->image();
+    auto chosen = findById<ui::ImageView>(page->view(), "composer.cover")->image();
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(near(chosen->pixel(32, 32), kGreen));
 

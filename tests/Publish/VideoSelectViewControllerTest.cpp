@@ -37,10 +37,10 @@ protected:
     }
     // The grid of thumbnails, three to a row, and the album list above it.
     static std::shared_ptr<QAVTableView> gridOf(VideoSelectViewController& page) {
-        return findById<QAVTableView>(page.view(), "myTableView");
+        return findById<QAVTableView>(page.view(), "page.list");
     }
     static std::shared_ptr<ui::TableView> albumList(VideoSelectViewController& page) {
-        return findById<ui::TableView>(page.view(), "groupSelectTableView");
+        return findById<ui::TableView>(page.view(), "album.groupTable");
     }
     static std::shared_ptr<VideoSelectCell> row(VideoSelectViewController& page, int64_t r) {
         auto grid = gridOf(page);
@@ -196,10 +196,10 @@ TEST_F(VideoSelectViewControllerTest, TheAlbumListIsAsHighAsItsAlbumsUpToTheScre
         ASSERT_TRUE(openAlbums(*page, "相机胶卷"));
         finishAnimations();
         EXPECT_EQ(albumList(*page)->frame().y(), 0);
-        EXPECT_FALSE(findById(page->view(), "groupSelectView")->isHidden());
-        tap(findById(page->view(), "groupSelectView"));  // the shade closes the list
+        EXPECT_FALSE(findById(page->view(), "album.groupList")->isHidden());
+        tap(findById(page->view(), "album.groupList"));  // the shade closes the list
         finishAnimations();
-        EXPECT_TRUE(findById(page->view(), "groupSelectView")->isHidden());
+        EXPECT_TRUE(findById(page->view(), "album.groupList")->isHidden());
         EXPECT_EQ(albumList(*page)->frame().y(), -c.height);
         nav.reset();
         page.reset();
@@ -236,7 +236,7 @@ TEST_F(VideoSelectViewControllerTest, TheBackButtonCallsTheCancelBlockAndWithout
         auto page = openPicker(withCancel);
         settle();
         const size_t depth = nav->viewControllers().size();
-        tap(findById<ui::Button>(page->view(), "headLeftBtn"));
+        tap(findById<ui::Button>(page->view(), "album.close"));
         finishAnimations();
         EXPECT_EQ(cancels, withCancel ? 1 : 0);
         EXPECT_EQ(nav->viewControllers().size(), depth);  // the page never leaves by itself

@@ -49,7 +49,7 @@ protected:
     }
     // The round button under the square: it shows the camera while recording.
     static std::shared_ptr<ui::Button> recordButton(VideoShotMainViewController& page) {
-        return findById<ui::Button>(page.view(), "recordButton");
+        return findById<ui::Button>(page.view(), "camera.record");
     }
     // The bar of recorded time under the square: the page's one.
     static std::shared_ptr<VideoProgressBar> timeBar(VideoShotMainViewController& page) {
@@ -61,7 +61,7 @@ protected:
         return recordButton(page)->currentImage() == ui::Image::named("视频录制_拍摄中");
     }
     static bool torchLit(VideoShotMainViewController& page) {
-        return findById<ui::Button>(page.view(), "torchButton")->currentImage() == ui::Image::named("视频录制_闪光灯激活状态");
+        return findById<ui::Button>(page.view(), "camera.torch")->currentImage() == ui::Image::named("视频录制_闪光灯激活状态");
     }
     // Records for that long on the virtual clock, then stops (a tap on the record button each way).
     void record(VideoShotMainViewController& page, fnd::Duration length) {
@@ -96,8 +96,8 @@ TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecord
     ASSERT_FALSE(alertShown());  // the camera is allowed
     EXPECT_TRUE(page->session()->isRunning());
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::High);
-    auto cancel = findById<ui::Button>(page->view(), "cancelButton");
-    auto complete = findById<ui::Button>(page->view(), "completeButton");
+    auto cancel = findById<ui::Button>(page->view(), "search.cancel");
+    auto complete = findById<ui::Button>(page->view(), "form.done");
     auto bar = timeBar(*page);
     EXPECT_TRUE(isShown(page->view(), "本地视频"));
     EXPECT_FALSE(shown(cancel));
@@ -156,7 +156,7 @@ TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecord
 TEST_F(VideoShotMainViewControllerTest, ThePreviewFillsTheCameraSquare) {
     auto page = openPage();
     advance(100ms);
-    auto square = findById<ui::View>(page->view(), "showCameraView");
+    auto square = findById<ui::View>(page->view(), "camera.preview");
     const double side = square->bounds().width();
     ASSERT_EQ(square->bounds().height(), side);
     auto shot = render::Renderer(1).renderView(*square, square->bounds().size);
@@ -174,7 +174,7 @@ TEST_F(VideoShotMainViewControllerTest, ThePreviewFillsTheCameraSquare) {
 // The torch button's bolt stands out from the light bar behind it, off and on.
 TEST_F(VideoShotMainViewControllerTest, TheTorchShowsOnTheLightBarInBothStates) {
     auto page = openPage();
-    auto torch = findById<ui::Button>(page->view(), "torchButton");
+    auto torch = findById<ui::Button>(page->view(), "camera.torch");
     auto luminance = [](ui::Image::Pixel p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; };
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
@@ -193,8 +193,8 @@ TEST_F(VideoShotMainViewControllerTest, TheTorchShowsOnTheLightBarInBothStates) 
 
 TEST_F(VideoShotMainViewControllerTest, AFlipDuringARecordingSplitsItWithoutAMarkAndPutsTheTorchOut) {
     auto page = openPage();
-    auto torch = findById<ui::Button>(page->view(), "torchButton");
-    auto flip = findById<ui::Button>(page->view(), "headBtnRight");  // the bar's flip button
+    auto torch = findById<ui::Button>(page->view(), "camera.torch");
+    auto flip = findById<ui::Button>(page->view(), "nav.action");  // the bar's flip button
     tap(torch);
     EXPECT_TRUE(torchLit(*page));
     EXPECT_EQ(CaptureDevice::defaultVideoDevice()->torchMode(), CaptureDevice::TorchMode::On);
@@ -213,7 +213,7 @@ TEST_F(VideoShotMainViewControllerTest, AFlipDuringARecordingSplitsItWithoutAMar
     EXPECT_EQ(workingFiles().size(), 2u);
     auto bar = timeBar(*page);
     EXPECT_EQ(bar->timeNumber(), 40);  // no pause across the flip
-    EXPECT_EQ(findById<ui::View>(bar, "makeView")->subviews().size(), 1u);  // the one mark of the stop
+    EXPECT_EQ(findById<ui::View>(bar, "video.progressFill")->subviews().size(), 1u);  // the one mark of the stop
 
     ASSERT_TRUE(tap(flip));
     EXPECT_EQ(page->session()->input()->position(), CaptureDevice::Position::Back);
@@ -224,7 +224,7 @@ TEST_F(VideoShotMainViewControllerTest, ATorchThatCannotBeConfiguredLogsAndStays
     auto page = openPage();
     CaptureDevice::setConfigurationLockFailure("device busy");
     fnd::LogCapture log;
-    tap(findById<ui::Button>(page->view(), "torchButton"));
+    tap(findById<ui::Button>(page->view(), "camera.torch"));
     EXPECT_TRUE(torchLit(*page));  // the button follows the tap
     EXPECT_EQ(CaptureDevice::defaultVideoDevice()->torchMode(), CaptureDevice::TorchMode::Off);
     EXPECT_TRUE(log.contains("设置设备属性过程发生错误，错误信息：device busy"));
@@ -236,7 +236,7 @@ TEST_F(VideoShotMainViewControllerTest, BackDeletesEverySegmentAlsoTheOneStillRe
     tap(recordButton(*page));
     advance(1s);
     ASSERT_TRUE(recording(*page));
-    ASSERT_TRUE(tap(findById(page->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById(page->view(), "nav.back")));
     EXPECT_THAT(messages(*page), ::testing::Contains("关闭摄像头"));
     EXPECT_FALSE(page->session()->isRunning());
     advance(500ms);
@@ -254,7 +254,7 @@ TEST_F(VideoShotMainViewControllerTest, CompleteJoinsTheSegmentsIntoOneSquareCli
     record(*page, 2s);
     record(*page, 2s);
     record(*page, 2s);
-    auto complete = findById<ui::Button>(page->view(), "completeButton");
+    auto complete = findById<ui::Button>(page->view(), "form.done");
     ASSERT_TRUE(shown(complete));
     tap(complete);
     EXPECT_THAT(messages(*page), ::testing::Contains("关闭摄像头"));
@@ -299,7 +299,7 @@ TEST_F(VideoShotMainViewControllerTest, ASegmentThatEndsWithAnErrorIsDroppedAndC
     runUntil([&] { return workingFiles().empty() && !recording(*page); }, std::chrono::seconds(60));
     runUntilIdle();
     EXPECT_TRUE(workingFiles().empty());
-    auto complete = findById<ui::Button>(page->view(), "completeButton");
+    auto complete = findById<ui::Button>(page->view(), "form.done");
     ASSERT_TRUE(shown(complete));  // 6 s on the bar
     tap(complete);
     EXPECT_THAT(messages(*page), ::testing::Contains("视频信息错误"));
@@ -311,7 +311,7 @@ TEST_F(VideoShotMainViewControllerTest, TipsShowTwoSecondsIntoTheRecordingStayTh
     server.clearReplies("topic/videoTip.json");  // the demo data's two tips
     auto page = openPage();
     const double W = 375;
-    auto bubble = findById<ui::ImageView>(page->view(), "tipView");
+    auto bubble = findById<ui::ImageView>(page->view(), "tip.bubble");
     const std::string first = "保持手机稳定，画面更清晰", second = "光线充足时拍出来更好看";
     tap(recordButton(*page));
     advance(1900ms);
@@ -342,7 +342,7 @@ TEST_F(VideoShotMainViewControllerTest, WithoutTipsNoBubbleAndADeniedCameraShows
     tap(recordButton(*page));
     advance(10s);
     finishAnimations();
-    EXPECT_FALSE(isVisible(*findById<ui::ImageView>(page->view(), "tipView")));
+    EXPECT_FALSE(isVisible(*findById<ui::ImageView>(page->view(), "tip.bubble")));
     tap(recordButton(*page));
     waitForSegments(*page, 1);
     nav.reset();
@@ -378,7 +378,7 @@ TEST_F(VideoShotMainViewControllerTest, TheAlbumEntryStopsTheCameraAndACancelled
     auto picker = std::dynamic_pointer_cast<VideoSelectViewController>(page->presentedViewController());
     ASSERT_TRUE(picker);
     advance(2s);
-    tap(findById<ui::Button>(picker->view(), "headLeftBtn"));
+    tap(findById<ui::Button>(picker->view(), "album.close"));
     finishAnimations();
     EXPECT_EQ(page->presentedViewController(), nullptr);
     EXPECT_TRUE(page->session()->isRunning());

@@ -88,7 +88,7 @@ TEST_F(SheetViewTest, ListRowsFitThePanelAndATapClosesTheSheetBeforeTheAction) {
     auto cancelBar = findViewByText(sheet, "取消")->superview();  // the bar under the sheet
     EXPECT_EQ(cancelBar->frame().maxY(), 667 - 10);
     EXPECT_EQ(sheet->entryViews()[0]->frame().y(), 45);
-    auto lastLine = findById<ui::View>(sheet, "lastLine");
+    auto lastLine = findById<ui::View>(sheet, "sheet.lastDivider");
     EXPECT_EQ(lastLine->frame().maxY(), 240 - 15);
     EXPECT_FALSE(lastLine->isHidden());
     // Shown, the sheet dims the page under it; nothing of the page shows through "取消".
@@ -107,7 +107,7 @@ TEST_F(SheetViewTest, ListRowsFitThePanelAndATapClosesTheSheetBeforeTheAction) {
     // A text-only row hides the last separator; the cancel bar closes without an action.
     auto plain = showSheet("", kSheetList);
     plain->addActionBtnTitle("仅文字", nullptr, [&](int64_t) { log.push_back("plain"); });
-    EXPECT_TRUE(findById<ui::View>(plain, "lastLine")->isHidden());
+    EXPECT_TRUE(findById<ui::View>(plain, "sheet.lastDivider")->isHidden());
     plain->showSelfInView(window());
     finishAnimations();
     ASSERT_TRUE(tapText(window(), "取消"));
@@ -140,11 +140,11 @@ TEST_F(SheetViewTest, ShareThePostClosesBackToTheFirstCircleHomeOnly) {
     alone->setTid(5);
     push(alone);
     EXPECT_TRUE(isShown(alone->view(), "分享"));
-    EXPECT_TRUE(findById<ui::Button>(alone->view(), "headBtnLeft")->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(alone->view(), "nav.back")->isHidden());
     // The share views do nothing yet; without a circle home the close leaves the page there.
     EXPECT_TRUE(tapText(alone->view(), "微信"));
     EXPECT_TRUE(tapText(alone->view(), "QQ"));
-    EXPECT_TRUE(tap(findById<ui::Button>(alone->view(), "headBtnRight")));
+    EXPECT_TRUE(tap(findById<ui::Button>(alone->view(), "nav.action")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), alone);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
@@ -154,7 +154,7 @@ TEST_F(SheetViewTest, ShareThePostClosesBackToTheFirstCircleHomeOnly) {
     push(std::make_shared<ZoomMainViewController>());
     auto page = std::make_shared<ShareTieZiViewController>();
     push(page);
-    EXPECT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
+    EXPECT_TRUE(tap(findById<ui::Button>(page->view(), "nav.action")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), first);
     EXPECT_EQ(nav->viewControllers().size(), 3u);

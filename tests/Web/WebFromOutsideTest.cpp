@@ -50,7 +50,7 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     EXPECT_TRUE(findViewByText(sheets[0], "分享到"));
     ASSERT_TRUE(tapText(sheets[0], "取消"));
     finishAnimations();
-    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "nav.back")));
     finishAnimations();
     EXPECT_EQ(nav()->viewControllers().size(), 1u);
 }

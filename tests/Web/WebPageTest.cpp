@@ -73,11 +73,11 @@ protected:
         finishAnimations();
     }
     static std::shared_ptr<ui::WebView> webView(const std::shared_ptr<SomeWebViewController>& web) {
-        return findById<ui::WebView>(web->view(), "myWebView");
+        return findById<ui::WebView>(web->view(), "web.content");
     }
     // The card shown while the first page loads.
     static std::shared_ptr<ui::View> loadingCard(const std::shared_ptr<SomeWebViewController>& web) {
-        return findById<ui::View>(web->view(), "jinruView");
+        return findById<ui::View>(web->view(), "web.enter");
     }
     // Shows the page and waits for its first page to be in.
     void showLoaded(const std::shared_ptr<SomeWebViewController>& web) {
@@ -90,7 +90,7 @@ protected:
     }
     static bool rightButtonShown(const std::shared_ptr<SomeWebViewController>& web) {
         for (const auto& bar : findAll<HeadNavigationView>(web->view()))
-            if (auto right = findById(bar, "headBtnRight"); right && isVisible(*right)) return true;
+            if (auto right = findById(bar, "nav.action"); right && isVisible(*right)) return true;
         return false;
     }
     static std::string title(const std::shared_ptr<SomeWebViewController>& web) { return bar(web)->titleLab()->text(); }
@@ -135,7 +135,7 @@ TEST_F(WebPageTest, ShowsTheLoadingCardThenThePageWithItsTitleWhenAsked) {
         web->setDizhiStr(c.place);
         show(web);
         EXPECT_TRUE(isShown(loadingCard(web), c.loadingText));
-        auto spinner = findById<ui::ImageView>(web->view(), "waitImgeView");
+        auto spinner = findById<ui::ImageView>(web->view(), "web.waiting");
         EXPECT_TRUE(spinner->isAnimating());
         EXPECT_EQ(title(web), "活动");
         runUntil([&] { return loadingCard(web)->isHidden(); });
@@ -160,7 +160,7 @@ TEST_F(WebPageTest, CloseButtonComesWithASecondPageAndBackWalksTheHistoryFirst) 
     EXPECT_EQ(title(web), "第二页");
 
     // Back goes to the first page; the card is not shown again.
-    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnLeft")));
+    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "nav.back")));
     runUntil([&] { return !webView(web)->isLoading() && !webView(web)->canGoBack(); });
     EXPECT_EQ(title(web), "冬日好物清单");
     EXPECT_TRUE(loadingCard(web)->isHidden());

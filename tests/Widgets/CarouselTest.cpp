@@ -97,7 +97,7 @@ TEST_F(CarouselTest, ContinuousStripWrapsBothWaysAndReportsEachChangeOnce) {
     const auto& subs = carousel->subviews();
     ASSERT_EQ(subs.size(), 3u);
     EXPECT_EQ(subs[0], scroller());
-    const auto gradient = findById<ui::ImageView>(carousel, "gradientView");
+    const auto gradient = findById<ui::ImageView>(carousel, "banner.shade");
     EXPECT_EQ(subs[1], gradient);
     EXPECT_EQ(subs[2], indicatorOf());
     EXPECT_EQ(gradient->frame(), ui::Rect(0, 100, 375, 100));
@@ -230,7 +230,7 @@ TEST(PageControlTest, RebuildsDotsAndColoursThemOnlyForTheCurrentPage) {
     control->setPageIndicatorTintStyle([&](ui::ImageView&) { ++styled; });
     control->setNumberOfPages(3);
     EXPECT_EQ(styled, 2);  // the two other dots; page 0 has no style
-    auto container = findById(control, "containerView");
+    auto container = findById(control, "pageDots.box");
     ASSERT_TRUE(container);
     EXPECT_EQ(container->frame(), ui::Rect(100 - 22, 10, 44, 10));
     EXPECT_EQ(container->backgroundColor(), rgb(255, 67, 98, 0.6));
@@ -244,12 +244,12 @@ TEST(PageControlTest, RebuildsDotsAndColoursThemOnlyForTheCurrentPage) {
     EXPECT_EQ(styled, 4);
 
     control->setContainerBackgroundColor(ui::Color::black());
-    EXPECT_EQ(findById(control, "containerView"), container);
+    EXPECT_EQ(findById(control, "pageDots.box"), container);
     EXPECT_EQ(container->backgroundColor(), ui::Color::black());
     control->setIndicatorDistance(2);
-    EXPECT_NE(findById(control, "containerView"), container);
-    EXPECT_EQ(findById(control, "containerView")->frame().width(), 6 * 3 + 20 - 2);
-    EXPECT_EQ(findById(control, "containerView")->backgroundColor(), ui::Color::black());
+    EXPECT_NE(findById(control, "pageDots.box"), container);
+    EXPECT_EQ(findById(control, "pageDots.box")->frame().width(), 6 * 3 + 20 - 2);
+    EXPECT_EQ(findById(control, "pageDots.box")->backgroundColor(), ui::Color::black());
 
     control->setNumberOfPages(0);
     EXPECT_TRUE(control->subviews().empty());

@@ -76,8 +76,8 @@ TEST_F(PickerSheetTest, DateModeOpensOn1992AndStopsAtToday) {
     const double opened = fnd::secondsSince1970(loop().wallNow());
     auto picker = show(QAVPickerView::initWithFrame(window->bounds()));
     EXPECT_TRUE(test::isShown(picker, "选择日期"));
-    EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 150 - 45, 375, 195));
-    EXPECT_DOUBLE_EQ(findById(picker, "backgroundView")->alpha(), 1);
+    EXPECT_EQ(findById(picker, "panel.body")->frame(), ui::Rect(0, 667 - 150 - 45, 375, 195));
+    EXPECT_DOUBLE_EQ(findById(picker, "overlay.backdrop")->alpha(), 1);
     EXPECT_DOUBLE_EQ(test::onlyShown<ui::DatePicker>(picker)->date(), localDay("1992-01-01"));
     EXPECT_TRUE(test::isShown(picker, "1992-01-01"));
 
@@ -216,7 +216,7 @@ TEST_F(PickerSheetTest, ListModeReportsTheChosenRow) {
     auto wheel = test::onlyShown<ui::PickerView>(picker);
     EXPECT_TRUE(test::isShown(picker, "选择快递"));
     EXPECT_EQ(wheel->frame().height(), 200);
-    EXPECT_EQ(findById(picker, "mainView")->frame(), ui::Rect(0, 667 - 245, 375, 245));
+    EXPECT_EQ(findById(picker, "panel.body")->frame(), ui::Rect(0, 667 - 245, 375, 245));
     EXPECT_EQ(wheel->numberOfComponents(), 1);
     EXPECT_EQ(wheel->titleForRow(1, 0), "中通快递");
     wheel->pickRow(2, 0);

@@ -30,7 +30,7 @@ TEST_F(PopupsTest, MenuPanelGrowsWithItsTitlesFromAFixedTop) {
     for (size_t n : {0u, 1u, 3u}) {
         std::vector<std::string> titles(n, "分享");
         auto menu = CustomAlertView::initWithBtnMessage(titles, click(), nullptr);
-        EXPECT_EQ(findById(menu, "btnView")->frame(), (ui::Rect{72.5, 283.5, 230, 59 + 45.0 * static_cast<double>(n)})) << n;
+        EXPECT_EQ(findById(menu, "panel.buttons")->frame(), (ui::Rect{72.5, 283.5, 230, 59 + 45.0 * static_cast<double>(n)})) << n;
         for (size_t i = 0; i < n; ++i)
             EXPECT_EQ(menu->menuButtons()[i]->frame(), (ui::Rect{32.5, 54 + 45.0 * static_cast<double>(i), 165, 35}));
     }
@@ -40,7 +40,7 @@ TEST_F(PopupsTest, MenuChoiceCallsBackLeavesAtOnceAndTellsTheDismissalAfterTheFa
     auto menu = CustomAlertView::initWithBtnMessage({"编辑", "删除"}, click(), note("dismissed"));
     menu->showViewInView(page->view());
     finishAnimations();
-    EXPECT_DOUBLE_EQ(findById(menu, "bjView")->alpha(), 0.66);
+    EXPECT_DOUBLE_EQ(findById(menu, "dim.backdrop")->alpha(), 0.66);
     EXPECT_TRUE(buttonTitled(menu, "删除")->superview()->transform().isIdentity());  // the panel
     ASSERT_TRUE(tapText(window, "删除"));
     EXPECT_EQ(log, (std::vector<std::string>{"click 1 删除"}));
@@ -55,7 +55,7 @@ TEST_F(PopupsTest, MenuChoiceCallsBackLeavesAtOnceAndTellsTheDismissalAfterTheFa
     auto other = CustomAlertView::initWithBtnMessage({"编辑"}, click(), note("dismissed"));
     other->showViewInView(page->view());
     finishAnimations();
-    ASSERT_TRUE(tapCorner(findById(other, "bjView")));
+    ASSERT_TRUE(tapCorner(findById(other, "dim.backdrop")));
     EXPECT_FALSE(onScreen<CustomAlertView>());
     advance(300ms);
     EXPECT_EQ(log, (std::vector<std::string>{"dismissed"}));
@@ -91,11 +91,11 @@ TEST_F(PopupsTest, CardShowsItsButtonsByTheTableCentredOnTheTopPage) {
         auto& views = nav->view()->subviews();
         ASSERT_GE(views.size(), 2u);
         const auto backdrop = views[views.size() - 2];
-        EXPECT_EQ(backdrop, findById(nav->view(), "backImageView"));
+        EXPECT_EQ(backdrop, findById(nav->view(), "alert.backdrop"));
         EXPECT_EQ(backdrop->frame(), nav->view()->bounds());
         ASSERT_TRUE(tapCorner(backdrop));
         EXPECT_FALSE(onScreen<CustomAlertView>());
-        EXPECT_EQ(findById(nav->view(), "backImageView"), nullptr);
+        EXPECT_EQ(findById(nav->view(), "alert.backdrop"), nullptr);
     }
     EXPECT_TRUE(log.empty());  // backdrop taps call nothing
 }
@@ -110,7 +110,7 @@ TEST_F(PopupsTest, CardButtonCallsItsCallbackThenGoesAndOneWithoutACallbackKeeps
     ASSERT_TRUE(tapText(window, "删除"));
     EXPECT_EQ(log, (std::vector<std::string>{"third"}));
     EXPECT_FALSE(onScreen<CustomAlertView>());
-    EXPECT_FALSE(findById(nav->view(), "backImageView"));
+    EXPECT_FALSE(findById(nav->view(), "alert.backdrop"));
     for (auto& v : nav->view()->subviews()) EXPECT_FALSE(v->backgroundColor() == ui::Color::black()) << "a backdrop is left";
 }
 
@@ -122,7 +122,7 @@ TEST_F(PopupsTest, CardGoesOntoThePresentedPage) {
     auto card = onScreen<CustomAlertView>();
     ASSERT_TRUE(card);
     EXPECT_EQ(card->superview(), presented->view());
-    EXPECT_EQ(findById(presented->view(), "backImageView")->superview(), presented->view());
+    EXPECT_EQ(findById(presented->view(), "alert.backdrop")->superview(), presented->view());
     ASSERT_TRUE(tapText(window, "知道了"));
     EXPECT_EQ(log, (std::vector<std::string>{"ok"}));
     presented->dismissViewController(false);
@@ -134,8 +134,8 @@ TEST_F(PopupsTest, SheetIsCentredAndGrowsWithItsTitles) {
         auto sheet = QAVSheetAlertView::initBtnMessage(std::vector<std::string>(n, "查看原文"), nullptr, nullptr);
         EXPECT_TRUE(sheet->isHidden());
         const double h = 59 + 45.0 * static_cast<double>(n);
-        EXPECT_EQ(findById(sheet, "mainView")->frame(), (ui::Rect{72.5, 333.5 - h / 2, 230, h})) << n;
-        EXPECT_EQ(findById<ui::Button>(sheet, "closeButton")->frame(), (ui::Rect{200, 0, 30, 30}));
+        EXPECT_EQ(findById(sheet, "panel.body")->frame(), (ui::Rect{72.5, 333.5 - h / 2, 230, h})) << n;
+        EXPECT_EQ(findById<ui::Button>(sheet, "sheet.close")->frame(), (ui::Rect{200, 0, 30, 30}));
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(PopupsTest, SheetCloseAndBackdropDismissWithoutAChoice) {
             {"查看原文"}, [this](int64_t, const std::string&) { log.push_back("choice"); }, [this] { log.push_back("dismissed"); });
         sheet->showInView(page->view());
         finishAnimations();
-        ASSERT_TRUE(close ? tap(findById<ui::Button>(sheet, "closeButton")) : tapCorner(findById(sheet, "bgView")));
+        ASSERT_TRUE(close ? tap(findById<ui::Button>(sheet, "sheet.close")) : tapCorner(findById(sheet, "sheet.backdrop")));
         advance(300ms);
         EXPECT_EQ(log, (std::vector<std::string>{"dismissed"}));
         EXPECT_FALSE(onScreen<QAVSheetAlertView>());

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(SimplePickerTest, OkGivesTheRowCancelGivesNothingAndTheWheelStaysInThePage) {
-    EXPECT_EQ(findById(picker, "baseView")->frame(), ui::Rect(0, 467, 375, 200));
+    EXPECT_EQ(findById(picker, "picker.base")->frame(), ui::Rect(0, 467, 375, 200));
     EXPECT_EQ(picker->pickerView()->frame(), ui::Rect(0, 40, 375, 160));
     EXPECT_FALSE(test::findViewByText(window, "确定"));  // below the screen
 

@@ -85,7 +85,7 @@ TEST_F(SmallControlsTest, TitleButtonsUnderlineTheirBottomAndASecondRecordAddsAn
     EXPECT_EQ(tagView->subviews().size(), 4u);
     EXPECT_EQ(label->text(), "露营");
     EXPECT_EQ(tagView->titleLab()->text(), "徒步");
-    EXPECT_EQ(findById<ui::Button>(tagView, "clickBtn")->frame(), (ui::Rect{0, 0, 80, 30}));
+    EXPECT_EQ(findById<ui::Button>(tagView, "tag.tapArea")->frame(), (ui::Rect{0, 0, 80, 30}));
 }
 
 // Tag sizes by item, for the layout's delegate.

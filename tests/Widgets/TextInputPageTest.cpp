@@ -132,7 +132,7 @@ TEST_F(TextInputPageTest, LeavingAsksOnlyWithConfirmationAndText) {
         if (*c.typed) {
             ASSERT_TRUE(test::typeText(c.typed));
         }
-        ASSERT_TRUE(test::tap(test::findById(page->view(), "headBtnLeft")));
+        ASSERT_TRUE(test::tap(test::findById(page->view(), "nav.back")));
         test::finishAnimations();
         auto alerts = ui::AlertView::visibleAlerts();
         EXPECT_EQ(alerts.size(), c.asks ? 1u : 0u);
@@ -144,7 +144,7 @@ TEST_F(TextInputPageTest, LeavingAsksOnlyWithConfirmationAndText) {
             test::finishAnimations();
             EXPECT_TRUE(onTop());
             EXPECT_EQ(textView()->text(), c.typed);
-            ASSERT_TRUE(test::tap(test::findById(page->view(), "headBtnLeft")));
+            ASSERT_TRUE(test::tap(test::findById(page->view(), "nav.back")));
             ASSERT_TRUE(test::pressAlertButton("放弃编辑"));
             test::finishAnimations();
             EXPECT_FALSE(onTop());
@@ -210,7 +210,7 @@ TEST_F(TextInputPageTest, TextFieldLiftsItsHostAboveTheKeyboard) {
 TEST_F(TextInputPageTest, PlaceholdersOfTheTextControls) {
     auto review = XYTextView::create({0, 0, 300, 120});
     window->addSubview(review);
-    auto label = findById<ui::Label>(review, "placeHolder");
+    auto label = findById<ui::Label>(review, "text.placeholder");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "输入10-200字的文字评价");
     EXPECT_EQ(label->frame(), ui::Rect(5, 5, 290, 20));  // five points off either edge

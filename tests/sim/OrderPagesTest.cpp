@@ -102,16 +102,16 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
         auto page = std::make_shared<DingdanXiangqingController>();
         page->setDict(item.value());
         nav_ = showInNavigation(page, true);
-        auto table = findById<QAVTableView>(page->view(), "myTableView");
+        auto table = findById<QAVTableView>(page->view(), "page.list");
         ASSERT_TRUE(table);
         auto shipping = table->cellForRow(ui::IndexPath::forRow(0, 0));
         auto goods = table->cellForRow(ui::IndexPath::forRow(0, 1));
         auto number = table->cellForRow(ui::IndexPath::forRow(0, 2));
         ASSERT_TRUE(shipping && goods && number);
 
-        EXPECT_EQ(textOf(header, "payClassLab"), states.at(order.status()).first);
-        EXPECT_EQ(textOf(shipping, "fahuozhuangtai"), states.at(order.status()).second);
-        EXPECT_EQ(amountIn(textOf(goods, "jineLabel")), amountIn(textOf(action, "moneyLabel")));
+        EXPECT_EQ(textOf(header, "pay.methodText"), states.at(order.status()).first);
+        EXPECT_EQ(textOf(shipping, "order.shippingState"), states.at(order.status()).second);
+        EXPECT_EQ(amountIn(textOf(goods, "refund.amount")), amountIn(textOf(action, "row.money")));
 
         // Made, then paid, then shipped; the detail writes each time as the list does.
         const auto shown = [&](const std::string& caption, int64_t at) {
@@ -137,7 +137,7 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
 
         // One tracking number everywhere.
         ASSERT_FALSE(order.expressNo().empty());
-        EXPECT_EQ(textOf(logistics, "logistNum"), order.expressNo());
+        EXPECT_EQ(textOf(logistics, "tracking.number"), order.expressNo());
         EXPECT_NE(findViewByText(shipping, order.expressName() + " " + order.expressNo()), nullptr);
         net::HttpRequest request;
         request.url = order.expressMove();

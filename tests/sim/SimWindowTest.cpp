@@ -216,7 +216,7 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     const auto post = top();
     auto postPage = std::dynamic_pointer_cast<TieZiDetailViewController>(post);
     ASSERT_TRUE(postPage);
-    click(findById(postPage->view(), "footTextView"));
+    click(findById(postPage->view(), "post.replyField"));
     settle([&] { return ui::Keyboard::shared().isVisible(); });
     auto input = std::dynamic_pointer_cast<ui::TextView>(ui::View::firstResponder());
     ASSERT_TRUE(input);

@@ -44,7 +44,7 @@ TEST_F(LogViewerTest, ShowsTheLogLinesAndClearsThem) {
     QAVLogUtils::addLogContentAndDictionary("发送视频帖子请求 topic/video 参数为", fnd::Value::dict({{"des", "100%"}}));
     auto page = open();
 
-    auto text = findById<ui::TextView>(page->view(), "textView");
+    auto text = findById<ui::TextView>(page->view(), "log.text");
     ASSERT_TRUE(text);
     EXPECT_TRUE(isVisible(*text));
     EXPECT_EQ(text->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
@@ -64,7 +64,7 @@ TEST_F(LogViewerTest, ShowsTheLogLinesAndClearsThem) {
 
 TEST_F(LogViewerTest, WithoutALogShowsNothingAndClearingIsHarmless) {
     auto page = open();
-    EXPECT_EQ(findById<ui::TextView>(page->view(), "textView")->text(), "");
+    EXPECT_EQ(findById<ui::TextView>(page->view(), "log.text")->text(), "");
     ASSERT_TRUE(tapText(window, "清楚输出"));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);

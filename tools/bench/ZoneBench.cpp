@@ -41,7 +41,7 @@ Fixture& fixture() {
 
 void BM_ProvinceChangeOnTheWheel(benchmark::State& state) {
     auto& f = fixture();
-    auto wheel = zarv::bench::findById<ui::PickerView>(f.picker, "areaPickerView");
+    auto wheel = zarv::bench::findById<ui::PickerView>(f.picker, "picker.areaWheel");
     const auto count = static_cast<int64_t>(f.provinces.size());
     int64_t row = 0;
     for (auto _ : state) {

@@ -191,20 +191,17 @@ TEST_F(CampaignTest, TheOwnEntryShowsOverAnEmptyListWithTheEmptyView) {
 
 TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
     const double W = ui::Screen::main().bounds().width();
-    const double photo = std::trunc(W * static_cast<double>(0.853125f));
+    // On the 375-point screen: the 319-point photo, the text under it, the counts below; a text of
+    // one line (or none) sits 8 points higher.
     struct Case {
         const char* text;
         bool short_;
+        int32_t height;
     };
-    for (auto c : {Case{"一行字", true}, Case{"", true},
-                   Case{"春天来了，晒出你身边的春日好物：一件新衣、一盆绿植、一次出游都可以，点赞最多的三位有礼物。", false}}) {
+    for (auto c : {Case{"一行字", true, 381}, Case{"", true, 363},
+                   Case{"春天来了，晒出你身边的春日好物：一件新衣、一盆绿植、一次出游都可以，点赞最多的三位有礼物。", false, 412}}) {
         const auto entry = fnd::Value::fromJSON(entryJson(1, c.text).dump());
-        const double h = VOZedor::labSizeWithStr(fnd::Value(std::string(c.text)), ui::Font::systemFont(15),
-                                                 static_cast<int32_t>(W - 105), 5, 2)
-                             .height;
-        EXPECT_EQ(h < 30, c.short_) << c.text;
-        const int32_t height = ShowZarvMainCell::showZarvMainCell_Height(ActJoinSummary(entry), W);
-        EXPECT_EQ(height, static_cast<int32_t>(std::trunc(photo + 18 + (c.short_ ? h - 8 : h))) + 34) << c.text;
+        EXPECT_EQ(ShowZarvMainCell::showZarvMainCell_Height(ActJoinSummary(entry), W), c.height) << c.text;
         auto cell = ShowZarvMainCell::create();
         cell->setupShowZarvMainCell(ActJoinSummary(entry), false);
         // The separator: 20 under the text, 7 less for a short one.

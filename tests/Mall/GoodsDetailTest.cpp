@@ -224,17 +224,16 @@ TEST_F(GoodsDetailTest, DescriptionRowsFollowTheBlockKinds) {
                            {{"t", 4}}, picture(750, 250)});
     serve(goodsReply({{"ti", ti}}));
     open();
-    const double W = ui::Screen::main().bounds().width();
     ASSERT_EQ(table().numberOfRows(4), 10);
     EXPECT_EQ(table().rectForRow({4, 0}).height(), 10);
-    // Picture gaps: 5 before another picture, 20 before anything else and after the last block.
+    // Pictures at the screen's width (750-wide pictures at half size on the 375-point screen), with
+    // gaps of 5 before another picture and 20 before anything else and after the last block.
     const auto heights = rowHeights(table(), 4);
-    EXPECT_EQ(heights.at(1), static_cast<int32_t>(500.0 / 750 * W) + 5);
-    EXPECT_EQ(heights.at(2), static_cast<int32_t>(300.0 / 750 * W) + 20);
-    EXPECT_EQ(heights.at(9), static_cast<int32_t>(250.0 / 750 * W) + 20);
+    EXPECT_EQ(heights.at(1), 250 + 5);
+    EXPECT_EQ(heights.at(2), 150 + 20);
+    EXPECT_EQ(heights.at(9), 125 + 20);
 
-    const int32_t fallback = TieZiTextCell::tieZiTextCellHeight(
-        PostBlock(fnd::Value::dict({{"c", ProductDetailController::kUnsupportedText}, {"title", 1}})), table().bounds().width());
+    const int32_t fallback = 33;  // one line of the text shown for a kind the app does not know
     for (int64_t row : {4, 5, 6, 7}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(heights.at(static_cast<size_t>(row)), fallback);

@@ -252,12 +252,10 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     cell->setVideoDesCellWithDict(one);
     auto shown = findViewByText(cell, "短短一行");
     ASSERT_TRUE(shown);
-    const double h1 = shown->frame().height();
-    EXPECT_LT(h1, 30);
-    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one, cell->bounds().width()), h1 + 26);
-    const double h2 = VOZedorLabel::labSizeWithStr(safeObjectForKey(two, "des"), ui::Font::systemFont(14), 345, 9).height;
-    EXPECT_GE(h2, 30);
-    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two, cell->bounds().width()), h2 + 35);
+    EXPECT_LT(shown->frame().height(), 30);
+    // One line with its margins; the long text wraps, and its row keeps 9 more under the text.
+    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one, cell->bounds().width()), 43);
+    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two, cell->bounds().width()), 103);
 
     auto page = open(kWithItems);
     shownTable(page->view())->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);

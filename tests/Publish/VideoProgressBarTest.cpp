@@ -31,7 +31,7 @@ protected:
 
 TEST_F(VideoProgressBarTest, TheStatesComeAtTheMinimumAndTheMaximumWhereTheClockStopsItself) {
     EXPECT_EQ(reports, std::vector<uint32_t>{0});
-    EXPECT_DOUBLE_EQ(findById<ui::View>(bar, "camera.minimumMark")->frame().x(), W / 24);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(bar, "camera.minimumMark")->frame().x(), 15.625);  // 5 s of the 120 s bar, 375 points wide
     EXPECT_TRUE(shownTexts(bar).empty());  // no time before the first start
 
     bar->progressPlay();
@@ -76,7 +76,7 @@ TEST_F(VideoProgressBarTest, AStopMarksTheBarAndPlayingAgainGoesOnFromThere) {
     ASSERT_EQ(marks->subviews().size(), 1u);
     const double markX = marks->subviews()[0]->frame().x();
     EXPECT_DOUBLE_EQ(markX, findById<ui::View>(bar, "video.progress")->frame().x());
-    EXPECT_NEAR(markX, W * 34 / 1200, 0.01);
+    EXPECT_NEAR(markX, 10.625, 0.01);  // 3.4 s of the 120 s bar, 375 points wide
 
     bar->progressPlay();
     advance(100ms);

@@ -16,7 +16,7 @@ void MyAllZarvViewController::viewDidLoad() {
     setupLightBar("我中Zarv的")->setupLeftImage(ui::Image::named("设置返回"));
     myZarvArray_ = fnd::Value::array();
 
-    tableView_ = pageTable(*this, {.id = "goods.list", .insetTop = 65});
+    tableView_ = pageTable(*this, {.id = "page.table", .insetTop = 65});
     tableView_->registerCell<MyZarvChoseCell>();
     tableView_->registerCell<MyZarvViewCell>();
 }

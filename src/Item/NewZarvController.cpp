@@ -55,7 +55,7 @@ void NewZarvController::viewDidLoad() {
     for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chipArray_.append(fnd::Value::dict({{"name", name}}));
 
     sections_ = makeSections();
-    tableView_ = pageTable(*this, {.id = "goods.list", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
+    tableView_ = pageTable(*this, {.id = "page.table", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     registerCells<ZarvHeadCell, MyZarvChoseCell, NoZarvViewCell, MyZarvViewCell, OpenAllViewCell, RankingViewCell,
                   ZarvTitleCell, ZarvGoodsCell>(*tableView_);
 }

@@ -94,7 +94,7 @@ void ShangPinController::viewDidLoad() {
 
     // The refresh owner's clear background shows the page's own through the table.
     sections_ = makeSections();
-    tableView_ = pageTable(*this, {.id = "goods.list", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}, .sections = sections_});
+    tableView_ = pageTable(*this, {.id = "page.table", .frame = ui::Rect{0, 0, W, H - FenxiangCell::kHeight}, .sections = sections_});
     registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell>(*tableView_);
     PostBodyRows::registerCells(*tableView_);
 

@@ -55,7 +55,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("Zarv推荐", ui::Color::white());
 
-    tableView_ = pageTable(*this, {.id = "goods.list", .footer = std::make_shared<ui::View>(), .insetTop = 65,
+    tableView_ = pageTable(*this, {.id = "page.table", .footer = std::make_shared<ui::View>(), .insetTop = 65,
                                    .coversUnderControls = true, .startAtTop = true, .place = TablePlace::BelowBar});
     tableView_->registerCell<ZarVThreeCell>();
 

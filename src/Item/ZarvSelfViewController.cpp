@@ -68,7 +68,7 @@ void ZarvSelfViewController::viewDidLoad() {
 
     const ui::Rect bounds = view()->bounds();
     tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setAccessibilityIdentifier("goods.list");
+    tableView_->setAccessibilityIdentifier("page.table");
     tableView_->setFrame({0, 65, bounds.width(), bounds.height() - 65});
     tableView_->setRefreshDelegate(this);
     tableView_->setBackgroundColor(greyLevel(237));

@@ -41,7 +41,7 @@ void NewProductController::viewDidLoad() {
     kitView(*botomView_, {.frame = {0, 0, W, 0.5}, .background = Palette::rule});
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("goods.list");
+    myTableView_->setAccessibilityIdentifier("page.table");
     myTableView_->setRefreshDelegate(this);
     myTableView_->setFrame({0, 0, W, H - 49});
     myTableView_->setTag(kFirstPageTag);

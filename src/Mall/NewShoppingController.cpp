@@ -19,7 +19,7 @@ void NewShoppingController::viewDidLoad() {
         bar->setupRightImage(ui::Image::named("社区消息Icon"));
         bar->setupHintView();
     }
-    myTableView_ = pageTable(*this, {.id = "goods.list", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
+    myTableView_ = pageTable(*this, {.id = "page.table", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     myTableView_->registerCell<NewShopViewCell>();
     Pager::Events events;
     events.reloaded = fnd::bindWeak(this, [](NewShoppingController& self, int64_t, const fnd::Value&) { self.removeProgressView(); });

@@ -138,7 +138,7 @@ void ProductDetailController::buildFootBar() {
 
 void ProductDetailController::setCells() {
     sections_ = makeSections();
-    myTableView_ = pageTable(*this, {.id = "goods.list",
+    myTableView_ = pageTable(*this, {.id = "page.table",
                                      .sections = sections_,
                                      .insetTop = static_cast<int32_t>(kProductDetailTopBarHeight),
                                      .insetBottom = static_cast<int32_t>(kFootBarHeight),

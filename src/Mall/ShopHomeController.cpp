@@ -55,7 +55,7 @@ void ShopHomeController::viewDidLoad() {
     view()->addSubview(headView_);
 
     shopHeadView_ = ShopHeadView::shopHeadView(W);
-    myTableView_ = pageTable(*this, {.id = "goods.list",
+    myTableView_ = pageTable(*this, {.id = "page.table",
                                      .header = shopHeadView_,
                                      .footer = lineViewForColor(ui::Color::white(), {0, 0, W, 10})});
     registerCells<AdverisImageCell, ZarvTuijianCell, ShopProductCell>(*myTableView_);

@@ -76,7 +76,7 @@ void ShoppingCartViewController::viewDidLoad() {
     setupFootView();
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("goods.list");
+    myTableView_->setAccessibilityIdentifier("page.table");
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->registerCell<ShoppingCartStoreCell>();
     myTableView_->registerCell<ShoppingCartGoodsCell>();

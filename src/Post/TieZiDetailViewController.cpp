@@ -181,7 +181,7 @@ void TieZiDetailViewController::setupParams() {
 // The table of the post's rows, with its cells registered.
 void TieZiDetailViewController::setupTableView(double W, double H) {
     if (!myTableView_) myTableView_ = std::make_shared<ui::TableView>();
-    myTableView_->setAccessibilityIdentifier("goods.list");
+    myTableView_->setAccessibilityIdentifier("page.table");
     myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -196,7 +196,7 @@ void TieZiDetailViewController::setupTableHead(double W) {
     tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 45}, .clips = true, .id = "post.head"});
     tableHeadView_ = kitView(*tableMainHeadView_, {.frame = {0, 45, W, W * kHeadRatio}});
     firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
-    firstImageView_->setAccessibilityIdentifier("album.cameraTile");
+    firstImageView_->setAccessibilityIdentifier("post.headPicture");
     auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
     save->setMinimumPressDuration(2);
     firstImageView_->addGestureRecognizer(save);

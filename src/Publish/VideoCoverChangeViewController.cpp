@@ -21,7 +21,7 @@ void VideoCoverChangeViewController::viewDidLoad() {
     }
     const double W = view()->bounds().width();
     showCameraView_ = kitImageView(*view(), {.frame = {0, 65, W, W}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                             .background = ui::Color::white(), .clips = true, .id = "camera.preview"});
+                                             .background = ui::Color::white(), .clips = true, .id = "video.preview"});
     coverProgressBar_ = CoverProgressBar::initWithVideoURL(
         videoURL_, fnd::bindWeak(this, [](VideoCoverChangeViewController& self, ui::ImagePtr image) {
             self.showCameraView_->setImage(std::move(image));

@@ -88,7 +88,7 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
     const double side = W - 174;
     auto top = kitView(*myScrollView_, {.frame = {0, 0, W, side + 130}, .background = ui::Color::white()});
     showCameraView_ = kitView(*top, {.frame = {87, 15, side, side}, .background = ui::Color::black(), .clips = true,
-                                     .id = "camera.preview"});
+                                     .id = "video.preview"});
     showPlayImageView_ = kitImageView(*top, {.frame = {87 + side / 2 - 25, 15 + side / 2 - 25, 50, 50},
                                              .image = ui::Image::named("视频拍摄_重播"), .id = "video.playMark"});
     showPlayImageView_->setUserInteractionEnabled(true);

@@ -69,10 +69,10 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     for (int i : {0, 1, 3}) EXPECT_EQ(findById<ui::ImageView>(buttons[i], "row.image")->image(), buttons[i]->normalImage());
 
     // Tapped again: back to the top of its list, no event, no reload.
-    findById<QAVTableView>(mall->view(), "goods.list")->setContentOffset({0, 300});
+    findById<QAVTableView>(mall->view(), "page.table")->setContentOffset({0, 300});
     ASSERT_TRUE(tap(buttons[2]));
     finishAnimations();
-    EXPECT_EQ(findById<QAVTableView>(mall->view(), "goods.list")->contentOffset().y, -65);
+    EXPECT_EQ(findById<QAVTableView>(mall->view(), "page.table")->contentOffset().y, -65);
     runUntilIdle();
     EXPECT_EQ(sentCount("shop/home.json"), 1u);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 1u);
@@ -216,7 +216,7 @@ TEST_F(TabBarTest, TagMoveFliesTheTaggedPictureAndPopsBackTheSameWay) {
     EXPECT_EQ(target->alpha(), 0);
     auto copies = findAll<TagImageView>(nav->view());
     std::erase_if(copies, [&](const auto& v) { return std::find(before.begin(), before.end(), v) != before.end(); });
-    std::erase(copies, findById<TagImageView>(post->view(), "album.cameraTile"));  // the page's own head picture
+    std::erase(copies, findById<TagImageView>(post->view(), "post.headPicture"));  // the page's own head picture
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0]->showImg(), card->showImg());
     EXPECT_EQ(findAllByTextContaining(copies[0], "标签").size(), 1u);  // the tag it carries

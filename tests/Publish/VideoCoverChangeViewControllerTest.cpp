@@ -56,7 +56,7 @@ protected:
     }
     // The big picture over the strip: the cover as it stands, and the picker's thumbnail on the strip.
     static ui::ImagePtr coverShown(VideoCoverChangeViewController& page) {
-        return findById<ui::ImageView>(page.view(), "camera.preview")->image();
+        return findById<ui::ImageView>(page.view(), "video.preview")->image();
     }
     // The strip of frames under the picture: the page's one.
     static std::shared_ptr<CoverProgressBar> strip(VideoCoverChangeViewController& page) {
@@ -80,7 +80,7 @@ protected:
 TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameWhichDoneHandsBackUntouched) {
     auto page = openPage(clipFile);
     runUntilIdle();
-    EXPECT_EQ(findById<ui::ImageView>(page->view(), "camera.preview")->frame(), (ui::Rect{0, 65, 375, 375}));
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "video.preview")->frame(), (ui::Rect{0, 65, 375, 375}));
     auto bar = strip(*page);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->frame(), (ui::Rect{0, 460, 375, 60}));

@@ -117,7 +117,7 @@ TEST_F(VideoReleaseViewControllerTest, DoneHandsBackTheFileNameAndTheFirstFrameA
     auto page = openPage(true);
     ASSERT_TRUE(buttonTitled(page->view(), "完成"));
     EXPECT_EQ(buttonTitled(page->view(), "完成")->frame(), (ui::Rect{315, 30, 50, 25}));
-    EXPECT_EQ(findById<ui::View>(page->view(), "camera.preview")->frame().width(), 375 - 174);
+    EXPECT_EQ(findById<ui::View>(page->view(), "video.preview")->frame().width(), 375 - 174);
     auto player = playerShown(*page);
     ASSERT_TRUE(player);
     EXPECT_EQ(player->rate(), 1);

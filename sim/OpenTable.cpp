@@ -336,7 +336,7 @@ const std::vector<Row>& rows() {
                          return;
                      }
                      auto page = std::make_shared<zarv::DingdanXiangqingController>();
-                     page->setDict(orderedItemOf(orders.at(0)));
+                     page->setDict(zarv::OrderedItem(orderedItemOf(orders.at(0))));
                      std::string ignored;
                      push(page, &ignored);
                  },

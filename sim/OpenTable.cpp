@@ -304,10 +304,11 @@ const std::vector<Row>& rows() {
         {"ConfirmationOrderViewController",
          [](std::string* error) {
              auto page = std::make_shared<zarv::ConfirmationOrderViewController>();
-             page->setProductMessage(fnd::Value::dict({{"id", 30021},
-                                                       {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
-                                                       {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/kettle-0-750x640.png"}})}}));
-             page->setColorDic(fnd::Value::dict({{"id", 7}, {"c", "墨黑"}}));
+             page->setProductMessage(zarv::Goods(fnd::Value::dict(
+                 {{"id", 30021},
+                  {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
+                  {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/kettle-0-750x640.png"}})}})));
+             page->setColorDic(zarv::GoodsOption(fnd::Value::dict({{"id", 7}, {"c", "墨黑"}})));
              page->setBuyCount(2);
              return push(page, error);
          }},
@@ -336,7 +337,7 @@ const std::vector<Row>& rows() {
                          return;
                      }
                      auto page = std::make_shared<zarv::DingdanXiangqingController>();
-                     page->setDict(orderedItemOf(orders.at(0)));
+                     page->setDict(zarv::OrderedItem(orderedItemOf(orders.at(0))));
                      std::string ignored;
                      push(page, &ignored);
                  },

@@ -14,9 +14,9 @@ void AppRoutes::fillOrder(OrderRoutes& routes) {
     routes.checkoutPage = [](const Goods& goods, const GoodsOption& color, const GoodsOption& style, int64_t count,
                              int64_t fromType) -> Routes::Page {
         auto order = std::make_shared<ConfirmationOrderViewController>();
-        order->setProductMessage(goods.value());
-        order->setColorDic(color.value());
-        order->setStyleDic(style.value());
+        order->setProductMessage(goods);
+        order->setColorDic(color);
+        order->setStyleDic(style);
         order->setBuyCount(static_cast<int32_t>(count));
         order->setFromType(fromType);
         return order;

@@ -29,6 +29,8 @@
 #include "Widgets/PostViewCell.h"
 #include "Widgets/ViewOptions.h"
 #include "Core/HeadNavigationView.h"
+#include "Circle/CommunityFeedTaps.h"
+#include "Widgets/BannerCarouselSource.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/UserImageView.h"
@@ -56,6 +58,15 @@ std::shared_ptr<ui::TableView> NewCommunityViewController::tableView() const { r
 
 void NewCommunityViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
+    feedTaps_ = std::make_shared<CommunityFeedTaps>(CommunityFeedTaps::Events{
+        .sortChosen = fnd::bindWeak(this, [](NewCommunityViewController& self, const std::string& title) { self.sortChosen(title); }),
+        .entryChosen = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t contentId, int32_t type) {
+            self.entryChosen(contentId, type);
+        }),
+        .cardTapped = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t topicNum, int32_t typeNum,
+                                             const std::string& urlStr) { self.openCard(topicNum, typeNum, urlStr); }),
+        .avatarTapped = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t uid) { self.openUser(uid); }),
+    });
     insertProgressViewForText("努力获取中");
     addNoMessage();
     isQuanbu_ = true;
@@ -140,8 +151,20 @@ void NewCommunityViewController::setupTableHeadView() {
     kdv_ = LoopSlideView::initWithFrame({0, 0, W, carouselHeight});
     kdv_->setAccessibilityIdentifier("circles.kindMenu");
     if (hasBanners) {
-        kdv_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
-        kdv_->setDelegate(fnd::weakSelfAs<LoopSlideViewDelegate>(this));
+        kdvSource_ = std::make_shared<BannerCarouselSource>(
+            ui::ContentMode::ScaleAspectFill,
+            [this] {
+                std::vector<std::string> pictures;
+                for (const HomeBannerRecord banner : banners_) pictures.push_back(banner.pic().img());
+                return pictures;
+            },
+            [this](size_t index) {
+                if (index >= banners_.size()) return;
+                const HomeBannerRecord banner = banners_.at(index);
+                BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
+            });
+        kdv_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(kdvSource_));
+        kdv_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(kdvSource_));
         kdv_->setAutoPlayTimeInterval(9);
         kdv_->setContinuous(banners_.size() != 1);
         kdv_->reloadDataWithCompleteBlock({});
@@ -151,7 +174,7 @@ void NewCommunityViewController::setupTableHeadView() {
     myChoseView_->setAccessibilityIdentifier("hooked.choices");
     myChoseView_->setFrame({0, carouselHeight, W, barHeight});
     myChoseView_->setHidden(!isQuanbu_);
-    myChoseView_->setDelegate(fnd::weakSelfAs<TableChoseViewDelegate>(this));
+    myChoseView_->setDelegate(std::weak_ptr<TableChoseViewDelegate>(feedTaps_));
     myChoseView_->setTableChoseViewWithArray(buttonArray_);
     tableViewHeadView_->addSubview(myChoseView_);
     myTableView_->setTableHeaderView(tableViewHeadView_);
@@ -229,13 +252,12 @@ void NewCommunityViewController::firstPageArrived(const fnd::Value& data) {
 
 // Sort bar.
 
-void NewCommunityViewController::tableChoseViewZiXinBtnClick(TableChoseView&, ui::Button& button) {
-    const std::string title = button.titleForState(ui::Normal);
+void NewCommunityViewController::sortChosen(const std::string& title) {
     typeNum_ = title == "热门" ? 0 : title == "最新" ? 1 : 2;
     reloadAs(Reload::Sort, true);
 }
 
-void NewCommunityViewController::tableChoseViewContentId(int64_t contentId, int32_t type) {
+void NewCommunityViewController::entryChosen(int64_t contentId, int32_t type) {
     if (type == 2) {
         if (auto page = AppEnvironment::current().homeRoutes().topicSpecialPage(contentId)) pushOnTabBar(page);
     } else if (type == 1) {
@@ -292,39 +314,13 @@ void NewCommunityViewController::btnRight() {
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "Zarv页进入"); });
 }
 
-// Carousel.
-
-std::vector<LoopSlideItem> NewCommunityViewController::numberOfLoopSlideView(LoopSlideView&) {
-    std::vector<LoopSlideItem> items;
-    for (const HomeBannerRecord banner : banners_) items.emplace_back(banner.pic().img());
-    if (items.empty()) items.emplace_back(std::string());
-    return items;
-}
-
-ui::ContentMode NewCommunityViewController::contentModeForImageIndex(size_t) { return ui::ContentMode::ScaleAspectFill; }
-
-std::optional<ui::ImagePtr> NewCommunityViewController::placeHolderImageOfZeroBannerView() {
-    return ui::Image::named("默认图500.png");
-}
-
-std::optional<ui::ImagePtr> NewCommunityViewController::placeHolderImageOfBannerView(LoopSlideView&, size_t) {
-    return ui::Image::named("默认图500.png");
-}
-
-void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
-    if (index >= banners_.size()) return;
-    const HomeBannerRecord banner = banners_.at(index);
-    BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
-}
-
 // Cards.
 
-void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
-                                               const std::string& urlStr) {
+void NewCommunityViewController::openCard(int64_t topicNum, int32_t typeNum, const std::string& urlStr) {
     pushOnTabBar(PostKindRoute::page(topicNum, typeNum == Post::kVideoPostType, urlStr, kFromCommunityHome));
 }
 
-void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
+void NewCommunityViewController::openUser(int64_t uid) {
     if (auto page = AppEnvironment::current().profileRoutes().userPage(uid)) pushOnTabBar(page);
 }
 
@@ -349,7 +345,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
     const fnd::Value dict1 = left < pager_.rows().size() ? pager_.rows().at(left) : fnd::Value();
     const fnd::Value dict2 = left + 1 < pager_.rows().size() ? pager_.rows().at(left + 1) : fnd::Value();
     cell->setPostCellWithDict1(dict1, dict2);
-    cell->setDelegate(fnd::weakSelfAs<PostViewCellDelegate>(this));
+    cell->setDelegate(std::weak_ptr<PostViewCellDelegate>(feedTaps_));
     return cell;
 }
 

@@ -13,11 +13,7 @@
 #include "Core/TableChoseEntry.h"
 #include "Core/Tag.h"
 #include "Core/User.h"
-#include "Circle/TableChoseViewDelegate.h"
-#include "Widgets/PostViewCellDelegate.h"
 #include "Widgets/Pager.h"
-#include "Widgets/LoopSlideViewDataource.h"
-#include "Widgets/LoopSlideViewDelegate.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -28,6 +24,8 @@
 namespace zarv {
 
 class CustomTitleView;
+class BannerCarouselSource;
+class CommunityFeedTaps;
 class LoopSlideView;
 class QAVTableView;
 class TableChoseView;
@@ -42,11 +40,7 @@ class TableChoseView;
 class NewCommunityViewController : public QAVBaseViewController,
                                    public MainTabBarPage,
                                    public QAVTableViewRefreshDelegate,
-                                   public ui::TableViewDataSource,
-                                   public LoopSlideViewDataource,
-                                   public LoopSlideViewDelegate,
-                                   public TableChoseViewDelegate,
-                                   public PostViewCellDelegate {
+                                   public ui::TableViewDataSource {
 public:
     static constexpr double kBannerRatio = 0.46666666865348816;
     static constexpr double kChoseBarHeight = 47.5;
@@ -71,20 +65,6 @@ public:
     void btnRight() override;
     void titleBtnClick();
     void videoButtonClick();
-
-    // The sort bar.
-    void tableChoseViewZiXinBtnClick(TableChoseView& view, ui::Button& button) override;
-    void tableChoseViewContentId(int64_t contentId, int32_t type) override;
-    // The post cards.
-    void postViewCell(PostViewCell& cell, ui::View& card, int64_t topicNum, int32_t typeNum,
-                      const std::string& urlStr) override;
-    void postViewCell(PostViewCell& cell, ui::View& head, int64_t uid) override;
-    // The carousel.
-    std::vector<LoopSlideItem> numberOfLoopSlideView(LoopSlideView& view) override;
-    ui::ContentMode contentModeForImageIndex(size_t slot) override;
-    std::optional<ui::ImagePtr> placeHolderImageOfZeroBannerView() override;
-    std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView& view, size_t slot) override;
-    void loopSlideViewDidSelectedAtIndex(LoopSlideView& view, size_t index) override;
 
     int64_t numberOfSections(ui::TableView&) override { return 2; }
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -116,6 +96,12 @@ private:
     void makePager();
     void reloadAs(Reload kind, bool takeCached);
     void firstPageArrived(const fnd::Value& data);
+    // The sort bar (a sort button by its title, an entry at the right) and the post cards (a card,
+    // an avatar), as feedTaps_ hands them on.
+    void sortChosen(const std::string& title);
+    void entryChosen(int64_t contentId, int32_t type);
+    void openCard(int64_t topicNum, int32_t typeNum, const std::string& urlStr);
+    void openUser(int64_t uid);
 
     bool isQuanbu_ = true;
     int32_t typeNum_ = 0;
@@ -129,7 +115,11 @@ private:
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<LoopSlideView> kdv_;
+    // Answers the carousel from banners_; a tap runs the banner's router.
+    std::shared_ptr<BannerCarouselSource> kdvSource_;
     std::shared_ptr<TableChoseView> myChoseView_;
+    // Answers the sort bar and the post cards.
+    std::shared_ptr<CommunityFeedTaps> feedTaps_;
     std::shared_ptr<ui::ImageView> noMessageImage_;
     std::shared_ptr<ui::Label> noMessageLabel_;
     std::shared_ptr<ui::View> titleView_;

@@ -12,7 +12,6 @@
 #include "Core/BuySDKUtils.h"
 #include "Core/ShellRoutes.h"
 #include "Core/VOZedorJump.h"
-#include "foundation/BindWeak.h"
 #include "foundation/Random.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -81,13 +80,26 @@ std::string thumbnail(const ui::ImagePtr& image) {
 
 }  // namespace
 
+class QAVSNSUtil::QQAnswers : public svc::QQOAuthDelegate, public svc::QQApiInterfaceDelegate {
+public:
+    explicit QQAnswers(QAVSNSUtil& glue) : glue_(glue) {}
+
+    void tencentDidLogin() override { glue_.tencentDidLogin(); }
+    void tencentDidNotLogin(bool cancelled) override { glue_.tencentDidNotLogin(cancelled); }
+    void tencentDidNotNetWork() override { glue_.tencentDidNotNetWork(); }
+    void onResp(const svc::QQShareResponse& response) override { glue_.onResp(response); }
+
+private:
+    QAVSNSUtil& glue_;
+};
+
 std::shared_ptr<QAVSNSUtil> QAVSNSUtil::sharedInstance() {
     return AppEnvironment::current().sns();
 }
 
 void QAVSNSUtil::setUp() {
-    std::weak_ptr<svc::QQOAuthDelegate> self = fnd::weakSelfAs<svc::QQOAuthDelegate>(this);
-    tencentOAuth_ = std::make_unique<svc::QQOAuth>(AppSettings::setting("QQAppId"), self);
+    qqAnswers_ = std::make_shared<QQAnswers>(*this);
+    tencentOAuth_ = std::make_unique<svc::QQOAuth>(AppSettings::setting("QQAppId"), std::weak_ptr<svc::QQOAuthDelegate>(qqAnswers_));
     svc::WeiboSDK::shared().registerApp(AppSettings::setting("WeiboAppKey"));
     wbOAuth_.redirectURI = AppSettings::setting("WeiboRedirectURI");
     wbOAuth_.scope = "all";
@@ -273,7 +285,7 @@ bool QAVSNSUtil::openURL(const std::string& url, const std::string&, const fnd::
     const auto parts = schemeAndHost(url);
     if (isScheme(parts, "QQCallbackScheme")) {
         if (svc::QQOAuth::canHandleOpenURL(url)) return tencentOAuth_->handleOpenURL(url);
-        return svc::QQApiInterface::shared().handleOpenURL(url, this);
+        return svc::QQApiInterface::shared().handleOpenURL(url, qqAnswers_.get());
     }
     if (isScheme(parts, "WeiboCallbackScheme")) return svc::WeiboSDK::shared().handleOpenURL(url, this);
     if (isScheme(parts, "AlipayScheme") && (parts.host == "safepay" || parts.host == "platformapi")) {
@@ -301,7 +313,7 @@ bool QAVSNSUtil::handleOpenURL(const std::string& url) {
     const auto parts = schemeAndHost(url);
     if (isScheme(parts, "QQCallbackScheme")) {
         if (svc::QQOAuth::canHandleOpenURL(url)) return tencentOAuth_->handleOpenURL(url);
-        return svc::QQApiInterface::shared().handleOpenURL(url, this);
+        return svc::QQApiInterface::shared().handleOpenURL(url, qqAnswers_.get());
     }
     if (isScheme(parts, "WeiboCallbackScheme")) return svc::WeiboSDK::shared().handleOpenURL(url, this);
     if (isScheme(parts, "WeChatCallbackScheme"))

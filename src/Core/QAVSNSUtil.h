@@ -28,8 +28,6 @@ class QAVPayCommodityModel;
 // through the URL router; the pair is used once (a late or repeated answer calls nothing), and
 // a later request replaces a pair still waiting. Tokens and codes stay in memory.
 class QAVSNSUtil : public svc::WeChatApiDelegate,
-                   public svc::QQOAuthDelegate,
-                   public svc::QQApiInterfaceDelegate,
                    public svc::WeiboSDKDelegate,
                    public std::enable_shared_from_this<QAVSNSUtil> {
 public:
@@ -101,12 +99,12 @@ public:
     // Whether a pair of callbacks waits for an answer.
     bool hasPendingCallbacks() const { return static_cast<bool>(success_) || static_cast<bool>(failed_); }
 
-    // The components' notices.
+    // The components' notices (QQ's come through qqAnswers_).
     void onResp(const svc::WeChatResponse& response) override;
-    void tencentDidLogin() override;
-    void tencentDidNotLogin(bool cancelled) override;
-    void tencentDidNotNetWork() override;
-    void onResp(const svc::QQShareResponse& response) override;
+    void tencentDidLogin();
+    void tencentDidNotLogin(bool cancelled);
+    void tencentDidNotNetWork();
+    void onResp(const svc::QQShareResponse& response);
     void didReceiveWeiboResponse(const svc::WeiboResponse& response) override;
 
     // The payment components' hand-backs. An Alipay URL of the router (host "safepay" for a
@@ -153,10 +151,15 @@ public:
     void onWXPayResponse(int errCode);
 
 private:
+    // Answers the QQ component's authorisation and share notices and hands them to this glue,
+    // which owns it (QQOAuth holds it weakly).
+    class QQAnswers;
+
     void keep(AuthSuccess success, AuthFailed failed);
     void succeed(const std::string& message, const fnd::Value& result);
     void fail(const std::string& message);
 
+    std::shared_ptr<QQAnswers> qqAnswers_;
     std::unique_ptr<svc::QQOAuth> tencentOAuth_;
     svc::WeiboAuthorizeRequest wbOAuth_;
     int64_t snsType_ = -1;

@@ -28,6 +28,7 @@
 #include "Core/VOZedorProduct.h"
 #include "Widgets/TagImageView.h"
 #include "Core/HeadNavigationView.h"
+#include "Widgets/BannerCarouselSource.h"
 #include "Widgets/LoopSlideView.h"
 #include "Core/QAVReadHintView.h"
 #include "Widgets/QAVRefreshFooter_Triangle2.h"
@@ -293,9 +294,18 @@ void MainPageViewController::setupTableHeadView() {
 
     carousel_ = LoopSlideView::initWithFrame({0, 0, W, W * kCarouselFactor});
     carousel_->setAccessibilityIdentifier("home.carousel");
-    auto self = fnd::weakSelfAs<MainPageViewController>(this);
-    carousel_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(self));
-    carousel_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(self));
+    carouselSource_ = std::make_shared<BannerCarouselSource>(
+        ui::ContentMode::ScaleToFill,
+        [this] {
+            std::vector<std::string> pictures;
+            for (const HomeBannerRecord banner : banners_) pictures.push_back(banner.pic().img());
+            return pictures;
+        },
+        [this](size_t index) {
+            if (index < banners_.size()) runBannerRouter(banners_.at(index));
+        });
+    carousel_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(carouselSource_));
+    carousel_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(carouselSource_));
     carousel_->setContinuous(true);
     carousel_->setAutoPlayTimeInterval(9);
     carousel_->setBackgroundColor(ui::Color::black());
@@ -460,29 +470,6 @@ void MainPageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     else if (y >= 246) alpha = 0.8;
     else alpha = std::max(0.1f, static_cast<float>(y) / 307.5f);
     headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, alpha));
-}
-
-// The carousel.
-
-std::vector<LoopSlideItem> MainPageViewController::numberOfLoopSlideView(LoopSlideView&) {
-    std::vector<LoopSlideItem> items;
-    for (const HomeBannerRecord banner : banners_) items.emplace_back(banner.pic().img());
-    if (items.empty()) items.emplace_back(std::string());
-    return items;
-}
-
-ui::ContentMode MainPageViewController::contentModeForImageIndex(size_t) { return ui::ContentMode::ScaleToFill; }
-
-std::optional<ui::ImagePtr> MainPageViewController::placeHolderImageOfZeroBannerView() {
-    return ui::Image::named("默认图500.png");
-}
-
-std::optional<ui::ImagePtr> MainPageViewController::placeHolderImageOfBannerView(LoopSlideView&, size_t) {
-    return ui::Image::named("默认图500.png");
-}
-
-void MainPageViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
-    if (index < banners_.size()) runBannerRouter(banners_.at(index));
 }
 
 void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {

@@ -12,8 +12,6 @@
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
 #include "Home/HomeFeedRows.h"
-#include "Widgets/LoopSlideViewDataource.h"
-#include "Widgets/LoopSlideViewDelegate.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Notification.h"
@@ -25,6 +23,7 @@
 
 namespace zarv {
 
+class BannerCarouselSource;
 class LoopSlideView;
 class QAVPromptView;
 class QAVReadHintView;
@@ -36,9 +35,7 @@ class QAVTableView;
 class MainPageViewController : public QAVBaseViewController,
                                public MainTabBarPage,
                                public QAVTableViewRefreshDelegate,
-                               public ui::TableViewDataSource,
-                               public LoopSlideViewDataource,
-                               public LoopSlideViewDelegate {
+                               public ui::TableViewDataSource {
 public:
     // The category tile's side and the gap between tiles, as fractions of the header's width.
     static constexpr double kTileFactor = 0.17866666615009308;
@@ -90,13 +87,6 @@ public:
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
-    // The carousel.
-    std::vector<LoopSlideItem> numberOfLoopSlideView(LoopSlideView& view) override;
-    ui::ContentMode contentModeForImageIndex(size_t slot) override;
-    std::optional<ui::ImagePtr> placeHolderImageOfZeroBannerView() override;
-    std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView& view, size_t slot) override;
-    void loopSlideViewDidSelectedAtIndex(LoopSlideView& view, size_t index) override;
-
     // State, for the tests and the simulator.
     const fnd::Value& messageArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
@@ -132,6 +122,8 @@ private:
     int64_t showSmallViewCount_ = 5;
     std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<LoopSlideView> carousel_;
+    // Answers the carousel from banners_; a tap runs the banner's router.
+    std::shared_ptr<BannerCarouselSource> carouselSource_;
     std::shared_ptr<ui::ScrollView> headViewScrollView_;
     std::shared_ptr<ui::View> headLineView_;
     std::shared_ptr<ui::View> showMoreSmall_;

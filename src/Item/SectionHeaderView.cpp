@@ -32,8 +32,8 @@ void SectionHeaderView::layoutSubviews() {
     xuanzeBar_->setFrame(bounds());
 }
 
-void SectionHeaderView::addButtonWithArray(const fnd::Value& tags) {
-    const size_t n = tags.isArray() ? tags.size() : 0;
+void SectionHeaderView::addButtonWithArray(const RecordList<Tag>& tags) {
+    const size_t n = tags.size();
     if (n > 0) isHaveBtn_ = true;
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(xuanzeBar_->subviews())) sub->removeFromSuperview();
     double right = 24;  // the first chip goes at 32
@@ -41,8 +41,8 @@ void SectionHeaderView::addButtonWithArray(const fnd::Value& tags) {
         if (i == 0) {
             kitImageView(*xuanzeBar_, {.frame = {10, 16, 12, 12}, .image = ui::Image::named("标签")});
         }
-        const fnd::Value tag = tags.at(i);
-        const int64_t length = fnd::Utf16::length(Tag(tag).name());
+        const Tag tag = tags.at(i);
+        const int64_t length = fnd::Utf16::length(tag.name());
         const double width = length < 3 ? 40 : 10.0 * static_cast<double>(length) + 20;
         auto chip = std::make_shared<XuanzeButton>(ui::Rect{right + 8, 12.5, width, kChipHeight});
         chip->setDict(tag);

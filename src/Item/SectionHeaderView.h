@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/RecordView.h"
+#include "Core/Tag.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 
@@ -28,7 +29,7 @@ public:
     explicit SectionHeaderView(ui::Rect frame = {});
 
     // Builds the chips anew from the tag records.
-    void addButtonWithArray(const fnd::Value& tags);
+    void addButtonWithArray(const RecordList<Tag>& tags);
     // A chip's touch.
     void btnClick(XuanzeButton& chip);
 

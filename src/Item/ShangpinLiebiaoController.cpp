@@ -81,9 +81,9 @@ void ShangpinLiebiaoController::requestPage(int64_t start, int64_t size, Network
 void ShangpinLiebiaoController::firstPageDidArrive(int64_t, const fnd::Value& data) {
     if (refreshes_ != 1) return;  // later refreshes keep the bar, its tags and the empty texts
     editOptions().pager.emptyState.empty = {};
-    tags_ = arrayForKey(data, "tags");
-    if (!tags_.isArray()) tags_ = fnd::Value::array();
-    if (tags_.size() > 0) {
+    const fnd::Value tags = arrayForKey(data, "tags");
+    tags_ = RecordList<Tag>(tags.isArray() ? tags : fnd::Value::array());
+    if (!tags_.empty()) {
         sectionHeader_->setHidden(false);
         if (!sectionHeader_->isHaveBtn()) sectionHeader_->addButtonWithArray(tags_);
         top_ = kBarHeight + kFilterBarHeight;
@@ -106,7 +106,7 @@ void ShangpinLiebiaoController::searchBarSearchButtonClicked(ui::SearchBar& bar)
 }
 
 void ShangpinLiebiaoController::sectionHeaderView(SectionHeaderView&, XuanzeButton& chip) {
-    tagidNum_ = Tag(chip.dict()).id();
+    tagidNum_ = chip.dict().id();
     headerRereshing();
 }
 

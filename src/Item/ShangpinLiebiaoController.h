@@ -26,7 +26,7 @@ public:
     const std::string& name() const { return name_; }
     // The last text searched (none before the first search).
     const std::optional<std::string>& searchText() const { return searchText_; }
-    const fnd::Value& tags() const { return tags_; }
+    const RecordList<Tag>& tags() const { return tags_; }
     double top() const { return top_; }
 
     void viewDidLoad() override;
@@ -56,7 +56,7 @@ private:
     std::string name_;
     int64_t tagidNum_ = 0;
     std::optional<std::string> searchText_;
-    fnd::Value tags_ = fnd::Value::array();
+    RecordList<Tag> tags_{fnd::Value::array()};
     double top_ = 0;
     // Refreshes asked so far: the first is the page's own first load.
     int64_t refreshes_ = 0;

@@ -1,7 +1,5 @@
 #include "Item/XuanzeButton.h"
 
-#include "Category/SafeAccess.h"
-#include "Core/Tag.h"
 #include "Widgets/Palette.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -9,10 +7,10 @@
 
 namespace zarv {
 
-void XuanzeButton::setDict(const fnd::Value& tag) {
+void XuanzeButton::setDict(const Tag& tag) {
     dict_ = tag;
     const ui::Color grey = Palette::slate;
-    setTitle(Tag(tag).name());
+    setTitle(tag.name());
     setTitleColor(grey);
     titleLabel()->setFont(ui::Font::systemFont(12));
     setBorderColor(grey);

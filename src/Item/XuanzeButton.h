@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/Tag.h"
 #include "ui/Button.h"
 
 namespace zarv {
@@ -12,11 +12,11 @@ class XuanzeButton : public ui::Button {
 public:
     using ui::Button::Button;
 
-    const fnd::Value& dict() const { return dict_; }
-    void setDict(const fnd::Value& tag);
+    const Tag& dict() const { return dict_; }
+    void setDict(const Tag& tag);
 
 private:
-    fnd::Value dict_;
+    Tag dict_;
 };
 
 }  // namespace zarv

@@ -29,9 +29,9 @@ std::shared_ptr<AdverisImageCell> AdverisImageCell::create() {
     return cell;
 }
 
-void AdverisImageCell::setAdverisImageCellWithDict(const fnd::Value& ad) {
+void AdverisImageCell::setAdverisImageCellWithDict(const HomeBannerRecord& ad) {
     imgDict_ = ad;
-    adverisImage_->setImageWithURL(VOZedor::checkURLStrWhit(HomeBannerRecord(ad).pic().img()),
+    adverisImage_->setImageWithURL(VOZedor::checkURLStrWhit(ad.pic().img()),
                                    ui::Image::named("默认图500.png"));
 }
 

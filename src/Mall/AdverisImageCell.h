@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/HomeBannerRecord.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
 
@@ -13,22 +13,22 @@ namespace zarv {
 class AdverisImageCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "AdverisImageCell";
-    using AdAction = std::function<void(const fnd::Value& ad)>;
+    using AdAction = std::function<void(const HomeBannerRecord& ad)>;
 
     static std::shared_ptr<AdverisImageCell> create();
     AdverisImageCell();
 
-    void setAdverisImageCellWithDict(const fnd::Value& ad);
+    void setAdverisImageCellWithDict(const HomeBannerRecord& ad);
     // (W − 30) × 290 / 690 + 5.
     static double setAdverisImageCellHeight(double W);
     void setAdverisImageClick(AdAction action) { adverisImageClick_ = std::move(action); }
     void imageTapped();
 
-    const fnd::Value& imgDict() const { return imgDict_; }
+    const HomeBannerRecord& imgDict() const { return imgDict_; }
 
 private:
     std::shared_ptr<ui::ImageView> adverisImage_;
-    fnd::Value imgDict_;
+    HomeBannerRecord imgDict_;
     AdAction adverisImageClick_;
 };
 

@@ -428,8 +428,8 @@ void ProductDetailController::buyNow(const fnd::Value& product) {
 
 void ProductDetailController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }
 
-void ProductDetailController::openStore(const fnd::Value& store) {
-    const int64_t storeId = Store(store).id();
+void ProductDetailController::openStore(const Store& store) {
+    const int64_t storeId = store.id();
     auto nav = navigationController();
     if (!nav) return;
     for (const auto& page : nav->viewControllers()) {

@@ -6,6 +6,7 @@
 
 #include "Core/Post.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/Store.h"
 #include "Mall/ProductPageTaBarDelegate.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/OptimisticToggle.h"
@@ -113,7 +114,7 @@ private:
     void routeGoods(int32_t businessGoodsType);
     void buyNow(const fnd::Value& product);
     void openWeb(const std::string& url);
-    void openStore(const fnd::Value& store);
+    void openStore(const Store& store);
     void openReviews(int64_t productId);
     void openUser(int64_t uid);
     void openRelatedTopic(const Post& topic);

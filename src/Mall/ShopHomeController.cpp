@@ -85,21 +85,21 @@ void ShopHomeController::footerRereshing() { pager_.loadMore(); }
 
 void ShopHomeController::firstPage(const fnd::Value& data) {
     const fnd::Value store = safeObjectForKey(data, "store");
-    storeDict_ = store.isDictionary() ? store : fnd::Value::dict({});
-    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(Store(storeDict_).head().img()),
+    storeDict_ = Store(store.isDictionary() ? store : fnd::Value::dict({}));
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(storeDict_.head().img()),
                                  ui::Image::named("默认图500.png"));
-    shareStr_ = Store(storeDict_).name();
+    shareStr_ = storeDict_.name();
     shareTitle_ = shareStr_;
-    shopHeadView_->setShopHeadViewWithDict(Store(storeDict_));
+    shopHeadView_->setShopHeadViewWithDict(storeDict_);
     const fnd::Value ads = safeObjectForKey(data, "ads");
-    adverisArray_ = ads.isArray() ? ads : fnd::Value::array();
+    adverisArray_ = RecordList<HomeBannerRecord>(ads.isArray() ? ads : fnd::Value::array());
 }
 
 // --- the list
 
 int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == 0) {
-        const size_t n = arrayCount(adverisArray_);
+        const size_t n = adverisArray_.size();
         return n == 0 ? 0 : static_cast<int64_t>(n) + 2;
     }
     const size_t g = arrayCount(pager_.rows());
@@ -108,7 +108,7 @@ int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
 
 double ShopHomeController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
-        const int64_t n = static_cast<int64_t>(arrayCount(adverisArray_));
+        const int64_t n = static_cast<int64_t>(adverisArray_.size());
         if (indexPath.row == 0) return 15;
         if (indexPath.row == n + 1) return 10;
         return AdverisImageCell::setAdverisImageCellHeight(table.bounds().width());
@@ -119,11 +119,12 @@ double ShopHomeController::heightForRow(ui::TableView& table, ui::IndexPath inde
 std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (indexPath.section == 0) {
-        const int64_t n = static_cast<int64_t>(arrayCount(adverisArray_));
+        const int64_t n = static_cast<int64_t>(adverisArray_.size());
         if (row == 0 || row == n + 1) return tableView.dequeueReusableCell(kShopHomePlainCell);
         auto cell = tableView.dequeue<AdverisImageCell>(indexPath);
-        cell->setAdverisImageCellWithDict(safeObjectAtIndex(adverisArray_, static_cast<size_t>(row - 1)));
-        cell->setAdverisImageClick(fnd::bindWeak(this, [](ShopHomeController& self, const fnd::Value& ad) { self.adTapped(ad); }));
+        cell->setAdverisImageCellWithDict(adverisArray_.at(static_cast<size_t>(row - 1)));
+        cell->setAdverisImageClick(
+            fnd::bindWeak(this, [](ShopHomeController& self, const HomeBannerRecord& ad) { self.adTapped(ad); }));
         return cell;
     }
     if (row == 0) return tableView.dequeue<ZarvTuijianCell>(indexPath);
@@ -153,8 +154,7 @@ void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&,
     push(page);
 }
 
-void ShopHomeController::adTapped(const fnd::Value& ad) {
-    const HomeBannerRecord banner(ad);
+void ShopHomeController::adTapped(const HomeBannerRecord& banner) {
     BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
 }
 

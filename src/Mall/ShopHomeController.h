@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "Core/HomeBannerRecord.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/RecordView.h"
+#include "Core/Store.h"
 #include "Mall/ShopProductCellDelegate.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -62,20 +65,20 @@ public:
     void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
 
     const std::shared_ptr<ShopHeadView>& shopHeadView() const { return shopHeadView_; }
-    const fnd::Value& storeDict() const { return storeDict_; }
-    const fnd::Value& adverisArray() const { return adverisArray_; }
+    const Store& storeDict() const { return storeDict_; }
+    const RecordList<HomeBannerRecord>& adverisArray() const { return adverisArray_; }
     const fnd::Value& productArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& shareTitle() const { return shareTitle_; }
 
 private:
     void firstPage(const fnd::Value& data);
-    void adTapped(const fnd::Value& ad);
+    void adTapped(const HomeBannerRecord& ad);
     void shareTo(int64_t snsType);
 
     int64_t storeId_ = 0;
-    fnd::Value storeDict_ = fnd::Value::dict({});
-    fnd::Value adverisArray_ = fnd::Value::array();
+    Store storeDict_{fnd::Value::dict({})};
+    RecordList<HomeBannerRecord> adverisArray_{fnd::Value::array()};
     std::string shareTitle_, shareStr_;
     std::shared_ptr<ui::ImageView> shareImage_;
     std::shared_ptr<ShopHeadView> shopHeadView_;

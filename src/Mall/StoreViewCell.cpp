@@ -50,7 +50,7 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
 
 void StoreViewCell::setStoreViewCellWithDict(const Goods& goods) {
     const Store store = goods.store();
-    messageDict_ = store.value();
+    messageDict_ = store;
     zarvNum_->setText(std::to_string(store.productCount()));
     attNum_->setText(std::to_string(store.totalCare()));
     storeName_->setText(store.name());

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Core/Goods.h"
-#include "foundation/Value.h"
+#include "Core/Store.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -18,7 +18,7 @@ namespace zarv {
 class StoreViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "StoreViewCell";
-    using StoreAction = std::function<void(const fnd::Value& store)>;
+    using StoreAction = std::function<void(const Store& store)>;
 
     static std::shared_ptr<StoreViewCell> create();
     StoreViewCell();
@@ -31,14 +31,14 @@ public:
     // Runs the block with the store shown (nil before any record).
     void getInShop();
 
-    const fnd::Value& messageDict() const { return messageDict_; }
+    const Store& messageDict() const { return messageDict_; }
 
 private:
     std::shared_ptr<ui::ImageView> storeHeader_;
     std::shared_ptr<ui::Label> storeName_, zarvNum_, attNum_;
     std::shared_ptr<ui::Button> enterBtn_;
     std::shared_ptr<ui::View> zarvNumView_;
-    fnd::Value messageDict_;
+    Store messageDict_;
     StoreAction getInShopBlock_;
 };
 

@@ -195,7 +195,6 @@ void LY_UnifiedChatInputBoxView::initPhizView() {
 void LY_UnifiedChatInputBoxView::initMoerView() {
     if (!moerView_->keys().empty()) return;
     auto panel = QAVMoreView::init();
-    panel->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
     panel->addDefaultBtn();
     panel->setFrame({0, footView_->frame().height(), bounds().width(), kPanelFrameHeight});
     panel->setHidden(true);
@@ -535,18 +534,6 @@ void LY_UnifiedChatInputBoxView::clickedButtonAtIndex(ui::ActionSheet& sheet, in
             }));
         nav->pushViewController(picker, true);
     }
-}
-
-void LY_UnifiedChatInputBoxView::imagePickerControllerDidFinishPicking(ui::ImagePickerController&, const ui::ImagePtr& image) {
-    ui::Application::shared().setStatusBarHidden(false);
-    if (auto p = owner(); p && p->presentedViewController()) p->dismissViewController(true);
-    cleanAll();
-    sendPicture(fixOrientation(image));
-}
-
-void LY_UnifiedChatInputBoxView::imagePickerControllerDidCancel(ui::ImagePickerController&) {
-    if (auto p = owner(); p && p->presentedViewController()) p->dismissViewController(true);
-    cleanAll();
 }
 
 // --- Warning strip and join-activity cards

@@ -7,7 +7,6 @@
 
 #include "Message/LY_UnifiedChatInputBoxViewDelegate.h"
 #include "Message/QAVEmojiDelegate.h"
-#include "Message/QAVMoreDelegate.h"
 #include "foundation/Notification.h"
 #include "foundation/ObserverToken.h"
 #include "foundation/TimerHandle.h"
@@ -15,7 +14,6 @@
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
-#include "ui/ImagePickerController.h"
 #include "ui/ImageView.h"
 #include "ui/TextView.h"
 #include "ui/View.h"
@@ -41,10 +39,8 @@ class messageLuyinView;
 // and height; only its top moves. Main thread only.
 class LY_UnifiedChatInputBoxView : public ui::View,
                                    public QAVEmojiDelegate,
-                                   public QAVMoreDelegate,
                                    public ui::ActionSheetDelegate,
-                                   public ui::TextViewDelegate,
-                                   public ui::ImagePickerControllerDelegate {
+                                   public ui::TextViewDelegate {
 public:
     static constexpr double kFootHeight = 44;
     static constexpr int64_t kMaxLength = 140;
@@ -76,15 +72,11 @@ public:
 
     // QAVEmojiDelegate: one emoji key.
     void actionEmojiBtnStr(const std::string& text) override;
-    // QAVMoreDelegate: the bar's own more keys do nothing.
-    void actionMoreBtnIndex(int64_t) override {}
     // The text field's rules.
     bool shouldChangeTextInRange(ui::TextView& textView, ui::TextRange range, const std::string& text) override;
     void textViewDidChange(ui::TextView& textView) override;
     // The picture sheet: 0 camera, 1 album.
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
-    void imagePickerControllerDidFinishPicking(ui::ImagePickerController& picker, const ui::ImagePtr& image) override;
-    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
 
     // The buttons.
     void actionPhiz();
@@ -93,7 +85,8 @@ public:
     void addTextView();
     void actionMore();
     void myButtonLongPressed(ui::GestureRecognizer& recognizer);
-    // Makes the more panel's default keys (nothing in the app calls it).
+    // Makes the more panel's default keys (nothing in the app calls it); the bar leaves their
+    // presses unanswered.
     void initMoerView();
 
     // The measured height of the field's text, as the bar sizes itself by it.

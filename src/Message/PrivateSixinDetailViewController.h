@@ -9,7 +9,6 @@
 #include "Core/QAVBaseViewController.h"
 #include "Message/LY_UnifiedChatInputBoxViewDelegate.h"
 #include "Core/PrivateChatMessageModel.h"
-#include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Message/QAVChatMessageBaseCellDeleaget.h"
 #include "Message/QAVDatabaseUtil.h"
@@ -33,7 +32,6 @@ class QAVChatMessageGroupTextCell;
 class PrivateSixinDetailViewController : public QAVBaseViewController,
                                          public ui::TableViewDataSource,
                                          public QAVChatMessageBaseCellDeleaget,
-                                         public PrivateSixinDetailJumpProtocol,
                                          public LY_UnifiedChatInputBoxViewDelegate {
 public:
     // The kinds the input bar hands over.
@@ -68,9 +66,8 @@ public:
     void sendMessageWhit(int kind, const std::string& data, const fnd::Value& other) override;
     void changeTableViewBottom(int h, double duration) override;
 
-    // Rows.
+    // Rows. A card row's further cards lead nowhere from this page: their taps go unanswered.
     void sendAgain(const std::shared_ptr<PrivateChatMessageModel>& message) override;
-    void PrivateSixinDetailJumpForType(int32_t, const fnd::Value&) override {}
     // Copy, offered on text rows only: the row's text goes to the general pasteboard.
     bool canCopyRow(int64_t row) const;
     bool copyRow(int64_t row);

@@ -37,8 +37,8 @@ constexpr double kConfirmationOrderNoteHeight = 90;
 
 std::vector<std::string> ConfirmationOrderViewController::optionTexts() const {
     std::vector<std::string> texts;
-    if (colorDic_.isDictionary()) texts.push_back("颜色: " + GoodsOption(colorDic_).text());
-    if (styleDic_.isDictionary()) texts.push_back("规格: " + GoodsOption(styleDic_).text());
+    if (colorDic_.exists()) texts.push_back("颜色: " + colorDic_.text());
+    if (styleDic_.exists()) texts.push_back("规格: " + styleDic_.text());
     return texts;
 }
 
@@ -104,8 +104,8 @@ void ConfirmationOrderViewController::buildCommodityBox() {
         commodityMessageLab1_ = kitLabel(*commodityView_, {.frame = {105, 48, W - 120, 14}, .size = 12, .color = Palette::secondary}),
         commodityMessageLab2_ = kitLabel(*commodityView_, {.frame = {105, 62, W - 120, 14}, .size = 12, .color = Palette::secondary}),
         commodityMessageLab3_ = kitLabel(*commodityView_, {.frame = {105, 76, W - 120, 14}, .size = 12, .color = Palette::secondary})};
-    if (!productMessage_.isDictionary()) return;
-    const Goods goods(productMessage_);
+    if (!productMessage_.exists()) return;
+    const Goods& goods = productMessage_;
     productID_ = goods.id();
     commodityHeadImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图100.png"));
     commodityNameLab_->setText(goods.title());
@@ -187,11 +187,11 @@ void ConfirmationOrderViewController::gotoCashierVC() {
     editProgressViewForText("订单生成中", kProgressSuccess);
     orderSent();
     env().network()->orderAffirmProductID(
-        productID_, buyCount_, Address(addressBox_->chosen()).id(), GoodsOption(colorDic_).id(), GoodsOption(styleDic_).id(),
+        productID_, buyCount_, Address(addressBox_->chosen()).id(), colorDic_.id(), styleDic_.id(),
         otherTextView_->text(),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
-            self.push(CashierViewController::forOrder(Order(data), Goods(self.productMessage_).title(),
+            self.push(CashierViewController::forOrder(Order(data), self.productMessage_.title(),
                                                       QAVPayCommodityModel::kProcessSingleOrder, static_cast<uint64_t>(self.fromType_)));
         }),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value&) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/Goods.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/Sku.h"
 #include "Order/CheckoutAddressBox.h"
 #include "Order/CheckoutModel.h"
 #include "Order/CheckoutSubmitBar.h"
@@ -26,13 +28,13 @@ public:
     static constexpr double kOptionalRowHeight = 40;
 
     // The goods record: `id`, `pic` {`img`}, `title`.
-    const fnd::Value& productMessage() const { return productMessage_; }
-    void setProductMessage(const fnd::Value& goods) { productMessage_ = goods; }
+    const Goods& productMessage() const { return productMessage_; }
+    void setProductMessage(const Goods& goods) { productMessage_ = goods; }
     // The chosen colour and size options ({`id`, `c`}), or nil for none.
-    const fnd::Value& colorDic() const { return colorDic_; }
-    void setColorDic(const fnd::Value& option) { colorDic_ = option; }
-    const fnd::Value& styleDic() const { return styleDic_; }
-    void setStyleDic(const fnd::Value& option) { styleDic_ = option; }
+    const GoodsOption& colorDic() const { return colorDic_; }
+    void setColorDic(const GoodsOption& option) { colorDic_ = option; }
+    const GoodsOption& styleDic() const { return styleDic_; }
+    void setStyleDic(const GoodsOption& option) { styleDic_ = option; }
     // The option lines shown on the page, in order ("颜色: 深空灰").
     std::vector<std::string> optionTexts() const;
     int32_t buyCount() const { return buyCount_; }
@@ -71,9 +73,9 @@ private:
     void keyboardWillShow(const fnd::Notification& notification);
     void keyboardWillHide(const fnd::Notification& notification);
 
-    fnd::Value productMessage_;
-    fnd::Value colorDic_;
-    fnd::Value styleDic_;
+    Goods productMessage_;
+    GoodsOption colorDic_;
+    GoodsOption styleDic_;
     int32_t buyCount_ = 1;
     int64_t fromType_ = 0;
 

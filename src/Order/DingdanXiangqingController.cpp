@@ -39,21 +39,21 @@ TableSection orderSection(double height, std::function<void(Cell&)> setup) {
 }  // namespace
 
 std::shared_ptr<SectionList> DingdanXiangqingController::makeSections() {
-    const fnd::Value& order = dict_;
+    const OrderedItem& order = dict_;
     auto logistics = fnd::bindWeak(this, [](DingdanXiangqingController& self, LogisticsCell&) { self.showLogistics(); });
     return SectionList::make({orderSection<LogisticsCell>(LogisticsCell::setLogisticsCellHeight(),
                                                           [&order, logistics](LogisticsCell& cell) {
-                                                              cell.setLogisticsCellWithDict(OrderedItem(order));
+                                                              cell.setLogisticsCellWithDict(order);
                                                               cell.setWuLiuView(logistics);
                                                           }),
                               orderSection<TuikuanViewCell>(TuikuanViewCell::setTuikuanViewCellHeight(),
                                                             [&order](TuikuanViewCell& cell) {
-                                                                cell.setTuikuanViewCellWithDict(OrderedItem(order));
+                                                                cell.setTuikuanViewCellWithDict(order);
                                                                 // The refund has no page behind it yet.
                                                                 cell.setTuikuanButton(nullptr);
                                                             }),
                               orderSection<DanhaoCell>(DanhaoCell::setDanhaoCellHeight(),
-                                                       [&order](DanhaoCell& cell) { cell.setDanhaoCellWithDict(OrderedItem(order)); })});
+                                                       [&order](DanhaoCell& cell) { cell.setDanhaoCellWithDict(order); })});
 }
 
 void DingdanXiangqingController::showLogistics() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/OrderedItem.h"
 #include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -18,14 +19,14 @@ class DingdanXiangqingController : public QAVBaseViewController {
 public:
     void viewDidLoad() override;
 
-    const fnd::Value& dict() const { return dict_; }
-    void setDict(const fnd::Value& record) { dict_ = record; }
+    const OrderedItem& dict() const { return dict_; }
+    void setDict(const OrderedItem& record) { dict_ = record; }
 
 private:
     std::shared_ptr<SectionList> makeSections();
     void showLogistics();
 
-    fnd::Value dict_;
+    OrderedItem dict_;
     std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
 };

@@ -72,7 +72,7 @@ void GoodsListCell::buildViews() {
 
 void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock) {
     const double W = bounds().width();
-    messageDic_ = goods.value();
+    messageDic_ = goods;
     selfBlock_ = std::move(actionBlock);
     goodsImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
     goodsNameLab_->setText(goods.title());
@@ -99,7 +99,7 @@ void GoodsListCell::setupControlBtnEnabled(bool enabled, const std::string& titl
 }
 
 void GoodsListCell::controlAction() {
-    if (selfBlock_ && !messageDic_.isNull()) selfBlock_(messageDic_);
+    if (selfBlock_ && !messageDic_.value().isNull()) selfBlock_(messageDic_);
 }
 
 }  // namespace zarv

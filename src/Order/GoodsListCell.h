@@ -20,7 +20,7 @@ public:
     static constexpr const char* kReuseIdentifier = "GoodsListCell";
     static constexpr double kMinButtonWidth = 71;
 
-    using ActionBlock = std::function<void(const fnd::Value& goods)>;
+    using ActionBlock = std::function<void(const OrderLine& goods)>;
 
     // The title of a state's button and whether it can be tapped.
     struct ButtonState {
@@ -38,14 +38,14 @@ public:
     void setupControlBtnEnabled(bool enabled, const std::string& title);
     void controlAction();
 
-    const fnd::Value& messageDic() const { return messageDic_; }
+    const OrderLine& messageDic() const { return messageDic_; }
     double controlBtnWidth() const { return controlBtn_->frame().width(); }
 
 private:
     // The row's views, laid out from the cell's own width.
     void buildViews();
 
-    fnd::Value messageDic_;
+    OrderLine messageDic_;
     ActionBlock selfBlock_;
     std::shared_ptr<ui::ImageView> goodsImageView_;
     std::shared_ptr<ui::Label> goodsNameLab_, goodsDescLab_;

@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "Core/Order.h"
+#include "Core/OrderLine.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/RecordView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -22,20 +25,20 @@ public:
 
     void viewDidLoad() override;
 
-    const fnd::Value& storeDic() const { return storeDic_; }
-    void setStoreDic(const fnd::Value& order) { storeDic_ = order; }
-    const fnd::Value& products() const { return products_; }
+    const Order& storeDic() const { return storeDic_; }
+    void setStoreDic(const Order& order) { storeDic_ = order; }
+    const RecordList<OrderLine>& products() const { return products_; }
 
     // A line's button: what the line's state allows.
-    void lineAction(const fnd::Value& goods);
+    void lineAction(const OrderLine& line);
 
     int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
-    fnd::Value storeDic_;
-    fnd::Value products_ = fnd::Value::array();
+    Order storeDic_;
+    RecordList<OrderLine> products_{fnd::Value::array()};
     std::shared_ptr<QAVTableView> myTableView_;
 };
 

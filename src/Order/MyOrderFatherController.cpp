@@ -107,7 +107,7 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
         push(page);
     } else if (name == "qushouhou") {
         auto page = std::make_shared<GoodsListViewController>();
-        page->setStoreDic(safeObjectForKey(info, "message"));
+        page->setStoreDic(Order(safeObjectForKey(info, "message")));
         push(page);
     } else if (name == "quzhifu") {
         openCashier(safeObjectForKey(info, "message"));

@@ -49,7 +49,7 @@ void SHfuwuController::viewDidLoad() {
     buildKindRows();
     buildDescriptionRows();
 
-    const OrderLine line(messageDic_);
+    const OrderLine& line = messageDic_;
     shangpinIcon_->setImageWithURL(line.pic().img(), ui::Image::named("默认图500.png"));
     shangpinTitle_->setText(line.title());
     descLabel_->setText(OrderFormStyle::standardsText(line.standards()));
@@ -235,7 +235,7 @@ void SHfuwuController::xiabuClick() {
     view()->endEditing(true);
     if (miaoshuText_->text().empty() || typeNum_ == 0) return showProgressViewWithText(kIncomplete, kProgressError);
     auto page = std::make_shared<TuihuanController>();
-    const OrderLine line(messageDic_);
+    const OrderLine& line = messageDic_;
     page->setProductid(line.id());
     page->setOrderId(orderid_);
     page->setSkuid(line.skuId());

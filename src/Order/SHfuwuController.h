@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/OrderLine.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/PhotokitController.h"
 #include "foundation/Value.h"
@@ -31,8 +32,8 @@ public:
 
     void viewDidLoad() override;
 
-    const fnd::Value& messageDic() const { return messageDic_; }
-    void setMessageDic(const fnd::Value& goods) { messageDic_ = goods; }
+    const OrderLine& messageDic() const { return messageDic_; }
+    void setMessageDic(const OrderLine& goods) { messageDic_ = goods; }
     int64_t orderid() const { return orderid_; }
     void setOrderid(int64_t id) { orderid_ = id; }
     int32_t typeNum() const { return typeNum_; }
@@ -71,7 +72,7 @@ private:
     void setPhotos(std::vector<PHAsset> photos);
     void popToSelf();
 
-    fnd::Value messageDic_;
+    OrderLine messageDic_;
     int64_t orderid_ = 0;
     int32_t typeNum_ = 0;
     int32_t reportNum_ = 0;

@@ -61,7 +61,7 @@ void TuikuanViewCell::buildViews() {
 }
 
 void TuikuanViewCell::setTuikuanViewCellWithDict(const OrderedItem& record) {
-    record_ = record.value();
+    record_ = record;
     shangpinIcon_->setImageWithURL(record.pic().img(), ui::Image::named("默认图500.png"));
     titleText_ = record.title();
     shangpinTitle_->setText(titleText_);

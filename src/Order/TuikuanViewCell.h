@@ -20,7 +20,7 @@ class TuikuanViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "TuikuanViewCell";
     static constexpr double kHeight = 245;
-    using TuikuanButton = std::function<void(TuikuanViewCell& cell, const fnd::Value& record)>;
+    using TuikuanButton = std::function<void(TuikuanViewCell& cell, const OrderedItem& record)>;
 
     static std::shared_ptr<TuikuanViewCell> create();
     TuikuanViewCell();
@@ -42,7 +42,7 @@ private:
     // The row's views, laid out from the cell's own width.
     void buildViews();
 
-    fnd::Value record_;
+    OrderedItem record_;
     int64_t refundFee_ = 0;
     std::string titleText_, idText_, orderIdText_, orderNo_;
     TuikuanButton tuikuanButton_;

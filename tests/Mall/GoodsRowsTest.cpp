@@ -198,8 +198,8 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     row->removeFromSuperview();
 
     auto store = StoreViewCell::create();
-    std::vector<Value> handed;
-    store->setGetInShopBlock([&](const Value& s) { handed.push_back(s); });
+    std::vector<Store> handed;
+    store->setGetInShopBlock([&](const Store& s) { handed.push_back(s); });
     store->getInShop();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_TRUE(handed[0].isNil());
@@ -207,7 +207,7 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     EXPECT_EQ(findById<ui::Label>(store, "goods.hookCount")->text(), "0");
     EXPECT_EQ(findById<ui::Label>(store, "goods.followCount")->text(), "0");
     store->getInShop();
-    EXPECT_EQ(longlongForKey(handed.back(), "id"), 21);
+    EXPECT_EQ(handed.back().id(), 21);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
         for (const char* path : {"order/coInfo.json", "takeover/edit.json", "takeover/del.json"}) answerAsCanned(path);
         storeUser(7);
         checkout = std::make_shared<ConfirmationOrderViewController>();
-        checkout->setProductMessage(fnd::Value::dict({{"id", 3001}, {"title", "头戴式主动降噪蓝牙耳机"}}));
+        checkout->setProductMessage(Goods(fnd::Value::dict({{"id", 3001}, {"title", "头戴式主动降噪蓝牙耳机"}})));
         nav = showInNavigation(checkout, true);
         runUntil([&] { return bool(isShown(checkout->view(), "收货人: 林晓")); });
     }
@@ -144,7 +144,7 @@ TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
         SCOPED_TRACE(c.name);
         // A fresh checkout with the two demo addresses.
         checkout = std::make_shared<ConfirmationOrderViewController>();
-        checkout->setProductMessage(fnd::Value::dict({{"id", 3001}, {"title", "耳机"}}));
+        checkout->setProductMessage(Goods(fnd::Value::dict({{"id", 3001}, {"title", "耳机"}})));
         nav->setViewControllers({std::make_shared<ui::ViewController>(), checkout});
         finishAnimations();
         runUntil([&] { return bool(isShown(checkout->view(), "收货人: 林晓")); });

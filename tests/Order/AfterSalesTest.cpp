@@ -75,7 +75,7 @@ protected:
     // The goods list of an order, pushed above a first page as the order pager pushes it.
     std::shared_ptr<GoodsListViewController> openList(const fnd::Value& order) {
         auto page = std::make_shared<GoodsListViewController>();
-        page->setStoreDic(order);
+        page->setStoreDic(Order(order));
         nav = showInNavigation(page, true);
         runUntilIdle();
         return page;

@@ -67,12 +67,12 @@ protected:
 
     std::shared_ptr<ConfirmationOrderViewController> single(const fnd::Value& color = {}, const fnd::Value& style = {}) {
         auto page = std::make_shared<ConfirmationOrderViewController>();
-        page->setProductMessage(fnd::Value::dict({{"id", 3001},
-                                                  {"title", "头戴式主动降噪蓝牙耳机"},
-                                                  {"pic", fnd::Value::dict({{"img", server.baseUrl() + "pic/goods/g1.png"}})}}));
+        page->setProductMessage(Goods(fnd::Value::dict({{"id", 3001},
+                                                        {"title", "头戴式主动降噪蓝牙耳机"},
+                                                        {"pic", fnd::Value::dict({{"img", server.baseUrl() + "pic/goods/g1.png"}})}})));
         page->setBuyCount(2);
-        page->setColorDic(color);
-        page->setStyleDic(style);
+        page->setColorDic(GoodsOption(color));
+        page->setStyleDic(GoodsOption(style));
         page->setFromType(25);
         nav = showInNavigation(page, true);
         runUntil([&] { return !findAllByTextContaining(page->view(), "总计: ").empty(); });  // priced

@@ -267,15 +267,15 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
 
 TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     auto page = std::make_shared<DingdanXiangqingController>();
-    page->setDict(fnd::Value::dict({{"title", "头戴式主动降噪蓝牙耳机"},
-                                    {"color", fnd::Value::dict({{"c", "曜石黑"}})},
-                                    {"standard", fnd::Value::dict({{"c", "标准版"}})},
-                                    {"num", 2},
-                                    {"totalfee", 1234},
-                                    {"user", fnd::Value::dict({{"nick", "声学实验室旗舰店"}})},
-                                    {"id", 3001},
-                                    {"orderid", 9901},
-                                    {"orderno", "ZV2026121309901"}}));
+    page->setDict(OrderedItem(fnd::Value::dict({{"title", "头戴式主动降噪蓝牙耳机"},
+                                                {"color", fnd::Value::dict({{"c", "曜石黑"}})},
+                                                {"standard", fnd::Value::dict({{"c", "标准版"}})},
+                                                {"num", 2},
+                                                {"totalfee", 1234},
+                                                {"user", fnd::Value::dict({{"nick", "声学实验室旗舰店"}})},
+                                                {"id", 3001},
+                                                {"orderid", 9901},
+                                                {"orderno", "ZV2026121309901"}})));
     auto nav = showInNavigation(page, true);
     auto table = shownTable(page->view());
     ASSERT_EQ(table->numberOfSections(), 3);

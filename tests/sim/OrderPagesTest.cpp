@@ -100,7 +100,7 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
         // The detail the tour opens for the order's first goods.
         const OrderedItem item(sim::orderedItemOf(order));
         auto page = std::make_shared<DingdanXiangqingController>();
-        page->setDict(item.value());
+        page->setDict(item);
         nav_ = showInNavigation(page, true);
         auto table = findById<QAVTableView>(page->view(), "page.list");
         ASSERT_TRUE(table);

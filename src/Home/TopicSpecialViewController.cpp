@@ -49,7 +49,7 @@ void TopicSpecialViewController::viewDidLoad() {
     // The nib's back button and add element, made before the list asks for its first page and
     // put over the list once it is in.
     const double W = view()->bounds().width(), H = view()->bounds().height();
-    backBtn_ = makeKitButton({.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"), .id = "photo.back"});
+    backBtn_ = makeKitButton({.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"), .id = "top.back"});
     addSpecialView_ = makeKitView({.frame = {0, H - 45, W, 45}, .background = Palette::ink, .id = "topic.addCard"});
     kitLabel(*addSpecialView_, {.frame = {0, 0, W, 45}, .size = 15, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center,
                                 .text = "＋ 我也来晒一晒"});

@@ -48,7 +48,7 @@ void VideoSpecialViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
     // The nib's back button; hidden, so the page keeps the navigation bar.
     backBtn_ = kitButton(*view(), {.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"),
-                                   .action = fnd::bindWeak(this, &QAVBaseViewController::pop), .id = "photo.back"});
+                                   .action = fnd::bindWeak(this, &QAVBaseViewController::pop), .id = "top.back"});
     backBtn_->setHidden(true);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleDark);

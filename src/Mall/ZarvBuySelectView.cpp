@@ -137,7 +137,7 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectNumber(double top) {
     subBtn_ = kitButton(*box, {.frame = {0, 0, 40, 40}, .title = "-", .titleColor = Palette::divider,
                                .action = fnd::bindWeak(this, &ZarvBuySelectView::numberSub), .id = "buySheet.minus"});
     addBtn_ = kitButton(*box, {.frame = {104, 0, 40, 40}, .title = "+", .titleColor = Palette::charcoal,
-                               .action = fnd::bindWeak(this, &ZarvBuySelectView::numberAdd), .id = "form.addPicture"});
+                               .action = fnd::bindWeak(this, &ZarvBuySelectView::numberAdd), .id = "buySheet.plus"});
     for (double x : {40.0, 103.0}) kitView(*box, {.frame = {x, 0, 1, 40}, .background = Palette::divider});
     numberLab_ = kitLabel(*box, {.frame = {41, 0, 62, 40}, .size = 15, .color = Palette::charcoal, .alignment = ui::TextAlignment::Center,
                                  .id = "goods.numberText"});

@@ -25,7 +25,7 @@ void JoinActShowView::build(const fnd::Value& record, double w) {
     setBackgroundColor(ui::Color::clear());
     setClipsToBounds(true);
     kitView(*this, {.frame = bounds(), .background = ui::Color::rgba(0, 0, 0, 0.5)});
-    headView_ = kitImageView(*this, {.frame = {10, 5, 25, 25}, .cornerRadius = 12.5, .clips = true, .id = "page.head"});
+    headView_ = kitImageView(*this, {.frame = {10, 5, 25, 25}, .cornerRadius = 12.5, .clips = true, .id = "row.avatar"});
     headView_->setImageWithURL(stringValueForKey(record, "head"), ui::Image::named(kPlaceholder));
     contentLabel_ = kitLabel(*this, {.frame = {40, 10, w - 50, 15},
                                      .size = 11,

@@ -28,7 +28,7 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
                                                .id = "card.videoBadge"});
     cell->titleLab_ = kitLabel(*content, {.frame = {125, 10, W - 135, 60}, .size = 12, .color = Palette::dark, .lines = 3,
                                           .id = "row.title"});
-    cell->headView_ = kitImageView(*content, {.frame = {125, 90, 20, 20}, .cornerRadius = 10, .clips = true, .id = "page.head"});
+    cell->headView_ = kitImageView(*content, {.frame = {125, 90, 20, 20}, .cornerRadius = 10, .clips = true, .id = "row.avatar"});
     cell->nickLab_ = kitLabel(*content, {.frame = {150, 90, W - 260, 20}, .size = 11, .color = Palette::muted});
     auto counts = PostRowCounts::addTo(*content, W - 105, 90, 20, 50, 10);
     cell->replyLab_ = counts.reply;

@@ -241,7 +241,7 @@ TEST_F(VideoSpecialTest, EachTopicLeavesByItsOwnBackButton) {
     auto videos = std::make_shared<VideoSpecialViewController>();
     std::vector<Case> cases = {
         {goods, [goods] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(goods->view(), "top.back")); }},
-        {posts, [posts] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(posts->view(), "photo.back")); }},
+        {posts, [posts] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(posts->view(), "top.back")); }},
         {videos, [videos] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(videos->view(), "nav.back")); }},
     };
     for (auto& c : cases) {

@@ -168,6 +168,25 @@ void caption(cairo_t* cr, const char* line, double x, double y, double size, dou
 // ---- Sound helpers: every voice is a function of the sample's index, so a clip's sound is the
 // same on every run.
 
+// One row of a figures card: a white card at y with a bar on its left (orange while it is the row's
+// turn, idleBar otherwise) and its title, the whole faded in by `in`; draw adds the row's figure.
+template <class Draw>
+void figureRow(cairo_t* cr, double y, double in, bool active, Rgb idleBar, const char* title, Rgb titleColour, Draw&& draw) {
+    cairo_save(cr);
+    cairo_push_group(cr);
+    source(cr, rgb(0xFFFFFF));
+    roundedRect(cr, 12, y, 216, 50, 8);
+    cairo_fill(cr);
+    source(cr, active ? rgb(0xE06A2C) : idleBar);
+    roundedRect(cr, 12, y, 5, 50, 2.5);
+    cairo_fill(cr);
+    text(cr, title, 64, y + 6, 11, titleColour);
+    draw();
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, in);
+    cairo_restore(cr);
+}
+
 double seconds(int64_t sample) { return static_cast<double>(sample) / media::ClipWriter::kSampleRate; }
 
 // White noise in -1…1, from the sample's index.
@@ -477,69 +496,59 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
         const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
         const double y = 52 + r * 58;
         const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
-        cairo_save(cr);
-        cairo_push_group(cr);
-        source(cr, rgb(0xFFFFFF));
-        roundedRect(cr, 12, y, 216, 50, 8);
-        cairo_fill(cr);
-        source(cr, active ? rgb(0xE06A2C) : rgb(0xD8C4AE));
-        roundedRect(cr, 12, y, 5, 50, 2.5);
-        cairo_fill(cr);
-        text(cr, rows[r].title, 64, y + 6, 11, rgb(0x8A6A50));
-        if (r == 0) {
-            // A bowl of beans on a small scale.
-            source(cr, rgb(0x2F2F33));
-            roundedRect(cr, 24, y + 36, 32, 6, 2);
-            cairo_fill(cr);
-            source(cr, rgb(0xEDE6DC));
-            cairo_move_to(cr, 26, y + 24);
-            cairo_curve_to(cr, 28, y + 38, 52, y + 38, 54, y + 24);
-            cairo_fill(cr);
-            for (int k = 0; k < 6; ++k) {
-                source(cr, rgb(k % 2 ? 0x5A3418 : 0x74472A));
-                ellipse(cr, 31 + k * 3.6, y + 23 - (k % 3) * 1.5, 3, 2.2);
+        figureRow(cr, y, in, active, rgb(0xD8C4AE), rows[r].title, rgb(0x8A6A50), [&] {
+            if (r == 0) {
+                // A bowl of beans on a small scale.
+                source(cr, rgb(0x2F2F33));
+                roundedRect(cr, 24, y + 36, 32, 6, 2);
                 cairo_fill(cr);
+                source(cr, rgb(0xEDE6DC));
+                cairo_move_to(cr, 26, y + 24);
+                cairo_curve_to(cr, 28, y + 38, 52, y + 38, 54, y + 24);
+                cairo_fill(cr);
+                for (int k = 0; k < 6; ++k) {
+                    source(cr, rgb(k % 2 ? 0x5A3418 : 0x74472A));
+                    ellipse(cr, 31 + k * 3.6, y + 23 - (k % 3) * 1.5, 3, 2.2);
+                    cairo_fill(cr);
+                }
+                // The figures are the recipe's, shown whole from the first frame; the pictures beside
+                // them move.
+                text(cr, "15.0 g", 64, y + 21, 17, rgb(0x3B2414), 1, true);
+                text(cr, "中细研磨", 170, y + 26, 10, rgb(0x9A7B62));
+            } else if (r == 1) {
+                // A thermometer whose column rises to the brewing heat.
+                const double heat = ease(t, 1.6, 2.8);
+                source(cr, rgb(0xE9E2D8));
+                roundedRect(cr, 36, y + 8, 8, 30, 4);
+                cairo_fill(cr);
+                source(cr, rgb(0xD94B2B));
+                cairo_arc(cr, 40, y + 40, 6, 0, 2 * M_PI);
+                cairo_fill(cr);
+                roundedRect(cr, 38, y + 36 - 26 * (0.3 + 0.7 * heat), 4, 26 * (0.3 + 0.7 * heat) + 2, 2);
+                cairo_fill(cr);
+                text(cr, "92°C", 64, y + 21, 17, rgb(0x3B2414), 1, true);
+                text(cr, "刚离火的热水", 156, y + 26, 10, rgb(0x9A7B62));
+            } else {
+                // Three drops for three rounds, and a bar that fills round by round.
+                for (int k = 0; k < 3; ++k) {
+                    const double filled = ease(t, 3.3 + k * 0.55, 3.75 + k * 0.55);
+                    source(cr, mixRgb(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
+                    const double dx = 26 + k * 10, dy = y + 28;
+                    cairo_move_to(cr, dx, dy - 9);
+                    cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
+                    cairo_curve_to(cr, dx - 5, dy + 4, dx - 5, dy - 2, dx, dy - 9);
+                    cairo_fill(cr);
+                    source(cr, rgb(0xEFE6DA));
+                    roundedRect(cr, 64 + k * 52, y + 26, 48, 8, 4);
+                    cairo_fill(cr);
+                    source(cr, rgb(0xE06A2C));
+                    roundedRect(cr, 64 + k * 52, y + 26, 48 * std::max(filled, 0.17), 8, 4);
+                    cairo_fill(cr);
+                    static const char* const kTimes[3] = {"0:30", "1:00", "1:30"};
+                    text(cr, kTimes[k], 88 + k * 52, y + 36, 8, rgb(0x9A7B62), 1, false, Align::Centre);
+                }
             }
-            // The figures are the recipe's, shown whole from the first frame; the pictures beside
-            // them move.
-            text(cr, "15.0 g", 64, y + 21, 17, rgb(0x3B2414), 1, true);
-            text(cr, "中细研磨", 170, y + 26, 10, rgb(0x9A7B62));
-        } else if (r == 1) {
-            // A thermometer whose column rises to the brewing heat.
-            const double heat = ease(t, 1.6, 2.8);
-            source(cr, rgb(0xE9E2D8));
-            roundedRect(cr, 36, y + 8, 8, 30, 4);
-            cairo_fill(cr);
-            source(cr, rgb(0xD94B2B));
-            cairo_arc(cr, 40, y + 40, 6, 0, 2 * M_PI);
-            cairo_fill(cr);
-            roundedRect(cr, 38, y + 36 - 26 * (0.3 + 0.7 * heat), 4, 26 * (0.3 + 0.7 * heat) + 2, 2);
-            cairo_fill(cr);
-            text(cr, "92°C", 64, y + 21, 17, rgb(0x3B2414), 1, true);
-            text(cr, "刚离火的热水", 156, y + 26, 10, rgb(0x9A7B62));
-        } else {
-            // Three drops for three rounds, and a bar that fills round by round.
-            for (int k = 0; k < 3; ++k) {
-                const double filled = ease(t, 3.3 + k * 0.55, 3.75 + k * 0.55);
-                source(cr, mixRgb(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
-                const double dx = 26 + k * 10, dy = y + 28;
-                cairo_move_to(cr, dx, dy - 9);
-                cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
-                cairo_curve_to(cr, dx - 5, dy + 4, dx - 5, dy - 2, dx, dy - 9);
-                cairo_fill(cr);
-                source(cr, rgb(0xEFE6DA));
-                roundedRect(cr, 64 + k * 52, y + 26, 48, 8, 4);
-                cairo_fill(cr);
-                source(cr, rgb(0xE06A2C));
-                roundedRect(cr, 64 + k * 52, y + 26, 48 * std::max(filled, 0.17), 8, 4);
-                cairo_fill(cr);
-                static const char* const kTimes[3] = {"0:30", "1:00", "1:30"};
-                text(cr, kTimes[k], 88 + k * 52, y + 36, 8, rgb(0x9A7B62), 1, false, Align::Centre);
-            }
-        }
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, in);
-        cairo_restore(cr);
+        });
     }
 }
 
@@ -859,81 +868,72 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
         const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
         const double y = 52 + r * 58;
         const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
-        cairo_save(cr);
-        cairo_push_group(cr);
-        source(cr, rgb(0xFFFFFF));
-        roundedRect(cr, 12, y, 216, 50, 8);
-        cairo_fill(cr);
-        source(cr, active ? rgb(0xE06A2C) : rgb(0xC4CDD6));
-        roundedRect(cr, 12, y, 5, 50, 2.5);
-        cairo_fill(cr);
-        text(cr, rows[r].title, 64, y + 6, 11, rgb(0x5E6B78));
-        if (r == 0) {
-            // A carriage seen from the side, its windows lit, and the noise as a rough line.
-            source(cr, rgb(0x4F6D8A));
-            roundedRect(cr, 22, y + 17, 34, 20, 5);
-            cairo_fill(cr);
-            source(cr, rgb(0xDCE8F2));
-            for (int k = 0; k < 3; ++k) {
-                cairo_rectangle(cr, 26 + k * 10, y + 21, 7, 7);
+        figureRow(cr, y, in, active, rgb(0xC4CDD6), rows[r].title, rgb(0x5E6B78), [&] {
+            if (r == 0) {
+                // A carriage seen from the side, its windows lit, and the noise as a rough line.
+                source(cr, rgb(0x4F6D8A));
+                roundedRect(cr, 22, y + 17, 34, 20, 5);
                 cairo_fill(cr);
-            }
-            source(cr, rgb(0x2B3036));
-            for (double wx : {30.0, 48.0}) {
-                cairo_arc(cr, wx, y + 38, 2.6, 0, 2 * M_PI);
+                source(cr, rgb(0xDCE8F2));
+                for (int k = 0; k < 3; ++k) {
+                    cairo_rectangle(cr, 26 + k * 10, y + 21, 7, 7);
+                    cairo_fill(cr);
+                }
+                source(cr, rgb(0x2B3036));
+                for (double wx : {30.0, 48.0}) {
+                    cairo_arc(cr, wx, y + 38, 2.6, 0, 2 * M_PI);
+                    cairo_fill(cr);
+                }
+                text(cr, "78 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
+                cairo_set_line_width(cr, 1.3);
+                source(cr, rgb(0xE0703F));
+                for (int x = 0; x <= 50; ++x) {
+                    const double u = 166 + x;
+                    const double wave = std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5;
+                    const double v = y + 32 + wave * ease(t, 0.1, 0.6);
+                    if (x == 0) cairo_move_to(cr, u, v);
+                    else cairo_line_to(cr, u, v);
+                }
+                cairo_stroke(cr);
+            } else if (r == 1) {
+                // Headphones, and the level at the ear falling as the cancelling takes hold.
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                source(cr, rgb(0x2D3035));
+                cairo_set_line_width(cr, 3.5);
+                cairo_new_path(cr);
+                cairo_arc(cr, 39, y + 30, 14, M_PI * 1.05, M_PI * 1.95);
+                cairo_stroke(cr);
+                for (double side : {-1.0, 1.0}) {
+                    roundedRect(cr, 39 + side * 14 - 5, y + 25, 10, 15, 4);
+                    cairo_fill(cr);
+                }
+                source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
+                cairo_arc(cr, 39, y + 14, 1.6, 0, 2 * M_PI);
                 cairo_fill(cr);
-            }
-            text(cr, "78 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
-            cairo_set_line_width(cr, 1.3);
-            source(cr, rgb(0xE0703F));
-            for (int x = 0; x <= 50; ++x) {
-                const double u = 166 + x;
-                const double v = y + 32 + (std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5) * ease(t, 0.1, 0.6);
-                if (x == 0) cairo_move_to(cr, u, v);
-                else cairo_line_to(cr, u, v);
-            }
-            cairo_stroke(cr);
-        } else if (r == 1) {
-            // Headphones, and the level at the ear falling as the cancelling takes hold.
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            source(cr, rgb(0x2D3035));
-            cairo_set_line_width(cr, 3.5);
-            cairo_new_path(cr);
-            cairo_arc(cr, 39, y + 30, 14, M_PI * 1.05, M_PI * 1.95);
-            cairo_stroke(cr);
-            for (double side : {-1.0, 1.0}) {
-                roundedRect(cr, 39 + side * 14 - 5, y + 25, 10, 15, 4);
+                text(cr, "32 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
+                // The level as a bar, shrinking from the carriage's to the ear's.
+                source(cr, rgb(0xE6EBF0));
+                roundedRect(cr, 156, y + 28, 60, 8, 4);
                 cairo_fill(cr);
+                source(cr, mixRgb(rgb(0xE0703F), rgb(0x3FA57A), quiet));
+                roundedRect(cr, 156, y + 28, 60 * (1 - 0.59 * quiet), 8, 4);
+                cairo_fill(cr);
+            } else {
+                // A battery filling up, and how long it lasts.
+                const double charge = ease(t, 3.3, 4.3);
+                source(cr, rgb(0x3A4452));
+                cairo_set_line_width(cr, 2);
+                roundedRect(cr, 24, y + 20, 28, 16, 3);
+                cairo_stroke(cr);
+                cairo_rectangle(cr, 52, y + 25, 3, 6);
+                cairo_fill(cr);
+                source(cr, rgb(0x3FA57A));
+                cairo_rectangle(cr, 27, y + 23, 22 * std::max(charge, 0.1), 10);
+                cairo_fill(cr);
+                text(cr, "32 小时", 64, y + 21, 17, rgb(0x25303B), 1, true);
+                text(cr, "够通勤两周", 166, y + 26, 10, rgb(0x7A8794));
             }
-            source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
-            cairo_arc(cr, 39, y + 14, 1.6, 0, 2 * M_PI);
-            cairo_fill(cr);
-            text(cr, "32 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
-            // The level as a bar, shrinking from the carriage's to the ear's.
-            source(cr, rgb(0xE6EBF0));
-            roundedRect(cr, 156, y + 28, 60, 8, 4);
-            cairo_fill(cr);
-            source(cr, mixRgb(rgb(0xE0703F), rgb(0x3FA57A), quiet));
-            roundedRect(cr, 156, y + 28, 60 * (1 - 0.59 * quiet), 8, 4);
-            cairo_fill(cr);
-        } else {
-            // A battery filling up, and how long it lasts.
-            const double charge = ease(t, 3.3, 4.3);
-            source(cr, rgb(0x3A4452));
-            cairo_set_line_width(cr, 2);
-            roundedRect(cr, 24, y + 20, 28, 16, 3);
-            cairo_stroke(cr);
-            cairo_rectangle(cr, 52, y + 25, 3, 6);
-            cairo_fill(cr);
-            source(cr, rgb(0x3FA57A));
-            cairo_rectangle(cr, 27, y + 23, 22 * std::max(charge, 0.1), 10);
-            cairo_fill(cr);
-            text(cr, "32 小时", 64, y + 21, 17, rgb(0x25303B), 1, true);
-            text(cr, "够通勤两周", 166, y + 26, 10, rgb(0x7A8794));
-        }
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, in);
-        cairo_restore(cr);
+        });
     }
 }
 

@@ -173,8 +173,9 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
     }
     std::map<std::string, int> checked;
     for (const auto& [title, copies] : shown) {
+        const std::string& named = title;
         const auto kind = std::find_if(kinds.begin(), kinds.end(),
-                                       [&title](const auto& entry) { return title.find(entry.first) != std::string::npos; });
+                                       [&named](const auto& entry) { return named.find(entry.first) != std::string::npos; });
         if (kind == kinds.end()) continue;
         for (const auto& copy : copies) {
             // Pictures drawn by hand for one record (item/i4.png) are named by number, not by kind.

@@ -153,14 +153,8 @@ void NewCommunityViewController::setupTableHeadView() {
     if (hasBanners) {
         kdvSource_ = std::make_shared<BannerCarouselSource>(
             ui::ContentMode::ScaleAspectFill,
-            [this] {
-                std::vector<std::string> pictures;
-                for (const HomeBannerRecord banner : banners_) pictures.push_back(banner.pic().img());
-                return pictures;
-            },
-            [this](size_t index) {
-                if (index >= banners_.size()) return;
-                const HomeBannerRecord banner = banners_.at(index);
+            [this]() -> const RecordList<HomeBannerRecord>& { return banners_; },
+            [this](const HomeBannerRecord& banner) {
                 BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
             });
         kdv_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(kdvSource_));

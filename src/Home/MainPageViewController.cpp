@@ -296,14 +296,8 @@ void MainPageViewController::setupTableHeadView() {
     carousel_->setAccessibilityIdentifier("home.carousel");
     carouselSource_ = std::make_shared<BannerCarouselSource>(
         ui::ContentMode::ScaleToFill,
-        [this] {
-            std::vector<std::string> pictures;
-            for (const HomeBannerRecord banner : banners_) pictures.push_back(banner.pic().img());
-            return pictures;
-        },
-        [this](size_t index) {
-            if (index < banners_.size()) runBannerRouter(banners_.at(index));
-        });
+        [this]() -> const RecordList<HomeBannerRecord>& { return banners_; },
+        [this](const HomeBannerRecord& banner) { runBannerRouter(banner); });
     carousel_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(carouselSource_));
     carousel_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(carouselSource_));
     carousel_->setContinuous(true);

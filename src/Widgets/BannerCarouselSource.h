@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "Core/HomeBannerRecord.h"
+#include "Core/RecordView.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/LoopSlideViewDelegate.h"
 #include "ui/ContentMode.h"
@@ -14,20 +16,21 @@
 
 namespace zarv {
 
-// What a tab's banner carousel asks of its page, answered by a part the page owns: the banners'
-// picture addresses (one empty slot while there are none), the picture mode, "默认图500.png"
-// behind every slot, and the banner tapped. The carousel holds the part weakly: the page keeps it.
+// What a tab's banner carousel asks of its page, answered by a part the page owns from the page's
+// banners: their pictures (one empty slot while there are none), the picture mode, "默认图500.png"
+// behind every slot, and the banner tapped (a tap past the list's end is dropped). The carousel
+// holds the part weakly: the page keeps it.
 class BannerCarouselSource : public LoopSlideViewDataource, public LoopSlideViewDelegate {
 public:
-    using Pictures = std::function<std::vector<std::string>()>;
-    using Tapped = std::function<void(size_t index)>;
+    using Banners = std::function<const RecordList<HomeBannerRecord>&()>;
+    using Tapped = std::function<void(const HomeBannerRecord& banner)>;
 
-    BannerCarouselSource(ui::ContentMode mode, Pictures pictures, Tapped tapped)
-        : mode_(mode), pictures_(std::move(pictures)), tapped_(std::move(tapped)) {}
+    BannerCarouselSource(ui::ContentMode mode, Banners banners, Tapped tapped)
+        : mode_(mode), banners_(std::move(banners)), tapped_(std::move(tapped)) {}
 
     std::vector<LoopSlideItem> numberOfLoopSlideView(LoopSlideView&) override {
         std::vector<LoopSlideItem> items;
-        for (auto& address : pictures_()) items.emplace_back(std::move(address));
+        for (const HomeBannerRecord banner : banners_()) items.emplace_back(banner.pic().img());
         if (items.empty()) items.emplace_back(std::string());
         return items;
     }
@@ -36,11 +39,14 @@ public:
     std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView&, size_t) override {
         return ui::Image::named("默认图500.png");
     }
-    void loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) override { tapped_(index); }
+    void loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) override {
+        const auto& banners = banners_();
+        if (index < banners.size()) tapped_(banners.at(index));
+    }
 
 private:
     ui::ContentMode mode_;
-    Pictures pictures_;
+    Banners banners_;
     Tapped tapped_;
 };
 

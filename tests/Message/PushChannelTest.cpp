@@ -41,13 +41,7 @@ constexpr const char* kPushToken = "tok-7";
 // Whether the message centre's counter row titled title shows count, as a person opening the
 // centre reads it.
 ::testing::AssertionResult centreRowShows(const std::string& title, const std::string& count) {
-    auto table = shownTable(MessagePageMainViewController::sharedInstance()->view());
-    if (!table) return ::testing::AssertionFailure() << "the message centre shows no table";
-    const auto path = rowShowing(*table, title);
-    if (!path) return ::testing::AssertionFailure() << "no row shows " << title;
-    const auto texts = rowTexts(*table, *path);
-    if (std::find(texts.begin(), texts.end(), count) != texts.end()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << title << " row shows " << ::testing::PrintToString(texts);
+    return rowShows(MessagePageMainViewController::sharedInstance()->view(), title, count);
 }
 
 class FakeResolver : public xmpp::SrvResolver {

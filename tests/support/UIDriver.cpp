@@ -397,6 +397,16 @@ std::optional<IndexPath> rowShowing(TableView& table, const std::string& text, b
     return std::nullopt;
 }
 
+::testing::AssertionResult rowShows(const std::shared_ptr<View>& root, const std::string& title, const std::string& text) {
+    auto table = shownTable(root);
+    if (!table) return ::testing::AssertionFailure() << "no table shows";
+    const auto path = rowShowing(*table, title);
+    if (!path) return ::testing::AssertionFailure() << "no row shows " << title;
+    const auto texts = rowTexts(*table, *path);
+    if (std::find(texts.begin(), texts.end(), text) != texts.end()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << title << " row shows " << ::testing::PrintToString(texts);
+}
+
 bool tapRowShowing(TableView& table, const std::string& text, bool containing) {
     auto path = rowShowing(table, text, containing);
     if (!path) return false;

@@ -79,6 +79,9 @@ std::vector<std::string> rowsShown(ui::TableView& table, int64_t section = 0);
 // The first row (in order of sections and rows) whose cell shows text exactly, or shows a text
 // containing it when `containing`; nullopt when none.
 std::optional<ui::IndexPath> rowShowing(ui::TableView& table, const std::string& text, bool containing = false);
+// Whether the row of the frontmost visible table under root that shows title (see rowShowing) also
+// shows text; the failure says what that row shows, or that no table or row shows title.
+::testing::AssertionResult rowShows(const std::shared_ptr<ui::View>& root, const std::string& title, const std::string& text);
 // Scrolls to the first row showing text (see rowShowing) and taps it as a person would (the tap
 // reaches the row's selection); false when no row shows it.
 bool tapRowShowing(ui::TableView& table, const std::string& text, bool containing = false);

@@ -6,21 +6,21 @@
 
 namespace zarv {
 
-// A group of a tag's sub-tags: its title tag and the tags under it (as sent).
+// A group of a tag's sub-tags: its title tag and the tags under it.
 class SubTagGroup : public RecordView {
 public:
     using RecordView::RecordView;
 
     Tag second() const { return Tag(object("second")); }
-    fnd::Value tags() const { return object("tags"); }
+    RecordList<Tag> tags() const { return RecordList<Tag>(object("tags")); }
 };
 
-// What a tag's sub-tags page asks for: the groups (as sent) and the tag's circle.
+// What a tag's sub-tags page asks for: the groups and the tag's circle.
 class SubTagsReply : public RecordView {
 public:
     using RecordView::RecordView;
 
-    fnd::Value groups() const { return object("son"); }
+    RecordList<SubTagGroup> groups() const { return RecordList<SubTagGroup>(object("son")); }
     ZoomSummary circle() const { return ZoomSummary(object("sq")); }
 };
 

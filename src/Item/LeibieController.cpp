@@ -33,7 +33,7 @@ constexpr double kRankEntryHeight = 86;
 
 void LeibieController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    btnArray_ = fnd::Value::array();
+    btnArray_ = {};
     updateFenLeiBtnView();
     view()->setUserInteractionEnabled(true);
     hideLightBar();
@@ -122,19 +122,19 @@ int64_t LeibieController::numberOfItems(ui::CollectionView&, int64_t) { return s
 
 std::shared_ptr<ui::CollectionViewCell> LeibieController::cellForItem(ui::CollectionView& cv, ui::IndexPath path) {
     return dequeueFilled<BtnCollectionViewCell>(cv, path, &BtnCollectionViewCell::setBtnCollectionViewCellWithDict,
-                                                Tag(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row))));
+                                                btnArray_.at(static_cast<size_t>(path.row)));
 }
 
 ui::Size LeibieController::sizeForItem(ui::CollectionView& cv, const ui::CollectionViewFlowLayout&, ui::IndexPath path) {
     const double W = cv.bounds().width();
-    const std::string name = Tag(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row))).name();
+    const std::string name = btnArray_.at(static_cast<size_t>(path.row)).name();
     const double measured = sizeWithFont(name, ui::Font::systemFont(15), {W - 20, kItemHeight}).width;
     return {measured <= 30 ? kMinItemWidth : measured + 40, kItemHeight};
 }
 
 void LeibieController::didSelectItem(ui::CollectionView&, ui::IndexPath path) {
     if (path.row < 0 || static_cast<size_t>(path.row) >= btnArray_.size()) return;
-    push(MainScreeningResultViewController::forTag(Tag(btnArray_.at(static_cast<size_t>(path.row))).id(), !isShopping_));
+    push(MainScreeningResultViewController::forTag(btnArray_.at(static_cast<size_t>(path.row)).id(), !isShopping_));
 }
 
 void LeibieController::searchBarSearchButtonClicked(ui::SearchBar& bar) {

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Core/QAVBaseViewController.h"
+#include "Core/Tag.h"
 #include "Item/SearchTopBar.h"
 #include "Widgets/EqualSpaceFlowLayout.h"
-#include "foundation/Value.h"
 #include "ui/CollectionView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -47,14 +47,14 @@ public:
     bool searchBarShouldBeginEditing(ui::SearchBar&) override { return true; }
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
 
-    const fnd::Value& btnArray() const { return btnArray_; }
+    const RecordList<Tag>& btnArray() const { return btnArray_; }
     double bViewConstrint() const { return bViewConstrint_; }
 
 private:
     void buildViews();
 
     bool isShopping_ = false;
-    fnd::Value btnArray_ = fnd::Value::array();
+    RecordList<Tag> btnArray_;
     double bViewConstrint_ = 96;
 
     SearchTopBar topBar_;

@@ -115,8 +115,8 @@ void MainScreeningViewController::setupTagViews() {
     layoutScrollContent();
 }
 
-std::shared_ptr<ui::Button> MainScreeningViewController::setTagViewMessage(const fnd::Value& tag) {
-    return TagButtonFlow::button(Tag(tag).name(), tagView_->bounds().width(),
+std::shared_ptr<ui::Button> MainScreeningViewController::setTagViewMessage(const Tag& tag) {
+    return TagButtonFlow::button(tag.name(), tagView_->bounds().width(),
                                  fnd::bindWeak(this, &MainScreeningViewController::actionTagBtn));
 }
 
@@ -130,7 +130,7 @@ void MainScreeningViewController::gotoZoomRankViewController() {
 
 void MainScreeningViewController::actionTagBtn(ui::Control& sender) {
     if (sender.tag() < 0 || static_cast<size_t>(sender.tag()) >= tagsArray_.size()) return;
-    push(MainScreeningResultViewController::forTag(Tag(tagsArray_.at(static_cast<size_t>(sender.tag()))).id(), !isShopping_));
+    push(MainScreeningResultViewController::forTag(tagsArray_.at(static_cast<size_t>(sender.tag())).id(), !isShopping_));
 }
 
 void MainScreeningViewController::searchBarSearchButtonClicked(ui::SearchBar& bar) {

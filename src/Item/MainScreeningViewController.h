@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Core/QAVBaseViewController.h"
+#include "Core/Tag.h"
 #include "Item/SearchTopBar.h"
 #include "Widgets/TagButtonFlow.h"
 #include "foundation/Value.h"
@@ -36,7 +37,7 @@ public:
 
     void loadServerMessage();
     void setupTagViews();
-    std::shared_ptr<ui::Button> setTagViewMessage(const fnd::Value& tag);
+    std::shared_ptr<ui::Button> setTagViewMessage(const Tag& tag);
 
     // The interface's actions.
     void backBtn();
@@ -46,7 +47,7 @@ public:
     bool searchBarShouldBeginEditing(ui::SearchBar&) override { return true; }
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
 
-    const fnd::Value& tagsArray() const { return tagsArray_; }
+    const RecordList<Tag>& tagsArray() const { return tagsArray_; }
     double paihangViewHeight() const { return paihangViewHeight_; }
     double tagViewHeight() const { return tagViewHeight_; }
 
@@ -56,7 +57,7 @@ private:
 
     bool onlyScreeningTopic_ = false;
     bool isShopping_ = false;
-    fnd::Value tagsArray_ = fnd::Value::array();
+    RecordList<Tag> tagsArray_;
     double paihangViewHeight_ = kBannerHeight;
     double tagViewHeight_ = kTagHeight;
 

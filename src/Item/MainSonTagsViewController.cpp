@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "Core/AppEnvironment.h"
 #include "Core/CircleRoutes.h"
@@ -34,17 +33,12 @@ namespace {
 
 constexpr int64_t kTagsPerRow = 3;
 
-fnd::Value groupTags(const SubTagGroup& group) {
-    fnd::Value tags = group.tags();
-    return tags.isArray() ? tags : fnd::Value::array();
-}
-
 }  // namespace
 
 void MainSonTagsViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::white());
-    allMessageArray_ = fnd::Value::array();
+    allMessageArray_ = {};
     setupLightBar(tagName_);
     const ui::Rect bounds = view()->bounds();
     myTableView_ = pageTable(*this, {.id = "page.list", .frame = ui::Rect{0, 65, bounds.width(), bounds.height() - 65},
@@ -72,9 +66,7 @@ void MainSonTagsViewController::headerRereshing() {
 void MainSonTagsViewController::replyArrived(const fnd::Value& data) {
     const SubTagsReply reply(data);
     allMessageArray_ = reply.groups();
-    if (!allMessageArray_.isArray()) allMessageArray_ = fnd::Value::array();
-    spDic_ = reply.circle().value();
-    if (!spDic_.isDictionary()) spDic_ = {};
+    spDic_ = reply.circle().exists() ? reply.circle() : ZoomSummary();
     setupTableHeadView();
     myTableView_->reloadData();
     emptyState_.loaded(allMessageArray_.size() == 0);
@@ -84,29 +76,27 @@ void MainSonTagsViewController::replyArrived(const fnd::Value& data) {
 void MainSonTagsViewController::setupTableHeadView() {
     const double W = myTableView_->bounds().width();
     if (!tableViewHeadView_) buildTableHeadView(W);
-    if (spDic_.isDictionary()) {
-        const ZoomSummary circle(spDic_);
-        const std::string nick = circle.nick();
+    if (spDic_.exists()) {
+        const std::string nick = spDic_.nick();
         tableViewHeadLab_->setText(nick);
         const double width = VOZedorLabel::labSizeWithStr(fnd::Value(nick), ui::Font::systemFont(17), W).width + 10;
         tableViewHeadLab_->setFrame({(W - width) / 2, 23, width, 17});
-        usersArray_ = circle.users().value();
-        if (!usersArray_.isArray()) usersArray_ = fnd::Value::array();
+        usersArray_ = spDic_.users();
     }
 
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(usersView_->subviews())) sub->removeFromSuperview();
     double headHeight = kHeadHeightWithoutMembers;
-    if (usersArray_.size() > 0) {
+    if (!usersArray_.empty()) {
         const size_t n = usersArray_.size();
         for (size_t k = 0; k < n; ++k) {
             auto pic = kitImageView(*usersView_, {.frame = {kMemberStep * static_cast<double>(k), 0, 30, 30},
                                                   .contentMode = ui::ContentMode::ScaleAspectFill,
                                                   .cornerRadius = 15,
                                                   .clips = true});
-            pic->setImageWithURL(User(usersArray_.at(k)).head(), ui::Image::named("默认图100.png"));
+            pic->setImageWithURL(usersArray_.at(k).head(), ui::Image::named("默认图100.png"));
         }
         char text[48];
-        std::snprintf(text, sizeof text, "%lld人", static_cast<long long>(ZoomSummary(spDic_).member()));
+        std::snprintf(text, sizeof text, "%lld人", static_cast<long long>(spDic_.member()));
         const double countWidth = VOZedorLabel::labSizeWithStr(fnd::Value(std::string(text)), ui::Font::systemFont(9), W).width;
         auto count = kitLabel(*usersView_, {.frame = {kMemberStep * static_cast<double>(n), 11, countWidth, 9},
                                             .size = 9,
@@ -142,28 +132,27 @@ void MainSonTagsViewController::buildTableHeadView(double W) {
 
 void MainSonTagsViewController::gotoZoomMainViewController() {
     // Until a reply has brought the circle there is nothing to open.
-    if (!spDic_.isDictionary()) return;
-    push(AppEnvironment::current().circleRoutes().circlePage(ZoomSummary(spDic_)));
+    if (!spDic_.exists()) return;
+    push(AppEnvironment::current().circleRoutes().circlePage(spDic_));
 }
 
 int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(allMessageArray_.size()); }
 
 int64_t MainSonTagsViewController::numberOfRows(ui::TableView&, int64_t section) {
-    const auto t = static_cast<int64_t>(groupTags(SubTagGroup(safeObjectAtIndex(allMessageArray_, static_cast<size_t>(section)))).size());
+    const auto t = static_cast<int64_t>(allMessageArray_.at(static_cast<size_t>(section)).tags().size());
     return 1 + (t + kTagsPerRow - 1) / kTagsPerRow;
 }
 
 std::shared_ptr<ui::TableViewCell> MainSonTagsViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    const SubTagGroup group(safeObjectAtIndex(allMessageArray_, static_cast<size_t>(path.section)));
+    const SubTagGroup group = allMessageArray_.at(static_cast<size_t>(path.section));
     if (path.row == 0) {
         return dequeueFilled<SonTagsTitleCell>(table, path, &SonTagsTitleCell::setupSonTagsTitleCell,
                                                group.second().name());
     }
-    const fnd::Value tags = groupTags(group);
+    const RecordList<Tag> tags = group.tags();
     const auto first = static_cast<size_t>(3 * path.row - 3);
     auto cell = table.dequeue<SonTagsContentCell>(path);
-    cell->setupSonTagsContentCell(safeObjectAtIndex(tags, first), safeObjectAtIndex(tags, first + 1),
-                                  safeObjectAtIndex(tags, first + 2));
+    cell->setupSonTagsContentCell(tags.at(first), tags.at(first + 1), tags.at(first + 2));
     cell->setTagLabAction(fnd::bindWeak(this, &MainSonTagsViewController::openResults));
     return cell;
 }
@@ -172,8 +161,8 @@ double MainSonTagsViewController::heightForRow(ui::TableView&, ui::IndexPath pat
     return path.row == 0 ? SonTagsTitleCell::sonTagsTitleCellHeight() : SonTagsContentCell::sonTagsContentCellHeight();
 }
 
-void MainSonTagsViewController::openResults(const fnd::Value& tag) {
-    push(MainScreeningResultViewController::forTag(Tag(tag).id(), false));
+void MainSonTagsViewController::openResults(const Tag& tag) {
+    push(MainScreeningResultViewController::forTag(tag.id(), false));
 }
 
 }  // namespace zarv

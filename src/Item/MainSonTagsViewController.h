@@ -5,6 +5,10 @@
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
+#include "Core/SubTagsReply.h"
+#include "Core/Tag.h"
+#include "Core/User.h"
+#include "Core/ZoomSummary.h"
 #include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -43,20 +47,21 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const fnd::Value& allMessageArray() const { return allMessageArray_; }
-    const fnd::Value& spDic() const { return spDic_; }
-    const fnd::Value& usersArray() const { return usersArray_; }
+    const RecordList<SubTagGroup>& allMessageArray() const { return allMessageArray_; }
+    // The tag's circle, an empty record until a reply has brought one.
+    const ZoomSummary& spDic() const { return spDic_; }
+    const RecordList<User>& usersArray() const { return usersArray_; }
 
 private:
     void replyArrived(const fnd::Value& data);
     void buildTableHeadView(double W);
-    void openResults(const fnd::Value& tag);
+    void openResults(const Tag& tag);
 
     int64_t tagId_ = 0;
     std::string tagName_;
-    fnd::Value allMessageArray_ = fnd::Value::array();
-    fnd::Value spDic_;
-    fnd::Value usersArray_ = fnd::Value::array();
+    RecordList<SubTagGroup> allMessageArray_;
+    ZoomSummary spDic_;
+    RecordList<User> usersArray_;
     EmptyState emptyState_;
 
     std::shared_ptr<QAVTableView> myTableView_;

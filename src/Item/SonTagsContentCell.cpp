@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "Category/SafeAccess.h"
-#include "Core/Tag.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
@@ -42,22 +40,20 @@ std::shared_ptr<SonTagsContentCell> SonTagsContentCell::create() {
     return cell;
 }
 
-void SonTagsContentCell::setupSonTagsContentCell(const fnd::Value& tagDic1, const fnd::Value& tagDic2,
-                                                 const fnd::Value& tagDic3) {
+void SonTagsContentCell::setupSonTagsContentCell(const Tag& tagDic1, const Tag& tagDic2, const Tag& tagDic3) {
     setSelectionStyle(SelectionStyle::None);
-    const std::array<const fnd::Value*, 3> dics = {&tagDic1, &tagDic2, &tagDic3};
+    tagDics_ = {tagDic1, tagDic2, tagDic3};
     for (size_t i = 0; i < 3; ++i) {
-        tagDics_[i] = *dics[i];
-        const bool has = dics[i]->isDictionary();
+        const bool has = tagDics_[i].exists();
         containers_[i]->setHidden(!has);
-        labels_[i]->setText(has ? Tag(*dics[i]).name() : "");
+        labels_[i]->setText(has ? tagDics_[i].name() : "");
     }
 }
 
 void SonTagsContentCell::tagLabTapped(int64_t labelTag) {
     if (labelTag < 1 || labelTag > 3) return;
-    const fnd::Value& tag = tagDics_[static_cast<size_t>(labelTag - 1)];
-    if (!tag.isDictionary() || !tagLabAction_) return;
+    const Tag& tag = tagDics_[static_cast<size_t>(labelTag - 1)];
+    if (!tag.exists() || !tagLabAction_) return;
     tagLabAction_(tag);
 }
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/Tag.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
@@ -15,19 +15,19 @@ namespace zarv {
 class SonTagsContentCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "SonTagsContentCell";
-    using TagAction = std::function<void(const fnd::Value& tag)>;
+    using TagAction = std::function<void(const Tag& tag)>;
 
     static std::shared_ptr<SonTagsContentCell> create();
     SonTagsContentCell();
 
-    // Any of the three may be nil.
-    void setupSonTagsContentCell(const fnd::Value& tagDic1, const fnd::Value& tagDic2, const fnd::Value& tagDic3);
+    // Any of the three may be missing (an empty record).
+    void setupSonTagsContentCell(const Tag& tagDic1, const Tag& tagDic2, const Tag& tagDic3);
     void setTagLabAction(TagAction action) { tagLabAction_ = std::move(action); }
     static double sonTagsContentCellHeight() { return 50; }
 
-    const fnd::Value& tagDic1() const { return tagDics_[0]; }
-    const fnd::Value& tagDic2() const { return tagDics_[1]; }
-    const fnd::Value& tagDic3() const { return tagDics_[2]; }
+    const Tag& tagDic1() const { return tagDics_[0]; }
+    const Tag& tagDic2() const { return tagDics_[1]; }
+    const Tag& tagDic3() const { return tagDics_[2]; }
     // The box around the label (1 to 3).
     const std::shared_ptr<ui::View>& container(int index) const { return containers_.at(static_cast<size_t>(index - 1)); }
 
@@ -37,7 +37,7 @@ private:
 
     std::array<std::shared_ptr<ui::View>, 3> containers_;
     std::array<std::shared_ptr<ui::Label>, 3> labels_;
-    std::array<fnd::Value, 3> tagDics_;
+    std::array<Tag, 3> tagDics_;
     TagAction tagLabAction_;
 };
 

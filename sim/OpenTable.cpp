@@ -577,8 +577,8 @@ const std::vector<Row>& rows() {
         {"ZarvScreeningViewController",
          [](std::string* error) {
              auto page = std::make_shared<zarv::ZarvScreeningViewController>();
-             page->setSetMessageArray(fnd::Value::array({"复古旁轴相机", "青柚 X20 微单相机", "拾光 M6 胶片相机",
-                                                         "声屿 A9 头戴降噪耳机", "山岚 便携手冲咖啡壶"}));
+             page->setSetMessageArray({"复古旁轴相机", "青柚 X20 微单相机", "拾光 M6 胶片相机", "声屿 A9 头戴降噪耳机",
+                                       "山岚 便携手冲咖啡壶"});
              return push(page, error);
          }},
         // The demo goods (id 1), as a store page or the cart opens it.

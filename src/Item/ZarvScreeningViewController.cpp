@@ -1,6 +1,7 @@
 #include "Item/ZarvScreeningViewController.h"
 
-#include "Category/SafeAccess.h"
+#include <utility>
+
 #include "Widgets/Palette.h"
 #include "Widgets/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
@@ -36,27 +37,22 @@ void ZarvScreeningViewController::viewDidLoad() {
     screen();
 }
 
-void ZarvScreeningViewController::setSetMessageArray(const fnd::Value& entries) {
-    setMessageArray_ = entries;
+void ZarvScreeningViewController::setSetMessageArray(std::vector<std::string> entries) {
+    setMessageArray_ = std::move(entries);
     if (isViewLoaded()) screen();
 }
 
 void ZarvScreeningViewController::searchBarTextDidChange(ui::SearchBar&, const std::string&) { screen(); }
 
 void ZarvScreeningViewController::screen() {
-    mySetMessageArray_ = setMessageArray_.isArray() ? setMessageArray_.mutableCopy() : fnd::Value::array();
+    mySetMessageArray_ = setMessageArray_;
     const std::string text = mySearch_ ? mySearch_->text() : std::string();
-    showMessageArray_ = fnd::Value::array();
-    for (const auto& entry : mySetMessageArray_.items()) {
-        if (text.empty() || entryText(entry).find(text) != std::string::npos) showMessageArray_.append(entry);
+    showMessageArray_.clear();
+    for (const auto& entry : mySetMessageArray_) {
+        if (text.empty() || entry.find(text) != std::string::npos) showMessageArray_.push_back(entry);
     }
     total_ = static_cast<int32_t>(showMessageArray_.size());
     if (myTableView_) myTableView_->reloadData();
-}
-
-std::string ZarvScreeningViewController::entryText(const fnd::Value& entry) {
-    if (entry.isString()) return entry.stringValue();
-    return stringValueForKey(entry, "name");
 }
 
 int64_t ZarvScreeningViewController::numberOfRows(ui::TableView&, int64_t) {
@@ -66,7 +62,7 @@ int64_t ZarvScreeningViewController::numberOfRows(ui::TableView&, int64_t) {
 std::shared_ptr<ui::TableViewCell> ZarvScreeningViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<ScreeningCell>(indexPath);
     const auto row = static_cast<size_t>(indexPath.row);
-    cell->contentLab()->setText(row < showMessageArray_.size() ? entryText(showMessageArray_.at(row)) : std::string());
+    cell->contentLab()->setText(row < showMessageArray_.size() ? showMessageArray_[row] : std::string());
     return cell;
 }
 

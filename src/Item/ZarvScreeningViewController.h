@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
-#include "foundation/Value.h"
 #include "ui/SearchBar.h"
 #include "ui/SearchBarDelegate.h"
 #include "ui/TableView.h"
@@ -16,8 +16,8 @@ namespace zarv {
 class QAVTableView;
 
 // Screens a list of featured items by text: a search bar over one-line rows. It loads nothing:
-// the opener hands the entries in (setSetMessageArray, texts or records with a `name`), and every
-// change of the text shows the entries whose text contains it (all of them for an empty text).
+// the opener hands the entries' texts in (setSetMessageArray), and every change of the text shows
+// the entries whose text contains it (all of them for an empty text).
 class ZarvScreeningViewController : public QAVBaseViewController,
                                     public ui::SearchBarDelegate,
                                     public QAVTableViewRefreshDelegate,
@@ -31,15 +31,15 @@ public:
     void viewDidLoad() override;
 
     // The entries handed in by the opener; read when the view loads and at every change after.
-    const fnd::Value& setMessageArray() const { return setMessageArray_; }
-    void setSetMessageArray(const fnd::Value& entries);
+    const std::vector<std::string>& setMessageArray() const { return setMessageArray_; }
+    void setSetMessageArray(std::vector<std::string> entries);
 
     void setMySearch(const std::shared_ptr<ui::SearchBar>& bar) { mySearch_ = bar; }
     void setMyTableView(const std::shared_ptr<QAVTableView>& table) { myTableView_ = table; }
 
     // The page's own copy of the entries and the ones the current text lets through.
-    const fnd::Value& mySetMessageArray() const { return mySetMessageArray_; }
-    const fnd::Value& showMessageArray() const { return showMessageArray_; }
+    const std::vector<std::string>& mySetMessageArray() const { return mySetMessageArray_; }
+    const std::vector<std::string>& showMessageArray() const { return showMessageArray_; }
     int32_t total() const { return total_; }
 
     void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override;
@@ -49,15 +49,12 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
 
-    // The text an entry shows: the entry itself when it is a text, else its `name`.
-    static std::string entryText(const fnd::Value& entry);
-
 private:
     void screen();
 
-    fnd::Value setMessageArray_;
-    fnd::Value mySetMessageArray_ = fnd::Value::array();
-    fnd::Value showMessageArray_ = fnd::Value::array();
+    std::vector<std::string> setMessageArray_;
+    std::vector<std::string> mySetMessageArray_;
+    std::vector<std::string> showMessageArray_;
     int32_t total_ = 0;
     std::shared_ptr<ui::View> topBar_;
     std::shared_ptr<ui::SearchBar> mySearch_;

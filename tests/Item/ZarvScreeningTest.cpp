@@ -42,13 +42,7 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     runUntilIdle();
     const size_t before = sent().count();
     page = std::make_shared<ZarvScreeningViewController>();
-    fnd::Value entries = fnd::Value::array();
-    entries.append(fnd::Value("复古旁轴相机"));
-    fnd::Value record = fnd::Value::dictionary();
-    record.set("name", fnd::Value("拾光 M6 胶片相机"));
-    entries.append(record);
-    entries.append(fnd::Value("山岚 便携手冲咖啡壶"));
-    page->setSetMessageArray(entries);
+    page->setSetMessageArray({"复古旁轴相机", "拾光 M6 胶片相机", "山岚 便携手冲咖啡壶"});
     nav = showInNavigation(page, true);
     advance(1s);
     runUntilIdle();

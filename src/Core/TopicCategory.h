@@ -15,6 +15,8 @@ public:
 
     int64_t id() const { return integer("id"); }
     std::string name() const { return text("name"); }
+    // The one line the category grid shows under the name.
+    std::string des() const { return text("des"); }
 };
 
 }  // namespace zarv

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Category/SafeAccess.h"
 #include "Item/MyClassView1.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
@@ -42,8 +41,8 @@ std::shared_ptr<ClassifyViewCell> ClassifyViewCell::create() {
     return cell;
 }
 
-void ClassifyViewCell::setClassifyViewCellWithArray(const fnd::Value& items, bool showMore) {
-    const size_t n = items.isArray() ? items.size() : 0;
+void ClassifyViewCell::setClassifyViewCellWithArray(const RecordList<TopicCategory>& items, bool showMore) {
+    const size_t n = items.size();
     for (auto& v : subViewsM_) v->removeFromSuperview();
     subViewsM_.clear();
     size_t shown = n;
@@ -61,11 +60,11 @@ void ClassifyViewCell::setClassifyViewCellWithArray(const fnd::Value& items, boo
     setNeedsLayout();
 }
 
-void ClassifyViewCell::addEntry(size_t index, const fnd::Value& item) {
+void ClassifyViewCell::addEntry(size_t index, const TopicCategory& item) {
     auto entry = MyClassView1::create();
     entry->shuxianView()->setHidden(index % 4 == 0);
-    entry->titleLabel()->setText(stringValueForKey(item, "name"));
-    entry->desLabel()->setText(stringValueForKey(item, "des"));
+    entry->titleLabel()->setText(item.name());
+    entry->desLabel()->setText(item.des());
     entry->setDict(item);
     entry->setUserInteractionEnabled(true);
     entry->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -74,8 +73,8 @@ void ClassifyViewCell::addEntry(size_t index, const fnd::Value& item) {
     subViewsM_.push_back(entry);
 }
 
-double ClassifyViewCell::setClassifyViewCellHeightWithArray(const fnd::Value& items, bool showMore) {
-    const size_t n = items.isArray() ? items.size() : 0;
+double ClassifyViewCell::setClassifyViewCellHeightWithArray(const RecordList<TopicCategory>& items, bool showMore) {
+    const size_t n = items.size();
     if (n <= kCollapsedCount) return 153;
     if (!showMore) return 183;
     const double rows = static_cast<double>((n + 3) / 4);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Value.h"
+#include "Core/TopicCategory.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
@@ -35,8 +35,8 @@ public:
     static std::shared_ptr<ClassifyViewCell> create();
     ClassifyViewCell();
 
-    void setClassifyViewCellWithArray(const fnd::Value& items, bool showMore);
-    static double setClassifyViewCellHeightWithArray(const fnd::Value& items, bool showMore);
+    void setClassifyViewCellWithArray(const RecordList<TopicCategory>& items, bool showMore);
+    static double setClassifyViewCellHeightWithArray(const RecordList<TopicCategory>& items, bool showMore);
 
     bool showMore() const { return showMore_; }
     void setShowMore(bool v) { showMore_ = v; }
@@ -53,7 +53,7 @@ public:
     void layoutSubviews() override;
 
 private:
-    void addEntry(size_t index, const fnd::Value& item);
+    void addEntry(size_t index, const TopicCategory& item);
 
     bool showMore_ = false;
     std::weak_ptr<ClassifyViewCellDelegate> delegate_;

@@ -14,14 +14,14 @@ MyAllZarvViewController::~MyAllZarvViewController() = default;
 void MyAllZarvViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("我中Zarv的")->setupLeftImage(ui::Image::named("设置返回"));
-    myZarvArray_ = fnd::Value::array();
+    myZarvArray_.clear();
 
     tableView_ = pageTable(*this, {.id = "page.table", .insetTop = 65});
     tableView_->registerCell<MyZarvChoseCell>();
     tableView_->registerCell<MyZarvViewCell>();
 }
 
-int64_t MyAllZarvViewController::numberOfSections(ui::TableView&) { return myZarvArray_.size() == 0 ? 0 : 2; }
+int64_t MyAllZarvViewController::numberOfSections(ui::TableView&) { return myZarvArray_.empty() ? 0 : 2; }
 
 int64_t MyAllZarvViewController::numberOfRows(ui::TableView&, int64_t section) { return section == 0 ? 1 : 5; }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
-#include "foundation/Value.h"
+#include "Core/Item.h"
 #include "ui/TableView.h"
 
 namespace zarv {
@@ -33,10 +34,10 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const fnd::Value& myZarvArray() const { return myZarvArray_; }
+    const std::vector<Item>& myZarvArray() const { return myZarvArray_; }
 
 private:
-    fnd::Value myZarvArray_;
+    std::vector<Item> myZarvArray_;
     std::shared_ptr<QAVTableView> tableView_;
 };
 

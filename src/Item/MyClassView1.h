@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/TopicCategory.h"
 #include "ui/Label.h"
 #include "ui/View.h"
 
@@ -16,8 +16,8 @@ public:
     static std::shared_ptr<MyClassView1> create();
     explicit MyClassView1(ui::Rect frame = {});
 
-    const fnd::Value& dict() const { return dict_; }
-    void setDict(const fnd::Value& item) { dict_ = item; }
+    const TopicCategory& dict() const { return dict_; }
+    void setDict(const TopicCategory& category) { dict_ = category; }
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<ui::Label>& desLabel() const { return desLabel_; }
@@ -28,7 +28,7 @@ public:
 private:
     std::shared_ptr<ui::Label> titleLabel_, desLabel_;
     std::shared_ptr<ui::View> shuxianView_;
-    fnd::Value dict_;
+    TopicCategory dict_;
 };
 
 }  // namespace zarv

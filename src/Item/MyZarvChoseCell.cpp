@@ -18,19 +18,19 @@ std::shared_ptr<MyZarvChoseCell> MyZarvChoseCell::create() {
     return cell;
 }
 
-void MyZarvChoseCell::setupMyZarvChoseCellWithArray(const fnd::Value& array) {
+void MyZarvChoseCell::setupMyZarvChoseCellWithArray(const RecordList<TopicCategory>& array) {
     for (auto& btn : btnArray_) btn->removeFromSuperview();
     btnArray_.clear();
     selectedBtn_.reset();
     const double height = mySrollView_->frame().height();
     double right = 0;
     int64_t index = 0;
-    for (const auto& record : array.items()) {
+    for (const TopicCategory record : array) {
         const double x = index == 0 ? 13 : right + 20;
         const double width = index == 0 ? 80 : 52;
         auto btn = std::make_shared<ChoseBtn>(ui::Rect{x, 0, width, height});
         btn->setTag(index);
-        btn->setDict(record);
+        btn->setDict(record.value());
         btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MyZarvChoseCell& self, ui::Control& sender) {
                            if (auto* chip = dynamic_cast<ChoseBtn*>(&sender)) self.btnClick(*chip);
                        }));
@@ -46,7 +46,7 @@ void MyZarvChoseCell::setupMyZarvChoseCellWithArray(const fnd::Value& array) {
     mySrollView_->setContentSize({btnArray_.empty() ? 0 : right + 15, height});
 }
 
-double MyZarvChoseCell::setMyZarvChoseCellHeightWithArray(const fnd::Value&) { return 100; }
+double MyZarvChoseCell::setMyZarvChoseCellHeightWithArray(const RecordList<TopicCategory>&) { return 100; }
 
 void MyZarvChoseCell::btnClick(ChoseBtn& sender) {
     if (auto previous = selectedBtn_.lock()) {

@@ -5,7 +5,7 @@
 
 #include "Item/MyZarvChoseCellDelegate.h"
 #include "Widgets/ChoseBtn.h"
-#include "foundation/Value.h"
+#include "Core/TopicCategory.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 
@@ -23,8 +23,8 @@ public:
 
     // One chip per record (its `name`), tagged with its index: the first 80 points wide, the
     // others 52, 20 apart from x 13, as high as the bar.
-    void setupMyZarvChoseCellWithArray(const fnd::Value& array);
-    static double setMyZarvChoseCellHeightWithArray(const fnd::Value& array);
+    void setupMyZarvChoseCellWithArray(const RecordList<TopicCategory>& array);
+    static double setMyZarvChoseCellHeightWithArray(const RecordList<TopicCategory>& array);
     void btnClick(ChoseBtn& sender);
 
     std::shared_ptr<MyZarvChoseCellDelegate> delegate() const { return delegate_.lock(); }

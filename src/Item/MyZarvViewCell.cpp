@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Category/SafeAccess.h"
-#include "Core/Item.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -32,14 +30,14 @@ std::shared_ptr<MyZarvViewCell> MyZarvViewCell::create() {
     return cell;
 }
 
-void MyZarvViewCell::setupMyZarvViewCellWithArray(const fnd::Value& array) {
-    zarvArray_ = array;
-    const size_t count = array.isArray() ? array.size() : 0;
+void MyZarvViewCell::setupMyZarvViewCellWithArray(std::span<const Item> array) {
+    zarvArray_.assign(array.begin(), array.end());
+    const size_t count = zarvArray_.size();
     setHidden(count == 0);
     if (count == 0) return;
     for (size_t i = 0; i < 3; ++i) fatherViews_[i]->setHidden(i >= count);
     for (size_t i = 0; i < std::min<size_t>(count, 3); ++i) {
-        const Item item(array.at(i));
+        const Item& item = zarvArray_[i];
         imgViews_[i]->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
         zarvTitles_[i]->setText(item.name());
     }

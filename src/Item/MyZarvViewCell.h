@@ -2,8 +2,10 @@
 
 #include <array>
 #include <memory>
+#include <span>
+#include <vector>
 
-#include "foundation/Value.h"
+#include "Core/Item.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -19,8 +21,8 @@ public:
     static std::shared_ptr<MyZarvViewCell> create();
     MyZarvViewCell();
 
-    // Keeps the records; no records hide the whole cell; places past the count are hidden.
-    void setupMyZarvViewCellWithArray(const fnd::Value& array);
+    // Keeps the items; no items hide the whole cell; places past the count are hidden.
+    void setupMyZarvViewCellWithArray(std::span<const Item> array);
     // The row's height in a list W wide: (W − 44) / 3 + 50.
     static double setMyZarvViewCellWithArray(double W);
 
@@ -29,14 +31,14 @@ public:
     const std::shared_ptr<ui::ImageView>& imgView(size_t i) const { return imgViews_.at(i); }
     const std::shared_ptr<ui::Label>& zarvTitle(size_t i) const { return zarvTitles_.at(i); }
     const std::shared_ptr<ui::Label>& downMessage(size_t i) const { return downMessages_.at(i); }
-    const fnd::Value& zarvArray() const { return zarvArray_; }
+    const std::vector<Item>& zarvArray() const { return zarvArray_; }
 
 private:
     std::array<std::shared_ptr<ui::View>, 3> fatherViews_;
     std::array<std::shared_ptr<ui::ImageView>, 3> imgViews_;
     std::array<std::shared_ptr<ui::Label>, 3> zarvTitles_;
     std::array<std::shared_ptr<ui::Label>, 3> downMessages_;
-    fnd::Value zarvArray_;
+    std::vector<Item> zarvArray_;
 };
 
 }  // namespace zarv

@@ -1,6 +1,8 @@
 #include "Item/NewZarvController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "Category/AppSettings.h"
 #include "Core/QAVLoginUtil.h"
@@ -49,10 +51,12 @@ void NewZarvController::viewDidLoad() {
     const std::string host = AppSettings::interfaceServerPath() + "pic/item/";
     const char* names[] = {"复古旁轴相机", "测试Zarv2", "测试Zarv3", "测试Zarv4", "测试Zarv5"};
     for (int i = 0; i < 5; ++i)
-        zarvArray_.append(fnd::Value::dict({{"name", names[i]}, {"head", host + "i" + std::to_string(i + 1) + ".png"}}));
+        zarvArray_.emplace_back(fnd::Value::dict({{"name", names[i]}, {"head", host + "i" + std::to_string(i + 1) + ".png"}}));
     total_ = 8;
-    headDic_ = fnd::Value::dict({{"", AppSettings::interfaceServerPath() + "pic/banner/b2.png"}});
-    for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chipArray_.append(fnd::Value::dict({{"name", name}}));
+    headDic_ = HookedItemsHead(fnd::Value::dict({{"", AppSettings::interfaceServerPath() + "pic/banner/b2.png"}}));
+    fnd::Value chips = fnd::Value::array();
+    for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chips.append(fnd::Value::dict({{"name", name}}));
+    chipArray_ = RecordList<TopicCategory>(chips);
 
     sections_ = makeSections();
     tableView_ = pageTable(*this, {.id = "page.table", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
@@ -74,7 +78,9 @@ std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView&, ui::IndexPath)>
 }  // namespace
 
 std::shared_ptr<SectionList> NewZarvController::makeSections() {
-    const fnd::Value &items = zarvArray_, &chips = chipArray_, &head = headDic_;
+    const std::vector<Item>& items = zarvArray_;
+    const RecordList<TopicCategory>& chips = chipArray_;
+    const HookedItemsHead& head = headDic_;
     const int32_t& total = total_;
     TableSection headSection{
         .height = [](int64_t, double W) { return ZarvHeadCell::setZarvHeadCellHeight(W); },
@@ -102,9 +108,8 @@ std::shared_ptr<SectionList> NewZarvController::makeSections() {
         .height = [](int64_t, double W) { return MyZarvViewCell::setMyZarvViewCellWithArray(W); },
         .cell = [&items](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
             auto cell = table.dequeue<MyZarvViewCell>(path);
-            auto three = fnd::Value::array();
-            for (size_t i = static_cast<size_t>(path.row) * 3; i < items.size() && three.size() < 3; ++i) three.append(items.at(i));
-            cell->setupMyZarvViewCellWithArray(three);
+            const size_t first = std::min(static_cast<size_t>(path.row) * 3, items.size());
+            cell->setupMyZarvViewCellWithArray(std::span(items).subspan(first, std::min<size_t>(3, items.size() - first)));
             return cell;
         }};
     TableSection openAll{

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "Core/HookedItemsHead.h"
+#include "Core/Item.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/TopicCategory.h"
 #include "Item/MyZarvChoseCellDelegate.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
-#include "foundation/Value.h"
 #include "ui/TableView.h"
 
 namespace zarv {
@@ -38,7 +41,8 @@ public:
     void btnRight() override;
 
     // The hooked items shown (item records with `name` and `head`) and how many there are in all.
-    const fnd::Value& zarvArray() const { return zarvArray_; }
+    const std::vector<Item>& zarvArray() const { return zarvArray_; }
+    void setZarvArray(std::vector<Item> items) { zarvArray_ = std::move(items); }
     int32_t total() const { return total_; }
     void setTotal(int32_t total) { total_ = total; }
 
@@ -47,9 +51,9 @@ private:
     std::shared_ptr<SectionList> makeSections();
     void openAll();
 
-    fnd::Value zarvArray_ = fnd::Value::array();
-    fnd::Value chipArray_ = fnd::Value::array();
-    fnd::Value headDic_;
+    std::vector<Item> zarvArray_;
+    RecordList<TopicCategory> chipArray_;
+    HookedItemsHead headDic_;
     int32_t total_ = 0;
     std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> tableView_;

@@ -33,20 +33,20 @@ std::shared_ptr<ZarvGoodsCell> ZarvGoodsCell::create() {
     return cell;
 }
 
-void ZarvGoodsCell::setupZarvGoodsCellWithdict(const fnd::Value& dict) {
+void ZarvGoodsCell::setupZarvGoodsCellWithdict(const HookedGoods& dict) {
     for (auto& avatar : std::vector<std::shared_ptr<ui::View>>(userView_->subviews())) avatar->removeFromSuperview();
     const bool narrow = bounds().width() <= 320;
     ui::Rect strip = userView_->frame();
     strip.size.width = narrow ? 190 : 230;
     userView_->setFrame(strip);
     const size_t most = narrow ? 5 : 6;
-    const fnd::Value users = arrayForKey(dict, "");
+    const RecordList<User> users = dict.users();
     for (size_t i = 0; i < users.size() && i < most; ++i) {
         auto avatar = std::make_shared<UserImageView>(ui::Rect{35.0 * static_cast<double>(i), 0, 25, 30});
         avatar->setCenter({avatar->center().x, strip.height() / 2});
         avatar->setCornerRadius(15);
         avatar->setClipsToBounds(true);
-        avatar->setDict(User(users.at(i)));
+        avatar->setDict(users.at(i));
         avatar->setUserInteractionEnabled(true);
         avatar->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             bindWeakBoth(this, avatar, [](ZarvGoodsCell& self, UserImageView& view, ui::GestureRecognizer&) {

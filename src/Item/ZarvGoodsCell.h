@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Widgets/UserImageView.h"
-#include "foundation/Value.h"
+#include "Core/HookedGoods.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -21,9 +21,9 @@ public:
     static std::shared_ptr<ZarvGoodsCell> create();
     ZarvGoodsCell();
 
-    // Replaces the avatars: one per user record of the goods record's user list (read under the
-    // empty key, the server has not named it yet), at most 5, or 6 on screens wider than 320.
-    void setupZarvGoodsCellWithdict(const fnd::Value& dict);
+    // Replaces the avatars: one per user hooked on the goods, at most 5, or 6 on screens wider
+    // than 320.
+    void setupZarvGoodsCellWithdict(const HookedGoods& dict);
     static double setZarvGoodsCellHeight() { return 122; }
     void iViewClick(UserImageView& avatar);
 

@@ -1,6 +1,5 @@
 #include "Item/ZarvHeadCell.h"
 
-#include "Category/SafeAccess.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
@@ -19,8 +18,8 @@ std::shared_ptr<ZarvHeadCell> ZarvHeadCell::create() {
     return cell;
 }
 
-void ZarvHeadCell::setupZarvHeadCellWithDict(const fnd::Value& dict) {
-    headImage_->setImageWithURL(stringValueForKey(dict, ""), ui::Image::named("默认图500.png"));
+void ZarvHeadCell::setupZarvHeadCellWithDict(const HookedItemsHead& head) {
+    headImage_->setImageWithURL(head.picture(), ui::Image::named("默认图500.png"));
 }
 
 double ZarvHeadCell::setZarvHeadCellHeight(double W) {

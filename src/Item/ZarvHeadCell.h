@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/HookedItemsHead.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
 
@@ -16,9 +16,8 @@ public:
     static std::shared_ptr<ZarvHeadCell> create();
     ZarvHeadCell();
 
-    // The picture's address is read under the empty key of the record (the server has not named
-    // it yet), with "默认图500.png" until it arrives.
-    void setupZarvHeadCellWithDict(const fnd::Value& dict);
+    // The head's picture, with "默认图500.png" until it arrives.
+    void setupZarvHeadCellWithDict(const HookedItemsHead& head);
     // The row's height in a list W wide: 0.64 (single precision) of W.
     static double setZarvHeadCellHeight(double W);
 

@@ -1,7 +1,5 @@
 #include "Item/ZhongZarvCell.h"
 
-#include "Category/SafeAccess.h"
-#include "Core/Item.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -33,15 +31,15 @@ void ZhongZarvCell::addZhongZarvImage() {
     setNeedsLayout();
 }
 
-void ZhongZarvCell::setUpZhongZarvCellWithArray(const fnd::Value& array, const std::string& str) {
+void ZhongZarvCell::setUpZhongZarvCellWithArray(const RecordList<Item>& array, const std::string& str) {
     zhongZarvArr_ = array;
     for (auto& view : imageViews_) view->removeFromSuperview();
     imageViews_.clear();
-    for (const auto& record : array.items()) {
+    for (const Item item : array) {
         auto picture = kitImageView(*contentView(), {.frame = {0, 0, 40, 40},
                                                      .contentMode = ui::ContentMode::ScaleAspectFill,
                                                      .clips = true});
-        picture->setImageWithURL(Item(record).head(), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
         imageViews_.push_back(picture);
     }
     titleLabel_->setText(str);
@@ -49,10 +47,10 @@ void ZhongZarvCell::setUpZhongZarvCellWithArray(const fnd::Value& array, const s
     layoutIfNeeded();
 }
 
-void ZhongZarvCell::setUpZhongZarvCellWithDict(const fnd::Value& dict, const std::string& str) {
+void ZhongZarvCell::setUpZhongZarvCellWithDict(const Item& dict, const std::string& str) {
     for (auto& picture : imageViews_) {
         picture->setBackgroundColor(ui::Color::black());
-        picture->setImageWithURL(Item(dict).head(), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(dict.head(), ui::Image::named("默认图500.png"));
     }
     titleLabel_->setText(str);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Value.h"
+#include "Core/Item.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -20,12 +20,12 @@ public:
     ZhongZarvCell();
 
     // One picture per item record (its `head`), replacing the earlier ones; the title.
-    void setUpZhongZarvCellWithArray(const fnd::Value& array, const std::string& str);
+    void setUpZhongZarvCellWithArray(const RecordList<Item>& array, const std::string& str);
     // One item record: its `head` on a black background in each picture the cell holds; the title.
-    void setUpZhongZarvCellWithDict(const fnd::Value& dict, const std::string& str);
+    void setUpZhongZarvCellWithDict(const Item& dict, const std::string& str);
     static double zhongZarvCellHeight() { return 90; }
 
-    const fnd::Value& zhongZarvArr() const { return zhongZarvArr_; }
+    const RecordList<Item>& zhongZarvArr() const { return zhongZarvArr_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& imageViews() const { return imageViews_; }
 
     void layoutSubviews() override;
@@ -33,7 +33,7 @@ public:
 private:
     void addZhongZarvImage();
 
-    fnd::Value zhongZarvArr_;
+    RecordList<Item> zhongZarvArr_;
     std::vector<std::shared_ptr<ui::ImageView>> imageViews_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::ImageView> padView_;

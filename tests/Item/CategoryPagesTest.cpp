@@ -278,17 +278,17 @@ TEST_F(SubTagsTest, TheHeadShowsTheMembersAndOpensTheCircleOnlyOnceItIsKnown) {
 
 // ---- The category cell.
 
-fnd::Value items(int n) {
+RecordList<TopicCategory> items(int n) {
     fnd::Value out = fnd::Value::array();
     for (int i = 0; i < n; ++i)
         out.append(fnd::Value::dict({{"name", "类" + std::to_string(i)}, {"des", "说明" + std::to_string(i)}}));
-    return out;
+    return RecordList<TopicCategory>(out);
 }
 
 struct ClassifyProbe : ClassifyViewCellDelegate {
     std::vector<std::string> tapped;
     int more = 0;
-    void classViewClicked(MyClassView1& v) override { tapped.push_back(v.dict().get("name").stringValue()); }
+    void classViewClicked(MyClassView1& v) override { tapped.push_back(v.dict().name()); }
     void classifyViewCellShowMoreButtonClicked(ClassifyViewCell&) override { ++more; }
 };
 

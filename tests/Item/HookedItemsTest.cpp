@@ -91,7 +91,7 @@ TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList)
 
 TEST_F(HookedItemsTest, WithoutHookedItemsThePlaceholderStandsInForTheChips) {
     open();
-    page->zarvArray().removeAll();
+    page->setZarvArray({});
     table().reloadData();
     EXPECT_TRUE(std::dynamic_pointer_cast<NoZarvViewCell>(rowCell(table(), 1, 0)));
     EXPECT_DOUBLE_EQ(rowHeight(1, 0), static_cast<double>(0.741333f) * 375 + 10);
@@ -148,8 +148,8 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
     auto cell = MyZarvChoseCell::create();
     auto listener = std::make_shared<ChipListener>();
     cell->setDelegate(listener);
-    cell->setupMyZarvChoseCellWithArray(fnd::Value::array(
-        {fnd::Value::dict({{"name", "全部"}}), fnd::Value::dict({{"name", "摄影"}}), fnd::Value::dict({{"name", "数码"}})}));
+    cell->setupMyZarvChoseCellWithArray(RecordList<TopicCategory>(fnd::Value::array(
+        {fnd::Value::dict({{"name", "全部"}}), fnd::Value::dict({{"name", "摄影"}}), fnd::Value::dict({{"name", "数码"}})})));
     ASSERT_EQ(findAll<ChoseBtn>(cell).size(), 3u);
     const std::vector<std::shared_ptr<ui::Button>> chips{buttonTitled(cell, "全部"), buttonTitled(cell, "摄影"),
                                                          buttonTitled(cell, "数码")};
@@ -174,7 +174,7 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
     EXPECT_EQ(cell->selectedBtn(), chips[2]);
     EXPECT_EQ(listener->tapped, std::vector<int64_t>{2});
     // A new fill replaces the chips.
-    cell->setupMyZarvChoseCellWithArray(fnd::Value::array({fnd::Value::dict({{"name", "家居"}})}));
+    cell->setupMyZarvChoseCellWithArray(RecordList<TopicCategory>(fnd::Value::array({fnd::Value::dict({{"name", "家居"}})})));
     EXPECT_EQ(findAll<ChoseBtn>(cell).size(), 1u);
     EXPECT_TRUE(isShown(cell, "家居"));
     EXPECT_FALSE(chips[1]->superview());
@@ -187,7 +187,7 @@ TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
     auto users = [](int n) {
         auto list = fnd::Value::array();
         for (int i = 0; i < n; ++i) list.append(fnd::Value::dict({{"uid", 100 + i}, {"head", ""}}));
-        return fnd::Value::dict({{"", list}});
+        return HookedGoods(fnd::Value::dict({{"", list}}));
     };
     cell->setupZarvGoodsCellWithdict(users(2));
     EXPECT_DOUBLE_EQ(cell->userViewWidth(), 230);
@@ -208,7 +208,7 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
     auto cell = ZhongZarvCell::create();
     auto items = fnd::Value::array();
     for (int i = 0; i < 3; ++i) items.append(fnd::Value::dict({{"id", i}, {"head", ""}}));
-    cell->setUpZhongZarvCellWithArray(items, "他们也中Zarv了");
+    cell->setUpZhongZarvCellWithArray(RecordList<Item>(items), "他们也中Zarv了");
     EXPECT_TRUE(isShown(cell, "他们也中Zarv了"));
     ASSERT_EQ(cell->imageViews().size(), 3u);
     const auto title = findViewByText(cell, "他们也中Zarv了");
@@ -217,10 +217,10 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
         EXPECT_EQ(cell->imageViews()[i]->frame(), (ui::Rect{50.0 * static_cast<double>(i) + 10, title->frame().maxY() + 8, 40, 40}));
     }
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "badge.pad")->frame().maxX(), 375 - 10);
-    cell->setUpZhongZarvCellWithArray(fnd::Value::array({items.at(0)}), "x");
+    cell->setUpZhongZarvCellWithArray(RecordList<Item>(fnd::Value::array({items.at(0)})), "x");
     EXPECT_EQ(findAll<ui::ImageView>(cell->contentView()).size(), 2u);  // one item and the arrow
 
-    cell->setUpZhongZarvCellWithDict(fnd::Value::dict({{"head", ""}}), "单品");
+    cell->setUpZhongZarvCellWithDict(Item(fnd::Value::dict({{"head", ""}})), "单品");
     EXPECT_EQ(cell->imageViews()[0]->backgroundColor(), ui::Color::black());
     EXPECT_TRUE(isShown(cell, "单品"));
 }

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "Core/Goods.h"
 #include "Core/Item.h"
+#include "Core/Post.h"
 #include "Core/RecordView.h"
+#include "Core/Tag.h"
 #include "Core/ZoomSummary.h"
 
 namespace zarv {
@@ -14,12 +17,11 @@ class ItemPageGroup : public RecordView {
 public:
     using RecordView::RecordView;
 
-    // The word as sent.
-    fnd::Value word() const { return object("word"); }
-    // The rows as sent (nil when absent), and the number the server has.
-    fnd::Value postRows() const { return object("thm"); }
+    Tag word() const { return Tag(object("word")); }
+    // The rows (none when absent), and the number the server has.
+    RecordList<Post> postRows() const { return RecordList<Post>(object("thm")); }
     int32_t postTotal() const { return int32("totalt"); }
-    fnd::Value goodsRows() const { return object("phm"); }
+    RecordList<Goods> goodsRows() const { return RecordList<Goods>(object("phm")); }
     int32_t goodsTotal() const { return int32("totalp"); }
 };
 

@@ -1,5 +1,7 @@
 #include "Item/ZarvSelfViewController.h"
 
+#include <type_traits>
+
 #include "Core/BindWeakBoth.h"
 #include "Core/Item.h"
 #include "Core/Post.h"
@@ -47,10 +49,10 @@ constexpr double kZarvSelfTabBarHeight = 49;
 constexpr double kCommunityRowHeight = 57;
 
 // What a group's last row leaves out (0 when it shows everything or the row is not its last).
-uint64_t moreCount(const ZarvSelfViewController::WordGroup& group, bool lastRow) {
+uint64_t moreCount(int64_t total, size_t size, bool lastRow) {
     if (!lastRow) return 0;
-    const int64_t shown = static_cast<int64_t>(group.array.size());
-    return group.total > shown ? static_cast<uint64_t>(group.total - shown) : 0;
+    const auto shown = static_cast<int64_t>(size);
+    return total > shown ? static_cast<uint64_t>(total - shown) : 0;
 }
 
 }  // namespace
@@ -113,7 +115,7 @@ void ZarvSelfViewController::buildHead() {
         {.show = fnd::bindWeak(this, &ZarvSelfViewController::showAttention),
          .send = fnd::bindWeak(this, [](ZarvSelfViewController& self, bool hook, NetworkResultBlock done, NetworkResultBlock failed) {
              self.env().network()->attentionArticleid(self.articleId_, hook ? 1 : 2,
-                                                                  ZoomSummary(self.communityDic_).id(), std::move(done),
+                                                                  self.communityDic_.id(), std::move(done),
                                                                   std::move(failed));
          })});
 
@@ -169,15 +171,14 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     const ItemPageReply page(data);
     flag_ = page.flag();
     attention_.reset(flag_ == 2);
-    articleDic_ = page.item().value();
-    if (articleDic_.isDictionary()) headNavigationView()->setTitle(Item(articleDic_).name());
-    communityDic_ = page.community().value();
-    if (!communityDic_.isDictionary()) communityDic_ = fnd::Value();
+    articleDic_ = page.item();
+    if (articleDic_.exists()) headNavigationView()->setTitle(articleDic_.name());
+    communityDic_ = page.community().exists() ? page.community() : ZoomSummary();
     posts_.seed(page.postRows(), page.postTotal());
     goods_.seed(page.goodsRows(), page.goodsTotal());
     tableView_->changeTotal(posts_.total(), posts_.rows().size());
-    readGroups(otherT_, page.postGroups(), true, true);
-    readGroups(otherP_, page.goodsGroups(), false, true);
+    readGroups(otherT_, page.postGroups(), true);
+    readGroups(otherP_, page.goodsGroups(), true);
     updateHeadViewBtnStr();
     fillHead();
     fillCommunity();
@@ -208,26 +209,32 @@ void ZarvSelfViewController::nextPageArrived(const fnd::Value& data) {
     posts_.setTotal(page.postTotal());
     goods_.setTotal(page.goodsTotal());
     applyFooterRule();
-    readGroups(otherT_, page.postGroups(), true, false);
-    readGroups(otherP_, page.goodsGroups(), false, false);
+    readGroups(otherT_, page.postGroups(), false);
+    readGroups(otherP_, page.goodsGroups(), false);
     updateHeadViewBtnStr();
     reloadTable();
 }
 
-void ZarvSelfViewController::readGroups(std::array<WordGroup, 2>& groups, const RecordList<ItemPageGroup>& list,
-                                        bool posts, bool firstLoad) {
+template <class Row>
+void ZarvSelfViewController::readGroups(std::array<WordGroup<Row>, 2>& groups, const RecordList<ItemPageGroup>& list,
+                                        bool firstLoad) {
+    constexpr bool posts = std::is_same_v<Row, Post>;
     const size_t count = list.size();
     if (count == 0 && !firstLoad) return;
     for (size_t i = 0; i < 2; ++i) {
         if (i < count) {
             const ItemPageGroup entry = list.at(i);
-            const fnd::Value records = posts ? entry.postRows() : entry.goodsRows();
-            groups[i].array = records.isArray() ? records.mutableCopy() : fnd::Value::array();
+            if constexpr (posts) {
+                groups[i].array = entry.postRows();
+                groups[i].total = entry.postTotal();
+            } else {
+                groups[i].array = entry.goodsRows();
+                groups[i].total = entry.goodsTotal();
+            }
             groups[i].word = entry.word();
-            groups[i].total = posts ? entry.postTotal() : entry.goodsTotal();
         } else if (firstLoad) {
             // The cached page may have had a group that the server's page no longer has.
-            groups[i].array = fnd::Value::array();
+            groups[i].array = {};
         }
     }
 }
@@ -239,8 +246,8 @@ void ZarvSelfViewController::applyFooterRule() {
 // The head.
 
 void ZarvSelfViewController::fillHead() {
-    if (articleDic_.isDictionary()) {
-        const Item item(articleDic_);
+    if (articleDic_.exists()) {
+        const Item& item = articleDic_;
         headImageView_->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
         zarvCountLabel_->setText("中Zarv " + std::to_string(item.attention()));
         rzCountLabel_->setText("认证 " + std::to_string(item.verifiedCount()));
@@ -249,8 +256,8 @@ void ZarvSelfViewController::fillHead() {
 }
 
 void ZarvSelfViewController::fillCommunity() {
-    if (!communityDic_.isDictionary()) return;
-    const ZoomSummary community(communityDic_);
+    if (!communityDic_.exists()) return;
+    const ZoomSummary& community = communityDic_;
     communityImageView_->setImageWithURL(community.head(), ui::Image::named("默认图100.png"));
     communityImageView_->setCornerRadius(15);
     communityImageView_->setClipsToBounds(true);
@@ -259,8 +266,8 @@ void ZarvSelfViewController::fillCommunity() {
 }
 
 void ZarvSelfViewController::communityTapped() {
-    if (!communityDic_.isDictionary()) return;
-    push(AppEnvironment::current().circleRoutes().circlePage(ZoomSummary(communityDic_)));
+    if (!communityDic_.exists()) return;
+    push(AppEnvironment::current().circleRoutes().circlePage(communityDic_));
 }
 
 void ZarvSelfViewController::setupAttention() {
@@ -330,13 +337,34 @@ void ZarvSelfViewController::updataShowMessage(ui::Button& sender) {
 
 // The table.
 
-const ZarvSelfViewController::WordGroup& ZarvSelfViewController::shownGroup(int64_t section) const {
-    return (showLeft_ ? otherT_ : otherP_).at(static_cast<size_t>(section - 1));
+size_t ZarvSelfViewController::groupSize(int64_t section) const {
+    const auto i = static_cast<size_t>(section - 1);
+    return showLeft_ ? otherT_.at(i).array.size() : otherP_.at(i).array.size();
+}
+
+const Tag& ZarvSelfViewController::groupWord(int64_t section) const {
+    const auto i = static_cast<size_t>(section - 1);
+    return showLeft_ ? otherT_.at(i).word : otherP_.at(i).word;
+}
+
+int64_t ZarvSelfViewController::groupTotal(int64_t section) const {
+    const auto i = static_cast<size_t>(section - 1);
+    return showLeft_ ? otherT_.at(i).total : otherP_.at(i).total;
+}
+
+Post ZarvSelfViewController::postAt(int64_t section, int64_t row) const {
+    if (section == 0) return Post(posts_.rows().at(static_cast<size_t>(row)));
+    return otherT_.at(static_cast<size_t>(section - 1)).array.at(static_cast<size_t>(row - 1));
+}
+
+Goods ZarvSelfViewController::goodsAt(int64_t section, int64_t row) const {
+    if (section == 0) return Goods(goods_.rows().at(static_cast<size_t>(row)));
+    return otherP_.at(static_cast<size_t>(section - 1)).array.at(static_cast<size_t>(row - 1));
 }
 
 void ZarvSelfViewController::updateHeadHeight() {
     // The circle row shows on the posts tab only.
-    const double height = showLeft_ && communityDic_.isDictionary() ? kHeadHeightWithCircle : kHeadHeight;
+    const double height = showLeft_ && communityDic_.exists() ? kHeadHeightWithCircle : kHeadHeight;
     if (headView_->frame().height() == height) return;
     ui::Rect f = headView_->frame();
     f.size.height = height;
@@ -352,13 +380,14 @@ void ZarvSelfViewController::reloadTable() {
 
 int64_t ZarvSelfViewController::numberOfSections(ui::TableView&) {
     updateHeadHeight();
-    const auto& groups = showLeft_ ? otherT_ : otherP_;
-    return 1 + (groups[0].array.size() > 0 ? 1 : 0) + (groups[1].array.size() > 0 ? 1 : 0);
+    int64_t sections = 1;
+    for (int64_t section : {1, 2}) sections += groupSize(section) > 0 ? 1 : 0;
+    return sections;
 }
 
 int64_t ZarvSelfViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == 0) return static_cast<int64_t>(shownList().size());
-    const size_t count = shownGroup(section).array.size();
+    const size_t count = groupSize(section);
     return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
 }
 
@@ -366,31 +395,29 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
     const int64_t section = indexPath.section, row = indexPath.row;
     if (section > 0 && row == 0) {
         auto cell = table.dequeue<TextSplitCell>(indexPath);
-        const std::string word = Tag(shownGroup(section).word).name();
+        const std::string word = groupWord(section).name();
         cell->setupTextSplitCell(word + (showLeft_ ? "的相关帖子" : "的相关商品"));
         return cell;
     }
     const bool inGroup = section > 0;
-    const fnd::Value& record = inGroup ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
-                                       : shownList().at(static_cast<size_t>(row));
-    const bool lastOfGroup = inGroup && static_cast<size_t>(row) == shownGroup(section).array.size();
-    const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
+    const bool lastOfGroup = inGroup && static_cast<size_t>(row) == groupSize(section);
+    const uint64_t more = inGroup ? moreCount(groupTotal(section), groupSize(section), lastOfGroup) : 0;
 
     if (showLeft_) {
         auto cell = table.dequeue<ZoomTopicCell>(indexPath);
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
-        cell->setupZoomTopicCell(Post(record), false, bottomLine, more);
+        cell->setupZoomTopicCell(postAt(section, row), false, bottomLine, more);
         cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const User& user) {
             self.push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
         }));
-        fnd::Value word = inGroup ? shownGroup(section).word : fnd::Value();
+        const Tag word = inGroup ? groupWord(section) : Tag();
         cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {
             self.openWordPosts(word);
         }));
         return cell;
     }
     auto cell = table.dequeue<LiebiaoCell>(indexPath);
-    cell->setUpLiebiaoCellWithDict(Goods(record), more);
+    cell->setUpLiebiaoCellWithDict(goodsAt(section, row), more);
     cell->setActionMoreBtn(fnd::bindWeak(this, [section, lastOfGroup](ZarvSelfViewController& self, LiebiaoCell&) {
         self.openWordGoods(section, lastOfGroup);
     }));
@@ -401,15 +428,13 @@ double ZarvSelfViewController::heightForRow(ui::TableView& table, ui::IndexPath 
     const int64_t section = indexPath.section, row = indexPath.row;
     if (section > 0 && row == 0) return TextSplitCell::textSplitCellHeight();
     const bool inGroup = section > 0;
-    const bool lastOfGroup = inGroup && static_cast<size_t>(row) == shownGroup(section).array.size();
+    const bool lastOfGroup = inGroup && static_cast<size_t>(row) == groupSize(section);
     if (showLeft_) {
-        const fnd::Value& record = inGroup ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
-                                           : shownList().at(static_cast<size_t>(row));
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
-        const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
-        return ZoomTopicCell::zoomTopicCellHeight(Post(record), false, bottomLine, more, table.bounds().width());
+        const uint64_t more = inGroup ? moreCount(groupTotal(section), groupSize(section), lastOfGroup) : 0;
+        return ZoomTopicCell::zoomTopicCellHeight(postAt(section, row), false, bottomLine, more, table.bounds().width());
     }
-    if (lastOfGroup && shownGroup(section).total != static_cast<int64_t>(shownGroup(section).array.size()))
+    if (lastOfGroup && groupTotal(section) != static_cast<int64_t>(groupSize(section)))
         return kGoodsRowWithMoreHeight;
     return kGoodsRowHeight;
 }
@@ -417,27 +442,27 @@ double ZarvSelfViewController::heightForRow(ui::TableView& table, ui::IndexPath 
 void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     const int64_t section = indexPath.section, row = indexPath.row;
     if (section > 0 && row == 0) return;
-    const fnd::Value& record = section > 0 ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
-                                           : shownList().at(static_cast<size_t>(row));
     if (showLeft_) {
-        push(AppEnvironment::current().postRoutes().postPage(Post(record).id(), kFromItemPage, false));
+        push(AppEnvironment::current().postRoutes().postPage(postAt(section, row).id(), kFromItemPage, false));
         return;
     }
-    VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, &ZarvSelfViewController::push));
+    // The goods router takes the record whole.
+    VOZedorProduct::productJumpTargetMessage(goodsAt(section, row).value(), shared_from_this(), fnd::bindWeak(this, &ZarvSelfViewController::push));
 }
 
-void ZarvSelfViewController::openWordPosts(const fnd::Value& word) {
-    const fnd::Value copy = word.isDictionary() ? word.mutableCopy() : fnd::Value::dictionary();
+void ZarvSelfViewController::openWordPosts(const Tag& word) {
+    // The list is handed the word whole, with the item added to a copy.
+    const fnd::Value copy = word.exists() ? word.value().mutableCopy() : fnd::Value::dictionary();
     safeSetObject(copy, articleId_, "articleid");
     push(AppEnvironment::current().homeRoutes().postListPage(kTopicListOfArticleWord, 0, PostListAttribute(copy)));
 }
 
 void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {
-    const fnd::Value& word = section > 0 ? otherP_.at(static_cast<size_t>(section - 1)).word : fnd::Value();
+    const Tag word = section > 0 ? otherP_.at(static_cast<size_t>(section - 1)).word : Tag();
     auto page = std::make_shared<TeJieViewController>();
-    page->setWordid(lastOfGroup ? Tag(word).id() : 0);
+    page->setWordid(lastOfGroup ? word.id() : 0);
     page->setArticleid(articleId_);
-    page->setTitleStr(Tag(word).name() + "的相关商品");
+    page->setTitleStr(word.name() + "的相关商品");
     page->setIsShangPin(true);
     push(page);
 }

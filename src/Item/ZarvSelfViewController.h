@@ -36,10 +36,12 @@ public:
     // The page source code the item page hands the post page.
     static constexpr uint64_t kFromItemPage = 6;
 
-    // The records and the word of one related-word group, and the server's count of its records.
+    // The records (posts or goods) and the word of one related-word group, and the server's count
+    // of its records.
+    template <class Row>
     struct WordGroup {
-        fnd::Value array = fnd::Value::array();
-        fnd::Value word;
+        RecordList<Row> array;
+        Tag word;
         int64_t total = 0;
     };
 
@@ -76,11 +78,12 @@ public:
     int32_t ptotal() const { return static_cast<int32_t>(goods_.total()); }
     const fnd::Value& tdatasArray() const { return posts_.rows(); }
     const fnd::Value& pdatasArray() const { return goods_.rows(); }
-    const fnd::Value& articleDic() const { return articleDic_; }
-    const fnd::Value& communityDic() const { return communityDic_; }
+    // The item and its circle (empty records until the reply brings them).
+    const Item& articleDic() const { return articleDic_; }
+    const ZoomSummary& communityDic() const { return communityDic_; }
     // Group 0 or 1 of the posts (otherT…) or goods (otherP…) tab.
-    const WordGroup& postGroup(size_t i) const { return otherT_.at(i); }
-    const WordGroup& goodsGroup(size_t i) const { return otherP_.at(i); }
+    const WordGroup<Post>& postGroup(size_t i) const { return otherT_.at(i); }
+    const WordGroup<Goods>& goodsGroup(size_t i) const { return otherP_.at(i); }
     bool attentionInFlight() const { return attention_.busy(); }
 
 
@@ -94,8 +97,8 @@ private:
     void nextPageArrived(const fnd::Value& data);
     // Fills a tab's groups from `othert` or `otherp`; on the first load a missing or short list
     // empties the groups it does not fill.
-    static void readGroups(std::array<WordGroup, 2>& groups, const RecordList<ItemPageGroup>& list, bool posts,
-                           bool firstLoad);
+    template <class Row>
+    static void readGroups(std::array<WordGroup<Row>, 2>& groups, const RecordList<ItemPageGroup>& list, bool firstLoad);
     void setupAttention();
     void showAttention(bool hooked, OptimisticToggle::Change why);
     void updateHeadViewBtnStr();
@@ -107,19 +110,26 @@ private:
     void reloadTable();
     // The shown tab's main list, groups and total.
     const fnd::Value& shownList() const { return showLeft_ ? posts_.rows() : goods_.rows(); }
-    const WordGroup& shownGroup(int64_t section) const;
-    void openWordPosts(const fnd::Value& word);
+    // The shown tab's group under a section past the first: its size, word and the server's count.
+    size_t groupSize(int64_t section) const;
+    const Tag& groupWord(int64_t section) const;
+    int64_t groupTotal(int64_t section) const;
+    // The post or goods of a row of the shown tab (section 0 its main list, then its groups).
+    Post postAt(int64_t section, int64_t row) const;
+    Goods goodsAt(int64_t section, int64_t row) const;
+    void openWordPosts(const Tag& word);
     void openWordGoods(int64_t section, bool lastOfGroup);
 
     int64_t articleId_ = 0;
     std::string articleName_;
     int32_t flag_ = 0;  // 0 until the first reply, then 1 (not hooked) or 2
-    fnd::Value articleDic_;
-    fnd::Value communityDic_;
+    Item articleDic_;
+    ZoomSummary communityDic_;
     bool showLeft_ = true;
     // The article's posts and goods; their first pages come with the article.
     Pager posts_, goods_;
-    std::array<WordGroup, 2> otherT_, otherP_;
+    std::array<WordGroup<Post>, 2> otherT_;
+    std::array<WordGroup<Goods>, 2> otherP_;
     OptimisticToggle attention_;
 
     std::shared_ptr<QAVTableView> tableView_;

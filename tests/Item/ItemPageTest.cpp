@@ -246,7 +246,7 @@ TEST_F(ItemPageTest, AFailedToggleRestoresTheButtonAndSignedOutAsksToSignIn) {
 
 TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     open(1001);
-    const auto groupsBefore = page->postGroup(0).array;
+    ASSERT_EQ(table().numberOfRows(1), 3);
     // Later pages carry both lists (the other one is that tab's first page again) and no groups.
     const json later = {{"totalt", 23}, {"totalp", 12}, {"thm", posts(40011, 10)}, {"phm", goodsList(30111, 2)}};
     server.replyOnce(kPage, Reply::envelope(200, "", later));
@@ -257,8 +257,10 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     EXPECT_EQ(sent.param("type"), "1");
     EXPECT_EQ(sent.param("start"), "10");
     EXPECT_EQ(table().numberOfRows(0), 20);
-    EXPECT_TRUE(page->postGroup(0).array.sharesStorageWith(groupsBefore));
+    // The groups stay as the first page brought them.
     EXPECT_EQ(table().numberOfSections(), 2);
+    EXPECT_EQ(table().numberOfRows(1), 3);
+    EXPECT_TRUE(findViewByText(rowCell(table(), 1, 0), "胶片的相关帖子"));
 
     showTab("商品 · 12");
     EXPECT_EQ(table().numberOfRows(0), 10);
@@ -351,7 +353,7 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("wordid"), "301");
     EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("articleid"), "1001");
     // The page's own word record was copied, not changed.
-    EXPECT_FALSE(page->postGroup(0).word.contains("articleid"));
+    EXPECT_FALSE(page->postGroup(0).word.value().contains("articleid"));
     nav->popViewController(false);
     finishAnimations();
 

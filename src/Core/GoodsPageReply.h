@@ -10,7 +10,7 @@ namespace zarv {
 
 // What a goods page asks for: the goods and the address it shares; the mall's page also gets the
 // posts about it, related goods and the reviews with their total, the item's goods page the goods
-// pushed beside it (each list as sent).
+// pushed beside it.
 class GoodsPageReply : public RecordView {
 public:
     using RecordView::RecordView;
@@ -21,7 +21,7 @@ public:
     fnd::Value relatedGoods() const { return object("pproduct"); }
     fnd::Value reviews() const { return object("appraises"); }
     int64_t reviewTotal() const { return integer("appraisetotal"); }
-    fnd::Value pushed() const { return object("push"); }
+    RecordList<Goods> pushed() const { return RecordList<Goods>(object("push")); }
 };
 
 }  // namespace zarv

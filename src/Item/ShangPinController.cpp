@@ -78,8 +78,8 @@ struct VerifiedUsersTap : RenZhengCellDelegate {
 
 // The recommendation tiles' taps, answered by their section.
 struct RecommendedTileTap : TuiJianCellDelegate {
-    std::function<void(const fnd::Value&)> open;
-    void tuiJianCell(TuiJianCell&, ui::ImageView&, const fnd::Value& goods) override { open(goods); }
+    std::function<void(const Goods&)> open;
+    void tuiJianCell(TuiJianCell&, ui::ImageView&, const Goods& goods) override { open(goods); }
 };
 
 }  // namespace
@@ -139,19 +139,17 @@ std::shared_ptr<TagImageView> ShangPinController::firstImageView() {
     if (!firstImageView_) {
         const double W = view()->bounds().width();
         firstImageView_ = TagImageView::create({0, 0, W, W * HeadViewCell::kPictureRatio});
-        if (pinfo_.isDictionary()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(Goods(pinfo_).pic().value()));
+        if (pinfo_.exists()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(pinfo_.pic().value()));
     }
     return firstImageView_;
 }
 
 void ShangPinController::infoArrived(const fnd::Value& data) {
     const GoodsPageReply page(data);
-    pinfo_ = page.goods().value();
-    const Goods goods(pinfo_);
+    pinfo_ = page.goods();
+    const Goods& goods = pinfo_;
     push_ = page.pushed();
-    if (!push_.isArray()) push_ = fnd::Value::array();
-    ti_ = goods.blocks().value();
-    if (!ti_.isArray()) ti_ = fnd::Value::array();
+    ti_ = goods.blocks();
     iscoll_ = goods.isCollected();
     share_ = page.share();
     shareTitle_ = goods.title();
@@ -175,36 +173,38 @@ int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBloc
 
 std::shared_ptr<SectionList> ShangPinController::makeSections() {
     using Self = ShangPinController;
-    const fnd::Value &goods = pinfo_, &body = ti_, &recommended = push_;
+    const Goods& goods = pinfo_;
+    const RecordList<PostBlock>& body = ti_;
+    const RecordList<Goods>& recommended = push_;
     // The sections own what answers their cells' taps (the cells hold it weakly).
     auto usersTap = std::make_shared<VerifiedUsersTap>();
     usersTap->open = fnd::bindWeak(this, &Self::openVerifiedUsers);
     auto tileTap = std::make_shared<RecommendedTileTap>();
     tileTap->open = fnd::bindWeak(this, &Self::openRecommended);
-    TableSection head{.height = [&goods](int64_t, double W) { return HeadViewCell::headViewHeight(Goods(goods), W); },
+    TableSection head{.height = [&goods](int64_t, double W) { return HeadViewCell::headViewHeight(goods, W); },
                       .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                           self.headRow_ = table.dequeue<HeadViewCell>(path);
-                          self.headRow_->setupHeadViewCell(Goods(self.pinfo_));
-                          if (self.firstImageView_ && self.pinfo_.isDictionary())
-                              self.firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(Goods(self.pinfo_).pic().value()));
+                          self.headRow_->setupHeadViewCell(self.pinfo_);
+                          if (self.firstImageView_ && self.pinfo_.exists())
+                              self.firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(self.pinfo_.pic().value()));
                           return self.headRow_;
                       })};
     TableSection description{
         .rows = [&body] { return static_cast<int64_t>(body.size()); },
         .height = [&body](int64_t row, double W) {
             const size_t i = static_cast<size_t>(row);
-            return static_cast<double>(bodyRowHeight(PostBlock(safeObjectAtIndex(body, i)), PostBlock(safeObjectAtIndex(body, i + 1)), W));
+            return static_cast<double>(bodyRowHeight(body.at(i), body.at(i + 1), W));
         },
         .cell = fnd::bindWeak(this, &Self::bodyCell),
         .select = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath path) {
-            self.bodyRowTapped(PostBlock(safeObjectAtIndex(self.ti_, static_cast<size_t>(path.row))));
+            self.bodyRowTapped(self.ti_.at(static_cast<size_t>(path.row)));
         })};
-    TableSection users{.rows = [&goods] { return Goods(goods).hasVerifiedUsers() ? int64_t{1} : 0; },
-                       .height = [&goods](int64_t, double W) { return Goods(goods).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0; },
+    TableSection users{.rows = [&goods] { return goods.hasVerifiedUsers() ? int64_t{1} : 0; },
+                       .height = [&goods](int64_t, double W) { return goods.hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight(W) : 0; },
                        .cell = [&goods, tap = std::move(usersTap)](ui::TableView& table, ui::IndexPath path)
                            -> std::shared_ptr<ui::TableViewCell> {
                            auto cell = table.dequeue<RenZhengCell>(path);
-                           cell->setUpRenZhengCell(Goods(goods));
+                           cell->setUpRenZhengCell(goods);
                            cell->setDelegate(tap);
                            return cell;
                        }};
@@ -219,7 +219,7 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
             if (path.row == 0) return table.dequeue<TuijianHeadCell>(path);
             auto cell = table.dequeue<TuiJianCell>(path);
             const size_t first = static_cast<size_t>(2 * path.row - 2);
-            cell->setUpTuijianWithDict(safeObjectAtIndex(recommended, first), safeObjectAtIndex(recommended, first + 1));
+            cell->setUpTuijianWithDict(recommended.at(first), recommended.at(first + 1));
             cell->setDelegate(tap);
             return cell;
         }};
@@ -228,7 +228,7 @@ std::shared_ptr<SectionList> ShangPinController::makeSections() {
 
 // A row of the goods' description: text, picture, video, goods or a linked post.
 std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& table, ui::IndexPath path) {
-    const PostBlock block(safeObjectAtIndex(ti_, static_cast<size_t>(path.row)));
+    const PostBlock block = ti_.at(static_cast<size_t>(path.row));
     switch (bodyKind(block)) {
     case BodyKind::Text: return dequeueFilled<TextCell>(table, path, &TextCell::setUpTextLabelWithDict, block);
     case BodyKind::Picture: return dequeueFilled<ImageCell>(table, path, &ImageCell::setUpImagecellWithDict, block);
@@ -326,8 +326,9 @@ void ShangPinController::shareTo(int64_t snsType) {
 }
 
 void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
+    // The goods router takes the record whole.
     VOZedorProduct::productJumpTypeMessage(
-        pinfo_, shared_from_this(),
+        pinfo_.value(), shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
             AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.topicID_);
             self.QAVBaseViewController::push(page);
@@ -336,12 +337,12 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
 
 void ShangPinController::openVerifiedUsers() {
     auto page = std::make_shared<RenzhengController>();
-    page->setIdNum(Goods(pinfo_).articleId());
+    page->setIdNum(pinfo_.articleId());
     QAVBaseViewController::push(page);
 }
 
-void ShangPinController::openRecommended(const fnd::Value& goods) {
-    VOZedorProduct::productJumpTargetMessage(goods, shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
+void ShangPinController::openRecommended(const Goods& goods) {
+    VOZedorProduct::productJumpTargetMessage(goods.value(), shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
 }
 
 }  // namespace zarv

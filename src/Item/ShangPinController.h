@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Goods.h"
 #include "Core/PostBlock.h"
 #include "Core/QAVBaseViewController.h"
 #include "Item/FenxiangCell.h"
@@ -61,9 +62,9 @@ public:
     void buyBtnDidClick(FenxiangCell&, ui::Button& buyBtn) override;
 
     // The goods record, its body blocks and the recommendations as last answered.
-    const fnd::Value& pinfo() const { return pinfo_; }
-    const fnd::Value& ti() const { return ti_; }
-    const fnd::Value& push() const { return push_; }
+    const Goods& pinfo() const { return pinfo_; }
+    const RecordList<PostBlock>& ti() const { return ti_; }
+    const RecordList<Goods>& push() const { return push_; }
     const std::string& share() const { return share_; }
     bool iscoll() const { return iscoll_; }
     // Null until a video was played.
@@ -84,16 +85,16 @@ private:
     // The verified users row: the item's related posts.
     void openVerifiedUsers();
     // A recommendation tile: its goods.
-    void openRecommended(const fnd::Value& goods);
+    void openRecommended(const Goods& goods);
     void updateShouCangTitle();
 
     int64_t tidNum_ = 0;
     int64_t topicID_ = 0;
     bool normalPOP_ = false;
 
-    fnd::Value pinfo_;
-    fnd::Value ti_ = fnd::Value::array();
-    fnd::Value push_ = fnd::Value::array();
+    Goods pinfo_;
+    RecordList<PostBlock> ti_;
+    RecordList<Goods> push_;
     std::string share_;
     std::string shareTitle_;
     bool iscoll_ = false;

@@ -56,16 +56,16 @@ std::shared_ptr<TuiJianCell> TuiJianCell::create() {
     return cell;
 }
 
-void TuiJianCell::setUpTuijianWithDict(const fnd::Value& dict1, const fnd::Value& dict2) {
+void TuiJianCell::setUpTuijianWithDict(const Goods& dict1, const Goods& dict2) {
     dict1_ = dict1;
-    fillTile(*imageView1_, *myLabel1_, Goods(dict1));
-    if (!Goods(dict2).pic().isNil()) {
+    fillTile(*imageView1_, *myLabel1_, dict1);
+    if (!dict2.pic().isNil()) {
         secondView_->setHidden(false);
         dict2_ = dict2;
-        fillTile(*imageView2_, *myLabel2_, Goods(dict2));
+        fillTile(*imageView2_, *myLabel2_, dict2);
     } else {
         secondView_->setHidden(true);
-        dict2_ = fnd::Value();
+        dict2_ = Goods();
     }
 }
 

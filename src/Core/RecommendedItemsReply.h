@@ -2,16 +2,17 @@
 
 #include <cstdint>
 
+#include "Core/Item.h"
 #include "Core/RecordView.h"
 
 namespace zarv {
 
-// A page of the recommended items: the items (as sent) and how many there are in all.
+// A page of the recommended items: the items and how many there are in all.
 class RecommendedItemsReply : public RecordView {
 public:
     using RecordView::RecordView;
 
-    fnd::Value items() const { return object("as"); }
+    RecordList<Item> items() const { return RecordList<Item>(object("as")); }
     int32_t total() const { return int32("total"); }
 };
 

@@ -45,36 +45,36 @@ std::shared_ptr<ZarVThreeCell> ZarVThreeCell::create() {
 
 void ZarVThreeCell::fill(size_t place, const Item& item) {
     Place& p = places_[place];
-    topics_[place] = item.value();
+    topics_[place] = item;
     p.view->setHidden(false);
     p.image->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
     p.name->setText(item.name());
     p.count->setText(std::to_string(item.attention()) + "人中Zarv");
 }
 
-void ZarVThreeCell::setupZarVThreeCellDic(const fnd::Value& dic1, const fnd::Value& dic2, const fnd::Value& dic3) {
-    fill(0, Item(dic1));
-    if (dic2.isNilOrNull()) {
+void ZarVThreeCell::setupZarVThreeCellDic(const Item& dic1, const Item& dic2, const Item& dic3) {
+    fill(0, dic1);
+    if (missing(dic2)) {
         for (size_t i : {1, 2}) {
             places_[i].view->setHidden(true);
-            topics_[i] = fnd::Value();
+            topics_[i] = Item();
         }
         return;
     }
-    fill(1, Item(dic2));
-    if (dic3.isNilOrNull()) {
+    fill(1, dic2);
+    if (missing(dic3)) {
         places_[2].view->setHidden(true);
-        topics_[2] = fnd::Value();
+        topics_[2] = Item();
     } else {
-        fill(2, Item(dic3));
+        fill(2, dic3);
     }
 }
 
 void ZarVThreeCell::zarVAction(ui::Control& sender) {
     const int64_t tag = sender.tag();
     if (tag < 0 || tag > 2 || !actionOneZarVBtn_) return;
-    const fnd::Value item = topics_[static_cast<size_t>(tag)];
-    if (item.isNilOrNull()) return;
+    const Item item = topics_[static_cast<size_t>(tag)];
+    if (missing(item)) return;
     actionOneZarVBtn_(item);
 }
 

@@ -108,34 +108,28 @@ void ZarVTuiJianViewController::firstPageArrived(const fnd::Value& data) {
         tableView_->footerEndRefreshing();
     }
     const RecommendedItemsReply page(data);
-    messageArray_ = page.items().mutableCopy();
-    if (!messageArray_.isArray()) messageArray_ = fnd::Value::array();
+    const RecordList<Item> items = page.items();
     total_ = page.total();
-    headLeftDic_ = fnd::Value();
-    headRightDic_ = fnd::Value();
-    if (messageArray_.size() > 0) {
-        headLeftDic_ = messageArray_.at(0);
-        messageArray_.removeAt(0);
-        if (messageArray_.size() > 0) {
-            headRightDic_ = messageArray_.at(0);
-            messageArray_.removeAt(0);
-        }
-    }
+    // The first two head the list.
+    headLeftDic_ = items.size() > 0 ? items.at(0) : Item();
+    headRightDic_ = items.size() > 1 ? items.at(1) : Item();
+    messageArray_.clear();
+    for (size_t i = 2; i < items.size(); ++i) messageArray_.push_back(items.at(i));
     updateHeadView();
     tableView_->reloadData();
 }
 
 void ZarVTuiJianViewController::updateHeadView() {
     const double W = view()->bounds().width();
-    if (headLeftDic_.isNilOrNull() && headRightDic_.isNilOrNull()) {
+    if (ZarVThreeCell::missing(headLeftDic_) && ZarVThreeCell::missing(headRightDic_)) {
         headMainView_->setFrame({0, 0, W, 0});
         tableView_->setTableHeaderView(nullptr);
         return;
     }
     headMainView_->setFrame({0, 0, W, headHeight()});
-    fillHeadCard(headView1_, Item(headLeftDic_));
-    headView2_.view->setHidden(headRightDic_.isNilOrNull());
-    if (!headRightDic_.isNilOrNull()) fillHeadCard(headView2_, Item(headRightDic_));
+    fillHeadCard(headView1_, headLeftDic_);
+    headView2_.view->setHidden(ZarVThreeCell::missing(headRightDic_));
+    if (!ZarVThreeCell::missing(headRightDic_)) fillHeadCard(headView2_, headRightDic_);
     tableView_->setTableHeaderView(headMainView_);
 }
 
@@ -161,12 +155,13 @@ void ZarVTuiJianViewController::footerRereshing() {
 void ZarVTuiJianViewController::nextPageArrived(const fnd::Value& data) {
     nextPage_.cancel();
     const RecommendedItemsReply page(data);
-    safeAddObjectsFromArray(messageArray_, page.items());
+    for (const Item item : page.items()) messageArray_.push_back(item);
     total_ = page.total();
     tableView_->footerEndRefreshing();
     tableView_->reloadData();
     // The server's total counts the head items too.
-    const uint64_t loaded = messageArray_.size() + (headLeftDic_.isNilOrNull() ? 0 : 1) + (headRightDic_.isNilOrNull() ? 0 : 1);
+    const uint64_t loaded =
+        messageArray_.size() + (ZarVThreeCell::missing(headLeftDic_) ? 0 : 1) + (ZarVThreeCell::missing(headRightDic_) ? 0 : 1);
     tableView_->changeTotal(total_, loaded);
 }
 
@@ -182,10 +177,8 @@ int64_t ZarVTuiJianViewController::numberOfRows(ui::TableView&, int64_t) {
 std::shared_ptr<ui::TableViewCell> ZarVTuiJianViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<ZarVThreeCell>(path);
     const size_t first = static_cast<size_t>(path.row) * 3;
-    cell->setupZarVThreeCellDic(safeObjectAtIndex(messageArray_, first), safeObjectAtIndex(messageArray_, first + 1),
-                                safeObjectAtIndex(messageArray_, first + 2));
-    cell->setActionOneZarVBtn(
-        fnd::bindWeak(this, [](ZarVTuiJianViewController& self, const fnd::Value& item) { self.gotoNextViewController(item); }));
+    cell->setupZarVThreeCellDic(itemAt(first), itemAt(first + 1), itemAt(first + 2));
+    cell->setActionOneZarVBtn(fnd::bindWeak(this, &ZarVTuiJianViewController::gotoNextViewController));
     return cell;
 }
 
@@ -193,10 +186,10 @@ double ZarVTuiJianViewController::heightForRow(ui::TableView& table, ui::IndexPa
     return ZarVThreeCell::zarVThreeHeight(table.bounds().width());
 }
 
-void ZarVTuiJianViewController::gotoNextViewController(const fnd::Value& item) {
-    if (item.isNilOrNull()) return;
+void ZarVTuiJianViewController::gotoNextViewController(const Item& item) {
+    if (ZarVThreeCell::missing(item)) return;
     auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(Item(item).id());
+    page->setArticleId(item.id());
     push(page);
 }
 
@@ -226,27 +219,31 @@ bool ZarVTuiJianViewController::getShouldShowRectAndIndexPathWithLocation(ui::Po
     return true;
 }
 
-fnd::Value ZarVTuiJianViewController::peekedItem() const {
+Item ZarVTuiJianViewController::itemAt(size_t index) const {
+    return index < messageArray_.size() ? messageArray_[index] : Item();
+}
+
+Item ZarVTuiJianViewController::peekedItem() const {
     if (touchShow1_) return headLeftDic_;
     if (touchShow2_) return headRightDic_;
-    return safeObjectAtIndex(messageArray_, static_cast<size_t>(touchCount_));
+    return itemAt(static_cast<size_t>(touchCount_));
 }
 
 std::shared_ptr<ui::ViewController> ZarVTuiJianViewController::previewingViewControllerForLocation(
     ui::PreviewingContext& context, ui::Point location) {
     if (!getShouldShowRectAndIndexPathWithLocation(location)) return nullptr;
-    const fnd::Value item = peekedItem();
-    if (item.isNilOrNull()) return nullptr;
+    const Item item = peekedItem();
+    if (ZarVThreeCell::missing(item)) return nullptr;
     context.setSourceRect(touchRect_);
-    return std::make_shared<PeekPage>(Item(item).head());
+    return std::make_shared<PeekPage>(item.head());
 }
 
 void ZarVTuiJianViewController::previewingCommitViewController(ui::PreviewingContext&,
                                                                const std::shared_ptr<ui::ViewController>&) {
-    const fnd::Value item = peekedItem();
-    if (item.isNilOrNull()) return;
+    const Item item = peekedItem();
+    if (ZarVThreeCell::missing(item)) return;
     auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(Item(item).id());
+    page->setArticleId(item.id());
     if (auto nav = navigationController()) nav->pushViewController(page, false);
 }
 

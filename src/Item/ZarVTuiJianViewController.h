@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Core/Item.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/RequestSlot.h"
-#include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Previewing.h"
@@ -40,8 +40,8 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override;
 
-    // Opens the item page of the record.
-    void gotoNextViewController(const fnd::Value& item);
+    // Opens the item page of the item.
+    void gotoNextViewController(const Item& item);
 
     // Peek: the preview page for a press at location (table coordinates), null for none.
     std::shared_ptr<ui::ViewController> previewingViewControllerForLocation(ui::PreviewingContext& context,
@@ -52,10 +52,11 @@ public:
     // rectangle; false when the press is past the items.
     bool getShouldShowRectAndIndexPathWithLocation(ui::Point point);
 
-    const fnd::Value& messageArray() const { return messageArray_; }
+    // The items in the rows (after the two head cards' items) and the server's count of all.
+    const std::vector<Item>& messageArray() const { return messageArray_; }
     int64_t total() const { return total_; }
-    const fnd::Value& headLeftDic() const { return headLeftDic_; }
-    const fnd::Value& headRightDic() const { return headRightDic_; }
+    const Item& headLeftDic() const { return headLeftDic_; }
+    const Item& headRightDic() const { return headRightDic_; }
     // The table's head; off the table, and 0 high, without items.
     const std::shared_ptr<ui::View>& headMainView() const { return headMainView_; }
     // Null without force touch.
@@ -73,7 +74,9 @@ private:
     void updateHeadView();
     HeadCard makeHeadCard(ui::Rect frame, bool right);
     void fillHeadCard(HeadCard& card, const Item& item);
-    fnd::Value peekedItem() const;
+    Item peekedItem() const;
+    // The item of the rows at index, nil past the end.
+    Item itemAt(size_t index) const;
     // The two head cards' height: half the page's width less the margins, and the texts under them.
     double headHeight();
 
@@ -82,9 +85,9 @@ private:
     // the cached one.
     fnd::RequestSlot firstPage_;
     fnd::RequestSlot nextPage_;
-    fnd::Value messageArray_ = fnd::Value::array();
+    std::vector<Item> messageArray_;
     int64_t total_ = 0;
-    fnd::Value headLeftDic_, headRightDic_;
+    Item headLeftDic_, headRightDic_;
     std::shared_ptr<ui::View> headMainView_;
     HeadCard headView1_, headView2_;
     std::shared_ptr<ui::PreviewingContext> previewingContext_;

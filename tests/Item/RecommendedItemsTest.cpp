@@ -188,7 +188,7 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
         for (size_t place = 0; place < 3; ++place) {
             const bool shown = static_cast<int>(place) < c.lastRowPlaces;
             EXPECT_EQ(row->placeView(place)->isHidden(), !shown) << place;
-            EXPECT_EQ(row->topic(place).isNilOrNull(), !shown) << place;
+            EXPECT_EQ(ZarVThreeCell::missing(row->topic(place)), !shown) << place;
         }
     }
     // With five: the row holds the third to fifth items.

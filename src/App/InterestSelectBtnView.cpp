@@ -1,7 +1,5 @@
 #include "App/InterestSelectBtnView.h"
 
-#include "Category/SafeAccess.h"
-#include "Core/TopicCategory.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -12,7 +10,7 @@
 
 namespace zarv {
 
-std::shared_ptr<InterestSelectBtnView> InterestSelectBtnView::initWithPoint(ui::Point point, const fnd::Value& messageDic) {
+std::shared_ptr<InterestSelectBtnView> InterestSelectBtnView::initWithPoint(ui::Point point, const TopicCategory& messageDic) {
     auto button = std::make_shared<InterestSelectBtnView>(point);
     button->build(messageDic);
     return button;
@@ -20,9 +18,9 @@ std::shared_ptr<InterestSelectBtnView> InterestSelectBtnView::initWithPoint(ui::
 
 InterestSelectBtnView::InterestSelectBtnView(ui::Point point) : ui::View({point.x, point.y, kWidth, kHeight}) {}
 
-void InterestSelectBtnView::build(const fnd::Value& messageDic) {
+void InterestSelectBtnView::build(const TopicCategory& messageDic) {
     messageDic_ = messageDic;
-    const std::string name = TopicCategory(messageDic).name();
+    const std::string name = messageDic.name();
     selectedImageName_ = "功能选择页_" + name + "选中";
     unselectedImageName_ = "功能选择页_" + name;
     setBackgroundColor(ui::Color::clear());
@@ -45,7 +43,7 @@ void InterestSelectBtnView::showSelfInView(const std::shared_ptr<ui::View>& pare
 
 void InterestSelectBtnView::select() {
     selected_ = !selected_;
-    if (selectAction_ && messageDic_.isDictionary()) {
+    if (selectAction_ && messageDic_.exists()) {
         auto action = selectAction_;
         action(selected_, messageDic_);
     }

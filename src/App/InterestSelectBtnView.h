@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/Value.h"
+#include "Core/TopicCategory.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/View.h"
@@ -19,11 +19,10 @@ public:
     static constexpr double kWidth = 60;
     static constexpr double kHeight = 85;
 
-    // (selected, category dictionary {id, name}).
-    using SelectAction = std::function<void(bool selected, const fnd::Value& category)>;
+    using SelectAction = std::function<void(bool selected, const TopicCategory& category)>;
 
     // A button at point (its top-left corner) for the category.
-    static std::shared_ptr<InterestSelectBtnView> initWithPoint(ui::Point point, const fnd::Value& messageDic);
+    static std::shared_ptr<InterestSelectBtnView> initWithPoint(ui::Point point, const TopicCategory& messageDic);
     explicit InterestSelectBtnView(ui::Point point);
 
     void showSelfInView(const std::shared_ptr<ui::View>& parent);
@@ -34,15 +33,15 @@ public:
     const SelectAction& selectAction() const { return selectAction_; }
     void setSelectAction(SelectAction action) { selectAction_ = std::move(action); }
     bool isSelected() const { return selected_; }
-    const fnd::Value& messageDic() const { return messageDic_; }
+    const TopicCategory& messageDic() const { return messageDic_; }
     const std::string& selectedImageName() const { return selectedImageName_; }
     const std::string& unselectedImageName() const { return unselectedImageName_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
 
 private:
-    void build(const fnd::Value& messageDic);
+    void build(const TopicCategory& messageDic);
 
-    fnd::Value messageDic_;
+    TopicCategory messageDic_;
     std::string selectedImageName_, unselectedImageName_;
     std::shared_ptr<ui::View> circleView_;
     std::shared_ptr<ui::ImageView> imageView_;

@@ -7,7 +7,6 @@
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Core/TopicCategory.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
@@ -26,14 +25,14 @@ constexpr double kRowWidth = 284;
 
 }  // namespace
 
-fnd::Value InterestSelectViewController::categories() {
+std::vector<TopicCategory> InterestSelectViewController::categories() {
     static const std::pair<int64_t, const char*> kCategories[] = {
         {1444969786829, "腕表"}, {1444969786836, "美酒"}, {1447641410584, "工具"}, {1444969786832, "穿搭"},
         {1447641410377, "美食"}, {1444969786838, "运动"}, {1447641411355, "玩物"}, {1444969786833, "家居"},
         {1447641409572, "文具"}, {1447641409571, "厨具"}, {1447641409985, "影音"},
     };
-    auto list = fnd::Value::array();
-    for (const auto& [id, name] : kCategories) list.append(fnd::Value::dict({{"id", id}, {"name", name}}));
+    std::vector<TopicCategory> list;
+    for (const auto& [id, name] : kCategories) list.emplace_back(fnd::Value::dict({{"id", id}, {"name", name}}));
     return list;
 }
 
@@ -74,11 +73,11 @@ void InterestSelectViewController::showAllBtn() {
     const size_t n = list_.size();
     for (size_t i = 0; i < n; ++i) {
         const ui::Point point{static_cast<double>(i % 3) * kPitchX + margin, static_cast<double>(i / 3) * kPitchY + kInterestSelectTopInset};
-        auto button = InterestSelectBtnView::initWithPoint(point, safeObjectAtIndex(list_, i));
+        auto button = InterestSelectBtnView::initWithPoint(point, list_[i]);
         button->setTag(static_cast<int64_t>(i));
         button->setAlpha(0);
         button->setSelectAction(fnd::bindWeak(this, [](InterestSelectViewController& self, bool selected,
-                                                       const fnd::Value& category) { self.choose(selected, category); }));
+                                                       const TopicCategory& category) { self.choose(selected, category); }));
         button->showSelfInView(myScrollView_);
         ui::Animation::animateWithDuration(0.3, fnd::bindWeak(button.get(), [](InterestSelectBtnView& b) { b.setAlpha(1); }));
         buttons_.push_back(button);
@@ -87,20 +86,20 @@ void InterestSelectViewController::showAllBtn() {
     myScrollView_->setContentSize({W, rows * kPitchY + kInterestSelectTopInset});
 }
 
-void InterestSelectViewController::choose(bool selected, const fnd::Value& category) {
-    const int64_t id = TopicCategory(category).id();
+void InterestSelectViewController::choose(bool selected, const TopicCategory& category) {
+    const int64_t id = category.id();
     if (selected) {
         selected_.push_back(category);
         return;
     }
     selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
-                                   [id](const fnd::Value& c) { return TopicCategory(c).id() == id; }),
+                                   [id](const TopicCategory& c) { return c.id() == id; }),
                     selected_.end());
 }
 
 void InterestSelectViewController::nextBtnAction() {
     std::string ids;
-    for (const auto& category : selected_) ids += std::to_string(TopicCategory(category).id()) + ",";
+    for (const auto& category : selected_) ids += std::to_string(category.id()) + ",";
     if (ids.size() > 1) ids.pop_back();
     env().store<MainTabBarViewController>()->setShowInterestSelectViewController(false);
     env().network()->categoryInterestedCategoryIds(ids, nullptr, nullptr);

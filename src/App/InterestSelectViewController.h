@@ -6,7 +6,7 @@
 
 #include "App/InterestSelectBtnView.h"
 #include "Core/QAVBaseViewController.h"
-#include "foundation/Value.h"
+#include "Core/TopicCategory.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -26,26 +26,26 @@ public:
     void nextBtnAction();
     void selectOver();
 
-    // The fixed categories, in order: {id, name}.
-    static fnd::Value categories();
+    // The fixed categories, in order.
+    static std::vector<TopicCategory> categories();
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     // The title's distance from the top (80 on screens under 500 points high).
     double titleTop() const { return titleTop_; }
     const std::vector<std::shared_ptr<InterestSelectBtnView>>& buttons() const { return buttons_; }
     // The chosen categories, in the order chosen.
-    const std::vector<fnd::Value>& selected() const { return selected_; }
+    const std::vector<TopicCategory>& selected() const { return selected_; }
 
 private:
-    void choose(bool selected, const fnd::Value& category);
+    void choose(bool selected, const TopicCategory& category);
 
     std::shared_ptr<ui::ScrollView> myScrollView_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Button> nextBtn_;
     double titleTop_ = 40;
-    fnd::Value list_;
+    std::vector<TopicCategory> list_;
     std::vector<std::shared_ptr<InterestSelectBtnView>> buttons_;
-    std::vector<fnd::Value> selected_;
+    std::vector<TopicCategory> selected_;
 };
 
 }  // namespace zarv

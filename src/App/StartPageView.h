@@ -63,6 +63,7 @@ private:
     double delay_ = 1;
     std::shared_ptr<ui::Button> skipButton_;
     fnd::TimerHandle timer_;
+    // The stored jump as the launch information sent it, posted whole with the flash jump notice.
     fnd::Value jumpMessage_;
     std::shared_ptr<ui::View> movieView_;
     std::shared_ptr<ui::Button> stillButton_;

@@ -8,7 +8,7 @@ namespace zarv {
 // The in-app web page.
 void AppRoutes::fillWeb(WebRoutes& routes) {
     routes.webPage = [](const std::string& title, const std::string& url, bool autoTitle) -> Routes::Page {
-        auto page = std::make_shared<SomeWebViewController>(title, fnd::Value(url));
+        auto page = std::make_shared<SomeWebViewController>(title, url);
         if (autoTitle) page->setAutoTitle(true);
         return page;
     };

@@ -91,7 +91,9 @@ std::shared_ptr<TieZiDetailViewController> postPage(const fnd::Value& item, uint
 }
 
 std::shared_ptr<SomeWebViewController> webPage(const fnd::Value& item) {
-    auto page = std::make_shared<SomeWebViewController>("Zarv", item);
+    // Only a text is an address.
+    auto page = std::make_shared<SomeWebViewController>(
+        "Zarv", item.isString() ? std::optional<std::string>(item.stringValue()) : std::nullopt);
     page->setAutoTitle(true);
     return page;
 }
@@ -137,7 +139,7 @@ void VOZedorJumpTable::bannerFunctionJumpType(int32_t type, const fnd::Value& it
     case 6: answer(jump, pageWithId<ShangPinController>(&ShangPinController::setTidNum, item), true); return;
     case 7: {
         auto page = webPage(item);
-        if (otherDic.isDictionary() && !otherDic.entries().empty()) page->setShareDic(otherDic);
+        if (otherDic.isDictionary() && !otherDic.entries().empty()) page->setShareDic(SharePayload(otherDic));
         answer(jump, page, true);
         return;
     }

@@ -17,6 +17,8 @@ public:
     std::string icon() const { return text("sicon"); }
     std::string url() const { return text("url"); }
     std::string function() const { return text("sfunction"); }
+    // Whether there is anything to share (an empty dictionary shares nothing).
+    bool hasEntries() const { return exists() && !value_.entries().empty(); }
 
     // A new payload of the share fields of a request (each as sent; absent ones stay absent).
     static SharePayload from(const fnd::Value& request) {

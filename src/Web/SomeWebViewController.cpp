@@ -139,7 +139,7 @@ std::string formatted(const char* format, double x, double y) {
 
 }  // namespace
 
-SomeWebViewController::SomeWebViewController(std::string headStr, fnd::Value url)
+SomeWebViewController::SomeWebViewController(std::string headStr, std::optional<std::string> url)
     : headStr_(std::move(headStr)), urlValue_(std::move(url)) {}
 
 SomeWebViewController::~SomeWebViewController() = default;
@@ -167,7 +167,7 @@ void SomeWebViewController::viewDidLoad() {
     buildLoadingCard();
 
     setupLightBar(headStr_);
-    if (shareDic_.isDictionary() && !shareDic_.entries().empty()) {
+    if (shareDic_.hasEntries()) {
         if (auto bar = headNavigationView()) bar->setupRightStr("分享");
         loadShareIcon(shareDic_);
     }
@@ -184,7 +184,7 @@ void SomeWebViewController::viewDidLoad() {
             }),
             nullptr);
     }
-    if (urlValue_.isString() && isURL(urlValue_.stringValue())) urlStr_ = urlValue_.stringValue();
+    if (urlValue_ && isURL(*urlValue_)) urlStr_ = *urlValue_;
     initMyWebView();
 }
 
@@ -284,7 +284,7 @@ void SomeWebViewController::closeWebViewController() {
 }
 
 void SomeWebViewController::btnRight() {
-    if (shareDic_.isDictionary() && !shareDic_.entries().empty()) {
+    if (shareDic_.hasEntries()) {
         if (auto window = ui::Application::shared().keyWindow()) makeShareSheet(shareDic_)->showSelfInView(window);
         return;
     }
@@ -318,14 +318,14 @@ void SomeWebViewController::updataRightBtnStyle(bool attention) {
 
 // --- sharing
 
-void SomeWebViewController::loadShareIcon(const fnd::Value& share) {
-    const std::string icon = SharePayload(share).icon();
+void SomeWebViewController::loadShareIcon(const SharePayload& share) {
+    const std::string icon = share.icon();
     if (icon.empty()) return;
     if (!willShareIV_) willShareIV_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 100, 100});
     willShareIV_->setImageWithURL(icon);
 }
 
-std::shared_ptr<QAVSheetView> SomeWebViewController::makeShareSheet(const fnd::Value& share) {
+std::shared_ptr<QAVSheetView> SomeWebViewController::makeShareSheet(const SharePayload& share) {
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
     sheet->addAllShareBtnAction(fnd::bindWeak(this, [share](SomeWebViewController& self, int64_t snsType) {
         self.shareTo(snsType, share);
@@ -333,9 +333,8 @@ std::shared_ptr<QAVSheetView> SomeWebViewController::makeShareSheet(const fnd::V
     return sheet;
 }
 
-void SomeWebViewController::shareTo(int64_t snsType, const fnd::Value& share) {
+void SomeWebViewController::shareTo(int64_t snsType, const SharePayload& payload) {
     const ui::ImagePtr thumb = willShareIV_ ? willShareIV_->image() : nullptr;
-    const SharePayload payload(share);
     env().sns()->shareWebPage(snsType, payload.title(), payload.description(), payload.url(), thumb,
                                                payload.function());
 }
@@ -354,7 +353,7 @@ bool SomeWebViewController::willCheckShareURLStr(const std::string& url) {
     }
     if (share) {
         const fnd::Value request = bridgeObject(url, kShareScheme);
-        const fnd::Value dic = SharePayload::from(request).value();
+        const SharePayload dic = SharePayload::from(request);
         loadShareIcon(dic);
         auto sheet = makeShareSheet(dic);
         insertProgressViewForText("正在获取分享信息");

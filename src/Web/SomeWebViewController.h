@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
+#include "Core/SharePayload.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
@@ -43,9 +45,9 @@ public:
     static constexpr uint64_t kFromWebBuySheet = 20;
     static constexpr int64_t kFromWebOrder = 25;
 
-    // The header text and the address (a text; anything else is no address). Nothing loads
+    // The header text and the address (none when the opener has no text for one). Nothing loads
     // before the view does.
-    SomeWebViewController(std::string headStr, fnd::Value url);
+    SomeWebViewController(std::string headStr, std::optional<std::string> url);
     ~SomeWebViewController() override;
 
     void viewDidLoad() override;
@@ -53,8 +55,9 @@ public:
     // Settings for openers, before the page is pushed.
     const std::string& dizhiStr() const { return dizhiStr_; }
     void setDizhiStr(const std::string& place) { dizhiStr_ = place; }
-    const fnd::Value& shareDic() const { return shareDic_; }
-    void setShareDic(const fnd::Value& share) { shareDic_ = share; }
+    // What the share button shares; without entries the page offers no share.
+    const SharePayload& shareDic() const { return shareDic_; }
+    void setShareDic(const SharePayload& share) { shareDic_ = share; }
     bool autoTitle() const { return autoTitle_; }
     void setAutoTitle(bool follow) { autoTitle_ = follow; }
     int64_t commodityID() const { return commodityID_; }
@@ -89,7 +92,7 @@ public:
 
     const std::string& headStr() const { return headStr_; }
     // The address as the opener gave it; urlStr() is the address once the view has loaded.
-    const fnd::Value& address() const { return urlValue_; }
+    const std::optional<std::string>& address() const { return urlValue_; }
     const std::string& urlStr() const { return urlStr_; }
     int64_t articleId() const { return articleId_; }
     bool isAttention() const { return isAttention_; }
@@ -104,18 +107,18 @@ public:
 private:
     void buildLoadingCard();
     void initMyWebView();
-    void loadShareIcon(const fnd::Value& share);
-    std::shared_ptr<QAVSheetView> makeShareSheet(const fnd::Value& share);
-    void shareTo(int64_t snsType, const fnd::Value& share);
+    void loadShareIcon(const SharePayload& share);
+    std::shared_ptr<QAVSheetView> makeShareSheet(const SharePayload& share);
+    void shareTo(int64_t snsType, const SharePayload& payload);
     void payBridge(const fnd::Value& request);
     void saveImage(const std::string& address);
     void imageDownloaded(const std::string& file, bool ok);
 
     std::string headStr_;
-    fnd::Value urlValue_;
+    std::optional<std::string> urlValue_;
     std::string urlStr_;
     std::string dizhiStr_;
-    fnd::Value shareDic_;
+    SharePayload shareDic_;
     int64_t commodityID_ = 0;
     int64_t articleId_ = 0;
     bool isAttention_ = false;

@@ -240,7 +240,7 @@ TEST_F(JumpRouterTest, WebPagesFollowTheirTitleAndTakeOnlyAShareDictionaryWithEn
         SCOPED_TRACE(row.name);
         auto page = only<SomeWebViewController>(row.jump);
         if (!page) continue;
-        EXPECT_EQ(page->address().stringValue(), url);
+        EXPECT_EQ(page->address(), url);
         // The bar shows "Zarv" until the page is in, then the page's own title; "分享" only with
         // a share dictionary.
         server.hold("web/spring.html");
@@ -252,6 +252,10 @@ TEST_F(JumpRouterTest, WebPagesFollowTheirTitleAndTakeOnlyAShareDictionaryWithEn
         EXPECT_TRUE(isNotShown(page->view(), "Zarv"));
         nav_.reset();
     }
+    // An item that is not a text is no address: the page gets none.
+    auto noAddress = only<SomeWebViewController>(banner(7, fnd::Value(42)));
+    ASSERT_TRUE(noAddress);
+    EXPECT_FALSE(noAddress->address());
 }
 
 TEST_F(JumpRouterTest, MessageCentreCodesHandOverTheOneCentreWithOneEventEach) {

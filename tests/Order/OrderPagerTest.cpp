@@ -273,7 +273,7 @@ TEST_F(OrderPagerTest, BackLeavesForWhereThePurchaseBegan) {
     const Make editorial = [] { return std::make_shared<ShangPinController>(); };
     const Make tagGoods = [] { return std::make_shared<ShangpinLiebiaoController>("耳机", 7); };
     const Make mall = [] { return std::make_shared<NewShoppingController>(); };
-    const Make web = [] { return std::make_shared<SomeWebViewController>("", fnd::Value("about:blank")); };
+    const Make web = [] { return std::make_shared<SomeWebViewController>("", "about:blank"); };
     const Make goodsPage = [] { return std::make_shared<ProductDetailController>(); };
     const Make cashier = [] { return std::make_shared<CashierViewController>(); };
     struct Case {

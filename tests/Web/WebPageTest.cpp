@@ -62,7 +62,7 @@ protected:
         settings.set("AppWebHosts", list);
         fnd::Bundle::writePlist(bundleDir() / "AppSettings.plist", settings);
     }
-    std::shared_ptr<SomeWebViewController> page(const fnd::Value& url, const std::string& head = "Zarv") {
+    std::shared_ptr<SomeWebViewController> page(const std::optional<std::string>& url, const std::string& head = "Zarv") {
         return std::make_shared<SomeWebViewController>(head, url);
     }
     void show(const std::shared_ptr<ui::ViewController>& shown) {
@@ -176,16 +176,15 @@ TEST_F(WebPageTest, CloseButtonComesWithASecondPageAndBackWalksTheHistoryFirst) 
 
 TEST_F(WebPageTest, OnlyWebAddressesLoad) {
     struct Case {
-        fnd::Value url;
+        std::optional<std::string> url;
         bool loads;
     };
-    const Case cases[] = {{fnd::Value(), false},          {"", false},
+    const Case cases[] = {{std::nullopt, false},          {"", false},
                           {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
                           {"velmora://Widget_JumpAPP", false}, {"网页", false},
-                          {"http://127.0.0.1/有空格 的地址", false}, {fnd::Value(42), false},
-                          {"about:blank", true}};
+                          {"http://127.0.0.1/有空格 的地址", false}, {"about:blank", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.url.isString() ? c.url.stringValue() : c.url.toJSON());
+        SCOPED_TRACE(c.url.value_or("(none)"));
         auto web = page(c.url);
         show(web);
         runUntilIdle();
@@ -208,16 +207,16 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
     fnd::UserDefaults::standard()->setInteger(1, "hassina");  // a Weibo account is bound
     // No entries: no share button.
     auto plain = page(server.urlFor("web/second.html"));
-    plain->setShareDic(fnd::Value::dictionary());
+    plain->setShareDic(SharePayload(fnd::Value::dictionary()));
     showLoaded(plain);
     EXPECT_FALSE(rightButtonShown(plain));
     EXPECT_TRUE(isNotShown(bar(plain), "分享"));
 
     auto web = page(server.urlFor("web/second.html"));
-    web->setShareDic(fnd::Value::dict({{"c", "春日好物清单"},
-                                       {"sdes", "编辑部试过的12件好物"},
-                                       {"url", "https://m.zarv.cn/spring"},
-                                       {"sfunction", "topic_12"}}));
+    web->setShareDic(SharePayload(fnd::Value::dict({{"c", "春日好物清单"},
+                                                    {"sdes", "编辑部试过的12件好物"},
+                                                    {"url", "https://m.zarv.cn/spring"},
+                                                    {"sfunction", "topic_12"}})));
     showLoaded(web);
     ASSERT_TRUE(tapText(bar(web), "分享"));
     auto sheet = shareSheet();

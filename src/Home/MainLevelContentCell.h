@@ -36,7 +36,7 @@ public:
     void actionTopicView();
     void actionMoreBtn();
 
-    const fnd::Value& messageDic() const { return messageDic_.value(); }
+    const Goods& messageDic() const { return messageDic_; }
     double otherViewHeight() const { return otherViewHeight_; }
     double topicViewHeight() const { return topicViewHeight_; }
     double lastLineViewTop() const { return lastLineViewTop_; }

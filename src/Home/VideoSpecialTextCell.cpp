@@ -17,9 +17,11 @@ namespace {
 
 ui::Font textFont() { return ui::Font::systemFont(15); }
 
-// The text's height in a row W wide (the text 30 narrower) with spacing 6, unlimited lines.
-double measuredHeight(const fnd::Value& text, double W) {
-    return VOZedor::labSizeWithStr(text, textFont(), static_cast<int32_t>(W - 30), 6, 0).height;
+// The text's height in a row W wide (the text 30 narrower) with spacing 6, unlimited lines; 0
+// without a text.
+double measuredHeight(const VideoSpecialGroup& group, double W) {
+    if (!group.hasContent()) return 0;
+    return VOZedor::labSizeWithStr(fnd::Value(group.content()), textFont(), static_cast<int32_t>(W - 30), 6, 0).height;
 }
 
 }  // namespace
@@ -37,14 +39,14 @@ std::shared_ptr<VideoSpecialTextCell> VideoSpecialTextCell::create() {
     return cell;
 }
 
-void VideoSpecialTextCell::setupVideoSpecialTextCell(const fnd::Value& text, bool hasHeadLineView) {
+void VideoSpecialTextCell::setupVideoSpecialTextCell(const VideoSpecialGroup& group, bool hasHeadLineView) {
     const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     headLineView_->setHidden(!hasHeadLineView);
     contentLab_->setFrame({15, hasHeadLineView ? 40.0 : 20.0, W - 30, height(*contentLab_)});
-    if (text.isString()) {
-        const double spacing = measuredHeight(text, W) < 30 ? 0 : 6;
-        ui::AttributedText attributed(text.stringValue());
+    if (group.hasContent()) {
+        const double spacing = measuredHeight(group, W) < 30 ? 0 : 6;
+        ui::AttributedText attributed(group.content());
         attributed.addLineSpacing(attributed.wholeRange(), spacing);
         contentLab_->setAttributedText(attributed);
     } else {
@@ -52,12 +54,12 @@ void VideoSpecialTextCell::setupVideoSpecialTextCell(const fnd::Value& text, boo
     }
     contentLab_->sizeToFit();
     setWidth(*contentLab_, W - 30);
-    setHeight(*this, videoSpecialTextCellHeight(text, hasHeadLineView, W));
+    setHeight(*this, videoSpecialTextCellHeight(group, hasHeadLineView, W));
     contentView()->setFrame(bounds());
 }
 
-int32_t VideoSpecialTextCell::videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView, double W) {
-    double h = measuredHeight(text, W);
+int32_t VideoSpecialTextCell::videoSpecialTextCellHeight(const VideoSpecialGroup& group, bool hasHeadLineView, double W) {
+    double h = measuredHeight(group, W);
     if (h < 30) h -= 6;
     return static_cast<int32_t>((hasHeadLineView ? 40 : 20) + h + 10);
 }

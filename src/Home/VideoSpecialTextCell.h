@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/VideoSpecialGroup.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 #include "ui/View.h"
@@ -19,9 +19,9 @@ public:
     static std::shared_ptr<VideoSpecialTextCell> create();
     VideoSpecialTextCell();
 
-    void setupVideoSpecialTextCell(const fnd::Value& text, bool hasHeadLineView);
-    // The row's height for the text in a list W wide.
-    static int32_t videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView, double W);
+    void setupVideoSpecialTextCell(const VideoSpecialGroup& group, bool hasHeadLineView);
+    // The row's height for the group's text in a list W wide.
+    static int32_t videoSpecialTextCellHeight(const VideoSpecialGroup& group, bool hasHeadLineView, double W);
 
 
 private:

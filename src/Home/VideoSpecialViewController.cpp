@@ -148,7 +148,7 @@ int64_t VideoSpecialViewController::numberOfRows(ui::TableView&, int64_t section
 std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row == 0) {
         auto cell = table.dequeue<VideoSpecialTextCell>(path);
-        cell->setupVideoSpecialTextCell(safeObjectForKey(row(path.section), "c"), path.section != 0);
+        cell->setupVideoSpecialTextCell(VideoSpecialGroup(row(path.section)), path.section != 0);
         return cell;
     }
     auto cell = table.dequeue<PostViewCell>(path);
@@ -168,7 +168,7 @@ std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::Ta
 
 double VideoSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row == 0)
-        return VideoSpecialTextCell::videoSpecialTextCellHeight(safeObjectForKey(row(path.section), "c"), path.section != 0,
+        return VideoSpecialTextCell::videoSpecialTextCellHeight(VideoSpecialGroup(row(path.section)), path.section != 0,
                                                                 table.bounds().width());
     const auto n = static_cast<int64_t>(postsOf(path.section).size());
     const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin, table.bounds().width()));

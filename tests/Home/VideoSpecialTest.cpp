@@ -116,7 +116,8 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     EXPECT_EQ(band->frame().height(), 20);
     EXPECT_EQ(top(*findViewByText(second, "第二组：出门去。")), 40);
     EXPECT_EQ(table().rectForRow({1, 0}).height(),
-              VideoSpecialTextCell::videoSpecialTextCellHeight(fnd::Value("第二组：出门去。"), true, table().bounds().width()));
+              VideoSpecialTextCell::videoSpecialTextCellHeight(VideoSpecialGroup(fnd::Value::dict({{"c", "第二组：出门去。"}})), true,
+                                                               table().bounds().width()));
     EXPECT_EQ(table().rectForRow({1, 0}).height() - table().rectForRow({0, 0}).height(), 20);
 }
 

@@ -565,7 +565,7 @@ const std::vector<Row>& rows() {
                      auto composer = std::make_shared<zarv::SendTopicViewController>();
                      composer->setTid(zarv::longlongForKey(post, "id"));
                      composer->setSendType(1);
-                     composer->setEditTopicMessage(post);
+                     composer->setEditTopicMessage(zarv::Post(post));
                      std::string ignored;
                      push(composer, &ignored);
                  },

@@ -12,7 +12,7 @@ void AppRoutes::fillPost(PostPageRoutes& routes) {
         return TieZiDetailViewController::forTopic(tid, fromType, hidesBar);
     };
     routes.postPageOf = [](const Post& post, uint64_t fromType, bool hidesBar) -> Routes::Page {
-        return TieZiDetailViewController::forPost(post.value(), fromType, hidesBar);
+        return TieZiDetailViewController::forPost(post, fromType, hidesBar);
     };
     routes.videoPostPage = [](int64_t tid, const std::string& url, uint64_t fromType) -> Routes::Page {
         return VideoShowController::forVideoPost(tid, url, fromType);

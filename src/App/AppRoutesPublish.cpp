@@ -28,7 +28,7 @@ void AppRoutes::fillPublish(PublishRoutes& routes) {
         auto composer = std::make_shared<SendTopicViewController>();
         composer->setTid(tid);
         composer->setSendType(1);
-        composer->setEditTopicMessage(post.value());
+        composer->setEditTopicMessage(post);
         return composer;
     };
     routes.draftComposer = [](const std::optional<DraftRecord>& draft) -> Routes::Page {

@@ -86,7 +86,7 @@ bool isStoreAddress(const fnd::Value& item) {
 }
 
 std::shared_ptr<TieZiDetailViewController> postPage(const fnd::Value& item, uint64_t fromType) {
-    if (item.isDictionary()) return TieZiDetailViewController::forPost(item, fromType, false);
+    if (item.isDictionary()) return TieZiDetailViewController::forPost(Post(item), fromType, false);
     return TieZiDetailViewController::forTopic(VOZedorJump::itemId(item), fromType, false);
 }
 

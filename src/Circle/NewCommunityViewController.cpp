@@ -338,7 +338,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
     const auto left = static_cast<size_t>(indexPath.row * 2);
     const fnd::Value dict1 = left < pager_.rows().size() ? pager_.rows().at(left) : fnd::Value();
     const fnd::Value dict2 = left + 1 < pager_.rows().size() ? pager_.rows().at(left + 1) : fnd::Value();
-    cell->setPostCellWithDict1(dict1, dict2);
+    cell->setPostCellWithDict1(Post(dict1), Post(dict2));
     cell->setDelegate(std::weak_ptr<PostViewCellDelegate>(feedTaps_));
     return cell;
 }

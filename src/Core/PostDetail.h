@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Core/Goods.h"
+#include "Core/HookedItemEntry.h"
 #include "Core/Post.h"
 #include "Core/PraiseInfo.h"
 #include "Core/RecordView.h"
@@ -21,10 +23,10 @@ public:
     PraiseInfo praise() const { return PraiseInfo(object("praise")); }
     RecordList<Reply> replies() const { return RecordList<Reply>(object("reply")); }
     int64_t replyTotal() const { return integer("replytotal"); }
-    // Related items, goods and related posts, as lists.
-    fnd::Value relatedItems() const { return object("articleds"); }
-    fnd::Value goods() const { return object("product"); }
-    fnd::Value relatedPosts() const { return object("ptopic"); }
+    // The related items (as hook entries), the goods the post links and the related posts.
+    RecordList<HookedItemEntry> relatedItems() const { return RecordList<HookedItemEntry>(object("articleds")); }
+    RecordList<Goods> goods() const { return RecordList<Goods>(object("product")); }
+    RecordList<Post> relatedPosts() const { return RecordList<Post>(object("ptopic")); }
 };
 
 }  // namespace zarv

@@ -153,7 +153,7 @@ std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::Ta
     }
     auto cell = table.dequeue<PostViewCell>(path);
     const auto posts = postsOf(path.section);
-    cell->setPostCellWithDict1(safeObjectAtIndex(posts, 2 * path.row - 2), safeObjectAtIndex(posts, 2 * path.row - 1));
+    cell->setPostCellWithDict1(Post(safeObjectAtIndex(posts, 2 * path.row - 2)), Post(safeObjectAtIndex(posts, 2 * path.row - 1)));
     cell->updateMargin(kCardMargin);
     cell->setDelegate(fnd::weakSelfAs<PostViewCellDelegate>(this));
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);

@@ -311,9 +311,9 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableVie
     if (typeNum_ == kTabDetails) return detailCell(tableView, indexPath);
     if (typeNum_ == kTabPosts) {
         auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
-        cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(topicArray_, 2 * row), safeObjectAtIndex(topicArray_, 2 * row + 1));
+        cell->setupTieZiOtherTopicCellDic1(Post(safeObjectAtIndex(topicArray_, 2 * row)), Post(safeObjectAtIndex(topicArray_, 2 * row + 1)));
         cell->setActionOtherTopicBtn(
-            fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& topic) { self.openRelatedTopic(Post(topic)); }));
+            fnd::bindWeak(this, [](ProductDetailController& self, const Post& topic) { self.openRelatedTopic(topic); }));
         return cell;
     }
     auto cell = tableView.dequeue<ShopProductCell>(indexPath);

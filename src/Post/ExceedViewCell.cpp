@@ -38,8 +38,7 @@ std::shared_ptr<ExceedViewCell> ExceedViewCell::create() {
     return cell;
 }
 
-void ExceedViewCell::setExceedViewCellWithDict(const fnd::Value& record) {
-    const Goods goods(record);
+void ExceedViewCell::setExceedViewCellWithDict(const Goods& goods) {
     isCertifyImg_->setHidden(goods.accept() != 1);
     myImageView_->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().img()), ui::Image::named("默认图500.png"));
     titleLab_->setText(goods.title());

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/Goods.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -20,7 +20,7 @@ public:
     static std::shared_ptr<ExceedViewCell> create();
     ExceedViewCell();
 
-    void setExceedViewCellWithDict(const fnd::Value& goods);
+    void setExceedViewCellWithDict(const Goods& goods);
     static double setExceedViewCellHeight() { return 90; }
     void setHighlighted(bool highlighted, bool animated = false) override;
 

@@ -1,6 +1,5 @@
 #include "Post/PostRelatedRows.h"
 
-#include "Category/SafeAccess.h"
 #include "Post/TieZiSplitLine2Cell.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiOtherTopicCell.h"
@@ -18,8 +17,8 @@ std::shared_ptr<ui::TableViewCell> PostRelatedRows::goodsHead(ui::TableView& tab
     return cell;
 }
 
-int64_t PostRelatedRows::count(const fnd::Value& posts) {
-    const size_t n = arrayCount(posts);
+int64_t PostRelatedRows::count(const RecordList<Post>& posts) {
+    const size_t n = posts.size();
     return n == 0 ? 0 : static_cast<int64_t>((n + 1) / 2) + 1;
 }
 
@@ -28,7 +27,7 @@ double PostRelatedRows::heightForRow(size_t row, double W) {
 }
 
 std::shared_ptr<ui::TableViewCell> PostRelatedRows::cell(ui::TableView& tableView, ui::IndexPath path,
-                                                         const fnd::Value& posts, Open open) {
+                                                         const RecordList<Post>& posts, Open open) {
     const size_t row = static_cast<size_t>(path.row);
     if (row == 0) {
         auto cell = tableView.dequeue<TieZiSplitLine2Cell>(path);
@@ -36,7 +35,7 @@ std::shared_ptr<ui::TableViewCell> PostRelatedRows::cell(ui::TableView& tableVie
         return cell;
     }
     auto cell = tableView.dequeue<TieZiOtherTopicCell>(path);
-    cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(posts, 2 * row - 2), safeObjectAtIndex(posts, 2 * row - 1));
+    cell->setupTieZiOtherTopicCellDic1(posts.at(2 * row - 2), posts.at(2 * row - 1));
     cell->setActionOtherTopicBtn(std::move(open));
     return cell;
 }

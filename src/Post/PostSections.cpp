@@ -41,9 +41,8 @@ std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
     return cell;
 }
 
-int64_t sizeOf(const fnd::Value& list) { return static_cast<int64_t>(arrayCount(list)); }
-
-PostBlock blockAt(const fnd::Value& blocks, size_t index) { return PostBlock(safeObjectAtIndex(blocks, index)); }
+template <class Record>
+int64_t sizeOf(const RecordList<Record>& list) { return static_cast<int64_t>(list.size()); }
 
 }  // namespace
 
@@ -74,7 +73,7 @@ TableSection PostSections::loading(const bool& loading) {
             }};
 }
 
-TableSection PostSections::author(const User& original, const User& author, const bool& showAuthor, Open openUser) {
+TableSection PostSections::author(const User& original, const User& author, const bool& showAuthor, OpenUser openUser) {
     return {.rows = [&] { return original.exists() || (showAuthor && author.exists()) ? 1 : 0; },
             .height = [&original](int64_t, double W) {
                 if (original.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original, W);
@@ -93,17 +92,17 @@ TableSection PostSections::author(const User& original, const User& author, cons
             }};
 }
 
-double PostSections::bodyRowHeight(const fnd::Value& blocks, size_t row, double W) {
-    const PostBlock block = blockAt(blocks, row);
+double PostSections::bodyRowHeight(const RecordList<PostBlock>& blocks, size_t row, double W) {
+    const PostBlock block = blocks.at(row);
     if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
-    return PostBodyRows::height(block, blockAt(blocks, row + 1), W);
+    return PostBodyRows::height(block, blocks.at(row + 1), W);
 }
 
-TableSection PostSections::body(const fnd::Value& blocks, PostBodyRows::Actions actions, std::function<void(const PostBlock&)> open) {
+TableSection PostSections::body(const RecordList<PostBlock>& blocks, PostBodyRows::Actions actions, std::function<void(const PostBlock&)> open) {
     return {.rows = [&blocks] { return sizeOf(blocks); },
             .height = [&blocks](int64_t row, double W) { return bodyRowHeight(blocks, static_cast<size_t>(row), W); },
             .cell = [&blocks, actions](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-                const PostBlock block = blockAt(blocks, static_cast<size_t>(path.row));
+                const PostBlock block = blocks.at(static_cast<size_t>(path.row));
                 if (block.kind() != BlockKind::Campaign) return PostBodyRows::cell(table, path, block, actions);
                 auto cell = table.dequeueReusableCell(kMainImageCell);
                 cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
@@ -111,7 +110,7 @@ TableSection PostSections::body(const fnd::Value& blocks, PostBodyRows::Actions 
                     picture->setImageWithURL(block.bannerPicture(), ui::Image::named("默认图500.png"));
                 return cell;
             },
-            .select = [&blocks, open](ui::TableView&, ui::IndexPath path) { open(blockAt(blocks, static_cast<size_t>(path.row))); }};
+            .select = [&blocks, open](ui::TableView&, ui::IndexPath path) { open(blocks.at(static_cast<size_t>(path.row))); }};
 }
 
 TableSection PostSections::likers(const std::shared_ptr<PostActions>& actions, std::function<bool()> shown) {
@@ -126,40 +125,40 @@ TableSection PostSections::replies(const std::shared_ptr<PostReplies>& replies) 
             .cell = [replies](ui::TableView& table, ui::IndexPath path) { return replies->cellForRow(table, path); }};
 }
 
-TableSection PostSections::goods(const fnd::Value& products, Open open) {
+TableSection PostSections::goods(const RecordList<Goods>& products, OpenGoods open) {
     return {.rows = [&products] { return sizeOf(products) == 0 ? 0 : sizeOf(products) + 1; },
             .height = [](int64_t row, double) { return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120.0; },
             .cell = [&products](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 if (path.row == 0) return PostRelatedRows::goodsHead(table, path);
                 auto cell = table.dequeue<LiebiaoCell>(path);
-                cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(products, static_cast<size_t>(path.row - 1))));
+                cell->setUpLiebiaoCellWithDict(products.at(static_cast<size_t>(path.row - 1)));
                 cell->lineView()->setHidden(path.row == 1);
                 return cell;
             },
             .select = [&products, open](ui::TableView&, ui::IndexPath path) {
-                if (path.row >= 1) open(safeObjectAtIndex(products, static_cast<size_t>(path.row - 1)));
+                if (path.row >= 1) open(products.at(static_cast<size_t>(path.row - 1)));
             }};
 }
 
-TableSection PostSections::related(const fnd::Value& posts, Open open) {
+TableSection PostSections::related(const RecordList<Post>& posts, OpenPost open) {
     return {.rows = [&posts] { return PostRelatedRows::count(posts); },
             .height = [](int64_t row, double W) { return PostRelatedRows::heightForRow(static_cast<size_t>(row), W); },
             .cell = [&posts, open](ui::TableView& table, ui::IndexPath path) { return PostRelatedRows::cell(table, path, posts, open); }};
 }
 
-TableSection PostSections::videoAuthor(const fnd::Value& author, const bool& showAuthor, Open openUser) {
-    return {.rows = [&author, &showAuthor] { return author.isDictionary() && showAuthor ? 1 : 0; },
+TableSection PostSections::videoAuthor(const User& author, const bool& showAuthor, OpenUser openUser) {
+    return {.rows = [&author, &showAuthor] { return author.exists() && showAuthor ? 1 : 0; },
             .height = [](int64_t, double) { return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2() + 10; },
             .cell = [&author, openUser](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<TieZiOriginalMessageCell2>(path);
                 // The card keeps its own layout: its name line at 40 would lie over the avatar.
-                cell->setupTieZiOriginalMessageCell2(User(author));
+                cell->setupTieZiOriginalMessageCell2(author);
                 cell->setUserAction(openUser);
                 return cell;
             }};
 }
 
-TableSection PostSections::description(const fnd::Value& post, std::weak_ptr<VideoDesCellDelegate> delegate) {
+TableSection PostSections::description(const Post& post, std::weak_ptr<VideoDesCellDelegate> delegate) {
     return {.height = [&post](int64_t, double W) { return VideoDesCell::setVideoDesCellHeightWithDict(post, W); },
             .cell = [&post, delegate](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<VideoDesCell>(path);
@@ -169,29 +168,29 @@ TableSection PostSections::description(const fnd::Value& post, std::weak_ptr<Vid
             }};
 }
 
-TableSection PostSections::webLinks(const fnd::Value& blocks, std::function<void(const std::string& url)> openWeb) {
+TableSection PostSections::webLinks(const RecordList<PostBlock>& blocks, std::function<void(const std::string& url)> openWeb) {
     return {.rows = [&blocks] { return sizeOf(blocks); },
             .height = [](int64_t, double) { return TieZiGoToWebCell::tieZiGoToWebCellHeight(); },
             .cell = [&blocks, openWeb](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<TieZiGoToWebCell>(path);
-                cell->setupTieZiGoToWebCell(blockAt(blocks, static_cast<size_t>(path.row)));
+                cell->setupTieZiGoToWebCell(blocks.at(static_cast<size_t>(path.row)));
                 cell->setOpenWEBAction(openWeb);
                 return cell;
             }};
 }
 
-TableSection PostSections::videoGoods(const fnd::Value& products, Open open) {
+TableSection PostSections::videoGoods(const RecordList<Goods>& products, OpenGoods open) {
     return {.rows = [&products] { return sizeOf(products) == 0 ? 0 : sizeOf(products) + 1; },
             .height = [](int64_t row, double) { return row == 0 ? 45.0 : ExceedViewCell::setExceedViewCellHeight(); },
             .cell = [&products](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 if (path.row == 0) return PostRelatedRows::goodsHead(table, path);
                 auto cell = table.dequeue<ExceedViewCell>(path);
-                cell->setExceedViewCellWithDict(safeObjectAtIndex(products, static_cast<size_t>(path.row - 1)));
+                cell->setExceedViewCellWithDict(products.at(static_cast<size_t>(path.row - 1)));
                 cell->lineView()->setHidden(path.row == sizeOf(products));
                 return cell;
             },
             .select = [&products, open](ui::TableView&, ui::IndexPath path) {
-                if (path.row >= 1 && path.row <= sizeOf(products)) open(safeObjectAtIndex(products, static_cast<size_t>(path.row - 1)));
+                if (path.row >= 1 && path.row <= sizeOf(products)) open(products.at(static_cast<size_t>(path.row - 1)));
             }};
 }
 

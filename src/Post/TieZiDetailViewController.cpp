@@ -79,7 +79,7 @@ std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forTopic(i
     return page;
 }
 
-std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forPost(const fnd::Value& post, uint64_t fromType,
+std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forPost(const Post& post, uint64_t fromType,
                                                                               bool needHidden) {
     auto page = initWithNibName("TieZiDetailViewController");
     page->setFromType(fromType);
@@ -105,9 +105,9 @@ void TieZiDetailViewController::sendReadingTime() {
                                                     nullptr);
 }
 
-void TieZiDetailViewController::setPassTopicMessage(const fnd::Value& post) {
+void TieZiDetailViewController::setPassTopicMessage(const Post& post) {
     passTopicMessage_ = post;
-    if (post.isDictionary()) topicNumbel_ = Post(post).id();
+    if (post.exists()) topicNumbel_ = post.id();
 }
 
 void TieZiDetailViewController::setNeedHidden(bool v) {
@@ -162,10 +162,10 @@ void TieZiDetailViewController::setupParams() {
     // The bar stays in front of the layer that slides under it.
     root->addSubview(headNavigationView());
 
-    if (passTopicMessage_.isDictionary()) {
-        const Post summary(passTopicMessage_);
+    if (passTopicMessage_.exists()) {
+        const Post& summary = passTopicMessage_;
         const fnd::Value zarv = summary.relatedItem();
-        if (!zarv.isNil()) articleds_ = fnd::Value::array({HookedItemEntry::withItem(zarv).value()});
+        if (!zarv.isNil()) articleds_ = RecordList<HookedItemEntry>(fnd::Value::array({HookedItemEntry::withItem(zarv).value()}));
         topicNumbel_ = summary.id();
         community_ = summary.community();
         const fnd::Value pics = summary.pics();
@@ -236,17 +236,17 @@ void TieZiDetailViewController::topicFailed(int64_t, const std::string& message)
 }
 
 void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data) {
-    topicMessage_ = data;
-    isLoadIng_ = false;
     const PostDetail detail(data);
+    topicMessage_ = detail;
+    isLoadIng_ = false;
     shareURL_ = detail.shareURL();
     const Post topic = detail.post();
-    passTopicMessage_ = topic.value();
+    passTopicMessage_ = topic;
     const fnd::Value blocks = topic.blocks().value();
     fnd::Value body = blocks.isArray() ? blocks.mutableCopy() : fnd::Value::array();
     community_ = topic.community();
-    const fnd::Value articleds = detail.relatedItems();
-    articleds_ = articleds.isArray() ? articleds.mutableCopy() : fnd::Value::array();
+    const fnd::Value articleds = detail.relatedItems().value();
+    articleds_ = RecordList<HookedItemEntry>(articleds.isArray() ? articleds.mutableCopy() : fnd::Value::array());
 
     const PostBlock first(safeObjectAtIndex(body, 0));
     const bool firstIsPicture = first.kind() == BlockKind::Picture;
@@ -257,7 +257,7 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
     // The header first, while the list still holds the rows it had: a new header lays the list
     // out again, and the reload below measures the new rows once.
     updateTableHeadViewHeight(topic.title(), firstIsPicture);
-    tieZiMessageArray_ = body;
+    tieZiMessageArray_ = RecordList<PostBlock>(body);
     zarvView_->setUserInteractionEnabled(true);
 
     masterDic_ = topic.author();
@@ -283,7 +283,7 @@ void TieZiDetailViewController::updateFirstImageViewDic(const Picture& pic) {
 
 void TieZiDetailViewController::updateTableHeadViewHeight(const std::string& title, bool hasImage) {
     const double W = tableMainHeadView_->bounds().width();
-    if (arrayCount(articleds_) > 0) {
+    if (!articleds_.empty()) {
         zarvView_->setHidden(false);
         tableMainHeadViewZarvViewHeight_ = 102;
         zarvView_->setupCommunity(community_, articleds_, topicNumbel_,
@@ -317,7 +317,7 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
     const double y = scrollView.contentOffset().y;
     normalPOP_ = y > W * kHeadRatio;
     auto bar = headNavigationView();
-    if (needHidden_ && arrayCount(articleds_) > 0) {
+    if (needHidden_ && !articleds_.empty()) {
         auto layer = fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.moveZarvViewToBar(); });
         if (y > nowScrollY_ && y > 50) {
             if (top(*parts_.foot().view) == H - kTieZiDetailFootHeight) {
@@ -354,12 +354,12 @@ void TieZiDetailViewController::makeSections() {
     actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
     sections_ = SectionList::make(
         {PostSections::title(titleStr_), PostSections::loading(isLoadIng_),
-         PostSections::author(original_, nuser_, showCare_, open(&TieZiDetailViewController::openUser)),
+         PostSections::author(original_, nuser_, showCare_, fnd::bindWeak(this, &TieZiDetailViewController::openUser)),
          PostSections::body(tieZiMessageArray_, actions,
                             fnd::bindWeak(this, [](TieZiDetailViewController& self, const PostBlock& block) { self.openBlock(block); })),
          PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](TieZiDetailViewController& self) { return self.masterDic_.exists(); })), PostSections::replies(parts_.replies()),
-         PostSections::goods(productArray_, open(&TieZiDetailViewController::gotoProduct)),
-         PostSections::related(otherTieZiArray_, open(&TieZiDetailViewController::openRelatedTopic))},
+         PostSections::goods(productArray_, fnd::bindWeak(this, [](TieZiDetailViewController& self, const Goods& goods) { self.gotoProduct(goods.value()); })),
+         PostSections::related(otherTieZiArray_, fnd::bindWeak(this, &TieZiDetailViewController::openRelatedTopic))},
         {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
@@ -405,9 +405,8 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
 
 // Leading away.
 
-void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
-    const RelatedItem related(item);
-    push(AppEnvironment::current().itemRoutes().itemPage(related.id(), related.name()));
+void TieZiDetailViewController::gotoZarvSelfViewController(const RelatedItem& item) {
+    push(AppEnvironment::current().itemRoutes().itemPage(item.id(), item.name()));
 }
 
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
@@ -419,10 +418,9 @@ void TieZiDetailViewController::buyNow(const fnd::Value& product) {
 
 void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }
 
-void TieZiDetailViewController::openUser(const fnd::Value& user) { PostRoutes::openUser(*this, User(user).uid()); }
+void TieZiDetailViewController::openUser(const User& user) { PostRoutes::openUser(*this, user.uid()); }
 
-void TieZiDetailViewController::openRelatedTopic(const fnd::Value& related) {
-    const Post topic(related);
+void TieZiDetailViewController::openRelatedTopic(const Post& topic) {
     if (topic.isVideoPost()) push(VideoShowController::forVideoPost(topic, kFromRelatedTopic));
     else push(forTopic(topic.id(), kFromRelatedTopic, true));
 }
@@ -440,7 +438,7 @@ void TieZiDetailViewController::sendReplyDic(const fnd::Value& record, const std
 void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { parts_.replies()->tieZiReplyCell_2ActionMore(cell); }
 
 void TieZiDetailViewController::showPingLun() {
-    parts_.replies()->showPingLun((needHidden_ ? 0 : 45) + (arrayCount(articleds_) == 0 ? -5 : 50));
+    parts_.replies()->showPingLun((needHidden_ ? 0 : 45) + (articleds_.empty() ? -5 : 50));
 }
 
 // Actions.

@@ -5,8 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "Core/Goods.h"
+#include "Core/HookedItemEntry.h"
 #include "Core/Picture.h"
+#include "Core/Post.h"
+#include "Core/PostDetail.h"
 #include "Core/PostBlock.h"
+#include "Core/RecordView.h"
+#include "Core/RelatedItem.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/User.h"
 #include "Post/PostPageParts.h"
@@ -62,7 +68,7 @@ public:
     // list scrolls.
     static std::shared_ptr<TieZiDetailViewController> forTopic(int64_t id, uint64_t fromType, bool needHidden);
     // The same for a post whose record the opener has: it shows at once, then loads by its id.
-    static std::shared_ptr<TieZiDetailViewController> forPost(const fnd::Value& post, uint64_t fromType, bool needHidden);
+    static std::shared_ptr<TieZiDetailViewController> forPost(const Post& post, uint64_t fromType, bool needHidden);
     TieZiDetailViewController();
     ~TieZiDetailViewController() override;
 
@@ -77,8 +83,8 @@ public:
     // Set by openers before the push.
     int64_t topicNumbel() const { return topicNumbel_; }
     void setTopicNumbel(int64_t id) { topicNumbel_ = id; }
-    const fnd::Value& passTopicMessage() const { return passTopicMessage_; }
-    void setPassTopicMessage(const fnd::Value& post);
+    const Post& passTopicMessage() const { return passTopicMessage_; }
+    void setPassTopicMessage(const Post& post);
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
     bool needHidden() const { return needHidden_; }
@@ -90,8 +96,8 @@ public:
     bool normalPOP() const override { return normalPOP_; }
     void setNormalPOP(bool v) { normalPOP_ = v; }
 
-    // Opens the item page for an item record (`id`, `name`).
-    void gotoZarvSelfViewController(const fnd::Value& item);
+    // Opens the item page for an item.
+    void gotoZarvSelfViewController(const RelatedItem& item);
     // Routes a goods record to the page it opens (the post id handed on).
     void gotoProduct(const fnd::Value& goods);
 
@@ -117,23 +123,23 @@ public:
 
     // State, for openers and tests.
     // The data of the post reply last applied (nil before).
-    const fnd::Value& topicMessage() const { return topicMessage_; }
+    const PostDetail& topicMessage() const { return topicMessage_; }
     bool isLoadIng() const { return isLoadIng_; }
     bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
     const std::string& titleStr() const { return titleStr_; }
     const std::string& shareURL() const { return shareURL_; }
     int64_t collectType() const { return parts_.collectType(); }
-    const fnd::Value& tieZiMessageArray() const { return tieZiMessageArray_; }
+    const RecordList<PostBlock>& tieZiMessageArray() const { return tieZiMessageArray_; }
     const ZoomSummary& community() const { return community_; }
-    const fnd::Value& articleds() const { return articleds_; }
-    const fnd::Value& masterDic() const { return masterDic_.value(); }
+    const RecordList<HookedItemEntry>& articleds() const { return articleds_; }
+    const User& masterDic() const { return masterDic_; }
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
     fnd::Value praise() const { return parts_.praise(); }
-    const fnd::Value& original() const { return original_.value(); }
-    const fnd::Value& nuser() const { return nuser_.value(); }
+    const User& original() const { return original_; }
+    const User& nuser() const { return nuser_; }
     bool showCare() const { return showCare_; }
-    const fnd::Value& productArray() const { return productArray_; }
-    const fnd::Value& otherTieZiArray() const { return otherTieZiArray_; }
+    const RecordList<Goods>& productArray() const { return productArray_; }
+    const RecordList<Post>& otherTieZiArray() const { return otherTieZiArray_; }
     int64_t replyTotal() const { return parts_.replyTotal(); }
     fnd::Value replyArray() const { return parts_.replyArray(); }
     int64_t seeStartTime() const { return seeStartTime_; }
@@ -150,8 +156,8 @@ private:
     void updateTableHeadViewHeight(const std::string& title, bool hasImage);
     void updateFirstImageViewDic(const Picture& pic);
     void moveZarvViewToBar();
-    void openRelatedTopic(const fnd::Value& topic);
-    void openUser(const fnd::Value& user);
+    void openRelatedTopic(const Post& topic);
+    void openUser(const User& user);
     void buyNow(const fnd::Value& product);
     void openWeb(const std::string& url);
     void sendReadingTime();
@@ -161,8 +167,8 @@ private:
     void openBlock(const PostBlock& block);
 
     int64_t topicNumbel_ = 0;
-    fnd::Value passTopicMessage_;
-    fnd::Value topicMessage_;
+    Post passTopicMessage_;
+    PostDetail topicMessage_;
     uint64_t fromType_ = 0;
     bool needHidden_ = false;
     bool normalPOP_ = false;
@@ -172,15 +178,16 @@ private:
     std::string nibName_;
     std::string titleStr_;
     std::string shareURL_;
-    fnd::Value tieZiMessageArray_ = fnd::Value::array();
+    // The body's blocks without the head picture.
+    RecordList<PostBlock> tieZiMessageArray_;
     ZoomSummary community_;
-    fnd::Value articleds_ = fnd::Value::array();
+    RecordList<HookedItemEntry> articleds_;
     User masterDic_;
     User original_;
     User nuser_;
     bool showCare_ = false;
-    fnd::Value productArray_;
-    fnd::Value otherTieZiArray_;
+    RecordList<Goods> productArray_;
+    RecordList<Post> otherTieZiArray_;
     PostPageParts parts_;
 
     std::shared_ptr<SectionList> sections_;

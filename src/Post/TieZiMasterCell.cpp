@@ -61,8 +61,8 @@ void TieZiMasterCell::buildCommunityRow(double W) {
     kitImageView(*comView_, {.frame = {W - 18, 22, 8, 13}});
 }
 
-void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t zarvTotal, const fnd::Value& zarvs,
-                                               const fnd::Value& praise, uint64_t praiseTotal, const fnd::Value& comDic,
+void TieZiMasterCell::setupTieZiMasterCellUser(const User& user, uint64_t zarvTotal, const RecordList<RelatedItem>& zarvs,
+                                               const PraiseInfo& praise, uint64_t praiseTotal, const User& comDic,
                                                int64_t time, bool showSplitLine) {
     const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
@@ -81,7 +81,7 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
     setLeft(*renZhengIcon_, right(*renZhengLab_) + 3);
     removeAllSubviews(*renZhengIamgeView_);
     zarvsArray_ = zarvs;
-    const size_t count = zarvs.isArray() ? zarvs.size() : 0;
+    const size_t count = zarvs.size();
     if (count > 0) {
         const double S = static_cast<int64_t>(itemSide(W));
         setHeight(*renZhengView_, S + 46);
@@ -89,7 +89,7 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
         const double gap = static_cast<int64_t>((W - 20 - 15 - 5 * S) * 0.25);
         for (size_t i = 0; i < std::min<size_t>(count, 5); ++i) {
             auto item = kitImageView(*renZhengIamgeView_, {.frame = {static_cast<double>(i) * (S + gap), 0, S, S}});
-            item->setImageWithURL(User(zarvs.at(i)).head(), ui::Image::named("默认图500.png"));
+            item->setImageWithURL(zarvs.at(i).head(), ui::Image::named("默认图500.png"));
             item->setTag(static_cast<int64_t>(i));
             item->addGestureRecognizer(
                 std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(this, &TieZiMasterCell::actionZarvHeadView)));
@@ -99,26 +99,26 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
         setHeight(*renZhengView_, 23);
     }
     setTop(*comView_, bottom(*renZhengView_));
-    comHeadView_->setImageWithURL(User(comDic).head(), ui::Image::named("默认图100.png"));
-    comNameLab_->setText(User(comDic).nick());
+    comHeadView_->setImageWithURL(comDic.head(), ui::Image::named("默认图100.png"));
+    comNameLab_->setText(comDic.nick());
     setTop(*band_, bottom(*comView_));
     band_->setHidden(!showSplitLine);
     setTop(*strip_.view, bottom(*band_));
 
     oldPraiseTotal_ = praiseTotal;
-    TieZiMasterRowParts::fillHookedStrip(strip_, static_cast<int64_t>(praiseTotal), PraiseInfo(praise), true);
+    TieZiMasterRowParts::fillHookedStrip(strip_, static_cast<int64_t>(praiseTotal), praise, true);
 }
 
-int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const PraiseInfo& praise,
+int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const RecordList<RelatedItem>& zarvs, const PraiseInfo& praise,
                                                     bool showSplitLine, double W) {
-    const bool items = zarvs.isArray() && zarvs.size() > 0;
+    const bool items = !zarvs.empty();
     double h = items ? itemSide(W) + 14 + 70 + 57 + 10 + 59 : 196;
     if (praise.users().empty()) h -= showSplitLine ? 58 : 68;
     return static_cast<int32_t>(h);
 }
 
 void TieZiMasterCell::actionUserHeadView() {
-    if (userHeadAction_ && userDic_.isDictionary()) userHeadAction_(userDic_);
+    if (userHeadAction_ && userDic_.exists()) userHeadAction_(userDic_);
 }
 
 void TieZiMasterCell::actionZarvHeadView(ui::GestureRecognizer& recognizer) {
@@ -129,7 +129,7 @@ void TieZiMasterCell::actionZarvHeadView(ui::GestureRecognizer& recognizer) {
 }
 
 void TieZiMasterCell::actionComZoom() {
-    if (actionComZoom_ && comMessageDic_.isDictionary()) actionComZoom_(comMessageDic_);
+    if (actionComZoom_ && comMessageDic_.exists()) actionComZoom_(comMessageDic_);
 }
 
 }  // namespace zarv

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "Post/TieZiMasterRowParts.h"
-#include "foundation/Value.h"
+#include "Core/PraiseInfo.h"
+#include "Core/RecordView.h"
+#include "Core/RelatedItem.h"
+#include "Core/User.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -18,23 +21,25 @@ namespace zarv {
 class TieZiMasterCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "TieZiMasterCell";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using UserAction = std::function<void(const User&)>;
+    using ItemAction = std::function<void(const RelatedItem&)>;
 
     static std::shared_ptr<TieZiMasterCell> create();
     TieZiMasterCell();
 
-    void setupTieZiMasterCellUser(const fnd::Value& user, uint64_t zarvTotal, const fnd::Value& zarvs,
-                                  const fnd::Value& praise, uint64_t praiseTotal, const fnd::Value& comDic, int64_t time,
+    // The author, the certified items, the likes and the circle (read by its head and nick).
+    void setupTieZiMasterCellUser(const User& user, uint64_t zarvTotal, const RecordList<RelatedItem>& zarvs,
+                                  const PraiseInfo& praise, uint64_t praiseTotal, const User& comDic, int64_t time,
                                   bool showSplitLine);
     // The row's height in a list W wide.
-    static int32_t tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const PraiseInfo& praise, bool showSplitLine, double W);
+    static int32_t tieZiMasterCellHeightZarvs(const RecordList<RelatedItem>& zarvs, const PraiseInfo& praise, bool showSplitLine, double W);
 
     void actionUserHeadView();
     void actionZarvHeadView(ui::GestureRecognizer& recognizer);
     void actionComZoom();
-    void setUserHeadAction(DictAction f) { userHeadAction_ = std::move(f); }
-    void setZarvHeadAction(DictAction f) { zarvHeadAction_ = std::move(f); }
-    void setActionComZoom(DictAction f) { actionComZoom_ = std::move(f); }
+    void setUserHeadAction(UserAction f) { userHeadAction_ = std::move(f); }
+    void setZarvHeadAction(ItemAction f) { zarvHeadAction_ = std::move(f); }
+    void setActionComZoom(UserAction f) { actionComZoom_ = std::move(f); }
 
     uint64_t oldPraiseTotal() const { return oldPraiseTotal_; }
 
@@ -52,9 +57,12 @@ private:
     std::shared_ptr<ui::Label> comNameLab_;
     std::shared_ptr<ui::View> band_;
     TieZiMasterRowParts::HookedStrip strip_;
-    fnd::Value comMessageDic_, userDic_, zarvsArray_;
+    User comMessageDic_, userDic_;
+    RecordList<RelatedItem> zarvsArray_;
     uint64_t oldPraiseTotal_ = 0;
-    DictAction userHeadAction_, zarvHeadAction_, actionComZoom_;
+    UserAction userHeadAction_;
+    ItemAction zarvHeadAction_;
+    UserAction actionComZoom_;
 };
 
 }  // namespace zarv

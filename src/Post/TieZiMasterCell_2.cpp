@@ -23,13 +23,13 @@ std::shared_ptr<TieZiMasterCell_2> TieZiMasterCell_2::create() {
     return cell;
 }
 
-void TieZiMasterCell_2::setupTieZiMasterCell_2User(const fnd::Value& user, const fnd::Value& praise,
+void TieZiMasterCell_2::setupTieZiMasterCell_2User(const User& user, const PraiseInfo& praise,
                                                    int64_t praiseTotal, int64_t time, bool) {
     setSelectionStyle(SelectionStyle::None);
     userDic_ = user;
     TieZiMasterRowParts::fillUserRow(user_, user, time);
     oldPraiseTotal_ = praiseTotal;
-    TieZiMasterRowParts::fillHookedStrip(strip_, praiseTotal < 0 ? 0 : praiseTotal, PraiseInfo(praise), false);
+    TieZiMasterRowParts::fillHookedStrip(strip_, praiseTotal < 0 ? 0 : praiseTotal, praise, false);
 }
 
 int32_t TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(const PraiseInfo& praise, bool showSplitLine) {
@@ -38,7 +38,7 @@ int32_t TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(const PraiseInfo& prais
 }
 
 void TieZiMasterCell_2::actionUserHeadView() {
-    if (userHeadAction_ && userDic_.isDictionary()) userHeadAction_(userDic_);
+    if (userHeadAction_ && userDic_.exists()) userHeadAction_(userDic_);
 }
 
 }  // namespace zarv

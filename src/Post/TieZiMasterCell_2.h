@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "Post/TieZiMasterRowParts.h"
-#include "foundation/Value.h"
+#include "Core/PraiseInfo.h"
+#include "Core/User.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -17,25 +18,25 @@ namespace zarv {
 class TieZiMasterCell_2 : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "TieZiMasterCell_2";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using UserAction = std::function<void(const User&)>;
 
     static std::shared_ptr<TieZiMasterCell_2> create();
     TieZiMasterCell_2();
 
-    void setupTieZiMasterCell_2User(const fnd::Value& user, const fnd::Value& praise, int64_t praiseTotal,
+    void setupTieZiMasterCell_2User(const User& user, const PraiseInfo& praise, int64_t praiseTotal,
                                     int64_t time, bool showSplitLine);
     static int32_t tieZiMasterCell_2HeightPraise(const PraiseInfo& praise, bool showSplitLine);
     void actionUserHeadView();
-    void setUserHeadAction(DictAction f) { userHeadAction_ = std::move(f); }
+    void setUserHeadAction(UserAction f) { userHeadAction_ = std::move(f); }
 
     int64_t oldPraiseTotal() const { return oldPraiseTotal_; }
 
 private:
     TieZiMasterRowParts::UserRow user_;
     TieZiMasterRowParts::HookedStrip strip_;
-    fnd::Value userDic_;
+    User userDic_;
     int64_t oldPraiseTotal_ = 0;
-    DictAction userHeadAction_;
+    UserAction userHeadAction_;
 };
 
 }  // namespace zarv

@@ -36,9 +36,9 @@ TieZiMasterRowParts::UserRow TieZiMasterRowParts::makeUserRow(ui::View& content,
     return row;
 }
 
-void TieZiMasterRowParts::fillUserRow(const UserRow& row, const fnd::Value& user, int64_t time) {
-    row.head->setImageWithURL(User(user).head(), ui::Image::named("默认图100.png"));
-    row.name->setText(User(user).nick());
+void TieZiMasterRowParts::fillUserRow(const UserRow& row, const User& user, int64_t time) {
+    row.head->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
+    row.name->setText(user.nick());
     row.time->setText(QAV_TimeStampCless::qavTimeStampWith(0, time));
 }
 

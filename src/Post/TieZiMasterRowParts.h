@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Core/PraiseInfo.h"
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/Geometry.h"
 #include "ui/ImageView.h"
@@ -37,7 +38,7 @@ public:
     static UserRow makeUserRow(ui::View& content, double W, const UserRowFrames& frames,
                                std::function<void()> headTapped);
     // The author's avatar and name, and the time the post was written.
-    static void fillUserRow(const UserRow& row, const fnd::Value& user, int64_t time);
+    static void fillUserRow(const UserRow& row, const User& user, int64_t time);
 
     // The 10-point band across the width W at y, a hairline at its top and at its bottom, added
     // to content.

@@ -92,7 +92,7 @@ void TieZiOriginalMessageCell::setupCare(int32_t state) {
 }
 
 void TieZiOriginalMessageCell::followBtnAction() {
-    if (actionFollowBtn_ && userDic_.exists()) actionFollowBtn_(userDic_.value());
+    if (actionFollowBtn_ && userDic_.exists()) actionFollowBtn_(userDic_);
 }
 
 }  // namespace zarv

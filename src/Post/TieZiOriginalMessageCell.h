@@ -18,7 +18,7 @@ namespace zarv {
 class TieZiOriginalMessageCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "TieZiOriginalMessageCell";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using UserAction = std::function<void(const User&)>;
 
     static std::shared_ptr<TieZiOriginalMessageCell> create();
     TieZiOriginalMessageCell();
@@ -29,16 +29,16 @@ public:
     // The follow button's look: followed (non-zero) or not.
     void setupCare(int32_t state);
     void followBtnAction();
-    void setActionFollowBtn(DictAction f) { actionFollowBtn_ = std::move(f); }
+    void setActionFollowBtn(UserAction f) { actionFollowBtn_ = std::move(f); }
 
-    const fnd::Value& userDic() const { return userDic_.value(); }
+    const User& userDic() const { return userDic_; }
 
 private:
     TieZiOriginalMessageRowParts::Writer writer_;
     std::shared_ptr<ui::Label> nameLab2_, contentLab_;
     TieZiOriginalMessageRowParts::Foot foot_;
     User userDic_;
-    DictAction actionFollowBtn_;
+    UserAction actionFollowBtn_;
 };
 
 }  // namespace zarv

@@ -116,7 +116,7 @@ void TieZiOriginalMessageCell2::followBtnAction() {
 }
 
 void TieZiOriginalMessageCell2::userClick() {
-    if (userAction_ && userDic_.exists()) userAction_(userDic_.value());
+    if (userAction_ && userDic_.exists()) userAction_(userDic_);
 }
 
 }  // namespace zarv

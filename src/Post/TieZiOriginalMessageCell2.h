@@ -20,7 +20,7 @@ namespace zarv {
 class TieZiOriginalMessageCell2 : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "TieZiOriginalMessageCell2";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using UserAction = std::function<void(const User&)>;
 
     static std::shared_ptr<TieZiOriginalMessageCell2> create();
     TieZiOriginalMessageCell2();
@@ -32,11 +32,11 @@ public:
     // reply; taps while a request is out are ignored; a failure restores the state and the look.
     void followBtnAction();
     void userClick();
-    void setUserAction(DictAction f) { userAction_ = std::move(f); }
+    void setUserAction(UserAction f) { userAction_ = std::move(f); }
 
     int32_t isCare() const { return follow_.on() ? 1 : 0; }
     bool followInFlight() const { return follow_.busy(); }
-    const fnd::Value& userDic() const { return userDic_.value(); }
+    const User& userDic() const { return userDic_; }
 
 private:
     void levelLoaded(const ui::ImagePtr& image, double height);
@@ -49,7 +49,7 @@ private:
     OptimisticToggle follow_;
     // Bumped by every fill: a level picture for an earlier user leaves a reused row alone.
     uint64_t fillCount_ = 0;
-    DictAction userAction_;
+    UserAction userAction_;
 };
 
 }  // namespace zarv

@@ -44,8 +44,6 @@ std::string buttonKey(int64_t itemId) {
     return key;
 }
 
-int64_t itemIdOf(const fnd::Value& record) { return HookedItemEntry(record).itemId(); }
-
 std::shared_ptr<ui::ImageView> itemAvatar(const RelatedItem& item, double x) {
     auto view = makeKitImageView({.frame = {x, 13, 30, 30}, .cornerRadius = 15, .clips = true});
     view->setImageWithURL(item.head(), ui::Image::named("默认图100.png"));
@@ -117,7 +115,7 @@ std::shared_ptr<ui::Button> TopicZarvView::sonBtn(int64_t itemId) const {
     return it == sonBtns_.end() ? nullptr : it->second.lock();
 }
 
-void TopicZarvView::setupCommunity(const ZoomSummary& community, const fnd::Value& zarv, int64_t topicId,
+void TopicZarvView::setupCommunity(const ZoomSummary& community, const RecordList<HookedItemEntry>& zarv, int64_t topicId,
                                    ZarvViewAction zarvViewAction) {
     const double W = bounds().width();
     topicid_ = topicId;
@@ -139,7 +137,7 @@ void TopicZarvView::setupCommunity(const ZoomSummary& community, const fnd::Valu
     community_ = community;
     otherZarvViewAction_ = std::move(zarvViewAction);
 
-    const size_t n = zarv.isArray() ? zarv.size() : 0;
+    const size_t n = zarv.size();
     if (n == 1) {
         onlyOneView_ = addNewZarvView(zarv.at(0));
         onlyOneView_->setAccessibilityIdentifier("hook.single");
@@ -180,9 +178,8 @@ void TopicZarvView::showGuide() {
         }));
 }
 
-std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record) {
+std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const HookedItemEntry& entry) {
     const double W = bounds().width();
-    const HookedItemEntry entry(record);
     const RelatedItem item = entry.item();
     const size_t i = sonViews_.size();
     if (mainView_->subviews().size() < 3) mainView_->addSubview(itemAvatar(item, 10 + 40 * static_cast<double>(i)));
@@ -191,7 +188,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
     row->setTag(static_cast<int64_t>(i));
     row->setAlpha(0);
     sonViews_.push_back(row);
-    sonMessage_.append(record);
+    sonMessage_.push_back(entry);
     row->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(this, &TopicZarvView::selectOtherView)));
 
     row->addSubview(itemAvatar(item, 10));
@@ -210,7 +207,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
              self.showHook(i, weakButton, hooked, why);
          }),
          .send = fnd::bindWeak(this, [i](TopicZarvView& self, bool hooking, NetworkResultBlock done, NetworkResultBlock failed) {
-             env().network()->attentionArticleid(itemIdOf(self.sonMessage_.at(i)), hooking ? 1 : 2,
+             env().network()->attentionArticleid(self.sonMessage_[i].itemId(), hooking ? 1 : 2,
                                                                   self.community_.id(), self.topicid_,
                                                                   std::move(done), std::move(failed));
          }),
@@ -273,7 +270,7 @@ void TopicZarvView::selectOtherView(ui::GestureRecognizer& recognizer) {
     if (i < 0 || static_cast<size_t>(i) >= sonMessage_.size()) return;
     // The callback may end the layer; keep it for the call.
     auto action = otherZarvViewAction_;
-    action(HookedItemEntry(sonMessage_.at(static_cast<size_t>(i))).product());
+    action(sonMessage_[static_cast<size_t>(i)].product());
     hiddenSonViews();
 }
 
@@ -282,7 +279,7 @@ void TopicZarvView::attentionBtnAction(ui::Button& sender) {
     if (tag < 0 || static_cast<size_t>(tag) >= sonMessage_.size() || static_cast<size_t>(tag) >= hooks_.size()) return;
     const size_t i = static_cast<size_t>(tag);
     auto& hook = *hooks_[i];
-    if (!sonMessage_.at(i).isDictionary() || hook.toggle.busy()) return;
+    if (!sonMessage_[i].exists() || hook.toggle.busy()) return;
     if (!QAVLoginUtil::getLoginState()) return;
     hook.toggle.toggle();
 }
@@ -294,13 +291,13 @@ void TopicZarvView::showHook(size_t index, const std::weak_ptr<ui::Button>& weak
     if (why == OptimisticToggle::Change::Reset || index >= sonMessage_.size()) return;
     auto& hook = *hooks_[index];
     if (why == OptimisticToggle::Change::Revert) {
-        sonMessage_.mutableItems()[index] = hook.before;
+        sonMessage_[index] = hook.before;
         return;
     }
-    hook.before = sonMessage_.at(index);
-    auto flipped = hook.before.mutableCopy();
-    HookedItemEntry(flipped).setAttention(hooked ? 1 : 0);
-    sonMessage_.mutableItems()[index] = flipped;
+    hook.before = sonMessage_[index];
+    const HookedItemEntry flipped(hook.before.value().mutableCopy());
+    flipped.setAttention(hooked ? 1 : 0);
+    sonMessage_[index] = flipped;
     if (!button) return;
     ui::Animation::animateWithDuration(
         0.1, fnd::bindWeak(button.get(), [](ui::Button& b) { b.setTransform(ui::AffineTransform::scale(0.8, 0.8)); }),
@@ -373,10 +370,10 @@ void TopicZarvView::attentionChangeNotification(const fnd::Notification& notific
     const int64_t articleid = HookChange(change).articleId();
     const int32_t state = HookChange(change).state();
     for (size_t i = 0; i < sonMessage_.size(); ++i) {
-        if (itemIdOf(sonMessage_.at(i)) != articleid) continue;
-        auto copy = sonMessage_.at(i).mutableCopy();
-        HookedItemEntry(copy).setAttention(state);
-        sonMessage_.mutableItems()[i] = copy;
+        if (sonMessage_[i].itemId() != articleid) continue;
+        const HookedItemEntry copy(sonMessage_[i].value().mutableCopy());
+        copy.setAttention(state);
+        sonMessage_[i] = copy;
         if (auto button = sonBtn(articleid)) updataAttentionBtn(*button, state == 1);
         // A change made elsewhere is the row's new state; the row's own answer is on its way.
         if (i < hooks_.size() && !hooks_[i]->toggle.busy()) hooks_[i]->toggle.reset(state == 1);
@@ -388,7 +385,7 @@ void TopicZarvView::clearRows() {
     hooks_.clear();  // answers still out find nothing to change
     sonViews_.clear();
     sonBtns_.clear();
-    sonMessage_ = fnd::Value::array();
+    sonMessage_.clear();
 }
 
 void TopicZarvView::removeTopicZarv() {

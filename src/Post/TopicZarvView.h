@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/HookedItemEntry.h"
+#include "Core/RecordView.h"
 #include "Core/ZoomSummary.h"
 #include "Widgets/OptimisticToggle.h"
 #include "foundation/NotificationCenter.h"
@@ -32,8 +34,8 @@ public:
     static std::shared_ptr<TopicZarvView> initWithTop(int32_t top, double width);
     TopicZarvView();
 
-    // Rebuilds the rows from the records (list of {a, isattention, p}).
-    void setupCommunity(const ZoomSummary& community, const fnd::Value& zarv, int64_t topicId,
+    // Rebuilds the rows from the post's related items.
+    void setupCommunity(const ZoomSummary& community, const RecordList<HookedItemEntry>& zarv, int64_t topicId,
                         ZarvViewAction zarvViewAction);
     // Ends the layer: no more observing, no callback, no rows, out of its host.
     void removeTopicZarv();
@@ -51,14 +53,14 @@ public:
     static void updataAttentionBtn(ui::Button& button, bool state);
 
     const std::vector<std::shared_ptr<ui::View>>& sonViews() const { return sonViews_; }
-    const fnd::Value& sonMessage() const { return sonMessage_; }
+    const std::vector<HookedItemEntry>& sonMessage() const { return sonMessage_; }
     std::shared_ptr<ui::Button> sonBtn(int64_t itemId) const;
     bool showZhongZarvView() const { return showZhongZarvView_; }
     int64_t topicid() const { return topicid_; }
 
 private:
     void build(int32_t top, double W);
-    std::shared_ptr<ui::View> addNewZarvView(const fnd::Value& record);
+    std::shared_ptr<ui::View> addNewZarvView(const HookedItemEntry& entry);
     void showHook(size_t index, const std::weak_ptr<ui::Button>& button, bool hooked, OptimisticToggle::Change why);
     void hookTaken(const std::weak_ptr<ui::Button>& button, bool hooked, const fnd::Value& reply);
     void clearRows();
@@ -66,7 +68,8 @@ private:
 
     ZarvViewAction otherZarvViewAction_;
     std::vector<std::shared_ptr<ui::View>> sonViews_;
-    fnd::Value sonMessage_ = fnd::Value::array();
+    // The rows' records, each its own copy once its hook changed.
+    std::vector<HookedItemEntry> sonMessage_;
     std::map<std::string, std::weak_ptr<ui::Button>> sonBtns_;
     std::shared_ptr<ui::View> selfBackgroundView_, mainView_;
     std::shared_ptr<ui::ImageView> zhongZarvView_;
@@ -84,7 +87,7 @@ private:
     // One hook toggle per row; a fill drops them, and with them the answers still out.
     struct HookRow {
         OptimisticToggle toggle;
-        fnd::Value before;  // the row's record before the tap, put back on a refusal
+        HookedItemEntry before;  // the row's record before the tap, put back on a refusal
     };
     std::vector<std::unique_ptr<HookRow>> hooks_;
 };

@@ -36,11 +36,11 @@ std::shared_ptr<VideoDesCell> VideoDesCell::create() {
     return cell;
 }
 
-void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
+void VideoDesCell::setVideoDesCellWithDict(const Post& post) {
     const ui::Font font = ui::Font::systemFont(14);
     desLabel_->setFont(font);
     desLabel_->setTextColor(kDesColor);
-    const std::string des = Post(post).des();
+    const std::string des = post.des();
     if (des.empty()) return;
     const double W = bounds().width();
     const ui::Size size = VOZedorLabel::labSizeWithStr(des, font, videoDesCellTextWidth(W), 9, 2);
@@ -54,8 +54,8 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     desLabel_->setFrame({15, 13, static_cast<double>(videoDesCellTextWidth(W)), size.height});
 }
 
-double VideoDesCell::setVideoDesCellHeightWithDict(const fnd::Value& post, double W) {
-    const double h = VOZedorLabel::labSizeWithStr(Post(post).des(), ui::Font::systemFont(14), videoDesCellTextWidth(W), 9).height;
+double VideoDesCell::setVideoDesCellHeightWithDict(const Post& post, double W) {
+    const double h = VOZedorLabel::labSizeWithStr(post.des(), ui::Font::systemFont(14), videoDesCellTextWidth(W), 9).height;
     return h < 30 ? h + 26 : h + 35;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/Post.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -26,9 +26,9 @@ public:
     static std::shared_ptr<VideoDesCell> create();
     VideoDesCell();
 
-    void setVideoDesCellWithDict(const fnd::Value& post);
+    void setVideoDesCellWithDict(const Post& post);
     // The row's height for the post's description in a list W wide.
-    static double setVideoDesCellHeightWithDict(const fnd::Value& post, double W);
+    static double setVideoDesCellHeightWithDict(const Post& post, double W);
     void headImageClick();
 
     int64_t uidNum() const { return uidNum_; }

@@ -83,7 +83,7 @@ double VideoShowController::shortScreenCut() {
     return screenHeight() <= 500 ? static_cast<double>(static_cast<float>(screenWidth() * 0.25)) : 0;
 }
 
-bool VideoShowController::hasRelatedItems() const { return arrayCount(articleds_) > 0; }
+bool VideoShowController::hasRelatedItems() const { return !articleds_.empty(); }
 
 void VideoShowController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -148,12 +148,12 @@ void VideoShowController::loadVideo() {
 void VideoShowController::videoLoaded(const fnd::Value& data) {
     const PostDetail detail(data);
     const Post topic = detail.post();
-    messageDict_ = topic.value();
+    messageDict_ = topic;
     shareURL_ = detail.shareURL();
     titleStr_ = topic.des();
-    gotoWebArray_ = topic.blocks().value();
-    masterDic_ = topic.author().value();
-    nuser_ = topic.followUser().value();
+    gotoWebArray_ = topic.blocks();
+    masterDic_ = topic.author();
+    nuser_ = topic.followUser();
     showCare_ = topic.showsFollow();
     articleds_ = detail.relatedItems();
 
@@ -238,12 +238,12 @@ void VideoShowController::btnLeft() {
 // Table.
 
 void VideoShowController::makeSections() {
-    auto openUser = fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& user) { self.openUser(User(user).uid()); });
+    auto openUser = fnd::bindWeak(this, [](VideoShowController& self, const User& user) { self.openUser(user.uid()); });
     sections_ = SectionList::make(
         {PostSections::videoAuthor(nuser_, showCare_, openUser),
          PostSections::description(messageDict_, fnd::weakSelfAs<VideoDesCellDelegate>(this)),
          PostSections::webLinks(gotoWebArray_, fnd::bindWeak(this, [](VideoShowController& self, const std::string& url) { self.openWeb(url); })),
-         PostSections::videoGoods(productArray_, fnd::bindWeak(this, &VideoShowController::openGoods)),
+         PostSections::videoGoods(productArray_, fnd::bindWeak(this, [](VideoShowController& self, const Goods& goods) { self.openGoods(goods.value()); })),
          PostSections::likers(parts_.actions(), [] { return true; }), PostSections::replies(parts_.replies()),
          PostSections::related(otherTieziArrM_, fnd::bindWeak(this, &VideoShowController::openRelatedPost))},
         {.estimatesHeights = true, .fullWidthSeparators = false});
@@ -253,8 +253,7 @@ void VideoShowController::makeSections() {
 
 void VideoShowController::openGoods(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
-void VideoShowController::openRelatedPost(const fnd::Value& record) {
-    const Post post(record);
+void VideoShowController::openRelatedPost(const Post& post) {
     if (post.isVideoPost()) push(forVideoPost(post));
     else push(TieZiDetailViewController::forTopic(post.id(), TieZiDetailViewController::kFromRelatedTopic, false));
 }

@@ -4,7 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "Core/Goods.h"
+#include "Core/HookedItemEntry.h"
 #include "Core/Post.h"
+#include "Core/RecordView.h"
+#include "Core/User.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/CellularPlayGuard.h"
 #include "Post/PostPageParts.h"
@@ -102,19 +106,19 @@ public:
     // State, for tests.
     // The cellular data alert of the last appearance, if any.
     std::shared_ptr<ui::AlertView> trafficAlert() const { return playGuard_ ? playGuard_->trafficAlert() : nullptr; }
-    const fnd::Value& messageDict() const { return messageDict_; }
-    const fnd::Value& gotoWebArray() const { return gotoWebArray_; }
-    const fnd::Value& productArray() const { return productArray_; }
-    const fnd::Value& nuser() const { return nuser_; }
+    const Post& messageDict() const { return messageDict_; }
+    const RecordList<PostBlock>& gotoWebArray() const { return gotoWebArray_; }
+    const RecordList<Goods>& productArray() const { return productArray_; }
+    const User& nuser() const { return nuser_; }
     bool showCare() const { return showCare_; }
-    const fnd::Value& articleds() const { return articleds_; }
-    const fnd::Value& otherTieziArrM() const { return otherTieziArrM_; }
+    const RecordList<HookedItemEntry>& articleds() const { return articleds_; }
+    const RecordList<Post>& otherTieziArrM() const { return otherTieziArrM_; }
     fnd::Value replyArray() const { return parts_.replyArray(); }
     int32_t replyTotal() const { return static_cast<int32_t>(parts_.replyTotal()); }
     fnd::Value praise() const { return parts_.praise(); }
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
     int64_t collectType() const { return parts_.collectType(); }
-    const fnd::Value& masterDic() const { return masterDic_; }
+    const User& masterDic() const { return masterDic_; }
     const std::string& shareURL() const { return shareURL_; }
     const std::string& titleStr() const { return titleStr_; }
     bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
@@ -125,8 +129,9 @@ private:
     void loadVideo();
     void makeSections();
     void layoutForPost();
+    // The goods' jump record, handed whole to the goods router.
     void openGoods(const fnd::Value& goods);
-    void openRelatedPost(const fnd::Value& post);
+    void openRelatedPost(const Post& post);
     void openUser(int64_t uid);
     void openWeb(const std::string& url);
     bool hasRelatedItems() const;
@@ -142,15 +147,15 @@ private:
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<CellularPlayGuard> playGuard_;
     std::shared_ptr<ui::ImageView> shareImage_;
-    fnd::Value messageDict_;
-    fnd::Value gotoWebArray_;
-    fnd::Value productArray_;
-    fnd::Value nuser_;
+    Post messageDict_;
+    RecordList<PostBlock> gotoWebArray_;
+    RecordList<Goods> productArray_;
+    User nuser_;
     bool showCare_ = false;
-    fnd::Value articleds_;
-    fnd::Value otherTieziArrM_;
+    RecordList<HookedItemEntry> articleds_;
+    RecordList<Post> otherTieziArrM_;
     PostPageParts parts_;
-    fnd::Value masterDic_;
+    User masterDic_;
     std::string shareURL_;
     std::string titleStr_;
     bool loaded_ = false;

@@ -78,7 +78,7 @@ void PhosterMainViewController::buildControls() {
     controlView_->addSubview(templateScrollView_);
     controlView_->addSubview(stickerScrollView_);
     // The template strip offers the two templates; a choice adds its group.
-    const std::vector<std::pair<std::string, fnd::Value (*)()>> choices = {{"phoster_2.png", &Template_02}, {"phoster_4.png", &Template_04}};
+    const std::vector<std::pair<std::string, RecordList<PosterElementSpec> (*)()>> choices = {{"phoster_2.png", &Template_02}, {"phoster_4.png", &Template_04}};
     double x = 10;
     for (const auto& [picture, make] : choices) {
         auto image = ui::Image::named(picture);
@@ -106,17 +106,7 @@ void PhosterMainViewController::viewDidAppear(bool animated) {
     addGroup(Template_02());
 }
 
-const fnd::Value& PhosterMainViewController::templateArray() {
-    if (!templateArray_.isArray()) templateArray_ = fnd::Value::array();
-    return templateArray_;
-}
-
-const fnd::Value& PhosterMainViewController::stickerArray() {
-    if (!stickerArray_.isArray()) stickerArray_ = fnd::Value::array();
-    return stickerArray_;
-}
-
-std::shared_ptr<VariableView> PhosterMainViewController::addGroup(const fnd::Value& specs) {
+std::shared_ptr<VariableView> PhosterMainViewController::addGroup(const RecordList<PosterElementSpec>& specs) {
     view();
     if (auto previous = selectView()) {
         previous->setIsSelect(false);

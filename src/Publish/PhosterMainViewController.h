@@ -40,7 +40,7 @@ public:
     // The last poster "保存" made.
     const ui::ImagePtr& composedImage() const { return composedImage_; }
     // A new group of specs in the placing area, selected.
-    std::shared_ptr<VariableView> addGroup(const fnd::Value& specs);
+    std::shared_ptr<VariableView> addGroup(const RecordList<PosterElementSpec>& specs);
 
     void touchesBegan(const std::vector<ui::Touch>& touches) override;
     void touchesMoved(const std::vector<ui::Touch>& touches) override;
@@ -53,8 +53,9 @@ public:
     double picImageViewHeight() const { return picImageViewHeight_; }
     double picImageViewLeft() const { return picImageViewLeft_; }
     double picImageViewRight() const { return picImageViewRight_; }
-    const fnd::Value& templateArray();
-    const fnd::Value& stickerArray();
+    // Lists of templates; nothing fills them.
+    const std::vector<RecordList<PosterElementSpec>>& templateArray() const { return templateArray_; }
+    const std::vector<RecordList<PosterElementSpec>>& stickerArray() const { return stickerArray_; }
 
 private:
     void layoutPhoto();
@@ -68,8 +69,8 @@ private:
     std::weak_ptr<VariableView> selectView_;
     ui::Point touchVariableCenterPoint_;
     ui::Point touchPoint_;
-    fnd::Value templateArray_;
-    fnd::Value stickerArray_;
+    std::vector<RecordList<PosterElementSpec>> templateArray_;
+    std::vector<RecordList<PosterElementSpec>> stickerArray_;
     double picImageViewHeight_ = 0, picImageViewLeft_ = 0, picImageViewRight_ = 0;
     std::shared_ptr<ui::View> controlView_;
     std::shared_ptr<ui::ImageView> picImageView_;

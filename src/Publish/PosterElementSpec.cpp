@@ -27,11 +27,14 @@ ui::Color PosterElementSpec::color(const fnd::Value& value) {
     return {value.at(0).doubleValue(), value.at(1).doubleValue(), value.at(2).doubleValue(), value.at(3).doubleValue()};
 }
 
-fnd::Value Template_02() { return fnd::Value::array({PosterElementSpec::picture(10, 9, 51, 23, true, "phoster_2.png")}); }
+RecordList<PosterElementSpec> Template_02() {
+    return RecordList<PosterElementSpec>(fnd::Value::array({PosterElementSpec::picture(10, 9, 51, 23, true, "phoster_2.png")}));
+}
 
-fnd::Value Template_04() {
-    return fnd::Value::array({PosterElementSpec::picture(20, 17, 60, 65, true, "phoster_4.png"),
-                              PosterElementSpec::text(2, 50, 56, 3, false, "照片中留有记忆点滴", ui::Color::black(), 2, 14)});
+RecordList<PosterElementSpec> Template_04() {
+    return RecordList<PosterElementSpec>(
+        fnd::Value::array({PosterElementSpec::picture(20, 17, 60, 65, true, "phoster_4.png"),
+                           PosterElementSpec::text(2, 50, 56, 3, false, "照片中留有记忆点滴", ui::Color::black(), 2, 14)}));
 }
 
 }  // namespace zarv

@@ -44,7 +44,7 @@ public:
 };
 
 // The templates: lists of element descriptions.
-fnd::Value Template_02();
-fnd::Value Template_04();
+RecordList<PosterElementSpec> Template_02();
+RecordList<PosterElementSpec> Template_04();
 
 }  // namespace zarv

@@ -159,10 +159,9 @@ double SendTopicManager::retryDelay(int failedPasses) {
     return SendQueueRunner::retryDelay(failedPasses);
 }
 
-std::string SendTopicManager::topicBodyString(const std::vector<fnd::Value>& rows) {
+std::string SendTopicManager::topicBodyString(const std::vector<QueuedTopicBlock>& blocks) {
     std::string body;
-    for (const auto& row : rows) {
-        const QueuedTopicBlock block(row);
+    for (const QueuedTopicBlock& block : blocks) {
         switch (block.type()) {
             case QueuedTopicBlock::kText: {
                 const std::string text = block.content();
@@ -320,8 +319,8 @@ std::optional<SendTopicManager::Batch> SendTopicManager::loadBatch(int64_t uid, 
         const int64_t id = QueuedTopic(row).batchId();
         if (skipped.count(id)) continue;
         Batch batch;
-        batch.row = row.mutableCopy();
-        for (const auto& block : db->query(kSendTopicManagerBlocksOf, {id})) batch.blocks.push_back(block.mutableCopy());
+        batch.row = QueuedTopic(row.mutableCopy());
+        for (const auto& block : db->query(kSendTopicManagerBlocksOf, {id})) batch.blocks.push_back(QueuedTopicBlock(block.mutableCopy()));
         std::error_code ec;
         batch.coverFile = fs::is_regular_file(SendQueueDatabase::upLoadPath() / std::to_string(id), ec);
         return batch;
@@ -357,7 +356,7 @@ void SendTopicManager::startPass() {
 void SendTopicManager::gotBatch(std::optional<Batch> batch) {
     if (!batch) return goIdle();
     batch_ = std::move(batch);
-    const int64_t mark = QueuedTopic(batch_->row).mark();
+    const int64_t mark = batch_->row.mark();
     if (mark == kAnswered) return finishBatch(true, true);
     if (mark == kSendTopicManagerMarkedForPublish) return reconcile();
     beginSending();
@@ -366,7 +365,7 @@ void SendTopicManager::gotBatch(std::optional<Batch> batch) {
 // A batch whose publish call went out before the app stopped: an edit is simply sent again; a new
 // post or a campaign entry is looked for on the server first.
 void SendTopicManager::reconcile() {
-    const QueuedTopic row(batch_->row);
+    const QueuedTopic row = batch_->row;
     auto failed = guarded([](SendTopicManager& self, int64_t, const std::string&, const fnd::Value&) {
         self.failedPass(Failure::Publish);
     });
@@ -393,7 +392,7 @@ void SendTopicManager::reconcile() {
         guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
             if (code == 1000) return;
             self.runner_.stopWait();
-            const QueuedTopic row(self.batch_->row);
+            const QueuedTopic row = self.batch_->row;
             const std::string title = row.title();
             const int64_t cover = row.headImgMID();
             for (const Post post : RecordList<Post>(safeObjectForKey(data, "myTopic"))) {
@@ -408,11 +407,10 @@ void SendTopicManager::reconcile() {
 }
 
 void SendTopicManager::beginSending() {
-    const QueuedTopic row(batch_->row);
+    const QueuedTopic row = batch_->row;
     allPicCount_ = 0;
     uploadOverPicCount_ = 0;
-    for (const fnd::Value& row : batch_->blocks) {
-        const QueuedTopicBlock block(row);
+    for (const QueuedTopicBlock& block : batch_->blocks) {
         if (block.type() == QueuedTopicBlock::kPicture) allPicCount_ += 1;
         if (block.type() == QueuedTopicBlock::kVideo) allPicCount_ += 2;
     }
@@ -435,7 +433,7 @@ void SendTopicManager::progressed() {
 }
 
 void SendTopicManager::coverStep() {
-    const QueuedTopic row(batch_->row);
+    const QueuedTopic row = batch_->row;
     const int64_t batchid = row.batchId();
     const int64_t headMID = row.headImgMID();
     if (!batch_->coverFile) {
@@ -464,7 +462,7 @@ void SendTopicManager::coverStep() {
                           return db && db->execute(kEditHead, {mid, batchid});
                       }, [&self, mid] {
                           self.coverResult_ = mid;
-                          const QueuedTopic queued(self.batch_->row);
+                          const QueuedTopic queued = self.batch_->row;
                           queued.setHeadImgMID(mid);
                           const std::string tags = queued.headTags();
                           if (!tags.empty()) env().network()->uploadeditPicTagForMID(mid, tags, nullptr, nullptr);
@@ -482,7 +480,7 @@ void SendTopicManager::nextBlock() {
 
 void SendTopicManager::blocksStep() {
     if (blockIndex_ >= batch_->blocks.size()) return publishStep();
-    const int32_t type = QueuedTopicBlock(batch_->blocks[blockIndex_]).type();
+    const int32_t type = batch_->blocks[blockIndex_].type();
     if (type == QueuedTopicBlock::kPicture) return pictureBlockStep();
     if (type == QueuedTopicBlock::kVideo) return videoBlockStep();
     nextBlock();
@@ -495,7 +493,7 @@ SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t 
             auto* db = env().store<SendQueueDatabase>()->db();
             return db && db->execute(sql, {mid, batchid, location});
         }, [this, mid, then] {
-            QueuedTopicBlock(batch_->blocks[blockIndex_]).setMid(mid);
+            batch_->blocks[blockIndex_].setMid(mid);
             progressed();
             then();
         });
@@ -503,7 +501,7 @@ SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t 
 }
 
 void SendTopicManager::pictureBlockStep() {
-    const QueuedTopicBlock block(batch_->blocks[blockIndex_]);
+    const QueuedTopicBlock block = batch_->blocks[blockIndex_];
     if (block.mid() > 0) {
         progressed();
         return nextBlock();
@@ -538,7 +536,7 @@ void SendTopicManager::pictureBlockStep() {
 }
 
 void SendTopicManager::videoBlockStep() {
-    const QueuedTopicBlock block(batch_->blocks[blockIndex_]);
+    const QueuedTopicBlock block = batch_->blocks[blockIndex_];
     if (block.mid() > 0) {
         progressed();
         return videoCoverStep();
@@ -554,7 +552,7 @@ void SendTopicManager::videoBlockStep() {
             if (!found) {
                 QAVLogUtils::addLogContent("本地文件和相册均未取到视频数据...");
                 self.lost_ = true;
-                QueuedTopicBlock(self.batch_->blocks[self.blockIndex_]).markLost();
+                self.batch_->blocks[self.blockIndex_].markLost();
                 self.progressed();  // the video
                 self.progressed();  // and its cover
                 return self.nextBlock();
@@ -573,7 +571,7 @@ void SendTopicManager::videoBlockStep() {
 }
 
 void SendTopicManager::videoCoverStep() {
-    const QueuedTopicBlock block(batch_->blocks[blockIndex_]);
+    const QueuedTopicBlock block = batch_->blocks[blockIndex_];
     if (block.coverMid() > 0) {
         progressed();
         return nextBlock();
@@ -595,7 +593,7 @@ void SendTopicManager::videoCoverStep() {
                 auto* db = env().store<SendQueueDatabase>()->db();
                 return db && db->execute(kEditCoverMid, {mid, batchid, location});
             }, [&self, mid] {
-                QueuedTopicBlock(self.batch_->blocks[self.blockIndex_]).setCoverMid(mid);
+                self.batch_->blocks[self.blockIndex_].setCoverMid(mid);
                 self.progressed();
                 self.nextBlock();
             });
@@ -604,7 +602,7 @@ void SendTopicManager::videoCoverStep() {
 }
 
 void SendTopicManager::publishStep() {
-    const int64_t batchid = QueuedTopic(batch_->row).batchId();
+    const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
         [batchid] {
             auto* db = env().store<SendQueueDatabase>()->db();
@@ -613,7 +611,7 @@ void SendTopicManager::publishStep() {
         guarded([](SendTopicManager& self, bool marked) {
             if (!marked) return self.endPass(kNextBatchSeconds);  // the batch went meanwhile (cache cleared)
             SendQueueDatabase::step("marked");
-            const QueuedTopic row(self.batch_->row);
+            const QueuedTopic row = self.batch_->row;
             auto answered = self.guarded([](SendTopicManager& me, int64_t, const std::string&, const fnd::Value&) {
                 me.runner_.stopWait();
                 me.publishAnswered(true);
@@ -637,7 +635,7 @@ void SendTopicManager::publishStep() {
 
 void SendTopicManager::publishAnswered(bool published) {
     SendQueueDatabase::step("publish-answered");
-    const int64_t batchid = QueuedTopic(batch_->row).batchId();
+    const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
         [batchid] {
             auto* db = env().store<SendQueueDatabase>()->db();
@@ -647,7 +645,7 @@ void SendTopicManager::publishAnswered(bool published) {
 }
 
 void SendTopicManager::finishBatch(bool published, bool quiet) {
-    const QueuedTopic row(batch_->row);
+    const QueuedTopic row = batch_->row;
     const int64_t batchid = row.batchId();
     const bool lost = lost_;
     databaseMessageQueue().async(
@@ -667,7 +665,7 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
 }
 
 void SendTopicManager::failedPass(Failure failure) {
-    const auto counted = runner_.failed(QueuedTopic(batch_->row).batchId(), kNextBatchSeconds);
+    const auto counted = runner_.failed(batch_->row.batchId(), kNextBatchSeconds);
     if (counted.leftUntilLaunch) {
         showNotice(kSendTopicManagerFailedText, ui::StatusBarNotice::kDefaultDuration);
     } else if (failure == Failure::Upload) {

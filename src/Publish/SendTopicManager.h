@@ -15,6 +15,8 @@
 #include "Core/PublishNotifications.h"
 #include "Publish/SendQueueRunner.h"
 #include "Core/ComposerBlock.h"
+#include "Core/QueuedTopic.h"
+#include "Core/QueuedTopicBlock.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"
@@ -84,12 +86,12 @@ public:
     // Seconds before the pass after a batch's nth failed pass: 5, 10, 20 … at most 300.
     static double retryDelay(int failedPasses);
     // The body text of body rows in location order (texts with "_ZARVT" defused).
-    static std::string topicBodyString(const std::vector<fnd::Value>& rows);
+    static std::string topicBodyString(const std::vector<QueuedTopicBlock>& blocks);
 
 private:
     struct Batch {
-        fnd::Value row;
-        std::vector<fnd::Value> blocks;
+        QueuedTopic row;                       // a copy of the stored row
+        std::vector<QueuedTopicBlock> blocks;  // copies of its stored body rows
         bool coverFile = false;
     };
     struct Names;

@@ -55,15 +55,14 @@ ui::ImagePtr SendTopicVideoCell::coverFromFiles(const std::string& name) {
     return nullptr;
 }
 
-void SendTopicVideoCell::setupSendTopicVideoMessage(const fnd::Value& video, bool lastIsText) {
+void SendTopicVideoCell::setupSendTopicVideoMessage(const Video& video, bool lastIsText) {
     setSelectionStyle(SelectionStyle::None);
     messageDic_ = video;
     showVideoViewTop_ = lastIsText ? 10 : 0;
     lineView_->setHidden(!lastIsText);
     const double width = bounds().width() - 20;
-    const Picture cover = Video(video).cover();
-    const fnd::Value pic = cover.value();
-    const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
+    const Picture cover = video.cover();
+    const double w = cover.exactWidth(), h = cover.exactHeight();
     contentViewHeight_ = (w > 0 && h > 0) ? h * width / w : width;
     coverImageView_->setImage(nullptr);
     const std::string img = cover.img();

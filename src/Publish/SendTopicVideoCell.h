@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/ObserverToken.h"
-#include "foundation/Value.h"
+#include "Core/Video.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
 
@@ -16,12 +16,12 @@ namespace zarv {
 class SendTopicVideoCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "SendTopicVideoCell";
-    using WillPlay = std::function<void(const fnd::Value& video)>;
+    using WillPlay = std::function<void(const Video& video)>;
 
     static std::shared_ptr<SendTopicVideoCell> create();
     SendTopicVideoCell();
 
-    void setupSendTopicVideoMessage(const fnd::Value& video, bool lastIsText);
+    void setupSendTopicVideoMessage(const Video& video, bool lastIsText);
     void setupWillPlayVideo(WillPlay block) { selfWillPlay_ = std::move(block); }
     void willPlayVideo();
     void playbackFinished();
@@ -31,7 +31,7 @@ public:
 
     const std::shared_ptr<ui::View>& showVideoView() const { return showVideoView_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    const fnd::Value& messageDic() const { return messageDic_; }
+    const Video& messageDic() const { return messageDic_; }
 
     void layoutSubviews() override;
 
@@ -42,7 +42,7 @@ private:
     std::shared_ptr<ui::ImageView> coverImageView_;
     std::shared_ptr<ui::ImageView> iconImageView_;
     std::shared_ptr<ui::View> lineView_;
-    fnd::Value messageDic_;
+    Video messageDic_;
     WillPlay selfWillPlay_;
     double showVideoViewTop_ = 10;
     double contentViewHeight_ = 0;

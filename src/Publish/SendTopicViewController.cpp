@@ -91,7 +91,7 @@ void SendTopicViewController::viewDidLoad() {
     model_.startNew();
     if (draftTopicMessage_)
         setupDraftTopic();
-    else if (editTopicMessage_.isDictionary())
+    else if (editTopicMessage_.exists())
         setupEditTopic();
     else
         setupCreateTopic();
@@ -237,14 +237,14 @@ void SendTopicViewController::setupCreateTopic() {
     setupCover(shown);
     if (shown) {
         topicHeadImageV()->setImage(headImage_);
-        if (headTagMessage_.isArray()) topicHeadImageV()->setTagModels(headTagMessage_);
+        if (headTagMessage_.value().isArray()) topicHeadImageV()->setTagModels(headTagMessage_.value());
     }
     if (!preTopicTitle_.empty()) showTitle(true, preTopicTitle_);
     layoutHead();
 }
 
 void SendTopicViewController::setupEditTopic() {
-    const Post post(editTopicMessage_);
+    const Post& post = editTopicMessage_;
     if (post.tabId() > 0) tabid_ = post.tabId();
     if (const std::string name = post.tabName(); !name.empty()) {
         tagLab_->setText(name);
@@ -259,7 +259,7 @@ void SendTopicViewController::setupEditTopic() {
         setupCover(true);
         editHeadMID_ = pic.mid();
         topicHeadImageV()->setImageURLStr(pic.img());
-        if (headTagMessage_.isArray()) topicHeadImageV()->setTagModels(headTagMessage_);
+        if (headTagMessage_.value().isArray()) topicHeadImageV()->setTagModels(headTagMessage_.value());
     }
     model_.loadPost(body, cover);
     layoutHead();
@@ -320,9 +320,9 @@ std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::Table
                    },
                    [&](const ComposerVideo& b) -> std::shared_ptr<ui::TableViewCell> {
                        auto cell = tableView.dequeue<SendTopicVideoCell>(indexPath);
-                       cell->setupSendTopicVideoMessage(b.video, f);
+                       cell->setupSendTopicVideoMessage(Video(b.video), f);
                        cell->setupWillPlayVideo(fnd::bindWeak(
-                           this, cell.get(), [](SendTopicViewController& self, SendTopicVideoCell& c, const fnd::Value& video) {
+                           this, cell.get(), [](SendTopicViewController& self, SendTopicVideoCell& c, const Video& video) {
                                self.createVideoPlayer(c, video);
                            }));
                        return cell;
@@ -616,7 +616,7 @@ void SendTopicViewController::btnRight() {
     if (model_.onlyPlaceholder()) return showProgressViewWithText("请添加帖子内容");
 
     const std::string articleStr = articles_->idList();
-    const bool needDraft = !editTopicMessage_.isDictionary() && !draftTopicMessage_;
+    const bool needDraft = !editTopicMessage_.exists() && !draftTopicMessage_;
     if (draftTopicMessage_) draftFileMove();
     const bool queued = env().store<SendTopicManager>()->addSendTopicTid(
         tid_, tabid_, sendType_, titleLab_->text(), headImage_, headTagStr_, editHeadMID_, articleStr, model_.blocks(),
@@ -667,10 +667,10 @@ std::string SendTopicViewController::videoAddress(const std::string& url) {
     return {};
 }
 
-void SendTopicViewController::createVideoPlayer(SendTopicVideoCell& cell, const fnd::Value& video) {
+void SendTopicViewController::createVideoPlayer(SendTopicVideoCell& cell, const Video& video) {
     // Every row shows its cover again and the current video stops.
     env().notifications().post(media::AVPlayer::kDidPlayToEndTimeNotification);
-    const std::string address = videoAddress(Video(video).url());
+    const std::string address = videoAddress(video.url());
     if (address.empty()) return;
     videoPlayer_ = media::AVPlayer::playerWithPlayerItem(media::AVPlayerItem::playerItemWithURL(address));
     if (playerLayer_) playerLayer_->removeFromSuperview();

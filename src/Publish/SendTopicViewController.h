@@ -9,6 +9,10 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/ComposerBlock.h"
+#include "Core/PhotoTag.h"
+#include "Core/Post.h"
+#include "Core/RecordView.h"
+#include "Core/Video.h"
 #include "Publish/ComposerModel.h"
 #include "Publish/DraftManager.h"
 #include "Publish/RelatedItemList.h"
@@ -81,16 +85,16 @@ public:
     void setPreTopicTitle(std::string v) { preTopicTitle_ = std::move(v); }
     const std::string& headTagStr() const { return headTagStr_; }
     void setHeadTagStr(std::string v) { headTagStr_ = std::move(v); }
-    const fnd::Value& headTagMessage() const { return headTagMessage_; }
-    void setHeadTagMessage(const fnd::Value& v) { headTagMessage_ = v; }
+    const RecordList<PhotoTag>& headTagMessage() const { return headTagMessage_; }
+    void setHeadTagMessage(const RecordList<PhotoTag>& tags) { headTagMessage_ = tags; }
     // A backup copy as the drafts store reads it (its row's values and its blocks).
     bool hasDraftTopicMessage() const { return draftTopicMessage_.has_value(); }
     void setDraftTopicMessage(const DraftRecord& record) { draftTopicMessage_ = record; }
     // The copy's row values (null without a copy).
     fnd::Value draftTopicMessage() const { return draftTopicMessage_ ? draftTopicMessage_->row : fnd::Value(); }
     // A post record (`imageText`, `tabid`, `tabname`, `title`, `id`) to edit.
-    const fnd::Value& editTopicMessage() const { return editTopicMessage_; }
-    void setEditTopicMessage(const fnd::Value& v) { editTopicMessage_ = v; }
+    const Post& editTopicMessage() const { return editTopicMessage_; }
+    void setEditTopicMessage(const Post& post) { editTopicMessage_ = post; }
 
     // --- State.
     const std::vector<ComposerBlock>& messageArray() const { return model_.blocks(); }
@@ -140,7 +144,7 @@ public:
     void finishComposing();
 
     // --- Inline play.
-    void createVideoPlayer(SendTopicVideoCell& cell, const fnd::Value& video);
+    void createVideoPlayer(SendTopicVideoCell& cell, const Video& video);
     void clearPlaying();
     void playerItemDidPlayToEnd(const fnd::Notification&);
 
@@ -175,8 +179,8 @@ private:
     int64_t themeId_ = 0;
     std::string preTopicTitle_;
     std::string headTagStr_;
-    fnd::Value headTagMessage_;
-    fnd::Value editTopicMessage_;
+    RecordList<PhotoTag> headTagMessage_;
+    Post editTopicMessage_;
     std::optional<DraftRecord> draftTopicMessage_;
 
     ComposerModel model_;

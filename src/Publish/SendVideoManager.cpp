@@ -57,8 +57,8 @@ bool execute(const char* sql, const std::vector<fnd::Value>& values) {
     return db && db->execute(sql, values);
 }
 
-std::optional<fs::path> videoFile(const fnd::Value& row) {
-    return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), QueuedVideo(row).videoPath());
+std::optional<fs::path> videoFile(const QueuedVideo& row) {
+    return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), row.videoPath());
 }
 
 // Removes a batch's video file (when it has one), its upload folder and its row; on the database
@@ -163,10 +163,10 @@ void SendVideoManager::startPass() {
                 const int64_t id = queued.batchId();
                 if (skipped.count(id)) continue;
                 Batch batch;
-                batch.row = row.mutableCopy();
-                QAVLogUtils::addLogContentAndDictionary("数据库数据读取完毕:", batch.row);
+                batch.row = QueuedVideo(row.mutableCopy());
+                QAVLogUtils::addLogContentAndDictionary("数据库数据读取完毕:", batch.row.value());
                 if (queued.videoId() == 0)
-                    if (auto path = videoFile(row))
+                    if (auto path = videoFile(queued))
                         if (auto bytes = fnd::Files::readFile(*path))
                             batch.video = std::make_shared<const std::string>(std::move(*bytes));
                 if (queued.coverMid() == 0)
@@ -183,7 +183,7 @@ void SendVideoManager::gotBatch(std::optional<Batch> batch) {
     if (!batch) return goIdle();
     batch_ = std::move(batch);
     ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0);
-    const QueuedVideo queued(batch_->row);
+    const QueuedVideo queued = batch_->row;
     if (queued.mark() == kSendVideoManagerMarkedForPublish) return reconcile();
     if (queued.videoId() != 0 || batch_->video) return videoStep();
     // Not in VideoTempFile: the path may name a library asset.
@@ -200,7 +200,7 @@ void SendVideoManager::gotBatch(std::optional<Batch> batch) {
 }
 
 void SendVideoManager::videoStep() {
-    const QueuedVideo row(batch_->row);
+    const QueuedVideo row = batch_->row;
     const int64_t batchid = row.batchId();
     if (row.videoId() != 0) {
         ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0)->setProgress(100.0 / 110.0);
@@ -221,7 +221,7 @@ void SendVideoManager::videoStep() {
             SendQueueDatabase::step("all-in-one");
             const int64_t mid = r->mid(), upid = r->upid();
             const std::string host = r->uploadip().value_or("");
-            QueuedVideo(self.batch_->row).setTemVideoId(mid);
+            self.batch_->row.setTemVideoId(mid);
             self.databaseMessageQueue().async([batchid, mid, host, upid] {
                 execute(kEditResume, {mid, host, upid, batchid});
                 SendQueueDatabase::step("resume-written");
@@ -250,13 +250,13 @@ void SendVideoManager::videoUploaded(int64_t batchid, int64_t mid) {
                                  guarded([mid](SendVideoManager& me, bool ok) {
                                      if (!ok) return me.failedPass();
                                      SendQueueDatabase::step("mid-written");
-                                     QueuedVideo(me.batch_->row).setVideoId(mid);
+                                     me.batch_->row.setVideoId(mid);
                                      me.coverStep();
                                  }));
 }
 
 void SendVideoManager::coverStep() {
-    const QueuedVideo row(batch_->row);
+    const QueuedVideo row = batch_->row;
     const int64_t batchid = row.batchId();
     if (row.coverMid() != 0) return publishStep();
     if (!batch_->cover) {
@@ -278,7 +278,7 @@ void SendVideoManager::coverStep() {
                                               self.guarded([mid](SendVideoManager& me, bool ok) {
                                                   if (!ok) return me.failedPass();
                                                   SendQueueDatabase::step("mid-written");
-                                                  QueuedVideo(me.batch_->row).setCoverMid(mid);
+                                                  me.batch_->row.setCoverMid(mid);
                                                   me.publishStep();
                                               }));
         }),
@@ -291,7 +291,7 @@ void SendVideoManager::coverStep() {
 // The batch is marked before its publish call goes out: a marked batch is looked for on the
 // server before it is published again, so a post whose answer never came is made once.
 void SendVideoManager::publishStep() {
-    const int64_t batchid = QueuedVideo(batch_->row).batchId();
+    const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
         [batchid] {
             auto* db = env().store<SendQueueDatabase>()->db();
@@ -300,7 +300,7 @@ void SendVideoManager::publishStep() {
         guarded([](SendVideoManager& self, bool marked) {
             if (!marked) return self.endPass(1);  // the batch went meanwhile
             SendQueueDatabase::step("marked");
-            QueuedVideo(self.batch_->row).setMark(kSendVideoManagerMarkedForPublish);
+            self.batch_->row.setMark(kSendVideoManagerMarkedForPublish);
             self.publish();
         }));
 }
@@ -309,7 +309,7 @@ void SendVideoManager::publishStep() {
 // ran out). The server's list of the user's posts, or the campaign's own entry, tells whether the
 // post exists; only when it does not is it published again.
 void SendVideoManager::reconcile() {
-    const QueuedVideo row(batch_->row);
+    const QueuedVideo row = batch_->row;
     auto failed = guarded([](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) { self.failedPass(); });
     auto found = [](SendVideoManager& self, bool exists) {
         self.runner_.stopWait();
@@ -348,7 +348,7 @@ void SendVideoManager::reconcile() {
 }
 
 void SendVideoManager::publish() {
-    const QueuedVideo row(batch_->row);
+    const QueuedVideo row = batch_->row;
     const bool campaign = row.isCampaignEntry();
     auto success = guarded([campaign](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) {
         self.runner_.stopWait();
@@ -373,10 +373,10 @@ void SendVideoManager::publish() {
 void SendVideoManager::finishBatch(bool published, const char* logLine) {
     SendQueueDatabase::step("publish-answered");
     if (logLine) QAVLogUtils::addLogContent(logLine);
-    const QueuedVideo row(batch_->row);
+    const QueuedVideo row = batch_->row;
     const bool campaign = row.isCampaignEntry();
     const int64_t batchid = row.batchId();
-    const auto file = videoFile(row.value()).value_or(fs::path());
+    const auto file = videoFile(row).value_or(fs::path());
     const std::string text = published ? (campaign ? "晒Zarv活动参加成功,视频转码中请稍候." : "发贴成功,视频转码中请稍候.")
                                         : (campaign ? "视频发送失败,请在相册选取后重新发送" : "发帖失败,请在相册选取后重新发送");
     databaseMessageQueue().async(
@@ -392,7 +392,7 @@ void SendVideoManager::finishBatch(bool published, const char* logLine) {
 // A batch that can never be sent (no video anywhere, no cover) goes with its files.
 void SendVideoManager::dropBatch(const std::string& why) {
     if (!why.empty()) QAVLogUtils::addLogContent(why);
-    const int64_t batchid = QueuedVideo(batch_->row).batchId();
+    const int64_t batchid = batch_->row.batchId();
     const auto file = videoFile(batch_->row).value_or(fs::path());
     databaseMessageQueue().async(
         [batchid, file] { forgetBatch(batchid, file); },
@@ -403,7 +403,7 @@ void SendVideoManager::dropBatch(const std::string& why) {
 }
 
 void SendVideoManager::failedPass() {
-    const auto counted = runner_.failed(QueuedVideo(batch_->row).batchId(), 1);
+    const auto counted = runner_.failed(batch_->row.batchId(), 1);
     if (counted.leftUntilLaunch)
         uploadTopicSendOver(kFailedText);
     else

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "Core/QueuedVideo.h"
 #include "Publish/SendQueueRunner.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Value.h"
@@ -72,7 +73,7 @@ public:
 
 private:
     struct Batch {
-        fnd::Value row;
+        QueuedVideo row;  // a copy of the stored row
         std::shared_ptr<const std::string> video;  // from VideoTempFile; null when not there
         std::shared_ptr<const std::string> cover;  // UpLoadFile/<batch id>
     };

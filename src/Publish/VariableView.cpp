@@ -50,20 +50,19 @@ void VariableView::buildHandles() {
     rotateView_->setUserInteractionEnabled(true);
 }
 
-std::shared_ptr<VariableView> VariableView::variableViewWithMessages(const fnd::Value& specs,
+std::shared_ptr<VariableView> VariableView::variableViewWithMessages(const RecordList<PosterElementSpec>& specs,
                                                                       const std::shared_ptr<ui::View>& supView) {
     auto group = std::make_shared<VariableView>();
     group->buildHandles();
     group->area_ = supView;
     if (supView) supView->addSubview(group);
-    for (size_t i = 0; i < specs.size(); ++i) group->setupStickerMessageDic(specs.at(i), supView);
+    for (const PosterElementSpec& spec : specs) group->setupStickerMessageDic(spec, supView);
     return group;
 }
 
-void VariableView::setupStickerMessageDic(const fnd::Value& record, const std::shared_ptr<ui::View>& supView) {
+void VariableView::setupStickerMessageDic(const PosterElementSpec& spec, const std::shared_ptr<ui::View>& supView) {
     if (!supView) return;
     const double W = supView->bounds().width(), H = supView->bounds().height();
-    const PosterElementSpec spec(record);
     const int64_t type = spec.type();
     std::shared_ptr<ui::View> element;
     if (type == PosterElementSpec::kText) {
@@ -101,8 +100,7 @@ void VariableView::setupStickerMessageDic(const fnd::Value& record, const std::s
     } else {
         element->setFrame({x + kHandle, y + kHandle, w, h});
     }
-    auto copy = record.mutableCopy();
-    saveMessageArray_.push_back({copy, element});
+    saveMessageArray_.push_back({PosterElementSpec(spec.value().mutableCopy()), element});
 }
 
 float VariableView::linearDistancePointA(ui::Point a, ui::Point b) {
@@ -168,7 +166,7 @@ void VariableView::drawSelfViewContentWithContext(render::PictureContext& contex
         context.save();
         context.translate(at.cx, at.cy);
         context.rotate(rotateAngle_);
-        const PosterElementSpec spec(element.spec);
+        const PosterElementSpec& spec = element.spec;
         if (auto label = std::dynamic_pointer_cast<ui::Label>(element.view); label && spec.type() == PosterElementSpec::kText) {
             const double f = static_cast<double>(spec.fontSize() + 1);
             const double k2 = outputScale(allPicSize);

@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Value.h"
+#include "Core/RecordView.h"
+#include "Publish/PosterElementSpec.h"
 #include "ui/Geometry.h"
 #include "ui/ImageView.h"
 #include "ui/View.h"
@@ -23,7 +24,7 @@ namespace zarv {
 class VariableView : public ui::View {
 public:
     struct Element {
-        fnd::Value spec;  // a mutable copy of the element description
+        PosterElementSpec spec;  // a mutable copy of the element description
         std::shared_ptr<ui::View> view;
     };
     // An element's centre and size in the poster's pixels.
@@ -32,9 +33,9 @@ public:
     };
 
     // A group in supView made of the element descriptions, in their order.
-    static std::shared_ptr<VariableView> variableViewWithMessages(const fnd::Value& specs,
+    static std::shared_ptr<VariableView> variableViewWithMessages(const RecordList<PosterElementSpec>& specs,
                                                                   const std::shared_ptr<ui::View>& supView);
-    void setupStickerMessageDic(const fnd::Value& spec, const std::shared_ptr<ui::View>& supView);
+    void setupStickerMessageDic(const PosterElementSpec& spec, const std::shared_ptr<ui::View>& supView);
 
     bool isSelect() const { return isSelect_; }
     void setIsSelect(bool select);

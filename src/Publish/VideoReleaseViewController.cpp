@@ -202,8 +202,8 @@ void VideoReleaseViewController::actionTagView() {
     view()->endEditing(true);
     auto page = TabListSelectViewController::initWithReturnTabMessage(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, const fnd::Value& tab) {
-            self.tabMessage_ = tab;
-            self.myTagLab_->setText(TopicCategory(tab).name());
+            self.tabMessage_ = TopicCategory(tab);
+            self.myTagLab_->setText(self.tabMessage_.name());
         }));
     push(page);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
+#include "Core/TopicCategory.h"
 #include "Publish/RelatedItemList.h"
 #include "Publish/RelatedItemRow.h"
 #include "foundation/Notification.h"
@@ -66,7 +67,8 @@ public:
     void removeArticleView(const std::shared_ptr<ui::View>& row);
 
     const std::vector<Article>& selectArticle() const { return RelatedItemList::itemsOf(articles_); }
-    const fnd::Value& tabMessage() const { return tabMessage_; }
+    // The category chosen for the video (none until one is).
+    const TopicCategory& tabMessage() const { return tabMessage_; }
     double articleViewHeight() const;
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
 
@@ -91,7 +93,7 @@ private:
 
     ui::ImagePtr coverImage_;
     bool observingEnd_ = false;
-    fnd::Value tabMessage_;
+    TopicCategory tabMessage_;
     std::shared_ptr<media::AVPlayer> videoPlayer_;
     std::shared_ptr<media::PlayerLayer> playerLayer_;
 

@@ -91,7 +91,7 @@ void VideoShotMainViewController::viewDidLoad() {
 
     env().network()->getVideoTipSuccess(
         fnd::bindWeak(this, [](VideoShotMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.tipArray_ = data;
+            self.tipArray_ = RecordList<VideoTip>(data);
         }),
         nullptr);
 }
@@ -395,11 +395,11 @@ void VideoShotMainViewController::viewWillDisappear(bool animated) {
 // Tips.
 
 void VideoShotMainViewController::setupTipTextContent() {
-    if (!isTiping_ || !tipArray_.isArray()) return;
+    if (!isTiping_ || tipArray_.empty()) return;
     const auto index = static_cast<size_t>(std::max<int64_t>(0, tipLab_->tag()));
     if (index >= tipArray_.size()) return;
-    const fnd::Value tip = tipArray_.at(index);
-    tipLab_->setText(stringValueForKey(tip, "c"));
+    const VideoTip tip = tipArray_.at(index);
+    tipLab_->setText(tip.content());
     // One line as wide as the text.
     ui::Rect label = tipLab_->frame();
     label.size = tipLab_->sizeThatFits({1e4, 1e4});
@@ -416,7 +416,7 @@ void VideoShotMainViewController::setupTipTextContent() {
         bubble->setFrame(f);
     });
     tipLab_->setTag(static_cast<int64_t>((index + 1) % tipArray_.size()));
-    const int64_t seconds = std::max<int64_t>(0, longlongForKey(tip, "time"));
+    const int64_t seconds = std::max<int64_t>(0, tip.seconds());
     after(std::chrono::seconds(seconds), &VideoShotMainViewController::tipShown);
 }
 

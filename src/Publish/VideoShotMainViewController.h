@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
+#include "Core/RecordView.h"
 #include "Publish/VideoReleaseViewController.h"
+#include "Publish/VideoTip.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -88,7 +90,8 @@ public:
     bool isRecording() const;
     bool isJoining() const { return joining_; }
     uint32_t myProgressStatus() const { return myProgressStatus_; }
-    const fnd::Value& tipArray() const { return tipArray_; }
+    // The tips as the server sent them (nil before its answer).
+    const RecordList<VideoTip>& tipArray() const { return tipArray_; }
     const std::shared_ptr<media::CaptureMovieFileOutput>& videoMovieFileOutput() const { return videoMovieFileOutput_; }
 
 private:
@@ -114,7 +117,7 @@ private:
     bool joining_ = false;
     bool left_ = false;
     uint32_t myProgressStatus_ = 0;
-    fnd::Value tipArray_;
+    RecordList<VideoTip> tipArray_;
     std::shared_ptr<Receiver> receiver_;
 
     std::shared_ptr<media::CaptureSession> session_;

@@ -106,8 +106,8 @@ void PostViewCell::updateMargin(int32_t m) {
     margin_ = m;
     layoutCards();
     // The texts already set are measured again for the narrower or wider cards.
-    if (dict1_.isDictionary()) setContentWithStr(Post(dict1_).des(), *card1_.contentLab);
-    if (dict2_.isDictionary()) setContentWithStr(Post(dict2_).des(), *card2_.contentLab);
+    if (dict1_.exists()) setContentWithStr(dict1_.des(), *card1_.contentLab);
+    if (dict2_.exists()) setContentWithStr(dict2_.des(), *card2_.contentLab);
 }
 
 double PostViewCell::textWidth() const {
@@ -139,13 +139,13 @@ void PostViewCell::fillCard(Card& c, const Post& record) {
     setContentWithStr(record.des(), *c.contentLab);
 }
 
-void PostViewCell::setPostCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
-    dict1_ = dict1;
-    dict2_ = dict2;
-    fillCard(card1_, Post(dict1));
-    const bool second = dict2.isDictionary();
-    if (second) fillCard(card2_, Post(dict2));
-    card2_.fatherView->setHidden(!second);
+void PostViewCell::setPostCellWithDict1(const Post& first, const Post& second) {
+    dict1_ = first;
+    dict2_ = second;
+    fillCard(card1_, first);
+    const bool hasSecond = second.exists();
+    if (hasSecond) fillCard(card2_, second);
+    card2_.fatherView->setHidden(!hasSecond);
 }
 
 void PostViewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
@@ -170,7 +170,7 @@ void PostViewCell::headImageClick(const ui::View& head) {
     auto d = delegate();
     if (!d) return;
     const bool first = &head == card1_.headImage.get();
-    const Post record(first ? dict1_ : dict2_);
+    const Post record = first ? dict1_ : dict2_;
     auto& view = first ? *card1_.headImage : *card2_.headImage;
     d->postViewCell(*this, view, record.author().uid());
 }
@@ -179,7 +179,7 @@ void PostViewCell::fatherViewClick(const ui::View& card) {
     auto d = delegate();
     if (!d) return;
     const bool first = &card == card1_.fatherView.get();
-    const Post record(first ? dict1_ : dict2_);
+    const Post record = first ? dict1_ : dict2_;
     auto& view = first ? *card1_.fatherView : *card2_.fatherView;
     d->postViewCell(*this, view, record.id(), record.type(), record.videoURL());
 }

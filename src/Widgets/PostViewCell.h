@@ -26,8 +26,9 @@ public:
     static std::shared_ptr<PostViewCell> create();
     PostViewCell();
 
-    // Fills the left card from dict1 and the right one from dict2; a null dict2 hides the right card.
-    void setPostCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2);
+    // Fills the left card from the first post and the right one from the second; no second post
+    // (an odd last row) hides the right card.
+    void setPostCellWithDict1(const Post& first, const Post& second);
     // The row's height with the standard margins, and with outer margins m.
     static double setPostCellHeight(double W);
     static double setPostCellHeightMargin(int32_t m, double W);
@@ -41,8 +42,8 @@ public:
 
     std::shared_ptr<PostViewCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<PostViewCellDelegate>& d) { delegate_ = d; }
-    const fnd::Value& dict1() const { return dict1_; }
-    const fnd::Value& dict2() const { return dict2_; }
+    const Post& dict1() const { return dict1_; }
+    const Post& dict2() const { return dict2_; }
     int32_t view1marginLeft() const { return margin_; }
     int32_t view2marginRight() const { return margin_; }
 
@@ -63,7 +64,7 @@ private:
     double textWidth() const;
 
     Card card1_, card2_;
-    fnd::Value dict1_, dict2_;
+    Post dict1_, dict2_;
     int32_t margin_ = kStandardMargin;
     std::weak_ptr<PostViewCellDelegate> delegate_;
 };

@@ -25,7 +25,7 @@ public:
     void setOpenWEBAction(OpenWebAction action) { openWEBAction_ = std::move(action); }
     void labAction();
 
-    const fnd::Value& messageDic() const { return messageDic_.value(); }
+    const PostBlock& messageDic() const { return messageDic_; }
 
 private:
     std::shared_ptr<ui::Label> gotoWebLab_;

@@ -80,20 +80,20 @@ void TieZiOtherTopicCell::setupMessage(const Post& record, const std::shared_ptr
     title.setText(record.title());
 }
 
-void TieZiOtherTopicCell::setupTieZiOtherTopicCellDic1(const fnd::Value& dic1, const fnd::Value& dic2) {
+void TieZiOtherTopicCell::setupTieZiOtherTopicCellDic1(const Post& first, const Post& second) {
     setSelectionStyle(SelectionStyle::None);
-    topic1Dic_ = dic1;
-    topic2Dic_ = dic2;
-    setupMessage(Post(dic1), nullptr, *videoIconView1_, *topicImageView1_, *topicLab1_);
-    setupMessage(Post(dic2), topicView2_, *videoIconView2_, *topicImageView2_, *topicLab2_);
+    topic1_ = first;
+    topic2_ = second;
+    setupMessage(first, nullptr, *videoIconView1_, *topicImageView1_, *topicLab1_);
+    setupMessage(second, topicView2_, *videoIconView2_, *topicImageView2_, *topicLab2_);
 }
 
 void TieZiOtherTopicCell::actionTopic1() {
-    if (actionOtherTopicBtn_ && topic1Dic_.isDictionary()) actionOtherTopicBtn_(topic1Dic_);
+    if (actionOtherTopicBtn_ && topic1_.exists()) actionOtherTopicBtn_(topic1_);
 }
 
 void TieZiOtherTopicCell::actionTopic2() {
-    if (actionOtherTopicBtn_ && topic2Dic_.isDictionary()) actionOtherTopicBtn_(topic2Dic_);
+    if (actionOtherTopicBtn_ && topic2_.exists()) actionOtherTopicBtn_(topic2_);
 }
 
 }  // namespace zarv

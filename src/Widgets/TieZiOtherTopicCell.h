@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "Core/Post.h"
-#include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -18,14 +17,15 @@ namespace zarv {
 class TieZiOtherTopicCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "TieZiOtherTopicCell";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using PostAction = std::function<void(const Post&)>;
 
     static std::shared_ptr<TieZiOtherTopicCell> create();
     TieZiOtherTopicCell();
 
-    void setupTieZiOtherTopicCellDic1(const fnd::Value& dic1, const fnd::Value& dic2);
+    // The second post may be missing (an odd last row): its half stays empty.
+    void setupTieZiOtherTopicCellDic1(const Post& first, const Post& second);
     static int32_t tieZiOtherTopicCellHeight(double W);
-    void setActionOtherTopicBtn(DictAction f) { actionOtherTopicBtn_ = std::move(f); }
+    void setActionOtherTopicBtn(PostAction f) { actionOtherTopicBtn_ = std::move(f); }
     void actionTopic1();
     void actionTopic2();
 
@@ -39,8 +39,8 @@ private:
     std::shared_ptr<ui::View> topicView2_;
     std::shared_ptr<ui::ImageView> topicImageView2_, videoIconView2_;
     std::shared_ptr<ui::Label> topicLab2_;
-    fnd::Value topic1Dic_, topic2Dic_;
-    DictAction actionOtherTopicBtn_;
+    Post topic1_, topic2_;
+    PostAction actionOtherTopicBtn_;
 };
 
 }  // namespace zarv

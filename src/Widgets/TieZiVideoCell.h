@@ -33,7 +33,7 @@ public:
 
     double myImageViewHeight() const { return myImageViewHeight_; }
     const std::shared_ptr<media::MoviePlayer>& moviePlayer() const { return moviePlayer_; }
-    const fnd::Value& messageDic() const { return messageDic_.value(); }
+    const PostBlock& messageDic() const { return messageDic_; }
 
 private:
     void playbackDidFinish(const fnd::Notification& notification);

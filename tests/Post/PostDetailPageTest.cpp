@@ -180,8 +180,8 @@ protected:
 TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
     server.hold("topic/info.json");
     auto summary = std::make_shared<Page>();
-    summary->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 5, "title": "晒晒新买的帐篷",
-        "pics": [{"img": "http://127.0.0.1:1/p.png", "w": 750, "h": 640}], "zarv": {"id": 201, "name": "帐篷"}})"));
+    summary->setPassTopicMessage(Post(fnd::Value::fromJSON(R"({"id": 5, "title": "晒晒新买的帐篷",
+        "pics": [{"img": "http://127.0.0.1:1/p.png", "w": 750, "h": 640}], "zarv": {"id": 201, "name": "帐篷"}})")));
     showInNavigation(summary, true);
     EXPECT_EQ(rowTexts(*shownTable(summary->view()), {Page::kSectionTitle, 0}), std::vector<std::string>{"晒晒新买的帐篷"});
     EXPECT_EQ(shownTable(summary->view())->tableHeaderView()->frame().height(), 102 + kPicture);
@@ -192,7 +192,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
 
     // A summary without pictures or item reserves no picture area and hides the layer.
     auto plain = std::make_shared<Page>();
-    plain->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 6, "title": "只有标题"})"));
+    plain->setPassTopicMessage(Post(fnd::Value::fromJSON(R"({"id": 6, "title": "只有标题"})")));
     showInNavigation(plain, true);
     EXPECT_EQ(shownTable(plain->view())->tableHeaderView()->frame().height(), 45);
     EXPECT_TRUE(layer(plain)->isHidden());

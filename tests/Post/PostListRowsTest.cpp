@@ -55,7 +55,7 @@ TEST_F(PostListRowsTest, TwoCardRowHeightsOnA375PointScreen) {
     // With margin 15 both cards keep to the row and leave 15 at each side.
     auto cell = PostViewCell::create();
     cell->updateMargin(15);
-    cell->setPostCellWithDict1(post(1, 2), post(2, 4));
+    cell->setPostCellWithDict1(Post(post(1, 2)), Post(post(2, 4)));
     EXPECT_EQ(cell->fatherView1()->frame().x(), 15);
     EXPECT_EQ(cell->fatherView2()->frame().maxX(), 375 - 15);
     EXPECT_LE(cell->fatherView1()->frame().maxY(), PostViewCell::setPostCellHeightMargin(15, cell->bounds().width()));
@@ -64,7 +64,7 @@ TEST_F(PostListRowsTest, TwoCardRowHeightsOnA375PointScreen) {
     for (const bool marginFirst : {true, false}) {
         auto row = PostViewCell::create();
         if (marginFirst) row->updateMargin(15);
-        row->setPostCellWithDict1(post(1, 2), post(2, 4));
+        row->setPostCellWithDict1(Post(post(1, 2)), Post(post(2, 4)));
         if (!marginFirst) row->updateMargin(15);
         for (const auto* card : {&row->card1(), &row->card2()}) {
             EXPECT_GE(card->contentLab->frame().x(), 5) << marginFirst;
@@ -72,13 +72,13 @@ TEST_F(PostListRowsTest, TwoCardRowHeightsOnA375PointScreen) {
         }
     }
     auto standard = PostViewCell::create();
-    standard->setPostCellWithDict1(post(1, 2), post(2, 4));
+    standard->setPostCellWithDict1(Post(post(1, 2)), Post(post(2, 4)));
     EXPECT_EQ(standard->card1().contentLab->frame().x(), (172.5 - (375 - 50) * 0.5) / 2);  // centred at the standard width
 }
 
 TEST_F(PostListRowsTest, CardsShowTheirKindAndTheRightCardFollowsTheSecondRecord) {
     auto cell = PostViewCell::create();
-    cell->setPostCellWithDict1(post(1, 4), post(2, 2));
+    cell->setPostCellWithDict1(Post(post(1, 4)), Post(post(2, 2)));
     const auto& video = cell->card1();
     const auto& pictures = cell->card2();
     EXPECT_FALSE(video.playImage->isHidden());
@@ -95,9 +95,9 @@ TEST_F(PostListRowsTest, CardsShowTheirKindAndTheRightCardFollowsTheSecondRecord
     EXPECT_FALSE(cell->fatherView2()->isHidden());
 
     // One record: the right card goes, and comes back with the next pair.
-    cell->setPostCellWithDict1(post(3, 2), fnd::Value());
+    cell->setPostCellWithDict1(Post(post(3, 2)), Post());
     EXPECT_TRUE(cell->fatherView2()->isHidden());
-    cell->setPostCellWithDict1(post(3, 2), post(4, 4));
+    cell->setPostCellWithDict1(Post(post(3, 2)), Post(post(4, 4)));
     EXPECT_FALSE(cell->fatherView2()->isHidden());
     EXPECT_FALSE(cell->card2().playImage->isHidden());
 }
@@ -124,7 +124,7 @@ TEST_F(PostListRowsTest, TapsOnCardsAndAvatarsReachTheOwnerWithTheirRecord) {
     auto owner = std::make_shared<Owner>();
     auto cell = PostViewCell::create();
     cell->setDelegate(owner);
-    cell->setPostCellWithDict1(post(11, 2), post(12, 4));
+    cell->setPostCellWithDict1(Post(post(11, 2)), Post(post(12, 4)));
     ASSERT_TRUE(tap(cell->card1().imageView));
     ASSERT_TRUE(tap(cell->card2().imageView));
     ASSERT_TRUE(tap(cell->card2().headImage));

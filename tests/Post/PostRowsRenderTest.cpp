@@ -111,9 +111,9 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     rows->add(split2, TieZiSplitLine2Cell::tieZiSplitLine2CellHeight());
     auto pair = TieZiOtherTopicCell::create();
     pair->setupTieZiOtherTopicCellDic1(
-        fnd::Value::dict({{"type", 4}, {"title", "开箱：复古收音机"},
-                          {"video", fnd::Value::dict({{"pic", fnd::Value::dict({{"img", pic("pic/goods/g1.png")}})}})}}),
-        fnd::Value::dict({{"title", "小书房改造记"}, {"pic", fnd::Value::dict({{"img", pic("pic/goods/g2.png")}})}}));
+        Post(fnd::Value::dict({{"type", 4}, {"title", "开箱：复古收音机"},
+                               {"video", fnd::Value::dict({{"pic", fnd::Value::dict({{"img", pic("pic/goods/g1.png")}})}})}})),
+        Post(fnd::Value::dict({{"title", "小书房改造记"}, {"pic", fnd::Value::dict({{"img", pic("pic/goods/g2.png")}})}})));
     rows->add(pair, TieZiOtherTopicCell::tieZiOtherTopicCellHeight(pair->bounds().width()));
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             loop().wallNow().time_since_epoch()).count();
@@ -162,7 +162,7 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
             {{"a", fnd::Value::dict({{"id", 100 + i}, {"name", names[i]},
                                      {"head", pic("pic/goods/g" + std::to_string(i % 3 + 1) + ".png")}})},
              {"isattention", i == 3 ? 1 : 0}}));
-    layer->setupCommunity({}, list, 31, [](const fnd::Value&) {});
+    layer->setupCommunity({}, RecordList<HookedItemEntry>(list), 31, [](const fnd::Value&) {});
     runUntil([&] {
         for (auto& v : findAll<ui::ImageView>(findById(layer, "panel.body")))
             if (!v->image() || v->image()->name() == "默认图100.png") return false;

@@ -58,10 +58,11 @@ TEST_F(PostSectionsTest, GoodsRowsHeightsAndTaps) {
     const Case cases[] = {{{}, 0}, {{"折叠自行车"}, 2}, {{"折叠自行车", "骑行头盔", "车灯"}, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        auto products = fnd::Value::array();
-        for (const auto& t : c.titles) products.append(goods(t));
+        auto list = fnd::Value::array();
+        for (const auto& t : c.titles) list.append(goods(t));
+        const RecordList<Goods> products(list);
         std::vector<std::string> opened;
-        show(PostSections::goods(products, [&](const fnd::Value& p) { opened.push_back(Goods(p).title()); }));
+        show(PostSections::goods(products, [&](const Goods& p) { opened.push_back(p.title()); }));
         ASSERT_EQ(rows(), c.rows);
         for (int64_t row = 0; row < c.rows; ++row) {
             EXPECT_EQ(height(row), row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120);
@@ -80,7 +81,8 @@ TEST_F(PostSectionsTest, BodyRowsMeasureWithTheNextBlockAndOpenTheirBlock) {
     blocks.append(fnd::Value::dict({{"t", 1}, {"c", "早上七点从湖边出发"}}));
     blocks.append(fnd::Value::dict({{"t", 1}, {"c", "中午在山脚的小店吃面"}}));
     std::vector<std::string> opened;
-    show(PostSections::body(blocks, {}, [&](const PostBlock& block) { opened.push_back(block.content()); }));
+    const RecordList<PostBlock> body(blocks);
+    show(PostSections::body(body, {}, [&](const PostBlock& block) { opened.push_back(block.content()); }));
     ASSERT_EQ(rows(), 2);
     for (int64_t row = 0; row < 2; ++row) {
         const auto i = static_cast<size_t>(row);

@@ -99,13 +99,13 @@ TEST_F(SectionRowsTest, RelatedPairRow) {
     auto cell = TieZiOtherTopicCell::create();
     window()->addSubview(cell);
     std::vector<int64_t> opened;
-    cell->setActionOtherTopicBtn([&](const fnd::Value& r) { opened.push_back(r.get("id").intValue()); });
-    const auto video = fnd::Value::dict(
+    cell->setActionOtherTopicBtn([&](const Post& r) { opened.push_back(r.id()); });
+    const Post video(fnd::Value::dict(
         {{"id", 5}, {"type", 4}, {"title", "开箱视频"},
          {"video", fnd::Value::dict({{"url", "v.mp4"}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/cover.png"}})}})},
-         {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/other.png"}})}});
-    const auto post = fnd::Value::dict(
-        {{"id", 6}, {"title", "桌面改造"}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/desk.png"}})}});
+         {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/other.png"}})}}));
+    const Post post(fnd::Value::dict(
+        {{"id", 6}, {"title", "桌面改造"}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/desk.png"}})}}));
     cell->setupTieZiOtherTopicCellDic1(video, post);
     EXPECT_FALSE(findById<ui::ImageView>(cell, "otherTopic.videoMark1")->isHidden());
     EXPECT_EQ(findById<ui::ImageView>(cell, "otherTopic.picture1")->imageURL(), "http://127.0.0.1:1/cover.png");
@@ -120,7 +120,7 @@ TEST_F(SectionRowsTest, RelatedPairRow) {
     EXPECT_EQ(opened, (std::vector<int64_t>{5, 6}));
 
     // No right record: the right card hides and its tap does nothing.
-    cell->setupTieZiOtherTopicCellDic1(post, fnd::Value());
+    cell->setupTieZiOtherTopicCellDic1(post, Post());
     EXPECT_TRUE(right->isHidden());
     cell->actionTopic2();
     EXPECT_EQ(opened.size(), 2u);

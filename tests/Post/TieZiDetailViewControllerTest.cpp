@@ -41,7 +41,7 @@ TEST_F(TieZiDetailViewControllerTest, LoadsItsPostWithThePushMarkerOnlyFromAPush
 
     // A summary handed over gives the id to load.
     auto summary = std::make_shared<TieZiDetailViewController>();
-    summary->setPassTopicMessage(fnd::Value::dict({{"id", 44}}));
+    summary->setPassTopicMessage(Post(fnd::Value::dict({{"id", 44}})));
     showInNavigation(summary, true);
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "44");
 

@@ -35,7 +35,7 @@ TEST_F(TieZiMasterCellTest, Heights) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.items << " items, " << c.users << " users, split " << c.split);
-        EXPECT_EQ(TieZiMasterCell::tieZiMasterCellHeightZarvs(list(c.items), PraiseInfo(masterCellPraise(c.users)), c.split, 375), c.full);
+        EXPECT_EQ(TieZiMasterCell::tieZiMasterCellHeightZarvs(RecordList<RelatedItem>(list(c.items)), PraiseInfo(masterCellPraise(c.users)), c.split, 375), c.full);
         EXPECT_EQ(TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(PraiseInfo(masterCellPraise(c.users)), c.split), c.shortRow);
     }
 }
@@ -45,10 +45,10 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     window()->addSubview(cell);
     std::vector<int64_t> items;
     std::vector<std::string> others;
-    cell->setZarvHeadAction([&](const fnd::Value& item) { items.push_back(item.get("id").intValue()); });
-    cell->setActionComZoom([&](const fnd::Value& c) { others.push_back(c.get("nick").stringValue()); });
-    cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 7, list(7), masterCellPraise(0), 0,
-                                   fnd::Value::dict({{"nick", "家居控"}}), 0, true);
+    cell->setZarvHeadAction([&](const RelatedItem& item) { items.push_back(item.id()); });
+    cell->setActionComZoom([&](const User& c) { others.push_back(c.nick()); });
+    cell->setupTieZiMasterCellUser(User(fnd::Value::dict({{"nick", "阿橙"}})), 7, RecordList<RelatedItem>(list(7)),
+                                   PraiseInfo(masterCellPraise(0)), 0, User(fnd::Value::dict({{"nick", "家居控"}})), 0, true);
     EXPECT_TRUE(isShown(cell, "Ta的认证Zarv(7)"));
     // The certified items' pictures, in their box; the hooked strip below.
     const auto certified = findById(cell, "author.verified");
@@ -69,8 +69,8 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     EXPECT_EQ(items.size(), 1u);
     EXPECT_EQ(others, std::vector<std::string>{"家居控"});
 
-    cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 0, fnd::Value::array(), masterCellPraise(3), 3, {}, 0,
-                                   false);
+    cell->setupTieZiMasterCellUser(User(fnd::Value::dict({{"nick", "阿橙"}})), 0, RecordList<RelatedItem>(fnd::Value::array()),
+                                   PraiseInfo(masterCellPraise(3)), 3, User(), 0, false);
     EXPECT_TRUE(isShown(cell, "Ta暂无认证Zarv"));
     EXPECT_TRUE(findAll<ui::ImageView>(certifiedPictures).empty());
     EXPECT_DOUBLE_EQ(certified->frame().height(), 23);
@@ -79,7 +79,7 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     cell->removeFromSuperview();
 
     auto shortRow = TieZiMasterCell_2::create();
-    shortRow->setupTieZiMasterCell_2User(fnd::Value::dict({{"nick", "小白"}}), masterCellPraise(0), -3, 0, true);
+    shortRow->setupTieZiMasterCell_2User(User(fnd::Value::dict({{"nick", "小白"}})), PraiseInfo(masterCellPraise(0)), -3, 0, true);
     EXPECT_EQ(findById<ui::Label>(shortRow, "post.boughtText")->text(), "0");
     EXPECT_TRUE(findById(shortRow, "post.boughtBox")->isHidden());
     EXPECT_TRUE(findById(shortRow, "post.boughtMark")->subviews().empty());

@@ -124,7 +124,7 @@ TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {
 TEST_F(FollowCardTest, SignedOutFollowSendsNothingAndNameOpensTheUser) {
     cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}})));
     std::vector<int64_t> opened;
-    cell->setUserAction([&](const fnd::Value& u) { opened.push_back(u.get("uid").intValue()); });
+    cell->setUserAction([&](const User& u) { opened.push_back(u.uid()); });
     tap(findById(cell, "row.author"));
     EXPECT_EQ(opened, std::vector<int64_t>{9});
     QAVLoginUtil::setLoginState(false);

@@ -51,7 +51,7 @@ protected:
     std::shared_ptr<TopicZarvView> addLayer(const fnd::Value& list, int64_t commid = 0) {
         auto layer = TopicZarvView::initWithTop(65, page->view()->bounds().width());
         page->view()->addSubview(layer);
-        layer->setupCommunity(ZoomSummary(commid ? fnd::Value::dict({{"id", commid}}) : fnd::Value()), list, 31,
+        layer->setupCommunity(ZoomSummary(commid ? fnd::Value::dict({{"id", commid}}) : fnd::Value()), RecordList<HookedItemEntry>(list), 31,
                               [this](const fnd::Value& p) { jumps.push_back(p); });
         layers.push_back(layer);
         return layer;
@@ -98,7 +98,7 @@ TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
     EXPECT_TRUE(isShown(layer, "相关的5件Zarv"));
 
     // No records: the summary alone at x 10.
-    layer->setupCommunity({}, fnd::Value::array(), 31, {});
+    layer->setupCommunity({}, RecordList<HookedItemEntry>(fnd::Value::array()), 31, {});
     EXPECT_TRUE(layer->sonViews().empty());
     ASSERT_TRUE(findViewByText(layer, "相关的0件Zarv"));
     EXPECT_DOUBLE_EQ(findViewByText(layer, "相关的0件Zarv")->frame().minX(), 10);
@@ -137,7 +137,7 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     server.hold("article/attention.json");
     ASSERT_TRUE(tap(button));
     EXPECT_EQ(button->currentTitle(), "已中Zarv");
-    EXPECT_EQ(layer->sonMessage().at(1).get("isattention").intValue(), 1);
+    EXPECT_EQ(layer->sonMessage().at(1).isAttention(), 1);
     auto sent = lastSent("article/attention.json");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("articleid"), "101");
@@ -251,7 +251,7 @@ TEST_F(TopicZarvViewTest, FailedHookRestoresTheRecordAndTheLook) {
     EXPECT_EQ(layer->sonBtn(100)->currentTitle(), "已中Zarv");
     runUntil([&] { return lastSent("article/attention.json")->answered; });
     EXPECT_EQ(layer->sonBtn(100)->currentTitle(), "+中Zarv");
-    EXPECT_EQ(layer->sonMessage().at(0).get("isattention").intValue(), 0);
+    EXPECT_EQ(layer->sonMessage().at(0).isAttention(), 0);
     // And the row takes taps again.
     tap(layer->sonBtn(100));
     EXPECT_EQ(sentCount("article/attention.json"), 2u);
@@ -278,8 +278,8 @@ TEST_F(TopicZarvViewTest, EveryLiveLayerFollowsHookChanges) {
     tap(first->sonBtn(101));
     runUntil([&] { return lastSent("article/attention.json")->answered; });
     EXPECT_EQ(second->sonBtn(101)->currentTitle(), "已中Zarv");
-    EXPECT_EQ(second->sonMessage().at(1).get("isattention").intValue(), 1);
-    EXPECT_EQ(second->sonMessage().at(0).get("isattention").intValue(), 0);
+    EXPECT_EQ(second->sonMessage().at(1).isAttention(), 1);
+    EXPECT_EQ(second->sonMessage().at(0).isAttention(), 0);
     EXPECT_EQ(ended->sonMessage().size(), 0u);
 
     // A change made elsewhere (the item page).
@@ -289,7 +289,7 @@ TEST_F(TopicZarvViewTest, EveryLiveLayerFollowsHookChanges) {
     runUntil([&] { return done; });
     EXPECT_EQ(first->sonBtn(101)->currentTitle(), "+中Zarv");
     EXPECT_EQ(second->sonBtn(101)->currentTitle(), "+中Zarv");
-    EXPECT_EQ(second->sonMessage().at(1).get("isattention").intValue(), 2);
+    EXPECT_EQ(second->sonMessage().at(1).isAttention(), 2);
 }
 
 TEST_F(TopicZarvViewTest, GuideShowsOncePerInstallation) {

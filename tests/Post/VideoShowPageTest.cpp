@@ -249,13 +249,13 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     auto cell = VideoDesCell::create();
     const auto one = fnd::Value::dict({{"des", "短短一行"}});
     const auto two = fnd::Value::dict({{"des", std::string(40, 'x') + "十分钟学会手冲，第一杯就成功了。磨豆、闷蒸、分三段注水，跟着视频做一遍就会。"}});
-    cell->setVideoDesCellWithDict(one);
+    cell->setVideoDesCellWithDict(Post(one));
     auto shown = findViewByText(cell, "短短一行");
     ASSERT_TRUE(shown);
     EXPECT_LT(shown->frame().height(), 30);
     // One line with its margins; the long text wraps, and its row keeps 9 more under the text.
-    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one, cell->bounds().width()), 43);
-    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two, cell->bounds().width()), 103);
+    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(Post(one), cell->bounds().width()), 43);
+    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(Post(two), cell->bounds().width()), 103);
 
     auto page = open(kWithItems);
     shownTable(page->view())->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
@@ -281,7 +281,7 @@ TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {
                  {{{"type", 1}}, false, "去购买"}, {{{"accept", 1}, {"type", 3}}, true, "去购买"}};
     auto cell = ExceedViewCell::create();
     for (const auto& c : cases) {
-        cell->setExceedViewCellWithDict(fnd::Value::fromJSON(c.goods.dump()));
+        cell->setExceedViewCellWithDict(Goods(fnd::Value::fromJSON(c.goods.dump())));
         EXPECT_EQ(findById<ui::ImageView>(cell, "card.verifiedMark")->isHidden(), !c.certified) << c.goods.dump();
         EXPECT_TRUE(isShown(cell, c.button)) << c.goods.dump();
     }

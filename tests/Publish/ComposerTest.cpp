@@ -278,7 +278,7 @@ TEST_F(ComposerTest, EditModeKeepsWhatItCanShowAndListsEveryRelatedItem) {
         open([&](SendTopicViewController& p) {
             p.setTid(8801);
             p.setSendType(1);
-            p.setEditTopicMessage(fnd::Value::fromJSON(post.dump()));
+            p.setEditTopicMessage(Post(fnd::Value::fromJSON(post.dump())));
         });
         EXPECT_EQ(types(), cases[i].types);
         EXPECT_EQ(page->editHeadMID(), cases[i].headMid);
@@ -305,7 +305,7 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
     copy.row = fnd::Value::dict({{"titleStr", "备份标题"}, {"tabid", 26}, {"topicType", 1}});
     copy.imageText = {composerPicture(cover), composerText("段落"), composerPicture(fnd::Value("gone-id"))};
     open([&](SendTopicViewController& p) {
-        p.setEditTopicMessage(fnd::Value::dict({{"id", 1}, {"title", "不是它"}}));
+        p.setEditTopicMessage(Post(fnd::Value::dict({{"id", 1}, {"title", "不是它"}})));
         p.setDraftTopicMessage(copy);
     });
     EXPECT_TRUE(isShown(page->view(), "备份标题"));
@@ -553,7 +553,7 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
                          {{"t", 2}, {"pic", {{"img", "http://127.0.0.1:1/p.jpg"}, {"mid", 9}, {"w", 600}, {"h", 400}}}}}}};
     open([&](SendTopicViewController& p) {
         p.setTid(8801);
-        p.setEditTopicMessage(fnd::Value::fromJSON(post.dump()));
+        p.setEditTopicMessage(Post(fnd::Value::fromJSON(post.dump())));
     });
     // The server picture at its own proportions (600 by 400).
     EXPECT_THAT(rowHeights(*table()), ElementsAre(256));
@@ -688,7 +688,7 @@ TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {
     open([&](SendTopicViewController& p) {
         p.setTid(8801);
         p.setSendType(1);
-        p.setEditTopicMessage(fnd::Value::fromJSON(post.dump()));
+        p.setEditTopicMessage(Post(fnd::Value::fromJSON(post.dump())));
     });
     runUntil([&] { return itemsShown().size() == 3; });
     ASSERT_TRUE(tapText(bar(), "发帖"));

@@ -87,7 +87,7 @@ TEST_F(PhosterMainViewControllerTest, EveryAppearanceAddsASelectedGroup) {
     auto first = groups()[0];
     EXPECT_EQ(selected(), first);
     EXPECT_TRUE(isVisible(*first->clearView()));
-    EXPECT_EQ(first->saveMessageArray()[0].spec.get("url").stringValue(), "phoster_2.png");
+    EXPECT_EQ(first->saveMessageArray()[0].spec.url(), "phoster_2.png");
 
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     nav->popViewController(false);

@@ -241,20 +241,20 @@ TEST_F(SendTopicManagerTest, ABatchWhoseRowsAreNotStoredTakesItsCoverAway) {
 // The pass keeps a copy of each block row and writes what it learns (media ids, a lost video)
 // through the row's view; the body text is built from those same copies.
 TEST(QueuedTopicBlockTest, WhatThePassWritesThroughABlockReachesTheBodyText) {
-    const auto row = [](const char* json) { return fnd::Value::fromJSON(json).mutableCopy(); };
-    std::vector<fnd::Value> blocks = {row(R"({"batchid":1,"location":0,"type":1,"content":"甲"})"),
-                                      row(R"({"batchid":1,"location":1,"type":"2","mid":0})"),
-                                      row(R"({"batchid":1,"location":2,"type":3,"mid":0,"reserveLonglong":0})"),
-                                      row(R"({"batchid":1,"location":3,"type":3,"mid":5,"reserveLonglong":6})")};
+    const auto row = [](const char* json) { return QueuedTopicBlock(fnd::Value::fromJSON(json).mutableCopy()); };
+    std::vector<QueuedTopicBlock> blocks = {row(R"({"batchid":1,"location":0,"type":1,"content":"甲"})"),
+                                            row(R"({"batchid":1,"location":1,"type":"2","mid":0})"),
+                                            row(R"({"batchid":1,"location":2,"type":3,"mid":0,"reserveLonglong":0})"),
+                                            row(R"({"batchid":1,"location":3,"type":3,"mid":5,"reserveLonglong":6})")};
     EXPECT_EQ(SendTopicManager::topicBodyString(blocks), "1_ZARVT_甲_ZARVTC_3_ZARVT_0_ZARVT_0_ZARVTC_3_ZARVT_5_ZARVT_6");
-    QueuedTopicBlock(blocks[1]).setMid(9);
-    const QueuedTopicBlock video(blocks[2]);
+    blocks[1].setMid(9);
+    const QueuedTopicBlock& video = blocks[2];
     video.setMid(7);
     video.setCoverMid(8);
-    QueuedTopicBlock(blocks[3]).markLost();
+    blocks[3].markLost();
     EXPECT_EQ(SendTopicManager::topicBodyString(blocks), "1_ZARVT_甲_ZARVTC_2_ZARVT_9_ZARVTC_3_ZARVT_7_ZARVT_8");
-    EXPECT_EQ(QueuedTopicBlock(blocks[1]).type(), QueuedTopicBlock::kPicture);
-    EXPECT_TRUE(QueuedTopicBlock(blocks[3]).isLost());
+    EXPECT_EQ(blocks[1].type(), QueuedTopicBlock::kPicture);
+    EXPECT_TRUE(blocks[3].isLost());
 }
 
 TEST_F(SendTopicManagerTest, BodyTextOfStoredAndMissingMediaAndTheLossNotice) {

@@ -32,9 +32,9 @@ protected:
     }
     // The picture group with a text riding along at (2 %, 50 %).
     std::shared_ptr<VariableView> pictureWithText() {
-        auto specs = Template_02();
+        fnd::Value specs = Template_02().value();
         specs.append(PosterElementSpec::text(2, 50, 56, 3, false, "照片中留有记忆点滴", ui::Color::black(), 2, 14));
-        return VariableView::variableViewWithMessages(specs, area);
+        return VariableView::variableViewWithMessages(RecordList<PosterElementSpec>(specs), area);
     }
     // Width in pixels of the run of the template picture's teal along row y.
     static int tealRun(const ui::Image& image, int y) {
@@ -79,7 +79,7 @@ TEST_F(VariableViewTest, ElementDescriptionsPlaceTheGroupAndItsElements) {
     // An element of an unknown type makes nothing.
     auto odd = fnd::Value::array({PosterElementSpec::picture(10, 9, 51, 23, true, "phoster_2.png")});
     odd.at(0).set("type", 3);
-    EXPECT_TRUE(VariableView::variableViewWithMessages(odd, area)->saveMessageArray().empty());
+    EXPECT_TRUE(VariableView::variableViewWithMessages(RecordList<PosterElementSpec>(odd), area)->saveMessageArray().empty());
 }
 
 TEST_F(VariableViewTest, HandleAngleIsTheDirectionLessAQuarterTurn) {
@@ -132,7 +132,7 @@ TEST_F(VariableViewTest, TheOutputDrawsElementsAtTheOutputsScale) {
     const ui::Size out{640, 960};
     auto drawn = [&](float scale) {
         auto group = VariableView::variableViewWithMessages(
-            fnd::Value::array({PosterElementSpec::picture(10, 9, 30, 23, true, "phoster_2.png")}), area);
+            RecordList<PosterElementSpec>(fnd::Value::array({PosterElementSpec::picture(10, 9, 30, 23, true, "phoster_2.png")})), area);
         group->setCenter({160, 240});
         group->didChangeCenterDistance(group->centerDistance() * scale, group->rotateViewAngle());
         const auto at = group->toSuperAllPicSize(out, group->saveMessageArray()[0].view);
@@ -160,7 +160,7 @@ TEST_F(VariableViewTest, TextInTheOutputFollowsTheAreaNotTheScreen) {
     auto inkSpan = [&](double screenWidth) {
         ui::Screen::main().setSize({screenWidth, 667});
         auto group = VariableView::variableViewWithMessages(
-            fnd::Value::array({PosterElementSpec::text(10, 40, 80, 8, true, "照片中留有记忆点滴", ui::Color::black(), 0, 14)}), area);
+            RecordList<PosterElementSpec>(fnd::Value::array({PosterElementSpec::text(10, 40, 80, 8, true, "照片中留有记忆点滴", ui::Color::black(), 0, 14)})), area);
         render::PictureContext context(static_cast<int>(out.width), static_cast<int>(out.height));
         group->drawSelfViewContentWithContext(context, out);
         group->removeFromSuperview();

@@ -44,7 +44,7 @@ protected:
         page->setIsSendActNumber(actNumber);
         page->setReturnMessage([this](const std::string& name, ui::ImagePtr cover) { returned.push_back({name, cover}); });
         nav = showInNavigation(page, true);
-        runUntil([&] { return page->tipArray().isArray(); });  // the tips' reply
+        runUntil([&] { return page->tipArray().value().isArray(); });  // the tips' reply
         return page;
     }
     // The round button under the square: it shows the camera while recording.

@@ -88,18 +88,6 @@ public:
     const char* name() const { return name_; }
     const std::vector<Column>& columns() const { return columns_; }
 
-private:
-    static std::vector<Column> reserveColumns() {
-        return {column<&Model::reserveInt1, &Model::setReserveInt1>("reserveInt1", "integer"),
-                column<&Model::reserveInt2, &Model::setReserveInt2>("reserveInt2", "integer"),
-                column<&Model::reserveLonglong1, &Model::setReserveLonglong1>("reserveLonglong1", "longlong"),
-                column<&Model::reserveLonglong2, &Model::setReserveLonglong2>("reserveLonglong2", "longlong"),
-                column<&Model::reserveText1, &Model::setReserveText1>("reserveText1", "text"),
-                column<&Model::reserveText2, &Model::setReserveText2>("reserveText2", "text")};
-    }
-
-public:
-
     std::vector<std::string> columnNames() const {
         std::vector<std::string> names;
         for (const auto& c : columns_) names.emplace_back(c.name);
@@ -174,6 +162,15 @@ public:
     }
 
 private:
+    static std::vector<Column> reserveColumns() {
+        return {column<&Model::reserveInt1, &Model::setReserveInt1>("reserveInt1", "integer"),
+                column<&Model::reserveInt2, &Model::setReserveInt2>("reserveInt2", "integer"),
+                column<&Model::reserveLonglong1, &Model::setReserveLonglong1>("reserveLonglong1", "longlong"),
+                column<&Model::reserveLonglong2, &Model::setReserveLonglong2>("reserveLonglong2", "longlong"),
+                column<&Model::reserveText1, &Model::setReserveText1>("reserveText1", "text"),
+                column<&Model::reserveText2, &Model::setReserveText2>("reserveText2", "text")};
+    }
+
     static fnd::Value toValue(int64_t v) { return fnd::Value(static_cast<long long>(v)); }
     static fnd::Value toValue(int32_t v) { return fnd::Value(static_cast<long long>(v)); }
     static fnd::Value toValue(const std::optional<std::string>& v) { return v ? fnd::Value(*v) : fnd::Value(); }

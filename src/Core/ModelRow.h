@@ -18,14 +18,6 @@ class ModelRow : public RecordView {
 public:
     using RecordView::RecordView;
 
-    // The reserve columns every table has.
-    std::optional<std::string> reserveText1() const { return optionalText("reserveText1"); }
-    std::optional<std::string> reserveText2() const { return optionalText("reserveText2"); }
-    int32_t reserveInt1() const { return int32("reserveInt1"); }
-    int32_t reserveInt2() const { return int32("reserveInt2"); }
-    int64_t reserveLonglong1() const { return integer("reserveLonglong1"); }
-    int64_t reserveLonglong2() const { return integer("reserveLonglong2"); }
-
 protected:
     std::optional<std::string> optionalText(std::string_view key) const {
         const fnd::Value v = object(key);

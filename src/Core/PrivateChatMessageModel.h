@@ -10,6 +10,9 @@
 
 namespace zarv {
 
+template <class Model>
+class StoredTable;
+
 // Send states of a chat message or conversation row (column `local`).
 enum ChatSendState : int32_t { kChatSendStateConfirmed = 0, kChatSendStateSending = 1, kChatSendStateFailed = 9 };
 
@@ -41,6 +44,8 @@ public:
     // A server message (`c`, `exc`, `msgid`, `ct`, `tp`, `uid`, `touid`); nothing when the
     // argument is not a dictionary. The record is unread, received and not played.
     static std::shared_ptr<PrivateChatMessageModel> modelWithSeverDic(const fnd::Value& dic);
+    // The chat store's message table (PrivateMessageTable).
+    static const StoredTable<PrivateChatMessageModel>& storedTable();
 
     int64_t messageId() const { return messageId_; }
     void setMessageId(int64_t v) { messageId_ = v; }

@@ -1,7 +1,6 @@
 #include "Core/QAVBaseModel.h"
 
 #include "Category/SafeAccess.h"
-#include "Core/ModelRow.h"
 
 namespace zarv {
 
@@ -18,28 +17,6 @@ std::optional<std::string> QAVBaseModel::toJsonString(const fnd::Value& value) {
     if (value.isNil() || (value.isString() && value.stringValue().empty())) return std::string();
     if (!value.isContainer()) return std::nullopt;
     return value.toJSON(true);
-}
-
-fnd::Value QAVBaseModel::textValue(const std::optional<std::string>& text) {
-    return text ? fnd::Value(*text) : fnd::Value();
-}
-
-void QAVBaseModel::readReserveFields(const ModelRow& row) {
-    setReserveText1(row.reserveText1());
-    setReserveText2(row.reserveText2());
-    setReserveInt1(row.reserveInt1());
-    setReserveInt2(row.reserveInt2());
-    setReserveLonglong1(row.reserveLonglong1());
-    setReserveLonglong2(row.reserveLonglong2());
-}
-
-void QAVBaseModel::writeReserveFields(fnd::Value& dic) const {
-    safeSetObject(dic, reserveInt1_, "reserveInt1");
-    safeSetObject(dic, reserveInt2_, "reserveInt2");
-    safeSetObject(dic, reserveLonglong1_, "reserveLonglong1");
-    safeSetObject(dic, reserveLonglong2_, "reserveLonglong2");
-    safeSetObject(dic, textValue(reserveText1_), "reserveText1");
-    safeSetObject(dic, textValue(reserveText2_), "reserveText2");
 }
 
 }  // namespace zarv

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "Core/ModelRow.h"
 #include "foundation/Value.h"
 
 namespace zarv {
 
 // The base of the app's stored records (chat messages, upload records, pictures, tags, payment):
 // the reserve numbers and texts that mirror the tables' reserve columns, the text of a failed
-// send, building from a server dictionary or a result row, and two JSON helpers.
+// send, building from a server dictionary or a result row, and two JSON helpers. The chat store's
+// records list their columns once in a StoredTable.
 //
 // A text that may be nil is a std::optional<std::string>.
 class QAVBaseModel {
@@ -51,14 +51,6 @@ public:
     void setReserveText2(std::optional<std::string> v) { reserveText2_ = std::move(v); }
     const std::optional<std::string>& sendFailedStr() const { return sendFailedStr_; }
     void setSendFailedStr(std::optional<std::string> v) { sendFailedStr_ = std::move(v); }
-
-protected:
-    // A text as a dictionary value: nil when absent.
-    static fnd::Value textValue(const std::optional<std::string>& text);
-    // The reserve numbers and texts, read from (or written into) a dictionary of the tables'
-    // column names; absent texts are left out when written.
-    void readReserveFields(const ModelRow& row);
-    void writeReserveFields(fnd::Value& dic) const;
 
 private:
     int32_t reserveInt1_ = 0;

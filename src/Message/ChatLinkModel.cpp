@@ -1,48 +1,42 @@
 #include "Message/ChatLinkModel.h"
 
-#include "Category/SafeAccess.h"
-#include "Message/ChatLinkRow.h"
+#include "Core/StoredColumns.h"
 
 namespace zarv {
 
+const StoredTable<ChatLinkModel>& ChatLinkModel::storedTable() {
+    using T = StoredTable<ChatLinkModel>;
+    using M = ChatLinkModel;
+    static const T table("ChatLinkTable", {
+        T::column<&M::meUID, &M::setMeUID>("meUID", "longlong"),
+        T::column<&M::linkNick, &M::setLinkNick>("linkNick", "text"),
+        // The table spells the avatar's column in lower case.
+        T::column<&M::linkHead, &M::setLinkHead>("linkhead", "text", "linkHead"),
+        T::column<&M::contentNick, &M::setContentNick>("contentNick", "text"),
+        T::column<&M::content, &M::setContent>("content", "text"),
+        T::column<&M::messageId, &M::setMessageId>("messageId", "longlong"),
+        T::column<&M::top, &M::setTop>("top", "int"),
+        T::column<&M::unread, &M::setUnread>("unread", "int"),
+        T::column<&M::showPoint, &M::setShowPoint>("showPoint", "int"),
+        T::column<&M::local, &M::setLocal>("local", "int"),
+        T::column<&M::messageType, &M::setMessageType>("messageType", "int"),
+        T::column<&M::messageCreateTime, &M::setMessageCreateTime>("messageCreateTime", "longlong"),
+        T::column<&M::linkType, &M::setLinkType>("linkType", "int"),
+        T::column<&M::linkToId, &M::setLinkToId>("linkToId", "longlong"),
+        T::derived("meUID_LinkToId", "Text NOT NULL UNIQUE",
+                   [](const M& l) {
+                       return fnd::Value(std::to_string(l.meUID()) + "_" + std::to_string(l.linkToId()));
+                   }),
+    });
+    return table;
+}
+
 std::shared_ptr<ChatLinkModel> ChatLinkModel::modelWithDic(const fnd::Value& dic) {
-    const ChatLinkRow row(dic);
     auto m = std::make_shared<ChatLinkModel>();
-    m->setMeUID(row.meUID());
-    m->setMessageId(row.messageId());
-    m->setLinkToId(row.linkToId());
-    m->setMessageCreateTime(row.messageCreateTime());
-    m->setTop(row.top());
-    m->setUnread(row.unread());
-    m->setShowPoint(row.showPoint());
-    m->setLocal(row.local());
-    m->setMessageType(row.messageType());
-    m->setLinkType(row.linkType());
-    m->setLinkNick(row.linkNick());
-    m->setContentNick(row.contentNick());
-    m->setContent(row.content());
-    if (auto head = row.linkHead()) m->setLinkHead(std::move(*head));
-    m->readReserveFields(row);
+    storedTable().read(*m, dic);
     return m;
 }
 
-fnd::Value ChatLinkModel::toDic() const {
-    fnd::Value d = fnd::Value::dict({{"meUID", meUID_},
-                                     {"messageId", messageId_},
-                                     {"top", top_},
-                                     {"unread", unread_},
-                                     {"showPoint", showPoint_},
-                                     {"local", local_},
-                                     {"messageType", messageType_},
-                                     {"linkType", linkType_},
-                                     {"linkToId", linkToId_},
-                                     {"messageCreateTime", messageCreateTime_}});
-    safeSetObject(d, textValue(linkNick_), "linkNick");
-    safeSetObject(d, textValue(linkHead_), "linkHead");
-    safeSetObject(d, textValue(contentNick_), "contentNick");
-    safeSetObject(d, textValue(content_), "content");
-    writeReserveFields(d);
-    return d;
-}
+fnd::Value ChatLinkModel::toDic() const { return storedTable().fields(*this); }
 
 }  // namespace zarv

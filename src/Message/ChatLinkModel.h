@@ -10,6 +10,9 @@
 
 namespace zarv {
 
+template <class Model>
+class StoredTable;
+
 // Kinds of a conversation row (`linkType`).
 enum ChatLinkType : int32_t {
     kChatLinkTypePrivate = 1,       // linkToId is the peer; unread is counted from the messages
@@ -30,6 +33,9 @@ public:
     static std::shared_ptr<ChatLinkModel> modelWithDic(const fnd::Value& dic);
     // The fields as a dictionary of field names (absent texts left out).
     fnd::Value toDic() const;
+    // The chat store's conversation table (ChatLinkTable); its key column `meUID_LinkToId` is made
+    // from the owner and the peer.
+    static const StoredTable<ChatLinkModel>& storedTable();
 
     int64_t meUID() const { return meUID_; }
     void setMeUID(int64_t v) { meUID_ = v; }

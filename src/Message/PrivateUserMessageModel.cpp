@@ -1,22 +1,30 @@
 #include "Message/PrivateUserMessageModel.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/StoredColumns.h"
 #include "Core/User.h"
-#include "Message/PrivateUserRow.h"
 
 namespace zarv {
 
+const StoredTable<PrivateUserMessageModel>& PrivateUserMessageModel::storedTable() {
+    using T = StoredTable<PrivateUserMessageModel>;
+    using M = PrivateUserMessageModel;
+    static const T table("PrivateUserTable", {
+        T::column<&M::UID, &M::setUID>("UID", "longlong NOT NULL UNIQUE"),
+        T::column<&M::nick, &M::setNick>("nick", "text"),
+        T::column<&M::head, &M::setHead>("head", "text"),
+        T::column<&M::vipType, &M::setVipType>("vipType", "int"),
+        T::column<&M::gender, &M::setGender>("gender", "integer"),
+        T::column<&M::lableIcon, &M::setLableIcon>("lableIcon", "text"),
+        // Misspelt in the table as it has always been made.
+        T::column<&M::isProve, &M::setIsProve>("isProve", "intger"),
+    });
+    return table;
+}
+
 std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithDic(const fnd::Value& dic) {
-    const PrivateUserRow row(dic);
     auto m = std::make_shared<PrivateUserMessageModel>();
-    m->setUID(row.uid());
-    m->setNick(row.nick());
-    m->setHead(row.head());
-    m->setLableIcon(row.lableIcon());
-    m->setVipType(row.vipType());
-    m->setGender(row.gender());
-    m->setIsProve(row.isProve());
-    m->readReserveFields(row);
+    storedTable().read(*m, dic);
     return m;
 }
 
@@ -30,16 +38,6 @@ std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithSever
     return modelWithDic(fields);
 }
 
-fnd::Value PrivateUserMessageModel::toDic() const {
-    fnd::Value d = fnd::Value::dict({{"UID", UID_},
-                                     {"vipType", vipType_},
-                                     {"gender", gender_},
-                                     {"isProve", isProve_}});
-    safeSetObject(d, textValue(nick_), "nick");
-    safeSetObject(d, textValue(head_), "head");
-    safeSetObject(d, textValue(lableIcon_), "lableIcon");
-    writeReserveFields(d);
-    return d;
-}
+fnd::Value PrivateUserMessageModel::toDic() const { return storedTable().fields(*this); }
 
 }  // namespace zarv

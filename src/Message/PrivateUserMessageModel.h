@@ -10,6 +10,9 @@
 
 namespace zarv {
 
+template <class Model>
+class StoredTable;
+
 // One chat peer: the nick and avatar of the other side of a private conversation.
 class PrivateUserMessageModel : public QAVBaseModel {
 public:
@@ -21,6 +24,8 @@ public:
     static std::shared_ptr<PrivateUserMessageModel> modelWithSeverDic(const fnd::Value& dic);
     // The fields as a dictionary of field names (absent texts left out).
     fnd::Value toDic() const;
+    // The chat store's peer table (PrivateUserTable).
+    static const StoredTable<PrivateUserMessageModel>& storedTable();
 
     int64_t UID() const { return UID_; }
     void setUID(int64_t v) { UID_ = v; }

@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "Core/AppEnvironment.h"
+#include "Core/StoredColumns.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
@@ -25,38 +26,22 @@ struct QAVDatabaseUtil::Statement {
 
 namespace {
 
+// A table of the store: its name, how it is made and its columns, from its record's column table.
 struct TableSchema {
     const char* name;
-    const char* create;
+    std::string create;
     std::vector<std::string> columns;
 };
 
+template <class Model>
+TableSchema schemaOf() {
+    const auto& table = Model::storedTable();
+    return {table.name(), table.createSql(), table.columnNames()};
+}
+
 const std::array<TableSchema, 3>& schemas() {
-    static const std::array<TableSchema, 3> tables{{
-        {"PrivateMessageTable",
-         "CREATE TABLE IF NOT EXISTS PrivateMessageTable (messageId longlong NOT NULL UNIQUE,fromUserId "
-         "longlong,toUserId longlong,content text,excontent text,messageType integer,createTime longlong,status "
-         "integer,local integer,soundPlay integer,sendFailedStr text,reserveInt1 integer,reserveInt2 "
-         "integer,reserveLonglong1 longlong,reserveLonglong2 longlong,reserveText1 text,reserveText2 text)",
-         {"messageId", "fromUserId", "toUserId", "content", "excontent", "messageType", "createTime", "status", "local",
-          "soundPlay", "sendFailedStr", "reserveInt1", "reserveInt2", "reserveLonglong1", "reserveLonglong2",
-          "reserveText1", "reserveText2"}},
-        {"PrivateUserTable",
-         "CREATE TABLE IF NOT EXISTS PrivateUserTable (UID longlong NOT NULL UNIQUE,nick text,head text,vipType "
-         "int,gender integer,lableIcon text,isProve intger,reserveInt1 integer,reserveInt2 integer,reserveLonglong1 "
-         "longlong,reserveLonglong2 longlong,reserveText1 text,reserveText2 text)",
-         {"UID", "nick", "head", "vipType", "gender", "lableIcon", "isProve", "reserveInt1", "reserveInt2",
-          "reserveLonglong1", "reserveLonglong2", "reserveText1", "reserveText2"}},
-        {"ChatLinkTable",
-         "CREATE TABLE IF NOT EXISTS ChatLinkTable (meUID longlong,linkNick text,linkhead text,contentNick "
-         "text,content text,messageId longlong,top int,unread int,showPoint int,local int,messageType "
-         "int,messageCreateTime longlong,linkType int,linkToId longlong,meUID_LinkToId Text NOT NULL "
-         "UNIQUE,reserveInt1 integer,reserveInt2 integer,reserveLonglong1 longlong,reserveLonglong2 "
-         "longlong,reserveText1 text,reserveText2 text)",
-         {"meUID", "linkNick", "linkhead", "contentNick", "content", "messageId", "top", "unread", "showPoint", "local",
-          "messageType", "messageCreateTime", "linkType", "linkToId", "meUID_LinkToId", "reserveInt1", "reserveInt2",
-          "reserveLonglong1", "reserveLonglong2", "reserveText1", "reserveText2"}},
-    }};
+    static const std::array<TableSchema, 3> tables{
+        {schemaOf<PrivateChatMessageModel>(), schemaOf<PrivateUserMessageModel>(), schemaOf<ChatLinkModel>()}};
     return tables;
 }
 
@@ -73,14 +58,27 @@ constexpr const char* kPairStatusIndex =
 
 constexpr const char* kPairCondition = "((fromUserId=? and toUserId=?) OR (fromUserId=? and toUserId=?))";
 
-constexpr const char* kQAVDatabaseUtilInsertMessage = "INSERT INTO PrivateMessageTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kMessageStored = "SELECT 1 FROM PrivateMessageTable WHERE messageId = ?";
-constexpr const char* kInsertUser = "INSERT OR REPLACE INTO PrivateUserTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)";
-constexpr const char* kInsertLinkGiven =
-    "INSERT OR REPLACE INTO ChatLinkTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-constexpr const char* kInsertLinkCounted =
-    "INSERT OR REPLACE INTO ChatLinkTable VALUES(?,?,?,?,?,?,?,(SELECT COUNT(status) FROM PrivateMessageTable WHERE "
-    "((fromUserId=? and toUserId=?) OR (fromUserId=? and toUserId=?)) AND status = 0),?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
+const std::string& insertMessageSql() {
+    static const std::string sql = PrivateChatMessageModel::storedTable().insertSql("INSERT");
+    return sql;
+}
+const std::string& insertUserSql() {
+    static const std::string sql = PrivateUserMessageModel::storedTable().insertSql("INSERT OR REPLACE");
+    return sql;
+}
+const std::string& insertLinkGivenSql() {
+    static const std::string sql = ChatLinkModel::storedTable().insertSql("INSERT OR REPLACE");
+    return sql;
+}
+// A private conversation's unread count is counted from its messages as the row is written.
+const std::string& insertLinkCountedSql() {
+    static const std::string sql = ChatLinkModel::storedTable().insertSql(
+        "INSERT OR REPLACE", "unread",
+        std::string("(SELECT COUNT(status) FROM PrivateMessageTable WHERE ") + kPairCondition + " AND status = 0)");
+    return sql;
+}
 
 // A page of one pair: each direction is read newest first from the pair index and the two are
 // merged, so a page costs its start and size rather than the whole conversation. The sender's nick
@@ -137,81 +135,32 @@ bool appendTerms(ChatTable table, const fnd::Value& dict, std::string_view separ
     return true;
 }
 
-void bindText(fnd::SqliteStatement& stmt, int index, const std::optional<std::string>& text) {
-    if (text) stmt.bindText(index, *text);
-    else stmt.bindNull(index);
-}
-
-// The attachment is a text in practice; a list or record is kept as its JSON text.
-void bindObject(fnd::SqliteStatement& stmt, int index, const fnd::Value& value) {
-    if (value.isString()) stmt.bindText(index, value.stringValue());
-    else if (value.isContainer()) stmt.bindText(index, value.toJSON());
-    else stmt.bind(index, value);
-}
-
-void bindReserves(fnd::SqliteStatement& stmt, int first, const QAVBaseModel& m) {
-    stmt.bindInt64(first, m.reserveInt1());
-    stmt.bindInt64(first + 1, m.reserveInt2());
-    stmt.bindInt64(first + 2, m.reserveLonglong1());
-    stmt.bindInt64(first + 3, m.reserveLonglong2());
-    bindText(stmt, first + 4, m.reserveText1());
-    bindText(stmt, first + 5, m.reserveText2());
+// Runs the statement once with the values bound in order.
+bool writeRow(fnd::SqliteStatement& stmt, const std::vector<fnd::Value>& values) {
+    stmt.reset();
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!stmt.bind(static_cast<int>(i) + 1, values[i])) return false;
+    return stmt.run();
 }
 
 bool writeMessage(fnd::SqliteStatement& stmt, const PrivateChatMessageModel& m) {
-    stmt.reset();
-    stmt.bindInt64(1, m.messageId());
-    stmt.bindInt64(2, m.fromUserId());
-    stmt.bindInt64(3, m.toUserId());
-    bindText(stmt, 4, m.content());
-    bindObject(stmt, 5, m.excontent());
-    stmt.bindInt64(6, m.messageType());
-    stmt.bindInt64(7, m.createTime());
-    stmt.bindInt64(8, m.status());
-    stmt.bindInt64(9, m.local());
-    stmt.bindInt64(10, m.soundPlay());
-    bindText(stmt, 11, m.sendFailedStr());
-    bindReserves(stmt, 12, m);
-    return stmt.run();
+    return writeRow(stmt, PrivateChatMessageModel::storedTable().values(m));
 }
 
 bool writeUser(fnd::SqliteStatement& stmt, const PrivateUserMessageModel& u) {
-    stmt.reset();
-    stmt.bindInt64(1, u.UID());
-    bindText(stmt, 2, u.nick());
-    bindText(stmt, 3, u.head());
-    stmt.bindInt64(4, u.vipType());
-    stmt.bindInt64(5, u.gender());
-    bindText(stmt, 6, u.lableIcon());
-    stmt.bindInt64(7, u.isProve());
-    bindReserves(stmt, 8, u);
-    return stmt.run();
+    return writeRow(stmt, PrivateUserMessageModel::storedTable().values(u));
 }
 
+// counted: the statement counts the unread messages of the pair (insertLinkCountedSql).
 bool writeLink(fnd::SqliteStatement& stmt, const ChatLinkModel& l, bool counted) {
-    stmt.reset();
-    int i = 1;
-    stmt.bindInt64(i++, l.meUID());
-    bindText(stmt, i++, l.linkNick());
-    bindText(stmt, i++, l.linkHead());
-    bindText(stmt, i++, l.contentNick());
-    bindText(stmt, i++, l.content());
-    stmt.bindInt64(i++, l.messageId());
-    stmt.bindInt64(i++, l.top());
+    const auto& table = ChatLinkModel::storedTable();
+    std::vector<fnd::Value> values = table.values(l);
     if (counted) {
-        for (int64_t id : {l.meUID(), l.linkToId(), l.linkToId(), l.meUID()}) stmt.bindInt64(i++, id);
-    } else {
-        stmt.bindInt64(i++, l.unread());
+        const auto at = values.begin() + table.indexOf("unread");
+        const int64_t me = l.meUID(), peer = l.linkToId();
+        values.insert(values.erase(at), {me, peer, peer, me});
     }
-    stmt.bindInt64(i++, l.showPoint());
-    stmt.bindInt64(i++, l.local());
-    stmt.bindInt64(i++, l.messageType());
-    stmt.bindInt64(i++, l.messageCreateTime());
-    stmt.bindInt64(i++, l.linkType());
-    stmt.bindInt64(i++, l.linkToId());
-    stmt.bindText(i++, std::to_string(l.meUID()) + "_" + std::to_string(l.linkToId()));
-    bindReserves(stmt, i, l);
-    return stmt.run();
+    return writeRow(stmt, values);
 }
 
 int64_t signedInUid() { return AppEnvironment::current().selfUid(); }
@@ -231,12 +180,12 @@ void failLater(const QAVDatabaseUtil::Completion& completion, std::string error)
 // Writes the rows in one transaction through statements prepared from sqls, in their order; the
 // failure text when a statement cannot be prepared, a row fails or the transaction does not commit.
 template <class Row, class Write>
-std::optional<std::string> writeAll(fnd::SqliteDatabase& db, std::initializer_list<const char*> sqls,
+std::optional<std::string> writeAll(fnd::SqliteDatabase& db, std::initializer_list<std::string_view> sqls,
                                     const std::vector<std::shared_ptr<Row>>& rows, const char* failure, Write write) {
     bool failed = false;
     const bool committed = db.transaction([&] {
         std::vector<fnd::SqliteStatement> statements;
-        for (const char* sql : sqls) {
+        for (std::string_view sql : sqls) {
             statements.push_back(db.prepare(sql));
             if (!statements.back()) return !(failed = true);
         }
@@ -419,8 +368,8 @@ void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMess
             bool failed = false;
             std::vector<bool> stored(messages.size(), false);
             const bool committed = db.transaction([&] {
-                auto insert = db.prepare(kQAVDatabaseUtilInsertMessage);
-                auto link = db.prepare(kInsertLinkGiven);
+                auto insert = db.prepare(insertMessageSql());
+                auto link = db.prepare(insertLinkGivenSql());
                 if (!insert || !link) return !(failed = true);
                 for (size_t i = 0; i < messages.size(); ++i) {
                     const auto& m = messages[i];
@@ -527,7 +476,7 @@ void QAVDatabaseUtil::addPrivateUserMessageForArray(std::vector<std::shared_ptr<
                                                     Completion completion) {
     write(
         [users = std::move(users)](fnd::SqliteDatabase& db) {
-            return writeAll(db, {kInsertUser}, users, "插入PrivateUserMessage失败",
+            return writeAll(db, {insertUserSql()}, users, "插入PrivateUserMessage失败",
                             [](auto& statements, const PrivateUserMessageModel& u) { return writeUser(statements[0], u); });
         },
         std::move(completion));
@@ -549,7 +498,7 @@ void QAVDatabaseUtil::addChatLinkForArray(std::vector<std::shared_ptr<ChatLinkMo
     write(
         [links = std::move(links)](fnd::SqliteDatabase& db) {
             // A private conversation's unread count is counted from its messages as it is written.
-            return writeAll(db, {kInsertLinkCounted, kInsertLinkGiven}, links, "插入ChatLink失败",
+            return writeAll(db, {insertLinkCountedSql(), insertLinkGivenSql()}, links, "插入ChatLink失败",
                             [](auto& statements, const ChatLinkModel& l) {
                                 const bool isPrivate = l.linkType() == kChatLinkTypePrivate;
                                 return writeLink(statements[isPrivate ? 0 : 1], l, isPrivate);

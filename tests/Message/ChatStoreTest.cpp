@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Message/ChatLinkModel.h"
@@ -228,6 +229,100 @@ TEST_F(ChatStoreTest, PagesCountFromTheNewestWithTiesByHigherIdAndCarryTheSender
     ASSERT_EQ(add({message(3000, 7, 7, 1), message(3001, 7, 7, 2)}), std::nullopt);
     EXPECT_THAT(ids(page(7, 7, 0, 20)), ElementsAre(3001, 3000));
     EXPECT_THAT(ids(pageBelow(7, 7, {2, 3001}, 20)), ElementsAre(3000));
+}
+
+// Each record with a different value in every field: the file's row holds each under its own
+// column, and the record read back is the one written.
+TEST_F(ChatStoreTest, EveryFieldLandsInItsOwnColumnAndReadsBackWhole) {
+    auto reserves = [](QAVBaseModel& m, int n) {
+        m.setReserveInt1(n + 1);
+        m.setReserveInt2(n + 2);
+        m.setReserveLonglong1(n + 3);
+        m.setReserveLonglong2(n + 4);
+        m.setReserveText1("备用" + std::to_string(n + 5));
+        m.setReserveText2("备用" + std::to_string(n + 6));
+    };
+    auto storedRow = [&](const std::string& sql) {
+        const auto rows = file().query(sql);
+        return rows.size() == 1 ? rows[0] : V();
+    };
+    auto load = [&]<class Model>(ChatTable table, V select, Model*) {
+        std::optional<std::vector<std::shared_ptr<Model>>> found;
+        store->loadDatabaseForTableName<Model>(table, select, [&](auto records, const Error&) { found = records; });
+        runUntil([&] { return found.has_value(); });
+        return found->size() == 1 ? found->front() : nullptr;
+    };
+
+    auto m = message(41, 8, 7, 1234, 0, "内容");
+    m->setExcontent(V::dict({{"pic", "a.jpg"}}));
+    m->setMessageType(kChatMessageTypePicture);
+    m->setLocal(kChatSendStateFailed);
+    m->setSoundPlay(2);
+    m->setSendFailedStr("发送失败");
+    reserves(*m, 10);
+    ASSERT_EQ(add({m}), std::nullopt);
+    const V messageRow = V::dict({{"messageId", 41}, {"fromUserId", 8}, {"toUserId", 7}, {"content", "内容"},
+                                  {"excontent", m->excontent().toJSON()}, {"messageType", 2}, {"createTime", 1234},
+                                  {"status", 0}, {"local", 9}, {"soundPlay", 2}, {"sendFailedStr", "发送失败"},
+                                  {"reserveInt1", 11}, {"reserveInt2", 12}, {"reserveLonglong1", 13},
+                                  {"reserveLonglong2", 14}, {"reserveText1", "备用15"}, {"reserveText2", "备用16"}});
+    EXPECT_EQ(storedRow("SELECT * FROM PrivateMessageTable"), messageRow);
+    auto loaded = load(ChatTable::PrivateMessageTable, V::dict({{"messageId", 41}}), (PrivateChatMessageModel*)nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(std::make_tuple(loaded->fromUserId(), loaded->toUserId(), loaded->createTime(), loaded->messageType(),
+                              loaded->local(), loaded->soundPlay(), loaded->content(), loaded->sendFailedStr()),
+              std::make_tuple(8, 7, 1234, 2, 9, 2, std::optional<std::string>("内容"), std::optional<std::string>("发送失败")));
+    EXPECT_EQ(loaded->excontent(), V(m->excontent().toJSON())) << "the attachment reads back as its JSON text";
+    EXPECT_EQ(std::make_tuple(loaded->reserveInt1(), loaded->reserveInt2(), loaded->reserveLonglong1(),
+                              loaded->reserveLonglong2(), loaded->reserveText1(), loaded->reserveText2()),
+              std::make_tuple(11, 12, 13, 14, std::optional<std::string>("备用15"), std::optional<std::string>("备用16")));
+
+    auto p = peer(8, "小八");
+    p->setVipType(3);
+    p->setGender(2);
+    p->setLableIcon("icon.png");
+    p->setIsProve(1);
+    reserves(*p, 20);
+    ASSERT_EQ(await([&](auto done) { store->addPrivateUserMessageForArray({p}, done); }), std::nullopt);
+    EXPECT_EQ(storedRow("SELECT * FROM PrivateUserTable"), p->toDic()) << "the peer's fields are its columns";
+    auto loadedPeer = load(ChatTable::PrivateUserTable, V::dict({{"UID", 8}}), (PrivateUserMessageModel*)nullptr);
+    ASSERT_TRUE(loadedPeer);
+    EXPECT_EQ(loadedPeer->toDic(), p->toDic());
+
+    // A notice row keeps its unread count; a private row's is counted from the pair's messages.
+    for (int32_t type : {kChatLinkTypeGroupNotice, kChatLinkTypePrivate}) {
+        const int64_t to = type == kChatLinkTypePrivate ? 8 : 12;
+        auto l = std::make_shared<ChatLinkModel>();
+        l->setMeUID(7);
+        l->setLinkNick("对方");
+        l->setLinkHead("h.png");
+        l->setContentNick("小八");
+        l->setContent("最后一条");
+        l->setMessageId(41);
+        l->setTop(1);
+        l->setUnread(4);
+        l->setShowPoint(1);
+        l->setLocal(1);
+        l->setMessageType(2);
+        l->setMessageCreateTime(1234);
+        l->setLinkType(type);
+        l->setLinkToId(to);
+        reserves(*l, 30);
+        ASSERT_EQ(await([&](auto done) { store->addChatLinkForArray({l}, done); }), std::nullopt);
+
+        V expected = l->toDic().mutableCopy();
+        expected.erase("linkHead");
+        expected.set("linkhead", "h.png");
+        expected.set("meUID_LinkToId", "7_" + std::to_string(to));
+        if (type == kChatLinkTypePrivate) expected.set("unread", 1);
+        EXPECT_EQ(storedRow("SELECT * FROM ChatLinkTable WHERE linkToId = " + std::to_string(to)), expected)
+            << "type " << type;
+        auto back = row(7, to);
+        ASSERT_TRUE(back);
+        V written = l->toDic().mutableCopy();
+        if (type == kChatLinkTypePrivate) written.set("unread", 1);
+        EXPECT_EQ(back->toDic(), written) << "type " << type;
+    }
 }
 
 TEST_F(ChatStoreTest, TextsComeBackAsWrittenWhateverTheyHold) {

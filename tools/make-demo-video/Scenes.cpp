@@ -169,20 +169,21 @@ void caption(cairo_t* cr, const char* line, double x, double y, double size, dou
 // same on every run.
 
 // The figures cards (square clips, 240 × 240) are also shown cut to a wider tile, which loses a
-// tenth at the top and at the foot, and under a play button over their centre: their title sits on
-// a header card inside the cut, and each row keeps its words left of the middle (kFigureTextX on)
-// and its pictures right of it (from kFigurePictureX).
-constexpr double kFigureRowTop = 56, kFigureRowStep = 54, kFigureRowHeight = 48;
-constexpr double kFigureTextX = 26, kFigurePictureX = 104;
+// tenth at the top and at the foot, and under a play button over their centre; the player shows
+// its lock button at the left edge's middle and its top bar over the top tenth. Their title sits on
+// a header card below that bar and inside the cut, and each row keeps its words between the lock
+// and the middle (kFigureTextX on) and its pictures right of the middle (from kFigurePictureX).
+constexpr double kFigureRowTop = 60, kFigureRowStep = 54, kFigureRowHeight = 48;
+constexpr double kFigureTextX = 38, kFigurePictureX = 104;
 
 // The header card of a figures card: the title on a band from `top` to `bottom` colour.
 void figureHeader(cairo_t* cr, const char* title, Rgb top, Rgb bottom, Rgb titleColour) {
     cairo_save(cr);
-    roundedRect(cr, 12, 12, 216, 38, 8);
+    roundedRect(cr, 12, 16, 216, 38, 8);
     cairo_clip(cr);
-    verticalGradient(cr, 12, 12, 216, 38, top, bottom);
+    verticalGradient(cr, 12, 16, 216, 38, top, bottom);
     cairo_restore(cr);
-    text(cr, title, 120, 20, 16, titleColour, 1, true, Align::Centre);
+    text(cr, title, 120, 25, 16, titleColour, 1, true, Align::Centre);
 }
 
 // One row of a figures card: a white card at y with a bar on its left (orange while it is the row's
@@ -562,15 +563,15 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
                     cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
                     cairo_curve_to(cr, dx - 5, dy + 4, dx - 5, dy - 2, dx, dy - 9);
                     cairo_fill(cr);
-                    const double bx = kFigureTextX + k * 66;
+                    const double bx = kFigureTextX + k * 62;
                     source(cr, rgb(0xEFE6DA));
-                    roundedRect(cr, bx, y + 23, 60, 8, 4);
+                    roundedRect(cr, bx, y + 23, 56, 8, 4);
                     cairo_fill(cr);
                     source(cr, rgb(0xE06A2C));
-                    roundedRect(cr, bx, y + 23, 60 * std::max(filled, 0.14), 8, 4);
+                    roundedRect(cr, bx, y + 23, 56 * std::max(filled, 0.15), 8, 4);
                     cairo_fill(cr);
                     static const char* const kTimes[3] = {"0:30", "1:00", "1:30"};
-                    text(cr, kTimes[k], bx + 30, y + 33, 8, rgb(0x9A7B62), 1, false, Align::Centre);
+                    text(cr, kTimes[k], bx + 28, y + 33, 8, rgb(0x9A7B62), 1, false, Align::Centre);
                 }
             }
         });

@@ -78,12 +78,12 @@ TEST_F(MessageLaunchTest, AFreshLaunchPullsTheWaitingMessagesOnceAndStoresEachOn
             ids.push_back(row.get("messageId").intValue());
         return ids;
     };
-    runUntil([&] { return answered("ptpmsg/getMsg.json") && stored().size() == 3; });
+    runUntil([&] { return answered("ptpmsg/getMsg.json") && stored().size() == 4; });
     // Whatever the replies handed to the store is written by the time a later read comes back.
     std::optional<int32_t> fence;
     QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t n) { fence = n; });
     runUntil([&] { return fence.has_value(); });
-    EXPECT_THAT(stored(), ElementsAre(990001, 990002, 990003));
+    EXPECT_THAT(stored(), ElementsAre(990001, 990002, 990003, 990004));
     EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 1u);
     EXPECT_FALSE(log.contains("UNIQUE constraint failed"));
 }

@@ -2,7 +2,7 @@
 // answers that copy a post) has the author, circle, pictures, title and snippet of its one record,
 // a tag's list holds the posts carrying that tag, a reply's words are its one writer's, a store
 // shown is a store of the data with its logo, and every count a page shows is the length of the
-// list it counts.
+// list it counts (the message centre's waiting messages too, with or without the chat server).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -597,6 +597,33 @@ TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
                 EXPECT_EQ(page["topic"]["praise"].get<int64_t>(), of(counts.likes, tid)) << file.name;
             }
         }
+    }
+}
+
+TEST_F(DemoWorld, TheMessageCentresWaitingCountIsTheMessagesWaitingForWhoeverOpensIt) {
+    // Signed out the app is the visitor of the launch's answer; signed in, the data's account.
+    const json visitor = readJson(kData / "login" / "visitorLogin.json");
+    int64_t visitorUid = 0;
+    eachObject(visitor, [](const json& o) { return o.contains("uid") && o["uid"].is_number_integer(); },
+               [&](const json& o) { visitorUid = o["uid"].get<int64_t>(); });
+    ASSERT_GT(visitorUid, 0);
+    const int64_t account = seed("meta.json")["account"].get<int64_t>();
+    const int64_t shown = readJson(kData / "msg" / "home.json")["attachment"]["ptpmsg"].get<int64_t>();
+    // The pushes `make run` queues on the chat server reach only the tour, never the first run
+    // before it, which has no chat server: a message among them would count in one and not the other.
+    const json pushes = readJson(kData / ".." / ".." / "prosody" / "demo-pushes.json");
+    ASSERT_TRUE(pushes.is_array());
+    struct Reader {
+        const char* who;
+        int64_t uid;
+    };
+    for (const Reader reader : {Reader{"the visitor", visitorUid}, Reader{"the account", account}}) {
+        int64_t waiting = 0;
+        for (const auto& message : seed("messages.json")) waiting += message["touid"].get<int64_t>() == reader.uid;
+        EXPECT_EQ(waiting, shown) << reader.who << " (" << reader.uid << ") finds messages the centre does not count";
+        for (const auto& push : pushes)
+            EXPECT_FALSE(push.value("f", 0) == 1 && push.value("touid", int64_t{0}) == reader.uid)
+                << reader.who << " is pushed a message the first run never counts: " << push.dump();
     }
 }
 

@@ -1,12 +1,15 @@
 // Every order of the demo account reads alike on its order list rows, on the order detail the tour
 // opens for it and on the courier's tracking page: the tracking number, the state, the amount paid,
-// and times that follow each other (made, paid, shipped, then the parcel's steps).
+// and times that follow each other (made, paid, shipped, then the parcel's steps) and read as lived:
+// none of them falls on the minute of another or of the moment the pages are read.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "Order/StoreHeaderCell.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
+#include "foundation/RunLoop.h"
 #include "net/HttpClient.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -70,6 +74,10 @@ int64_t trackingMinuteOf(int64_t ms) {
 }
 
 TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
+    // The server's data moved to this moment as it started; the clock has not moved since.
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            fnd::RunLoop::main().wallNow().time_since_epoch()).count();
+    const auto minuteOfHour = [](int64_t ms) { return (ms / 60000) % 60; };
     Recorder answer;
     ASSERT_TRUE(QAVNetworkUtil::sharedInstance()->myNewOrderType(0, 50, 0, answer.block(), answer.block()));
     runUntil([&] { return !answer.calls.empty() && answer.calls.back().code != 1000; });
@@ -118,6 +126,7 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
             return findViewByText(number, caption + QAV_TimeStampCless::qavTimeStampWith(2, at)) != nullptr;
         };
         ASSERT_GT(item.createdAt(), 0);
+        EXPECT_NE(minuteOfHour(item.createdAt()), minuteOfHour(now)) << "made whole hours before now";
         EXPECT_TRUE(shown("创建时间：", item.createdAt()));
         const bool paid = order.status() != OrderStatus::NotPaid;
         EXPECT_EQ(item.paidAt() > 0, paid);
@@ -133,6 +142,12 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
         }
         EXPECT_LT(item.paidAt(), order.shippedAt());
         EXPECT_TRUE(shown("发货时间：", order.shippedAt()));
+        // Made, paid, shipped and now on four different minutes of the hour: times whole hours or
+        // days apart read as generated.
+        const std::set<int64_t> minutes = {minuteOfHour(now), minuteOfHour(item.createdAt()), minuteOfHour(item.paidAt()),
+                                           minuteOfHour(order.shippedAt())};
+        EXPECT_EQ(minutes.size(), 4u) << "made " << item.createdAt() << ", paid " << item.paidAt() << ", shipped "
+                                      << order.shippedAt() << ", now " << now;
         EXPECT_NE(findViewByText(logistics, QAV_TimeStampCless::qavTimeStampWith(2, order.shippedAt())), nullptr);
 
         // One tracking number everywhere.

@@ -168,19 +168,38 @@ void caption(cairo_t* cr, const char* line, double x, double y, double size, dou
 // ---- Sound helpers: every voice is a function of the sample's index, so a clip's sound is the
 // same on every run.
 
+// The figures cards (square clips, 240 × 240) are also shown cut to a wider tile, which loses a
+// tenth at the top and at the foot, and under a play button over their centre; the player shows
+// its lock button at the left edge's middle and its top bar over the top tenth. Their title sits on
+// a header card below that bar and inside the cut, and each row keeps its words between the lock
+// and the middle (kFigureTextX on) and its pictures right of the middle (from kFigurePictureX).
+constexpr double kFigureRowTop = 60, kFigureRowStep = 54, kFigureRowHeight = 48;
+constexpr double kFigureTextX = 38, kFigurePictureX = 104;
+
+// The header card of a figures card: the title on a band from `top` to `bottom` colour.
+void figureHeader(cairo_t* cr, const char* title, Rgb top, Rgb bottom, Rgb titleColour) {
+    cairo_save(cr);
+    roundedRect(cr, 12, 16, 216, 38, 8);
+    cairo_clip(cr);
+    verticalGradient(cr, 12, 16, 216, 38, top, bottom);
+    cairo_restore(cr);
+    text(cr, title, 120, 25, 16, titleColour, 1, true, Align::Centre);
+}
+
 // One row of a figures card: a white card at y with a bar on its left (orange while it is the row's
-// turn, idleBar otherwise) and its title, the whole faded in by `in`; draw adds the row's figure.
+// turn, idleBar otherwise) and its title, the whole faded in by `in`; draw adds the row's figure
+// (under the title, from kFigureTextX) and its pictures (from kFigurePictureX).
 template <class Draw>
 void figureRow(cairo_t* cr, double y, double in, bool active, Rgb idleBar, const char* title, Rgb titleColour, Draw&& draw) {
     cairo_save(cr);
     cairo_push_group(cr);
     source(cr, rgb(0xFFFFFF));
-    roundedRect(cr, 12, y, 216, 50, 8);
+    roundedRect(cr, 12, y, 216, kFigureRowHeight, 8);
     cairo_fill(cr);
     source(cr, active ? rgb(0xE06A2C) : idleBar);
-    roundedRect(cr, 12, y, 5, 50, 2.5);
+    roundedRect(cr, 12, y, 5, kFigureRowHeight, 2.5);
     cairo_fill(cr);
-    text(cr, title, 64, y + 6, 11, titleColour);
+    text(cr, title, kFigureTextX, y + 5, 11, titleColour);
     draw();
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, in);
@@ -242,6 +261,12 @@ float shaped(double v, double t, double length) {
 // coffee rises in the server.
 
 constexpr double kPourOverSeconds = 6;
+// A wide clip's cover is also shown cut to a square around its middle (a list's thumbnail) with
+// the play button over its centre: its caption sits top and centre, inside the square.
+void topCentreCaption(cairo_t* cr, const char* line, double y, double size, double alpha) {
+    const double w = textWidth(cr, line, size, true) + size * 1.2;
+    caption(cr, line, 160 - w / 2, y, size, alpha);
+}
 // How far the kettle tips (0…1) at t.
 double pourOverPouring(double t) {
     return std::max({window(t, 1.7, 2.3, 0.15), window(t, 3.1, 3.8, 0.15), window(t, 4.0, 4.7, 0.15), window(t, 4.9, 5.7, 0.15)});
@@ -439,7 +464,7 @@ void drawPourOver(cairo_t* cr, double t, const Scene&) {
     // The step under way.
     const char* step = t < 1.6 ? "① 磨豆：中细研磨" : t < 3.0 ? "② 闷蒸 30 秒" : "③ 分三段注水";
     const double shown = t < 1.6 ? window(t, -1, 1.6, 0.15) : t < 3.0 ? window(t, 1.6, 3.0, 0.15) : window(t, 3.0, 99, 0.15);
-    caption(cr, step, 310, 8 + 2 * (1 - shown), 10, shown, Align::Right);
+    topCentreCaption(cr, step, 8 + 2 * (1 - shown), 10, shown);
 }
 
 Sound pourOverSound(const Scene& scene) {
@@ -467,8 +492,7 @@ Sound pourOverSound(const Scene& scene) {
 void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
     source(cr, rgb(0xF7EFE4));
     cairo_paint(cr);
-    verticalGradient(cr, 0, 0, 240, 42, rgb(0x6B4327), rgb(0x553420));
-    text(cr, "一分钟看懂手冲", 120, 8, 17, rgb(0xFFF4E6), 1, true, Align::Centre);
+    figureHeader(cr, "一分钟看懂手冲", rgb(0x6B4327), rgb(0x553420), rgb(0xFFF4E6));
     // Beans scattered along the card's foot.
     for (int k = 0; k < 7; ++k) {
         const double bx = 18 + k * 34 + (k % 2) * 6, by = 230 - (k % 3) * 2;
@@ -491,61 +515,63 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
         const char* title;
     };
     const Row rows[3] = {{0.0, "豆子"}, {1.5, "水温"}, {3.0, "注水节奏"}};
+    constexpr double px = kFigurePictureX;
     for (int r = 0; r < 3; ++r) {
         // Every row shows from the start, faint until its turn comes.
         const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
-        const double y = 52 + r * 58;
+        const double y = kFigureRowTop + r * kFigureRowStep;
         const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
         figureRow(cr, y, in, active, rgb(0xD8C4AE), rows[r].title, rgb(0x8A6A50), [&] {
             if (r == 0) {
                 // A bowl of beans on a small scale.
                 source(cr, rgb(0x2F2F33));
-                roundedRect(cr, 24, y + 36, 32, 6, 2);
+                roundedRect(cr, px, y + 34, 32, 6, 2);
                 cairo_fill(cr);
                 source(cr, rgb(0xEDE6DC));
-                cairo_move_to(cr, 26, y + 24);
-                cairo_curve_to(cr, 28, y + 38, 52, y + 38, 54, y + 24);
+                cairo_move_to(cr, px + 2, y + 22);
+                cairo_curve_to(cr, px + 4, y + 36, px + 28, y + 36, px + 30, y + 22);
                 cairo_fill(cr);
                 for (int k = 0; k < 6; ++k) {
                     source(cr, rgb(k % 2 ? 0x5A3418 : 0x74472A));
-                    ellipse(cr, 31 + k * 3.6, y + 23 - (k % 3) * 1.5, 3, 2.2);
+                    ellipse(cr, px + 7 + k * 3.6, y + 21 - (k % 3) * 1.5, 3, 2.2);
                     cairo_fill(cr);
                 }
                 // The figures are the recipe's, shown whole from the first frame; the pictures beside
                 // them move.
-                text(cr, "15.0 g", 64, y + 21, 17, rgb(0x3B2414), 1, true);
-                text(cr, "中细研磨", 170, y + 26, 10, rgb(0x9A7B62));
+                text(cr, "15.0 g", kFigureTextX, y + 19, 17, rgb(0x3B2414), 1, true);
+                text(cr, "中细研磨", 156, y + 22, 10, rgb(0x9A7B62));
             } else if (r == 1) {
                 // A thermometer whose column rises to the brewing heat.
                 const double heat = ease(t, 1.6, 2.8);
                 source(cr, rgb(0xE9E2D8));
-                roundedRect(cr, 36, y + 8, 8, 30, 4);
+                roundedRect(cr, px + 12, y + 6, 8, 30, 4);
                 cairo_fill(cr);
                 source(cr, rgb(0xD94B2B));
-                cairo_arc(cr, 40, y + 40, 6, 0, 2 * M_PI);
+                cairo_arc(cr, px + 16, y + 38, 6, 0, 2 * M_PI);
                 cairo_fill(cr);
-                roundedRect(cr, 38, y + 36 - 26 * (0.3 + 0.7 * heat), 4, 26 * (0.3 + 0.7 * heat) + 2, 2);
+                roundedRect(cr, px + 14, y + 34 - 26 * (0.3 + 0.7 * heat), 4, 26 * (0.3 + 0.7 * heat) + 2, 2);
                 cairo_fill(cr);
-                text(cr, "92°C", 64, y + 21, 17, rgb(0x3B2414), 1, true);
-                text(cr, "刚离火的热水", 156, y + 26, 10, rgb(0x9A7B62));
+                text(cr, "92°C", kFigureTextX, y + 19, 17, rgb(0x3B2414), 1, true);
+                text(cr, "刚离火的热水", 150, y + 22, 10, rgb(0x9A7B62));
             } else {
                 // Three drops for three rounds, and a bar that fills round by round.
                 for (int k = 0; k < 3; ++k) {
                     const double filled = ease(t, 3.3 + k * 0.55, 3.75 + k * 0.55);
                     source(cr, mixRgb(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
-                    const double dx = 26 + k * 10, dy = y + 28;
+                    const double dx = 190 + k * 12, dy = y + 15;
                     cairo_move_to(cr, dx, dy - 9);
                     cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
                     cairo_curve_to(cr, dx - 5, dy + 4, dx - 5, dy - 2, dx, dy - 9);
                     cairo_fill(cr);
+                    const double bx = kFigureTextX + k * 62;
                     source(cr, rgb(0xEFE6DA));
-                    roundedRect(cr, 64 + k * 52, y + 26, 48, 8, 4);
+                    roundedRect(cr, bx, y + 23, 56, 8, 4);
                     cairo_fill(cr);
                     source(cr, rgb(0xE06A2C));
-                    roundedRect(cr, 64 + k * 52, y + 26, 48 * std::max(filled, 0.17), 8, 4);
+                    roundedRect(cr, bx, y + 23, 56 * std::max(filled, 0.15), 8, 4);
                     cairo_fill(cr);
                     static const char* const kTimes[3] = {"0:30", "1:00", "1:30"};
-                    text(cr, kTimes[k], 88 + k * 52, y + 36, 8, rgb(0x9A7B62), 1, false, Align::Centre);
+                    text(cr, kTimes[k], bx + 28, y + 33, 8, rgb(0x9A7B62), 1, false, Align::Centre);
                 }
             }
         });
@@ -681,7 +707,7 @@ void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
         cairo_line_to(cr, gx + sway, 170 - std::fmod(k * 7.3, 8));
         cairo_stroke(cr);
     }
-    caption(cr, "周末露营 · 看日落", 10, 8, 10, 1);
+    topCentreCaption(cr, "周末露营 · 看日落", 8, 10, 1);
 }
 
 Sound campDuskSound(const Scene& scene) {
@@ -845,8 +871,7 @@ constexpr double kCommuteQuietAt = 1.6;
 void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
     source(cr, rgb(0xEEF2F6));
     cairo_paint(cr);
-    verticalGradient(cr, 0, 0, 240, 42, rgb(0x34404E), rgb(0x27313C));
-    text(cr, "通勤降噪实测", 120, 8, 17, rgb(0xF4F7FA), 1, true, Align::Centre);
+    figureHeader(cr, "通勤降噪实测", rgb(0x34404E), rgb(0x27313C), rgb(0xF4F7FA));
     // The rails along the card's foot.
     source(cr, rgb(0x9AA6B2));
     cairo_rectangle(cr, 0, 228, 240, 2.5);
@@ -864,74 +889,76 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
         const char* title;
     };
     const Row rows[3] = {{0.0, "地铁车厢"}, {kCommuteQuietAt, "开启降噪后"}, {3.2, "一次充电"}};
+    constexpr double px = kFigurePictureX;
     for (int r = 0; r < 3; ++r) {
         const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
-        const double y = 52 + r * 58;
+        const double y = kFigureRowTop + r * kFigureRowStep;
         const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
         figureRow(cr, y, in, active, rgb(0xC4CDD6), rows[r].title, rgb(0x5E6B78), [&] {
             if (r == 0) {
                 // A carriage seen from the side, its windows lit, and the noise as a rough line.
                 source(cr, rgb(0x4F6D8A));
-                roundedRect(cr, 22, y + 17, 34, 20, 5);
+                roundedRect(cr, px, y + 14, 34, 20, 5);
                 cairo_fill(cr);
                 source(cr, rgb(0xDCE8F2));
                 for (int k = 0; k < 3; ++k) {
-                    cairo_rectangle(cr, 26 + k * 10, y + 21, 7, 7);
+                    cairo_rectangle(cr, px + 4 + k * 10, y + 18, 7, 7);
                     cairo_fill(cr);
                 }
                 source(cr, rgb(0x2B3036));
-                for (double wx : {30.0, 48.0}) {
-                    cairo_arc(cr, wx, y + 38, 2.6, 0, 2 * M_PI);
+                for (double wx : {px + 8, px + 26}) {
+                    cairo_arc(cr, wx, y + 35, 2.6, 0, 2 * M_PI);
                     cairo_fill(cr);
                 }
-                text(cr, "78 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
+                text(cr, "78 dB", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
                 cairo_set_line_width(cr, 1.3);
                 source(cr, rgb(0xE0703F));
-                for (int x = 0; x <= 50; ++x) {
-                    const double u = 166 + x;
+                for (int x = 0; x <= 68; ++x) {
+                    const double u = 150 + x;
                     const double wave = std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5;
-                    const double v = y + 32 + wave * ease(t, 0.1, 0.6);
+                    const double v = y + 26 + wave * ease(t, 0.1, 0.6);
                     if (x == 0) cairo_move_to(cr, u, v);
                     else cairo_line_to(cr, u, v);
                 }
                 cairo_stroke(cr);
             } else if (r == 1) {
                 // Headphones, and the level at the ear falling as the cancelling takes hold.
+                const double cx = px + 17;
                 cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
                 source(cr, rgb(0x2D3035));
                 cairo_set_line_width(cr, 3.5);
                 cairo_new_path(cr);
-                cairo_arc(cr, 39, y + 30, 14, M_PI * 1.05, M_PI * 1.95);
+                cairo_arc(cr, cx, y + 28, 14, M_PI * 1.05, M_PI * 1.95);
                 cairo_stroke(cr);
                 for (double side : {-1.0, 1.0}) {
-                    roundedRect(cr, 39 + side * 14 - 5, y + 25, 10, 15, 4);
+                    roundedRect(cr, cx + side * 14 - 5, y + 23, 10, 15, 4);
                     cairo_fill(cr);
                 }
                 source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
-                cairo_arc(cr, 39, y + 14, 1.6, 0, 2 * M_PI);
+                cairo_arc(cr, cx, y + 12, 1.6, 0, 2 * M_PI);
                 cairo_fill(cr);
-                text(cr, "32 dB", 64, y + 21, 17, rgb(0x25303B), 1, true);
+                text(cr, "32 dB", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
                 // The level as a bar, shrinking from the carriage's to the ear's.
                 source(cr, rgb(0xE6EBF0));
-                roundedRect(cr, 156, y + 28, 60, 8, 4);
+                roundedRect(cr, 150, y + 22, 68, 8, 4);
                 cairo_fill(cr);
                 source(cr, mixRgb(rgb(0xE0703F), rgb(0x3FA57A), quiet));
-                roundedRect(cr, 156, y + 28, 60 * (1 - 0.59 * quiet), 8, 4);
+                roundedRect(cr, 150, y + 22, 68 * (1 - 0.59 * quiet), 8, 4);
                 cairo_fill(cr);
             } else {
                 // A battery filling up, and how long it lasts.
                 const double charge = ease(t, 3.3, 4.3);
                 source(cr, rgb(0x3A4452));
                 cairo_set_line_width(cr, 2);
-                roundedRect(cr, 24, y + 20, 28, 16, 3);
+                roundedRect(cr, px + 2, y + 16, 28, 16, 3);
                 cairo_stroke(cr);
-                cairo_rectangle(cr, 52, y + 25, 3, 6);
+                cairo_rectangle(cr, px + 30, y + 21, 3, 6);
                 cairo_fill(cr);
                 source(cr, rgb(0x3FA57A));
-                cairo_rectangle(cr, 27, y + 23, 22 * std::max(charge, 0.1), 10);
+                cairo_rectangle(cr, px + 5, y + 19, 22 * std::max(charge, 0.1), 10);
                 cairo_fill(cr);
-                text(cr, "32 小时", 64, y + 21, 17, rgb(0x25303B), 1, true);
-                text(cr, "够通勤两周", 166, y + 26, 10, rgb(0x7A8794));
+                text(cr, "32 小时", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
+                text(cr, "够通勤两周", 150, y + 19, 10, rgb(0x7A8794));
             }
         });
     }
@@ -1153,7 +1180,7 @@ const std::vector<Entry>& entries() {
         {{"coffee-basics", 360, 360, 5, 10, 4.9}, 240, 240, drawCoffeeBasics, coffeeBasicsSound},
         {{"camp-dusk", 640, 360, 4, 10, 1.6}, 320, 180, drawCampDusk, campDuskSound},
         {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawHeadphonesDesk, headphonesDeskSound},
-        {{"headphones-commute", 360, 360, 5, 10, 4.6}, 240, 240, drawHeadphonesCommute, headphonesCommuteSound},
+        {{"headphones-commute", 720, 720, 5, 10, 4.6}, 240, 240, drawHeadphonesCommute, headphonesCommuteSound},
         {{"latte-table", 640, 480, 12, 10, 0}, 320, 240, drawLatteTable, latteTableSound},
         {{"window-sill", 640, 480, 130, 10, 0}, 320, 240, drawWindowSill, windowSillSound},
     };
@@ -1194,7 +1221,8 @@ const Scene* scene(std::string_view name) {
     return nullptr;
 }
 
-bool writeClip(const Scene& scene, const std::filesystem::path& file, bool indexFirst, int64_t bitRate) {
+bool writeClip(const Scene& scene, const std::filesystem::path& file, bool indexFirst, int64_t bitRate,
+               media::ClipWriter::VideoCodec codec) {
     const Entry* entry = entryFor(scene);
     if (!entry) return false;
     media::ClipWriter::Options options;
@@ -1204,6 +1232,7 @@ bool writeClip(const Scene& scene, const std::filesystem::path& file, bool index
     options.framesPerSecond = scene.framesPerSecond;
     options.indexFirst = indexFirst;
     options.bitRate = bitRate;
+    options.codec = codec;
     options.source = [entry](int, double t, media::Bitmap& picture) {
         cairo_surface_t* surface = drawFrame(*entry, t);
         const unsigned char* data = cairo_image_surface_get_data(surface);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "media/ClipWriter.h"
+
 namespace demoscene {
 
 // A short drawn clip of the demo: a small scene drawn with cairo and pango, frame by frame, with a
@@ -26,7 +28,8 @@ const Scene* scene(std::string_view name);
 
 // Writes the scene as a clip; with indexFirst a player can start before the end arrives.
 // False when the file cannot be written.
-bool writeClip(const Scene& scene, const std::filesystem::path& file, bool indexFirst, int64_t bitRate);
+bool writeClip(const Scene& scene, const std::filesystem::path& file, bool indexFirst, int64_t bitRate,
+               media::ClipWriter::VideoCodec codec = media::ClipWriter::VideoCodec::Mpeg4);
 // Writes the frame at the scene's cover time as a PNG of the clip's size.
 bool writeCover(const Scene& scene, const std::filesystem::path& file);
 

@@ -21,19 +21,24 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out / "video");
     std::filesystem::create_directories(out / "pic" / "video");
     // The bit rates keep each clip's bytes a second under the rate the demo data drips it at
-    // (v2: 40 000 bytes a second, v4: 60 000), so that it plays on while it still arrives.
+    // (v2 and v5: 40 000 bytes a second, v4: 60 000), so that it plays on while it still arrives.
+    // v5 is shown full width with small figures on it: it is drawn at twice the pixels and in
+    // H.264, which keeps its text sharp within that rate.
+    using Codec = media::ClipWriter::VideoCodec;
     struct Video {
         const char* name;
         const char* scene;
         int64_t bitRate;
+        Codec codec = Codec::Mpeg4;
     };
     for (const Video video : {Video{"v1", "pour-over", 150000}, Video{"v2", "coffee-basics", 50000},
                               Video{"v3", "camp-dusk", 150000}, Video{"v4", "headphones-desk", 150000},
-                              Video{"v5", "headphones-commute", 50000}}) {
+                              Video{"v5", "headphones-commute", 180000, Codec::H264}}) {
         const demoscene::Scene* scene = demoscene::scene(video.scene);
         const auto file = out / "video" / (std::string(video.name) + ".mov");
         const auto cover = out / "pic" / "video" / (std::string(video.name) + ".png");
-        if (!scene || !demoscene::writeClip(*scene, file, true, video.bitRate) || !demoscene::writeCover(*scene, cover)) {
+        if (!scene || !demoscene::writeClip(*scene, file, true, video.bitRate, video.codec) ||
+            !demoscene::writeCover(*scene, cover)) {
             std::fprintf(stderr, "could not write %s\n", file.c_str());
             return 1;
         }

@@ -580,12 +580,124 @@ def fan(c, x, y, s, body, accent, hole):
 
 
 def teatray(c, x, y, s, body, accent, hole):
-    c.rect(x - 240*s, y + 60*s, x + 240*s, y + 130*s, accent, 16*s)
-    for k in range(5): c.rect(x - 220*s + k*92*s, y + 70*s, x - 200*s + k*92*s, y + 120*s, body)
-    c.ellipse(x - 60*s, y - 10*s, 90*s, 70*s, body)
-    c.rect(x - 80*s, y - 100*s, x - 40*s, y - 70*s, body, 8*s)
-    c.line(x + 20*s, y - 20*s, x + 80*s, y - 60*s, 16*s, body)
-    c.rect(x + 110*s, y - 10*s, x + 180*s, y + 60*s, body, 12*s)
+    # A bamboo tea tray seen from the front and a little above: the top of slats with gaps between
+    # them inside a raised rim, the drain drawer under it with its pull, and on it a clay teapot
+    # and two small cups. The tray is in the wood's colours (body light, accent the darker grain).
+    clay = (128, 72, 52, 255)
+    shade = tuple(int(v * 0.82) for v in body[:3]) + (255,)
+    c.rect(x - 250*s, y + 96*s, x + 250*s, y + 176*s, accent, 12*s)
+    c.rect(x - 238*s, y + 108*s, x + 238*s, y + 164*s, shade, 8*s)
+    c.rect(x - 40*s, y + 128*s, x + 40*s, y + 142*s, accent, 7*s)
+    c.poly([(x - 215*s, y - 20*s), (x + 215*s, y - 20*s), (x + 255*s, y + 90*s), (x - 255*s, y + 90*s)], body)
+    for k in range(1, 12):
+        t = k / 12
+        c.line(x - 200*s + t * 400*s, y - 8*s, x - 236*s + t * 472*s, y + 80*s, 5*s, accent)
+    c.rect(x - 255*s, y + 84*s, x + 255*s, y + 104*s, shade, 4*s)
+    c.ellipse(x - 60*s, y - 80*s, 96*s, 74*s, clay)
+    c.ellipse(x - 60*s, y - 146*s, 52*s, 12*s, tuple(int(v * 0.8) for v in clay[:3]) + (255,))
+    c.rect(x - 74*s, y - 176*s, x - 46*s, y - 148*s, clay, 10*s)
+    c.line(x + 22*s, y - 80*s, x + 86*s, y - 128*s, 20*s, clay)
+    c.ring(x - 160*s, y - 84*s, 26*s, 44*s, clay)
+    c.ellipse(x - 60*s, y - 6*s, 70*s, 10*s, (0, 0, 0, 40))
+    for cx in (x + 130*s, x + 200*s):
+        c.poly([(cx - 30*s, y - 40*s), (cx + 30*s, y - 40*s), (cx + 20*s, y + 8*s), (cx - 20*s, y + 8*s)], (246, 242, 232, 255))
+        c.ellipse(cx, y - 40*s, 30*s, 8*s, (150, 104, 48, 255))
+
+
+def dripper(c, x, y, s, body, accent, hole):
+    # A cone dripper from the side: the ribbed cone with coffee grounds showing at its mouth, the
+    # handle on the right and the round foot plate.
+    y += 30*s
+    c.ring(x + 150*s, y - 60*s, 40*s, 66*s, body)
+    c.poly([(x - 180*s, y - 170*s), (x + 180*s, y - 170*s), (x + 40*s, y + 90*s), (x - 40*s, y + 90*s)], body)
+    rib = tuple(int(v * 0.82) for v in body[:3]) + (255,)
+    for k in (-2, -1, 0, 1, 2):
+        c.line(x + k*52*s, y - 160*s, x + k*12*s, y + 80*s, 6*s, rib)
+    c.ellipse(x, y - 170*s, 180*s, 20*s, (92, 58, 36, 255))
+    c.rect(x - 130*s, y + 84*s, x + 130*s, y + 120*s, body, 14*s)
+    c.rect(x - 130*s, y + 108*s, x + 130*s, y + 120*s, rib, 6*s)
+
+
+def flat_dripper(c, x, y, s, body, accent, hole):
+    # A flat-bottomed ceramic dripper from the side: wide ribbed walls narrowing to a flat base,
+    # the coffee bed at its mouth, a tab handle, the broad foot plate; beside it the matching
+    # holder with a stack of paper filters.
+    edge = tuple(int(v * 0.84) for v in body[:3]) + (255,)
+    c.rect(x + 150*s, y - 10*s, x + 270*s, y + 150*s, edge, 14*s)
+    c.rect(x + 162*s, y + 2*s, x + 258*s, y + 138*s, body, 10*s)
+    for k in range(3):
+        c.poly([(x + 170*s, y - 50*s + k*12*s), (x + 250*s, y - 50*s + k*12*s), (x + 234*s, y + 10*s + k*12*s), (x + 186*s, y + 10*s + k*12*s)],
+               (252, 250, 244, 255) if k % 2 == 0 else (224, 216, 198, 255))
+    c.rect(x + 60*s, y - 130*s, x + 130*s, y - 80*s, body, 16*s)
+    c.rect(x + 60*s, y - 130*s, x + 130*s, y - 80*s, edge, 16*s)
+    c.rect(x + 40*s, y - 120*s, x + 114*s, y - 92*s, body, 10*s)
+    c.poly([(x - 240*s, y - 170*s), (x + 90*s, y - 170*s), (x + 20*s, y + 90*s), (x - 170*s, y + 90*s)], body)
+    for k in range(1, 8):
+        t = k / 8
+        c.line(x - 240*s + t*330*s, y - 150*s, x - 170*s + t*190*s, y + 80*s, 5*s, edge)
+    c.rect(x - 250*s, y - 182*s, x + 100*s, y - 160*s, accent, 10*s)
+    c.ellipse(x - 75*s, y - 184*s, 160*s, 14*s, (92, 58, 36, 255))
+    c.rect(x - 200*s, y + 84*s, x + 50*s, y + 120*s, body, 14*s)
+    c.rect(x - 200*s, y + 106*s, x + 50*s, y + 120*s, edge, 7*s)
+
+
+def instant_camera(c, x, y, s, body, accent, hole):
+    # An instant camera from the front: a tall rounded box, the large lens ring in the middle, the
+    # viewfinder and the flash window above, the shutter button at the side, and a print coming
+    # out of the slot along the top.
+    c.rect(x - 150*s, y - 250*s, x + 150*s, y - 170*s, (250, 250, 246, 255), 4*s)
+    c.rect(x - 130*s, y - 236*s, x + 130*s, y - 180*s, (120, 150, 170, 255))
+    c.rect(x - 210*s, y - 190*s, x + 210*s, y + 200*s, body, 60*s)
+    c.rect(x - 170*s, y - 196*s, x + 170*s, y - 180*s, (40, 40, 44, 255), 6*s)
+    c.rect(x - 210*s, y + 120*s, x + 210*s, y + 200*s, accent, 60*s)
+    c.rect(x - 210*s, y + 120*s, x + 210*s, y + 140*s, accent)
+    c.rect(x - 170*s, y - 150*s, x - 90*s, y - 90*s, (40, 44, 52, 255), 12*s)
+    c.rect(x + 70*s, y - 150*s, x + 170*s, y - 90*s, (236, 240, 244, 255), 10*s)
+    for k in range(4): c.rect(x + 80*s, y - 142*s + k*13*s, x + 160*s, y - 136*s + k*13*s, (206, 210, 216, 255))
+    c.ellipse(x, y + 10*s, 118*s, 118*s, accent)
+    c.ellipse(x, y + 10*s, 96*s, 96*s, (40, 40, 44, 255))
+    c.ellipse(x, y + 10*s, 60*s, 60*s, (70, 96, 130, 255))
+    c.ellipse(x + 18*s, y - 8*s, 16*s, 16*s, (220, 230, 245, 255))
+    c.ellipse(x + 170*s, y - 40*s, 22*s, 22*s, (220, 70, 60, 255))
+
+
+def pour_over_cup(c, x, y, s, body, accent, hole):
+    # Pour-over at a café counter: a cone dripper with its paper filter sitting on a glass server
+    # that holds the brewed black coffee, drops falling between them, and beside it a small cup of
+    # the same clear black coffee on its saucer.
+    glass = (226, 236, 240, 150)
+    c.rect(x - 250*s, y - 40*s, x - 30*s, y + 200*s, glass, 60*s)
+    c.rect(x - 242*s, y + 90*s, x - 38*s, y + 192*s, (58, 30, 16, 255), 52*s)
+    c.rect(x - 242*s, y + 90*s, x - 38*s, y + 110*s, (96, 54, 28, 255), 8*s)
+    c.ring(x - 30*s, y + 70*s, 40*s, 60*s, glass)
+    c.rect(x - 224*s, y + 0*s, x - 200*s, y + 170*s, (255, 255, 255, 90), 10*s)
+    c.rect(x - 230*s, y - 50*s, x - 50*s, y - 30*s, (200, 214, 220, 255), 8*s)
+    for k in range(3): c.ellipse(x - 140*s, y + 10*s + k*26*s, 4*s, 7*s, (96, 54, 28, 255))
+    c.ring(x - 20*s, y - 150*s, 24*s, 40*s, body)
+    c.poly([(x - 250*s, y - 220*s), (x - 30*s, y - 220*s), (x - 110*s, y - 50*s), (x - 170*s, y - 50*s)], body)
+    c.poly([(x - 238*s, y - 250*s), (x - 42*s, y - 250*s), (x - 50*s, y - 220*s), (x - 230*s, y - 220*s)], (250, 246, 236, 255))
+    c.ellipse(x - 140*s, y - 220*s, 110*s, 12*s, accent)
+    c.rect(x - 190*s, y - 56*s, x - 90*s, y - 40*s, body, 6*s)
+    # The cup on the right.
+    shade = tuple(int(v * 0.8) for v in accent[:3]) + (255,)
+    c.ellipse(x + 150*s, y + 190*s, 130*s, 26*s, shade)
+    c.ellipse(x + 150*s, y + 182*s, 130*s, 24*s, accent)
+    c.ring(x + 238*s, y + 100*s, 22*s, 40*s, body)
+    c.poly([(x + 60*s, y + 50*s), (x + 240*s, y + 50*s), (x + 210*s, y + 180*s), (x + 90*s, y + 180*s)], body)
+    c.ellipse(x + 150*s, y + 180*s, 60*s, 10*s, body)
+    c.ellipse(x + 150*s, y + 50*s, 90*s, 20*s, tuple(int(v * 0.9) for v in body[:3]) + (255,))
+    c.ellipse(x + 150*s, y + 52*s, 80*s, 15*s, (48, 24, 12, 255))
+    c.ellipse(x + 130*s, y + 50*s, 26*s, 4*s, (140, 90, 60, 255))
+    for dx in (-30, 30):
+        left, right = [], []
+        for i in range(19):
+            t = i / 18
+            cx = x + 150*s + dx*s + 12*s * math.sin(t * 2 * math.pi + dx / 30)
+            cy = y + 20*s - t * 110*s
+            half = (8 - 5 * t) * s
+            left.append((cx - half, cy))
+            right.append((cx + half, cy))
+        c.poly(left + right[::-1], (255, 255, 255, 140))
 
 
 def plate(c, x, y, s, body, accent, hole):
@@ -671,6 +783,10 @@ DRAW['faultyphone'] = faulty_phone
 
 DRAW['pour_over_set'] = pour_over_set
 DRAW['camp_table'] = camp_table
+DRAW['dripper'] = dripper
+DRAW['flat_dripper'] = flat_dripper
+DRAW['instant'] = instant_camera
+DRAW['pourover'] = pour_over_cup
 
 # Pictures of goods sold in a named colour (or wood), drawn in it (the colour the goods' records name
 # first, body and accent), and pictures drawn as another kind than their name's: folder/kind-variant.
@@ -686,9 +802,14 @@ OWN_COLOURS = {
     'goods/bottle-3': ('雾霾蓝', (124, 152, 176, 255), (236, 238, 240, 255)),
     'goods/shirt-0': ('藏青', (36, 52, 88, 255), (236, 238, 240, 255)),
     'goods/table-2': ('榉木', (206, 164, 112, 255), (84, 70, 58, 255)),
+    'goods/dripper-0': ('陶瓷', (222, 106, 78, 255), (92, 58, 36, 255)),
+    'goods/dripper-1': ('原色', (246, 242, 232, 255), (196, 160, 112, 255)),
+    'goods/teatray-3': ('原色', (226, 190, 132, 255), (170, 122, 66, 255)),
+    'goods/instant-3': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
+    'item/instant-2': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
 }
 OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
-             'item/table-3': 'camp_table'}
+             'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper'}
 
 
 def own(path, kind, body, accent):

@@ -150,7 +150,7 @@ TEST_F(SimDriverTest, ANewDeviceGetsTheBuildsPhotosAndClipsOnce) {
         if (a->mediaType == PhotoLibrary::kMediaVideo) durations.push_back(std::round(a->duration));
     EXPECT_EQ(durations, (std::vector<double>{12, 130}));
     // The first photo was stored turned with orientation 6: it is listed, and shown, upright.
-    auto original = ui::Image::fromFile(std::filesystem::path(ZARV_SOURCE_DIR) / "tools/demo-server/data/pic/post/latte-0.png");
+    auto original = ui::Image::fromFile(std::filesystem::path(ZARV_SOURCE_DIR) / "tools/demo-server/data/pic/post/pourover-0.png");
     ASSERT_NE(original, nullptr);
     ASSERT_NE(original->pixelWidth(), original->pixelHeight());
     EXPECT_EQ(assets[0]->pixelWidth, original->pixelWidth());

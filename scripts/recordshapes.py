@@ -774,8 +774,26 @@ def faulty_phone(c, x, y, s, body, accent, hole):
     c.rect(x + 32*s, y - 190*s, x + 40*s, y + 190*s, (120, 255, 170, 255))
 
 
+def ringed_headphones(c, x, y, s, body, accent, hole):
+    # Over-ear headphones whose closed cups carry a coloured ring on their outer shell, the cushion
+    # a shade lighter along the inner edge: the 声屿 A9 as its clip shows it.
+    c.ring(x, y - 40*s, 150*s, 185*s, body, upper=True)
+    c.ring(x, y - 40*s, 160*s, 168*s, tuple(min(255, v + 70) for v in body[:3]) + (255,), upper=True)
+    cushion = tuple(min(255, v + 28) for v in body[:3]) + (255,)
+    for side in (-1, 1):
+        cx = x + side * 155*s
+        c.rect(cx - 18*s, y - 70*s, cx + 18*s, y - 40*s, cushion, 6*s)
+        c.rect(cx - 50*s, y - 60*s, cx + 50*s, y + 125*s, body, 40*s)
+        c.rect(cx - side * 50*s - (20*s if side > 0 else 0), y - 50*s, cx - side * 50*s + (20*s if side < 0 else 0), y + 115*s,
+               cushion, 10*s)
+        c.ellipse(cx + side * 6*s, y + 32*s, 30*s, 52*s, accent)
+        c.ellipse(cx + side * 6*s, y + 32*s, 23*s, 44*s, body)
+        c.ellipse(cx + side * 6*s, y - 30*s, 5*s, 5*s, (255, 255, 255, 230))
+
+
 # Kinds drawn for one record by name only (no words point a record at them).
 DRAW['case'] = earphone_case
+DRAW['ringed_headphones'] = ringed_headphones
 DRAW['strap'] = strap
 # Drawn for the simulator's photo album only.
 DRAW['faultyphone'] = faulty_phone
@@ -807,9 +825,27 @@ OWN_COLOURS = {
     'goods/teatray-3': ('原色', (226, 190, 132, 255), (170, 122, 66, 255)),
     'goods/instant-3': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
     'item/instant-2': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
+    # The headphones of the demo, one look each: the 声屿 A9 (black, orange rings; its photos, items
+    # and clip agree), the Zarv Pro 二代 (grey cups on a black band: goods/headphones-0 as drawn by
+    # its palette) and the other makers' pairs in colours of their own.
+    'goods/headphones-3': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'post/headphones-0': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'item/headphones-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'goods/case-1': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'post/headphones-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'post/case-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'post/case-0': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'goods/headphones-5': ('象牙白', (242, 238, 228, 255), (232, 226, 212, 255)),
+    'goods/headphones-6': ('胡桃木', (36, 36, 40, 255), (128, 84, 52, 255)),
+    'goods/headphones-7': ('银色', (196, 198, 204, 255), (40, 40, 44, 255)),
+    'goods/headphones-8': ('珊瑚红', (214, 84, 72, 255), (118, 46, 42, 255)),
+    'goods/headphones-9': ('松石绿', (52, 132, 122, 255), (32, 74, 70, 255)),
+    'goods/earbuds-1': ('白色', (244, 244, 246, 255), (150, 152, 158, 255)),
 }
 OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
-             'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper'}
+             'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper',
+             'goods/headphones-3': 'ringed_headphones', 'post/headphones-0': 'ringed_headphones',
+             'item/headphones-1': 'ringed_headphones', 'post/headphones-5': 'ringed_headphones'}
 
 
 def own(path, kind, body, accent):

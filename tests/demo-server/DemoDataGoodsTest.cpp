@@ -191,6 +191,45 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
     for (const auto& [word, kind] : kinds) EXPECT_GT(checked[word], 0) << "no goods named with " << word << " (" << kind << ")";
 }
 
+// A goods picture of these kinds stands for one product: every goods block that shows it names that
+// product (its shortest title, or that title followed by a colour or an edition) at one price, so
+// that one pair of headphones is never two makers' goods at two prices.
+TEST_F(DemoDataGoodsTest, GoodsSharingAPictureAreOneProductAtOnePrice) {
+    const std::vector<std::string> kinds = {"headphones", "earbuds", "case"};
+    const Seed seed = loadSeed(data);
+    std::map<std::string, std::vector<Shown>> shown;
+    for (const auto& path : textFiles(data)) {
+        if (path.extension() == ".html" || path.extension() == ".txt") continue;
+        const json parsed = json::parse(readFile(path), nullptr, false);
+        if (!parsed.is_discarded()) collect(parsed, fs::relative(path, data).string(), seed, shown);
+    }
+    struct Named {
+        std::string title;
+        Shown shown;
+    };
+    std::map<std::string, std::vector<Named>> byPicture;
+    for (const auto& [title, copies] : shown)
+        for (const auto& copy : copies) {
+            const auto dash = copy.picture.find_last_of('-');
+            if (dash != std::string::npos &&
+                std::find(kinds.begin(), kinds.end(), copy.picture.substr(0, dash)) != kinds.end())
+                byPicture[copy.picture].push_back({title, copy});
+        }
+    for (const auto& [picture, named] : byPicture) {
+        const Named& product = *std::min_element(named.begin(), named.end(), [](const Named& a, const Named& b) {
+            return a.title.size() < b.title.size();
+        });
+        for (const auto& one : named) {
+            SCOPED_TRACE(picture + ": " + one.title + " in " + one.shown.file + " (against " + product.title + " in " +
+                         product.shown.file + ")");
+            EXPECT_EQ(one.title.rfind(product.title, 0), 0u);
+            if (one.shown.price && product.shown.price) {
+                EXPECT_EQ(*one.shown.price, *product.shown.price);
+            }
+        }
+    }
+}
+
 TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
     EXPECT_EQ(priceFen(json{{"price", 26800}, {"type", 1}}), 26800);
     EXPECT_EQ(priceFen(json{{"price", 26800}}), 26800);

@@ -446,7 +446,7 @@ TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {
     const json placed = ok(post("sorder/affirm.json", {{"propertis", selection}, {"takeoverid", "71"}}));
     const int64_t orderid = placed["orderid"];
     EXPECT_EQ(placed["totalfee"], checkout["totalfee"]);
-    EXPECT_EQ(placed["pdes"], "降噪耳机等5件商品");
+    EXPECT_EQ(placed["pdes"], "Zarv降噪耳机 Pro 二代 标准版等5件商品");
     // The ordered lines left the cart.
     EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["total"], 0);
     auto unpaid = ids(ok(get("sorder/my.json", {{"type", "1"}}))["orders"], "orderid");

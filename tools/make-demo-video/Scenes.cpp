@@ -737,7 +737,22 @@ Sound campDuskSound(const Scene& scene) {
 
 constexpr double kQuietAt = 2.6;
 
-void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene) {
+// How one pair on the stand looks: its band, its cups and their cushions, the ring on each cup
+// (none when `ringed` is false) and the clip's caption before the cancelling comes on.
+struct DeskHeadphones {
+    const char* caption;
+    Rgb band;
+    Rgb cup;
+    Rgb cushion;
+    Rgb ring;
+    bool ringed;
+};
+
+// The 声屿 A9: black cups with an orange ring. The Zarv Pro 二代: light grey cups on a black band.
+constexpr DeskHeadphones kA9OnDesk{"声屿 A9 · 开箱", rgb(0x2D3035), rgb(0x34373C), rgb(0x50545A), rgb(0xC88B5A), true};
+constexpr DeskHeadphones kProOnDesk{"二代降噪耳机 · 开箱", rgb(0x262A31), rgb(0xD2D2D6), rgb(0xB4B5BA), rgb(0), false};
+
+void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene, const DeskHeadphones& pair) {
     // A slow push in towards the headphones.
     const double zoom = 1 + 0.08 * ease(t, 0, scene.seconds);
     cairo_save(cr);
@@ -793,7 +808,7 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene) {
         }
     }
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    source(cr, rgb(0x2D3035));
+    source(cr, pair.band);
     cairo_set_line_width(cr, 7);
     cairo_arc(cr, 160, 92, 37, M_PI * 1.05, M_PI * 1.95);
     cairo_stroke(cr);
@@ -806,16 +821,18 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene) {
         source(cr, rgb(0x45494F));
         cairo_rectangle(cr, cx - 3, 80, 6, 8);
         cairo_fill(cr);
-        source(cr, rgb(0x34373C));
+        source(cr, pair.cup);
         roundedRect(cr, cx - 12, 84, 24, 32, 10);
         cairo_fill(cr);
-        source(cr, rgb(0x50545A));
+        source(cr, pair.cushion);
         roundedRect(cr, side < 0 ? cx + 7 : cx - 15, 86, 8, 28, 4);
         cairo_fill(cr);
-        source(cr, rgb(0xC88B5A));
-        cairo_set_line_width(cr, 1.4);
-        ellipse(cr, cx + side * 2, 100, 6, 9);
-        cairo_stroke(cr);
+        if (pair.ringed) {
+            source(cr, pair.ring);
+            cairo_set_line_width(cr, 1.4);
+            ellipse(cr, cx + side * 2, 100, 6, 9);
+            cairo_stroke(cr);
+        }
         // The cup's light: white while listening, amber with the cancelling on.
         source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
         cairo_arc(cr, cx + side * 2, 90, 1.2, 0, 2 * M_PI);
@@ -839,9 +856,12 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene) {
     }
     cairo_stroke(cr);
     cairo_restore(cr);
-    caption(cr, "二代降噪耳机 · 开箱", 10, 8, 10, 1 - ease(t, kQuietAt - 0.3, kQuietAt));
+    caption(cr, pair.caption, 10, 8, 10, 1 - ease(t, kQuietAt - 0.3, kQuietAt));
     caption(cr, "主动降噪：开", 10, 8, 10, quiet);
 }
+
+void drawA9OnDesk(cairo_t* cr, double t, const Scene& scene) { drawHeadphonesDesk(cr, t, scene, kA9OnDesk); }
+void drawProOnDesk(cairo_t* cr, double t, const Scene& scene) { drawHeadphonesDesk(cr, t, scene, kProOnDesk); }
 
 Sound headphonesDeskSound(const Scene& scene) {
     auto room = std::make_shared<Rumble>();
@@ -1179,7 +1199,8 @@ const std::vector<Entry>& entries() {
         {{"pour-over", 640, 360, kPourOverSeconds, 10, 3.4}, 320, 180, drawPourOver, pourOverSound},
         {{"coffee-basics", 360, 360, 5, 10, 4.9}, 240, 240, drawCoffeeBasics, coffeeBasicsSound},
         {{"camp-dusk", 640, 360, 4, 10, 1.6}, 320, 180, drawCampDusk, campDuskSound},
-        {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawHeadphonesDesk, headphonesDeskSound},
+        {{"headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawA9OnDesk, headphonesDeskSound},
+        {{"pro-headphones-desk", 640, 360, 6, 10, 4.2}, 320, 180, drawProOnDesk, headphonesDeskSound},
         {{"headphones-commute", 720, 720, 5, 10, 4.6}, 240, 240, drawHeadphonesCommute, headphonesCommuteSound},
         {{"latte-table", 640, 480, 12, 10, 0}, 320, 240, drawLatteTable, latteTableSound},
         {{"window-sill", 640, 480, 130, 10, 0}, 320, 240, drawWindowSill, windowSillSound},

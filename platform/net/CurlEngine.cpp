@@ -208,7 +208,7 @@ bool acceptPart(CurlTransfer& t) {
     };
     const bool parsed = range.rfind("bytes ", 0) == 0 && (p += 6, number(first, '-')) && number(last, '/') &&
                         std::from_chars(p, end, total).ptr == end && p != end;
-    if (!parsed || first != t.partStart || last < first || total <= last) {
+    if (!parsed || first != t.partStart || last < first || total <= last || (t.partTotal && total != *t.partTotal)) {
         t.badPart = true;
         return false;
     }

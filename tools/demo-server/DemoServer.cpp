@@ -88,6 +88,7 @@ Request makeRequest(const httplib::Request& in) {
     r.time = std::chrono::system_clock::now();
     r.method = in.method;
     r.target = in.target;
+    r.remotePort = in.remote_port;
     r.path = in.path;  // already percent-decoded by the library
     if (!r.path.empty() && r.path.front() == '/') r.path.erase(0, 1);
     if (auto q = in.target.find('?'); q != std::string::npos)
@@ -284,14 +285,19 @@ struct DemoServer::Impl {
 
         out.status = reply.httpStatus;
         for (const auto& [name, value] : reply.headers) out.set_header(name, value);
-        // A GET may ask for a part of a whole answer: it gets that part, and its connection stays
+        // A GET may ask for a part of a whole answer (unless the reply says "Accept-Ranges: none"):
+        // it gets that part, and its connection stays
         // open for the client's next request (a player fetching a video in parts). Every other
         // answer closes its connection, so that no client sends a request on a connection that a
         // scripted answer may drop. The library's own reading of ranges is not used: it announces
         // a range that runs past the end of the body as it was asked for.
         const std::string& bytes = reply.bodyBytes();
         BodyRange range;
-        if (reply.httpStatus == 200 && in.method == "GET") range = requestedRange(in.get_header_value("Range"), bytes.size());
+        const bool takesRanges = std::none_of(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
+            return lowerCase(header.first) == "accept-ranges" && lowerCase(header.second) == "none";
+        });
+        if (reply.httpStatus == 200 && in.method == "GET" && takesRanges)
+            range = requestedRange(in.get_header_value("Range"), bytes.size());
         const_cast<httplib::Request&>(in).ranges.clear();
         if (range.kind == BodyRange::Kind::Unsatisfiable) {
             out.status = 416;

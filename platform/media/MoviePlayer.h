@@ -95,9 +95,10 @@ public:
     // One HTTP client for every video download (the movie player's and the player items'), kept
     // for the process.
     static std::shared_ptr<net::HttpClient> videoDownloader();
-    // The first part of a video that a download asks for on its own: its index and first frames,
-    // as a clip of the feed is stored.
-    static constexpr uint64_t kFirstPartBytes = 128 * 1024;
+    // The first part of a video that a download asks for on its own: its index and first frame,
+    // as a clip of the feed is stored (the rest of the first part would take the processor from
+    // the decoding of that frame).
+    static constexpr uint64_t kFirstPartBytes = 64 * 1024;
     // Downloads an http(s) address into `path` with videoDownloader(), its bytes going into `bytes`
     // as they arrive (off the main thread), in two parts where the server answers ranges (see
     // HttpClient::downloadWithData): the first kFirstPartBytes, then the rest, so that the

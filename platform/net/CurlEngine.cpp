@@ -217,6 +217,7 @@ bool acceptPart(CurlTransfer& t) {
         return false;
     }
     t.partTotal = total;
+    t.partEnd = last + 1;
     return true;
 }
 
@@ -225,6 +226,11 @@ bool acceptPart(CurlTransfer& t) {
 bool nextPart(CurlTransfer& t) {
     if (!isPart(t) || !t.partTotal) return false;
     const uint64_t next = t.partStart + t.received;
+    // A part that ended short of what it named (a connection closed early) is not taken as it.
+    if (next != t.partEnd) {
+        t.badPart = true;
+        return false;
+    }
     if (next >= *t.partTotal) return false;
     t.partStart = next;
     return true;

@@ -100,9 +100,11 @@ struct CurlTransfer {
     int redirects = 0;
     bool credentialsDropped = false;        // once a redirect left the request's origin
     bool tooLarge = false;                  // the reply passed maxBodyBytes
-    // A body in parts: where the part under way starts, the whole length its answer named, and
-    // whether the rest waits at the gate (out of the multi handle) or an answer did not fit.
+    // A body in parts: where the part under way starts and ends (as its answer named it), the
+    // whole length, and whether the rest waits at the gate (out of the multi handle) or an answer
+    // did not fit.
     uint64_t partStart = 0;
+    uint64_t partEnd = 0;
     std::optional<uint64_t> partTotal;
     bool parked = false;
     bool badPart = false;

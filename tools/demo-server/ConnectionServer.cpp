@@ -57,11 +57,11 @@ public:
     ConnectionStream(int fd, int readTimeoutMs, int writeTimeoutMs)
         : fd_(fd), readTimeoutMs_(readTimeoutMs), writeTimeoutMs_(writeTimeoutMs) {}
 
-    // The next write is an answer's head.
-    void holdNextWrite() { holdNext_ = true; }
+    // Whether the next write is an answer's head, to go out with what follows it.
+    void holdNextWrite(bool hold = true) { holdNext_ = hold; }
     bool hasBuffered() const { return at_ < end_; }
+    // Sends what is held (the hold of a head not yet written stays).
     bool flush() {
-        holdNext_ = false;
         if (held_.empty()) return true;
         const bool ok = sendAll(nullptr, 0) >= 0;
         held_.clear();
@@ -160,6 +160,7 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
         stream.holdNextWrite();
         ok = process_request(stream, left == 1, closedByPeer, nullptr);
         ok = stream.flush() && ok;
+        stream.holdNextWrite(false);
         if (!ok || closedByPeer || closeRequested) break;
     }
     closeRequested = false;

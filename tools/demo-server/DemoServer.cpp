@@ -285,12 +285,12 @@ struct DemoServer::Impl {
 
         out.status = reply.httpStatus;
         for (const auto& [name, value] : reply.headers) out.set_header(name, value);
-        // A GET may ask for a part of a whole answer (unless the reply says "Accept-Ranges: none"):
-        // it gets that part, and its connection stays
-        // open for the client's next request (a player fetching a video in parts). Every other
-        // answer closes its connection, so that no client sends a request on a connection that a
-        // scripted answer may drop. The library's own reading of ranges is not used: it announces
-        // a range that runs past the end of the body as it was asked for.
+        // A GET may ask for a part of a whole answer (unless the reply says "Accept-Ranges:
+        // none"): it gets that part, and its connection stays open for the client's next request
+        // (a player fetching a video in parts). Every other answer closes its connection, so that
+        // no client sends a request on a connection that a scripted answer may drop. The
+        // library's own reading of ranges is not used: it announces a range that runs past the
+        // end of the body as it was asked for.
         const std::string& bytes = reply.bodyBytes();
         BodyRange range;
         const bool takesRanges = std::none_of(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
@@ -426,9 +426,9 @@ void DemoServer::start() {
     std::unique_ptr<httplib::Server> http = std::make_unique<ConnectionServer>();
     // Connections stay open only after a part of a body (see handle): clients never reuse a
     // connection that a scripted reply may drop, and stopping shuts down the idle ones (see
-    // ConnectionServer for how a connection is served). Each
-    // connection kept open holds one of the answering threads until the client's next request or
-    // the timeout, so there are a few more of them than the library's default.
+    // ConnectionServer for how a connection is served). Each connection kept open holds one of
+    // the answering threads until the client's next request or the timeout, so there are a few
+    // more of them than the library's default.
     http->set_keep_alive_max_count(100);
     http->set_keep_alive_timeout(2);
     http->new_task_queue = [] { return new httplib::ThreadPool(Impl::kAnsweringThreads); };

@@ -63,7 +63,7 @@ std::shared_ptr<net::HttpTask> MoviePlayer::downloadInto(const std::string& url,
             bytes->setExpectedLength(expected);
             bytes->append(piece);
         },
-        std::move(completion), 0, net::HttpClient::DataThread::Transfer, std::move(gate));
+        std::move(completion), 0, net::HttpClient::DataThread::Transfer, std::move(gate), kFirstPartBytes);
 }
 
 std::shared_ptr<MoviePlayer> MoviePlayer::create() {

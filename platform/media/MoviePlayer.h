@@ -95,10 +95,17 @@ public:
     // One HTTP client for every video download (the movie player's and the player items'), kept
     // for the process.
     static std::shared_ptr<net::HttpClient> videoDownloader();
+    // The first part of a video that a download asks for on its own: its index and first frame,
+    // as a clip of the feed is stored (the rest of the first part would take the processor from
+    // the decoding of that frame).
+    static constexpr uint64_t kFirstPartBytes = 64 * 1024;
     // Downloads an http(s) address into `path` with videoDownloader(), its bytes going into `bytes`
-    // as they arrive (off the main thread). What comes after the first bytes waits until the
-    // buffer's reader lets it come (GrowingBuffer::setWriterHold): a decoder of the first frame
-    // does not share the processor with the rest of the download.
+    // as they arrive (off the main thread), in two parts where the server answers ranges (see
+    // HttpClient::downloadWithData): the first kFirstPartBytes, then the rest, so that the
+    // connection of a video left after its first frame serves the next one. What comes after the
+    // first bytes (after the first part) waits until the buffer's reader lets it come
+    // (GrowingBuffer::setWriterHold): a decoder of the first frame does not share the processor
+    // with the rest of the download.
     static std::shared_ptr<net::HttpTask> downloadInto(const std::string& url, const std::filesystem::path& path,
                                                        const std::shared_ptr<GrowingBuffer>& bytes,
                                                        std::function<void(const net::HttpResult&)> completion);

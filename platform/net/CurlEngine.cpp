@@ -70,6 +70,7 @@ bool isFollowedRedirect(const CurlTransfer& t) {
 // The size the reply announces for its body as it arrives: its Content-Length, unless the body
 // comes compressed (the bytes counted are the decoded ones); -1 when unknown.
 int64_t announcedLength(const CurlTransfer& t) {
+    if (t.partTotal) return static_cast<int64_t>(*t.partTotal);
     const std::string encoding = t.response.header("Content-Encoding");
     if (!encoding.empty() && !curlEngineSameName(encoding, "identity")) return -1;
     const std::string length = t.response.header("Content-Length");
@@ -83,7 +84,7 @@ int64_t announcedLength(const CurlTransfer& t) {
 void reportProgress(CurlTransfer& t) {
     if (!t.progress || !t.loop) return;
     auto progress = t.progress;
-    progress->received = static_cast<int64_t>(t.received);
+    progress->received = static_cast<int64_t>(t.partStart + t.received);
     progress->expected = announcedLength(t);
     if (progress->posted.exchange(true)) return;
     t.loop->post([progress, alive = t.alive] {
@@ -149,6 +150,9 @@ bool writeUnwritten(CurlTransfer& t) {
     return true;
 }
 
+// The answer under way is a part of the body that the transfer asked for.
+bool isPart(const CurlTransfer& t) { return t.firstPartBytes > 0 && t.hopStatus == 206; }
+
 bool curlTransferCancelled(const CurlTransfer& t) { return t.cancelMark->load(std::memory_order_relaxed) != 0; }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -156,12 +160,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     // Cancelled: the transfer ends here, before the piece is counted or handed over.
     if (curlTransferCancelled(*t)) return CURL_WRITEFUNC_ERROR;
-    // Held back at the receiver's gate: the same piece comes again once it opens.
-    if (t->gate && !isFollowedRedirect(*t) && t->gate->holdBack(t->resume)) return CURL_WRITEFUNC_PAUSE;
+    // Held back at the receiver's gate: the same piece comes again once it opens. A part of a
+    // body comes whole (the rest waits at the gate before it is asked for).
+    if (t->gate && !isFollowedRedirect(*t) && !isPart(*t) && t->gate->holdBack(t->resume)) return CURL_WRITEFUNC_PAUSE;
     // Counted after decompression, so a small compressed body that inflates without end stops
     // here too. Answering less than n ends the transfer at once.
     t->received += n;
-    if (t->received > t->maxBodyBytes) {
+    if (t->partStart + t->received > t->maxBodyBytes) {
         t->tooLarge = true;
         return 0;
     }
@@ -187,6 +192,50 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Checks the Content-Range of a part ("bytes first-last/total") once its headers are in: it must
+// start where the part was asked to, and the whole must stay within the bound. False stops the
+// transfer (badPart or tooLarge tells why).
+bool acceptPart(CurlTransfer& t) {
+    const std::string range = t.response.header("Content-Range");
+    uint64_t first = 0, last = 0, total = 0;
+    const char* p = range.data();
+    const char* end = range.data() + range.size();
+    auto number = [&](uint64_t& out, char after) {
+        auto [next, ec] = std::from_chars(p, end, out);
+        if (ec != std::errc() || next == end || *next != after) return false;
+        p = next + 1;
+        return true;
+    };
+    const bool parsed = range.rfind("bytes ", 0) == 0 && (p += 6, number(first, '-')) && number(last, '/') &&
+                        std::from_chars(p, end, total).ptr == end && p != end;
+    if (!parsed || first != t.partStart || last < first || total <= last || (t.partTotal && total != *t.partTotal)) {
+        t.badPart = true;
+        return false;
+    }
+    if (total > t.maxBodyBytes) {
+        t.tooLarge = true;
+        return false;
+    }
+    t.partTotal = total;
+    t.partEnd = last + 1;
+    return true;
+}
+
+// After a part that ended without a transport error: true when the rest of the body is still to
+// come, with the transfer set to ask for it.
+bool nextPart(CurlTransfer& t) {
+    if (!isPart(t) || !t.partTotal) return false;
+    const uint64_t next = t.partStart + t.received;
+    // A part that ended short of what it named (a connection closed early) is not taken as it.
+    if (next != t.partEnd) {
+        t.badPart = true;
+        return false;
+    }
+    if (next >= *t.partTotal) return false;
+    t.partStart = next;
+    return true;
+}
+
 // Ends a cancelled transfer while no body comes: as it connects, waits for its reply or is held
 // at its gate.
 int onTransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -208,6 +257,16 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.empty()) {
+        if (t->hopStatus < 200 || isFollowedRedirect(*t)) return n;
+        // The rest of a body in parts must come as the part asked for, not as a whole body (or
+        // an error page) after the part already handed over.
+        if (t->firstPartBytes > 0 && t->partStart > 0 && t->hopStatus != 206) {
+            t->badPart = true;
+            return 0;
+        }
+        return !isPart(*t) || acceptPart(*t) ? n : 0;
+    }
     if (line.starts_with("HTTP/")) {
         // A new response begins (after an interim 1xx): forget the previous headers.
         t->response.headers.clear();
@@ -291,7 +350,8 @@ void configure(CurlTransfer& t) {
     // Redirects are followed here, hop by hop (see followRedirect), so that headers can be chosen
     // for each place the request goes.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // A body in parts comes as it is stored: the parts count its bytes.
+    if (t.firstPartBytes == 0) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     // Certificates and host names are always verified.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -338,6 +398,11 @@ void configure(CurlTransfer& t) {
     curl_slist* list = nullptr;
     for (const auto& line : t.hopHeaderLines) list = curl_slist_append(list, line.c_str());
     list = curl_slist_append(list, "Expect:");   // no 100-continue round trip for larger bodies
+    if (t.firstPartBytes > 0) {
+        const std::string range = "Range: bytes=" + std::to_string(t.partStart) + "-" +
+                                  (t.partStart == 0 ? std::to_string(t.firstPartBytes - 1) : std::string());
+        list = curl_slist_append(list, range.c_str());
+    }
     t.headerList = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 
@@ -464,7 +529,10 @@ HttpResult finish(CurlTransfer& t, CURLcode rc) {
     t.response.url = effective ? effective : t.hopURL;
 
     bool keepFile = false;
-    if (t.tooLarge) {
+    if (t.badPart) {
+        t.response.body = std::string();
+        result.error = HttpError::withCode(UrlError::BadServerResponse, t.url);
+    } else if (t.tooLarge) {
         // What arrived of an oversized reply is dropped with it.
         t.response.body = std::string();
         result.error = HttpError::withCode(UrlError::DataLengthExceedsMaximum, t.url);
@@ -678,8 +746,17 @@ void CurlEngine::run() {
         }
 
         for (uint64_t id : resumes) {
-            // The bytes held back may be handed over within the call.
-            if (auto it = active_.find(id); it != active_.end()) curl_easy_pause(static_cast<CURL*>(it->second->easy), CURLPAUSE_CONT);
+            auto it = active_.find(id);
+            if (it == active_.end()) continue;
+            auto& t = *it->second;
+            if (t.parked) {
+                // The rest of a body in parts is asked for now.
+                t.parked = false;
+                curl_multi_add_handle(multi, static_cast<CURL*>(t.easy));
+            } else {
+                // The bytes held back may be handed over within the call.
+                curl_easy_pause(static_cast<CURL*>(t.easy), CURLPAUSE_CONT);
+            }
         }
 
         int running = 0;
@@ -705,6 +782,14 @@ void CurlEngine::run() {
                 curl_multi_add_handle(multi, msg->easy_handle);
                 continue;
             }
+            if (rc == CURLE_OK && nextPart(*it->second)) {
+                auto& t = *it->second;
+                configure(t);
+                // The rest waits while the receiver holds it back.
+                if (t.gate && t.gate->holdBack(t.resume)) t.parked = true;
+                else curl_multi_add_handle(multi, msg->easy_handle);
+                continue;
+            }
             auto t = std::move(it->second);
             active_.erase(it);
             HttpResult result = finish(*t, rc);
@@ -720,7 +805,7 @@ HttpResult CurlEngine::perform(CurlTransfer& transfer) {
     if (!setUp(transfer, error)) return HttpResult{{}, std::move(error)};
     for (;;) {
         const CURLcode rc = curl_easy_perform(static_cast<CURL*>(transfer.easy));
-        if (rc == CURLE_OK && followRedirect(transfer)) {
+        if (rc == CURLE_OK && (followRedirect(transfer) || nextPart(transfer))) {
             configure(transfer);
             continue;
         }

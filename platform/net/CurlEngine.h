@@ -57,6 +57,11 @@ struct CurlTransfer {
     // Set: the body is held back while the gate is closed, and `resume` goes on with it.
     std::shared_ptr<DataGate> gate;
     std::function<void()> resume;
+    // Set (a GET): the body is asked for in two parts, its first this many bytes and then the
+    // rest, each in a request of its own (Range), so that the connection is free again once the
+    // first part is here. The rest waits at a closed gate (instead of the bytes within the first
+    // part). A server that answers the whole body at once is taken as it is.
+    uint64_t firstPartBytes = 0;
 
     std::function<void(const HttpResult&)> completion;
     // The body's progress as the request asked for it (main loop; see HttpRequest::progress).
@@ -95,6 +100,14 @@ struct CurlTransfer {
     int redirects = 0;
     bool credentialsDropped = false;        // once a redirect left the request's origin
     bool tooLarge = false;                  // the reply passed maxBodyBytes
+    // A body in parts: where the part under way starts and ends (as its answer named it), the
+    // whole length, and whether the rest waits at the gate (out of the multi handle) or an answer
+    // did not fit.
+    uint64_t partStart = 0;
+    uint64_t partEnd = 0;
+    std::optional<uint64_t> partTotal;
+    bool parked = false;
+    bool badPart = false;
     std::optional<int64_t> redirectRefused; // the error of a redirect that is not followed
 
     ~CurlTransfer();

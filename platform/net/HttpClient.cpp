@@ -172,10 +172,12 @@ std::unique_ptr<CurlTransfer> HttpClient::streamingTransfer(std::string_view url
 
 std::shared_ptr<HttpTask> HttpClient::downloadWithData(std::string_view url, const std::filesystem::path& destPath,
                                                        DataHandler onData, Completion completion, double timeout,
-                                                       DataThread dataThread, std::shared_ptr<DataGate> gate) {
+                                                       DataThread dataThread, std::shared_ptr<DataGate> gate,
+                                                       uint64_t firstPartBytes) {
     auto t = streamingTransfer(url, std::move(onData), timeout, dataThread);
     t->downloadPath = destPath;
     t->gate = std::move(gate);
+    t->firstPartBytes = firstPartBytes;
     return start(std::move(t), std::move(completion));
 }
 

@@ -97,10 +97,19 @@ public:
     // The same, handing the body over as it arrives too (a player reads what is here while the
     // rest comes; the file is still kept only when it is whole). With a gate, the receiver can
     // hold the rest of the body back for a while (see DataGate).
+    //
+    // With firstPartBytes, the body is asked for in two requests (Range): its first
+    // firstPartBytes, then the rest. The first part comes whole, and its connection is free for
+    // the client's next request as soon as it is here (one that the rest or another download
+    // then uses, where a body cut short would have closed it); the gate holds the rest back
+    // before it is asked for. A server that answers with the whole body is read as before. The
+    // rest must come as asked for (206 from where the first part ended, the same whole length),
+    // else the download fails with UrlError::BadServerResponse; the data handler's expected
+    // length is the whole body's.
     std::shared_ptr<HttpTask> downloadWithData(std::string_view url, const std::filesystem::path& destPath, DataHandler onData,
                                                Completion completion, double timeout = 0,
                                                DataThread dataThread = DataThread::Main,
-                                               std::shared_ptr<DataGate> gate = nullptr);
+                                               std::shared_ptr<DataGate> gate = nullptr, uint64_t firstPartBytes = 0);
     // A GET of url whose body is only handed over as it arrives: the result carries the status and
     // the headers, no body. Bounded, and timed out when it stalls, as a download.
     std::shared_ptr<HttpTask> stream(std::string_view url, DataHandler onData, Completion completion, double timeout = 0,

@@ -618,3 +618,69 @@ TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part of a body is answered as asked (206 and where it lies in the whole), a range past the end
+// with 416, and ranges the server does not take (several, or none) with the whole body; the
+// connection stays open after a part alone. Small bodies and large ones (sent piece by piece)
+// alike. (A Range header that does not parse is answered 416 by the HTTP library itself.)
+TEST_F(DemoServerTest, RangesAreAnsweredWithTheirPartAndKeepTheConnection) {
+    for (const size_t size : {size_t{1000}, size_t{300000}}) {
+        std::string bodyBytes(size, ' ');
+        for (size_t i = 0; i < size; ++i) bodyBytes[i] = static_cast<char>(i * 7 % 251);
+        server().reply("video/r.mov", Reply::raw(bodyBytes, "video/quicktime"));
+        const std::string n = std::to_string(size);
+        struct Case {
+            std::string range;
+            int status;
+            size_t first;
+            size_t count;
+        };
+        const Case cases[] = {
+            {"bytes=0-9", 206, 0, 10},
+            {"bytes=" + std::to_string(size - 10) + "-", 206, size - 10, 10},
+            {"bytes=-5", 206, size - 5, 5},
+            {"bytes=-" + std::to_string(size * 2), 206, 0, size},
+            {"bytes=" + std::to_string(size / 2) + "-" + std::to_string(size * 3), 206, size / 2, size - size / 2},
+            {"bytes=" + n + "-", 416, 0, 0},
+            {"bytes=0-1,5-6", 200, 0, size},
+            {"bytes=-0", 200, 0, size},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.range + " of " + n);
+            httplib::Client kept("127.0.0.1", server().port());
+            kept.set_keep_alive(true);
+            kept.set_read_timeout(10, 0);
+            auto res = kept.Get("/video/r.mov", {{"Range", c.range}});
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, c.status);
+            EXPECT_EQ(res->body, bodyBytes.substr(c.first, c.count));
+            const std::string contentRange = c.status == 206   ? "bytes " + std::to_string(c.first) + "-" +
+                                                                     std::to_string(c.first + c.count - 1) + "/" + n
+                                             : c.status == 416 ? "bytes */" + n
+                                                               : "";
+            EXPECT_EQ(res->get_header_value("Content-Range"), contentRange);
+            // The next request on the same client: on the same connection after a part alone.
+            ASSERT_TRUE(kept.Get("/video/r.mov", {{"Range", "bytes=0-0"}}));
+            const auto requests = server().requestsFor("video/r.mov");
+            ASSERT_GE(requests.size(), 2u);
+            EXPECT_EQ(requests[requests.size() - 1].remotePort == requests[requests.size() - 2].remotePort, c.status == 206);
+        }
+    }
+    // A reply that takes no ranges, and one paced, cut off before the part asked for.
+    std::string whole(300000, 'w');
+    server().replyOnce("video/r.mov", Reply::raw(whole, "video/quicktime").withHeader("Accept-Ranges", "none"));
+    auto res = client().Get("/video/r.mov", {{"Range", "bytes=0-9"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, whole);
+    server().replyOnce("video/r.mov", Reply::raw(whole, "video/quicktime").cutAfter(150000));
+    EXPECT_FALSE(client().Get("/video/r.mov", {{"Range", "bytes=200000-"}}));
+    server().replyOnce("video/r.mov", Reply::raw(whole, "video/quicktime").cutAfter(150000));
+    res = client().Get("/video/r.mov", {{"Range", "bytes=100000-149999"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, whole.substr(100000, 50000));
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "media/ClipWriter.h"
 #include "media/GrowingBuffer.h"
 #include "media/MoviePlayer.h"
+#include "net/DataGate.h"
+#include "net/HttpClient.h"
 #include "net/HttpResponse.h"
 
 namespace {
@@ -273,6 +277,130 @@ TEST_F(StreamingPlaybackTest, TheRestOfADownloadComesOnceTheReaderWantsMoreOrLet
         runUntil([&] { return result.has_value(); });
         ASSERT_TRUE(result->ok()) << path;
         EXPECT_EQ(*fnd::Files::readFile(MoviePlayer::pathForURL(url)), body) << path;
+    }
+}
+
+// 300,000 bytes that show where they were cut.
+std::string numberedBytes() {
+    std::string body(300000, '\0');
+    for (size_t k = 0; k < body.size(); ++k) body[k] = static_cast<char>(k * 7 % 251);
+    return body;
+}
+
+// A video comes in two parts on one connection, which stays open for the next video: the first
+// part comes whole (through a gate closed from the start), the rest is asked for only once the
+// gate opens, and a download left while its rest waits (a player gone after its first frame)
+// leaves the connection to the next one.
+TEST_F(StreamingPlaybackTest, AVideoComesInTwoPartsOnAConnectionTheNextVideoUsesAgain) {
+    const std::string body = numberedBytes();
+    server_.reply("video/parts.mov", Reply::raw(body, "video/quicktime"));
+    fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
+    const uint64_t first = MoviePlayer::kFirstPartBytes;
+    struct Download {
+        std::string url;
+        std::shared_ptr<net::DataGate> gate = std::make_shared<net::DataGate>();
+        std::mutex mutex;
+        std::string bytes;
+        std::optional<uint64_t> expected;
+        std::optional<net::HttpResult> result;
+        std::shared_ptr<net::HttpTask> task;
+    };
+    auto start = [&](Download& d, const std::string& name) {
+        d.url = server_.urlFor("video/parts.mov?" + name);
+        d.gate->close();
+        d.task = MoviePlayer::videoDownloader()->downloadWithData(
+            d.url, MoviePlayer::pathForURL(d.url),
+            [&d](std::string_view piece, std::optional<uint64_t> expected) {
+                std::lock_guard lock(d.mutex);
+                d.bytes.append(piece);
+                d.expected = expected;
+            },
+            [&d](const net::HttpResult& r) { d.result = r; }, 0, net::HttpClient::DataThread::Transfer, d.gate, first);
+        runUntil([&] { return d.gate->isHolding(); });
+    };
+
+    Download left;
+    start(left, "left");
+    {
+        std::lock_guard lock(left.mutex);
+        EXPECT_EQ(left.bytes, body.substr(0, first));
+        EXPECT_EQ(left.expected, body.size());
+    }
+    EXPECT_EQ(server_.requestCount("video/parts.mov"), 1u);
+    left.task->cancel();
+    runUntil([&] { return left.result.has_value(); });
+    ASSERT_TRUE(left.result->error);
+    EXPECT_EQ(left.result->error->code, net::UrlError::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(MoviePlayer::pathForURL(left.url)));
+
+    Download played;
+    start(played, "played");
+    played.gate->open();
+    runUntil([&] { return played.result.has_value(); });
+    ASSERT_TRUE(played.result->ok());
+    {
+        std::lock_guard lock(played.mutex);
+        EXPECT_EQ(played.bytes, body);
+    }
+    EXPECT_EQ(*fnd::Files::readFile(MoviePlayer::pathForURL(played.url)), body);
+
+    const auto requests = server_.requestsFor("video/parts.mov");
+    ASSERT_EQ(requests.size(), 3u);
+    const std::string firstPart = "bytes=0-" + std::to_string(first - 1);
+    EXPECT_EQ(requests[0].header("range"), firstPart);
+    EXPECT_EQ(requests[1].header("range"), firstPart);
+    EXPECT_EQ(requests[2].header("range"), "bytes=" + std::to_string(first) + "-");
+    EXPECT_EQ(requests[1].remotePort, requests[0].remotePort);
+    EXPECT_EQ(requests[2].remotePort, requests[0].remotePort);
+}
+
+// Whatever answers the first part, the rest must be the part asked for: a server that takes no
+// ranges is read whole, and a rest that is the whole body, starts elsewhere, names another length
+// or is an error fails the download (as does a whole beyond the bound), keeping no file.
+TEST_F(StreamingPlaybackTest, ARestThatIsNotThePartAskedForFailsTheDownload) {
+    const std::string body = numberedBytes();
+    const uint64_t first = MoviePlayer::kFirstPartBytes;
+    const std::string firstPart = "bytes=0-" + std::to_string(first - 1);
+    const auto part = [&](uint64_t from, uint64_t total) {
+        return Reply::raw(body.substr(from), "video/quicktime", 206)
+            .withHeader("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" +
+                                             std::to_string(total));
+    };
+    const Reply whole = Reply::raw(body, "video/quicktime").withHeader("Accept-Ranges", "none");
+    struct Case {
+        std::string name;
+        Reply first;
+        Reply rest;
+        int64_t code;  // 0: whole
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"no ranges", whole, whole, 0, 1},
+        {"the rest whole", Reply::raw(body, "video/quicktime"), whole, net::UrlError::BadServerResponse, 2},
+        {"the rest from elsewhere", Reply::raw(body, "video/quicktime"), part(first + 10, body.size()),
+         net::UrlError::BadServerResponse, 2},
+        {"the rest of another length", Reply::raw(body, "video/quicktime"), part(first, body.size() + 1),
+         net::UrlError::BadServerResponse, 2},
+        {"the rest lost", Reply::raw(body, "video/quicktime"), Reply::httpError(404), net::UrlError::BadServerResponse, 2},
+        {"a whole beyond the bound", part(0, MoviePlayer::kMaxDownloadBytes + 1), whole, net::UrlError::DataLengthExceedsMaximum, 1},
+    };
+    fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "video/" + std::to_string(&c - cases) + ".mov";
+        server_.onRequest(path, [&c, firstPart](const demo::Request& request) {
+            return request.header("range") == firstPart ? c.first : c.rest;
+        });
+        const std::string url = server_.urlFor(path);
+        auto bytes = std::make_shared<media::GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
+        std::optional<net::HttpResult> result;
+        MoviePlayer::downloadInto(url, MoviePlayer::pathForURL(url), bytes, [&](const net::HttpResult& r) { result = r; });
+        runUntil([&] { return bytes->size() > 0 || result.has_value(); });
+        bytes->letWriterGo();
+        runUntil([&] { return result.has_value(); });
+        EXPECT_EQ(result->error ? result->error->code : 0, c.code);
+        EXPECT_EQ(std::filesystem::exists(MoviePlayer::pathForURL(url)), c.code == 0);
+        EXPECT_EQ(server_.requestCount(path), c.requests);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 
 #include "ConnectionCloser.h"
+#include "ConnectionServer.h"
 #include "DataFolder.h"
 #include "PaymentKeys.h"
 #include "RequestLog.h"
@@ -39,11 +40,55 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
+// The part of a body of `size` bytes that a Range header asks for: "bytes=first-last",
+// "bytes=first-" or "bytes=-suffix". Whole: no header, one the server does not take (another unit,
+// several ranges, a malformed one), or an empty body; the whole body answers it. Unsatisfiable:
+// a range that starts past the end.
+struct BodyRange {
+    enum class Kind { Whole, Part, Unsatisfiable };
+    Kind kind = Kind::Whole;
+    size_t first = 0;
+    size_t count = 0;
+};
+
+BodyRange requestedRange(std::string_view header, size_t size) {
+    BodyRange whole;
+    constexpr std::string_view unit = "bytes=";
+    if (size == 0 || header.size() <= unit.size() || lowerCase(std::string(header.substr(0, unit.size()))) != unit)
+        return whole;
+    const std::string_view spec = header.substr(unit.size());
+    const auto dash = spec.find('-');
+    if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return whole;
+    // Digits only, at most 18 of them; nothing for an empty side.
+    auto number = [](std::string_view digits) -> std::optional<uint64_t> {
+        if (digits.empty() || digits.size() > 18) return std::nullopt;
+        uint64_t value = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + static_cast<uint64_t>(c - '0');
+        }
+        return value;
+    };
+    const std::string_view left = spec.substr(0, dash), right = spec.substr(dash + 1);
+    const auto first = number(left), last = number(right);
+    if (left.empty()) {
+        // The last `suffix` bytes.
+        if (!last || *last == 0) return whole;
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(*last, size));
+        return {BodyRange::Kind::Part, size - count, count};
+    }
+    if (!first || (!right.empty() && (!last || *last < *first))) return whole;
+    if (*first >= size) return {BodyRange::Kind::Unsatisfiable, 0, 0};
+    const uint64_t end = right.empty() ? size - 1 : std::min<uint64_t>(*last, size - 1);
+    return {BodyRange::Kind::Part, static_cast<size_t>(*first), static_cast<size_t>(end - *first + 1)};
+}
+
 Request makeRequest(const httplib::Request& in) {
     Request r;
     r.time = std::chrono::system_clock::now();
     r.method = in.method;
     r.target = in.target;
+    r.remotePort = in.remote_port;
     r.path = in.path;  // already percent-decoded by the library
     if (!r.path.empty() && r.path.front() == '/') r.path.erase(0, 1);
     if (auto q = in.target.find('?'); q != std::string::npos)
@@ -234,23 +279,62 @@ struct DemoServer::Impl {
             // Could not find the connection: the closest we can do is an empty 500.
             out.status = 500;
             out.set_header("Connection", "close");
+            ConnectionServer::closeAfterThisAnswer();
             return;
         }
 
         out.status = reply.httpStatus;
         for (const auto& [name, value] : reply.headers) out.set_header(name, value);
+        // A GET may ask for a part of a whole answer (unless the reply says "Accept-Ranges:
+        // none"): it gets that part, and its connection stays open for the client's next request
+        // (a player fetching a video in parts). Every other answer closes its connection, so that
+        // no client sends a request on a connection that a scripted answer may drop. The
+        // library's own reading of ranges is not used: it announces a range that runs past the
+        // end of the body as it was asked for.
+        const std::string& bytes = reply.bodyBytes();
+        BodyRange range;
+        const bool takesRanges = std::none_of(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
+            return lowerCase(header.first) == "accept-ranges" && lowerCase(header.second) == "none";
+        });
+        if (reply.httpStatus == 200 && in.method == "GET" && takesRanges)
+            range = requestedRange(in.get_header_value("Range"), bytes.size());
+        const_cast<httplib::Request&>(in).ranges.clear();
+        if (range.kind == BodyRange::Kind::Unsatisfiable) {
+            out.status = 416;
+            out.set_header("Content-Range", "bytes */" + std::to_string(bytes.size()));
+            out.set_header("Connection", "close");
+            ConnectionServer::closeAfterThisAnswer();
+            out.set_content("", reply.contentType.c_str());
+            return;
+        }
+        if (range.kind == BodyRange::Kind::Part) {
+            out.status = 206;
+            out.set_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                std::to_string(range.first + range.count - 1) + "/" +
+                                                std::to_string(bytes.size()));
+        } else {
+            range.count = bytes.size();
+            out.set_header("Connection", "close");
+            ConnectionServer::closeAfterThisAnswer();
+        }
         // A large body (a video) goes out piece by piece, its first bytes at once.
-        if (reply.pacing.any() || reply.bodyBytes().size() > kPiece) sendPaced(out, std::move(reply), ScriptBook::normalize(request.path));
-        else out.set_content(reply.bodyBytes(), reply.contentType.c_str());
+        if (reply.pacing.any() || range.count > kPiece)
+            sendPaced(out, std::move(reply), ScriptBook::normalize(request.path), range.first, range.count);
+        else if (range.count == bytes.size())
+            out.set_content(bytes, reply.contentType.c_str());
+        else
+            out.set_content(bytes.substr(range.first, range.count), reply.contentType.c_str());
     }
 
+    static constexpr size_t kAnsweringThreads = 16;
     static constexpr size_t kPiece = 64 * 1024;
     static constexpr size_t kLargePiece = 1024 * 1024;
     // Of each connection (the system doubles it for its own bookkeeping).
     static constexpr size_t kSendBufferBytes = 128 * 1024;
 
-    // The body piece by piece as its pacing says, on the answering thread.
-    void sendPaced(httplib::Response& out, Reply reply, const std::string& path) {
+    // The `count` bytes of the body from `first` on, piece by piece as its pacing says (which
+    // counts in offsets of the whole body), on the answering thread.
+    void sendPaced(httplib::Response& out, Reply reply, const std::string& path, size_t first, size_t count) {
         auto body = reply.sharedBody ? std::move(reply.sharedBody) : std::make_shared<const std::string>(std::move(reply.body));
         const Reply::Pacing pacing = reply.pacing;
         uint64_t releasedBefore = 0;
@@ -258,9 +342,10 @@ struct DemoServer::Impl {
             std::lock_guard lock(stopMutex);
             releasedBefore = releases[path];
         }
-        out.set_content_provider(body->size(), reply.contentType,
-                                 [this, body, pacing, path, releasedBefore](size_t offset, size_t, httplib::DataSink& sink) {
-            size_t end = body->size();
+        out.set_content_provider(count, reply.contentType,
+                                 [this, body, pacing, path, releasedBefore, first, count](size_t sent, size_t, httplib::DataSink& sink) {
+            const size_t offset = first + sent;
+            size_t end = first + count;
             if (pacing.cutAfterBytes) {
                 if (offset >= *pacing.cutAfterBytes) return false;  // the library drops the connection
                 end = std::min<size_t>(end, *pacing.cutAfterBytes);
@@ -277,11 +362,11 @@ struct DemoServer::Impl {
                 const size_t step = std::max<uint64_t>(1, pacing.dripBytesPerSecond / 20);
                 end = std::min(end, offset + step);
                 const bool afterBurst = pacing.burstBytes > 0 && offset == pacing.burstBytes;
-                if (offset > 0 && !waitDelay(afterBurst ? pacing.lull : std::chrono::milliseconds(50))) return false;
+                if (sent > 0 && !waitDelay(afterBurst ? pacing.lull : std::chrono::milliseconds(50))) return false;
             } else {
                 // The first piece goes at once; the rest in larger ones, each of which costs a
                 // few calls into the system.
-                end = std::min(end, offset + (offset == 0 ? kPiece : kLargePiece));
+                end = std::min(end, offset + (sent == 0 ? kPiece : kLargePiece));
             }
             return sink.write(body->data() + offset, end - offset);
         });
@@ -338,11 +423,15 @@ void DemoServer::start() {
         std::lock_guard lock(impl_->stopMutex);
         impl_->stopping = false;
     }
-    auto http = std::make_unique<httplib::Server>();
-    // One request per connection: clients never reuse a connection that a scripted reply may
-    // drop, and stopping never waits on idle keep-alive connections.
-    http->set_keep_alive_max_count(1);
+    std::unique_ptr<httplib::Server> http = std::make_unique<ConnectionServer>();
+    // Connections stay open only after a part of a body (see handle): clients never reuse a
+    // connection that a scripted reply may drop, and stopping shuts down the idle ones (see
+    // ConnectionServer for how a connection is served). Each connection kept open holds one of
+    // the answering threads until the client's next request or the timeout, so there are a few
+    // more of them than the library's default.
+    http->set_keep_alive_max_count(100);
     http->set_keep_alive_timeout(2);
+    http->new_task_queue = [] { return new httplib::ThreadPool(Impl::kAnsweringThreads); };
     // A body written after its headers goes out at once, not after the client's delayed ack.
     http->set_tcp_nodelay(true);
     // A connection's send buffer stays small (the accepted sockets take it from the listening one):

@@ -23,7 +23,9 @@ class ServerState;
 // a seed), else by the data folder's file for it (data/topic/info.json for "topic/info.json");
 // a path with no file answers HTTP 404. The data files' times are moved to the run's. A data file
 // asked for with the query parameter drip=N goes out at about N bytes a second (a slow network,
-// for tests and the tour).
+// for tests and the tour). A GET with a Range header for one range of a 200 answer gets that part
+// (206; 416 past the end), and its connection stays open for the next request; every other
+// answer closes its connection.
 //
 // Tests start it in-process on a free port of 127.0.0.1, script answers, and read what the app
 // sent. Everything here is thread-safe: the listener answers on its own threads.

@@ -31,6 +31,7 @@ struct Request {
     std::string body;          // raw body (empty for multipart bodies: see parts)
     std::vector<FormPart> parts;  // multipart/form-data parts, ordered by name
     std::chrono::system_clock::time_point time;  // when it arrived
+    int remotePort = -1;       // the client's end of the connection: requests on one connection share it
 
     // Decodes a query string or an url-encoded form body ('+' is a space; a broken escape stays).
     static Params parseUrlEncoded(std::string_view text);

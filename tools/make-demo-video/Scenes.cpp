@@ -856,8 +856,8 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene, const DeskHea
     }
     cairo_stroke(cr);
     cairo_restore(cr);
-    caption(cr, pair.caption, 10, 8, 10, 1 - ease(t, kQuietAt - 0.3, kQuietAt));
-    caption(cr, "主动降噪：开", 10, 8, 10, quiet);
+    topCentreCaption(cr, pair.caption, 8, 10, 1 - ease(t, kQuietAt - 0.3, kQuietAt));
+    topCentreCaption(cr, "主动降噪：开", 8, 10, quiet);
 }
 
 void drawA9OnDesk(cairo_t* cr, double t, const Scene& scene) { drawHeadphonesDesk(cr, t, scene, kA9OnDesk); }

@@ -33,7 +33,8 @@ public:
     // The notes' texts in the order sent ("" for a note that is not a text).
     std::vector<std::string> notes() const {
         std::vector<std::string> texts;
-        for (const auto& note : object("ps").items()) texts.push_back(note.isString() ? note.stringValue() : std::string());
+        const fnd::Value list = object("ps");
+        for (const auto& note : list.items()) texts.push_back(note.isString() ? note.stringValue() : std::string());
         return texts;
     }
 };

@@ -40,7 +40,8 @@ CartStore ShoppingCartModel::storeAt(size_t store) const { return store < stores
 
 void ShoppingCartModel::storesArrived(const fnd::Value& stores, bool append) {
     if (!append) stores_.clear();
-    for (const auto& s : cartListWithoutNulls(stores).items()) stores_.emplace_back(s);
+    const fnd::Value list = cartListWithoutNulls(stores);
+    for (const auto& s : list.items()) stores_.emplace_back(s);
     merge();
 }
 

@@ -315,7 +315,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableVie
         return cell;
     }
     auto cell = tableView.dequeue<ShopProductCell>(indexPath);
-    cell->setShopProductCellWithDict1(productArray_.at(2 * row).value(), productArray_.at(2 * row + 1).value());
+    cell->setShopProductCellWithDict1(productArray_.at(2 * row), productArray_.at(2 * row + 1));
     cell->setDelegate(goodsTaps);
     return cell;
 }
@@ -410,8 +410,9 @@ void ProductDetailController::tabRowTapped(ui::TableView&, ui::IndexPath indexPa
     VOZedorProduct::productJumpTargetMessage(product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
-void ProductDetailController::openGoods(const fnd::Value& goods) {
-    VOZedorProduct::productJumpTargetMessage(goods, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
+void ProductDetailController::openGoods(const Goods& goods) {
+    // The goods record goes to the router as it came.
+    VOZedorProduct::productJumpTargetMessage(goods.value(), shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 // --- where rows lead

@@ -122,7 +122,7 @@ private:
     void openReviews(int64_t productId);
     void openUser(int64_t uid);
     void openRelatedTopic(const Post& topic);
-    void openGoods(const fnd::Value& goods);
+    void openGoods(const Goods& goods);
     void reselectTabBar();
     PostBlock detailBlock(size_t index) const;
     std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);

@@ -31,11 +31,13 @@ public:
     RecordList<LevelGuideEntry> levels() const { return RecordList<LevelGuideEntry>(object("level")); }
     RecordList<LevelGuideEntry> rules() const { return RecordList<LevelGuideEntry>(object("rules")); }
     // The notes' texts in the order sent ("" for a note that is not a text).
-    std::vector<std::string> notes() const {
-        std::vector<std::string> texts;
-        const fnd::Value list = object("ps");
-        for (const auto& note : list.items()) texts.push_back(note.isString() ? note.stringValue() : std::string());
-        return texts;
+    std::vector<std::string> notes() const { return texts(object("ps")); }
+
+private:
+    static std::vector<std::string> texts(const fnd::Value& list) {
+        std::vector<std::string> out;
+        for (const auto& note : list.items()) out.push_back(note.isString() ? note.stringValue() : std::string());
+        return out;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Core/RecordView.h"
 
@@ -26,11 +27,18 @@ public:
 
     int32_t score() const { return int32("score"); }
     std::string levelPictureURL() const { return text("levelpic"); }
-    // The lists as sent (nil when absent): levels and ways are LevelGuideEntry records, notes
-    // are texts.
-    fnd::Value levels() const { return object("level"); }
-    fnd::Value rules() const { return object("rules"); }
-    fnd::Value notes() const { return object("ps"); }
+    // The levels and the ways to earn points, in the order sent.
+    RecordList<LevelGuideEntry> levels() const { return RecordList<LevelGuideEntry>(object("level")); }
+    RecordList<LevelGuideEntry> rules() const { return RecordList<LevelGuideEntry>(object("rules")); }
+    // The notes' texts in the order sent ("" for a note that is not a text).
+    std::vector<std::string> notes() const { return texts(object("ps")); }
+
+private:
+    static std::vector<std::string> texts(const fnd::Value& list) {
+        std::vector<std::string> out;
+        for (const auto& note : list.items()) out.push_back(note.isString() ? note.stringValue() : std::string());
+        return out;
+    }
 };
 
 }  // namespace zarv

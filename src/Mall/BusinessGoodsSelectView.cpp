@@ -68,25 +68,24 @@ std::string BusinessGoodsSelectView::pickedPropertis() const {
     std::string text;
     for (const auto& chips : selectViewAllArray_)
         for (const auto& chip : chips)
-            if (chip->isSelect()) text += std::to_string(GoodsStandard::Option(chip->message()).id()) + ":";
+            if (chip->isSelect()) text += std::to_string(chip->message().id()) + ":";
     if (text.size() < 2) return {};
     text.pop_back();
     return text;
 }
 
 void BusinessGoodsSelectView::updatePrice() {
-    selectSkus_ = fnd::Value();
+    selectSkus_ = Sku();
     const std::string picked = pickedPropertis();
     if (!picked.empty()) {
-        for (const Sku sku : Goods(buyMessage_).skus()) {
+        for (const Sku sku : buyMessage_.skus()) {
             if (sku.matches(picked)) {
-                selectSkus_ = sku.value();
+                selectSkus_ = sku;
                 break;
             }
         }
     }
-    const fnd::Value text = selectSkus_.isDictionary() ? fnd::Value(priceText(Sku(selectSkus_).price()))
-                                                       : Goods(buyMessage_).sentPriceText();
+    const fnd::Value text = selectSkus_.exists() ? fnd::Value(priceText(selectSkus_.price())) : buyMessage_.sentPriceText();
     priceLab_->setAttributedText(
         VOZedor::priceGeneralStyleStr(text, ui::Font::systemFont(20), Palette::brand, ui::Font::systemFont(11), Palette::brand));
 }
@@ -96,12 +95,12 @@ void BusinessGoodsSelectView::showError(const std::string& text, int indicator) 
 }
 
 void BusinessGoodsSelectView::addShoppingBtnAction() {
-    if (!selectSkus_.isDictionary()) {
+    if (!selectSkus_.exists()) {
         showError("请选择商品规则", kProgressError);
         return;
     }
     env().network()->addBuyCar(
-        0, Goods(buyMessage_).storeId(), Goods(buyMessage_).id(), buyNumber_, Sku(selectSkus_).id(),
+        0, buyMessage_.storeId(), buyMessage_.id(), buyNumber_, selectSkus_.id(),
         fnd::bindWeak(this, [](BusinessGoodsSelectView& self, int64_t, const std::string&, const fnd::Value&) {
             self.showError("已加入购物车", kProgressSuccess);
             self.hiddenSelf();
@@ -110,14 +109,14 @@ void BusinessGoodsSelectView::addShoppingBtnAction() {
 }
 
 void BusinessGoodsSelectView::confirmBtnAction() {
-    if (!selectSkus_.isDictionary()) {
+    if (!selectSkus_.exists()) {
         showError("请选择商品规则", kProgressError);
         return;
     }
     if (auto page = delegate()) {
         StoreBuyMessage message;
-        message.storeId = Goods(buyMessage_).storeId();
-        message.products.push_back({Sku(selectSkus_).id(), buyNumber_});
+        message.storeId = buyMessage_.storeId();
+        message.products.push_back({selectSkus_.id(), buyNumber_});
         auto checkout = AppEnvironment::current().orderRoutes().storesCheckoutPage(std::vector<StoreBuyMessage>{message});
         if (auto nav = page->navigationController(); nav && checkout) nav->pushViewController(checkout, true);
     }

@@ -28,8 +28,8 @@ public:
     void confirmBtnAction() override;
 
     const std::vector<Chips>& selectViewAllArray() const { return selectViewAllArray_; }
-    // The SKU record the picked options name, or nil.
-    const fnd::Value& selectSkus() const { return selectSkus_; }
+    // The SKU the picked options name, or none (nil).
+    const Sku& selectSkus() const { return selectSkus_; }
     // The text the picked options make ("12:40"), "" when none is picked.
     std::string pickedPropertis() const;
 
@@ -41,7 +41,7 @@ private:
     void showError(const std::string& text, int indicator);
 
     std::vector<Chips> selectViewAllArray_;
-    fnd::Value selectSkus_;
+    Sku selectSkus_;
 };
 
 }  // namespace zarv

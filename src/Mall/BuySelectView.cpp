@@ -29,7 +29,7 @@ std::shared_ptr<BuySelectView> BuySelectView::initTitle(const std::string& title
     return chip;
 }
 
-void BuySelectView::setupMessage(const fnd::Value& message, Action action) {
+void BuySelectView::setupMessage(const GoodsOption& message, Action action) {
     message_ = message;
     action_ = std::move(action);
 }

@@ -17,12 +17,13 @@
 namespace zarv {
 
 void NewShopLinks::wire(NewShopViewCell& cell) const {
-    cell.setLitleView(fnd::bindWeak(page_, [](QAVBaseViewController& page, const fnd::Value& tile) {
-        VOZedorProduct::productJumpTargetMessage(tile, page.shared_from_this(),
+    cell.setLitleView(fnd::bindWeak(page_, [](QAVBaseViewController& page, const Goods& tile) {
+        // The goods record goes to the router as it came.
+        VOZedorProduct::productJumpTargetMessage(tile.value(), page.shared_from_this(),
                                                  fnd::bindWeak(&page, &QAVBaseViewController::pushOnTabBar));
     }));
-    cell.setBigImagClick(fnd::bindWeak(page_, [](QAVBaseViewController& page, const fnd::Value& row) {
-        NewShopLinks(page).openPicture(intValueForKey(row, "f"), longlongForKey(row, "itemid"));
+    cell.setBigImagClick(fnd::bindWeak(page_, [](QAVBaseViewController& page, const MallShowcase& row) {
+        NewShopLinks(page).openPicture(row.kindNumber(), row.itemId());
     }));
 }
 

@@ -54,12 +54,12 @@ std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
     return cell;
 }
 
-void NewShopViewCell::setNewShopViewCellWithDict(const fnd::Value& row) {
+void NewShopViewCell::setNewShopViewCellWithDict(const MallShowcase& row) {
     productDict_ = row;
-    bigImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(row, "pic")), ui::Image::named("默认图500.png"));
+    bigImage_->setImageWithURL(VOZedor::checkURLStrWhit(row.pic()), ui::Image::named("默认图500.png"));
 }
 
-void NewShopViewCell::addViewWithArray(const fnd::Value& tiles) {
+void NewShopViewCell::addViewWithArray(const RecordList<Goods>& tiles) {
     arrayM_ = tiles;
     removeAllSubviews(*showScrollView_);
     viewArrayM_.clear();
@@ -68,17 +68,16 @@ void NewShopViewCell::addViewWithArray(const fnd::Value& tiles) {
     const auto placeholder = ui::Image::named("默认图500.png");
     const ui::Font small = ui::Font::systemFont(12);
     const ui::Color priceColour = rgb(237, 78, 22);
-    const size_t n = tiles.isArray() ? tiles.size() : 0;
+    const size_t n = tiles.size();
     double lastRight = 0;
     for (size_t i = 0; i < n; ++i) {
-        const fnd::Value tile = safeObjectAtIndex(tiles, i);
         auto view = makeKitView({.frame = {(a + 13) * static_cast<double>(i) + 10, 20, a, a}});
         view->setTag(static_cast<int64_t>(i));
         view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [i](NewShopViewCell& self, ui::GestureRecognizer&) { self.tileTapped(static_cast<int64_t>(i)); })));
         auto picture = kitImageView(*view, {.frame = {0, 0, a, a}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
                                             .borderWidth = pixel, .borderColor = Palette::hairline});
-        const Goods goods(tile);
+        const Goods goods = tiles.at(i);
         picture->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().img()), placeholder);
         auto title = kitLabel(*view, {.frame = {5, bottom(*picture) + 10, a - 10, 15}, .size = 12, .color = Palette::charcoal,
                                       .text = goods.title()});
@@ -101,7 +100,7 @@ void NewShopViewCell::bigImageTapped() {
 }
 
 void NewShopViewCell::tileTapped(int64_t index) {
-    if (litleView_) litleView_(safeObjectAtIndex(arrayM_, static_cast<size_t>(index)));
+    if (litleView_) litleView_(arrayM_.at(static_cast<size_t>(index)));
 }
 
 }  // namespace zarv

@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Value.h"
+#include "Core/Goods.h"
+#include "Core/MallShowcase.h"
 #include "ui/ImageView.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
@@ -21,36 +22,37 @@ public:
     // A tile's side and the picture's height, as fractions of the width (single precision).
     static constexpr float kTileFactor = 0.26666668f;
     static constexpr float kPictureFactor = 0.64f;
-    using RecordAction = std::function<void(const fnd::Value& record)>;
+    using RowAction = std::function<void(const MallShowcase& row)>;
+    using TileAction = std::function<void(const Goods& tile)>;
 
     static std::shared_ptr<NewShopViewCell> create();
     NewShopViewCell();
 
-    void setNewShopViewCellWithDict(const fnd::Value& row);
+    void setNewShopViewCellWithDict(const MallShowcase& row);
     // Rebuilds the strip's tiles.
-    void addViewWithArray(const fnd::Value& tiles);
+    void addViewWithArray(const RecordList<Goods>& tiles);
     // W × 0.64 + 10 + W × 0.26666668 + 80.
     static double setNewShopViewCellHeight(double W);
     // A tile's side: the cell's width × 0.26666668.
     double tileSide() const;
 
-    void setBigImagClick(RecordAction action) { bigImagClick_ = std::move(action); }
-    void setLitleView(RecordAction action) { litleView_ = std::move(action); }
+    void setBigImagClick(RowAction action) { bigImagClick_ = std::move(action); }
+    void setLitleView(TileAction action) { litleView_ = std::move(action); }
     void bigImageTapped();
     void tileTapped(int64_t index);
 
-    const fnd::Value& productDict() const { return productDict_; }
-    const fnd::Value& arrayM() const { return arrayM_; }
+    const MallShowcase& productDict() const { return productDict_; }
+    const RecordList<Goods>& arrayM() const { return arrayM_; }
     const std::vector<std::shared_ptr<ui::View>>& viewArrayM() const { return viewArrayM_; }
 
 private:
-    fnd::Value productDict_;
-    fnd::Value arrayM_;
+    MallShowcase productDict_;
+    RecordList<Goods> arrayM_;
     std::vector<std::shared_ptr<ui::View>> viewArrayM_;
     std::shared_ptr<ui::ImageView> bigImage_;
     std::shared_ptr<ui::ScrollView> showScrollView_;
-    RecordAction bigImagClick_;
-    RecordAction litleView_;
+    RowAction bigImagClick_;
+    TileAction litleView_;
 };
 
 }  // namespace zarv

@@ -53,9 +53,9 @@ std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableVi
 void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
     auto* row = dynamic_cast<NewShopViewCell*>(&cell);
     if (!row) return;
-    const fnd::Value record = safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.row));
+    const MallShowcase record(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.row)));
     row->setNewShopViewCellWithDict(record);
-    row->addViewWithArray(safeObjectForKey(record, "ps"));
+    row->addViewWithArray(record.ps());
 }
 
 void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) { links_.openPicture(f, idNum); }

@@ -84,7 +84,7 @@ void ProductCell::fill(const Card& card, const Goods& goods) {
     VOZedorLabel::configLabel(card.yprice, goods.value());
 }
 
-void ProductCell::setProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
+void ProductCell::setProductCellWithDict1(const Goods& dict1, const Goods& dict2) {
     const bool right = cards_.show(dict1, dict2, &ProductCell::fill);
     cards_.card2().channel->setHidden(!right);
 }

@@ -23,7 +23,7 @@ public:
     static std::shared_ptr<ProductCell> create();
     ProductCell();
 
-    void setProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2);
+    void setProductCellWithDict1(const Goods& dict1, const Goods& dict2);
     // (W − 30) × 0.5 × 10 / 11 + 102.
     static double setProductCellHeight(double W);
     // System 12 at the whole-number part of W − 20, up to two lines; line spacing 2 only when the
@@ -36,8 +36,8 @@ public:
     void setDelegate(const std::weak_ptr<ProductCellDelegate>& d) { delegate_ = d; }
     void cardTapped(int card);
 
-    const fnd::Value& dict1() const { return cards_.dict1(); }
-    const fnd::Value& dict2() const { return cards_.dict2(); }
+    const Goods& dict1() const { return cards_.dict1(); }
+    const Goods& dict2() const { return cards_.dict2(); }
 
 private:
     struct Card {

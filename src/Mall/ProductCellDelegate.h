@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Value.h"
+#include "Core/Goods.h"
 #include "ui/View.h"
 
 namespace zarv {
@@ -11,7 +11,7 @@ class ProductCell;
 class ProductCellDelegate {
 public:
     virtual ~ProductCellDelegate() = default;
-    virtual void productCell(ProductCell& cell, ui::View& viewDidClick, const fnd::Value& dict) {}
+    virtual void productCell(ProductCell& cell, ui::View& viewDidClick, const Goods& dict) {}
 };
 
 }  // namespace zarv

@@ -56,8 +56,6 @@ constexpr const char* kProductDetailPlainCell = "UITableViewCell";
 constexpr double kProductDetailTopBarHeight = 65;
 constexpr double kFootBarHeight = 60;
 
-fnd::Value productDetailArrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v : fnd::Value::array(); }
-
 }  // namespace
 
 ProductDetailController::ProductDetailController() = default;
@@ -163,12 +161,12 @@ void ProductDetailController::setupParams() {
 void ProductDetailController::productLoaded(const fnd::Value& data) {
     const GoodsPageReply page(data);
     const Goods pinfo = page.goods();
-    productMessage_ = pinfo.exists() ? pinfo.value() : fnd::Value::dict({});
-    imageArray_ = productDetailArrayOrEmpty(pinfo.images().value());
-    detailArray_ = productDetailArrayOrEmpty(pinfo.blocks().value());
-    topicArray_ = productDetailArrayOrEmpty(page.topics());
-    productArray_ = productDetailArrayOrEmpty(page.relatedGoods());
-    evaluationArray_ = productDetailArrayOrEmpty(page.reviews());
+    productMessage_ = pinfo.exists() ? pinfo : Goods(fnd::Value::dict({}));
+    imageArray_ = pinfo.images();
+    detailArray_ = pinfo.blocks();
+    topicArray_ = RecordList<Post>(page.topics());
+    productArray_ = RecordList<Goods>(page.relatedGoods());
+    evaluationArray_ = RecordList<Review>(page.reviews());
     evaluationTotal_ = page.reviewTotal();
     isCanBuy_ = pinfo.online();
     shareURL_ = page.share();
@@ -211,7 +209,7 @@ void ProductDetailController::setupClose(int64_t v) {
 
 std::shared_ptr<SectionList> ProductDetailController::makeSections() {
     using Self = ProductDetailController;
-    const fnd::Value& product = productMessage_;
+    const Goods& product = productMessage_;
     auto noHeader = [](double) { return 0.0; };
     auto plainCell = [](ui::TableView& table, ui::IndexPath) {
         auto cell = table.dequeueReusableCell(kProductDetailPlainCell);
@@ -222,18 +220,18 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
                           .cell = plainCell,
                           .headerHeight = [](double W) { return W; },
                           .header = fnd::bindWeak(this, &Self::carouselHeader)};
-    TableSection info{.height = [&product](int64_t, double W) { return ProductMgeCell::setProductMgeCellHeightWithDict(Goods(product), W); },
+    TableSection info{.height = [&product](int64_t, double W) { return ProductMgeCell::setProductMgeCellHeightWithDict(product, W); },
                       .cell = [&product](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-                          return dequeueFilled<ProductMgeCell>(table, path, &ProductMgeCell::setProductMgeCellWithDict, Goods(product));
+                          return dequeueFilled<ProductMgeCell>(table, path, &ProductMgeCell::setProductMgeCellWithDict, product);
                       },
                       .headerHeight = noHeader};
     TableSection reviews{
-        .rows = fnd::bindWeak(this, [](Self& self) { return arrayCount(self.evaluationArray_) >= 2 ? int64_t{2} : 1; }),
+        .rows = fnd::bindWeak(this, [](Self& self) { return self.evaluationArray_.size() >= 2 ? int64_t{2} : 1; }),
         .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) {
-            const size_t n = arrayCount(self.evaluationArray_);
+            const size_t n = self.evaluationArray_.size();
             if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
-            if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(Review(safeObjectAtIndex(self.evaluationArray_, 0)), W);
-            return EvaluationCell::setEvaluationCellHeightWithDict(Review(safeObjectAtIndex(self.evaluationArray_, 1)), n != 2, W);
+            if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(self.evaluationArray_.at(0), W);
+            return EvaluationCell::setEvaluationCellHeightWithDict(self.evaluationArray_.at(1), n != 2, W);
         }),
         .cell = fnd::bindWeak(this, &Self::reviewsCell),
         .headerHeight = noHeader};
@@ -241,7 +239,7 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
                        .cell = [&product, open = fnd::bindWeak(this, &Self::openStore)](ui::TableView& table, ui::IndexPath path)
                            -> std::shared_ptr<ui::TableViewCell> {
                            auto cell = table.dequeue<StoreViewCell>(path);
-                           cell->setStoreViewCellWithDict(Goods(product));
+                           cell->setStoreViewCellWithDict(product);
                            cell->setGetInShopBlock(open);
                            return cell;
                        },
@@ -253,11 +251,11 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
         .rows = fnd::bindWeak(this, [](Self& self) -> int64_t {
             switch (self.typeNum_) {
             case kTabDetails: {
-                const size_t n = arrayCount(self.detailArray_);
+                const size_t n = self.detailArray_.size();
                 return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
             }
-            case kTabPosts: return static_cast<int64_t>((arrayCount(self.topicArray_) + 1) / 2);
-            default: return static_cast<int64_t>((arrayCount(self.productArray_) + 1) / 2);
+            case kTabPosts: return static_cast<int64_t>((self.topicArray_.size() + 1) / 2);
+            default: return static_cast<int64_t>((self.productArray_.size() + 1) / 2);
             }
         }),
         .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) -> double {
@@ -274,14 +272,14 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
     return SectionList::make({pictures, info, reviews, store, tab}, {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
-fnd::Value ProductDetailController::detailBlock(size_t index) const { return safeObjectAtIndex(detailArray_, index); }
+PostBlock ProductDetailController::detailBlock(size_t index) const { return detailArray_.at(index); }
 
 int32_t ProductDetailController::detailRowHeight(size_t row) const {
     if (row == 0) return 10;
-    const PostBlock block(detailBlock(row - 1));
+    const PostBlock block = detailBlock(row - 1);
     const double W = myTableView_->bounds().width();
     if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
-    return PostBodyRows::height(block, PostBlock(detailBlock(row)), W);
+    return PostBodyRows::height(block, detailBlock(row), W);
 }
 
 std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::TableView& tableView, ui::IndexPath path) {
@@ -291,7 +289,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     }
-    const PostBlock block(detailBlock(row - 1));
+    const PostBlock block = detailBlock(row - 1);
     if (block.kind() == BlockKind::Campaign) {
         auto cell = tableView.dequeue<MainImageCell>(path);
         cell->setupMainImageCell(block);
@@ -311,13 +309,13 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableVie
     if (typeNum_ == kTabDetails) return detailCell(tableView, indexPath);
     if (typeNum_ == kTabPosts) {
         auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
-        cell->setupTieZiOtherTopicCellDic1(Post(safeObjectAtIndex(topicArray_, 2 * row)), Post(safeObjectAtIndex(topicArray_, 2 * row + 1)));
+        cell->setupTieZiOtherTopicCellDic1(topicArray_.at(2 * row), topicArray_.at(2 * row + 1));
         cell->setActionOtherTopicBtn(
             fnd::bindWeak(this, [](ProductDetailController& self, const Post& topic) { self.openRelatedTopic(topic); }));
         return cell;
     }
     auto cell = tableView.dequeue<ShopProductCell>(indexPath);
-    cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, 2 * row), safeObjectAtIndex(productArray_, 2 * row + 1));
+    cell->setShopProductCellWithDict1(productArray_.at(2 * row), productArray_.at(2 * row + 1));
     cell->setDelegate(goodsTaps);
     return cell;
 }
@@ -325,17 +323,17 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableVie
 // The reviews: none yet, the first with the total, or the second with the way to all of them.
 std::shared_ptr<ui::TableViewCell> ProductDetailController::reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
-    const size_t n = arrayCount(evaluationArray_);
+    const size_t n = evaluationArray_.size();
     auto user = fnd::bindWeak(this, [](ProductDetailController& self, int64_t uid) { self.openUser(uid); });
     if (n == 0) return tableView.dequeue<NoEvaluationCell>(indexPath);
     if (row == 0) {
         auto cell = tableView.dequeue<FirstEvaluationCell>(indexPath);
-        cell->setFirstEvaluationCellWithDict(Review(safeObjectAtIndex(evaluationArray_, 0)), evaluationTotal_);
+        cell->setFirstEvaluationCellWithDict(evaluationArray_.at(0), evaluationTotal_);
         cell->setUserHeaderClick(user);
         return cell;
     }
     auto cell = tableView.dequeue<EvaluationCell>(indexPath);
-    cell->setEvaluationCellWithDict(Review(safeObjectAtIndex(evaluationArray_, 1)), n != 2, productId_);
+    cell->setEvaluationCellWithDict(evaluationArray_.at(1), n != 2, productId_);
     cell->setAllEvalutionBtnClickBlock(
         fnd::bindWeak(this, [](ProductDetailController& self, int64_t id) { self.openReviews(id); }));
     cell->setUserHeaderClick(user);
@@ -352,7 +350,7 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     loopSlideView_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
     loopSlideView_->setAutoPlayTimeInterval(9);
     // One picture known when the header is built: no wrap-around.
-    loopSlideView_->setContinuous(arrayCount(imageArray_) != 1);
+    loopSlideView_->setContinuous(imageArray_.size() != 1);
     carouselHeader_->addSubview(loopSlideView_);
     return carouselHeader_;
 }
@@ -381,13 +379,12 @@ void ProductDetailController::productPageTaBar(ProductPageTaBar&, int64_t typeNu
 
 std::vector<LoopSlideItem> ProductDetailController::numberOfLoopSlideView(LoopSlideView&) {
     std::vector<LoopSlideItem> out;
-    const size_t n = arrayCount(imageArray_);
-    if (n == 0) {
+    if (imageArray_.empty()) {
         // Nothing to show yet: one slot with the placeholder picture.
         out.emplace_back(ui::Image::named("默认图500.png"));
         return out;
     }
-    for (const Picture picture : RecordList<Picture>(imageArray_)) {
+    for (const Picture picture : imageArray_) {
         if (picture.hasImgText()) out.emplace_back(VOZedor::checkURLStrWhit(picture.img()));
     }
     return out;
@@ -403,7 +400,7 @@ std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfBannerVie
 
 void ProductDetailController::tabRowTapped(ui::TableView&, ui::IndexPath indexPath) {
     if (typeNum_ != kTabDetails || indexPath.row < 1) return;
-    const PostBlock block(detailBlock(static_cast<size_t>(indexPath.row) - 1));
+    const PostBlock block = detailBlock(static_cast<size_t>(indexPath.row) - 1);
     if (block.kind() != BlockKind::Goods) return;
     const fnd::Value product = block.product();
     if (product.isNil()) {
@@ -413,8 +410,9 @@ void ProductDetailController::tabRowTapped(ui::TableView&, ui::IndexPath indexPa
     VOZedorProduct::productJumpTargetMessage(product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
-void ProductDetailController::openGoods(const fnd::Value& goods) {
-    VOZedorProduct::productJumpTargetMessage(goods, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
+void ProductDetailController::openGoods(const Goods& goods) {
+    // The goods record goes to the router as it came.
+    VOZedorProduct::productJumpTargetMessage(goods.value(), shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 // --- where rows lead
@@ -477,7 +475,8 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     // The gate first: a visitor is asked to sign in even for goods that cannot be bought.
     if (!QAVLoginUtil::getLoginState() || !isCanBuy_) return;
     VOZedorProduct::productJumpTypeMessage(
-        productMessage_, shared_from_this(), businessGoodsType,
+        // The goods record goes to the router as it came.
+        productMessage_.value(), shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
             AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.productId_);
             self.push(page);

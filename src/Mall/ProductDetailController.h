@@ -4,8 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "Core/Goods.h"
+#include "Core/Picture.h"
 #include "Core/Post.h"
+#include "Core/PostBlock.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/Review.h"
 #include "Core/Store.h"
 #include "Mall/ProductPageTaBarDelegate.h"
 #include "Widgets/LoopSlideViewDataource.h"
@@ -82,12 +86,12 @@ public:
     int32_t detailRowHeight(size_t row) const;
 
     // State, for openers and tests.
-    const fnd::Value& productMessage() const { return productMessage_; }
-    const fnd::Value& imageArray() const { return imageArray_; }
-    const fnd::Value& detailArray() const { return detailArray_; }
-    const fnd::Value& topicArray() const { return topicArray_; }
-    const fnd::Value& productArray() const { return productArray_; }
-    const fnd::Value& evaluationArray() const { return evaluationArray_; }
+    const Goods& productMessage() const { return productMessage_; }
+    const RecordList<Picture>& imageArray() const { return imageArray_; }
+    const RecordList<PostBlock>& detailArray() const { return detailArray_; }
+    const RecordList<Post>& topicArray() const { return topicArray_; }
+    const RecordList<Goods>& productArray() const { return productArray_; }
+    const RecordList<Review>& evaluationArray() const { return evaluationArray_; }
     int64_t evaluationTotal() const { return evaluationTotal_; }
     bool isCanBuy() const { return isCanBuy_; }
     int64_t isAtten() const { return isAtten_; }
@@ -118,9 +122,9 @@ private:
     void openReviews(int64_t productId);
     void openUser(int64_t uid);
     void openRelatedTopic(const Post& topic);
-    void openGoods(const fnd::Value& goods);
+    void openGoods(const Goods& goods);
     void reselectTabBar();
-    fnd::Value detailBlock(size_t index) const;
+    PostBlock detailBlock(size_t index) const;
     std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);
     std::shared_ptr<ui::TableViewCell> reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath);
     std::shared_ptr<ui::View> carouselHeader();
@@ -132,12 +136,12 @@ private:
     std::shared_ptr<ui::View> tabBarHeader();
 
     int64_t productId_ = 0;
-    fnd::Value productMessage_ = fnd::Value::dict({});
-    fnd::Value imageArray_ = fnd::Value::array();
-    fnd::Value detailArray_ = fnd::Value::array();
-    fnd::Value topicArray_ = fnd::Value::array();
-    fnd::Value productArray_ = fnd::Value::array();
-    fnd::Value evaluationArray_ = fnd::Value::array();
+    Goods productMessage_{fnd::Value::dict({})};
+    RecordList<Picture> imageArray_;
+    RecordList<PostBlock> detailArray_;
+    RecordList<Post> topicArray_;
+    RecordList<Goods> productArray_;
+    RecordList<Review> evaluationArray_;
     int64_t evaluationTotal_ = 0;
     bool isCanBuy_ = false;
     int64_t isAtten_ = 0;          // as shown

@@ -129,8 +129,8 @@ std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView&
     }
     if (row == 0) return tableView.dequeue<ZarvTuijianCell>(indexPath);
     auto cell = tableView.dequeue<ShopProductCell>(indexPath);
-    cell->setShopProductCellWithDict1(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 2)),
-                                      safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 1)));
+    cell->setShopProductCellWithDict1(Goods(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 2))),
+                                      Goods(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 1))));
     cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
     return cell;
 }
@@ -148,9 +148,9 @@ void ShopHomeController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 // --- where taps lead
 
-void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& dict) {
+void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const Goods& dict) {
     auto page = std::make_shared<ProductDetailController>();
-    page->setProductId(Goods(dict).id());
+    page->setProductId(dict.id());
     push(page);
 }
 

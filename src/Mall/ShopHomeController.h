@@ -50,7 +50,7 @@ public:
     void shopCarBtn();
     void shareBtn();
     void actionShare();
-    void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const fnd::Value& dict) override;
+    void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const Goods& dict) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     // The top bar's alpha for a vertical offset.
     static double barAlphaForOffset(double y);

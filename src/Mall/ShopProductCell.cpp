@@ -57,7 +57,7 @@ void ShopProductCell::fill(const Card& card, const Goods& goods) {
     card.reserve->setText("库存：" + std::to_string(goods.reserve()));
 }
 
-void ShopProductCell::setShopProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
+void ShopProductCell::setShopProductCellWithDict1(const Goods& dict1, const Goods& dict2) {
     cards_.show(dict1, dict2, &ShopProductCell::fill);
 }
 

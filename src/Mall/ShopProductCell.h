@@ -23,7 +23,7 @@ public:
     static std::shared_ptr<ShopProductCell> create();
     ShopProductCell();
 
-    void setShopProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2);
+    void setShopProductCellWithDict1(const Goods& dict1, const Goods& dict2);
     // (W − 40) × 0.5 × 305 / 335 + 85.
     static double setShopProductCellHeight(double W);
 
@@ -33,8 +33,8 @@ public:
     // A tap on card 1 (left) or 2 (right).
     void cardTapped(int card);
 
-    const fnd::Value& dict1() const { return cards_.dict1(); }
-    const fnd::Value& dict2() const { return cards_.dict2(); }
+    const Goods& dict1() const { return cards_.dict1(); }
+    const Goods& dict2() const { return cards_.dict2(); }
 
 private:
     struct Card {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "foundation/Value.h"
+#include "Core/Goods.h"
 #include "ui/View.h"
 
 namespace zarv {
@@ -13,14 +13,14 @@ class ShopProductCell;
 class ShopProductCellDelegate {
 public:
     virtual ~ShopProductCellDelegate() = default;
-    virtual void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const fnd::Value& dict) = 0;
+    virtual void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const Goods& dict) = 0;
 };
 
 // The pair rows' taps handed to a function: what a page's section owns and gives its cells, so
 // that the section, not the page, answers them.
 struct ShopProductCellTaps : ShopProductCellDelegate {
-    std::function<void(const fnd::Value& goods)> open;
-    void setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& goods) override {
+    std::function<void(const Goods& goods)> open;
+    void setShopProductCellDelegate(ShopProductCell&, ui::View&, const Goods& goods) override {
         if (open) open(goods);
     }
 };

@@ -95,8 +95,8 @@ double ShoppingCartGoodsCell::layoutChips(const RecordList<OrderLine::Standard>&
     return layOptionChips(standards, W - 172, 14, area.get());
 }
 
-int32_t ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(const fnd::Value& goods, bool isLastStoreGoods, double W) {
-    const double Y = layoutChips(CartLine(goods).standards(), W, nullptr);
+int32_t ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(const CartLine& goods, bool isLastStoreGoods, double W) {
+    const double Y = layoutChips(goods.standards(), W, nullptr);
     return static_cast<int32_t>(std::floor(Y + 71 + 56.5)) + (isLastStoreGoods ? 10 : 0);
 }
 
@@ -115,11 +115,11 @@ void ShoppingCartGoodsCell::setupBuyMessage(const CartLine& goods) {
     changeBuyNumber();
 }
 
-void ShoppingCartGoodsCell::setupShoppingCartGoodsCellMessage(const fnd::Value& goods, ui::IndexPath index, Change change) {
+void ShoppingCartGoodsCell::setupShoppingCartGoodsCellMessage(const CartLine& goods, ui::IndexPath index, Change change) {
     goodsMessage_.hold(goods, index, std::move(change));
     invalid_ = false;
-    setupGoodsMessage(CartLine(goods));
-    setupBuyMessage(CartLine(goods));
+    setupGoodsMessage(goods);
+    setupBuyMessage(goods);
     changeLineView(false);
     invalidView_->setHidden(true);
     invalidContent_->setHidden(true);
@@ -127,12 +127,12 @@ void ShoppingCartGoodsCell::setupShoppingCartGoodsCellMessage(const fnd::Value& 
     priceNumberView_->setHidden(false);
 }
 
-void ShoppingCartGoodsCell::setupInvalidCartCellMessage(const fnd::Value& goods) {
+void ShoppingCartGoodsCell::setupInvalidCartCellMessage(const CartLine& goods) {
     goodsMessage_.hold(goods);
     invalid_ = true;
-    setupGoodsMessage(CartLine(goods));
+    setupGoodsMessage(goods);
     changeLineView(true);
-    invalidContent_->setText(CartLine(goods).exReason());
+    invalidContent_->setText(goods.exReason());
     invalidView_->setHidden(false);
     invalidContent_->setHidden(false);
     selectMark_.setHidden(true);
@@ -174,7 +174,7 @@ void ShoppingCartGoodsCell::changeBuyNumber() {
 void ShoppingCartGoodsCell::actionSelectView() {
     select_ = select_ == 0 ? 1 : 0;
     changeSelectImage();
-    goodsMessage_.report([&](fnd::Value& goods) { CartLine(goods).setSelect(select_); });
+    goodsMessage_.report([&](const CartLine& goods) { goods.setSelect(select_); });
 }
 
 void ShoppingCartGoodsCell::actionNumberSUB() {
@@ -185,7 +185,7 @@ void ShoppingCartGoodsCell::actionNumberADD() {
     if (select_ == 0) {
         select_ = 1;
         changeSelectImage();
-        CartLine(goodsMessage_.entry()).setSelect(1);
+        goodsMessage_.entry().setSelect(1);
     }
     actionNumber(1);
 }
@@ -193,7 +193,7 @@ void ShoppingCartGoodsCell::actionNumberADD() {
 void ShoppingCartGoodsCell::actionNumber(int step) {
     number_ += step;
     changeBuyNumber();
-    goodsMessage_.report([&](fnd::Value& goods) { CartLine(goods).setPnum(number_); });
+    goodsMessage_.report([&](const CartLine& goods) { goods.setPnum(number_); });
 }
 
 void ShoppingCartGoodsCell::setEditing(bool editing, bool animated) {

@@ -20,17 +20,17 @@ namespace zarv {
 class ShoppingCartGoodsCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "ShoppingCartGoodsCell";
-    using Change = CartRowEntry::Change;
+    using Change = CartRowEntry<CartLine>::Change;
 
     static std::shared_ptr<ShoppingCartGoodsCell> create();
     ShoppingCartGoodsCell();
 
-    void setupShoppingCartGoodsCellMessage(const fnd::Value& goods, ui::IndexPath index, Change change);
-    void setupInvalidCartCellMessage(const fnd::Value& goods);
+    void setupShoppingCartGoodsCellMessage(const CartLine& goods, ui::IndexPath index, Change change);
+    void setupInvalidCartCellMessage(const CartLine& goods);
     // The last row of its group: the thick band under it.
     void isLastStoreGoods();
     // Whole points in a list W wide: the chips' last line top + 71 + 56.5, plus 10 for the last row.
-    static int32_t getShoppingCartGoodsCellHight(const fnd::Value& goods, bool isLastStoreGoods, double W);
+    static int32_t getShoppingCartGoodsCellHight(const CartLine& goods, bool isLastStoreGoods, double W);
 
     void actionSelectView();
     void actionNumberSUB();
@@ -39,7 +39,7 @@ public:
 
     int select() const { return select_; }
     int number() const { return number_; }
-    const fnd::Value& goodsMessage() const { return goodsMessage_.entry(); }
+    const CartLine& goodsMessage() const { return goodsMessage_.entry(); }
 
 private:
     void buildGoodsViews();
@@ -54,7 +54,7 @@ private:
     // Lays the chips of standards out, wrapping at W − 172, into area (when given); the last line's top.
     static double layoutChips(const RecordList<OrderLine::Standard>& standards, double W, const std::shared_ptr<ui::View>& area);
 
-    CartRowEntry goodsMessage_;
+    CartRowEntry<CartLine> goodsMessage_;
     int select_ = 0;
     int number_ = 1;
     bool thickLine_ = false;

@@ -1,7 +1,6 @@
 #include "Mall/ShoppingCartModel.h"
 
 #include "Category/SafeAccess.h"
-#include "Core/CartLine.h"
 
 namespace zarv {
 
@@ -30,30 +29,27 @@ fnd::Value ShoppingCartModel::storedChoices() const {
     return stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
 }
 
-void ShoppingCartModel::storeChoice(const fnd::Value& goods) {
+void ShoppingCartModel::storeChoice(const CartLine& goods) {
     if (!defaults_) return;
     fnd::Value stored = storedChoices();
-    stored.set(lineKey(CartLine(goods)), storedChoice(CartLine(goods)));
+    stored.set(lineKey(goods), storedChoice(goods));
     defaults_->setObject(stored, key_());
 }
 
-fnd::Value ShoppingCartModel::storeAt(size_t store) const { return store < stores_.size() ? stores_.at(store) : fnd::Value(); }
+CartStore ShoppingCartModel::storeAt(size_t store) const { return store < stores_.size() ? stores_[store] : CartStore(); }
 
 void ShoppingCartModel::storesArrived(const fnd::Value& stores, bool append) {
+    if (!append) stores_.clear();
     const fnd::Value list = cartListWithoutNulls(stores);
-    if (append) {
-        for (const auto& s : list.items()) stores_.append(s);
-    } else {
-        stores_ = list;
-    }
+    for (const auto& s : list.items()) stores_.emplace_back(s);
     merge();
 }
 
 void ShoppingCartModel::merge() {
     fnd::Value stored = storedChoices();
-    for (size_t i = 0; i < stores_.size(); ++i) {
-        const fnd::Value store = stores_.at(i).mutableCopy();
-        const fnd::Value products = cartListWithoutNulls(CartStore(store).products().value());
+    for (CartStore& entry : stores_) {
+        const CartStore store(entry.value().mutableCopy());
+        const fnd::Value products = cartListWithoutNulls(store.products().value());
         fnd::Value updated = fnd::Value::array();
         for (const auto& item : products.items()) {
             const CartLine goods(item.mutableCopy());
@@ -66,8 +62,8 @@ void ShoppingCartModel::merge() {
             }
             updated.append(goods.value());
         }
-        CartStore(store).setProducts(updated);
-        stores_.mutableItems()[i] = store;
+        store.setProducts(updated);
+        entry = store;
     }
     if (defaults_) defaults_->setObject(stored, key_());
     follow();
@@ -82,13 +78,13 @@ void ShoppingCartModel::follow() {
     bool all = stores_.size() > 0;
     // Whole fen, added as 64-bit integers: no amount is rounded.
     int64_t sum = 0;
-    for (const auto& store : stores_.items()) {
+    for (const CartStore& store : stores_) {
         bool storeAll = true;
-        for (const CartLine goods : CartStore(store).products()) {
+        for (const CartLine goods : store.products()) {
             if (goods.isSelected()) sum += goods.price() * goods.count();
             else storeAll = false;
         }
-        CartStore(store).setAllSelect(storeAll ? 1 : 0);
+        store.setAllSelect(storeAll ? 1 : 0);
         all = all && storeAll;
     }
     checkAll_ = all;
@@ -96,25 +92,25 @@ void ShoppingCartModel::follow() {
     if (changed_) changed_();
 }
 
-bool ShoppingCartModel::changeLine(size_t store, size_t line, const fnd::Value& goods) {
+bool ShoppingCartModel::changeLine(size_t store, size_t line, const CartLine& goods) {
     if (store >= stores_.size()) return false;
-    const fnd::Value copy = stores_.at(store).mutableCopy();
-    const fnd::Value products = CartStore(copy).products().value().mutableCopy();
+    const CartStore copy(stores_[store].value().mutableCopy());
+    const fnd::Value products = copy.products().value().mutableCopy();
     if (line >= products.size()) return false;
-    products.mutableItems()[line] = goods.mutableCopy();
-    CartStore(copy).setProducts(products);
-    stores_.mutableItems()[store] = copy;
+    products.mutableItems()[line] = goods.value().mutableCopy();
+    copy.setProducts(products);
+    stores_[store] = copy;
     storeChoice(goods);
     follow();
     return true;
 }
 
 void ShoppingCartModel::selectStore(size_t store, int64_t select) {
-    const fnd::Value products = CartStore(storeAt(store)).products().value().mutableCopy();
+    const fnd::Value products = storeAt(store).products().value().mutableCopy();
     for (size_t i = 0; i < products.size(); ++i) {
         const CartLine goods(products.at(i).mutableCopy());
         goods.setSelect(select);
-        changeLine(store, i, goods.value());
+        changeLine(store, i, goods);
     }
 }
 
@@ -125,24 +121,24 @@ void ShoppingCartModel::toggleAll() {
 
 void ShoppingCartModel::removeLine(size_t store, size_t line) {
     if (store >= stores_.size()) return;
-    const fnd::Value copy = stores_.at(store).mutableCopy();
-    const fnd::Value remaining = CartStore(copy).products().value().mutableCopy();
+    const CartStore copy(stores_[store].value().mutableCopy());
+    const fnd::Value remaining = copy.products().value().mutableCopy();
     if (line >= remaining.size()) return;
     remaining.removeAt(line);
-    CartStore(copy).setProducts(remaining);
-    stores_.mutableItems()[store] = copy;
+    copy.setProducts(remaining);
+    stores_[store] = copy;
 }
 
 void ShoppingCartModel::removeStore(size_t store) {
-    if (store < stores_.size()) stores_.removeAt(store);
+    if (store < stores_.size()) stores_.erase(stores_.begin() + static_cast<std::ptrdiff_t>(store));
 }
 
 std::vector<StoreBuyMessage> ShoppingCartModel::checkoutList() const {
     std::vector<StoreBuyMessage> list;
-    for (const auto& store : stores_.items()) {
+    for (const CartStore& store : stores_) {
         StoreBuyMessage message;
-        message.storeId = CartStore(store).store().id();
-        for (const CartLine goods : CartStore(store).products())
+        message.storeId = store.store().id();
+        for (const CartLine goods : store.products())
             if (goods.isSelected()) message.products.push_back({goods.skuId(), goods.pnum()});
         if (!message.products.empty()) list.push_back(std::move(message));
     }

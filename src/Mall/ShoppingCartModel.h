@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CartLine.h"
 #include "Core/StoreBuyMessage.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
@@ -38,7 +39,7 @@ public:
 
     void setObserver(Changed changed) { changed_ = std::move(changed); }
 
-    const fnd::Value& stores() const { return stores_; }
+    const std::vector<CartStore>& stores() const { return stores_; }
     bool checkAll() const { return checkAll_; }
     // The selected lines' total in fen.
     int64_t total() const { return total_; }
@@ -46,7 +47,7 @@ public:
     // A page of stores arrived: a first page replaces the list, a next one joins its end.
     void storesArrived(const fnd::Value& stores, bool append);
     // A row changed its line (selected, count): false when no such line is listed.
-    bool changeLine(size_t store, size_t line, const fnd::Value& goods);
+    bool changeLine(size_t store, size_t line, const CartLine& goods);
     // Every line of a store takes `select` (1 selects).
     void selectStore(size_t store, int64_t select);
     // Select-all: everything when not all is selected, else nothing.
@@ -62,13 +63,13 @@ private:
     // The store flags, select-all and the total follow the lines; the observer is told.
     void follow();
     fnd::Value storedChoices() const;
-    void storeChoice(const fnd::Value& goods);
-    fnd::Value storeAt(size_t store) const;
+    void storeChoice(const CartLine& goods);
+    CartStore storeAt(size_t store) const;
 
     std::shared_ptr<fnd::UserDefaults> defaults_;
     Key key_;
     Changed changed_;
-    fnd::Value stores_ = fnd::Value::array();
+    std::vector<CartStore> stores_;
     bool checkAll_ = false;
     int64_t total_ = 0;
 };

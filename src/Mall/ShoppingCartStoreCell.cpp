@@ -22,10 +22,10 @@ std::shared_ptr<ShoppingCartStoreCell> ShoppingCartStoreCell::create() {
     return cell;
 }
 
-void ShoppingCartStoreCell::setupShoppingCartStoreCellMessage(const fnd::Value& store, ui::IndexPath index, Change change) {
+void ShoppingCartStoreCell::setupShoppingCartStoreCellMessage(const CartStore& store, ui::IndexPath index, Change change) {
     storeMessage_.hold(store, index, std::move(change));
-    storeNameLab_->setText(CartStore(store).store().name());
-    allSelect_ = static_cast<int>(CartStore(store).allSelectFlag());
+    storeNameLab_->setText(store.store().name());
+    allSelect_ = static_cast<int>(store.allSelectFlag());
     changeSelectImage();
 }
 
@@ -34,7 +34,7 @@ void ShoppingCartStoreCell::changeSelectImage() { selectMark_.show(allSelect_ ==
 void ShoppingCartStoreCell::actionSelectView() {
     allSelect_ = allSelect_ == 0 ? 1 : 0;
     changeSelectImage();
-    storeMessage_.report([&](fnd::Value& store) { CartStore(store).setAllSelect(allSelect_); });
+    storeMessage_.report([&](const CartStore& store) { store.setAllSelect(allSelect_); });
 }
 
 void ShoppingCartStoreCell::setEditing(bool editing, bool animated) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/CartLine.h"
 #include "Mall/CartRowEntry.h"
 #include "Mall/CartSelectMark.h"
 #include "foundation/Value.h"
@@ -18,22 +19,22 @@ class ShoppingCartStoreCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "ShoppingCartStoreCell";
     static constexpr double kHeight = 52;
-    using Change = CartRowEntry::Change;
+    using Change = CartRowEntry<CartStore>::Change;
 
     static std::shared_ptr<ShoppingCartStoreCell> create();
     ShoppingCartStoreCell();
 
-    void setupShoppingCartStoreCellMessage(const fnd::Value& store, ui::IndexPath index, Change change);
+    void setupShoppingCartStoreCellMessage(const CartStore& store, ui::IndexPath index, Change change);
     void actionSelectView();
     void setEditing(bool editing, bool animated = false) override;
 
     int allSelect() const { return allSelect_; }
-    const fnd::Value& storeMessage() const { return storeMessage_.entry(); }
+    const CartStore& storeMessage() const { return storeMessage_.entry(); }
 
 private:
     void changeSelectImage();
 
-    CartRowEntry storeMessage_;
+    CartRowEntry<CartStore> storeMessage_;
     int allSelect_ = 0;
     CartSelectMark selectMark_;
     std::shared_ptr<ui::Label> storeNameLab_;

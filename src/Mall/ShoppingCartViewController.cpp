@@ -47,7 +47,7 @@ std::string idKey(int64_t id) { return std::to_string(id); }
 
 }  // namespace
 
-ShoppingCartViewController::ShoppingCartViewController() : invalidCarMessageAttay_(fnd::Value::array()) {}
+ShoppingCartViewController::ShoppingCartViewController() = default;
 
 ShoppingCartViewController::~ShoppingCartViewController() = default;
 
@@ -57,10 +57,10 @@ std::string ShoppingCartViewController::selectionKey() {
 
 std::string ShoppingCartViewController::totalText(int64_t fen) { return "￥" + QAVPayCommodityModel::yuanText(fen); }
 
-std::string ShoppingCartViewController::storeDeleteIds(const fnd::Value& store) {
+std::string ShoppingCartViewController::storeDeleteIds(const CartStore& store) {
     static constexpr std::string_view kMarker = "_ZARVTC_";
     std::string ids;
-    for (const CartLine line : CartStore(store).products()) ids += idKey(line.buyCarId()) + std::string(kMarker);
+    for (const CartLine line : store.products()) ids += idKey(line.buyCarId()) + std::string(kMarker);
     if (ids.size() > kMarker.size()) ids.resize(ids.size() - kMarker.size());
     return ids;
 }
@@ -195,11 +195,8 @@ void ShoppingCartViewController::footerRereshing() {
 
 void ShoppingCartViewController::storesArrived(const fnd::Value& data, bool append) {
     const fnd::Value invalid = listOf(data, "exDatas");
-    if (append) {
-        for (const auto& g : invalid.items()) invalidCarMessageAttay_.append(g);
-    } else {
-        invalidCarMessageAttay_ = invalid;
-    }
+    if (!append) invalidCarMessageAttay_.clear();
+    for (const auto& g : invalid.items()) invalidCarMessageAttay_.emplace_back(g);
     total_ = intValueForKey(data, "total");
     exTotal_ = intValueForKey(data, "exTotal");
     cart_.storesArrived(safeObjectForKey(data, "datas"), append);
@@ -215,7 +212,7 @@ void ShoppingCartViewController::invalidArrived(const fnd::Value& data) {
     std::vector<ui::IndexPath> rows;
     for (const auto& g : invalid.items()) {
         rows.push_back(ui::IndexPath::forRow(static_cast<int64_t>(invalidCarMessageAttay_.size()), section));
-        invalidCarMessageAttay_.append(g);
+        invalidCarMessageAttay_.emplace_back(g);
     }
     if (hadSection && !rows.empty()) myTableView_->insertRows(rows, ui::TableViewRowAnimation::Fade);
     else myTableView_->reloadData();
@@ -251,14 +248,14 @@ void ShoppingCartViewController::setupAllPriceNumber() {
     allPriceLab_->setAttributedText(text);
 }
 
-void ShoppingCartViewController::changeBuyMessage(const fnd::Value& goods, ui::IndexPath index) {
+void ShoppingCartViewController::changeBuyMessage(const CartLine& goods, ui::IndexPath index) {
     if (index.section < 0 || index.row < 1) return;
     cart_.changeLine(static_cast<size_t>(index.section), static_cast<size_t>(index.row - 1), goods);
 }
 
-void ShoppingCartViewController::changeStoreMessage(const fnd::Value& header, ui::IndexPath index) {
+void ShoppingCartViewController::changeStoreMessage(const CartStore& header, ui::IndexPath index) {
     if (index.section < 0) return;
-    cart_.selectStore(static_cast<size_t>(index.section), CartStore(header).allSelect());
+    cart_.selectStore(static_cast<size_t>(index.section), header.allSelect());
 }
 
 void ShoppingCartViewController::checkAllSelectAction() { cart_.toggleAll(); }
@@ -288,59 +285,69 @@ bool ShoppingCartViewController::isInvalidSection(int64_t section) const {
     return section == static_cast<int64_t>(cart_.stores().size()) && invalidCarMessageAttay_.size() > 0;
 }
 
+CartStore ShoppingCartViewController::storeAt(int64_t section) const {
+    const auto& stores = cart_.stores();
+    if (section < 0 || section >= static_cast<int64_t>(stores.size())) return CartStore();
+    return stores[static_cast<size_t>(section)];
+}
+
+CartLine ShoppingCartViewController::invalidAt(int64_t row) const {
+    if (row < 0 || row >= static_cast<int64_t>(invalidCarMessageAttay_.size())) return CartLine();
+    return invalidCarMessageAttay_[static_cast<size_t>(row)];
+}
+
 int64_t ShoppingCartViewController::numberOfSections(ui::TableView&) {
     return static_cast<int64_t>(cart_.stores().size()) + (invalidCarMessageAttay_.size() > 0 ? 1 : 0);
 }
 
 int64_t ShoppingCartViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (isInvalidSection(section)) return static_cast<int64_t>(invalidCarMessageAttay_.size());
-    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(section));
-    const size_t count = CartStore(store).products().size();
+    const size_t count = storeAt(section).products().size();
     return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
 }
 
 double ShoppingCartViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (isInvalidSection(indexPath.section)) {
-        const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
+        const CartLine goods = invalidAt(indexPath.row);
         return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(
             goods, indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size()), table.bounds().width());
     }
-    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(indexPath.section));
-    if (!store.isDictionary()) return 0;
+    const CartStore store = storeAt(indexPath.section);
+    if (!store.exists()) return 0;
     if (indexPath.row == 0) return ShoppingCartStoreCell::kHeight;
-    const RecordList<CartLine> products = CartStore(store).products();
-    const fnd::Value goods = products.at(static_cast<size_t>(indexPath.row - 1)).value();
+    const RecordList<CartLine> products = store.products();
+    const CartLine goods = products.at(static_cast<size_t>(indexPath.row - 1));
     return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(goods, indexPath.row == static_cast<int64_t>(products.size()),
                                                          table.bounds().width());
 }
 
 std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (isInvalidSection(indexPath.section)) {
-        const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
+        const CartLine goods = invalidAt(indexPath.row);
         auto cell = tableView.dequeue<ShoppingCartGoodsCell>(indexPath);
-        if (!goods.isDictionary() || !cell) return std::make_shared<ui::TableViewCell>();
+        if (!goods.exists() || !cell) return std::make_shared<ui::TableViewCell>();
         cell->setupInvalidCartCellMessage(goods);
         if (indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size())) cell->isLastStoreGoods();
         return cell;
     }
-    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(indexPath.section));
-    if (!store.isDictionary()) return std::make_shared<ui::TableViewCell>();
+    const CartStore store = storeAt(indexPath.section);
+    if (!store.exists()) return std::make_shared<ui::TableViewCell>();
     if (indexPath.row == 0) {
         auto cell = tableView.dequeue<ShoppingCartStoreCell>(indexPath);
         if (!cell) return std::make_shared<ui::TableViewCell>();
         cell->setupShoppingCartStoreCellMessage(
-            store, indexPath, fnd::bindWeak(this, [](ShoppingCartViewController& self, const fnd::Value& s, ui::IndexPath p) {
+            store, indexPath, fnd::bindWeak(this, [](ShoppingCartViewController& self, const CartStore& s, ui::IndexPath p) {
                 self.changeStoreMessage(s, p);
             }));
         cell->setEditing(tableView.isEditing(), false);
         return cell;
     }
-    const RecordList<CartLine> products = CartStore(store).products();
-    const fnd::Value goods = products.at(static_cast<size_t>(indexPath.row - 1)).value();
+    const RecordList<CartLine> products = store.products();
+    const CartLine goods = products.at(static_cast<size_t>(indexPath.row - 1));
     auto cell = tableView.dequeue<ShoppingCartGoodsCell>(indexPath);
-    if (!goods.isDictionary() || !cell) return std::make_shared<ui::TableViewCell>();
+    if (!goods.exists() || !cell) return std::make_shared<ui::TableViewCell>();
     cell->setupShoppingCartGoodsCellMessage(
-        goods, indexPath, fnd::bindWeak(this, [](ShoppingCartViewController& self, const fnd::Value& g, ui::IndexPath p) {
+        goods, indexPath, fnd::bindWeak(this, [](ShoppingCartViewController& self, const CartLine& g, ui::IndexPath p) {
             self.changeBuyMessage(g, p);
         }));
     if (indexPath.row == static_cast<int64_t>(products.size())) cell->isLastStoreGoods();
@@ -351,22 +358,22 @@ std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::Ta
 void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, true);
     if (isInvalidSection(indexPath.section)) {
-        const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
-        if (!goods.isDictionary()) return;
+        const CartLine goods = invalidAt(indexPath.row);
+        if (!goods.exists()) return;
         auto page = std::make_shared<ProductDetailController>();
-        page->setProductId(CartLine(goods).id());
+        page->setProductId(goods.id());
         push(page);
         return;
     }
-    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(indexPath.section));
-    if (!store.isDictionary()) return;
+    const CartStore store = storeAt(indexPath.section);
+    if (!store.exists()) return;
     if (indexPath.row == 0) {
         auto page = std::make_shared<ShopHomeController>();
-        page->setStoreId(CartStore(store).store().id());
+        page->setStoreId(store.store().id());
         push(page);
         return;
     }
-    const CartLine goods = CartStore(store).products().at(static_cast<size_t>(indexPath.row - 1));
+    const CartLine goods = store.products().at(static_cast<size_t>(indexPath.row - 1));
     if (!goods.exists()) return;
     auto page = std::make_shared<ProductDetailController>();
     page->setProductId(goods.id());
@@ -378,22 +385,22 @@ void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::Inde
 void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath indexPath) {
     auto net = env().network();
     if (isInvalidSection(indexPath.section)) {
-        const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
-        if (!goods.isDictionary()) return;
-        net->delBuyCar(idKey(CartLine(goods).buyCarId()), nullptr, nullptr);
+        const CartLine goods = invalidAt(indexPath.row);
+        if (!goods.exists()) return;
+        net->delBuyCar(idKey(goods.buyCarId()), nullptr, nullptr);
         const bool only = invalidCarMessageAttay_.size() == 1;
-        invalidCarMessageAttay_.removeAt(static_cast<size_t>(indexPath.row));
+        invalidCarMessageAttay_.erase(invalidCarMessageAttay_.begin() + indexPath.row);
         if (only) myTableView_->deleteSections({indexPath.section}, ui::TableViewRowAnimation::Left);
         else myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
         cart_.prune();
         return;
     }
-    const fnd::Value store = safeObjectAtIndex(cart_.stores(), static_cast<size_t>(indexPath.section));
-    if (!store.isDictionary()) return;
-    const fnd::Value products = CartStore(store).products().value();
+    const CartStore store = storeAt(indexPath.section);
+    if (!store.exists()) return;
+    const RecordList<CartLine> products = store.products();
     if (indexPath.row == 0) {
         auto alert = ui::AlertController::create(
-            "删除", "确定删除‘" + CartStore(store).store().name() + "’的所有商品?",
+            "删除", "确定删除‘" + store.store().name() + "’的所有商品?",
             ui::AlertController::Style::Alert);
         const int64_t section = indexPath.section;
         alert->addAction({"确定", ui::AlertAction::Style::Destructive,
@@ -408,9 +415,9 @@ void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableVie
         deleteStoreIndexPath(indexPath.section);
         return;
     }
-    const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
-    if (!goods.isDictionary()) return;
-    net->delBuyCar(idKey(CartLine(goods).buyCarId()), nullptr, nullptr);
+    const CartLine goods = products.at(static_cast<size_t>(indexPath.row - 1));
+    if (!goods.exists()) return;
+    net->delBuyCar(idKey(goods.buyCarId()), nullptr, nullptr);
     cart_.removeLine(static_cast<size_t>(indexPath.section), static_cast<size_t>(indexPath.row - 1));
     myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
     // The selection, the store toggles, select-all and the total follow the deletion at once.

@@ -41,8 +41,8 @@ public:
     bool respondsToFooterRereshing() const override { return true; }
 
     // Changes reported by the rows.
-    void changeBuyMessage(const fnd::Value& goods, ui::IndexPath index);
-    void changeStoreMessage(const fnd::Value& store, ui::IndexPath index);
+    void changeBuyMessage(const CartLine& goods, ui::IndexPath index);
+    void changeStoreMessage(const CartStore& store, ui::IndexPath index);
     void checkAllSelectAction();
     void gotoPayAction();
     void btnRight() override;
@@ -52,7 +52,7 @@ public:
     // "￥39.80" for 3980 fen.
     static std::string totalText(int64_t fen);
     // The `ids` text of a whole store's lines: "11_ZARVTC_12_ZARVTC_13".
-    static std::string storeDeleteIds(const fnd::Value& store);
+    static std::string storeDeleteIds(const CartStore& store);
 
     // Table.
     int64_t numberOfSections(ui::TableView&) override;
@@ -63,8 +63,8 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const fnd::Value& shoppingCartMessageArray() const { return cart_.stores(); }
-    const fnd::Value& invalidCarMessageAttay() const { return invalidCarMessageAttay_; }
+    const std::vector<CartStore>& shoppingCartMessageArray() const { return cart_.stores(); }
+    const std::vector<CartLine>& invalidCarMessageAttay() const { return invalidCarMessageAttay_; }
     int64_t total() const { return total_; }
     int64_t exTotal() const { return exTotal_; }
     bool checkAll() const { return cart_.checkAll(); }
@@ -83,9 +83,12 @@ private:
     void setupAllPriceNumber();
     void deleteStoreIndexPath(int64_t section);
     bool isInvalidSection(int64_t section) const;
+    // The store of a section and the invalid goods of a row, empty past their lists' ends.
+    CartStore storeAt(int64_t section) const;
+    CartLine invalidAt(int64_t row) const;
 
     ShoppingCartModel cart_;
-    fnd::Value invalidCarMessageAttay_;
+    std::vector<CartLine> invalidCarMessageAttay_;
     EmptyState emptyState_;
     // Only the latest answer counts: a reload drops the next page in flight and any earlier
     // reload's answers.

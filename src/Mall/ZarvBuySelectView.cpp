@@ -52,7 +52,7 @@ void ZarvBuySelectView::build() {
 std::string ZarvBuySelectView::priceText(int64_t fen) { return QAVPayCommodityModel::yuanText(fen) + "元"; }
 
 void ZarvBuySelectView::setupPictureAndTitle(const Goods& record) {
-    buyMessage_ = record.value();
+    buyMessage_ = record;
     if (!record.pic().value().isNilOrNull())
         pictureView_->setImageWithURL(VOZedor::checkURLStrWhit(record.pic().img()), ui::Image::named("默认图100.png"));
     if (!record.title().empty()) {
@@ -116,8 +116,8 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectMessageView(const fnd::V
         container->addSubview(chip);
         chip->setIsSelect(i == 0);
         x = std::floor(chip->frame().maxX() + 15);
-        chip->setupMessage(option, fnd::bindWeak(this, [group, raw = chip.get()](ZarvBuySelectView& self, bool isSelect,
-                                                                                 const fnd::Value&) {
+        chip->setupMessage(GoodsOption(option), fnd::bindWeak(this, [group, raw = chip.get()](ZarvBuySelectView& self, bool isSelect,
+                                                                                              const GoodsOption&) {
             if (isSelect)
                 for (auto& other : self.chipList(group))
                     if (other.get() != raw) other->setIsSelect(false);
@@ -172,19 +172,19 @@ void ZarvBuySelectView::numberAdd() {
     setBuyNumber(buyNumber_ + 1);
 }
 
-fnd::Value ZarvBuySelectView::selectedMessage(const Chips& chips) {
+GoodsOption ZarvBuySelectView::selectedMessage(const Chips& chips) {
     for (const auto& chip : chips)
         if (chip->isSelect()) return chip->message();
-    return fnd::Value();
+    return GoodsOption();
 }
 
 void ZarvBuySelectView::confirmBtnAction() {
-    const fnd::Value color = selectedMessage(colorViewArr_);
-    const fnd::Value style = selectedMessage(styleViewArr_);
+    const GoodsOption color = selectedMessage(colorViewArr_);
+    const GoodsOption style = selectedMessage(styleViewArr_);
     hiddenSelf();
     auto page = delegate();
     if (!page) return;
-    auto order = AppEnvironment::current().orderRoutes().checkoutPage(Goods(buyMessage_), GoodsOption(color), GoodsOption(style),
+    auto order = AppEnvironment::current().orderRoutes().checkoutPage(buyMessage_, color, style,
                                                                       buyNumber_, static_cast<int64_t>(fromType_));
     if (auto nav = page->navigationController(); nav && order) nav->pushViewController(order, true);
 }

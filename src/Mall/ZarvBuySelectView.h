@@ -58,7 +58,7 @@ public:
     void setFromType(uint64_t type) { fromType_ = type; }
     int32_t buyNumber() const { return buyNumber_; }
     void setBuyNumber(int32_t n);
-    const fnd::Value& buyMessage() const { return buyMessage_; }
+    const Goods& buyMessage() const { return buyMessage_; }
     const Chips& colorViewArr() const { return colorViewArr_; }
     const Chips& styleViewArr() const { return styleViewArr_; }
 
@@ -90,11 +90,11 @@ protected:
     virtual Chips& chipList(size_t group);
     // After every chip tap.
     virtual void chipTapped() {}
-    // The selected chip's option of a group, or nil.
-    static fnd::Value selectedMessage(const Chips& chips);
+    // The selected chip's option of a group, or an empty one.
+    static GoodsOption selectedMessage(const Chips& chips);
 
     std::weak_ptr<ui::ViewController> delegate_;
-    fnd::Value buyMessage_;
+    Goods buyMessage_;
     uint64_t fromType_ = 0;
     int32_t buyNumber_ = 0;
     Chips colorViewArr_;

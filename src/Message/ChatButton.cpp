@@ -58,7 +58,6 @@ void ChatButton::setUpSoundButton(const fnd::Value& excontent, bool isLeft, int3
     soundTime_ = note.time();
     isLocal_ = local == kChatSendStateSending || local == kChatSendStateFailed;
     isLeft_ = isLeft;
-    soundMessageDic_ = fnd::Value::dict({{"soundUrl", soundURL_}, {"isLocal", isLocal_}});
     isPlaying_ = false;
     const double w = widthForSoundTime(soundTime_, W);
     ui::Rect f = frame();
@@ -87,7 +86,8 @@ void ChatButton::updateUI() {
 }
 
 void ChatButton::playSound() {
-    env().notifications().post(QAVSoundPlayManager::kClickSoundMessageButton, {}, soundMessageDic_);
+    env().notifications().post(QAVSoundPlayManager::kClickSoundMessageButton, {},
+                               fnd::Value::dict({{"soundUrl", soundURL_}, {"isLocal", isLocal_}}));
     ChangeAnimation();
 }
 

@@ -40,7 +40,6 @@ public:
     bool isLocal() const { return isLocal_; }
     bool isLeft() const { return isLeft_; }
     bool isPlaying() const { return isPlaying_; }
-    const fnd::Value& soundMessageDic() const { return soundMessageDic_; }
 
 private:
     void setUp();
@@ -52,7 +51,6 @@ private:
     bool isLocal_ = false;
     bool isLeft_ = false;
     bool isPlaying_ = false;
-    fnd::Value soundMessageDic_ = fnd::Value::dictionary();
     fnd::ObserverToken playOver_;
 };
 

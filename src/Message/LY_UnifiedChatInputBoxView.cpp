@@ -352,7 +352,6 @@ void LY_UnifiedChatInputBoxView::delegate_sendMessageWhit(int kind, const std::s
         d->sendMessageWhit(kind, data, extra);
         isFirstChat_ = false;
     }
-    messageOtherDic_ = fnd::Value();
 }
 
 void LY_UnifiedChatInputBoxView::delegate_changeTableViewAnimateWithDuration(double seconds) {
@@ -386,7 +385,7 @@ bool LY_UnifiedChatInputBoxView::shouldChangeTextInRange(ui::TextView& textView,
         if (stringIsEmpty(field)) {
             textView.setText("");
         } else {
-            delegate_sendMessageWhit(ChatInputSendKindText, field, messageOtherDic_);
+            delegate_sendMessageWhit(ChatInputSendKindText, field, fnd::Value());
             textView.setText("");
         }
         shouldChangeTextInRange(textView, textView.selectedRange(), "");
@@ -456,7 +455,7 @@ void LY_UnifiedChatInputBoxView::actionPhiz() {
 void LY_UnifiedChatInputBoxView::sendBiaoqing() {
     const std::string text = myTextView_->text();
     if (text.empty()) return;
-    delegate_sendMessageWhit(ChatInputSendKindText, text, messageOtherDic_);
+    delegate_sendMessageWhit(ChatInputSendKindText, text, fnd::Value());
     myTextView_->setText("");
     shouldChangeTextInRange(*myTextView_, myTextView_->selectedRange(), "");
 }

@@ -159,7 +159,6 @@ private:
     int64_t animateCurve_ = 7;
     bool recording_ = false;
     int64_t biaoqinglength_ = 0;
-    fnd::Value messageOtherDic_;
     bool isFirstChat_ = false;
     bool hasKeyboardNotification_ = false;
     fnd::ObserverToken showToken_, hideToken_;

@@ -55,7 +55,7 @@ void MessagePageMainViewController::viewDidLoad() {
         bar->setTitle("消息");
         bar->changeStyle(kHeadNavigationStyleLight);
     }
-    messageArray_ = fnd::Value::array();
+    messageArray_ = RecordList<NoticeEntry>();
     myTableView_ = pageTable(*this, {.id = "page.list", .frame = view()->bounds(), .insetTop = 65, .startAtTop = true});
     myTableView_->registerCell<ZoomMessageCell>();
     const char* icons[] = {"我的跟帖", "我的赞", "我的聊天"};
@@ -81,13 +81,13 @@ std::shared_ptr<ui::TableViewCell> MessagePageMainViewController::cellForRow(ui:
         return cell;
     }
     auto cell = table.dequeue<ZoomMessageCell>(path);
-    cell->setupZoomMessageCell(NoticeEntry(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row))));
+    cell->setupZoomMessageCell(messageArray_.at(static_cast<size_t>(path.row)));
     return cell;
 }
 
 double MessagePageMainViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == 0) return MessagePageMainCell::kHeight;
-    return ZoomMessageCell::zoomMessageCell(NoticeEntry(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row))), table.bounds().width());
+    return ZoomMessageCell::zoomMessageCell(messageArray_.at(static_cast<size_t>(path.row)), table.bounds().width());
 }
 
 void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
@@ -111,7 +111,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
         push(page);
         return;
     }
-    const NoticeEntry notice(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)));
+    const NoticeEntry notice = messageArray_.at(static_cast<size_t>(path.row));
     if (!notice.exists() || notice.value().entries().empty()) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
@@ -162,8 +162,7 @@ void MessagePageMainViewController::homeArrived(const MessageHomeReply& data) {
         fnd::OperationQueue::currentQueue()->addOperation(PrivateChatOperation::newOperation());
     env().notifications().post(
         kMainTableBarViewControllerHint, {}, fnd::Value::dict({{"location", 1}, {"number", data.zdnew()}}));
-    const fnd::Value datas = data.datas();
-    messageArray_ = datas.isArray() ? datas.mutableCopy() : fnd::Value::array();
+    messageArray_ = RecordList<NoticeEntry>(data.datas());
     if (myTableView_) {
         myTableView_->reloadData();
         myTableView_->headerEndRefreshing();

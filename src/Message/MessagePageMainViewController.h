@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Core/MessageHomeReply.h"
+#include "Core/NoticeEntry.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -49,7 +50,7 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath path) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
-    const fnd::Value& messageArray() const { return messageArray_; }
+    const RecordList<NoticeEntry>& messageArray() const { return messageArray_; }
     // Rows 0 to 2 of the first section (null before the view is loaded).
     std::shared_ptr<MessagePageMainCell> mainCell(int index) const;
     void loadUnReadCountNewTpraise(int32_t count);
@@ -78,7 +79,7 @@ private:
     int32_t systemNotification_ = 0;
     int32_t showUnReadNumber_ = 0;
     bool isShowing_ = false;
-    fnd::Value messageArray_ = fnd::Value::array();
+    RecordList<NoticeEntry> messageArray_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<MessagePageMainCell> mainCells_[3];
 };

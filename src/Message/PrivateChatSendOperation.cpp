@@ -46,21 +46,21 @@ std::filesystem::path PrivateChatSendOperation::mediaFolder(int32_t sendEnum) {
 }
 
 std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendTextContent(
-    std::optional<std::string> content, int64_t toUid, int64_t time, const fnd::Value& otherMessage) {
+    std::optional<std::string> content, int64_t toUid, int64_t time, const ChatSendContext& otherMessage) {
     auto op = std::make_shared<PrivateChatSendOperation>(kSendText, toUid, time, otherMessage);
     op->content_ = std::move(content);
     return op;
 }
 
 std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendPicContent(
-    std::optional<std::string> data, int64_t toUid, int64_t time, const fnd::Value& otherMessage) {
+    std::optional<std::string> data, int64_t toUid, int64_t time, const ChatSendContext& otherMessage) {
     auto op = std::make_shared<PrivateChatSendOperation>(kSendPicture, toUid, time, otherMessage);
     if (data) op->dateContent_ = std::make_shared<const std::string>(std::move(*data));
     return op;
 }
 
 std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendSoundContent(
-    std::optional<std::string> data, int64_t soundTime, int64_t toUid, int64_t time, const fnd::Value& otherMessage) {
+    std::optional<std::string> data, int64_t soundTime, int64_t toUid, int64_t time, const ChatSendContext& otherMessage) {
     auto op = std::make_shared<PrivateChatSendOperation>(kSendSound, toUid, time, otherMessage);
     if (data) op->dateContent_ = std::make_shared<const std::string>(std::move(*data));
     op->soundTime_ = soundTime;
@@ -68,7 +68,7 @@ std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendSoun
 }
 
 PrivateChatSendOperation::PrivateChatSendOperation(int32_t sendEnum, int64_t toUid, int64_t time,
-                                                   const fnd::Value& otherMessage)
+                                                   const ChatSendContext& otherMessage)
     : sendEnum_(sendEnum), touid_(toUid), sendTime_(time), otherMessageDic_(otherMessage) {}
 
 PrivateChatSendOperation::~PrivateChatSendOperation() = default;
@@ -95,8 +95,8 @@ void PrivateChatSendOperation::buildMessage() {
     m->setLocal(kChatSendStateSending);
     m->setNick(defaultsText("selfnick"));
     m->setHead(defaultsText("selfhead"));
-    if (const int64_t popid = longlongForKey(otherMessageDic_, "popid"); popid > 0) m->setPopId(popid);
-    if (const int64_t aid = longlongForKey(otherMessageDic_, "aid"); aid > 0) m->setAId(aid);
+    if (otherMessageDic_.popId > 0) m->setPopId(otherMessageDic_.popId);
+    if (otherMessageDic_.aId > 0) m->setAId(otherMessageDic_.aId);
     if (sendEnum_ != kSendText) {
         fnd::Files::ensureDirectory(mediaFolder(sendEnum_));
         filePathsStr_ = (mediaFolder(sendEnum_) / std::to_string(sendTime_)).string();

@@ -15,6 +15,13 @@
 
 namespace zarv {
 
+// Where a message was sent from, carried on it to the server: the pop-up (`popid`) and the
+// campaign (`aid`) it was written in; 0 for none.
+struct ChatSendContext {
+    int64_t popId = 0;
+    int64_t aId = 0;
+};
+
 // Sends one private message (text, picture or voice note) from the signed-in user to one peer.
 //
 // The message is written to the chat store in the sending state (`local` 1) first; a picture or
@@ -46,19 +53,20 @@ public:
     // Documents/sendPic or Documents/sendSound.
     static std::filesystem::path mediaFolder(int32_t sendEnum);
 
-    // otherMessage: optional {popid, aid}; content and data may be empty for a resend.
+    // otherMessage: where the text was sent from (see ChatSendContext); content and data may be
+    // empty for a resend.
     static std::shared_ptr<PrivateChatSendOperation> initSendTextContent(std::optional<std::string> content,
                                                                          int64_t toUid, int64_t time,
-                                                                         const fnd::Value& otherMessage = {});
+                                                                         const ChatSendContext& otherMessage = {});
     static std::shared_ptr<PrivateChatSendOperation> initSendPicContent(std::optional<std::string> data, int64_t toUid,
                                                                         int64_t time,
-                                                                        const fnd::Value& otherMessage = {});
+                                                                        const ChatSendContext& otherMessage = {});
     static std::shared_ptr<PrivateChatSendOperation> initSendSoundContent(std::optional<std::string> data,
                                                                           int64_t soundTime, int64_t toUid,
                                                                           int64_t time,
-                                                                          const fnd::Value& otherMessage = {});
+                                                                          const ChatSendContext& otherMessage = {});
 
-    PrivateChatSendOperation(int32_t sendEnum, int64_t toUid, int64_t time, const fnd::Value& otherMessage);
+    PrivateChatSendOperation(int32_t sendEnum, int64_t toUid, int64_t time, const ChatSendContext& otherMessage);
     ~PrivateChatSendOperation() override;
 
     int32_t sendEnum() const { return sendEnum_; }
@@ -106,7 +114,7 @@ private:
     int32_t sendEnum_;
     int64_t touid_;
     int64_t sendTime_;
-    fnd::Value otherMessageDic_;
+    ChatSendContext otherMessageDic_;
     std::optional<std::string> content_;
     std::shared_ptr<const std::string> dateContent_;
     int64_t soundTime_ = 0;

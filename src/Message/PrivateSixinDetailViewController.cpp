@@ -93,7 +93,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     observe(pushedMessageNotificationName(touid_), &PrivateSixinDetailViewController::pushedMessage);
     observe(QAVSoundPlayManager::kSoundPlayOver, &PrivateSixinDetailViewController::soundPlayOver);
 
-    if (carryMessages_.isArray()) storeCarried();
+    if (carryMessages_.value().isArray()) storeCarried();
     else loadPrivateMessage(true);
     env().store<QAVDatabaseUtil>()->loadChatLinkUnreadMessageCountForUID(selfUid());
 }
@@ -260,10 +260,11 @@ void PrivateSixinDetailViewController::greet() {
 void PrivateSixinDetailViewController::storeCarried() {
     auto store = env().store<QAVDatabaseUtil>();
     std::vector<std::shared_ptr<PrivateUserMessageModel>> users;
-    for (const auto& u : carryUsers_.items()) users.push_back(PrivateUserMessageModel::modelWithSeverDic(u));
+    for (const User user : carryUsers_) users.push_back(PrivateUserMessageModel::modelWithSeverDic(user.value()));
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
-    for (const auto& m : carryMessages_.items())
-        if (auto made = PrivateChatMessageModel::modelWithSeverDic(m)) messages.push_back(made);
+    // The server's messages go to the chat store as they came.
+    for (const ServerChatMessage message : carryMessages_)
+        if (auto made = PrivateChatMessageModel::modelWithSeverDic(message.value())) messages.push_back(made);
     const int64_t peer = touid_;
     store->addPrivateUserMessageForArray(users, nullptr);
     store->addPrivateChatMessageForArray(
@@ -300,9 +301,9 @@ void PrivateSixinDetailViewController::sendMessageWhit(int kind, const std::stri
     std::shared_ptr<PrivateChatSendOperation> op;
     switch (kind) {
     case kSendText: {
-        fnd::Value context = other.isDictionary() ? other.mutableCopy() : fnd::Value::dictionary();
-        if (fromPopId_ > 0) context.set("popid", fromPopId_);
-        if (fromAId_ > 0) context.set("aid", fromAId_);
+        ChatSendContext context{longlongForKey(other, "popid"), longlongForKey(other, "aid")};
+        if (fromPopId_ > 0) context.popId = fromPopId_;
+        if (fromAId_ > 0) context.aId = fromAId_;
         op = PrivateChatSendOperation::initSendTextContent(data, touid_, nextTime(false), context);
         break;
     }

@@ -9,6 +9,8 @@
 #include "Core/QAVBaseViewController.h"
 #include "Message/LY_UnifiedChatInputBoxViewDelegate.h"
 #include "Core/PrivateChatMessageModel.h"
+#include "Core/ServerChatMessage.h"
+#include "Core/User.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Message/QAVChatMessageBaseCellDeleaget.h"
 #include "Message/QAVDatabaseUtil.h"
@@ -59,8 +61,9 @@ public:
     void setFromPopId(int64_t v) { fromPopId_ = v; }
     int64_t fromAId() const { return fromAId_; }
     void setFromAId(int64_t v) { fromAId_ = v; }
-    void setCarryUsers(fnd::Value v) { carryUsers_ = std::move(v); }
-    void setCarryMessages(fnd::Value v) { carryMessages_ = std::move(v); }
+    // Users and messages the opener already has: stored first, then the page loads from the store.
+    void setCarryUsers(RecordList<User> users) { carryUsers_ = std::move(users); }
+    void setCarryMessages(RecordList<ServerChatMessage> messages) { carryMessages_ = std::move(messages); }
 
     // The input bar's requests: a finished message, and how far the bar stands above its rest.
     void sendMessageWhit(int kind, const std::string& data, const fnd::Value& other) override;
@@ -116,8 +119,8 @@ private:
     bool isZinxun_ = false;
     int64_t fromPopId_ = 0;
     int64_t fromAId_ = 0;
-    fnd::Value carryUsers_;
-    fnd::Value carryMessages_;
+    RecordList<User> carryUsers_;
+    RecordList<ServerChatMessage> carryMessages_;
 
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messageArray_;
     int32_t picSendTimeAdd_ = 0;

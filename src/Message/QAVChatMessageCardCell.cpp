@@ -61,24 +61,24 @@ void QAVChatMessageCardCell::layout() {
 }
 
 void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<PrivateChatMessageModel>& message) {
-    messageArray_ = message ? cardsOf(*message) : fnd::Value::array();
-    if (messageArray_.size() == 0) {
+    messageArray_ = RecordList<ChatCard>(message ? cardsOf(*message) : fnd::Value::array());
+    if (messageArray_.empty()) {
         setHidden(true);
         return;
     }
     setHidden(false);
     const double W = bounds().width();
 
-    showMainCard(ChatCard(messageArray_.at(0)));
+    showMainCard(messageArray_.at(0));
 
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>(otherMessageView_->subviews())) v->removeFromSuperview();
     ui::Rect of = otherMessageView_->frame();
     otherMessageView_->setFrame({of.x(), of.y(), W - 20, of.height()});
     double y = 10;
     for (size_t i = 1; i < messageArray_.size(); ++i) {
-        const fnd::Value& card = messageArray_.at(i);
+        const ChatCard card = messageArray_.at(i);
         if (card.isNil()) continue;
-        y = addCardRow(ChatCard(card), i, y, W);
+        y = addCardRow(card, i, y, W);
     }
     otherMessageViewHeight_ = y;
     bgImageViewHeight_ = y + height(*mainMessageView_) + 10 + 5;
@@ -136,7 +136,7 @@ std::shared_ptr<ui::Button> QAVChatMessageCardCell::addCardButton(ui::View& pare
 }
 
 void QAVChatMessageCardCell::btnAction(const ui::Control& sender) {
-    const ChatCard card(messageArray_.at(static_cast<size_t>(std::max<int64_t>(sender.tag(), 0))));
+    const ChatCard card = messageArray_.at(static_cast<size_t>(std::max<int64_t>(sender.tag(), 0)));
     auto page = std::dynamic_pointer_cast<PrivateSixinDetailJumpProtocol>(delegate());
     if (!page) return;
     page->PrivateSixinDetailJumpForType(card.type(), card.info());

@@ -34,7 +34,7 @@ public:
 
     std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
-    const fnd::Value& messageArray() const { return messageArray_; }
+    const RecordList<ChatCard>& messageArray() const { return messageArray_; }
     double otherMessageViewHeight() const { return otherMessageViewHeight_; }
     double bgImageViewHeight() const { return bgImageViewHeight_; }
 
@@ -47,7 +47,7 @@ private:
     std::shared_ptr<ui::Button> addCardButton(ui::View& parent, ui::Rect frame, size_t index);
 
     std::weak_ptr<ui::ViewController> delegate_;
-    fnd::Value messageArray_ = fnd::Value::array();
+    RecordList<ChatCard> messageArray_;
     std::shared_ptr<ui::View> mainMessageView_;
     std::shared_ptr<ui::ImageView> mainImageView_;
     std::shared_ptr<ui::Label> mainRTlab_;

@@ -19,7 +19,7 @@ public:
     AddressCell();
 
     void setupAddressCell(const Address& address);
-    static double addressCellHeight(const fnd::Value&) { return kHeight; }
+    static double addressCellHeight(const Address&) { return kHeight; }
 
 
 private:

@@ -52,9 +52,9 @@ double CheckoutAddressBox::update() {
     receiptMobile_->setHidden(!has);
     receiptAddress_->setHidden(!has);
     if (!has) return emptyHeight_;
-    receiptName_->setText(receiverText(Address(chosen_)));
-    receiptMobile_->setText(Address(chosen_).mobile());
-    const std::string text = addressText(Address(chosen_));
+    receiptName_->setText(receiverText(chosen_));
+    receiptMobile_->setText(chosen_.mobile());
+    const std::string text = addressText(chosen_);
     receiptAddress_->setText(text);
     const ui::Rect f = receiptAddress_->frame();
     const double textHeight = sizeWithFontByWidth(text, receiptAddress_->font(), f.width()).height;
@@ -63,9 +63,9 @@ double CheckoutAddressBox::update() {
 }
 
 void CheckoutAddressBox::addressesArrived(const fnd::Value& data) {
-    const fnd::Value to = CheckoutReply(data).addresses();
-    addresses_ = to.isArray() ? to.mutableCopy() : fnd::Value::array();
-    chosen_ = safeObjectAtIndex(addresses_, 0);
+    const RecordList<Address> to(CheckoutReply(data).addresses());
+    addresses_.assign(to.begin(), to.end());
+    chosen_ = to.at(0);
     chosenIndex_ = 0;
     if (changed_) changed_();
 }
@@ -75,7 +75,7 @@ void CheckoutAddressBox::choose() {
     if (!page) return;
     auto choice = std::make_shared<SelectAddressViewController>();
     choice->setSelectCount(chosenIndex_);
-    choice->setupAddress(addresses_, fnd::bindWeak(this, [](CheckoutAddressBox& self, const fnd::Value& address, int64_t index) {
+    choice->setupAddress(addresses_, fnd::bindWeak(this, [](CheckoutAddressBox& self, const Address& address, int64_t index) {
                              self.chosen_ = address;
                              self.chosenIndex_ = index;
                              if (self.changed_) self.changed_();
@@ -87,13 +87,13 @@ void CheckoutAddressBox::addressListChanged(const fnd::Notification& notificatio
     const fnd::Value& info = notification.userInfo;
     const fnd::Value added = safeObjectForKey(info, "add");
     if (added.isDictionary()) {
-        addresses_.append(added);
+        addresses_.emplace_back(added);
         return;
     }
     const fnd::Value removed = safeObjectForKey(info, "sub");
     if (removed.isNumber()) {
         const int64_t index = removed.intValue();
-        if (index >= 0 && index < static_cast<int64_t>(addresses_.size())) addresses_.removeAt(static_cast<size_t>(index));
+        if (index >= 0 && index < static_cast<int64_t>(addresses_.size())) addresses_.erase(addresses_.begin() + index);
     }
 }
 

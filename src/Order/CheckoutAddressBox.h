@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/Address.h"
 #include "foundation/Notification.h"
@@ -31,10 +32,10 @@ public:
     static std::shared_ptr<CheckoutAddressBox> create(QAVBaseViewController& page, const std::shared_ptr<ui::View>& box,
                                                       double emptyHeight, double bottomRoom, Changed changed);
 
-    const fnd::Value& addresses() const { return addresses_; }
-    const fnd::Value& chosen() const { return chosen_; }
+    const std::vector<Address>& addresses() const { return addresses_; }
+    const Address& chosen() const { return chosen_; }
     int64_t chosenIndex() const { return chosenIndex_; }
-    bool hasAddress() const { return chosen_.isDictionary(); }
+    bool hasAddress() const { return chosen_.exists(); }
 
     // The server's prices arrived (a CheckoutReply's data).
     void addressesArrived(const fnd::Value& data);
@@ -57,8 +58,8 @@ private:
     double bottomRoom_ = 0;
     Changed changed_;
     std::weak_ptr<QAVBaseViewController> page_;
-    fnd::Value addresses_ = fnd::Value::array();
-    fnd::Value chosen_;
+    std::vector<Address> addresses_;
+    Address chosen_;
     int64_t chosenIndex_ = 0;
     std::shared_ptr<ui::Label> notAddressLab_, receiptName_, receiptMobile_, receiptAddress_;
 };

@@ -187,7 +187,7 @@ void ConfirmationOrderViewController::gotoCashierVC() {
     editProgressViewForText("订单生成中", kProgressSuccess);
     orderSent();
     env().network()->orderAffirmProductID(
-        productID_, buyCount_, Address(addressBox_->chosen()).id(), colorDic_.id(), styleDic_.id(),
+        productID_, buyCount_, addressBox_->chosen().id(), colorDic_.id(), styleDic_.id(),
         otherTextView_->text(),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();

@@ -55,8 +55,8 @@ public:
     void hiddeKeyboard();
 
     // Held state.
-    const fnd::Value& addressArray() const { return addressBox_->addresses(); }
-    const fnd::Value& addressMessageDic() const { return addressBox_->chosen(); }
+    const std::vector<Address>& addressArray() const { return addressBox_->addresses(); }
+    const Address& addressMessageDic() const { return addressBox_->chosen(); }
     int64_t addressCount() const { return addressBox_->chosenIndex(); }
     int64_t productID() const { return productID_; }
     bool isKeyboardShow() const { return isKeyboardShow_; }

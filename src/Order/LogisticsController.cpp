@@ -76,7 +76,7 @@ void LogisticsController::infoArrived(const fnd::Value& data) {
     addressText_->setText(returnAddress.address());
     consigneeText_->setText(returnAddress.name());
     phoneText_->setText(returnAddress.mobile());
-    nameArray_ = arrayForKey(data, "express");
+    nameArray_ = RecordList<Courier>(arrayForKey(data, "express"));
 }
 
 void LogisticsController::tap() { expressnoTextField_->resignFirstResponder(); }
@@ -84,10 +84,11 @@ void LogisticsController::tap() { expressnoTextField_->resignFirstResponder(); }
 void LogisticsController::choseEx() {
     expressnoTextField_->resignFirstResponder();
     auto picker = QAVPickerView::initWithFrame(
-        view()->bounds(), "", nameArray_, "name",
-        fnd::bindWeak(this, [](LogisticsController& self, const std::string&, const fnd::Value& courier) {
-            self.expressBtn_->setTitle(stringValueForKey(courier, "name"), ui::Normal);
-            self.expressid_ = longlongForKey(courier, "id");
+        view()->bounds(), "", nameArray_.value(), "name",
+        fnd::bindWeak(this, [](LogisticsController& self, const std::string&, const fnd::Value& row) {
+            const Courier courier(row);
+            self.expressBtn_->setTitle(courier.name(), ui::Normal);
+            self.expressid_ = courier.id();
         }));
     view()->addSubview(picker);
     picker->selfShowView();

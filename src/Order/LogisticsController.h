@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Courier.h"
 #include "Core/QAVBaseViewController.h"
 #include "Order/AfterSalesForm.h"
 #include "Widgets/QAVPickerView.h"
@@ -41,7 +42,7 @@ public:
     // Called once the server took the note (the after-sales list marks its line).
     void setSentBlock(std::function<void()> block) { sentBlock_ = std::move(block); }
 
-    const fnd::Value& nameArray() const { return nameArray_; }
+    const RecordList<Courier>& nameArray() const { return nameArray_; }
     int64_t expressid() const { return expressid_; }
     // Digits only, at least five.
     static bool isTrackingNumber(const std::string& text);
@@ -63,7 +64,7 @@ private:
     int64_t orderidNum_ = 0;
     int64_t productid_ = 0;
     int64_t skuid_ = 0;
-    fnd::Value nameArray_ = fnd::Value::array();
+    RecordList<Courier> nameArray_;
     int64_t expressid_ = 0;
     std::function<void()> sentBlock_;
 

@@ -38,8 +38,7 @@ std::optional<std::string> MultipleOrderConfirmationViewController::orderPropert
 
 fnd::Value MultipleOrderConfirmationViewController::getPayJsonStr() const {
     fnd::Value stores = fnd::Value::array();
-    for (size_t i = 0; i < storeArray_.size(); ++i) {
-        const CheckoutStore row(storeArray_.at(i));
+    for (const CheckoutStore& row : storeArray_) {
         fnd::Value products = fnd::Value::array();
         for (const CartLine line : row.products())
             products.append(fnd::Value::dict({{"skuId", static_cast<long long>(line.skuId())},
@@ -49,6 +48,11 @@ fnd::Value MultipleOrderConfirmationViewController::getPayJsonStr() const {
         stores.append(store);
     }
     return stores;
+}
+
+CheckoutStore MultipleOrderConfirmationViewController::storeAt(int64_t index) const {
+    if (index < 0 || index >= static_cast<int64_t>(storeArray_.size())) return CheckoutStore();
+    return storeArray_[static_cast<size_t>(index)];
 }
 
 void MultipleOrderConfirmationViewController::viewDidLoad() {
@@ -126,8 +130,8 @@ void MultipleOrderConfirmationViewController::setupParams() {
 void MultipleOrderConfirmationViewController::coInfoArrived(const fnd::Value& data) {
     addressBox_->addressesArrived(data);
     const CheckoutReply reply(data);
-    const fnd::Value datas = reply.stores();
-    storeArray_ = datas.isArray() ? datas.mutableCopy() : fnd::Value::array();
+    const RecordList<CheckoutStore> datas(reply.stores());
+    storeArray_.assign(datas.begin(), datas.end());
     checkout_.setTotalfee(reply.totalFee());
     submitBar_.setTotalText("总计: " + checkout_.totalYuan());
     myTableView_->reloadData();
@@ -143,7 +147,7 @@ void MultipleOrderConfirmationViewController::updateTableHeadViewAddressMessage(
 std::shared_ptr<ui::TableViewCell> MultipleOrderConfirmationViewController::cellForRow(ui::TableView& tableView,
                                                                                        ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<MultipleOrderCell>(indexPath);
-    cell->setupMultipleOrderCell(CheckoutStore(safeObjectAtIndex(storeArray_, static_cast<size_t>(indexPath.row))), indexPath.row);
+    cell->setupMultipleOrderCell(storeAt(indexPath.row), indexPath.row);
     cell->setupShowKeyboard(fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, MultipleOrderCell& editing) {
         self.textCell_ = std::static_pointer_cast<MultipleOrderCell>(editing.shared_from_this());
         if (self.isKeyboardShow_) self.scrollToEditingCell();
@@ -154,14 +158,15 @@ std::shared_ptr<ui::TableViewCell> MultipleOrderConfirmationViewController::cell
 }
 
 double MultipleOrderConfirmationViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    return MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(safeObjectAtIndex(storeArray_, static_cast<size_t>(indexPath.row))));
+    return MultipleOrderCell::multipleOrderCellHeight(storeAt(indexPath.row));
 }
 
 void MultipleOrderConfirmationViewController::setupPostscriptIndex(int64_t index, const std::string& content) {
     if (index < 0 || index >= static_cast<int64_t>(storeArray_.size())) return;
-    const CheckoutStore row(storeArray_.at(static_cast<size_t>(index)).mutableCopy());
+    // The note goes into the page's own copy of the store, not into the reply it came with.
+    const CheckoutStore row(storeArray_[static_cast<size_t>(index)].value().mutableCopy());
     row.setPostscript(content);
-    storeArray_.mutableItems()[static_cast<size_t>(index)] = row.value();
+    storeArray_[static_cast<size_t>(index)] = row;
 }
 
 void MultipleOrderConfirmationViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
@@ -199,7 +204,7 @@ void MultipleOrderConfirmationViewController::gotoCashierVC() {
     }
     orderSent();
     env().network()->sorderAffirmPropertis(
-        fnd::Value(*propertis), Address(addressBox_->chosen()).id(),
+        fnd::Value(*propertis), addressBox_->chosen().id(),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
             self.push(CashierViewController::forOrder(Order(data), Order(data).pdes(), QAVPayCommodityModel::kProcessStoreOrder,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/CheckoutStore.h"
 #include "Core/QAVBaseViewController.h"
 #include "Order/CheckoutAddressBox.h"
 #include "Order/CheckoutModel.h"
@@ -55,9 +56,9 @@ public:
     // Writes a store's note into its row (no text: no note).
     void setupPostscriptIndex(int64_t index, const std::string& content);
 
-    const fnd::Value& storeArray() const { return storeArray_; }
-    const fnd::Value& addressArray() const { return addressBox_->addresses(); }
-    const fnd::Value& addressMessageDic() const { return addressBox_->chosen(); }
+    const std::vector<CheckoutStore>& storeArray() const { return storeArray_; }
+    const std::vector<Address>& addressArray() const { return addressBox_->addresses(); }
+    const Address& addressMessageDic() const { return addressBox_->chosen(); }
     int64_t addressCount() const { return addressBox_->chosenIndex(); }
 
     // Table.
@@ -70,6 +71,8 @@ public:
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
 private:
+    // The store of a row, empty past the list's end.
+    CheckoutStore storeAt(int64_t index) const;
     void orderInformationError();
     void orderSent();
     // The server answered the order, either way.
@@ -79,7 +82,7 @@ private:
     void scrollToEditingCell();
 
     std::vector<StoreBuyMessage> buyMessageArray_;
-    fnd::Value storeArray_ = fnd::Value::array();
+    std::vector<CheckoutStore> storeArray_;
     std::weak_ptr<MultipleOrderCell> textCell_;
     bool isKeyboardShow_ = false;
     int32_t keyboardHeight_ = 0;

@@ -102,7 +102,7 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
     const std::string name = stringValueForKey(info, "name");
     if (name == "ProductEvationController") {
         auto page = std::make_shared<ProductEvationController>();
-        page->setProductArray(safeObjectForKey(info, "array"));
+        page->setProductArray(RecordList<OrderLine>(safeObjectForKey(info, "array")));
         page->setOrderId(idOf(info, "orderId"));
         push(page);
     } else if (name == "qushouhou") {

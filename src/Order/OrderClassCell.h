@@ -33,7 +33,6 @@ public:
     void payClassBtnClick();
     void afterSalesBtnClick();
 
-    const fnd::Value& messageDic() const { return messageDic_.value(); }
     const std::string& orderId() const { return orderId_; }
     const std::string& orderNo() const { return orderNo_; }
     double payClassBtnWidth() const { return payClassBtn_->frame().width(); }

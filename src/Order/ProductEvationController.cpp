@@ -45,10 +45,7 @@ void ProductEvationController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("评价", ui::Color::white());
     reviews_.clear();
-    for (size_t i = 0; productArray_.isArray() && i < productArray_.size(); ++i) {
-        const OrderLine line(productArray_.at(i));
-        reviews_.push_back({line.id(), line.skuId(), 0, {}});
-    }
+    for (const OrderLine line : productArray_) reviews_.push_back({line.id(), line.skuId(), 0, {}});
 
     const double W = view()->bounds().width(), H = view()->bounds().height();
     submitButton_ = kitButton(*view(), {.frame = {0, H - 50, W, 50}, .title = "提交评价", .titleColor = ui::Color::white(),
@@ -95,7 +92,7 @@ std::shared_ptr<ui::TableViewCell> ProductEvationController::cellForRow(ui::Tabl
     }
     const auto row = static_cast<size_t>(indexPath.row);
     auto cell = table.dequeue<ProductEvationCell>(indexPath);
-    cell->setupProductEvationCellWithDict(OrderLine(productArray_.at(row)));
+    cell->setupProductEvationCellWithDict(productArray_.at(row));
     // The row shows its own line's entry, whatever line it showed before.
     const Review& review = reviews_[row];
     cell->evationInputView()->setTag(indexPath.row);

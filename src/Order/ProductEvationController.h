@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/OrderLine.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -42,8 +43,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    const fnd::Value& productArray() const { return productArray_; }
-    void setProductArray(const fnd::Value& products) { productArray_ = products; }
+    const RecordList<OrderLine>& productArray() const { return productArray_; }
+    void setProductArray(const RecordList<OrderLine>& products) { productArray_ = products; }
     int64_t orderId() const { return orderId_; }
     void setOrderId(int64_t id) { orderId_ = id; }
     const std::string& evationStr() const { return evationStr_; }
@@ -81,7 +82,7 @@ private:
     void sent();
     void setSending(bool sending);
 
-    fnd::Value productArray_;
+    RecordList<OrderLine> productArray_;
     int64_t orderId_ = 0;
     std::string evationStr_;
     std::vector<Review> reviews_;

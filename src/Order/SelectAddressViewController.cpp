@@ -14,9 +14,14 @@
 
 namespace zarv {
 
-void SelectAddressViewController::setupAddress(const fnd::Value& addresses, Selected selected) {
-    messageArray_ = addresses.isArray() ? addresses.mutableCopy() : fnd::Value::array();
+void SelectAddressViewController::setupAddress(std::vector<Address> addresses, Selected selected) {
+    messageArray_ = std::move(addresses);
     selectAddressAction_ = std::move(selected);
+}
+
+Address SelectAddressViewController::addressAt(int64_t index) const {
+    if (index < 0 || index >= static_cast<int64_t>(messageArray_.size())) return Address();
+    return messageArray_[static_cast<size_t>(index)];
 }
 
 void SelectAddressViewController::viewDidLoad() {
@@ -33,7 +38,7 @@ int64_t SelectAddressViewController::numberOfRows(ui::TableView&, int64_t sectio
 
 double SelectAddressViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.section == 0) return kAddRowHeight;
-    return AddressCell::addressCellHeight(safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row)));
+    return AddressCell::addressCellHeight(addressAt(indexPath.row));
 }
 
 std::shared_ptr<ui::TableViewCell> SelectAddressViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -45,7 +50,7 @@ std::shared_ptr<ui::TableViewCell> SelectAddressViewController::cellForRow(ui::T
         return cell;
     }
     auto cell = tableView.dequeue<AddressCell>(indexPath);
-    cell->setupAddressCell(Address(safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row))));
+    cell->setupAddressCell(addressAt(indexPath.row));
     return cell;
 }
 
@@ -54,8 +59,8 @@ void SelectAddressViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
         gotoAddAddress();
         return;
     }
-    const fnd::Value address = safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row));
-    if (!address.isDictionary()) return;
+    const Address address = addressAt(indexPath.row);
+    if (!address.exists()) return;
     if (selectAddressAction_) selectAddressAction_(address, indexPath.row);
     pop();
 }
@@ -68,11 +73,12 @@ void SelectAddressViewController::gotoAddAddress() {
     push(form);
 }
 
-void SelectAddressViewController::addressAdded(const fnd::Value& address) {
-    messageArray_.append(address);
+void SelectAddressViewController::addressAdded(const fnd::Value& value) {
+    const Address address(value);
+    messageArray_.push_back(address);
     if (myTableView_) myTableView_->reloadData();
     env().notifications().post(kReceivingAddressNSNotification, {},
-                                                  fnd::Value::dict({{"add", address}}));
+                                                  fnd::Value::dict({{"add", value}}));
     // The new address becomes the chosen one.
     selectCount_ = static_cast<int64_t>(messageArray_.size()) - 1;
     if (selectAddressAction_) selectAddressAction_(address, selectCount_);
@@ -83,9 +89,9 @@ void SelectAddressViewController::commitEditingStyle(ui::TableView&, ui::TableVi
 }
 
 void SelectAddressViewController::deleteAddressAtIndex(int64_t index) {
-    const fnd::Value address = safeObjectAtIndex(messageArray_, static_cast<size_t>(index));
-    if (!address.isDictionary()) return;
-    const int64_t takeoverid = Address(address).id();
+    const Address address = addressAt(index);
+    if (!address.exists()) return;
+    const int64_t takeoverid = address.id();
     if (!deleting_.insert(takeoverid).second) return;  // already asked
     env().network()->takeoverDeleteTakeoverid(
         takeoverid,
@@ -103,23 +109,23 @@ void SelectAddressViewController::addressDeleted(int64_t takeoverid) {
     // The row may have moved while the request was out.
     int64_t row = -1;
     for (size_t i = 0; i < messageArray_.size(); ++i)
-        if (Address(messageArray_.at(i)).id() == takeoverid) {
+        if (messageArray_[i].id() == takeoverid) {
             row = static_cast<int64_t>(i);
             break;
         }
     if (row < 0) return;
-    messageArray_.removeAt(static_cast<size_t>(row));
+    messageArray_.erase(messageArray_.begin() + row);
     if (myTableView_) myTableView_->deleteRows({ui::IndexPath::forRow(row, 1)}, ui::TableViewRowAnimation::Left);
     env().notifications().post(kReceivingAddressNSNotification, {},
                                                   fnd::Value::dict({{"sub", static_cast<long long>(row)}}));
     if (row == selectCount_) {
         selectCount_ = 0;
-        if (selectAddressAction_) selectAddressAction_(safeObjectAtIndex(messageArray_, 0), 0);
+        if (selectAddressAction_) selectAddressAction_(addressAt(0), 0);
     } else if (row < selectCount_) {
         // The chosen address stays; its index follows.
         --selectCount_;
         if (selectAddressAction_)
-            selectAddressAction_(safeObjectAtIndex(messageArray_, static_cast<size_t>(selectCount_)), selectCount_);
+            selectAddressAction_(addressAt(selectCount_), selectCount_);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
+#include "Core/Address.h"
 #include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -22,8 +24,8 @@ inline constexpr const char* kReceivingAddressNSNotification = "ReceivingAddress
 // once the server has deleted it.
 class SelectAddressViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
-    // (address or nil, its index).
-    using Selected = std::function<void(const fnd::Value& address, int64_t index)>;
+    // (the address, empty for none; its index).
+    using Selected = std::function<void(const Address& address, int64_t index)>;
     static constexpr double kAddRowHeight = 50;
 
     void viewDidLoad() override;
@@ -32,9 +34,9 @@ public:
     int64_t selectCount() const { return selectCount_; }
     void setSelectCount(int64_t index) { selectCount_ = index; }
     // The list (the page keeps its own copy) and the selection callback.
-    void setupAddress(const fnd::Value& addresses, Selected selected);
+    void setupAddress(std::vector<Address> addresses, Selected selected);
 
-    const fnd::Value& messageArray() const { return messageArray_; }
+    const std::vector<Address>& messageArray() const { return messageArray_; }
     // Opens the new-address form.
     void gotoAddAddress();
     // Asks the server to delete the address of that row.
@@ -52,10 +54,12 @@ public:
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
 private:
+    // The address of a row, empty past the list's end.
+    Address addressAt(int64_t index) const;
     void addressAdded(const fnd::Value& address);
     void addressDeleted(int64_t takeoverid);
 
-    fnd::Value messageArray_ = fnd::Value::array();
+    std::vector<Address> messageArray_;
     Selected selectAddressAction_;
     int64_t selectCount_ = 0;
     std::shared_ptr<QAVTableView> myTableView_;

@@ -20,8 +20,6 @@ public:
     HuancunCell();
 
     static double huancunHeight() { return 51.5; }
-    // Does nothing: the page writes the size itself.
-    void setHuancunWithDict(const fnd::Value&) {}
 
     // The spinner in the size's place while the cache is measured or cleared.
     void startWorking();

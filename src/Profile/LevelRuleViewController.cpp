@@ -43,7 +43,7 @@ void LevelRuleViewController::viewDidLoad() {
     env().network()->zarvMyLevelRuleWithToUid(
         touid_,
         fnd::bindWeak(this, [](LevelRuleViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.setupDengjiViewsWithMessage(data);
+            self.setupDengjiViewsWithMessage(LevelGuide(data));
         }),
         nullptr);
 }
@@ -71,7 +71,7 @@ std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string&
     return view;
 }
 
-void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& message) {
+void LevelRuleViewController::setupDengjiViewsWithMessage(const LevelGuide& message) {
     const double W = contentView_->bounds().width();
     removeAllSubviews(*contentView_);
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, contentView_->frame().height()});
@@ -80,24 +80,24 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& mess
     contentView_->addSubview(scrollView_);
     double y = addScoreRow(message, 22);
     y = addTitle("升级指南", addBand(y));
-    y = addLevelRows(LevelGuide(message).levels(), y);
+    y = addLevelRows(message.levels(), y);
     y = addTitle("如何获得Zarv分?", addBand(y));
-    y = addRuleRows(LevelGuide(message).rules(), y);
+    y = addRuleRows(message.rules(), y);
     addHairline(y);
-    y = addNotes(LevelGuide(message).notes(), levelRuleStep(y, 16));
+    y = addNotes(message.notes(), levelRuleStep(y, 16));
     scrollView_->setContentSize({W, y + 15});
 }
 
-double LevelRuleViewController::addScoreRow(const fnd::Value& message, double y) {
+double LevelRuleViewController::addScoreRow(const LevelGuide& message, double y) {
     const double W = scrollView_->bounds().width();
     const bool self = touid_ == AppEnvironment::current().selfUid();
     char line[128];
-    std::snprintf(line, sizeof line, "%s的Zarv分: %d", self ? "我" : "TA", LevelGuide(message).score());
+    std::snprintf(line, sizeof line, "%s的Zarv分: %d", self ? "我" : "TA", message.score());
     auto score = kitLabel(*scrollView_, levelRuleText({15, y, W, 15}, line));
     score->sizeToFit();
     auto current = kitLabel(*scrollView_, levelRuleText({score->frame().maxX() + 25, y, W, 15}, "目前等级"));
     current->sizeToFit();
-    scrollView_->addSubview(badge(LevelGuide(message).levelPictureURL(), {current->frame().maxX() + 8, y, 28, 15},
+    scrollView_->addSubview(badge(message.levelPictureURL(), {current->frame().maxX() + 8, y, 28, 15},
                                   ui::ContentMode::ScaleAspectFit, current, 1));
     return levelRuleStep(y, current->frame().height() + 22);
 }
@@ -119,11 +119,11 @@ void LevelRuleViewController::addHairline(double y) {
     kitView(*scrollView_, {.frame = {0, y, scrollView_->bounds().width(), 0.5}, .background = Palette::hairline});
 }
 
-double LevelRuleViewController::addLevelRows(const fnd::Value& levels, double y) {
+double LevelRuleViewController::addLevelRows(const RecordList<LevelGuideEntry>& levels, double y) {
     const double W = scrollView_->bounds().width();
-    for (const auto& level : levels.items()) {
+    for (const LevelGuideEntry level : levels) {
         addHairline(y);
-        auto options = levelRuleText({0, y + 18, W, 15}, LevelGuideEntry(level).content());
+        auto options = levelRuleText({0, y + 18, W, 15}, level.content());
         options.alignment = ui::TextAlignment::Right;
         auto name = makeKitLabel(options);
         name->sizeToFit();
@@ -131,20 +131,20 @@ double LevelRuleViewController::addLevelRows(const fnd::Value& levels, double y)
         f.origin.x = W / 2 - 35 - f.width();
         name->setFrame(f);
         scrollView_->addSubview(name);
-        scrollView_->addSubview(badge(LevelGuideEntry(level).levelPictureURL(), {f.maxX() + 70, y + 18, 50, 15},
+        scrollView_->addSubview(badge(level.levelPictureURL(), {f.maxX() + 70, y + 18, 50, 15},
                                       ui::ContentMode::ScaleAspectFill, name, 0));
         y = levelRuleStep(y, 50);
     }
     return y;
 }
 
-double LevelRuleViewController::addRuleRows(const fnd::Value& rules, double y) {
+double LevelRuleViewController::addRuleRows(const RecordList<LevelGuideEntry>& rules, double y) {
     const double W = scrollView_->bounds().width();
-    for (const auto& rule : rules.items()) {
+    for (const LevelGuideEntry rule : rules) {
         addHairline(y);
         auto row = std::make_shared<ui::View>(ui::Rect{0, y + 18, W, 25});
-        kitLabel(*row, levelRuleText({15, 0, W, 15}, LevelGuideEntry(rule).content()));
-        auto points = levelRuleText({W - 115, 0, 100, 15}, LevelGuideEntry(rule).score());
+        kitLabel(*row, levelRuleText({15, 0, W, 15}, rule.content()));
+        auto points = levelRuleText({W - 115, 0, 100, 15}, rule.score());
         points.alignment = ui::TextAlignment::Right;
         kitLabel(*row, points);
         scrollView_->addSubview(row);
@@ -153,10 +153,10 @@ double LevelRuleViewController::addRuleRows(const fnd::Value& rules, double y) {
     return y;
 }
 
-double LevelRuleViewController::addNotes(const fnd::Value& notes, double y) {
+double LevelRuleViewController::addNotes(const std::vector<std::string>& notes, double y) {
     const double W = scrollView_->bounds().width();
-    for (const auto& note : notes.items()) {
-        auto options = levelRuleText({15, y, W - 20, 15}, note.isString() ? note.stringValue() : std::string());
+    for (const std::string& note : notes) {
+        auto options = levelRuleText({15, y, W - 20, 15}, note);
         options.size = 13;
         options.color = Palette::secondary;
         options.lines = 0;

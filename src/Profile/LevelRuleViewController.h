@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "Core/LevelGuide.h"
 #include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
 #include "ui/ScrollView.h"
@@ -19,7 +22,7 @@ public:
     int64_t touid() const { return touid_; }
     void setTouid(int64_t uid) { touid_ = uid; }
 
-    void setupDengjiViewsWithMessage(const fnd::Value& message);
+    void setupDengjiViewsWithMessage(const LevelGuide& message);
 
     const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
     // The scroll view of the last layout (null before any reply).
@@ -28,13 +31,13 @@ private:
     std::shared_ptr<ui::ImageView> badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,
                                          const std::shared_ptr<ui::View>& besides, double extraLift);
     // Each adds its rows at y and returns where the next begins.
-    double addScoreRow(const fnd::Value& message, double y);
+    double addScoreRow(const LevelGuide& message, double y);
     double addBand(double y);
     double addTitle(const char* text, double y);
     void addHairline(double y);
-    double addLevelRows(const fnd::Value& levels, double y);
-    double addRuleRows(const fnd::Value& rules, double y);
-    double addNotes(const fnd::Value& notes, double y);
+    double addLevelRows(const RecordList<LevelGuideEntry>& levels, double y);
+    double addRuleRows(const RecordList<LevelGuideEntry>& rules, double y);
+    double addNotes(const std::vector<std::string>& notes, double y);
 
     int64_t touid_ = 0;
     std::shared_ptr<ui::View> contentView_;

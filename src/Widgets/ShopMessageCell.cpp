@@ -36,7 +36,6 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
 }
 
 void ShopMessageCell::setShopMessageCellWithDict(const Store& record) {
-    messageDict_ = record;
     shopHead_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().img()),
                                ui::Image::named("默认图100.png"));
     shopName_->setText(record.name());

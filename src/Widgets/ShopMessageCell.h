@@ -31,7 +31,6 @@ public:
     void setupClose(int32_t state);
 
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    const fnd::Value& messageDict() const { return messageDict_.value(); }
     int64_t storeidNum() const { return care_->storeId(); }
     int32_t isClose() const { return care_->isCare(); }
     bool following() const { return care_->busy(); }
@@ -41,7 +40,6 @@ private:
     std::shared_ptr<ui::Label> shopName_, productNum_;
     std::shared_ptr<ui::Button> isCloseBtn_;
     std::shared_ptr<ui::View> lineView_;
-    Store messageDict_;
     // A refill with another record forgets a request still out.
     std::shared_ptr<StoreCareToggle> care_;
 };

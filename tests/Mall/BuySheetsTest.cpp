@@ -198,7 +198,7 @@ TEST_F(BuySheetsTest, SkuSheetMatchesThePickedOptionsExactly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto sheet = store(skuGoods(c.standards, c.skus));
-        EXPECT_EQ(longlongForKey(sheet->selectSkus(), "id"), c.expectedSku);
+        EXPECT_EQ(sheet->selectSkus().id(), c.expectedSku);
         EXPECT_TRUE(isShown(sheet, c.price));
         sheet->removeFromSuperview();
     }
@@ -208,7 +208,7 @@ TEST_F(BuySheetsTest, SkuSheetMatchesThePickedOptionsExactly) {
     EXPECT_TRUE(sheet->selectSkus().isNil());
     EXPECT_TRUE(isShown(sheet, "5999元起"));
     tap(sheet->selectViewAllArray()[1][0]);
-    EXPECT_EQ(longlongForKey(sheet->selectSkus(), "id"), 3);
+    EXPECT_EQ(sheet->selectSkus().id(), 3);
     // The quantity never changes the price.
     tapText(sheet, "+");
     EXPECT_TRUE(isShown(sheet, "129.00元"));

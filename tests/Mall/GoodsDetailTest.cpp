@@ -332,7 +332,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     ui::Animation::finishAll();
     EXPECT_DOUBLE_EQ(bar->selectLine()->frame().x(), (W / 3 - 51) / 2);
     // A change to the record that only a refill of the store row would show.
-    fnd::Value store = safeObjectForKey(page->productMessage(), "store");
+    fnd::Value store = page->productMessage().store().value();
     store.set("name", "改过的店名");
 
     switchTab(2);

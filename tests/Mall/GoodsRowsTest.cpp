@@ -173,7 +173,7 @@ TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
 
 struct CardTaps : ShopProductCellDelegate {
     std::vector<Value> taps;
-    void setShopProductCellDelegate(ShopProductCell&, ui::View&, const Value& dict) override { taps.push_back(dict); }
+    void setShopProductCellDelegate(ShopProductCell&, ui::View&, const Goods& dict) override { taps.push_back(dict.value()); }
 };
 
 TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
@@ -185,7 +185,7 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     auto taps = std::make_shared<CardTaps>();
     row->setDelegate(taps);
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"price", "￥59"}, {"reserve", 3}});
-    row->setShopProductCellWithDict1(left, Value());
+    row->setShopProductCellWithDict1(Goods(left), Goods());
     EXPECT_TRUE(findById(row, "goods.secondTile")->isHidden());
     EXPECT_TRUE(isShown(row, "库存：3"));
     ASSERT_TRUE(tapText(row, "收纳盒"));

@@ -173,7 +173,7 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
 
 struct MallCardTaps : ProductCellDelegate {
     std::vector<Value> taps;
-    void productCell(ProductCell&, ui::View&, const Value& dict) override { taps.push_back(dict); }
+    void productCell(ProductCell&, ui::View&, const Goods& dict) override { taps.push_back(dict.value()); }
 };
 
 struct TabChoices : ShopHeaderViewDelegate {
@@ -193,7 +193,7 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     auto taps = std::make_shared<MallCardTaps>();
     row->setDelegate(taps);
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"channel", "天猫"}, {"c", "包邮"}});
-    row->setProductCellWithDict1(left, Value());
+    row->setProductCellWithDict1(Goods(left), Goods());
     EXPECT_TRUE(findById(row, "goods.secondTile")->isHidden());
     EXPECT_TRUE(findById<ui::Label>(row, "goods.secondLine")->isHidden());
     EXPECT_TRUE(isShown(row, "  天猫     "));

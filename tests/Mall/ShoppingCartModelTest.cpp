@@ -54,7 +54,7 @@ protected:
     }
     std::vector<int64_t> storeFlags() const {
         std::vector<int64_t> out;
-        for (const auto& s : model.stores().items()) out.push_back(CartStore(s).allSelect());
+        for (const CartStore& s : model.stores()) out.push_back(s.allSelect());
         return out;
     }
     std::set<std::string> storedKeys() const {
@@ -78,10 +78,10 @@ TEST_F(ShoppingCartModelTest, StoredChoicesWinAndNewLinesEnterTheirs) {
     model.storesArrived(listOf({withNull, fnd::Value::null(), storeOf(2, {line(5, 999, 1, 0)})}), false);
 
     ASSERT_EQ(model.stores().size(), 2u) << "null stores and lines are dropped";
-    const CartLine first = CartStore(model.stores().at(0)).products().at(0);
+    const CartLine first = model.stores().at(0).products().at(0);
     EXPECT_EQ(first.select(), 0);
     EXPECT_EQ(first.pnum(), 5);
-    EXPECT_EQ(CartStore(model.stores().at(0)).products().size(), 2u);
+    EXPECT_EQ(model.stores().at(0).products().size(), 2u);
     EXPECT_EQ(storedKeys(), (std::set<std::string>{"3", "4", "5"}));
     EXPECT_EQ(model.total(), 500);
     EXPECT_THAT(storeFlags(), ElementsAre(0, 0));
@@ -112,18 +112,18 @@ TEST_F(ShoppingCartModelTest, SelectionFlagsTotalsAndTheCheckoutList) {
         {"a store selected through its header", [](ShoppingCartModel& m) { m.selectStore(1, 1); }, true, {1, 1}, 1599,
          {{1, {Product{503, 1}, Product{504, 2}}}, {2, {Product{505, 1}}}}},
         {"a store deselected", [](ShoppingCartModel& m) { m.selectStore(0, 0); }, false, {0, 0}, 0, {}},
-        {"a row's count raised", [](ShoppingCartModel& m) { EXPECT_TRUE(m.changeLine(0, 1, line(4, 250, 3, 1))); }, false, {1, 0}, 850,
+        {"a row's count raised", [](ShoppingCartModel& m) { EXPECT_TRUE(m.changeLine(0, 1, CartLine(line(4, 250, 3, 1)))); }, false, {1, 0}, 850,
          {{1, {Product{503, 1}, Product{504, 3}}}}},
-        {"a row unselected", [](ShoppingCartModel& m) { m.changeLine(0, 0, line(3, 100, 1, 0)); }, false, {0, 0}, 500,
+        {"a row unselected", [](ShoppingCartModel& m) { m.changeLine(0, 0, CartLine(line(3, 100, 1, 0))); }, false, {0, 0}, 500,
          {{1, {Product{504, 2}}}}},
-        {"a select flag other than 1 is not selected", [](ShoppingCartModel& m) { m.changeLine(1, 0, line(5, 999, 1, 2)); }, false,
+        {"a select flag other than 1 is not selected", [](ShoppingCartModel& m) { m.changeLine(1, 0, CartLine(line(5, 999, 1, 2))); }, false,
          {1, 0}, 600, {{1, {Product{503, 1}, Product{504, 2}}}}},
         {"no such line or store", [](ShoppingCartModel& m) {
-             EXPECT_FALSE(m.changeLine(0, 2, line(9, 1, 1, 1)));
-             EXPECT_FALSE(m.changeLine(2, 0, line(9, 1, 1, 1)));
+             EXPECT_FALSE(m.changeLine(0, 2, CartLine(line(9, 1, 1, 1))));
+             EXPECT_FALSE(m.changeLine(2, 0, CartLine(line(9, 1, 1, 1))));
              m.selectStore(5, 1);
          }, false, {1, 0}, 600, {{1, {Product{503, 1}, Product{504, 2}}}}},
-        {"large amounts are added whole", [](ShoppingCartModel& m) { m.changeLine(1, 0, line(5, 3'000'000'000, 2, 1)); }, true,
+        {"large amounts are added whole", [](ShoppingCartModel& m) { m.changeLine(1, 0, CartLine(line(5, 3'000'000'000, 2, 1))); }, true,
          {1, 1}, 6'000'000'600, {{1, {Product{503, 1}, Product{504, 2}}}, {2, {Product{505, 2}}}}},
     };
     for (const auto& c : cases) {
@@ -136,8 +136,8 @@ TEST_F(ShoppingCartModelTest, SelectionFlagsTotalsAndTheCheckoutList) {
         EXPECT_EQ(model.total(), c.total);
         EXPECT_EQ(model.checkoutList(), c.checkout);
         // Whatever a row shows is what the next page load reads back.
-        for (const auto& s : model.stores().items())
-            for (const CartLine l : CartStore(s).products()) {
+        for (const CartStore& s : model.stores())
+            for (const CartLine l : s.products()) {
                 const fnd::Value saved = defaults->dictionaryForKey(kKey).get(std::to_string(l.buyCarId()));
                 EXPECT_EQ(saved.get("select").intValue(), l.select());
                 EXPECT_EQ(saved.get("pnum").intValue(), l.pnum());
@@ -148,7 +148,7 @@ TEST_F(ShoppingCartModelTest, SelectionFlagsTotalsAndTheCheckoutList) {
 TEST_F(ShoppingCartModelTest, PruningKeepsOnlyTheListedLinesAndAnEmptyCartIsNotAllSelected) {
     defaults->setObject(fnd::Value::dict({{"99", fnd::Value::dict({{"select", 1}, {"pnum", 1}})}}), kKey);
     loadTwoStores();
-    model.changeLine(0, 1, line(4, 250, 4, 1));
+    model.changeLine(0, 1, CartLine(line(4, 250, 4, 1)));
     const int before = told;
     model.removeLine(0, 0);
     model.removeLine(0, 7);  // no such line

@@ -248,10 +248,10 @@ TEST_F(ShoppingCartTest, DeletingSendsTheLineIdsAndRecomputesAtOnce) {
     EXPECT_TRUE(isShown(page->view(), "￥0.00"));
     EXPECT_TRUE(isShown(page->view(), "暂无商品"));
 
-    const fnd::Value three = fnd::Value::fromJSON(
-        R"({"products":[{"buyCarId":11},{"buyCarId":12},{"buyCarId":13}]})");
+    const CartStore three(fnd::Value::fromJSON(
+        R"({"products":[{"buyCarId":11},{"buyCarId":12},{"buyCarId":13}]})"));
     EXPECT_EQ(ShoppingCartViewController::storeDeleteIds(three), "11_ZARVTC_12_ZARVTC_13");
-    EXPECT_EQ(ShoppingCartViewController::storeDeleteIds(fnd::Value::fromJSON(R"({"products":[{"buyCarId":11}]})")), "11");
+    EXPECT_EQ(ShoppingCartViewController::storeDeleteIds(CartStore(fnd::Value::fromJSON(R"({"products":[{"buyCarId":11}]})"))), "11");
 }
 
 TEST_F(ShoppingCartTest, OnlyInvalidGoodsShowTheEmptyViewAndTheirSection) {
@@ -388,7 +388,7 @@ TEST(ShoppingCartRowsTest, GoodsRowHeightsFollowTheChipLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(fnd::Value::dict({{"standards", c.standards}}), c.last, 375),
+        EXPECT_EQ(ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(CartLine(fnd::Value::dict({{"standards", c.standards}})), c.last, 375),
                   c.height);
     }
 }

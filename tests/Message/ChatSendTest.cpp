@@ -153,7 +153,7 @@ TEST_F(ChatSendTest, TextIsStoredAsSendingThenConfirmedByTheServer) {
     std::weak_ptr<PrivateChatSendOperation> watch;
     {
         auto op = PrivateChatSendOperation::initSendTextContent("这款耳机什么时候补货？", kChatSendPeer, kTime,
-                                                                fnd::Value::dict({{"popid", 31}, {"aid", 0}}));
+                                                                ChatSendContext{.popId = 31, .aId = 0});
         watch = op;
         fnd::OperationQueue::create("send")->addOperation(op);
     }

@@ -142,7 +142,7 @@ TEST_F(OrderPagerTest, OpeningAsksEveryListForItsFirstPage) {
 
 TEST_F(OrderPagerTest, EachActionPushesItsPage) {
     auto pager = openPager();
-    const fnd::Value products = fnd::Value::fromJSON(R"([{"id":3001}])");
+    const fnd::Value products = fnd::Value::fromJSON(R"([{"id":3001,"title":"头戴式主动降噪蓝牙耳机"}])");
     const fnd::Value theOrder = fnd::Value::fromJSON(order(9801, 300).dump());
     struct Case {
         const char* name;
@@ -152,8 +152,10 @@ TEST_F(OrderPagerTest, EachActionPushesItsPage) {
     const std::vector<Case> cases = {
         {"review", fnd::Value::dict({{"name", "ProductEvationController"}, {"array", products}, {"orderId", "9801"}}),
          [&](const auto& top) {
+             // The order's goods line, to be reviewed.
              auto p = std::dynamic_pointer_cast<ProductEvationController>(top);
-             return p && p->orderId() == 9801 && p->productArray() == products;
+             auto table = p ? shownTable(p->view()) : nullptr;
+             return p && p->orderId() == 9801 && table && rowShowing(*table, "头戴式主动降噪蓝牙耳机").has_value();
          }},
         {"after-sales", fnd::Value::dict({{"name", "qushouhou"}, {"message", theOrder}, {"orderId", "9801"}}),
          [&](const auto& top) {

@@ -55,7 +55,7 @@ protected:
 
     void open(const fnd::Value& products, int64_t orderId = 9806) {
         page = std::make_shared<ProductEvationController>();
-        page->setProductArray(products);
+        page->setProductArray(RecordList<OrderLine>(products));
         page->setOrderId(orderId);
         nav = showInNavigation(page, true);
         runUntilIdle();

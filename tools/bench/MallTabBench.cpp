@@ -54,8 +54,9 @@ std::shared_ptr<zarv::NewShopViewCell> mallRow() {
 
 int fillMallRow() {
     auto cell = mallRow();
-    cell->setNewShopViewCellWithDict(row());
-    cell->addViewWithArray(row().get("ps"));
+    const zarv::MallShowcase showcase(row());
+    cell->setNewShopViewCellWithDict(showcase);
+    cell->addViewWithArray(showcase.ps());
     return static_cast<int>(cell->viewArrayM().size());
 }
 

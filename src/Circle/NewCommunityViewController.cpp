@@ -330,7 +330,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
         auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
         cell->setExpertCellWithArray(daRenArray_, darenName_);
         cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
-            if (auto page = AppEnvironment::current().profileRoutes().userPage(User(head.dict()).uid())) self.pushOnTabBar(page);
+            if (auto page = AppEnvironment::current().profileRoutes().userPage(head.user().uid())) self.pushOnTabBar(page);
         }));
         return cell;
     }

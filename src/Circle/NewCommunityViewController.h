@@ -76,10 +76,6 @@ public:
     int32_t typeNum() const { return typeNum_; }
     const std::string& darenName() const { return darenName_; }
     const fnd::Value& messageArray() const { return pager_.rows(); }
-    const fnd::Value& banners() const { return banners_.value(); }
-    const fnd::Value& buttonArray() const { return buttonArray_.value(); }
-    const fnd::Value& daRenArray() const { return daRenArray_.value(); }
-    const fnd::Value& tagsArray() const { return tagsArray_.value(); }
     int64_t total() const { return pager_.total(); }
     // Null before the view is loaded.
     std::shared_ptr<ui::TableView> tableView() const;

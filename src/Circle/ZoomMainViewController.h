@@ -31,7 +31,6 @@ public:
     ~ZoomMainViewController() override;
 
     // A circle record (`id`, `head`, `nick`, `member`): its `id` is the circle the page shows.
-    const fnd::Value& zoomDic() const { return zoomDic_.value(); }
     void setZoomDic(const ZoomSummary& circle);
     int64_t commid() const { return commid_; }
     void setCommid(int64_t v) { commid_ = v; }

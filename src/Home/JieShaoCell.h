@@ -33,7 +33,6 @@ public:
 
     std::shared_ptr<JieShaoCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<JieShaoCellDelegate>& d) { delegate_ = d; }
-    const fnd::Value& zhuantiDict() const { return zhuantiDict_.value(); }
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     // The gradient over the picture's bottom; made the first time a row without a store needs it.

@@ -36,7 +36,6 @@ public:
 
     const std::shared_ptr<TagImageView>& tagImageView();
     const Goods& productDic() const { return productDic_; }
-    const fnd::Value& articleDic() const { return articleDic_.value(); }
     // The picture area's constraint: 0 leaves it W x 0.853125 high, W collapses it.
     double firstImgAspect() const { return firstImgAspect_; }
 

@@ -32,7 +32,6 @@ public:
     void productTapAction(int64_t tag);
     void showOtherTopic();
 
-    const fnd::Value& messageArray() const { return messageArray_.value(); }
 
 private:
     std::shared_ptr<ui::ScrollView> myScrollView_;

@@ -90,7 +90,6 @@ public:
     // State, for the tests and the simulator.
     const fnd::Value& messageArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
-    const fnd::Value& banners() const { return banners_.value(); }
     const RecordList<HomeCategoryCard>& cardArr() const { return cardArr_; }
     int64_t showSmallViewCount() const { return showSmallViewCount_; }
     const std::vector<std::shared_ptr<ui::View>>& moreCardArr() const { return moreCardArr_; }

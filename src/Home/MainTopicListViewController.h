@@ -36,7 +36,6 @@ public:
     const RecordList<GradingLevelRecord>& levelArray() const { return levelArray_; }
     void setLevelArray(const RecordList<GradingLevelRecord>& v) { levelArray_ = v; }
     // The goods theme of the last first page ({id, head, pics}), or nil.
-    const fnd::Value& ptheme() const { return ptheme_.value(); }
     const fnd::Value& messageArray() const { return rows(); }
 
     // A design length (on a 375-point-wide screen) scaled to a list `width` wide, truncated.

@@ -37,7 +37,6 @@ public:
     int64_t attributeId() const { return attributeId_; }
     void setAttributeId(int64_t v) { attributeId_ = v; }
     // Extra parameters of the list, or nil.
-    const fnd::Value& attributeDic() const { return attributeDic_.value(); }
     void setAttributeDic(const PostListAttribute& v) { attributeDic_ = v; }
     // Kind 5: the word's id, from the record (the id the opener passed is not used).
     int64_t wordid() const;

@@ -35,8 +35,6 @@ public:
     // The special topic to show.
     int64_t themeId() const { return themeId_; }
     void setThemeId(int64_t v) { themeId_ = v; }
-    const fnd::Value& themeDic() const { return themeDic_.value(); }
-    const fnd::Value& myLast() const { return myLast_.value(); }
     // The title the composer is offered (the theme's `defaultitle`; empty for none).
     const std::string& preTopicTitle() const { return preTopicTitle_; }
 

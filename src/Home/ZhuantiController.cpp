@@ -48,7 +48,7 @@ void ZhuantiController::requestPage(int64_t start, int64_t size, NetworkResultBl
 void ZhuantiController::firstPageDidArrive(int64_t code, const fnd::Value& data) {
     head_.take(data);
     // Once per refresh: the cached page that comes first is not counted.
-    if (code == ApiResultCode::Ok) VOZedorAnalytics::subjectEvent(kCommoditySubject, head_.theme());
+    if (code == ApiResultCode::Ok) VOZedorAnalytics::subjectEvent(kCommoditySubject, head_.theme().value());
 }
 
 std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& table, ui::IndexPath path) {

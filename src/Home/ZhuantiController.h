@@ -28,7 +28,6 @@ public:
     int64_t themeidNum() const { return themeidNum_; }
     void setThemeidNum(int64_t v) { themeidNum_ = v; }
     // The last reply's `theme` (nil before the first).
-    const fnd::Value& themeDict() const { return head_.theme(); }
     // The goods loaded so far.
     const fnd::Value& zhuanTiArray() const { return rows(); }
     const std::shared_ptr<TableHeadViewCell>& headCell() const { return head_.lastCell(); }

@@ -16,7 +16,7 @@ class ZhuantiHeadRow {
 public:
     // Takes the reply's `theme` (nil when the reply has none).
     void take(const fnd::Value& data);
-    const fnd::Value& theme() const { return theme_.value(); }
+    const SpecialTheme& theme() const { return theme_; }
 
     // The row's cell, filled from the theme; the last one made stays at hand.
     std::shared_ptr<TableHeadViewCell> cell(ui::TableView& table, ui::IndexPath path);

@@ -16,7 +16,6 @@ public:
     RankingViewCell();
 
     // The banner has no data yet: filling it changes nothing.
-    void setupRankingViewCellWithdict(const fnd::Value&) {}
     static double setRankingViewCellHeight() { return 135; }
 };
 

@@ -53,10 +53,10 @@ public:
     const PostFootBar& foot() const { return foot_; }
 
     // The state pages show their openers and tests; empty before the parts are made.
-    fnd::Value praise() const { return actions_ ? actions_->praise() : fnd::Value(); }
+    PraiseInfo praise() const { return actions_ ? actions_->praise() : PraiseInfo(); }
     int64_t praiseTotal() const { return actions_ ? actions_->praiseTotal() : 0; }
     int64_t collectType() const { return actions_ ? actions_->collectType() : 0; }
-    fnd::Value replyArray() const { return replies_ ? replies_->replyArray() : fnd::Value::array(); }
+    RecordList<Reply> replyArray() const { return replies_ ? replies_->replyArray() : RecordList<Reply>(fnd::Value::array()); }
     int64_t replyTotal() const { return replies_ ? replies_->replyTotal() : 0; }
     bool willShowMoreBtn() const { return replies_ ? replies_->willShowMoreBtn() : true; }
 

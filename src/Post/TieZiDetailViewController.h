@@ -134,14 +134,13 @@ public:
     const RecordList<HookedItemEntry>& articleds() const { return articleds_; }
     const User& masterDic() const { return masterDic_; }
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
-    fnd::Value praise() const { return parts_.praise(); }
     const User& original() const { return original_; }
     const User& nuser() const { return nuser_; }
     bool showCare() const { return showCare_; }
     const RecordList<Goods>& productArray() const { return productArray_; }
     const RecordList<Post>& otherTieZiArray() const { return otherTieZiArray_; }
     int64_t replyTotal() const { return parts_.replyTotal(); }
-    fnd::Value replyArray() const { return parts_.replyArray(); }
+    RecordList<Reply> replyArray() const { return parts_.replyArray(); }
     int64_t seeStartTime() const { return seeStartTime_; }
     float nowScrollY() const { return nowScrollY_; }
 

@@ -113,9 +113,7 @@ public:
     bool showCare() const { return showCare_; }
     const RecordList<HookedItemEntry>& articleds() const { return articleds_; }
     const RecordList<Post>& otherTieziArrM() const { return otherTieziArrM_; }
-    fnd::Value replyArray() const { return parts_.replyArray(); }
     int32_t replyTotal() const { return static_cast<int32_t>(parts_.replyTotal()); }
-    fnd::Value praise() const { return parts_.praise(); }
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
     int64_t collectType() const { return parts_.collectType(); }
     const User& masterDic() const { return masterDic_; }

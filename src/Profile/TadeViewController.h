@@ -61,7 +61,7 @@ public:
     // The user record of the last answer.
     const User& infoDict() const { return infoDict_; }
     const User& userInfo() const { return infoDict_; }
-    const fnd::Value& zhongZarvArray() const { return hooked_->entries().value(); }
+    const auto& zhongZarvArray() const { return hooked_->entries(); }
     const fnd::Value& fatieArray() const { return posts_.rows(); }
     const fnd::Value& huitieArray() const { return replies_.rows(); }
     // Stored as the server sent them; no row shows them.

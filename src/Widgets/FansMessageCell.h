@@ -32,7 +32,6 @@ public:
     static int32_t fansMessageCellHeight() { return 65; }
     void followAction();
 
-    const fnd::Value& userDic() const { return userDic_.value(); }
     int32_t isCare() const { return follow_.on() ? 1 : 0; }
     bool isRequesting() const { return follow_.busy(); }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }

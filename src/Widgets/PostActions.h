@@ -58,10 +58,9 @@ public:
     // The foot bar's like area: the holder of the button and its marks, and the button.
     void setLikeViews(const std::shared_ptr<ui::View>& holder, const std::shared_ptr<ui::Button>& button);
 
-    const fnd::Value& praise() const { return praise_.value(); }
+    const PraiseInfo& praise() const { return praise_; }
     int64_t praiseTotal() const { return praiseTotal_; }
     int64_t collectType() const { return collectType_; }
-    const fnd::Value& masterDic() const { return masterDic_.value(); }
     const std::string& shareURL() const { return shareURL_; }
     // The author is the signed-in user (both ids above 0).
     bool isOwnPost() const;

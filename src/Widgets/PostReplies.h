@@ -51,7 +51,7 @@ public:
     // The post reply's replies and count.
     void setReplies(const RecordList<Reply>& replies, int64_t total);
 
-    const fnd::Value& replyArray() const { return replyArray_.value(); }
+    const RecordList<Reply>& replyArray() const { return replyArray_; }
     int64_t replyTotal() const { return replyTotal_; }
     bool willShowMoreBtn() const { return willShowMoreBtn_; }
     size_t count() const;

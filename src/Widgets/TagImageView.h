@@ -56,7 +56,7 @@ public:
 
     const ui::ImagePtr& showImg() const { return showImg_; }
     // The list of tag records as given (nil when none was a list).
-    const fnd::Value& tagModels() const { return tagModels_.value(); }
+    const RecordList<PhotoTag>& tagModels() const { return tagModels_; }
     const std::optional<QAVImageModel>& imageModel() const { return imageModel_; }
     bool touchEnabled() const { return touchEnabled_; }
     bool tagIsShow() const { return tagIsShow_; }

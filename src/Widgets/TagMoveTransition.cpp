@@ -47,7 +47,7 @@ void TagMoveTransition::magicAnimationFromViewController(
         if (auto tagged = std::dynamic_pointer_cast<TagImageView>(v)) {
             auto picture = TagImageView::create(frame);
             picture->setImage(tagged->showImg());
-            picture->setTagModels(tagged->tagModels());
+            picture->setTagModels(tagged->tagModels().value());
             copy = picture;
         } else {
             auto still = std::make_shared<ui::ImageView>(frame);

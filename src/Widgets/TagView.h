@@ -17,7 +17,7 @@ public:
     using ui::View::View;
 
     void setDict(const Tag& tag);
-    const fnd::Value& dict() const { return tag_.value(); }
+    const Tag& tag() const { return tag_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
 private:

@@ -13,7 +13,7 @@ public:
     using ui::ImageView::ImageView;
 
     void setDict(const User& user);
-    const fnd::Value& dict() const { return user_.value(); }
+    const User& user() const { return user_; }
 
 private:
     User user_;

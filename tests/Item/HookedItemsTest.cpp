@@ -183,7 +183,7 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
 TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
     auto cell = ZarvGoodsCell::create();
     std::vector<fnd::Value> tapped;
-    cell->setExpertBlock([&](UserImageView& avatar) { tapped.push_back(avatar.dict()); });
+    cell->setExpertBlock([&](UserImageView& avatar) { tapped.push_back(avatar.user().value()); });
     auto users = [](int n) {
         auto list = fnd::Value::array();
         for (int i = 0; i < n; ++i) list.append(fnd::Value::dict({{"uid", 100 + i}, {"head", ""}}));

@@ -525,8 +525,8 @@ TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     auto echo = rowTexts(*shownTable(page->view()), {Page::kSectionReply, 2});
     EXPECT_THAT(echo, ::testing::IsSupersetOf({"好看", "我"}));
     // The echo is the user's own and has no id of its own yet.
-    EXPECT_EQ(page->replyArray().at(2).get("user").get("uid").intValue(), 7);
-    EXPECT_FALSE(page->replyArray().at(2).contains("id"));
+    EXPECT_EQ(page->replyArray().at(2).value().get("user").get("uid").intValue(), 7);
+    EXPECT_FALSE(page->replyArray().at(2).value().contains("id"));
     // The comment badge counts the reply just sent.
     EXPECT_EQ(commentBadge(page), "3");
 

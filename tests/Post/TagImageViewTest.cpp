@@ -121,7 +121,7 @@ TEST_F(TagImageViewTest, NewPicturesDropTheTagsAndTheCompletionsRunAsEachLoadPro
     EXPECT_TRUE(tagsShown(*view).empty());
     EXPECT_FALSE(first->superview());
     EXPECT_TRUE(first->willDelete());
-    EXPECT_TRUE(view->tagModels().sharesStorageWith(tags));
+    EXPECT_TRUE(view->tagModels().value().sharesStorageWith(tags));
     EXPECT_EQ(view->imageView()->frame(), (ui::Rect{0, 0, 320, 273}));
     EXPECT_EQ(view->imageView()->tag(), -1);
 
@@ -265,7 +265,7 @@ TEST_F(TagImageViewTest, ACopyFromThePictureAndTheRecordsMatchesTheSource) {
     source->setTagModels(fnd::Value::array({tag("耳机", 50, 50, 1), tag("包", 10, 90, 2)}));
     auto copy = onScreen({0, 0, 320, 273});
     copy->setImage(source->showImg());
-    copy->setTagModels(source->tagModels());
+    copy->setTagModels(source->tagModels().value());
     ASSERT_EQ(tagsShown(*copy).size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(tagsShown(*copy)[i]->frame(), tagsShown(*source)[i]->frame());

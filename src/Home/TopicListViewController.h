@@ -37,6 +37,7 @@ public:
     int64_t attributeId() const { return attributeId_; }
     void setAttributeId(int64_t v) { attributeId_ = v; }
     // Extra parameters of the list, or nil.
+    const PostListAttribute& attributeDic() const { return attributeDic_; }
     void setAttributeDic(const PostListAttribute& v) { attributeDic_ = v; }
     // Kind 5: the word's id, from the record (the id the opener passed is not used).
     int64_t wordid() const;

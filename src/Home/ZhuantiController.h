@@ -30,6 +30,7 @@ public:
     // The last reply's `theme` (nil before the first).
     // The goods loaded so far.
     const fnd::Value& zhuanTiArray() const { return rows(); }
+    const SpecialTheme& themeDict() const { return head_.theme(); }
     const std::shared_ptr<TableHeadViewCell>& headCell() const { return head_.lastCell(); }
 
     int64_t numberOfSections(ui::TableView&) override { return 2; }

@@ -25,7 +25,6 @@ public:
     WuliuViewCell() : LogisticsCell(kReuseIdentifier) {}
 
     static double setWuliuViewCellHeight() { return kHeight; }
-    void setWuliuViewCellWithDict(const fnd::Value& record) { setLogisticsCellWithDict(OrderedItem(record)); }
     void setDelegate(const std::weak_ptr<WuliuViewCellDelegate>& delegate) { delegate_ = delegate; }
     void wuliuViewTapped() override;
 

@@ -310,7 +310,7 @@ TEST_F(OrderRowsTest, TheDelegateFormOfTheShippingSectionTellsItsDelegate) {
     };
     auto listener = std::make_shared<Listener>();
     auto cell = WuliuViewCell::create();
-    cell->setWuliuViewCellWithDict(fnd::Value::dict({{"ostatus", 200}}));
+    cell->setLogisticsCellWithDict(OrderedItem(fnd::Value::dict({{"ostatus", 200}})));
     EXPECT_TRUE(isShown(cell->contentView(), "卖家已发货"));
     EXPECT_EQ(WuliuViewCell::setWuliuViewCellHeight(), 240);
     int callbacks = 0;

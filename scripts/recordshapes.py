@@ -827,6 +827,8 @@ OWN_COLOURS = {
     'item/instant-2': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
     # The pour-over lesson's kettle: black, as its clip brews with it.
     'item/kettle-3': ('黑色', (38, 39, 43, 255), (58, 59, 64, 255)),
+    # The 87-key keyboard's half-year post shows the black board its goods picture does.
+    'post/keyboard-0': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
     # The headphones of the demo, one look each: the 声屿 A9 (black, orange rings; its photos, items
     # and clip agree), the Zarv Pro 二代 (grey cups on a black band: goods/headphones-0 as drawn by
     # its palette) and the other makers' pairs in colours of their own.

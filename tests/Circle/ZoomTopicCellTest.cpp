@@ -53,11 +53,13 @@ TEST_F(ZoomTopicCellTest, HeightsAndPictureRowFollowThePicturesAndTheFlags) {
         EXPECT_EQ(more == nullptr, c.more == 0);
         EXPECT_EQ(cell->bottomLineView()->isHidden(), c.more != 0 || !c.bottomLine);
         // The separator or the more button ends the row: inside its height, with no strip below.
-        if (more || c.bottomLine)
+        if (more || c.bottomLine) {
             EXPECT_EQ(more ? more->frame().maxY() : cell->bottomLineView()->frame().maxY(), c.height);
-        if (c.shown > 0)
+        }
+        if (c.shown > 0) {
             EXPECT_LE(findById(cell, "card.pictureStrip")->frame().maxY(),
                       (more ? more->frame() : cell->bottomLineView()->frame()).y());
+        }
     }
 }
 

@@ -825,6 +825,15 @@ OWN_COLOURS = {
     'goods/teatray-3': ('原色', (226, 190, 132, 255), (170, 122, 66, 255)),
     'goods/instant-3': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
     'item/instant-2': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
+    # The pour-over lesson's kettle: black, as its clip brews with it.
+    'item/kettle-3': ('黑色', (38, 39, 43, 255), (58, 59, 64, 255)),
+    # The 87-key keyboard's half-year post shows the black board its goods picture does.
+    'post/keyboard-0': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
+    # The brass lamps (the reading lamp's goods, its post, the vintage one): a brass shade on a
+    # darker brass stem and foot, one look wherever they are shown.
+    'goods/lamp-3': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
+    'goods/lamp-2': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
+    'post/lamp-0': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     # The headphones of the demo, one look each: the 声屿 A9 (black, orange rings; its photos, items
     # and clip agree), the Zarv Pro 二代 (grey cups on a black band: goods/headphones-0 as drawn by
     # its palette) and the other makers' pairs in colours of their own.

@@ -101,7 +101,7 @@ void MultipleOrderCell::drawGoodsLines(const RecordList<CartLine>& products) {
         const CartLine line = products.at(i);
         y += 15;
         kitImageView(*commodityMainView_, {.frame = {15, y, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                           .background = ui::Color::rgba(0, 1, 1), .clips = true})
+                                           .clips = true})
             ->setImageWithURL(line.pic().img(), ui::Image::named("默认图100.png"));
         kitLabel(*commodityMainView_, {.frame = {85, y + 1, W - 100, 14}, .size = 14, .color = Palette::body, .lines = 2,
                                        .text = line.title()});

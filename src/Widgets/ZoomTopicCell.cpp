@@ -136,8 +136,10 @@ void ZoomTopicCell::layoutRows(bool withPictures, int32_t height) {
     ZoomTopicRowParts::placeCounts(author_, W - 20, 25);
     setFrame({0, 0, W, static_cast<double>(height)});
     contentView()->setFrame(bounds());
-    bottomLineView_->setFrame({0, authorTop + 25 + 12, W, 10});
-    moreBtn_->setFrame({0, authorTop + 25 + 12, W, 43});
+    // The row's height ends with the separator (10) or the more button (43): both sit at its foot, so
+    // no strip of the row is left below them.
+    bottomLineView_->setFrame({0, height - 10.0, W, 10});
+    moreBtn_->setFrame({0, height - 43.0, W, 43});
 }
 
 void ZoomTopicCell::fromViewTapped() {

@@ -52,8 +52,14 @@ TEST_F(ZoomTopicCellTest, HeightsAndPictureRowFollowThePicturesAndTheFlags) {
         const auto more = buttonTitled(cell, "查看更多");
         EXPECT_EQ(more == nullptr, c.more == 0);
         EXPECT_EQ(cell->bottomLineView()->isHidden(), c.more != 0 || !c.bottomLine);
-        // Everything the row shows lies inside its height.
-        EXPECT_LE(more ? more->frame().maxY() : cell->bottomLineView()->frame().maxY(), c.height);
+        // The separator or the more button ends the row: inside its height, with no strip below.
+        if (more || c.bottomLine) {
+            EXPECT_EQ(more ? more->frame().maxY() : cell->bottomLineView()->frame().maxY(), c.height);
+        }
+        if (c.shown > 0) {
+            EXPECT_LE(findById(cell, "card.pictureStrip")->frame().maxY(),
+                      (more ? more->frame() : cell->bottomLineView()->frame()).y());
+        }
     }
 }
 

@@ -507,6 +507,8 @@ TEST_F(DemoServerStateTest, AShippedOrdersRowTimesAndTrackingPageAgree) {
     const std::string onTheWay = trackingPage();
     EXPECT_NE(onTheWay.find("运单号 " + number), std::string::npos) << onTheWay;
     EXPECT_NE(onTheWay.find("派送中"), std::string::npos);
+    EXPECT_NE(onTheWay.find("预计今日送达"), std::string::npos) << "out for delivery arrives today";
+    EXPECT_EQ(onTheWay.find("明日"), std::string::npos);
     EXPECT_EQ(steps(onTheWay), 5u);
     EXPECT_NE(onTheWay.find("【上海徐汇营业点】"), std::string::npos) << "the receiver's district";
     EXPECT_EQ(onTheWay.find("签收"), std::string::npos);
@@ -514,6 +516,7 @@ TEST_F(DemoServerStateTest, AShippedOrdersRowTimesAndTrackingPageAgree) {
     ok(post("sorder/sign.json", {{"orderid", std::to_string(shipped["orderid"].get<int64_t>())}}));
     const std::string received = trackingPage();
     EXPECT_NE(received.find("已签收"), std::string::npos);
+    EXPECT_EQ(received.find("预计"), std::string::npos);
     EXPECT_EQ(steps(received), 6u);
 }
 

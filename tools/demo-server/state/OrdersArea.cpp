@@ -455,11 +455,14 @@ Reply OrdersArea::tracking(Call& call) {
         events = "<h2>" + trackingTime(s.shipped + step.after) + "</h2>\n<p>" + step.text + "</p>\n" + events;
         ++done;
     }
-    const std::string state = received ? "已签收" : done >= 5 ? "派送中" : "运输中";
+    // The head's estimate follows the last step: a parcel out for delivery arrives today.
+    const bool outForDelivery = !received && done >= 5;
+    const std::string state = received ? "已签收" : outForDelivery ? "派送中" : "运输中";
+    const std::string estimate = received ? "。" : outForDelivery ? "，预计今日送达。" : "，预计明日送达。";
     std::string page = "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width\"><title>物流跟踪</title></head>\n<body>\n<h1>" +
                        courier + " · " + state + "</h1>\n<p>运单号 " + escapeMarkup(s.number) +
-                       (received ? "。" : "，预计明日送达。") + "</p>\n";
+                       estimate + "</p>\n";
     if (done == 0) page += "<p>卖家已发货，等待快递员揽收。</p>\n";
     page += events + "</body>\n</html>\n";
     return Reply::raw(std::move(page), "text/html; charset=utf-8");

@@ -844,6 +844,9 @@ OWN_COLOURS = {
     'post/headphones-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/case-5': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
     'post/case-0': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'post/headphones-2': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'post/headphones-3': ('曜石黑', (48, 51, 57, 255), (214, 136, 78, 255)),
+    'item/headphones-0': ('岩石灰', (40, 44, 52, 255), (210, 210, 214, 255)),
     'goods/headphones-5': ('象牙白', (242, 238, 228, 255), (232, 226, 212, 255)),
     'goods/headphones-6': ('胡桃木', (36, 36, 40, 255), (128, 84, 52, 255)),
     'goods/headphones-7': ('银色', (196, 198, 204, 255), (40, 40, 44, 255)),
@@ -854,7 +857,8 @@ OWN_COLOURS = {
 OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
              'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper',
              'goods/headphones-3': 'ringed_headphones', 'post/headphones-0': 'ringed_headphones',
-             'item/headphones-1': 'ringed_headphones', 'post/headphones-5': 'ringed_headphones'}
+             'item/headphones-1': 'ringed_headphones', 'post/headphones-5': 'ringed_headphones',
+             'post/headphones-2': 'ringed_headphones', 'post/headphones-3': 'ringed_headphones'}
 
 
 def own(path, kind, body, accent):

@@ -112,6 +112,18 @@ void collect(const json& node, const std::string& file, const Seed& seed, std::m
 class DemoDataGoodsTest : public ::testing::Test {
 protected:
     fs::path data = demo::DemoServer::defaultDataDir();
+
+    // Every goods block of the data's JSON files but those of `skipped`, by title.
+    std::map<std::string, std::vector<Shown>> goodsShown(const Seed& seed, const std::string& skipped = {}) const {
+        std::map<std::string, std::vector<Shown>> shown;
+        for (const auto& path : textFiles(data)) {
+            const std::string file = fs::relative(path, data).string();
+            if (file == skipped || path.extension() == ".html" || path.extension() == ".txt") continue;
+            const json parsed = json::parse(readFile(path), nullptr, false);
+            if (!parsed.is_discarded()) collect(parsed, file, seed, shown);
+        }
+        return shown;
+    }
 };
 
 TEST_F(DemoDataGoodsTest, GoodsShownInSeveralFilesAgreeWithEachOtherAndWithTheSeed) {
@@ -128,13 +140,7 @@ TEST_F(DemoDataGoodsTest, GoodsShownInSeveralFilesAgreeWithEachOtherAndWithTheSe
         record[title] = shown;
     }
 
-    std::map<std::string, std::vector<Shown>> shown;
-    for (const auto& path : textFiles(data)) {
-        const std::string file = fs::relative(path, data).string();
-        if (file == "seed/goods.json" || path.extension() == ".html" || path.extension() == ".txt") continue;
-        const json parsed = json::parse(readFile(path), nullptr, false);
-        if (!parsed.is_discarded()) collect(parsed, file, seed, shown);
-    }
+    const auto shown = goodsShown(seed, "seed/goods.json");
 
     for (const auto& [title, copies] : shown) {
         const Shown first = record.count(title) ? record.at(title) : copies.front();
@@ -168,12 +174,7 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
         // A dripper sold on its own has words after its name; a set lists it between others (细口壶+滤杯+分享壶).
         {"拍立得", "instant"}, {"滤杯 ", "dripper"}, {"茶盘", "teatray"}};
     const Seed seed = loadSeed(data);
-    std::map<std::string, std::vector<Shown>> shown;
-    for (const auto& path : textFiles(data)) {
-        if (path.extension() == ".html" || path.extension() == ".txt") continue;
-        const json parsed = json::parse(readFile(path), nullptr, false);
-        if (!parsed.is_discarded()) collect(parsed, fs::relative(path, data).string(), seed, shown);
-    }
+    const auto shown = goodsShown(seed);
     std::map<std::string, int> checked;
     for (const auto& [title, copies] : shown) {
         const std::string& named = title;
@@ -197,12 +198,7 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
 TEST_F(DemoDataGoodsTest, GoodsSharingAPictureAreOneProductAtOnePrice) {
     const std::vector<std::string> kinds = {"headphones", "earbuds", "case"};
     const Seed seed = loadSeed(data);
-    std::map<std::string, std::vector<Shown>> shown;
-    for (const auto& path : textFiles(data)) {
-        if (path.extension() == ".html" || path.extension() == ".txt") continue;
-        const json parsed = json::parse(readFile(path), nullptr, false);
-        if (!parsed.is_discarded()) collect(parsed, fs::relative(path, data).string(), seed, shown);
-    }
+    const auto shown = goodsShown(seed);
     struct Named {
         std::string title;
         Shown shown;

@@ -100,9 +100,15 @@ void MultipleOrderCell::drawGoodsLines(const RecordList<CartLine>& products) {
     for (size_t i = 0; i < products.size(); ++i) {
         const CartLine line = products.at(i);
         y += 15;
-        kitImageView(*commodityMainView_, {.frame = {15, y, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                           .clips = true})
-            ->setImageWithURL(line.pic().img(), ui::Image::named("默认图100.png"));
+        // Cyan until its picture has loaded; then clear, since at a row's fractional offset the
+        // backing would show as a tinted line along the picture's edge.
+        auto picture = kitImageView(*commodityMainView_, {.frame = {15, y, 60, 60}, .contentMode = ui::ContentMode::ScaleAspectFill,
+                                                          .background = ui::Color::rgba(0, 1, 1), .clips = true});
+        picture->setImageWithURL(line.pic().img(), ui::Image::named("默认图100.png"),
+                                 [weak = std::weak_ptr<ui::ImageView>(picture)](ui::ImagePtr image, const std::string&, const std::string&) {
+                                     auto view = weak.lock();
+                                     if (view && image) view->setBackgroundColor(ui::Color::clear());
+                                 });
         kitLabel(*commodityMainView_, {.frame = {85, y + 1, W - 100, 14}, .size = 14, .color = Palette::body, .lines = 2,
                                        .text = line.title()});
         kitLabel(*commodityMainView_, {.frame = {85, y + 46, W - 100, 12}, .size = 12, .color = Palette::secondary,

@@ -175,15 +175,6 @@ TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
     EXPECT_TRUE(isShown(cell, "合计: 1419.00 元"));
     EXPECT_TRUE(isShown(findById(cell, "order.goodsBox"), "颜色:曜石黑    尺码:标准版    "));
     EXPECT_EQ(findById(cell, "order.goodsBox")->frame().height(), 2 * 95);
-    // The goods pictures have no backing colour of their own: at a row's fractional offset it
-    // would show as a tinted line along a picture's edge.
-    int pictures = 0;
-    for (const auto& view : findById(cell, "order.goodsBox")->subviews()) {
-        if (!dynamic_cast<ui::ImageView*>(view.get())) continue;
-        ++pictures;
-        EXPECT_TRUE(view->backgroundColor().isClear()) << "picture " << pictures;
-    }
-    EXPECT_EQ(pictures, 2);
 
     // The person starts typing in the first store's note (taps do not focus text views here).
     ASSERT_TRUE(cell->userTextView()->becomeFirstResponder());

@@ -206,6 +206,23 @@ void figureRow(cairo_t* cr, double y, double in, bool active, Rgb idleBar, const
     cairo_restore(cr);
 }
 
+// The three rows of a figures card, one under the other: each shows from the start, faint until
+// its turn (`at`) comes, and is the active one until the next row's turn; draw(r, y) adds row r's
+// figure and pictures.
+struct FigureRowSpec {
+    double at;
+    const char* title;
+};
+template <class Draw>
+void figureRows(cairo_t* cr, double t, const FigureRowSpec (&rows)[3], Rgb idleBar, Rgb titleColour, Draw&& draw) {
+    for (int r = 0; r < 3; ++r) {
+        const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
+        const double y = kFigureRowTop + r * kFigureRowStep;
+        const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
+        figureRow(cr, y, in, active, idleBar, rows[r].title, titleColour, [&] { draw(r, y); });
+    }
+}
+
 double seconds(int64_t sample) { return static_cast<double>(sample) / media::ClipWriter::kSampleRate; }
 
 // White noise in -1…1, from the sample's index.
@@ -510,72 +527,62 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
         cairo_restore(cr);
     }
 
-    struct Row {
-        double at;
-        const char* title;
-    };
-    const Row rows[3] = {{0.0, "豆子"}, {1.5, "水温"}, {3.0, "注水节奏"}};
+    const FigureRowSpec rows[3] = {{0.0, "豆子"}, {1.5, "水温"}, {3.0, "注水节奏"}};
     constexpr double px = kFigurePictureX;
-    for (int r = 0; r < 3; ++r) {
-        // Every row shows from the start, faint until its turn comes.
-        const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
-        const double y = kFigureRowTop + r * kFigureRowStep;
-        const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
-        figureRow(cr, y, in, active, rgb(0xD8C4AE), rows[r].title, rgb(0x8A6A50), [&] {
-            if (r == 0) {
-                // A bowl of beans on a small scale.
-                source(cr, rgb(0x2F2F33));
-                roundedRect(cr, px, y + 34, 32, 6, 2);
+    figureRows(cr, t, rows, rgb(0xD8C4AE), rgb(0x8A6A50), [&](int r, double y) {
+        if (r == 0) {
+            // A bowl of beans on a small scale.
+            source(cr, rgb(0x2F2F33));
+            roundedRect(cr, px, y + 34, 32, 6, 2);
+            cairo_fill(cr);
+            source(cr, rgb(0xEDE6DC));
+            cairo_move_to(cr, px + 2, y + 22);
+            cairo_curve_to(cr, px + 4, y + 36, px + 28, y + 36, px + 30, y + 22);
+            cairo_fill(cr);
+            for (int k = 0; k < 6; ++k) {
+                source(cr, rgb(k % 2 ? 0x5A3418 : 0x74472A));
+                ellipse(cr, px + 7 + k * 3.6, y + 21 - (k % 3) * 1.5, 3, 2.2);
                 cairo_fill(cr);
-                source(cr, rgb(0xEDE6DC));
-                cairo_move_to(cr, px + 2, y + 22);
-                cairo_curve_to(cr, px + 4, y + 36, px + 28, y + 36, px + 30, y + 22);
-                cairo_fill(cr);
-                for (int k = 0; k < 6; ++k) {
-                    source(cr, rgb(k % 2 ? 0x5A3418 : 0x74472A));
-                    ellipse(cr, px + 7 + k * 3.6, y + 21 - (k % 3) * 1.5, 3, 2.2);
-                    cairo_fill(cr);
-                }
-                // The figures are the recipe's, shown whole from the first frame; the pictures beside
-                // them move.
-                text(cr, "15.0 g", kFigureTextX, y + 19, 17, rgb(0x3B2414), 1, true);
-                text(cr, "中细研磨", 156, y + 22, 10, rgb(0x9A7B62));
-            } else if (r == 1) {
-                // A thermometer whose column rises to the brewing heat.
-                const double heat = ease(t, 1.6, 2.8);
-                source(cr, rgb(0xE9E2D8));
-                roundedRect(cr, px + 12, y + 6, 8, 30, 4);
-                cairo_fill(cr);
-                source(cr, rgb(0xD94B2B));
-                cairo_arc(cr, px + 16, y + 38, 6, 0, 2 * M_PI);
-                cairo_fill(cr);
-                roundedRect(cr, px + 14, y + 34 - 26 * (0.3 + 0.7 * heat), 4, 26 * (0.3 + 0.7 * heat) + 2, 2);
-                cairo_fill(cr);
-                text(cr, "92°C", kFigureTextX, y + 19, 17, rgb(0x3B2414), 1, true);
-                text(cr, "刚离火的热水", 150, y + 22, 10, rgb(0x9A7B62));
-            } else {
-                // Three drops for three rounds, and a bar that fills round by round.
-                for (int k = 0; k < 3; ++k) {
-                    const double filled = ease(t, 3.3 + k * 0.55, 3.75 + k * 0.55);
-                    source(cr, mixRgb(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
-                    const double dx = 190 + k * 12, dy = y + 15;
-                    cairo_move_to(cr, dx, dy - 9);
-                    cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
-                    cairo_curve_to(cr, dx - 5, dy + 4, dx - 5, dy - 2, dx, dy - 9);
-                    cairo_fill(cr);
-                    const double bx = kFigureTextX + k * 62;
-                    source(cr, rgb(0xEFE6DA));
-                    roundedRect(cr, bx, y + 23, 56, 8, 4);
-                    cairo_fill(cr);
-                    source(cr, rgb(0xE06A2C));
-                    roundedRect(cr, bx, y + 23, 56 * std::max(filled, 0.15), 8, 4);
-                    cairo_fill(cr);
-                    static const char* const kTimes[3] = {"0:30", "1:00", "1:30"};
-                    text(cr, kTimes[k], bx + 28, y + 33, 8, rgb(0x9A7B62), 1, false, Align::Centre);
-                }
             }
-        });
-    }
+            // The figures are the recipe's, shown whole from the first frame; the pictures beside
+            // them move.
+            text(cr, "15.0 g", kFigureTextX, y + 19, 17, rgb(0x3B2414), 1, true);
+            text(cr, "中细研磨", 156, y + 22, 10, rgb(0x9A7B62));
+        } else if (r == 1) {
+            // A thermometer whose column rises to the brewing heat.
+            const double heat = ease(t, 1.6, 2.8);
+            source(cr, rgb(0xE9E2D8));
+            roundedRect(cr, px + 12, y + 6, 8, 30, 4);
+            cairo_fill(cr);
+            source(cr, rgb(0xD94B2B));
+            cairo_arc(cr, px + 16, y + 38, 6, 0, 2 * M_PI);
+            cairo_fill(cr);
+            roundedRect(cr, px + 14, y + 34 - 26 * (0.3 + 0.7 * heat), 4, 26 * (0.3 + 0.7 * heat) + 2, 2);
+            cairo_fill(cr);
+            text(cr, "92°C", kFigureTextX, y + 19, 17, rgb(0x3B2414), 1, true);
+            text(cr, "刚离火的热水", 150, y + 22, 10, rgb(0x9A7B62));
+        } else {
+            // Three drops for three rounds, and a bar that fills round by round.
+            for (int k = 0; k < 3; ++k) {
+                const double filled = ease(t, 3.3 + k * 0.55, 3.75 + k * 0.55);
+                source(cr, mixRgb(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
+                const double dx = 190 + k * 12, dy = y + 15;
+                cairo_move_to(cr, dx, dy - 9);
+                cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
+                cairo_curve_to(cr, dx - 5, dy + 4, dx - 5, dy - 2, dx, dy - 9);
+                cairo_fill(cr);
+                const double bx = kFigureTextX + k * 62;
+                source(cr, rgb(0xEFE6DA));
+                roundedRect(cr, bx, y + 23, 56, 8, 4);
+                cairo_fill(cr);
+                source(cr, rgb(0xE06A2C));
+                roundedRect(cr, bx, y + 23, 56 * std::max(filled, 0.15), 8, 4);
+                cairo_fill(cr);
+                static const char* const kTimes[3] = {"0:30", "1:00", "1:30"};
+                text(cr, kTimes[k], bx + 28, y + 33, 8, rgb(0x9A7B62), 1, false, Align::Centre);
+            }
+        }
+    });
 }
 
 Sound coffeeBasicsSound(const Scene& scene) {
@@ -904,84 +911,75 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
     }
 
     const double quiet = ease(t, kCommuteQuietAt, kCommuteQuietAt + 1.0);
-    struct Row {
-        double at;
-        const char* title;
-    };
-    const Row rows[3] = {{0.0, "地铁车厢"}, {kCommuteQuietAt, "开启降噪后"}, {3.2, "一次充电"}};
+    const FigureRowSpec rows[3] = {{0.0, "地铁车厢"}, {kCommuteQuietAt, "开启降噪后"}, {3.2, "一次充电"}};
     constexpr double px = kFigurePictureX;
-    for (int r = 0; r < 3; ++r) {
-        const double in = 0.4 + 0.6 * ease(t, rows[r].at, rows[r].at + 0.4);
-        const double y = kFigureRowTop + r * kFigureRowStep;
-        const bool active = t >= rows[r].at && (r == 2 || t < rows[r + 1].at);
-        figureRow(cr, y, in, active, rgb(0xC4CDD6), rows[r].title, rgb(0x5E6B78), [&] {
-            if (r == 0) {
-                // A carriage seen from the side, its windows lit, and the noise as a rough line.
-                source(cr, rgb(0x4F6D8A));
-                roundedRect(cr, px, y + 14, 34, 20, 5);
+    figureRows(cr, t, rows, rgb(0xC4CDD6), rgb(0x5E6B78), [&](int r, double y) {
+        if (r == 0) {
+            // A carriage seen from the side, its windows lit, and the noise as a rough line.
+            source(cr, rgb(0x4F6D8A));
+            roundedRect(cr, px, y + 14, 34, 20, 5);
+            cairo_fill(cr);
+            source(cr, rgb(0xDCE8F2));
+            for (int k = 0; k < 3; ++k) {
+                cairo_rectangle(cr, px + 4 + k * 10, y + 18, 7, 7);
                 cairo_fill(cr);
-                source(cr, rgb(0xDCE8F2));
-                for (int k = 0; k < 3; ++k) {
-                    cairo_rectangle(cr, px + 4 + k * 10, y + 18, 7, 7);
-                    cairo_fill(cr);
-                }
-                source(cr, rgb(0x2B3036));
-                for (double wx : {px + 8, px + 26}) {
-                    cairo_arc(cr, wx, y + 35, 2.6, 0, 2 * M_PI);
-                    cairo_fill(cr);
-                }
-                text(cr, "78 dB", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
-                cairo_set_line_width(cr, 1.3);
-                source(cr, rgb(0xE0703F));
-                for (int x = 0; x <= 68; ++x) {
-                    const double u = 150 + x;
-                    const double wave = std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5;
-                    const double v = y + 26 + wave * ease(t, 0.1, 0.6);
-                    if (x == 0) cairo_move_to(cr, u, v);
-                    else cairo_line_to(cr, u, v);
-                }
-                cairo_stroke(cr);
-            } else if (r == 1) {
-                // Headphones, and the level at the ear falling as the cancelling takes hold.
-                const double cx = px + 17;
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                source(cr, rgb(0x2D3035));
-                cairo_set_line_width(cr, 3.5);
-                cairo_new_path(cr);
-                cairo_arc(cr, cx, y + 28, 14, M_PI * 1.05, M_PI * 1.95);
-                cairo_stroke(cr);
-                for (double side : {-1.0, 1.0}) {
-                    roundedRect(cr, cx + side * 14 - 5, y + 23, 10, 15, 4);
-                    cairo_fill(cr);
-                }
-                source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
-                cairo_arc(cr, cx, y + 12, 1.6, 0, 2 * M_PI);
-                cairo_fill(cr);
-                text(cr, "32 dB", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
-                // The level as a bar, shrinking from the carriage's to the ear's.
-                source(cr, rgb(0xE6EBF0));
-                roundedRect(cr, 150, y + 22, 68, 8, 4);
-                cairo_fill(cr);
-                source(cr, mixRgb(rgb(0xE0703F), rgb(0x3FA57A), quiet));
-                roundedRect(cr, 150, y + 22, 68 * (1 - 0.59 * quiet), 8, 4);
-                cairo_fill(cr);
-            } else {
-                // A battery filling up, and how long it lasts.
-                const double charge = ease(t, 3.3, 4.3);
-                source(cr, rgb(0x3A4452));
-                cairo_set_line_width(cr, 2);
-                roundedRect(cr, px + 2, y + 16, 28, 16, 3);
-                cairo_stroke(cr);
-                cairo_rectangle(cr, px + 30, y + 21, 3, 6);
-                cairo_fill(cr);
-                source(cr, rgb(0x3FA57A));
-                cairo_rectangle(cr, px + 5, y + 19, 22 * std::max(charge, 0.1), 10);
-                cairo_fill(cr);
-                text(cr, "32 小时", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
-                text(cr, "够通勤两周", 150, y + 19, 10, rgb(0x7A8794));
             }
-        });
-    }
+            source(cr, rgb(0x2B3036));
+            for (double wx : {px + 8, px + 26}) {
+                cairo_arc(cr, wx, y + 35, 2.6, 0, 2 * M_PI);
+                cairo_fill(cr);
+            }
+            text(cr, "78 dB", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
+            cairo_set_line_width(cr, 1.3);
+            source(cr, rgb(0xE0703F));
+            for (int x = 0; x <= 68; ++x) {
+                const double u = 150 + x;
+                const double wave = std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5;
+                const double v = y + 26 + wave * ease(t, 0.1, 0.6);
+                if (x == 0) cairo_move_to(cr, u, v);
+                else cairo_line_to(cr, u, v);
+            }
+            cairo_stroke(cr);
+        } else if (r == 1) {
+            // Headphones, and the level at the ear falling as the cancelling takes hold.
+            const double cx = px + 17;
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            source(cr, rgb(0x2D3035));
+            cairo_set_line_width(cr, 3.5);
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, y + 28, 14, M_PI * 1.05, M_PI * 1.95);
+            cairo_stroke(cr);
+            for (double side : {-1.0, 1.0}) {
+                roundedRect(cr, cx + side * 14 - 5, y + 23, 10, 15, 4);
+                cairo_fill(cr);
+            }
+            source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
+            cairo_arc(cr, cx, y + 12, 1.6, 0, 2 * M_PI);
+            cairo_fill(cr);
+            text(cr, "32 dB", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
+            // The level as a bar, shrinking from the carriage's to the ear's.
+            source(cr, rgb(0xE6EBF0));
+            roundedRect(cr, 150, y + 22, 68, 8, 4);
+            cairo_fill(cr);
+            source(cr, mixRgb(rgb(0xE0703F), rgb(0x3FA57A), quiet));
+            roundedRect(cr, 150, y + 22, 68 * (1 - 0.59 * quiet), 8, 4);
+            cairo_fill(cr);
+        } else {
+            // A battery filling up, and how long it lasts.
+            const double charge = ease(t, 3.3, 4.3);
+            source(cr, rgb(0x3A4452));
+            cairo_set_line_width(cr, 2);
+            roundedRect(cr, px + 2, y + 16, 28, 16, 3);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, px + 30, y + 21, 3, 6);
+            cairo_fill(cr);
+            source(cr, rgb(0x3FA57A));
+            cairo_rectangle(cr, px + 5, y + 19, 22 * std::max(charge, 0.1), 10);
+            cairo_fill(cr);
+            text(cr, "32 小时", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
+            text(cr, "够通勤两周", 150, y + 19, 10, rgb(0x7A8794));
+        }
+    });
 }
 
 Sound headphonesCommuteSound(const Scene& scene) {

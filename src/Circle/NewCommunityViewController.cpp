@@ -187,12 +187,12 @@ void NewCommunityViewController::mainTabBarSelectAgain() {
 // Loading.
 
 void NewCommunityViewController::makePager() {
-    Pager::Events events;
+    PagedRows::Events events;
     events.reloaded = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const fnd::Value& data) {
         self.firstPageArrived(data);
     });
     events.reloadFailed = fnd::bindWeak(this, &NewCommunityViewController::removeProgressView);
-    pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
+    pager_ = PagedRows(weak_from_this(), {.pageSize = kPageSize},
                    fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t start, int64_t size,
                                           NetworkResultBlock success, NetworkResultBlock failed) {
                        auto net = self.env().network();
@@ -322,7 +322,7 @@ void NewCommunityViewController::openUser(int64_t uid) {
 
 int64_t NewCommunityViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == 0) return daRenArray_.empty() ? 0 : 1;
-    return static_cast<int64_t>((pager_.rows().size() + 1) / 2);
+    return static_cast<int64_t>((pager_.rowValues().size() + 1) / 2);
 }
 
 std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -336,8 +336,8 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
     }
     auto cell = tableView.dequeue<PostViewCell>(indexPath);
     const auto left = static_cast<size_t>(indexPath.row * 2);
-    const fnd::Value dict1 = left < pager_.rows().size() ? pager_.rows().at(left) : fnd::Value();
-    const fnd::Value dict2 = left + 1 < pager_.rows().size() ? pager_.rows().at(left + 1) : fnd::Value();
+    const fnd::Value dict1 = left < pager_.rowValues().size() ? pager_.rowValues().at(left) : fnd::Value();
+    const fnd::Value dict2 = left + 1 < pager_.rowValues().size() ? pager_.rowValues().at(left + 1) : fnd::Value();
     cell->setPostCellWithDict1(Post(dict1), Post(dict2));
     cell->setDelegate(std::weak_ptr<PostViewCellDelegate>(feedTaps_));
     return cell;

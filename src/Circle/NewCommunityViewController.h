@@ -75,7 +75,7 @@ public:
     bool isQuanbu() const { return isQuanbu_; }
     int32_t typeNum() const { return typeNum_; }
     const std::string& darenName() const { return darenName_; }
-    const fnd::Value& messageArray() const { return pager_.rows(); }
+    const fnd::Value& messageArray() const { return pager_.rowValues(); }
     int64_t total() const { return pager_.total(); }
     // Null before the view is loaded.
     std::shared_ptr<ui::TableView> tableView() const;
@@ -106,7 +106,7 @@ private:
     RecordList<TableChoseEntry> buttonArray_;
     RecordList<User> daRenArray_;
     RecordList<Tag> tagsArray_;
-    Pager pager_;
+    PagedRows pager_;
     Reload reload_ = Reload::All;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;

@@ -88,7 +88,7 @@ public:
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // State, for the tests and the simulator.
-    const fnd::Value& messageArray() const { return pager_.rows(); }
+    const fnd::Value& messageArray() const { return pager_.rowValues(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const RecordList<HomeCategoryCard>& cardArr() const { return cardArr_; }
     int64_t showSmallViewCount() const { return showSmallViewCount_; }
@@ -113,7 +113,7 @@ private:
     std::shared_ptr<ui::ImageView> refreshImageView_;
     std::shared_ptr<QAVReadHintView> hintView_;
     std::shared_ptr<QAVTableView> myTableView_;
-    Pager pager_;
+    PagedRows pager_;
     // The ads that have a picture, in the server's order.
     RecordList<HomeBannerRecord> banners_{fnd::Value::array()};
     RecordList<HomeCategoryCard> cardArr_{fnd::Value::array()};

@@ -116,8 +116,8 @@ void MainScreeningResultViewController::firstPageArrived(const fnd::Value& data)
     myTableView_->reloadData();
 }
 
-Pager MainScreeningResultViewController::makePager(bool posts) {
-    Pager::Events events;
+PagedRows MainScreeningResultViewController::makePager(bool posts) {
+    PagedRows::Events events;
     // Either tab's next page carries both totals; one it leaves out (0) stays as it was.
     events.willAppend = fnd::bindWeak(this, [](MainScreeningResultViewController& self, const fnd::Value&, const fnd::Value& data) {
         const ScreeningResultReply reply(data);
@@ -132,7 +132,7 @@ Pager MainScreeningResultViewController::makePager(bool posts) {
         self.myTableView_->footerEndRefreshing();
         self.applyPaging();
     });
-    return Pager(weak_from_this(), {.rowsKey = posts ? "tdatas" : "pdatas", .totalKey = {}, .totalFromNextPages = false},
+    return PagedRows(weak_from_this(), {.rowsKey = posts ? "tdatas" : "pdatas", .totalKey = {}, .totalFromNextPages = false},
                  fnd::bindWeak(this, [posts](MainScreeningResultViewController& self, int64_t start, int64_t, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
                      self.env().network()->homeSeachContent(self.screeningStr_, start, self.tagId_, posts ? 1 : 2,
@@ -143,7 +143,7 @@ Pager MainScreeningResultViewController::makePager(bool posts) {
 
 void MainScreeningResultViewController::footerRereshing() { (showLeft_ ? posts_ : goods_).loadMore(); }
 
-void MainScreeningResultViewController::applyPaging() { myTableView_->changeTotal(shown().total(), shown().rows().size()); }
+void MainScreeningResultViewController::applyPaging() { myTableView_->changeTotal(shown().total(), shown().rowValues().size()); }
 
 void MainScreeningResultViewController::updateHeadViewBtnStr() {
     char buf[160];
@@ -161,16 +161,16 @@ void MainScreeningResultViewController::updataShowMessage(ui::Button& sender) {
 }
 
 int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t) {
-    return static_cast<int64_t>(shown().rows().size());
+    return static_cast<int64_t>(shown().rowValues().size());
 }
 
 std::shared_ptr<ui::TableViewCell> MainScreeningResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (showLeft_) {
         return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict,
-                                            Post(safeObjectAtIndex(posts_.rows(), static_cast<size_t>(path.row))), 0);
+                                            Post(safeObjectAtIndex(posts_.rowValues(), static_cast<size_t>(path.row))), 0);
     }
     auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(goods_.rows(), static_cast<size_t>(path.row))));
+    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(goods_.rowValues(), static_cast<size_t>(path.row))));
     return cell;
 }
 
@@ -181,13 +181,13 @@ double MainScreeningResultViewController::heightForRow(ui::TableView&, ui::Index
 void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     const auto row = static_cast<size_t>(path.row);
     if (!showLeft_) {
-        if (row >= goods_.rows().size()) return;
-        VOZedorProduct::productJumpTargetMessage(goods_.rows().at(row), shared_from_this(),
+        if (row >= goods_.rowValues().size()) return;
+        VOZedorProduct::productJumpTargetMessage(goods_.rowValues().at(row), shared_from_this(),
                                                  fnd::bindWeak(this, &MainScreeningResultViewController::push));
         return;
     }
-    if (row >= posts_.rows().size()) return;
-    const Post post(posts_.rows().at(row));
+    if (row >= posts_.rowValues().size()) return;
+    const Post post(posts_.rowValues().at(row));
     if (post.isVideoPost()) {
         if (auto page = AppEnvironment::current().postRoutes().videoPostPage(post.id(), post.videoURL(), kFromSearchPage))
             push(page);

@@ -57,23 +57,23 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const fnd::Value& tdatasArray() const { return posts_.rows(); }
-    const fnd::Value& pdatasArray() const { return goods_.rows(); }
+    const fnd::Value& tdatasArray() const { return posts_.rowValues(); }
+    const fnd::Value& pdatasArray() const { return goods_.rowValues(); }
     int64_t ttotal() const { return posts_.total(); }
     int64_t ptotal() const { return goods_.total(); }
 
 private:
     void setupHeadView();
     void firstPageArrived(const fnd::Value& data);
-    Pager makePager(bool posts);
-    const Pager& shown() const { return showLeft_ ? posts_ : goods_; }
+    PagedRows makePager(bool posts);
+    const PagedRows& shown() const { return showLeft_ ? posts_ : goods_; }
     void applyPaging();
 
     std::optional<std::string> screeningStr_;
     int64_t tagId_ = 0;
     bool showLeft_ = false;
     // The posts and goods found; their first pages come in one answer.
-    Pager posts_, goods_;
+    PagedRows posts_, goods_;
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;

@@ -176,7 +176,7 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     communityDic_ = page.community().exists() ? page.community() : ZoomSummary();
     posts_.seed(page.postRows(), page.postTotal());
     goods_.seed(page.goodsRows(), page.goodsTotal());
-    tableView_->changeTotal(posts_.total(), posts_.rows().size());
+    tableView_->changeTotal(posts_.total(), posts_.rowValues().size());
     readGroups(otherT_, page.postGroups(), true);
     readGroups(otherP_, page.goodsGroups(), true);
     updateHeadViewBtnStr();
@@ -185,14 +185,14 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     reloadTable();
 }
 
-Pager ZarvSelfViewController::makePager(bool posts) {
-    Pager::Events events;
+PagedRows ZarvSelfViewController::makePager(bool posts) {
+    PagedRows::Events events;
     // Only the asked tab's list grows: the reply's other list is that tab's first page again.
     events.appended = fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, int64_t, const fnd::Value& data) {
         self.nextPageArrived(data);
     });
     events.footerEnded = fnd::bindWeak(this, [](ZarvSelfViewController& self) { self.tableView_->footerEndRefreshing(); });
-    return Pager(weak_from_this(), {.rowsKey = posts ? "thm" : "phm", .totalKey = posts ? "totalt" : "totalp"},
+    return PagedRows(weak_from_this(), {.rowsKey = posts ? "thm" : "phm", .totalKey = posts ? "totalt" : "totalp"},
                  fnd::bindWeak(this, [posts](ZarvSelfViewController& self, int64_t start, int64_t, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
                      self.env().network()->articlePageid(self.articleId_, posts ? 1 : 2, start, std::move(success),
@@ -353,12 +353,12 @@ int64_t ZarvSelfViewController::groupTotal(int64_t section) const {
 }
 
 Post ZarvSelfViewController::postAt(int64_t section, int64_t row) const {
-    if (section == 0) return Post(posts_.rows().at(static_cast<size_t>(row)));
+    if (section == 0) return Post(posts_.rowValues().at(static_cast<size_t>(row)));
     return otherT_.at(static_cast<size_t>(section - 1)).array.at(static_cast<size_t>(row - 1));
 }
 
 Goods ZarvSelfViewController::goodsAt(int64_t section, int64_t row) const {
-    if (section == 0) return Goods(goods_.rows().at(static_cast<size_t>(row)));
+    if (section == 0) return Goods(goods_.rowValues().at(static_cast<size_t>(row)));
     return otherP_.at(static_cast<size_t>(section - 1)).array.at(static_cast<size_t>(row - 1));
 }
 

@@ -21,10 +21,10 @@ void NewShoppingController::viewDidLoad() {
     }
     myTableView_ = pageTable(*this, {.id = "page.table", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     myTableView_->registerCell<NewShopViewCell>();
-    Pager::Events events;
+    PagedRows::Events events;
     events.reloaded = fnd::bindWeak(this, [](NewShoppingController& self, int64_t, const fnd::Value&) { self.removeProgressView(); });
     events.reloadFailed = fnd::bindWeak(this, &NewShoppingController::removeProgressView);
-    pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
+    pager_ = PagedRows(weak_from_this(), {.pageSize = kPageSize},
                    [environment = environment()](int64_t start, int64_t size, NetworkResultBlock success,
                                                  NetworkResultBlock failed) {
                        environment->network()->zarvNewShoppingStart(start, size, std::move(success), std::move(failed));
@@ -38,7 +38,7 @@ void NewShoppingController::headerRereshing() { pager_.reload(); }
 
 void NewShoppingController::footerRereshing() { pager_.loadMore(); }
 
-int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rows().size()); }
+int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rowValues().size()); }
 
 double NewShoppingController::heightForRow(ui::TableView& table, ui::IndexPath) {
     return NewShopViewCell::setNewShopViewCellHeight(table.bounds().width());
@@ -53,7 +53,7 @@ std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableVi
 void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
     auto* row = dynamic_cast<NewShopViewCell*>(&cell);
     if (!row) return;
-    const MallShowcase record(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.row)));
+    const MallShowcase record(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(indexPath.row)));
     row->setNewShopViewCellWithDict(record);
     row->addViewWithArray(record.ps());
 }

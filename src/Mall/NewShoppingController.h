@@ -47,12 +47,12 @@ public:
     double estimatedHeightForRow(ui::TableView& t, ui::IndexPath p) override { return heightForRow(t, p); }
     void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
 
-    const fnd::Value& shujuArray() const { return pager_.rows(); }
+    const fnd::Value& shujuArray() const { return pager_.rowValues(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
 
 private:
     std::shared_ptr<QAVTableView> myTableView_;
-    Pager pager_;
+    PagedRows pager_;
     NewShopLinks links_{*this};
 };
 

@@ -64,9 +64,9 @@ void ShopHomeController::viewDidLoad() {
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     });
-    Pager::Events events;
+    PagedRows::Events events;
     events.reloaded = fnd::bindWeak(this, [](ShopHomeController& self, int64_t, const fnd::Value& data) { self.firstPage(data); });
-    pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
+    pager_ = PagedRows(weak_from_this(), {.pageSize = kPageSize},
                    fnd::bindWeak(this, [](ShopHomeController& self, int64_t start, int64_t size, NetworkResultBlock success,
                                           NetworkResultBlock failed) {
                        self.env().network()->getNewStoreId(self.storeId_, start, size, std::move(success), std::move(failed));
@@ -102,7 +102,7 @@ int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
         const size_t n = adverisArray_.size();
         return n == 0 ? 0 : static_cast<int64_t>(n) + 2;
     }
-    const size_t g = arrayCount(pager_.rows());
+    const size_t g = arrayCount(pager_.rowValues());
     return g == 0 ? 0 : static_cast<int64_t>((g + 1) / 2) + 1;
 }
 
@@ -129,8 +129,8 @@ std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView&
     }
     if (row == 0) return tableView.dequeue<ZarvTuijianCell>(indexPath);
     auto cell = tableView.dequeue<ShopProductCell>(indexPath);
-    cell->setShopProductCellWithDict1(Goods(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 2))),
-                                      Goods(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 1))));
+    cell->setShopProductCellWithDict1(Goods(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(2 * row - 2))),
+                                      Goods(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(2 * row - 1))));
     cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
     return cell;
 }

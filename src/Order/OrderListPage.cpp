@@ -29,7 +29,7 @@ bool OrderListPage::hasLogisticsRow(OrderStatus status) const {
 void OrderListPage::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);  // the pager shows the title
-    pager_ = Pager(weak_from_this(),
+    pager_ = PagedRows(weak_from_this(),
                    {.rowsKey = "orders",
                     .pageSize = kind_.pageSize,
                     .reloadKeepsLength = kind_.refreshKeepsLength,
@@ -57,18 +57,18 @@ void OrderListPage::headerRereshing() { pager_.reload(); }
 void OrderListPage::footerRereshing() { pager_.loadMore(); }
 
 int64_t OrderListPage::numberOfSections(ui::TableView&) {
-    return static_cast<int64_t>(pager_.rows().size());
+    return static_cast<int64_t>(pager_.rowValues().size());
 }
 
 int64_t OrderListPage::numberOfRows(ui::TableView&, int64_t section) {
-    const Order order(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(section)));
+    const Order order(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(section)));
     const auto n = static_cast<int64_t>(order.products().size());
     if (n == 0) return 0;
     return n + 2 + (hasLogisticsRow(order.status()) ? 1 : 0);
 }
 
 double OrderListPage::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const Order order(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section)));
+    const Order order(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(indexPath.section)));
     const auto products = order.products();
     const auto n = static_cast<int64_t>(products.size());
     const int64_t r = indexPath.row;
@@ -79,7 +79,7 @@ double OrderListPage::heightForRow(ui::TableView& table, ui::IndexPath indexPath
 }
 
 std::shared_ptr<ui::TableViewCell> OrderListPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const Order order(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section)));
+    const Order order(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(indexPath.section)));
     const auto products = order.products();
     const auto n = static_cast<int64_t>(products.size());
     const OrderStatus status = order.status();

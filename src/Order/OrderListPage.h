@@ -52,7 +52,7 @@ public:
     double heightForHeader(ui::TableView&, int64_t) override { return 0; }
     double heightForFooter(ui::TableView&, int64_t) override { return 0; }
 
-    const fnd::Value& messageArray() const { return pager_.rows(); }
+    const fnd::Value& messageArray() const { return pager_.rowValues(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& orderId() const { return orderId_; }
     const Kind& kind() const { return kind_; }
@@ -64,7 +64,7 @@ private:
     void askToConfirmReceipt(const std::string& orderId);
 
     Kind kind_;
-    Pager pager_;
+    PagedRows pager_;
     std::string orderId_;
     std::shared_ptr<QAVTableView> myTableView_;
 };

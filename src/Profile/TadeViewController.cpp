@@ -64,8 +64,8 @@ void TadeViewController::viewDidLoad() {
 
 // Loading.
 
-Pager TadeViewController::makePager(bool posts) {
-    Pager::Events events;
+PagedRows TadeViewController::makePager(bool posts) {
+    PagedRows::Events events;
     events.appended = fnd::bindWeak(this, [posts](TadeViewController& self, int64_t first, int64_t count, const fnd::Value&) {
         // The other tab on screen keeps its rows; this tab's list is joined all the same.
         if (posts == self.fatieSelected_) self.myTableView_->insertRowsOfSection(kList, first, count, ui::TableViewRowAnimation::None);
@@ -75,7 +75,7 @@ Pager TadeViewController::makePager(bool posts) {
         self.updateFooter();
         self.updateEmptyState();
     });
-    return Pager(weak_from_this(), {.rowsKey = posts ? UserPage::kPostsKey : UserPage::kRepliesKey,
+    return PagedRows(weak_from_this(), {.rowsKey = posts ? UserPage::kPostsKey : UserPage::kRepliesKey,
                                     .totalKey = posts ? UserPage::kPostTotalKey : UserPage::kReplyTotalKey,
                                     .pageSize = kTadePageSize},
                  fnd::bindWeak(this, [](TadeViewController& self, int64_t start, int64_t size, NetworkResultBlock success,
@@ -120,13 +120,13 @@ void TadeViewController::firstPageArrived(const fnd::Value& data) {
 
 void TadeViewController::updateFooter() {
     if (!myTableView_) return;
-    const Pager& shown = fatieSelected_ ? posts_ : replies_;
-    myTableView_->changeTotal(shown.total(), shown.rows().size());
+    const PagedRows& shown = fatieSelected_ ? posts_ : replies_;
+    myTableView_->changeTotal(shown.total(), shown.rowValues().size());
 }
 
 void TadeViewController::updateEmptyState() {
     if (!myTableView_) return;
-    const Pager& shown = fatieSelected_ ? posts_ : replies_;
+    const PagedRows& shown = fatieSelected_ ? posts_ : replies_;
     if (!shown.loaded()) {
         emptyState_.changed(false);
         return;
@@ -232,7 +232,7 @@ size_t TadeViewController::hookedRows() const {
 
 std::shared_ptr<SectionList> TadeViewController::makeSections() {
     using Self = TadeViewController;
-    auto listRows = [](Self& self) -> const fnd::Value& { return (self.fatieSelected_ ? self.posts_ : self.replies_).rows(); };
+    auto listRows = [](Self& self) -> const fnd::Value& { return (self.fatieSelected_ ? self.posts_ : self.replies_).rowValues(); };
     TableSection header{.height = [](int64_t, double) { return TadeHeadCell::tadeHeadCellHeight(); }, .cell = fnd::bindWeak(this, &Self::headerCell)};
     TableSection hooked{
         .rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>(self.hookedRows()); }),
@@ -263,17 +263,17 @@ std::shared_ptr<SectionList> TadeViewController::makeSections() {
         .rows = fnd::bindWeak(this, [listRows](Self& self) { return static_cast<int64_t>(listRows(self).size()); }),
         .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) {
             if (self.fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
-            return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(self.replies_.rows(), static_cast<size_t>(row))), false, false, 0, W);
+            return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(self.replies_.rowValues(), static_cast<size_t>(row))), false, false, 0, W);
         }),
         .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
             const size_t row = static_cast<size_t>(path.row);
             if (self.fatieSelected_) {
                 auto cell = table.dequeue<TieziShowCell>(path);
-                cell->setTieziShowCellWithDict(Post(safeObjectAtIndex(self.posts_.rows(), row)), 0);
+                cell->setTieziShowCellWithDict(Post(safeObjectAtIndex(self.posts_.rowValues(), row)), 0);
                 return cell;
             }
             auto cell = table.dequeue<TieZiReplyCell_2>(path);
-            cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(self.replies_.rows(), row)), false, false, 0);
+            cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(self.replies_.rowValues(), row)), false, false, 0);
             return cell;
         }),
         .select = fnd::bindWeak(this, [listRows](Self& self, ui::TableView&, ui::IndexPath path) {

@@ -62,8 +62,8 @@ public:
     const User& infoDict() const { return infoDict_; }
     const User& userInfo() const { return infoDict_; }
     const auto& zhongZarvArray() const { return hooked_->entries(); }
-    const fnd::Value& fatieArray() const { return posts_.rows(); }
-    const fnd::Value& huitieArray() const { return replies_.rows(); }
+    const fnd::Value& fatieArray() const { return posts_.rowValues(); }
+    const fnd::Value& huitieArray() const { return replies_.rowValues(); }
     // Stored as the server sent them; no row shows them.
     const RecordList<VerificationItem>& renzhengArray() const { return renzhengArray_; }
     // The hooked items' total, saturated to 32 bits.
@@ -75,7 +75,7 @@ public:
     bool fatieSelected() const { return fatieSelected_; }
 
 private:
-    Pager makePager(bool posts);
+    PagedRows makePager(bool posts);
     void firstPageArrived(const fnd::Value& data);
     void chooseTab(bool posts);
     void updateFooter();
@@ -98,7 +98,7 @@ private:
     RecordList<VerificationItem> renzhengArray_{fnd::Value::array()};
     // The user's own posts and replies (their first pages come with the user's page), and the
     // request of that first page.
-    Pager posts_, replies_;
+    PagedRows posts_, replies_;
     fnd::RequestSlot firstPage_;
     EmptyState emptyState_;
     int64_t fans_ = 0, care_ = 0;

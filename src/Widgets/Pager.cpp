@@ -7,70 +7,70 @@
 
 namespace zarv {
 
-Pager::Pager(std::weak_ptr<const void> owner, Options options, Request request, Events events)
+PagedRows::PagedRows(std::weak_ptr<const void> owner, Options options, Request request, Events events)
     : owner_(std::move(owner)),
       options_(std::move(options)), request_(std::move(request)), events_(std::move(events)) {}
 
-fnd::Value Pager::rowsOf(const fnd::Value& data) const {
+fnd::Value PagedRows::rowsOf(const fnd::Value& data) const {
     fnd::Value rows = options_.rowsKey.empty() ? data : arrayForKey(data, options_.rowsKey);
     return rows.isArray() ? rows : fnd::Value::array();
 }
 
-void Pager::showIn(const std::shared_ptr<QAVTableView>& table, TableOptions options) {
+void PagedRows::showIn(const std::shared_ptr<QAVTableView>& table, TableOptions options) {
     table_ = table;
     tableOptions_ = options;
 }
 
-void Pager::showIn(const std::shared_ptr<QAVTableView>& table) { showIn(table, {.animation = ui::TableViewRowAnimation::None}); }
+void PagedRows::showIn(const std::shared_ptr<QAVTableView>& table) { showIn(table, {.animation = ui::TableViewRowAnimation::None}); }
 
-void Pager::showEmptyStateIn(std::weak_ptr<QAVBaseViewController> page) {
+void PagedRows::showEmptyStateIn(std::weak_ptr<QAVBaseViewController> page) {
     emptyState_ = EmptyState(std::move(page), options_.emptyState);
     showsEmptyState_ = true;
     emptyState_.begin();
 }
 
-void Pager::rowsChanged() {
+void PagedRows::rowsChanged() {
     if (showsEmptyState_) emptyState_.changed(empty());
 }
 
-void Pager::endHeader() {
+void PagedRows::endHeader() {
     if (auto table = table_.lock()) table->headerEndRefreshing();
     if (events_.headerEnded) events_.headerEnded();
 }
 
-void Pager::endFooter() {
+void PagedRows::endFooter() {
     if (auto table = table_.lock()) table->footerEndRefreshing();
     if (events_.footerEnded) events_.footerEnded();
 }
 
-void Pager::supersedeNextPage() {
+void PagedRows::supersedeNextPage() {
     if (!nextPage_.pending()) return;
     nextPage_.cancel();
     endFooter();
 }
 
-void Pager::cancel() {
+void PagedRows::cancel() {
     firstPage_.cancel();
     nextPage_.cancel();
 }
 
-void Pager::supersede() { supersedeNextPage(); }
+void PagedRows::supersede() { supersedeNextPage(); }
 
-void Pager::seed(const fnd::Value& rows, int64_t total) {
+void PagedRows::seed(const fnd::Value& rows, int64_t total) {
     supersedeNextPage();
     rows_ = rows.isArray() ? rows.mutableCopy() : fnd::Value::array();
     total_ = total;
     loaded_ = true;
 }
 
-void Pager::clear() {
+void PagedRows::clear() {
     cancel();
     rows_ = fnd::Value::array();
     total_ = 0;
     loaded_ = false;
 }
 
-void Pager::reload(bool takeCached) {
+void PagedRows::reload(bool takeCached) {
     supersedeNextPage();
     if (!request_) return;
     int64_t size = options_.firstPageSize > 0 ? options_.firstPageSize : options_.pageSize;
@@ -86,7 +86,7 @@ void Pager::reload(bool takeCached) {
              }));
 }
 
-void Pager::firstPageArrived(int64_t code, const fnd::Value& data) {
+void PagedRows::firstPageArrived(int64_t code, const fnd::Value& data) {
     supersedeNextPage();
     // The pager's own copy: the cached page is shared with the cache's reader, and later pages
     // are appended to it in place.
@@ -106,7 +106,7 @@ void Pager::firstPageArrived(int64_t code, const fnd::Value& data) {
     endHeader();
 }
 
-void Pager::firstPageFailed() {
+void PagedRows::firstPageFailed() {
     firstPage_.cancel();
     endHeader();
     if (showsEmptyState_) {
@@ -116,7 +116,7 @@ void Pager::firstPageFailed() {
     if (events_.reloadFailed) events_.reloadFailed();
 }
 
-void Pager::loadMore() {
+void PagedRows::loadMore() {
     if (!request_) return;
     const int64_t start = count();
     auto ticket = nextPage_.start();
@@ -129,7 +129,7 @@ void Pager::loadMore() {
              }));
 }
 
-void Pager::nextPageArrived(int64_t start, const fnd::Value& data) {
+void PagedRows::nextPageArrived(int64_t start, const fnd::Value& data) {
     nextPage_.cancel();
     if (start == count()) {
         const fnd::Value newRows = rowsOf(data);
@@ -152,7 +152,7 @@ void Pager::nextPageArrived(int64_t start, const fnd::Value& data) {
     endFooter();
 }
 
-void Pager::nextPageFailed() {
+void PagedRows::nextPageFailed() {
     nextPage_.cancel();
     endFooter();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Core/NetworkResultBlock.h"
+#include "Core/RecordView.h"
 #include "Widgets/EmptyState.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
@@ -20,7 +21,7 @@ class QAVBaseViewController;
 class QAVTableView;
 
 // The paging protocol of one list, owned by the page that shows it (one per tab where a page has
-// tabs). The page says how to ask for a page of rows and what to do with the news; the pager
+// tabs), through Pager<Row> below, which reads the rows as records of their kind. The page says how to ask for a page of rows and what to do with the news; the pager
 // holds the rows and the server's total and decides which answers count:
 //
 // - reload() asks for the first page; its answers (the cached one, code 1000, then the server's)
@@ -32,7 +33,7 @@ class QAVTableView;
 // - a failure only ends the control's refreshing (the client has already shown the message);
 // - where the owner shows its empty-content view through the pager, the view follows the rows
 //   after each first page, next page and failure (options().emptyState says what it reads).
-class Pager {
+class PagedRows {
 public:
     struct Options {
         // The key of the rows' array in the reply's payload; empty: the payload is that array.
@@ -70,10 +71,10 @@ public:
         std::function<void()> footerEnded;
     };
 
-    Pager() = default;
+    PagedRows() = default;
     // The owner (the page) is held for the length of each delivery, so that an event that lets
     // the page go does not pull the pager from under the rest of its work.
-    Pager(std::weak_ptr<const void> owner, Options options, Request request, Events events = {});
+    PagedRows(std::weak_ptr<const void> owner, Options options, Request request, Events events = {});
 
     // A list that shows the rows, kept in step after the owner's events: a first page reloads
     // it, a next page inserts its rows into `section` (or reloads it), its footer follows the
@@ -101,10 +102,9 @@ public:
     void supersede();
     void seed(const fnd::Value& rows, int64_t total);
 
-    // The pager's own array of rows: an owner that takes rows out (or puts them back) changes it
-    // in place and keeps the total in step with setTotal.
-    const fnd::Value& rows() const { return rows_; }
-    const fnd::Value& row(int64_t index) const { return rows_.at(static_cast<size_t>(index)); }
+    // The pager's own array of rows as sent: an owner that takes rows out (or puts them back)
+    // changes it in place and keeps the total in step with setTotal. Pager<Row> reads them typed.
+    const fnd::Value& rowValues() const { return rows_; }
     int64_t count() const { return static_cast<int64_t>(rows_.size()); }
     bool empty() const { return rows_.size() == 0; }
     int64_t total() const { return total_; }
@@ -142,6 +142,18 @@ private:
     bool loaded_ = false;
     fnd::RequestSlot firstPage_;
     fnd::RequestSlot nextPage_;
+};
+
+// The pager of a list whose rows are records of one kind (Post, Goods, User ...): the page reads
+// its rows typed, and what stays a value is the reply each event hands on whole.
+template <class Row>
+class Pager : public PagedRows {
+public:
+    using PagedRows::PagedRows;
+
+    RecordList<Row> rows() const { return RecordList<Row>(rowValues()); }
+    // A row past the end reads as an empty record.
+    Row row(int64_t index) const { return rows().at(static_cast<size_t>(index)); }
 };
 
 }  // namespace zarv

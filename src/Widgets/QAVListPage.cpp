@@ -20,7 +20,7 @@ void QAVListPage::viewDidLoad() {
     if (!options_.progressText.empty()) editProgressViewForText(options_.progressText, kProgressSpinner);
     view()->insertSubviewBelow(tableView_, headNavigationView());
 
-    Pager::Events events;
+    PagedRows::Events events;
     events.reloaded = fnd::bindWeak(this, [](QAVListPage& self, int64_t code, const fnd::Value& data) {
         if (!self.options_.progressText.empty()) self.removeProgressView();
         self.firstPageDidArrive(code, data);
@@ -32,7 +32,7 @@ void QAVListPage::viewDidLoad() {
         if (!self.options_.progressText.empty()) self.removeProgressView();
         self.firstPageDidFail();
     });
-    pager_ = Pager(weak_from_this(), options_.pager,
+    pager_ = PagedRows(weak_from_this(), options_.pager,
                    fnd::bindWeak(this, [](QAVListPage& self, int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
                        self.requestPage(start, size, std::move(success), std::move(failed));
                    }),

@@ -31,7 +31,7 @@ public:
     struct Options {
         // The keys, the page sizes and the empty-content view of the list (an empty state with
         // neither waiting nor empty texts: the page shows no empty-content view of its own).
-        Pager::Options pager{};
+        PagedRows::Options pager{};
         // The list's stored insets: the navigation bar, and the tab bar on pages under it.
         int32_t insetTop = 65;
         int32_t insetBottom = 0;
@@ -64,8 +64,8 @@ public:
     // Null before the view is loaded.
     const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
     // The page's own array of rows (a page that takes rows out deletes their table rows too).
-    const fnd::Value& rows() const { return pager_.rows(); }
-    const fnd::Value& row(int64_t index) const { return pager_.row(index); }
+    const fnd::Value& rows() const { return pager_.rowValues(); }
+    const fnd::Value& row(int64_t index) const { return pager_.rowValues().at(static_cast<size_t>(index)); }
     int64_t total() const { return pager_.total(); }
     const Options& options() const { return options_; }
 
@@ -94,7 +94,7 @@ private:
 
     Options options_;
     std::shared_ptr<QAVTableView> tableView_;
-    Pager pager_;
+    PagedRows pager_;
 };
 
 }  // namespace zarv

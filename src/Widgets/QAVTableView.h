@@ -54,6 +54,10 @@ public:
     // controls for what `refresh` answers (none without it), as setRefreshDelegate sets them up.
     void showSections(const std::shared_ptr<SectionList>& sections, const std::weak_ptr<ui::ScrollViewDelegate>& scrolling,
                       const std::weak_ptr<QAVTableViewRefreshDelegate>& refresh = {});
+    // The same for an owner made of parts: a page's list controller answers the refresh hooks, the
+    // page its rows and row events.
+    void setOwner(const std::weak_ptr<QAVTableViewRefreshDelegate>& owner, const std::weak_ptr<ui::TableViewDataSource>& rows,
+                  const std::weak_ptr<ui::TableViewDelegate>& rowEvents);
     std::shared_ptr<QAVTableViewRefreshDelegate> refreshDelegate() const { return refreshDelegate_.lock(); }
     void setupRefreshKit();
 
@@ -108,8 +112,6 @@ public:
     void setMaskViewBottom(const std::shared_ptr<ui::View>& view) { maskViewBottom_ = view; }
 
 private:
-    void setOwner(const std::weak_ptr<QAVTableViewRefreshDelegate>& owner, const std::weak_ptr<ui::TableViewDataSource>& rows,
-                  const std::weak_ptr<ui::TableViewDelegate>& rowEvents);
     RefreshComponent::Action headerAction();
     RefreshComponent::Action footerAction();
     void installHeader(const std::shared_ptr<RefreshHeader>& header);

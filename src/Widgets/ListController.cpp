@@ -1,0 +1,57 @@
+#include "Widgets/ListController.h"
+
+#include "Widgets/QAVTableView.h"
+
+namespace zarv {
+
+ListControllerBase::~ListControllerBase() = default;
+
+void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows, BaseHooks hooks) {
+    auto held = fnd::weakSelfAs<QAVBaseViewController>(&page).lock();
+    page_ = held;
+    hooks_ = std::move(hooks);
+    table_ = QAVTableView::allocQAVTableView();
+    table_->setQAVContentInsetForTop(options_.insetTop, options_.insetBottom);
+    table_->setContentOffset(table_->minimumContentOffset());  // at its top, below the bar
+    // The controller lives in the page: the table holds it weakly through the page.
+    table_->setOwner(std::shared_ptr<QAVTableViewRefreshDelegate>(held, this), rows,
+                     std::weak_ptr<ui::TableViewDelegate>(held));
+    if (hooks_.setupTable) hooks_.setupTable(*table_);
+    if (!options_.progressText.empty()) page.editProgressViewForText(options_.progressText, kProgressSpinner);
+    page.view()->insertSubviewBelow(table_, page.headNavigationView());
+
+    PagedRows::Events events;
+    events.reloaded = [this](int64_t code, const fnd::Value& data) {
+        if (auto shown = page_.lock(); shown && !options_.progressText.empty()) shown->removeProgressView();
+        if (hooks_.firstPageArrived) hooks_.firstPageArrived(code, data);
+    };
+    events.willAppend = [this](const fnd::Value& newRows, const fnd::Value&) {
+        if (hooks_.nextPageWillAppend) hooks_.nextPageWillAppend(newRows);
+    };
+    events.reloadFailed = [this] {
+        if (auto shown = page_.lock(); shown && !options_.progressText.empty()) shown->removeProgressView();
+        if (hooks_.firstPageFailed) hooks_.firstPageFailed();
+    };
+    // The pager holds the page for each delivery, and with it this controller.
+    pager_ = PagedRows(held, options_.pager,
+                       [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           if (hooks_.request) hooks_.request(start, size, std::move(success), std::move(failed));
+                       },
+                       std::move(events));
+    pager_.showIn(table_, {.section = options_.rowsSection, .animation = options_.nextPageAnimation});
+    const EmptyState::Options& empty = options_.pager.emptyState;
+    if (!empty.waiting.title.empty() || !empty.empty.title.empty()) pager_.showEmptyStateIn(page_);
+    reload();
+}
+
+void ListControllerBase::reload() {
+    pager_.options() = options_.pager;
+    pager_.reload();
+}
+
+void ListControllerBase::loadMore() {
+    pager_.options() = options_.pager;
+    pager_.loadMore();
+}
+
+}  // namespace zarv

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "Core/QAVBaseViewController.h"
+#include "Core/RecordView.h"
+#include "Widgets/Pager.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class QAVTableView;
+
+// The paged list a page shows, a part the page owns (a page with tabs owns one per tab): a table
+// under the page's navigation bar, the Pager of its rows, and the empty-content and progress views
+// that follow them. The page stays the table's data source and row delegate: it writes its
+// request, its cells and their heights, and answers numberOfRows with rowsIn(section).
+//
+// - load() builds the table when the page's view has loaded, under the page's navigation bar,
+//   lets the page set it up (setupTable), and asks for the first page;
+// - the pull-down header reloads the pager, the pull-up footer loads more (the Pager says which
+//   answers count); reload() and loadMore() do the same for the page, with the options as they
+//   are then (a page that shows another tab of one list sets its keys through options() first);
+// - a first page (cached, then the server's) reloads the list and lets the footer follow the
+//   reply's `total`; a next page's rows are inserted after those held;
+// - the empty-content view, where the options give it texts, follows the rows through the pager;
+// - the progress view, where the options give it a text, waits for the first page;
+// - the hooks live in the controller and the controller in the page, so they may capture the page:
+//   they are called only while the page is held.
+class ListControllerBase : public QAVTableViewRefreshDelegate {
+public:
+    struct Options {
+        // The keys, the page sizes and the empty-content view of the list (an empty state with
+        // neither waiting nor empty texts: the page shows no empty-content view of its own).
+        PagedRows::Options pager{};
+        // The list's stored insets: the navigation bar, and the tab bar on pages under it.
+        int32_t insetTop = 65;
+        int32_t insetBottom = 0;
+        // The pull-down header and the pull-up footer.
+        bool header = true;
+        bool footer = true;
+        // The section that holds the rows (a page may show other sections above them, of one row
+        // each unless the page counts them itself).
+        int64_t rowsSection = 0;
+        // How a next page's rows come in.
+        ui::TableViewRowAnimation nextPageAnimation = ui::TableViewRowAnimation::Fade;
+        // The progress view's text, shown with a spinner until a first page arrives or fails;
+        // empty: the page shows no progress view of its own.
+        std::string progressText{};
+    };
+
+    ListControllerBase(const ListControllerBase&) = delete;
+    ListControllerBase& operator=(const ListControllerBase&) = delete;
+    ~ListControllerBase() override;
+
+    void headerRereshing() override { reload(); }
+    void footerRereshing() override { loadMore(); }
+    bool respondsToHeaderRereshing() const override { return options_.header; }
+    bool respondsToFooterRereshing() const override { return options_.footer; }
+    void reload();
+    void loadMore();
+
+    // The page's answer to numberOfRows: one row for each section above the rows.
+    int64_t rowsIn(int64_t section) const { return section < options_.rowsSection ? 1 : pager_.count(); }
+    // Null before load().
+    const std::shared_ptr<QAVTableView>& table() const { return table_; }
+    int64_t count() const { return pager_.count(); }
+    bool empty() const { return pager_.empty(); }
+    int64_t total() const { return pager_.total(); }
+    // For a page that takes rows out (or puts them back) and keeps the total in step; the
+    // empty-content view follows with rowsChanged.
+    void setTotal(int64_t total) { pager_.setTotal(total); }
+    void rowsChanged() { pager_.rowsChanged(); }
+    Options& options() { return options_; }
+    const Options& options() const { return options_; }
+
+protected:
+    struct BaseHooks {
+        PagedRows::Request request;
+        std::function<void(QAVTableView&)> setupTable;
+        std::function<void(int64_t code, const fnd::Value& data)> firstPageArrived;
+        std::function<void()> firstPageFailed;
+        std::function<void(const fnd::Value& newRows)> nextPageWillAppend;
+    };
+
+    ListControllerBase(PagedRows& pager, Options options) : pager_(pager), options_(std::move(options)) {}
+    void load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows, BaseHooks hooks);
+
+private:
+    PagedRows& pager_;
+    Options options_;
+    BaseHooks hooks_;
+    std::weak_ptr<QAVBaseViewController> page_;
+    std::shared_ptr<QAVTableView> table_;
+};
+
+// The list controller of rows of one kind.
+template <class Row>
+class ListController : public ListControllerBase {
+public:
+    struct Hooks {
+        // Asks for `size` rows from `start`; exactly one of the two callbacks is called for the
+        // server's answer (success may first be called with the cached first page).
+        PagedRows::Request request;
+        // Cell registration, row height, a frame of the page's own: the table exists, no request yet.
+        std::function<void(QAVTableView&)> setupTable{};
+        // A first page (cached, code 1000, or the server's) whose rows were just taken, before the
+        // list reloads: the page reads the rest of the reply here.
+        std::function<void(int64_t code, const fnd::Value& data)> firstPageArrived{};
+        // The latest first page failed (the control's refreshing has ended).
+        std::function<void()> firstPageFailed{};
+        // A next page's rows are about to be appended after the rows held.
+        std::function<void(const RecordList<Row>& newRows)> nextPageWillAppend{};
+    };
+
+    explicit ListController(Options options) : ListControllerBase(pager_, std::move(options)) {}
+
+    // Builds the table (the page is its data source and row delegate) and asks for the first page.
+    template <class Page>
+        requires std::is_base_of_v<QAVBaseViewController, Page> && std::is_convertible_v<Page*, ui::TableViewDataSource*>
+    void load(Page& page, Hooks hooks) {
+        BaseHooks base{std::move(hooks.request), std::move(hooks.setupTable), std::move(hooks.firstPageArrived),
+                       std::move(hooks.firstPageFailed), {}};
+        if (hooks.nextPageWillAppend)
+            base.nextPageWillAppend = [hook = std::move(hooks.nextPageWillAppend)](const fnd::Value& rows) {
+                hook(RecordList<Row>(rows));
+            };
+        ListControllerBase::load(page, fnd::weakSelfAs<ui::TableViewDataSource>(&page), std::move(base));
+    }
+
+    RecordList<Row> rows() const { return pager_.rows(); }
+    // A row past the end reads as an empty record.
+    Row row(int64_t index) const { return pager_.row(index); }
+    Pager<Row>& pager() { return pager_; }
+    const Pager<Row>& pager() const { return pager_; }
+
+private:
+    Pager<Row> pager_;
+};
+
+}  // namespace zarv

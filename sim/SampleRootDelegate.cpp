@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "Category/SafeAccess.h"
-#include "Widgets/QAVListPage.h"
+#include "Core/RecordView.h"
+#include "Widgets/ListController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
@@ -35,34 +36,43 @@ fnd::Value sampleRows(int64_t start, int64_t size) {
     return fnd::Value::dict({{"datas", rows}, {"total", kTotal}});
 }
 
-class SampleListPage : public zarv::QAVListPage {
+// A row of the sample list.
+class SampleRow : public zarv::RecordView {
 public:
-    SampleListPage() : QAVListPage({.pager = {.pageSize = 20}}) {}
+    using RecordView::RecordView;
+    std::string title() const { return text("title"); }
+};
+
+class SampleListPage : public zarv::QAVBaseViewController, public ui::TableViewDataSource {
+public:
+    SampleListPage() : list_({.pager = {.pageSize = 20}}) {}
 
     void viewDidLoad() override {
-        QAVListPage::viewDidLoad();
+        QAVBaseViewController::viewDidLoad();
+        list_.load(*this, {.request = [](int64_t start, int64_t size, zarv::NetworkResultBlock success, zarv::NetworkResultBlock) {
+                               fnd::postMain([success, page = sampleRows(start, size)] { success(200, "", page); });
+                           },
+                           .setupTable = [this](zarv::QAVTableView& table) { setupTable(table); }});
         headNavigationView()->setTitle("列表");
     }
     void viewWillAppear(bool animated) override {
-        QAVListPage::viewWillAppear(animated);
+        QAVBaseViewController::viewWillAppear(animated);
         if (auto nav = navigationController()) nav->setNavigationBarHidden(true);  // the page draws its own bar
     }
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
         auto cell = table.dequeueReusableCell("row");
-        cell->textLabel()->setText(zarv::stringValueForKey(row(path.row), "title"));
+        cell->textLabel()->setText(list_.row(path.row).title());
         return cell;
     }
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override {
-        header_->setText("选中：" + zarv::stringValueForKey(row(path.row), "title"));
+        header_->setText("选中：" + list_.row(path.row).title());
         table.deselectRow(path, true);
     }
 
-protected:
-    void requestPage(int64_t start, int64_t size, zarv::NetworkResultBlock success, zarv::NetworkResultBlock) override {
-        fnd::postMain([success, page = sampleRows(start, size)] { success(200, "", page); });
-    }
-    void setupTableView(zarv::QAVTableView& table) override {
+private:
+    void setupTable(zarv::QAVTableView& table) {
         table.registerCellClass("row", [](const std::string& id) {
             return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
         });
@@ -73,7 +83,7 @@ protected:
         table.setTableHeaderView(header_);
     }
 
-private:
+    zarv::ListController<SampleRow> list_;
     std::shared_ptr<ui::Label> header_;
 };
 

@@ -14,7 +14,8 @@
 #include "AppTest.h"
 #include "UIDriver.h"
 #include "Core/HeadNavigationView.h"
-#include "Widgets/QAVListPage.h"
+#include "Core/RecordView.h"
+#include "Widgets/ListController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"
@@ -32,42 +33,56 @@ using namespace std::chrono_literals;
 
 constexpr const char* kListPath = "sample/list.json";
 
-// A list page as the feature pages write them: the request, the rows' key, the cell and its
-// height; rows can be swiped away.
-class SampleListPage : public QAVListPage {
+// A row of the sample list.
+class SampleRow : public RecordView {
 public:
-    SampleListPage()
-        : QAVListPage({.pager = {.rowsKey = "list", .pageSize = 10, .emptyState = {.waiting = {"暂无内容", "下拉刷新试试"}}}}) {}
+    using RecordView::RecordView;
+    std::string title() const { return text("title"); }
+};
+
+// A list page as the feature pages write them: it owns its list, writes the request, the rows' key,
+// the cell and its height; rows can be swiped away.
+class SampleListPage : public QAVBaseViewController, public ui::TableViewDataSource {
+public:
+    SampleListPage() : list_({.pager = {.rowsKey = "list", .pageSize = 10, .emptyState = {.waiting = {"暂无内容", "下拉刷新试试"}}}}) {}
 
     void viewDidLoad() override {
-        QAVListPage::viewDidLoad();
+        QAVBaseViewController::viewDidLoad();
+        list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success,
+                                             NetworkResultBlock failed) { requestPage(start, size, std::move(success), std::move(failed)); },
+                           .setupTable = [](QAVTableView& table) {
+                               table.setRowHeight(80);
+                               table.registerCellClass("row", [](const std::string& id) {
+                                   return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+                               });
+                           }});
         headNavigationView()->setTitle("样例列表");
         headNavigationView()->changeStyle(kHeadNavigationStyleLight);
     }
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
         auto cell = table.dequeueReusableCell("row");
-        cell->textLabel()->setText(stringValueForKey(row(path.row), "title"));
+        cell->textLabel()->setText(list_.row(path.row).title());
         return cell;
     }
     bool canEditRow(ui::TableView&, ui::IndexPath) override { return true; }
     void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle, ui::IndexPath path) override {
-        rows().removeAt(static_cast<size_t>(path.row));
+        list_.rows().value().removeAt(static_cast<size_t>(path.row));
         table.deleteRows({path}, ui::TableViewRowAnimation::Fade);
-        rowsChanged();
+        list_.rowsChanged();
     }
 
+    const fnd::Value& rowValues() const { return list_.pager().rowValues(); }
+
 protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override {
+    virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
         QAVNetworkUtil::sharedInstance()->testURL(kListPath, true, fnd::Value::dict({{"start", start}, {"size", size}}),
                                                   std::move(success), std::move(failed));
     }
-    void setupTableView(QAVTableView& table) override {
-        table.setRowHeight(80);
-        table.registerCellClass("row", [](const std::string& id) {
-            return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-        });
-    }
+
+private:
+    ListController<SampleRow> list_;
 };
 
 // The sample page, noting each answer it is handed (start and code), so that a test can tell
@@ -328,11 +343,11 @@ TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
     hold(0);
     test::pullToRefresh(*list());
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 1000}; });
-    fnd::Value cachedList = page->rows();
+    fnd::Value cachedList = page->rowValues();
     advance(500ms);
     loadNextPage(20);
     EXPECT_EQ(list()->numberOfRows(0), 20);
-    EXPECT_TRUE(cachedList.sharesStorageWith(page->rows()));  // the page's own copy grew in place
+    EXPECT_TRUE(cachedList.sharesStorageWith(page->rowValues()));  // the page's own copy grew in place
     release();
     runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 200}; });
     EXPECT_EQ(list()->numberOfRows(0), 10);

@@ -25,7 +25,7 @@ public:
     void setAttention(int32_t state) const { put("isattention", state); }
 
     // An entry of this item alone (a post's one related item).
-    static HookedItemEntry withItem(const fnd::Value& item) { return HookedItemEntry(fnd::Value::dict({{"a", item}})); }
+    static HookedItemEntry withItem(const RelatedItem& item) { return HookedItemEntry(fnd::Value::dict({{"a", item.value()}})); }
 };
 
 }  // namespace zarv

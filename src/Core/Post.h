@@ -6,6 +6,7 @@
 #include "Core/Picture.h"
 #include "Core/PostBlock.h"
 #include "Core/RecordView.h"
+#include "Core/RelatedItem.h"
 #include "Core/User.h"
 #include "Core/ZoomSummary.h"
 #include "Core/Video.h"
@@ -37,14 +38,12 @@ public:
 
     // The body.
     RecordList<PostBlock> blocks() const { return RecordList<PostBlock>(object("imageText")); }
-    // The pictures of a summary (the first is the card's and the head picture); nil when absent.
-    fnd::Value pics() const { return object("pics"); }
     // A linked post's picture.
     Picture picture() const { return Picture(object("pic")); }
     // A video post's video (`url`, `pic`).
-    fnd::Value video() const { return object("video"); }
-    std::string videoURL() const { return Video(video()).url(); }
-    Picture videoCover() const { return Video(video()).cover(); }
+    Video video() const { return Video(object("video")); }
+    std::string videoURL() const { return video().url(); }
+    Picture videoCover() const { return video().cover(); }
     // The video post's description.
     std::string des() const { return text("des"); }
 
@@ -54,7 +53,7 @@ public:
     int64_t praiseCount() const { return integer("praise"); }
     // The post's circle, its one related item (a summary's), the photo tags of its head picture.
     ZoomSummary community() const { return ZoomSummary(object("community")); }
-    fnd::Value relatedItem() const { return object("zarv"); }
+    RelatedItem relatedItem() const { return RelatedItem(object("zarv")); }
     fnd::Value imageTags() const { return object("imagetags"); }
 
     // The post's category: its id and name.
@@ -62,7 +61,8 @@ public:
     std::string tabName() const { return text("tabname"); }
 
     // Rows of post lists (circles, special topics, the home feed): the title and text as sent, the
-    // pictures, when it was posted (milliseconds since 1970), its counts of replies, pictures and
+    // pictures (a summary's first is its card's and head picture; the list is nil when none was
+    // sent), when it was posted (milliseconds since 1970), its counts of replies, pictures and
     // views, a list's selection mark, the hot marks' icon addresses, a replied post's picture.
     RecordList<Picture> picList() const { return RecordList<Picture>(object("pics")); }
     int64_t replyCount() const { return integer("reply"); }

@@ -5,6 +5,7 @@
 
 #include "Core/Picture.h"
 #include "Core/RecordView.h"
+#include "Core/Video.h"
 
 namespace zarv {
 
@@ -43,7 +44,7 @@ public:
     // Picture.
     Picture picture() const { return Picture(object("pic")); }
     // Video: `url` and the cover `pic`.
-    fnd::Value video() const { return object("video"); }
+    Video video() const { return Video(object("video")); }
     // Goods: the goods record, whose `type` chooses the row.
     fnd::Value product() const { return object("product"); }
     int32_t productType() const { return intValueForKey(product(), "type"); }
@@ -61,8 +62,8 @@ public:
     Post videoPost() const;
 
     // Video: its cover picture and its address.
-    Picture videoCover() const { return Picture(safeObjectForKey(video(), "pic")); }
-    std::string videoURL() const { return stringValueForKey(video(), "url"); }
+    Picture videoCover() const { return video().cover(); }
+    std::string videoURL() const { return video().url(); }
 };
 
 }  // namespace zarv

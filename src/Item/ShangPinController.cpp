@@ -256,7 +256,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
         return;
     }
     case BlockKind::Video: {
-        if (!present(block.video())) return;
+        if (!present(block.video().value())) return;
         if (!moviePlayer_) {
             moviePlayer_ = std::make_shared<ui::MoviePlayerViewController>();
             moviePlayer_->setControlStyle(ui::MoviePlayerViewController::ControlStyle::Fullscreen);

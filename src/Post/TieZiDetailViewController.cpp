@@ -164,13 +164,13 @@ void TieZiDetailViewController::setupParams() {
 
     if (passTopicMessage_.exists()) {
         const Post& summary = passTopicMessage_;
-        const fnd::Value zarv = summary.relatedItem();
+        const RelatedItem zarv = summary.relatedItem();
         if (!zarv.isNil()) articleds_ = RecordList<HookedItemEntry>(fnd::Value::array({HookedItemEntry::withItem(zarv).value()}));
         topicNumbel_ = summary.id();
         community_ = summary.community();
-        const fnd::Value pics = summary.pics();
-        if (!pics.isNil()) updateFirstImageViewDic(Picture(safeObjectAtIndex(pics, 0)));
-        updateTableHeadViewHeight(summary.title(), !pics.isNil());
+        const RecordList<Picture> pics = summary.picList();
+        if (!pics.value().isNil()) updateFirstImageViewDic(pics.at(0));
+        updateTableHeadViewHeight(summary.title(), !pics.value().isNil());
     } else {
         updateTableHeadViewHeight(" ", false);
     }

@@ -157,14 +157,13 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
     showCare_ = topic.showsFollow();
     articleds_ = detail.relatedItems();
 
-    const fnd::Value video = topic.video();
     shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(topic.videoCover().img()));
 
     // The video post's reply count is read as a 32-bit number.
     parts_.setPost(detail, titleStr_, std::clamp<int64_t>(detail.replyTotal(), INT32_MIN, INT32_MAX));
 
     // The post's own address only when the opener gave none; the server's address must be a web one.
-    if (videoURL_.empty() && video.isDictionary()) {
+    if (videoURL_.empty() && topic.video().exists()) {
         const std::string url = topic.videoURL();
         if (PostRoutes::isWebAddress(url)) {
             videoURL_ = url;

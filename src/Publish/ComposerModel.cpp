@@ -71,7 +71,7 @@ void ComposerModel::loadPost(const RecordList<PostBlock>& body, bool coverTaken)
             blocks_.push_back(std::move(picture));
         } else if (kind == BlockKind::Video) {
             // Sent again only as the media it already is on the server: both ids or nothing.
-            const Video video(block.video());
+            const Video video = block.video();
             if (video.mid() > 0 && video.cover().mid() > 0) blocks_.push_back(ComposerVideo{video.value()});
         }
     }

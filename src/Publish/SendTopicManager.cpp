@@ -397,8 +397,8 @@ void SendTopicManager::reconcile() {
             const int64_t cover = row.headImgMID();
             for (const Post post : RecordList<Post>(safeObjectForKey(data, "myTopic"))) {
                 if (post.title() != title) continue;
-                const fnd::Value pics = post.pics();
-                if (cover > 0 && (arrayCount(pics) == 0 || Picture(pics.at(0)).mid() != cover)) continue;
+                const RecordList<Picture> pics = post.picList();
+                if (cover > 0 && (pics.empty() || pics.at(0).mid() != cover)) continue;
                 return self.finishBatch(true, false);
             }
             self.beginSending();

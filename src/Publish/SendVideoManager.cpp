@@ -337,8 +337,8 @@ void SendVideoManager::reconcile() {
             const int64_t cover = row.coverMid();
             const std::string text = row.content();
             for (const Post post : RecordList<Post>(safeObjectForKey(data, "myTopic"))) {
-                const fnd::Value pics = post.pics();
-                if (arrayCount(pics) == 0 || Picture(pics.at(0)).mid() != cover) continue;
+                const RecordList<Picture> pics = post.picList();
+                if (pics.empty() || pics.at(0).mid() != cover) continue;
                 if (post.content() != text && post.title() != text) continue;
                 return found(self, true);
             }

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "Core/Goods.h"
+#include "Core/Post.h"
 #include "Core/RecordView.h"
+#include "Core/Review.h"
 
 namespace zarv {
 
@@ -17,9 +19,9 @@ public:
 
     Goods goods() const { return Goods(object("pinfo")); }
     std::string share() const { return text("share"); }
-    fnd::Value topics() const { return object("ptopic"); }
-    fnd::Value relatedGoods() const { return object("pproduct"); }
-    fnd::Value reviews() const { return object("appraises"); }
+    RecordList<Post> topics() const { return RecordList<Post>(object("ptopic")); }
+    RecordList<Goods> relatedGoods() const { return RecordList<Goods>(object("pproduct")); }
+    RecordList<Review> reviews() const { return RecordList<Review>(object("appraises")); }
     int64_t reviewTotal() const { return integer("appraisetotal"); }
     RecordList<Goods> pushed() const { return RecordList<Goods>(object("push")); }
 };

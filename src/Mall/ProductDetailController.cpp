@@ -164,9 +164,9 @@ void ProductDetailController::productLoaded(const fnd::Value& data) {
     productMessage_ = pinfo.exists() ? pinfo : Goods(fnd::Value::dict({}));
     imageArray_ = pinfo.images();
     detailArray_ = pinfo.blocks();
-    topicArray_ = RecordList<Post>(page.topics());
-    productArray_ = RecordList<Goods>(page.relatedGoods());
-    evaluationArray_ = RecordList<Review>(page.reviews());
+    topicArray_ = page.topics();
+    productArray_ = page.relatedGoods();
+    evaluationArray_ = page.reviews();
     evaluationTotal_ = page.reviewTotal();
     isCanBuy_ = pinfo.online();
     shareURL_ = page.share();

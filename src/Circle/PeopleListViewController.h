@@ -11,12 +11,10 @@ class PeopleListViewController : public PeopleRowsPage {
 public:
     PeopleListViewController();
 
+    void viewDidLoad() override;
+
     const std::string& searchStr() const { return searchStr_; }
     void setSearchStr(std::string text) { searchStr_ = std::move(text); }
-
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
 
 private:
     std::string searchStr_;

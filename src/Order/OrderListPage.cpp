@@ -4,8 +4,6 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
-#include "Core/Order.h"
 #include "Order/LogisticsViewCell.h"
 #include "Order/MyOrderFatherController.h"
 #include "Order/OrderClassCell.h"
@@ -29,7 +27,7 @@ bool OrderListPage::hasLogisticsRow(OrderStatus status) const {
 void OrderListPage::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);  // the pager shows the title
-    pager_ = PagedRows(weak_from_this(),
+    pager_ = Pager<Order>(weak_from_this(),
                    {.rowsKey = "orders",
                     .pageSize = kind_.pageSize,
                     .reloadKeepsLength = kind_.refreshKeepsLength,
@@ -56,19 +54,17 @@ void OrderListPage::headerRereshing() { pager_.reload(); }
 
 void OrderListPage::footerRereshing() { pager_.loadMore(); }
 
-int64_t OrderListPage::numberOfSections(ui::TableView&) {
-    return static_cast<int64_t>(pager_.rowValues().size());
-}
+int64_t OrderListPage::numberOfSections(ui::TableView&) { return pager_.count(); }
 
 int64_t OrderListPage::numberOfRows(ui::TableView&, int64_t section) {
-    const Order order(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(section)));
+    const Order order = pager_.row(section);
     const auto n = static_cast<int64_t>(order.products().size());
     if (n == 0) return 0;
     return n + 2 + (hasLogisticsRow(order.status()) ? 1 : 0);
 }
 
 double OrderListPage::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const Order order(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(indexPath.section)));
+    const Order order = pager_.row(indexPath.section);
     const auto products = order.products();
     const auto n = static_cast<int64_t>(products.size());
     const int64_t r = indexPath.row;
@@ -79,7 +75,7 @@ double OrderListPage::heightForRow(ui::TableView& table, ui::IndexPath indexPath
 }
 
 std::shared_ptr<ui::TableViewCell> OrderListPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const Order order(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(indexPath.section)));
+    const Order order = pager_.row(indexPath.section);
     const auto products = order.products();
     const auto n = static_cast<int64_t>(products.size());
     const OrderStatus status = order.status();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Order.h"
 #include "Core/OrderStatus.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/Pager.h"
@@ -52,7 +53,6 @@ public:
     double heightForHeader(ui::TableView&, int64_t) override { return 0; }
     double heightForFooter(ui::TableView&, int64_t) override { return 0; }
 
-    const fnd::Value& messageArray() const { return pager_.rowValues(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& orderId() const { return orderId_; }
     const Kind& kind() const { return kind_; }
@@ -64,7 +64,7 @@ private:
     void askToConfirmReceipt(const std::string& orderId);
 
     Kind kind_;
-    PagedRows pager_;
+    Pager<Order> pager_;
     std::string orderId_;
     std::shared_ptr<QAVTableView> myTableView_;
 };

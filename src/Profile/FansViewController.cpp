@@ -21,33 +21,31 @@ FansViewController::FansViewController()
     : PeopleRowsPage({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}}, .progressText = "努力获取中"}) {}
 
 void FansViewController::viewDidLoad() {
+    std::string& empty = list_.options().pager.emptyState.waiting.content;
     switch (listType_) {
-    case 0: editOptions().pager.emptyState.waiting.content = whose(listUID_) + "还没有关注任何粉丝"; break;
-    case 1: editOptions().pager.emptyState.waiting.content = whose(listUID_) + "还没有关注任何人"; break;
-    case 2: editOptions().pager.emptyState.waiting.content = "没有任何达人信息"; break;
+    case 0: empty = whose(listUID_) + "还没有关注任何粉丝"; break;
+    case 1: empty = whose(listUID_) + "还没有关注任何人"; break;
+    case 2: empty = "没有任何达人信息"; break;
     default: break;
     }
-    QAVListPage::viewDidLoad();
-}
-
-void FansViewController::setupTableView(QAVTableView& table) {
-    view()->setBackgroundColor(ui::Color::white());
-    const char* titles[] = {"粉丝", "关注", "热门达人"};
-    setupLightBar(listType_ >= 0 && listType_ <= 2 ? titles[listType_] : "");
-    registerPeopleRows(table);
-    auto footer = std::make_shared<ui::View>();
-    footer->setBackgroundColor(ui::Color::white());
-    table.setTableFooterView(footer);
-}
-
-void FansViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = env().network();
-    switch (listType_) {
-    case 0: net->fansListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
-    case 1: net->careListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
-    case 2: net->daRenListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
-    default: removeProgressView(); break;  // no such list: nothing to load
-    }
+    QAVBaseViewController::viewDidLoad();
+    loadPeople([this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                   auto net = env().network();
+                   switch (listType_) {
+                   case 0: net->fansListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
+                   case 1: net->careListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
+                   case 2: net->daRenListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
+                   default: removeProgressView(); break;  // no such list: nothing to load
+                   }
+               },
+               [this](QAVTableView& table) {
+                   view()->setBackgroundColor(ui::Color::white());
+                   const char* titles[] = {"粉丝", "关注", "热门达人"};
+                   setupLightBar(listType_ >= 0 && listType_ <= 2 ? titles[listType_] : "");
+                   auto footer = std::make_shared<ui::View>();
+                   footer->setBackgroundColor(ui::Color::white());
+                   table.setTableFooterView(footer);
+               });
 }
 
 }  // namespace zarv

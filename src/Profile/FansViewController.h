@@ -19,10 +19,6 @@ public:
     int32_t listType() const { return listType_; }
     void setListType(int32_t type) { listType_ = type; }
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-
 private:
     int64_t listUID_ = 0;
     int32_t listType_ = 0;

@@ -4,7 +4,6 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Core/PostKindRoute.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Profile/TadeViewController.h"
@@ -17,28 +16,26 @@
 namespace zarv {
 
 HuiTieViewController::HuiTieViewController()
-    : QAVListPage({.pager = {.rowsKey = "myReply", .emptyState = {.waiting = {"无相关信息", "没有搜索到相关回帖"}}}}) {}
+    : list_({.pager = {.rowsKey = "myReply", .emptyState = {.waiting = {"无相关信息", "没有搜索到相关回帖"}}}}) {}
 
 void HuiTieViewController::viewDidLoad() {
-    editOptions().pager.pageSize = myEnum_ == 1 ? 10 : 20;
-    QAVListPage::viewDidLoad();
-}
-
-void HuiTieViewController::setupTableView(QAVTableView& table) {
-    setupLightBar(myEnum_ == 0 ? "回复我的" : myEnum_ == 1 ? "我的评论" : "");
-    table.registerCell<TieZiReplyCell_2>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void HuiTieViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = env().network();
-    if (myEnum_ == 1) net->zarvWoDeHuitieStart(start, size, std::move(success), std::move(failed));
-    else if (myEnum_ == 0) net->topicReplymeStrat(start, std::move(success), std::move(failed));
+    list_.options().pager.pageSize = myEnum_ == 1 ? 10 : 20;
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           auto net = env().network();
+                           if (myEnum_ == 1) net->zarvWoDeHuitieStart(start, size, std::move(success), std::move(failed));
+                           else if (myEnum_ == 0) net->topicReplymeStrat(start, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           setupLightBar(myEnum_ == 0 ? "回复我的" : myEnum_ == 1 ? "我的评论" : "");
+                           table.registerCell<TieZiReplyCell_2>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       }});
 }
 
 std::shared_ptr<ui::TableViewCell> HuiTieViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<TieZiReplyCell_2>(indexPath);
-    cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), false, false, 0);
+    cell->setupTieZiReplyCell_2(list_.row(indexPath.row), false, false, 0);
     cell->setReplyAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& record) { self.reply(record); }));
     cell->setUserHeadAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
     cell->setToUserLabAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
@@ -46,14 +43,13 @@ std::shared_ptr<ui::TableViewCell> HuiTieViewController::cellForRow(ui::TableVie
 }
 
 double HuiTieViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), false,
-                                                    false, 0, table.bounds().width());
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(list_.row(indexPath.row), false, false, 0, table.bounds().width());
 }
 
 void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
-    const CommentedPost post = Reply(row(indexPath.row)).commentedPost();
+    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
+    const CommentedPost post = list_.row(indexPath.row).commentedPost();
     push(PostKindRoute::page(post.tid(), post.isVideoPost(), post.videoURL(), kFromReplies));
 }
 
@@ -90,27 +86,28 @@ void HuiTieViewController::sendReplyDic(const fnd::Value& record, const std::str
 void HuiTieViewController::commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                                               ui::IndexPath indexPath) {
     if (myEnum_ != 1 || style != ui::TableViewCellEditingStyle::Delete) return;
+    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
     const auto index = static_cast<size_t>(indexPath.row);
-    if (indexPath.row < 0 || index >= rows().size()) return;
-    const fnd::Value record = rows().at(index);
-    rows().removeAt(index);
-    setTotal(std::max<int64_t>(total() - 1, 0));
+    const Reply reply = list_.row(indexPath.row);
+    list_.rows().value().removeAt(index);
+    list_.setTotal(std::max<int64_t>(list_.total() - 1, 0));
     tableView.deleteRows({indexPath}, ui::TableViewRowAnimation::Fade);
-    if (auto list = this->tableView()) list->changeTotal(total(), rows().size());
+    if (auto list = list_.table()) list->changeTotal(list_.total(), list_.count());
     env().network()->topicReplyDelTid(
-        Reply(record).commentedPost().tid(), Reply(record).id(), nullptr,
-        fnd::bindWeak(this, [record, index](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.deleteFailed(record, index);
+        reply.commentedPost().tid(), reply.id(), nullptr,
+        fnd::bindWeak(this, [reply, index](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.deleteFailed(reply, index);
         }));
 }
 
-void HuiTieViewController::deleteFailed(const fnd::Value& record, size_t index) {
-    const size_t at = std::min(index, rows().size());
-    rows().insert(at, record);
-    setTotal(total() + 1);
-    if (!tableView()) return;
-    tableView()->insertRows({{0, static_cast<int64_t>(at)}}, ui::TableViewRowAnimation::Fade);
-    tableView()->changeTotal(total(), rows().size());
+void HuiTieViewController::deleteFailed(const Reply& reply, size_t index) {
+    const size_t at = std::min(index, list_.rows().size());
+    list_.rows().value().insert(at, reply.value());
+    list_.setTotal(list_.total() + 1);
+    const auto& table = list_.table();
+    if (!table) return;
+    table->insertRows({{0, static_cast<int64_t>(at)}}, ui::TableViewRowAnimation::Fade);
+    table->changeTotal(list_.total(), list_.count());
 }
 
 }  // namespace zarv

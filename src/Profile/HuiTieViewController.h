@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Widgets/QAVListPage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/Reply.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
@@ -14,7 +16,7 @@ namespace zarv {
 //
 // A deletion takes the row and one off the total at once; when the server refuses it, both come
 // back.
-class HuiTieViewController : public QAVListPage {
+class HuiTieViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     static constexpr uint64_t kFromReplies = 14;
 
@@ -29,28 +31,26 @@ public:
     }
     uint32_t myEnum() const { return myEnum_; }
     int64_t someUID() const { return someUID_; }
-    const fnd::Value& messageArray() const { return rows(); }
+    const ListController<Reply>& list() const { return list_; }
 
     void sendReplyDic(const fnd::Value& record, const std::string& content);
 
     int64_t numberOfSections(ui::TableView&) override { return 1; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     bool canEditRow(ui::TableView&, ui::IndexPath) override { return myEnum_ == 1; }
     void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style, ui::IndexPath indexPath) override;
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-
 private:
     void reply(const fnd::Value& record);
     void openUser(const fnd::Value& user);
-    void deleteFailed(const fnd::Value& record, size_t index);
+    void deleteFailed(const Reply& reply, size_t index);
 
     uint32_t myEnum_ = 0;
     int64_t someUID_ = 0;
+    ListController<Reply> list_;
 };
 
 }  // namespace zarv

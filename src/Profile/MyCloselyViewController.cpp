@@ -2,7 +2,6 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Core/AppEnvironment.h"
 #include "Core/MallRoutes.h"
 #include "Widgets/ShopMessageCell.h"
@@ -22,14 +21,15 @@
 namespace zarv {
 
 MyCloselyViewController::MyCloselyViewController()
-    : QAVListPage({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}}, .insetTop = 115}) {}
+    : list_({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}}, .insetTop = 115}) {}
 
 std::string MyCloselyViewController::emptyText() const {
     const std::string who = listUID_ == QAVLoginUtil::selfUid() ? "你" : "TA";
     return who + (isShop_ ? "还没有关注任何店铺" : "还没有关注任何人");
 }
 
-void MyCloselyViewController::setupTableView(QAVTableView& table) {
+void MyCloselyViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
     const double W = view()->bounds().width();
     setupLightBar("关注");
     btnView_ = kitView(*view(), {.frame = {0, 65, W, kStripHeight - 10}, .background = ui::Color::white(), .id = "panel.buttons"});
@@ -41,11 +41,20 @@ void MyCloselyViewController::setupTableView(QAVTableView& table) {
     isShop_ = true;
     updateSelectLine(true);
     shopBtn_->setTitleColor(Palette::ink);
-    editOptions().pager.emptyState.waiting.content = emptyText();
-
-    table.registerCell<FansMessageCell>();
-    table.registerCell<ShopMessageCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    list_.options().pager.emptyState.waiting.content = emptyText();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           auto net = env().network();
+                           if (isShop_) net->closeStoreListStart(start, size, listUID_, std::move(success), std::move(failed));
+                           else net->careListStart(start, size, listUID_, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [](QAVTableView& table) {
+                           table.registerCell<FansMessageCell>();
+                           table.registerCell<ShopMessageCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       },
+                       .firstPageArrived = [this](int64_t, const fnd::Value&) {
+                           if (list_.empty()) setNoMessageViewTitle("无相关信息", emptyText());
+                       }});
 }
 
 const std::shared_ptr<ui::View>& MyCloselyViewController::selectLine() {
@@ -66,29 +75,19 @@ void MyCloselyViewController::chooseTab(bool shops) {
     isShop_ = shops;
     shopBtn_->setTitleColor(shops ? Palette::ink : Palette::secondary);
     productBtn_->setTitleColor(shops ? Palette::secondary : Palette::ink);
-    headerRereshing();
-}
-
-void MyCloselyViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = env().network();
-    if (isShop_) net->closeStoreListStart(start, size, listUID_, std::move(success), std::move(failed));
-    else net->careListStart(start, size, listUID_, std::move(success), std::move(failed));
-}
-
-void MyCloselyViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
-    if (rows().size() == 0) setNoMessageViewTitle("无相关信息", emptyText());
+    list_.reload();
 }
 
 std::shared_ptr<ui::TableViewCell> MyCloselyViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
+    const Followed row = list_.row(indexPath.row);
     if (isShop_) {
         auto cell = tableView.dequeue<ShopMessageCell>(indexPath);
-        cell->setShopMessageCellWithDict(Store(record));
+        cell->setShopMessageCellWithDict(row.store());
         cell->lineView()->setHidden(indexPath.row == 0);
         return cell;
     }
     auto cell = tableView.dequeue<FansMessageCell>(indexPath);
-    cell->setupFansMessageCell(User(record));
+    cell->setupFansMessageCell(row.user());
     return cell;
 }
 
@@ -98,13 +97,14 @@ double MyCloselyViewController::heightForRow(ui::TableView&, ui::IndexPath) {
 
 void MyCloselyViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
-    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
+    if (indexPath.row >= list_.count()) return;
+    const Followed row = list_.row(indexPath.row);
     std::shared_ptr<ui::ViewController> page;
     if (isShop_) {
-        page = AppEnvironment::current().mallRoutes().storePage(Store(row(indexPath.row)).id());
+        page = AppEnvironment::current().mallRoutes().storePage(row.store().id());
     } else {
         auto user = std::make_shared<TadeViewController>();
-        user->setUidNum(User(row(indexPath.row)).uid());
+        user->setUidNum(row.user().uid());
         page = user;
     }
     push(page);

@@ -4,7 +4,6 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/AppEnvironment.h"
@@ -31,10 +30,22 @@ EmptyState::Texts shoucangEmptyTexts(bool goods) {
 }  // namespace
 
 ShoucangController::ShoucangController()
-    : QAVListPage({.pager = {.rowsKey = "myColle", .emptyState = {.empty = shoucangEmptyTexts(false)}}}) {}
+    : list_({.pager = {.rowsKey = "myColle", .emptyState = {.empty = shoucangEmptyTexts(false)}}}) {}
 
 void ShoucangController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           auto net = env().network();
+                           if (tieziBtnSelected_) net->zarvWoDeShoucangStart(start, size, std::move(success), std::move(failed));
+                           else net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           table.setFrame(view()->bounds());
+                           table.registerCell<ZoomTopicCell>();
+                           table.registerCell<LiebiaoCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       },
+                       .firstPageArrived = [this](int64_t, const fnd::Value&) { rowsAreGoods_ = tieziBtnSelected_; }});
     auto bar = setupLightBar("");
     const double W = view()->bounds().width();
     const double barBottom = bar->frame().maxY();
@@ -53,60 +64,44 @@ void ShoucangController::viewDidLoad() {
     }
 }
 
-void ShoucangController::setupTableView(QAVTableView& table) {
-    table.setFrame(view()->bounds());
-    table.registerCell<ZoomTopicCell>();
-    table.registerCell<LiebiaoCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
 void ShoucangController::switchBtnClick(ui::Button& sender) {
     tieziBtnSelected_ = sender.tag() == 1;
     if (auto b = tieziBtn_.lock()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 153 : 71));
     if (auto b = shangpinBtn()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 71 : 153));
-    editOptions().pager.rowsKey = tieziBtnSelected_ ? "ps" : "myColle";
-    editOptions().pager.totalKey = tieziBtnSelected_ ? "ptotal" : "total";
-    editOptions().pager.emptyState.empty = shoucangEmptyTexts(tieziBtnSelected_);
-    headerRereshing();
+    PagedRows::Options& pager = list_.options().pager;
+    pager.rowsKey = tieziBtnSelected_ ? "ps" : "myColle";
+    pager.totalKey = tieziBtnSelected_ ? "ptotal" : "total";
+    pager.emptyState.empty = shoucangEmptyTexts(tieziBtnSelected_);
+    list_.reload();
 }
-
-void ShoucangController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = env().network();
-    if (tieziBtnSelected_) net->zarvWoDeShoucangStart(start, size, std::move(success), std::move(failed));
-    else net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed));
-}
-
-void ShoucangController::firstPageDidArrive(int64_t, const fnd::Value&) { rowsAreGoods_ = tieziBtnSelected_; }
 
 std::shared_ptr<ui::TableViewCell> ShoucangController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
+    const Favourite row = list_.row(indexPath.row);
     if (rowsAreGoods_) {
         auto cell = table.dequeue<LiebiaoCell>(indexPath);
-        cell->setUpLiebiaoCellWithDict(Goods(record));
+        cell->setUpLiebiaoCellWithDict(row.goods());
         return cell;
     }
     auto cell = table.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(Post(record));
+    cell->setupZoomTopicCell(row.post());
     return cell;
 }
 
 double ShoucangController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (rowsAreGoods_) return LiebiaoCell::kHeight;
-    return std::floor(ZoomTopicCell::zoomTopicCellHeight(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))),
-                                                         table.bounds().width()));
+    return std::floor(ZoomTopicCell::zoomTopicCellHeight(list_.row(indexPath.row).post(), table.bounds().width()));
 }
 
 void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, true);
-    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
+    const Favourite row = list_.row(indexPath.row);
     if (rowsAreGoods_) {
-        VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ShoucangController& self,
-                                                                           const std::shared_ptr<ui::ViewController>& page) {
-                                              self.pushOnTabBar(page);
-                                          }));
+        VOZedorProduct::productJumpTargetMessage(
+            row.goods().value(), shared_from_this(),
+            fnd::bindWeak(this, [](ShoucangController& self, const std::shared_ptr<ui::ViewController>& page) { self.pushOnTabBar(page); }));
         return;
     }
-    pushOnTabBar(AppEnvironment::current().postRoutes().postPage(Post(record).id(), kFromFavourites, false));
+    pushOnTabBar(AppEnvironment::current().postRoutes().postPage(row.post().id(), kFromFavourites, false));
 }
 
 }  // namespace zarv

@@ -6,7 +6,6 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Core/PostKindRoute.h"
 #include "Core/AppEnvironment.h"
 #include "Core/MessageRoutes.h"
@@ -56,15 +55,15 @@ void TadeViewController::viewDidLoad() {
                   JiazaiMoreViewCell, TieZiReplyCell_2>(*myTableView_);
     fatieSelected_ = true;
     if (auto bar = headNavigationView()) bar->setTitle(infoDict_.nick());
-    posts_ = makePager(true);
-    replies_ = makePager(false);
+    makePager(posts_, true);
+    makePager(replies_, false);
     emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this), {});
     headerRereshing();
 }
 
 // Loading.
 
-PagedRows TadeViewController::makePager(bool posts) {
+void TadeViewController::makePager(PagedRows& pager, bool posts) {
     PagedRows::Events events;
     events.appended = fnd::bindWeak(this, [posts](TadeViewController& self, int64_t first, int64_t count, const fnd::Value&) {
         // The other tab on screen keeps its rows; this tab's list is joined all the same.
@@ -75,7 +74,7 @@ PagedRows TadeViewController::makePager(bool posts) {
         self.updateFooter();
         self.updateEmptyState();
     });
-    return PagedRows(weak_from_this(), {.rowsKey = posts ? UserPage::kPostsKey : UserPage::kRepliesKey,
+    pager = PagedRows(weak_from_this(), {.rowsKey = posts ? UserPage::kPostsKey : UserPage::kRepliesKey,
                                     .totalKey = posts ? UserPage::kPostTotalKey : UserPage::kReplyTotalKey,
                                     .pageSize = kTadePageSize},
                  fnd::bindWeak(this, [](TadeViewController& self, int64_t start, int64_t size, NetworkResultBlock success,
@@ -118,15 +117,18 @@ void TadeViewController::firstPageArrived(const fnd::Value& data) {
     updateEmptyState();
 }
 
+const PagedRows& TadeViewController::shownList() const {
+    return fatieSelected_ ? static_cast<const PagedRows&>(posts_) : replies_;
+}
+
 void TadeViewController::updateFooter() {
     if (!myTableView_) return;
-    const PagedRows& shown = fatieSelected_ ? posts_ : replies_;
-    myTableView_->changeTotal(shown.total(), shown.rowValues().size());
+    myTableView_->changeTotal(shownList().total(), shownList().count());
 }
 
 void TadeViewController::updateEmptyState() {
     if (!myTableView_) return;
-    const PagedRows& shown = fatieSelected_ ? posts_ : replies_;
+    const PagedRows& shown = shownList();
     if (!shown.loaded()) {
         emptyState_.changed(false);
         return;
@@ -144,7 +146,7 @@ void TadeViewController::updateEmptyState() {
     empty->setFrame(frame);
 }
 
-void TadeViewController::footerRereshing() { (fatieSelected_ ? posts_ : replies_).loadMore(); }
+void TadeViewController::footerRereshing() { fatieSelected_ ? posts_.loadMore() : replies_.loadMore(); }
 
 // Tabs.
 
@@ -232,7 +234,6 @@ size_t TadeViewController::hookedRows() const {
 
 std::shared_ptr<SectionList> TadeViewController::makeSections() {
     using Self = TadeViewController;
-    auto listRows = [](Self& self) -> const fnd::Value& { return (self.fatieSelected_ ? self.posts_ : self.replies_).rowValues(); };
     TableSection header{.height = [](int64_t, double) { return TadeHeadCell::tadeHeadCellHeight(); }, .cell = fnd::bindWeak(this, &Self::headerCell)};
     TableSection hooked{
         .rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>(self.hookedRows()); }),
@@ -260,31 +261,30 @@ std::shared_ptr<SectionList> TadeViewController::makeSections() {
                           return cell;
                       })};
     TableSection list{
-        .rows = fnd::bindWeak(this, [listRows](Self& self) { return static_cast<int64_t>(listRows(self).size()); }),
+        .rows = fnd::bindWeak(this, [](Self& self) { return self.shownList().count(); }),
         .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) {
             if (self.fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
-            return TieZiReplyCell_2::tieZiReplyCell_2Height(Reply(safeObjectAtIndex(self.replies_.rowValues(), static_cast<size_t>(row))), false, false, 0, W);
+            return TieZiReplyCell_2::tieZiReplyCell_2Height(self.replies_.row(row), false, false, 0, W);
         }),
         .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-            const size_t row = static_cast<size_t>(path.row);
             if (self.fatieSelected_) {
                 auto cell = table.dequeue<TieziShowCell>(path);
-                cell->setTieziShowCellWithDict(Post(safeObjectAtIndex(self.posts_.rowValues(), row)), 0);
+                cell->setTieziShowCellWithDict(self.posts_.row(path.row), 0);
                 return cell;
             }
             auto cell = table.dequeue<TieZiReplyCell_2>(path);
-            cell->setupTieZiReplyCell_2(Reply(safeObjectAtIndex(self.replies_.rowValues(), row)), false, false, 0);
+            cell->setupTieZiReplyCell_2(self.replies_.row(path.row), false, false, 0);
             return cell;
         }),
-        .select = fnd::bindWeak(this, [listRows](Self& self, ui::TableView&, ui::IndexPath path) {
-            const fnd::Value& rows = listRows(self);
-            if (path.row < 0 || static_cast<size_t>(path.row) >= rows.size()) return;
-            const fnd::Value record = rows.at(static_cast<size_t>(path.row));
-            const CommentedPost commented = Reply(record).commentedPost();
-            const int64_t id = self.fatieSelected_ ? Post(record).id() : commented.tid();
-            const bool video = (self.fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType;
+        .select = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath path) {
+            if (path.row < 0 || path.row >= self.shownList().count()) return;
+            if (self.fatieSelected_) {
+                self.push(PostKindRoute::page(self.posts_.row(path.row), kFromUserPage));
+                return;
+            }
             // A reply carries no address of its own: the video page then loads it itself.
-            self.push(PostKindRoute::page(id, video, Post(record).videoURL(), kFromUserPage));
+            const CommentedPost commented = self.replies_.row(path.row).commentedPost();
+            self.push(PostKindRoute::page(commented.tid(), commented.isVideoPost(), "", kFromUserPage));
         })};
     return SectionList::make({header, hooked, moreHooked, tabs, list}, {.deselectsOnTap = true});
 }

@@ -5,7 +5,9 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/HookedItemEntry.h"
+#include "Core/Post.h"
 #include "Core/RecordView.h"
+#include "Core/Reply.h"
 #include "Core/User.h"
 #include "Core/VerificationItem.h"
 #include "Profile/HookedItemsRows.h"
@@ -62,8 +64,8 @@ public:
     const User& infoDict() const { return infoDict_; }
     const User& userInfo() const { return infoDict_; }
     const auto& zhongZarvArray() const { return hooked_->entries(); }
-    const fnd::Value& fatieArray() const { return posts_.rowValues(); }
-    const fnd::Value& huitieArray() const { return replies_.rowValues(); }
+    RecordList<Post> fatieArray() const { return posts_.rows(); }
+    RecordList<Reply> huitieArray() const { return replies_.rows(); }
     // Stored as the server sent them; no row shows them.
     const RecordList<VerificationItem>& renzhengArray() const { return renzhengArray_; }
     // The hooked items' total, saturated to 32 bits.
@@ -75,7 +77,9 @@ public:
     bool fatieSelected() const { return fatieSelected_; }
 
 private:
-    PagedRows makePager(bool posts);
+    void makePager(PagedRows& pager, bool posts);
+    // The list of the chosen tab.
+    const PagedRows& shownList() const;
     void firstPageArrived(const fnd::Value& data);
     void chooseTab(bool posts);
     void updateFooter();
@@ -98,7 +102,8 @@ private:
     RecordList<VerificationItem> renzhengArray_{fnd::Value::array()};
     // The user's own posts and replies (their first pages come with the user's page), and the
     // request of that first page.
-    PagedRows posts_, replies_;
+    Pager<Post> posts_;
+    Pager<Reply> replies_;
     fnd::RequestSlot firstPage_;
     EmptyState emptyState_;
     int64_t fans_ = 0, care_ = 0;

@@ -34,13 +34,30 @@ const char* rowsKeyOf(int32_t kind) {
 }  // namespace
 
 TieziShowController::TieziShowController()
-    : QAVListPage({.pager = {.emptyState = {.empty = {"无相关信息", "没有搜索到相关帖子"}}}, .insetTop = 0, .progressText = "努力获取中"}) {}
+    : list_({.pager = {.emptyState = {.empty = {"无相关信息", "没有搜索到相关帖子"}}}, .insetTop = 0, .progressText = "努力获取中"}) {}
 TieziShowController::~TieziShowController() = default;
 
 void TieziShowController::viewDidLoad() {
-    editOptions().pager.rowsKey = rowsKeyOf(typeNum_);
+    list_.options().pager.rowsKey = rowsKeyOf(typeNum_);
     if (auto bar = headNavigationView()) bar->setTitle(titleStr_);
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           auto net = env().network();
+                           switch (typeNum_) {
+                           case 1: net->zarvWoDeFatieStart(start, size, std::move(success), std::move(failed)); break;
+                           case 2: net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed)); break;
+                           case 3: net->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed)); break;
+                           case 4: net->newCommunityType(0, idNum_, start, size, std::move(success), std::move(failed)); break;
+                           default: break;  // an unknown kind loads nothing
+                           }
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           const ui::Rect page = view()->bounds();
+                           table.setFrame({0, 65, page.width(), page.height() - 65});
+                           table.registerCell<TieziShowCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       },
+                       .firstPageArrived = [this](int64_t, const fnd::Value&) { firstPageArrived(); }});
     setupLightBar(titleStr_)->hideRightBtn(true);
 
     const ui::Rect page = view()->bounds();
@@ -55,35 +72,17 @@ void TieziShowController::viewDidLoad() {
     observe(kTieziShowDelTopicSuccess, &TieziShowController::topicDeleted);
 }
 
-void TieziShowController::setupTableView(QAVTableView& table) {
-    const ui::Rect page = view()->bounds();
-    table.setFrame({0, 65, page.width(), page.height() - 65});
-    table.registerCell<TieziShowCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void TieziShowController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = env().network();
-    switch (typeNum_) {
-        case 1: net->zarvWoDeFatieStart(start, size, std::move(success), std::move(failed)); break;
-        case 2: net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed)); break;
-        case 3: net->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed)); break;
-        case 4: net->newCommunityType(0, idNum_, start, size, std::move(success), std::move(failed)); break;
-        default: break;  // an unknown kind loads nothing
-    }
-}
-
-void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
+void TieziShowController::firstPageArrived() {
     if (typeNum_ == 1) {
         // Own posts carry their mark; a fresh page starts with none marked and nothing selected.
-        for (auto& record : rows().mutableItems()) {
+        for (auto& record : list_.rows().value().mutableItems()) {
             auto marked = fnd::Value::dictionary();
             marked.set("isSelect", 0);
             for (const auto& key : record.keys()) marked.set(key, record.get(key));
             record = marked;
         }
         clearSelection();
-        if (rows().size() > 0 && !rightShown_) {
+        if (!list_.empty() && !rightShown_) {
             rightShown_ = true;
             setRightBtnWithStr(editing_ ? "取消" : "编辑");
         }
@@ -93,7 +92,7 @@ void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
 std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto cell = table.dequeue<TieziShowCell>(indexPath);
     cell->setTag(indexPath.row);
-    cell->setTieziShowCellWithDict(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), typeNum_);
+    cell->setTieziShowCellWithDict(list_.row(indexPath.row), typeNum_);
     cell->setSelectMarkShown(editing_);
     bool known = false;
     for (auto& c : cellArrayM_)
@@ -108,9 +107,8 @@ void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath index
         toggleRow(indexPath.row);
         return;
     }
-    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
+    const Post post = list_.row(indexPath.row);
     auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(indexPath));
-    const Post post(record);
     const bool video = (cell ? cell->type() : post.type()) == Post::kVideoPostType;
     push(PostKindRoute::page(post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
 }
@@ -145,7 +143,7 @@ void TieziShowController::setEditing(bool on) {
     // The delete bar slides up over the list's foot while editing, and back below the screen after.
     const double H = view()->bounds().height();
     auto bar = bottomView_;
-    auto table = tableView();
+    auto table = list_.table();
     ui::Animation::animateWithDuration(0.25, [bar, table, H, on] {
         ui::Rect f = bar->frame();
         f.origin.y = on ? H - 64 : H;
@@ -156,27 +154,26 @@ void TieziShowController::setEditing(bool on) {
     });
     if (on) return;
     clearSelection();
-    tableView()->reloadData();
+    list_.table()->reloadData();
 }
 
 void TieziShowController::clearSelection() {
     selectedDic_.clear();
-    for (const auto& record : rows().items())
+    for (const auto& record : list_.rows().value().items())
         if (record.isDictionary() && record.contains("isSelect")) record.set("isSelect", 0);
     for (auto& weak : cellArrayM_)
         if (auto cell = weak.lock()) cell->selectBtn()->setSelected(false);
 }
 
 void TieziShowController::toggleRow(int64_t row) {
-    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(row));
-    if (!record.isDictionary()) return;
-    const bool marked = intValueForKey(record, "isSelect") != 0;
-    record.set("isSelect", marked ? 0 : 1);
-    tableView()->reloadRows({ui::IndexPath::forRow(row, 0)}, ui::TableViewRowAnimation::Fade);
-    const std::string key = std::to_string(Post(record).id());
+    const Post post = list_.row(row);
+    if (!post.exists()) return;
+    post.value().set("isSelect", post.isSelected() ? 0 : 1);
+    list_.table()->reloadRows({ui::IndexPath::forRow(row, 0)}, ui::TableViewRowAnimation::Fade);
+    const std::string key = std::to_string(post.id());
     if (selectedDic_.count(key)) selectedDic_.erase(key);
     else selectedDic_[key] = row;
-    tableView()->reloadData();
+    list_.table()->reloadData();
 }
 
 void TieziShowController::deleteBtnClick() {
@@ -201,7 +198,7 @@ void TieziShowController::sendDeletion() {
         tids,
         fnd::bindWeak(this, [](TieziShowController& self, int64_t, const std::string&, const fnd::Value&) {
             self.showProgressViewWithText("帖子删除成功", kProgressSuccess);
-            self.headerRereshing();
+            self.list_.reload();
         }),
         nullptr);
     setEditing(false);
@@ -209,12 +206,12 @@ void TieziShowController::sendDeletion() {
 
 void TieziShowController::topicDeleted(const fnd::Notification& notification) {
     const int64_t tid = longlongForKey(notification.userInfo, "Tid");
-    const fnd::Value& list = rows();
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (Post(list.at(i)).id() != tid) continue;
-        list.removeAt(i);
-        tableView()->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(i), 0)}, ui::TableViewRowAnimation::Fade);
-        rowsChanged();
+    const RecordList<Post> posts = list_.rows();
+    for (size_t i = 0; i < posts.size(); ++i) {
+        if (posts.at(i).id() != tid) continue;
+        posts.value().removeAt(i);
+        list_.table()->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(i), 0)}, ui::TableViewRowAnimation::Fade);
+        list_.rowsChanged();
         return;
     }
 }

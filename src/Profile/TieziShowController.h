@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Widgets/QAVListPage.h"
+#include "Core/Post.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/ListController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 
@@ -21,7 +23,7 @@ class TieziShowCell;
 //
 // What "删除" sends is what the rows show marked: every first page (a refresh, also while
 // editing) clears the marks and the selection.
-class TieziShowController : public QAVListPage {
+class TieziShowController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     TieziShowController();
     ~TieziShowController() override;
@@ -37,6 +39,7 @@ public:
     int64_t idNum() const { return idNum_; }
     void setIdNum(int64_t id) { idNum_ = id; }
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return 125; }
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
@@ -46,12 +49,9 @@ public:
     const std::map<std::string, int64_t>& selectedDic() const { return selectedDic_; }
     void deleteBtnClick();
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-
 private:
+    // Own posts: every first page starts unmarked, and "编辑" shows once there is a post.
+    void firstPageArrived();
     void setRightBtnWithStr(const std::string& text);
     // Shows or hides the selection marks of the rows handed out.
     void showMarks(bool shown);
@@ -71,6 +71,7 @@ private:
     std::vector<std::weak_ptr<TieziShowCell>> cellArrayM_;
     std::shared_ptr<ui::View> bottomView_;
     std::shared_ptr<ui::Button> deleteBtn_;
+    ListController<Post> list_;
 };
 
 }  // namespace zarv

@@ -20,25 +20,23 @@ constexpr int64_t kZarvbiNextPageSize = 10;
 
 ZarvbiViewController::ZarvbiViewController()
     // The first page holds 20 records, every further page 10.
-    : QAVListPage({.pager = {.pageSize = kZarvbiNextPageSize, .firstPageSize = kZarvbiFirstPageSize}, .rowsSection = 1}) {}
+    : list_({.pager = {.pageSize = kZarvbiNextPageSize, .firstPageSize = kZarvbiFirstPageSize}, .rowsSection = 1}) {}
 
 void ZarvbiViewController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->zarvMyZarvbiStart(start, size, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           table.setFrame(view()->bounds());
+                           table.registerCell<ZarvbiViewCell>();
+                           table.registerCell<ZarvbiHeadViewCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       }});
     auto bar = headNavigationView();
     bar->setTitle("我的Zarv币");
     bar->setupRightImage(ui::Image::named("桃心Icon"));
     bar->setupLeftImage(ui::Image::named("设置返回"));
-}
-
-void ZarvbiViewController::setupTableView(QAVTableView& table) {
-    table.setFrame(view()->bounds());
-    table.registerCell<ZarvbiViewCell>();
-    table.registerCell<ZarvbiHeadViewCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void ZarvbiViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->zarvMyZarvbiStart(start, size, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> ZarvbiViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
@@ -48,7 +46,7 @@ std::shared_ptr<ui::TableViewCell> ZarvbiViewController::cellForRow(ui::TableVie
         return cell;
     }
     auto cell = table.dequeue<ZarvbiViewCell>(indexPath);
-    cell->setZarvbiViewCellWithDict(CoinRecord(row(indexPath.row)));
+    cell->setZarvbiViewCellWithDict(list_.row(indexPath.row));
     return cell;
 }
 

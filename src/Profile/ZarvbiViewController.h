@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
-#include "Widgets/QAVListPage.h"
+#include "Core/CoinRecord.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
 // "我的Zarv币": the coin count over the user's coin records (20 first, then 10 a page); the bar's
 // right button opens the coin rules.
-class ZarvbiViewController : public QAVListPage {
+class ZarvbiViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     ZarvbiViewController();
 
@@ -19,14 +21,12 @@ public:
     void setCoinNum(int64_t n) { coinNum_ = n; }
 
     int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-
 private:
+    ListController<CoinRecord> list_;
     int64_t coinNum_ = 0;
 };
 

@@ -148,7 +148,7 @@ TEST_F(AppEnvironmentTest, APageReachesOnlyTheEnvironmentItWasMadeIn) {
 
     // Pulled to refresh after the pop: the list asks its own environment's facade again.
     const size_t before = asked();
-    fans->headerRereshing();
+    pullToRefresh(*shownTable(fans->view()));
     runUntil([&] { return asked() > before; });
 
     EXPECT_EQ(apiPathsOf(server), std::set<std::string>{}) << "the page reached the process's facade";

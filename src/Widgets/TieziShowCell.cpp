@@ -55,7 +55,7 @@ void TieziShowCell::setTieziShowCellWithDict(const Post& post, int32_t isShaiwu)
     if (isShaiwu == 4) {
         picView_->setImageWithURL(post.picture().img(), placeholder);
     } else {
-        const RecordList<Picture> pics(post.pics());
+        const RecordList<Picture> pics = post.picList();
         if (!pics.empty()) {
             picView_->setImageWithURL(pics.at(0).img(), placeholder);
         } else {

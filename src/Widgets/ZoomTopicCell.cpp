@@ -25,7 +25,7 @@ double pictureSide(double W) { return 0.30625 * W; }
 constexpr double kZoomTopicCellTitleTop = 36;
 constexpr double kZoomTopicCellPicturesTop = kZoomTopicCellTitleTop + 39;
 
-bool hasPictures(const Post& post) { return !RecordList<Picture>(post.pics()).empty(); }
+bool hasPictures(const Post& post) { return !post.picList().empty(); }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ void ZoomTopicCell::setupZoomTopicCell(const Post& post, bool isCommIn, bool has
     const bool withPictures = hasPictures(post);
     picsView_->setHidden(!withPictures);
     if (withPictures) {
-        const RecordList<Picture> pics(post.pics());
+        const RecordList<Picture> pics = post.picList();
         const size_t shown = std::min<size_t>(pics.size(), 3);
         for (size_t i = 0; i < shown; ++i) {
             imgViews_[i]->setHidden(false);

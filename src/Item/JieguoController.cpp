@@ -2,7 +2,6 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Item/JieguoCell.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
@@ -23,34 +22,30 @@ constexpr int64_t kJieguoGoodsSection = 1;
 }  // namespace
 
 JieguoController::JieguoController()
-    : QAVListPage({.pager = {.rowsKey = "ps", .totalKey = "ptotal"},
-                   .rowsSection = kJieguoGoodsSection,
-                   .progressText = "努力获取中"}) {}
+    : list_({.pager = {.rowsKey = "ps", .totalKey = "ptotal"}, .rowsSection = kJieguoGoodsSection, .progressText = "努力获取中"}) {}
 
 void JieguoController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->zarvSeachContent(screeningStr_, 0, start, static_cast<int32_t>(size), 0,
+                                                             std::move(success), std::move(failed));
+                       },
+                       .setupTable = [](QAVTableView& table) {
+                           table.registerCell<LiebiaoCell>();
+                           table.registerCell<JieguoCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       }});
     setupLightBar("搜索结果");
     if (auto bar = headNavigationView())
         kitView(*bar, {.frame = {0, 64, bar->bounds().width(), 1}, .background = Palette::pageBackground});
 }
 
-void JieguoController::setupTableView(QAVTableView& table) {
-    table.registerCell<LiebiaoCell>();
-    table.registerCell<JieguoCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void JieguoController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->zarvSeachContent(screeningStr_, 0, start, static_cast<int32_t>(size), 0,
-                                                       std::move(success), std::move(failed));
-}
-
 std::shared_ptr<ui::TableViewCell> JieguoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == kCountSection) {
-        return dequeueFilled<JieguoCell>(table, path, &JieguoCell::setJieguoLabelWithNum, total());
+        return dequeueFilled<JieguoCell>(table, path, &JieguoCell::setJieguoLabelWithNum, list_.total());
     }
     auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(rows(), static_cast<size_t>(path.row))));
+    cell->setUpLiebiaoCellWithDict(list_.row(path.row));
     return cell;
 }
 
@@ -59,8 +54,9 @@ double JieguoController::heightForRow(ui::TableView&, ui::IndexPath path) {
 }
 
 void JieguoController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    if (path.section != kJieguoGoodsSection || path.row < 0 || static_cast<size_t>(path.row) >= rows().size()) return;
-    VOZedorProduct::productJumpTargetMessage(row(path.row), shared_from_this(), fnd::bindWeak(this, &JieguoController::push));
+    if (path.section != kJieguoGoodsSection || path.row < 0 || path.row >= list_.count()) return;
+    VOZedorProduct::productJumpTargetMessage(list_.row(path.row).value(), shared_from_this(),
+                                             fnd::bindWeak(this, &JieguoController::push));
 }
 
 }  // namespace zarv

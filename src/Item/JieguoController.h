@@ -4,13 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "Widgets/QAVListPage.h"
+#include "Core/Goods.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
 // The goods that match a search text: a count row, then the goods ten a page. A goods row opens
 // what the goods router opens for it.
-class JieguoController : public QAVListPage {
+class JieguoController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     JieguoController();
 
@@ -23,18 +25,15 @@ public:
     void viewDidLoad() override;
 
     int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-
 private:
-
     std::string screeningStr_;
     int64_t tagId_ = 0;
+    ListController<Goods> list_;
 };
 
 }  // namespace zarv

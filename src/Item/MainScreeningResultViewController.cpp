@@ -1,11 +1,11 @@
 #include "Item/MainScreeningResultViewController.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Core/AppEnvironment.h"
 #include "Core/PostPageRoutes.h"
 #include "Core/ScreeningResultReply.h"
@@ -54,8 +54,8 @@ void MainScreeningResultViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     setupLightBar("搜索结果");
     insertProgressViewForText("努力获取中");
-    posts_ = makePager(true);
-    goods_ = makePager(false);
+    posts_ = makePager<Post>();
+    goods_ = makePager<Goods>();
 
     const ui::Rect bounds = view()->bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
@@ -116,7 +116,9 @@ void MainScreeningResultViewController::firstPageArrived(const fnd::Value& data)
     myTableView_->reloadData();
 }
 
-PagedRows MainScreeningResultViewController::makePager(bool posts) {
+template <class Row>
+Pager<Row> MainScreeningResultViewController::makePager() {
+    constexpr bool posts = std::is_same_v<Row, Post>;
     PagedRows::Events events;
     // Either tab's next page carries both totals; one it leaves out (0) stays as it was.
     events.willAppend = fnd::bindWeak(this, [](MainScreeningResultViewController& self, const fnd::Value&, const fnd::Value& data) {
@@ -132,7 +134,7 @@ PagedRows MainScreeningResultViewController::makePager(bool posts) {
         self.myTableView_->footerEndRefreshing();
         self.applyPaging();
     });
-    return PagedRows(weak_from_this(), {.rowsKey = posts ? "tdatas" : "pdatas", .totalKey = {}, .totalFromNextPages = false},
+    return Pager<Row>(weak_from_this(), {.rowsKey = posts ? "tdatas" : "pdatas", .totalKey = {}, .totalFromNextPages = false},
                  fnd::bindWeak(this, [posts](MainScreeningResultViewController& self, int64_t start, int64_t, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
                      self.env().network()->homeSeachContent(self.screeningStr_, start, self.tagId_, posts ? 1 : 2,
@@ -141,9 +143,9 @@ PagedRows MainScreeningResultViewController::makePager(bool posts) {
                  std::move(events));
 }
 
-void MainScreeningResultViewController::footerRereshing() { (showLeft_ ? posts_ : goods_).loadMore(); }
+void MainScreeningResultViewController::footerRereshing() { shown().loadMore(); }
 
-void MainScreeningResultViewController::applyPaging() { myTableView_->changeTotal(shown().total(), shown().rowValues().size()); }
+void MainScreeningResultViewController::applyPaging() { myTableView_->changeTotal(shown().total(), shown().count()); }
 
 void MainScreeningResultViewController::updateHeadViewBtnStr() {
     char buf[160];
@@ -160,17 +162,14 @@ void MainScreeningResultViewController::updataShowMessage(ui::Button& sender) {
     myTableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
 }
 
-int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t) {
-    return static_cast<int64_t>(shown().rowValues().size());
-}
+int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t) { return shown().count(); }
 
 std::shared_ptr<ui::TableViewCell> MainScreeningResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (showLeft_) {
-        return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict,
-                                            Post(safeObjectAtIndex(posts_.rowValues(), static_cast<size_t>(path.row))), 0);
+        return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict, posts_.row(path.row), 0);
     }
     auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(goods_.rowValues(), static_cast<size_t>(path.row))));
+    cell->setUpLiebiaoCellWithDict(goods_.row(path.row));
     return cell;
 }
 
@@ -179,15 +178,13 @@ double MainScreeningResultViewController::heightForRow(ui::TableView&, ui::Index
 }
 
 void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    const auto row = static_cast<size_t>(path.row);
+    if (path.row < 0 || path.row >= shown().count()) return;
     if (!showLeft_) {
-        if (row >= goods_.rowValues().size()) return;
-        VOZedorProduct::productJumpTargetMessage(goods_.rowValues().at(row), shared_from_this(),
+        VOZedorProduct::productJumpTargetMessage(goods_.row(path.row).value(), shared_from_this(),
                                                  fnd::bindWeak(this, &MainScreeningResultViewController::push));
         return;
     }
-    if (row >= posts_.rowValues().size()) return;
-    const Post post(posts_.rowValues().at(row));
+    const Post post = posts_.row(path.row);
     if (post.isVideoPost()) {
         if (auto page = AppEnvironment::current().postRoutes().videoPostPage(post.id(), post.videoURL(), kFromSearchPage))
             push(page);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Core/Goods.h"
+#include "Core/Post.h"
 #include "Core/QAVBaseViewController.h"
 #include "Item/TwoTabBar.h"
 #include "Widgets/Pager.h"
@@ -57,23 +59,24 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const fnd::Value& tdatasArray() const { return posts_.rowValues(); }
-    const fnd::Value& pdatasArray() const { return goods_.rowValues(); }
     int64_t ttotal() const { return posts_.total(); }
     int64_t ptotal() const { return goods_.total(); }
 
 private:
     void setupHeadView();
     void firstPageArrived(const fnd::Value& data);
-    PagedRows makePager(bool posts);
-    const PagedRows& shown() const { return showLeft_ ? posts_ : goods_; }
+    template <class Row>
+    Pager<Row> makePager();
+    const PagedRows& shown() const { return showLeft_ ? static_cast<const PagedRows&>(posts_) : goods_; }
+    PagedRows& shown() { return showLeft_ ? static_cast<PagedRows&>(posts_) : goods_; }
     void applyPaging();
 
     std::optional<std::string> screeningStr_;
     int64_t tagId_ = 0;
     bool showLeft_ = false;
     // The posts and goods found; their first pages come in one answer.
-    PagedRows posts_, goods_;
+    Pager<Post> posts_;
+    Pager<Goods> goods_;
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;

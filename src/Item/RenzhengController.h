@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "Widgets/QAVListPage.h"
+#include "Core/Post.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
 // The posts related to one item: five first, then ten a page; a post opens its detail page.
-class RenzhengController : public QAVListPage {
+class RenzhengController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     static constexpr int64_t kFirstPageSize = 5;
     static constexpr int64_t kNextPageSize = 10;
@@ -21,16 +24,14 @@ public:
     int64_t idNum() const { return idNum_; }
     void setIdNum(int64_t v) { idNum_ = v; }
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     double heightForRow(ui::TableView&, ui::IndexPath path) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-
 private:
     int64_t idNum_ = 0;
+    ListController<Post> list_;
 };
 
 }  // namespace zarv

@@ -25,14 +25,14 @@ void applyLeftCont(Cell& cell, double constant) {
 }  // namespace
 
 ShangpinLiebiaoController::ShangpinLiebiaoController(std::string name, int64_t tagidNum)
-    : QAVListPage({.pager = {.rowsKey = "ps",
-                             .totalKey = "ptotal",
-                             .emptyState = {.waiting = {"搜索相关信息", "正在搜索相关商品"},
-                                            .look = EmptyState::Look::Settled,
-                                            .empty = {"没有相关信息", "没有搜索到相关商品"}}},
-                   .insetTop = 0}),  // the table itself sits below the bars
-      name_(std::move(name)),
-      tagidNum_(tagidNum) {}
+    : name_(std::move(name)),
+      tagidNum_(tagidNum),
+      list_({.pager = {.rowsKey = "ps",
+                       .totalKey = "ptotal",
+                       .emptyState = {.waiting = {"搜索相关信息", "正在搜索相关商品"},
+                                      .look = EmptyState::Look::Settled,
+                                      .empty = {"没有相关信息", "没有搜索到相关商品"}}},
+             .insetTop = 0}) {}  // the table itself sits below the bars
 
 void ShangpinLiebiaoController::viewDidLoad() {
     const double W = view()->bounds().width();
@@ -44,7 +44,14 @@ void ShangpinLiebiaoController::viewDidLoad() {
     sectionHeader_->addButtonWithArray(tags_);
     sectionHeader_->setFrame({0, kBarHeight, W, kFilterBarHeight});
 
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = fnd::bindWeak(this, &ShangpinLiebiaoController::requestPage),
+                       .setupTable = [this](QAVTableView& table) {
+                           placeTable(table);
+                           table.registerCell<LiebiaoCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       },
+                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
     hideLightBar();
     topBar_.searchBar->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     sectionHeader_->setDelegate(fnd::weakSelfAs<SectionHeaderViewDelegate>(this));
@@ -52,24 +59,19 @@ void ShangpinLiebiaoController::viewDidLoad() {
     view()->addSubview(topBar_.view);
 }
 
-void ShangpinLiebiaoController::setupTableView(QAVTableView& table) {
+void ShangpinLiebiaoController::placeTable(QAVTableView& table) {
     const ui::Rect bounds = view()->bounds();
     table.setFrame({0, top_, bounds.width(), bounds.height() - top_});
-    table.registerCell<LiebiaoCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
 bool ShangpinLiebiaoController::searchesText() const {
     return tagidNum_ == 0 && searchText_ && !searchText_->empty();
 }
 
-void ShangpinLiebiaoController::headerRereshing() {
-    ++refreshes_;
-    QAVListPage::headerRereshing();
-}
-
 void ShangpinLiebiaoController::requestPage(int64_t start, int64_t size, NetworkResultBlock success,
                                             NetworkResultBlock failed) {
+    // A first page is a refresh (a next page asked while no row is held starts at 0 too).
+    if (start == 0 && !list_.pager().loadingMore()) ++refreshes_;
     auto api = env().network();
     if (searchesText()) {
         api->zarvSeachContent(*searchText_, 1, start, static_cast<int32_t>(size), 0, std::move(success), std::move(failed));
@@ -78,9 +80,9 @@ void ShangpinLiebiaoController::requestPage(int64_t start, int64_t size, Network
     }
 }
 
-void ShangpinLiebiaoController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+void ShangpinLiebiaoController::firstPageArrived(const fnd::Value& data) {
     if (refreshes_ != 1) return;  // later refreshes keep the bar, its tags and the empty texts
-    editOptions().pager.emptyState.empty = {};
+    list_.options().pager.emptyState.empty = {};
     const fnd::Value tags = arrayForKey(data, "tags");
     tags_ = RecordList<Tag>(tags.isArray() ? tags : fnd::Value::array());
     if (!tags_.empty()) {
@@ -94,20 +96,19 @@ void ShangpinLiebiaoController::firstPageDidArrive(int64_t, const fnd::Value& da
         sectionHeader_->setHidden(true);
         top_ = kBarHeight;
     }
-    const ui::Rect bounds = view()->bounds();
-    if (auto table = tableView()) table->setFrame({0, top_, bounds.width(), bounds.height() - top_});
+    if (auto table = list_.table()) placeTable(*table);
 }
 
 void ShangpinLiebiaoController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
     bar.resignFirstResponder();
     tagidNum_ = 0;
     searchText_ = bar.text();
-    headerRereshing();
+    list_.reload();
 }
 
 void ShangpinLiebiaoController::sectionHeaderView(SectionHeaderView&, XuanzeButton& chip) {
     tagidNum_ = chip.dict().id();
-    headerRereshing();
+    list_.reload();
 }
 
 void ShangpinLiebiaoController::leftBtnClick() {
@@ -116,7 +117,7 @@ void ShangpinLiebiaoController::leftBtnClick() {
 
 std::shared_ptr<ui::TableViewCell> ShangpinLiebiaoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(Goods(safeObjectAtIndex(rows(), static_cast<size_t>(path.row))));
+    cell->setUpLiebiaoCellWithDict(list_.row(path.row));
     applyLeftCont(*cell, leftContForRow(path.row));
     return cell;
 }
@@ -124,8 +125,8 @@ std::shared_ptr<ui::TableViewCell> ShangpinLiebiaoController::cellForRow(ui::Tab
 double ShangpinLiebiaoController::heightForRow(ui::TableView&, ui::IndexPath) { return LiebiaoCell::kHeight; }
 
 void ShangpinLiebiaoController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    if (path.row < 0 || static_cast<size_t>(path.row) >= rows().size()) return;
-    VOZedorProduct::productJumpTargetMessage(row(path.row), shared_from_this(),
+    if (path.row < 0 || path.row >= list_.count()) return;
+    VOZedorProduct::productJumpTargetMessage(list_.row(path.row).value(), shared_from_this(),
                                              fnd::bindWeak(this, &ShangpinLiebiaoController::push));
 }
 

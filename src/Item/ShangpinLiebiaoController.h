@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "Core/Goods.h"
+#include "Core/QAVBaseViewController.h"
 #include "Item/SearchTopBar.h"
 #include "Item/SectionHeaderView.h"
-#include "Widgets/QAVListPage.h"
+#include "Widgets/ListController.h"
 #include "ui/SearchBar.h"
 
 namespace zarv {
@@ -15,7 +17,10 @@ namespace zarv {
 // The goods of one tag, with a search bar that switches the list to a text search of goods and a
 // bar of related tags (from the first reply) that switches it to another tag. A tag, once set,
 // wins over a text held from an earlier search.
-class ShangpinLiebiaoController : public QAVListPage, public ui::SearchBarDelegate, public SectionHeaderViewDelegate {
+class ShangpinLiebiaoController : public QAVBaseViewController,
+                                  public ui::TableViewDataSource,
+                                  public ui::SearchBarDelegate,
+                                  public SectionHeaderViewDelegate {
 public:
     static constexpr double kBarHeight = SearchTopBar::kHeight;
     static constexpr double kFilterBarHeight = 45;
@@ -30,13 +35,13 @@ public:
     double top() const { return top_; }
 
     void viewDidLoad() override;
-    void headerRereshing() override;
     void leftBtnClick();
 
     bool searchBarShouldBeginEditing(ui::SearchBar&) override { return true; }
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
     void sectionHeaderView(SectionHeaderView&, XuanzeButton& chip) override;
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
@@ -44,14 +49,11 @@ public:
     // The goods row's left constant for a row: 0 on the first, 10 below.
     static double leftContForRow(int64_t row) { return row == 0 ? 0 : 10; }
 
-
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-
 private:
     bool searchesText() const;
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed);
+    void firstPageArrived(const fnd::Value& data);
+    void placeTable(QAVTableView& table);
 
     std::string name_;
     int64_t tagidNum_ = 0;
@@ -63,6 +65,7 @@ private:
 
     SearchTopBar topBar_;
     std::shared_ptr<SectionHeaderView> sectionHeader_;
+    ListController<Goods> list_;
 };
 
 }  // namespace zarv

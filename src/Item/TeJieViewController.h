@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "Widgets/QAVListPage.h"
+#include "Core/Goods.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
 // A paged list of goods rows in one of two modes: the goods of one related word of an item
 // (word mode), or the signed-in user's cheap goods. A row tap goes through the goods router.
 // The opener sets the mode and its keys before the push; the page reads them when its view loads.
-class TeJieViewController : public QAVListPage {
+class TeJieViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     static constexpr double kRowHeight = 127;
 
@@ -30,19 +32,17 @@ public:
     int64_t articleid() const { return articleid_; }
     void setArticleid(int64_t v) { articleid_ = v; }
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
 
 private:
     std::string titleStr_;
     bool isShangPin_ = false;
     int64_t wordid_ = 0;
     int64_t articleid_ = 0;
+    ListController<Goods> list_;
 };
 
 }  // namespace zarv

@@ -80,8 +80,8 @@ void ZarvSelfViewController::viewDidLoad() {
     tableView_->setTableHeaderView(headView_);
     view()->insertSubviewBelow(tableView_, bar);
 
-    posts_ = makePager(true);
-    goods_ = makePager(false);
+    posts_ = makePager<Post>();
+    goods_ = makePager<Goods>();
     setupAttention();
     loadFirstPage();
 }
@@ -176,7 +176,7 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     communityDic_ = page.community().exists() ? page.community() : ZoomSummary();
     posts_.seed(page.postRows(), page.postTotal());
     goods_.seed(page.goodsRows(), page.goodsTotal());
-    tableView_->changeTotal(posts_.total(), posts_.rowValues().size());
+    tableView_->changeTotal(posts_.total(), posts_.rows().size());
     readGroups(otherT_, page.postGroups(), true);
     readGroups(otherP_, page.goodsGroups(), true);
     updateHeadViewBtnStr();
@@ -185,14 +185,16 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     reloadTable();
 }
 
-PagedRows ZarvSelfViewController::makePager(bool posts) {
+template <class Row>
+Pager<Row> ZarvSelfViewController::makePager() {
+    constexpr bool posts = std::is_same_v<Row, Post>;
     PagedRows::Events events;
     // Only the asked tab's list grows: the reply's other list is that tab's first page again.
     events.appended = fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, int64_t, const fnd::Value& data) {
         self.nextPageArrived(data);
     });
     events.footerEnded = fnd::bindWeak(this, [](ZarvSelfViewController& self) { self.tableView_->footerEndRefreshing(); });
-    return PagedRows(weak_from_this(), {.rowsKey = posts ? "thm" : "phm", .totalKey = posts ? "totalt" : "totalp"},
+    return Pager<Row>(weak_from_this(), {.rowsKey = posts ? "thm" : "phm", .totalKey = posts ? "totalt" : "totalp"},
                  fnd::bindWeak(this, [posts](ZarvSelfViewController& self, int64_t start, int64_t, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
                      self.env().network()->articlePageid(self.articleId_, posts ? 1 : 2, start, std::move(success),
@@ -201,7 +203,7 @@ PagedRows ZarvSelfViewController::makePager(bool posts) {
                  std::move(events));
 }
 
-void ZarvSelfViewController::footerRereshing() { (showLeft_ ? posts_ : goods_).loadMore(); }
+void ZarvSelfViewController::footerRereshing() { shownList().loadMore(); }
 
 void ZarvSelfViewController::nextPageArrived(const fnd::Value& data) {
     // Either list's page carries both totals.
@@ -240,7 +242,7 @@ void ZarvSelfViewController::readGroups(std::array<WordGroup<Row>, 2>& groups, c
 }
 
 void ZarvSelfViewController::applyFooterRule() {
-    tableView_->changeTotal((showLeft_ ? posts_ : goods_).total(), shownList().size());
+    tableView_->changeTotal(shownList().total(), shownList().count());
 }
 
 // The head.
@@ -353,12 +355,12 @@ int64_t ZarvSelfViewController::groupTotal(int64_t section) const {
 }
 
 Post ZarvSelfViewController::postAt(int64_t section, int64_t row) const {
-    if (section == 0) return Post(posts_.rowValues().at(static_cast<size_t>(row)));
+    if (section == 0) return posts_.row(row);
     return otherT_.at(static_cast<size_t>(section - 1)).array.at(static_cast<size_t>(row - 1));
 }
 
 Goods ZarvSelfViewController::goodsAt(int64_t section, int64_t row) const {
-    if (section == 0) return Goods(goods_.rowValues().at(static_cast<size_t>(row)));
+    if (section == 0) return goods_.row(row);
     return otherP_.at(static_cast<size_t>(section - 1)).array.at(static_cast<size_t>(row - 1));
 }
 
@@ -386,7 +388,7 @@ int64_t ZarvSelfViewController::numberOfSections(ui::TableView&) {
 }
 
 int64_t ZarvSelfViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == 0) return static_cast<int64_t>(shownList().size());
+    if (section == 0) return shownList().count();
     const size_t count = groupSize(section);
     return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
 }

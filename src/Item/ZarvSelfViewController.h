@@ -76,8 +76,6 @@ public:
     bool showLeft() const { return showLeft_; }
     int32_t ttotal() const { return static_cast<int32_t>(posts_.total()); }
     int32_t ptotal() const { return static_cast<int32_t>(goods_.total()); }
-    const fnd::Value& tdatasArray() const { return posts_.rowValues(); }
-    const fnd::Value& pdatasArray() const { return goods_.rowValues(); }
     // The item and its circle (empty records until the reply brings them).
     const Item& articleDic() const { return articleDic_; }
     const ZoomSummary& communityDic() const { return communityDic_; }
@@ -93,7 +91,8 @@ private:
     void buildCommunityRow();
     void loadFirstPage();
     void firstPageArrived(const fnd::Value& data);
-    PagedRows makePager(bool posts);
+    template <class Row>
+    Pager<Row> makePager();
     void nextPageArrived(const fnd::Value& data);
     // Fills a tab's groups from `othert` or `otherp`; on the first load a missing or short list
     // empties the groups it does not fill.
@@ -108,8 +107,9 @@ private:
     void applyFooterRule();
     void updateHeadHeight();
     void reloadTable();
-    // The shown tab's main list, groups and total.
-    const fnd::Value& shownList() const { return showLeft_ ? posts_.rowValues() : goods_.rowValues(); }
+    // The shown tab's main list.
+    const PagedRows& shownList() const { return showLeft_ ? static_cast<const PagedRows&>(posts_) : goods_; }
+    PagedRows& shownList() { return showLeft_ ? static_cast<PagedRows&>(posts_) : goods_; }
     // The shown tab's group under a section past the first: its size, word and the server's count.
     size_t groupSize(int64_t section) const;
     const Tag& groupWord(int64_t section) const;
@@ -127,7 +127,8 @@ private:
     ZoomSummary communityDic_;
     bool showLeft_ = true;
     // The article's posts and goods; their first pages come with the article.
-    PagedRows posts_, goods_;
+    Pager<Post> posts_;
+    Pager<Goods> goods_;
     std::array<WordGroup<Post>, 2> otherT_;
     std::array<WordGroup<Goods>, 2> otherP_;
     OptimisticToggle attention_;

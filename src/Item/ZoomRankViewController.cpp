@@ -2,9 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Core/AppEnvironment.h"
-#include "Core/Item.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Item/ZoomRankCell.h"
 #include "Widgets/QAVTableView.h"
@@ -13,42 +11,40 @@
 namespace zarv {
 
 ZoomRankViewController::ZoomRankViewController()
-    : QAVListPage({.pager = {.rowsKey = "toxic",
-                             .totalKey = "dwtotal",
-                             .pageSize = 20,
-                             .emptyState = {.waiting = {"无相关信息", "没有搜索到相关排行"}}}}) {}
+    : list_({.pager = {.rowsKey = "toxic",
+                       .totalKey = "dwtotal",
+                       .pageSize = 20,
+                       .emptyState = {.waiting = {"无相关信息", "没有搜索到相关排行"}}}}) {}
 
 void ZoomRankViewController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           auto net = env().network();
+                           if (commid_ != 0)
+                               net->articleToxicRankCommid(commid_, start, std::move(success), std::move(failed));
+                           else
+                               net->articleToxicallrankStrat(start, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [](QAVTableView& table) {
+                           table.registerCell<ZoomRankCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
+                           table.setSeparatorColor(greyLevel(237));
+                       }});
     setupLightBar("本周Zarv排行");
 }
 
-void ZoomRankViewController::setupTableView(QAVTableView& table) {
-    table.registerCell<ZoomRankCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
-    table.setSeparatorColor(greyLevel(237));
-}
-
-void ZoomRankViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = env().network();
-    if (commid_ != 0)
-        net->articleToxicRankCommid(commid_, start, std::move(success), std::move(failed));
-    else
-        net->articleToxicallrankStrat(start, std::move(success), std::move(failed));
-}
-
 std::shared_ptr<ui::TableViewCell> ZoomRankViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    return dequeueFilled<ZoomRankCell>(table, path, &ZoomRankCell::setupZoomRankCell, Item(row(path.row)), path.row + 1);
+    return dequeueFilled<ZoomRankCell>(table, path, &ZoomRankCell::setupZoomRankCell, list_.row(path.row), path.row + 1);
 }
 
 double ZoomRankViewController::heightForRow(ui::TableView&, ui::IndexPath) { return ZoomRankCell::zoomRankCellHeight(); }
 
 void ZoomRankViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    const fnd::Value item = safeObjectAtIndex(rows(), static_cast<size_t>(path.row));
-    if (item.isNilOrNull()) return;
+    const Item item = list_.row(path.row);
+    if (item.value().isNilOrNull()) return;
     auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(Item(item).id());
-    page->setArticleName(Item(item).name());
+    page->setArticleId(item.id());
+    page->setArticleName(item.name());
     push(page);
 }
 

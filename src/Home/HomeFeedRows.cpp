@@ -25,15 +25,15 @@ void HomeFeedRows::registerCells(ui::TableView& table) {
     zarv::registerCells<MainPageTopicCell_3, MainPageProductCell, MainImageCell, MainPageProductsCell, MainPageTopicsCell>(table);
 }
 
-int64_t HomeFeedRows::height(const fnd::Value& rows, int64_t index, double W) {
-    if (!rows.isArray() || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
-    const HomeFeedItem item(rows.at(static_cast<size_t>(index)));
+int64_t HomeFeedRows::height(const RecordList<HomeFeedItem>& rows, int64_t index, double W) {
+    if (index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
+    const HomeFeedItem item = rows.at(static_cast<size_t>(index));
     switch (item.kind()) {
     case HomeFeedKind::Post: return MainPageTopicCell_3::mainPageTopicCell_3Height(item, W);
     case HomeFeedKind::Advert:
     case HomeFeedKind::Campaign: {
         const auto next = static_cast<size_t>(index) + 1;
-        return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value(), W);
+        return MainImageCell::mainImageCellHeightNextDic(rows.at(next).value(), W);
     }
     case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item, W);
     case HomeFeedKind::GoodsStrip: return MainPageProductsCell::mainPageProductsCellHeight();

@@ -21,7 +21,7 @@ public:
     static void registerCells(ui::TableView& table);
     // The height of row `index` of `rows` by its kind (a picture row's depends on the row after
     // it) in a list W wide; 0 past the end and for a row of no known kind or without its record.
-    static int64_t height(const fnd::Value& rows, int64_t index, double W);
+    static int64_t height(const RecordList<HomeFeedItem>& rows, int64_t index, double W);
     // A cell of `kind`, not yet filled (a plain one for a kind without a cell).
     static std::shared_ptr<ui::TableViewCell> dequeue(ui::TableView& table, ui::IndexPath path, HomeFeedKind kind);
     // Fills `cell`, of the item's kind, with the item; a photo tag on a post opens the tag's posts

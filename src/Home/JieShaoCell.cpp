@@ -180,7 +180,7 @@ int32_t JieShaoCell::setJieShaoCellHeight(const Goods& goods, double W) {
 }
 
 void JieShaoCell::buyBtnClick() {
-    if (auto d = delegate()) d->jieShaoCell(*this, zhuantiDict_.value());
+    if (auto d = delegate()) d->jieShaoCell(*this, zhuantiDict_);
 }
 
 }  // namespace zarv

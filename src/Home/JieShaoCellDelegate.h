@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Value.h"
+#include "Core/Goods.h"
 
 namespace zarv {
 
@@ -10,7 +10,7 @@ class JieShaoCell;
 class JieShaoCellDelegate {
 public:
     virtual ~JieShaoCellDelegate() = default;
-    virtual void jieShaoCell(JieShaoCell& cell, const fnd::Value& goods) = 0;
+    virtual void jieShaoCell(JieShaoCell& cell, const Goods& goods) = 0;
 };
 
 }  // namespace zarv

@@ -2,7 +2,6 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
 #include "Home/MainLevelContentCell.h"
@@ -14,36 +13,38 @@ namespace zarv {
 
 MainLevelContentViewController::MainLevelContentViewController()
     // The first page's total stands until the next refresh.
-    : QAVListPage({.pager = {.rowsKey = "ps", .totalFromNextPages = false}, .progressText = "努力获取中"}) {}
+    : list_({.pager = {.rowsKey = "ps", .totalFromNextPages = false}, .progressText = "努力获取中"}) {}
 
 std::string MainLevelContentViewController::fullTitle() const {
     return titleStr_ + "·" + gradingDic_.name();
 }
 
-void MainLevelContentViewController::setupTableView(QAVTableView& table) {
-    // The page's own set-up comes before the first request, which follows this hook.
-    const std::string title = fullTitle();
-    setupLightBar(title);
-    VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类级别选择", title); });
-    table.registerCell<MainLevelContentCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
-}
-
-void MainLevelContentViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->productByGradingStart(start, size, gradingDic_.id(), std::move(success),
-                                                            std::move(failed));
+void MainLevelContentViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->productByGradingStart(start, size, gradingDic_.id(), std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           // The page's own set-up comes before the first request, which follows this hook.
+                           const std::string title = fullTitle();
+                           setupLightBar(title);
+                           VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) {
+                               attributes.set("分类级别选择", title);
+                           });
+                           table.registerCell<MainLevelContentCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                           table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
+                       }});
 }
 
 double MainLevelContentViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const int64_t row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return MainLevelContentCell::mainLevelContentCellHeight(Goods(this->row(row))); });
+    if (indexPath.row < 0 || indexPath.row >= list_.count()) return 0;
+    return tableView.cachedRowHeight(indexPath, [&] { return MainLevelContentCell::mainLevelContentCellHeight(list_.row(indexPath.row)); });
 }
 
 std::shared_ptr<ui::TableViewCell> MainLevelContentViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<MainLevelContentCell>(indexPath);
-    cell->setupMainLevelContentCell(Goods(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
+    cell->setupMainLevelContentCell(list_.row(indexPath.row));
     links_.wire(*cell);
     return cell;
 }

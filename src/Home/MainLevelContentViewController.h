@@ -3,23 +3,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "Core/Goods.h"
 #include "Core/GradingLevelRecord.h"
+#include "Core/QAVBaseViewController.h"
 #include "Home/MainLevelContentLinks.h"
-#include "Widgets/QAVListPage.h"
-#include "foundation/Value.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
 // The goods of one grading level of a home category, ten a page: each opens its goods page, its
 // post, or the list of all posts about it.
-class MainLevelContentViewController : public QAVListPage {
+class MainLevelContentViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     // The page-source code of a post opened from a grading level.
     static constexpr uint64_t kFromGradingLevel = 24;
 
     MainLevelContentViewController();
+
+    void viewDidLoad() override;
 
     // The category's title.
     const std::string& titleStr() const { return titleStr_; }
@@ -27,14 +29,11 @@ public:
     // The level: {id, name, head}.
     const GradingLevelRecord& gradingDic() const { return gradingDic_; }
     void setGradingDic(const GradingLevelRecord& v) { gradingDic_ = v; }
-    const fnd::Value& messageArray() const { return rows(); }
+    const ListController<Goods>& list() const { return list_; }
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
 
 private:
     // "category·level".
@@ -43,6 +42,7 @@ private:
     std::string titleStr_;
     GradingLevelRecord gradingDic_;
     MainLevelContentLinks links_{*this};
+    ListController<Goods> list_;
 };
 
 }  // namespace zarv

@@ -178,13 +178,13 @@ void MainPageViewController::makePager() {
     events.reloadFailed = fnd::bindWeak(this, &MainPageViewController::stopRereshing);
     events.footerEnded = fnd::bindWeak(this, [](MainPageViewController& self) { self.myTableView_->footerEndRefreshing(); });
     // A refresh asks for at least the rows shown, so that the feed keeps its length.
-    pager_ = PagedRows(weak_from_this(),
-                   {.pageSize = kMainPageNextPageSize, .firstPageSize = kFirstPageMinimum, .reloadKeepsLength = true, .totalFromNextPages = false},
-                   [environment = environment()](int64_t start, int64_t size, NetworkResultBlock success,
-                                                 NetworkResultBlock failed) {
-                       environment->network()->zarvHomeStart(start, size, 1, std::move(success), std::move(failed));
-                   },
-                   std::move(events));
+    pager_ = Pager<HomeFeedItem>(
+        weak_from_this(),
+        {.pageSize = kMainPageNextPageSize, .firstPageSize = kFirstPageMinimum, .reloadKeepsLength = true, .totalFromNextPages = false},
+        [environment = environment()](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+            environment->network()->zarvHomeStart(start, size, 1, std::move(success), std::move(failed));
+        },
+        std::move(events));
 }
 
 void MainPageViewController::headerRereshing() {
@@ -212,7 +212,7 @@ void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& da
     updateTableViewHeadView();
     carousel_->reloadDataWithCompleteBlock({});
     myTableView_->reloadData();
-    myTableView_->changeTotal(pager_.total(), pager_.rowValues().size());
+    myTableView_->changeTotal(pager_.total(), static_cast<uint64_t>(pager_.count()));
     after(500ms, &MainPageViewController::stopRereshing);
 }
 
@@ -222,7 +222,7 @@ void MainPageViewController::footerRereshing() {
 
 void MainPageViewController::nextPageAppended(int64_t first, int64_t count) {
     myTableView_->insertRowsOfSection(0, first, count, ui::TableViewRowAnimation::None);
-    myTableView_->changeTotal(pager_.total(), pager_.rowValues().size());
+    myTableView_->changeTotal(pager_.total(), static_cast<uint64_t>(pager_.count()));
 }
 
 // The top bar.
@@ -472,12 +472,12 @@ void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {
 
 // The list.
 
-int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rowValues().size()); }
+int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return pager_.count(); }
 
 double MainPageViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || row >= pager_.count()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return HomeFeedRows::height(pager_.rowValues(), row, tableView.bounds().width()); });
+    return tableView.cachedRowHeight(indexPath, [&] { return HomeFeedRows::height(pager_.rows(), row, tableView.bounds().width()); });
 }
 
 double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -485,9 +485,8 @@ double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, u
 }
 
 std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= pager_.rowValues().size()) return std::make_shared<ui::TableViewCell>();
-    auto cell = HomeFeedRows::dequeue(tableView, indexPath, HomeFeedItem(pager_.rowValues().at(row)).kind());
+    if (indexPath.row < 0 || indexPath.row >= pager_.count()) return std::make_shared<ui::TableViewCell>();
+    auto cell = HomeFeedRows::dequeue(tableView, indexPath, pager_.row(indexPath.row).kind());
     if (auto strip = std::dynamic_pointer_cast<MainPageProductsCell>(cell)) {
         strip->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const Goods& goods) {
             self.runGoodsRouter(goods);
@@ -506,15 +505,13 @@ std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableV
 }
 
 void MainPageViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= pager_.rowValues().size()) return;
-    HomeFeedRows::fill(cell, HomeFeedItem(pager_.rowValues().at(row)), *this);
+    if (indexPath.row < 0 || indexPath.row >= pager_.count()) return;
+    HomeFeedRows::fill(cell, pager_.row(indexPath.row), *this);
 }
 
 void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= pager_.rowValues().size()) return;
-    const HomeFeedItem item(pager_.rowValues().at(row));
+    if (indexPath.row < 0 || indexPath.row >= pager_.count()) return;
+    const HomeFeedItem item = pager_.row(indexPath.row);
     switch (item.kind()) {
     case HomeFeedKind::Post: openPost(item.topic(), tableView.cellForRow(indexPath)); break;
     case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;

@@ -76,7 +76,7 @@ public:
     void headImageAction(int64_t tag);
 
     // The height of row `index` of `rows` by its kind.
-    static int64_t cellHeight(const fnd::Value& rows, int64_t index, double W) { return HomeFeedRows::height(rows, index, W); }
+    static int64_t cellHeight(const RecordList<HomeFeedItem>& rows, int64_t index, double W) { return HomeFeedRows::height(rows, index, W); }
 
     // The list.
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -88,7 +88,7 @@ public:
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // State, for the tests and the simulator.
-    const fnd::Value& messageArray() const { return pager_.rowValues(); }
+    RecordList<HomeFeedItem> messageArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const RecordList<HomeCategoryCard>& cardArr() const { return cardArr_; }
     int64_t showSmallViewCount() const { return showSmallViewCount_; }
@@ -113,7 +113,7 @@ private:
     std::shared_ptr<ui::ImageView> refreshImageView_;
     std::shared_ptr<QAVReadHintView> hintView_;
     std::shared_ptr<QAVTableView> myTableView_;
-    PagedRows pager_;
+    Pager<HomeFeedItem> pager_;
     // The ads that have a picture, in the server's order.
     RecordList<HomeBannerRecord> banners_{fnd::Value::array()};
     RecordList<HomeCategoryCard> cardArr_{fnd::Value::array()};

@@ -49,7 +49,7 @@ std::shared_ptr<ui::ImageView> fillingPicture(const ui::Rect& frame, const fnd::
 
 // The first page's total stands until the next refresh.
 MainTopicListViewController::MainTopicListViewController()
-    : QAVListPage({.pager = {.totalFromNextPages = false}, .progressText = "努力获取中"}) {}
+    : list_({.pager = {.totalFromNextPages = false}, .progressText = "努力获取中"}) {}
 
 int64_t MainTopicListViewController::proportionCalculation(int64_t length, double width) {
     return static_cast<int64_t>(static_cast<float>(length) / 375.0f * static_cast<float>(width));
@@ -60,10 +60,21 @@ double MainTopicListViewController::levelTileHeight(double width) {
 }
 
 void MainTopicListViewController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           auto net = env().network();
+                           if (isMiss_) net->topicListbyMissStart(start, size, std::move(success), std::move(failed));
+                           else net->topicListbyhcidStart(start, size, hcid_, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) { setupTable(table); },
+                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); },
+                       .nextPageWillAppend = [this](const RecordList<HomeFeedItem>&) {
+                           // A picture row's height depends on the row after it: the last old row is measured again.
+                           if (!list_.empty()) list_.table()->forgetRowHeight({0, list_.count() - 1});
+                       }});
 }
 
-void MainTopicListViewController::setupTableView(QAVTableView& table) {
+void MainTopicListViewController::setupTable(QAVTableView& table) {
     // The page's own set-up comes before the first request, which follows this hook.
     setupLightBar(titleStr_);
     if (!isMiss_) {
@@ -75,13 +86,7 @@ void MainTopicListViewController::setupTableView(QAVTableView& table) {
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 }
 
-void MainTopicListViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = env().network();
-    if (isMiss_) net->topicListbyMissStart(start, size, std::move(success), std::move(failed));
-    else net->topicListbyhcidStart(start, size, hcid_, std::move(success), std::move(failed));
-}
-
-void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+void MainTopicListViewController::firstPageArrived(const fnd::Value& data) {
     if (isMiss_) return;
     const fnd::Value levels = arrayForKey(data, "grading");
     levelArray_ = RecordList<GradingLevelRecord>(levels.isArray() ? levels : fnd::Value::array());
@@ -90,22 +95,18 @@ void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& 
     updateTableHeadView();
 }
 
-void MainTopicListViewController::nextPageWillAppend(const fnd::Value&) {
-    // A picture row's height depends on the row after it: the last old row is measured again.
-    if (tableView() && rows().size() > 0) tableView()->forgetRowHeight({0, static_cast<int64_t>(rows().size()) - 1});
-}
-
 // The list header.
 
 void MainTopicListViewController::updateTableHeadView() {
-    if (!tableView()) return;
-    if (ptheme_.exists()) tableView()->setTableHeaderView(setupDataTableViewHeadView(ptheme_));
-    else if (levelArray_.size() > 0) tableView()->setTableHeaderView(setupLevelView());
-    else tableView()->setTableHeaderView(nullptr);
+    const auto& table = list_.table();
+    if (!table) return;
+    if (ptheme_.exists()) table->setTableHeaderView(setupDataTableViewHeadView(ptheme_));
+    else if (levelArray_.size() > 0) table->setTableHeaderView(setupLevelView());
+    else table->setTableHeaderView(nullptr);
 }
 
 ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const SpecialTheme& theme) {
-    const double w = tableView()->bounds().width();
+    const double w = list_.table()->bounds().width();
     const double bannerHeight = static_cast<double>(proportionCalculation(75, w));
     auto head = makeKitView({.frame = {0, 0, w, bannerHeight + 20}, .background = ui::Color::white()});
     head->addSubview(fillingPicture({0, 10, w, bannerHeight}, theme.head(), "默认图500.png"));
@@ -132,7 +133,7 @@ ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const Specia
 }
 
 ui::ViewPtr MainTopicListViewController::setupLevelView() {
-    const double w = tableView()->bounds().width();
+    const double w = list_.table()->bounds().width();
     const double m = levelTileHeight(w);
     auto picker = makeKitView({.frame = {0, 0, w, kPickerHead}, .background = ui::Color::white()});
     kitLabel(*picker, {.frame = {15, 13, 100, 13}, .size = 13, .color = Palette::charcoal, .text = "解Zarv传送门"});
@@ -194,20 +195,18 @@ bool MainTopicListViewController::showsKind(HomeFeedKind kind) {
     return kind == HomeFeedKind::Post || kind == HomeFeedKind::Advert || kind == HomeFeedKind::Goods;
 }
 
-int64_t MainTopicListViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows().size()); }
-
 double MainTopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
+    if (row < 0 || row >= list_.count()) return 0;
     return tableView.cachedRowHeight(indexPath, [&] {
-        if (!showsKind(HomeFeedItem(rows().at(static_cast<size_t>(row))).kind())) return int64_t{0};
-        return HomeFeedRows::height(rows(), row, tableView.bounds().width());
+        if (!showsKind(list_.row(row).kind())) return int64_t{0};
+        return HomeFeedRows::height(list_.rows(), row, tableView.bounds().width());
     });
 }
 
 std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return std::make_shared<ui::TableViewCell>();
-    const HomeFeedItem item(row(indexPath.row));
+    if (indexPath.row < 0 || indexPath.row >= list_.count()) return std::make_shared<ui::TableViewCell>();
+    const HomeFeedItem item = list_.row(indexPath.row);
     if (!showsKind(item.kind())) return std::make_shared<ui::TableViewCell>();
     auto cell = HomeFeedRows::dequeue(tableView, indexPath, item.kind());
     HomeFeedRows::fill(*cell, item, *this);
@@ -217,8 +216,8 @@ std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::T
 }
 
 void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
-    const HomeFeedItem item(row(indexPath.row));
+    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
+    const HomeFeedItem item = list_.row(indexPath.row);
     switch (item.kind()) {
     case HomeFeedKind::Post: {
         auto page = AppEnvironment::current().postRoutes().postPageOf(item.topic(), kFromHomeCategory, true);

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Core/HomeFeedItem.h"
-#include "Core/SpecialTheme.h"
-#include "Core/HomeBannerRecord.h"
 #include "Core/GradingLevelRecord.h"
-#include "Widgets/QAVListPage.h"
+#include "Core/HomeBannerRecord.h"
+#include "Core/HomeFeedItem.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/SpecialTheme.h"
+#include "Widgets/ListController.h"
 #include "foundation/Value.h"
 #include "ui/View.h"
 
@@ -18,7 +19,7 @@ namespace zarv {
 // The posts of one home category, or the posts the signed-in user missed while away, shown with
 // the home feed's rows (posts, banners and goods cards; other kinds take no room). Above a
 // category's rows: the banner of its goods theme, or else a picker of its grading levels.
-class MainTopicListViewController : public QAVListPage {
+class MainTopicListViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     MainTopicListViewController();
 
@@ -35,15 +36,15 @@ public:
     // The grading levels of the last first page ({id, name, head} each).
     const RecordList<GradingLevelRecord>& levelArray() const { return levelArray_; }
     void setLevelArray(const RecordList<GradingLevelRecord>& v) { levelArray_ = v; }
-    // The goods theme of the last first page ({id, head, pics}), or nil.
-    const fnd::Value& messageArray() const { return rows(); }
+    // The rows loaded so far.
+    const ListController<HomeFeedItem>& list() const { return list_; }
 
     // A design length (on a 375-point-wide screen) scaled to a list `width` wide, truncated.
     static int64_t proportionCalculation(int64_t length, double width);
     // The height of one grading tile: 110/375 of the list's width.
     static double levelTileHeight(double width);
 
-    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
@@ -53,13 +54,9 @@ public:
     // A grading tile's tap, by the tile's tag (its level's index).
     void levelSelectViewAction(int64_t tag);
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-    void nextPageWillAppend(const fnd::Value& newRows) override;
-
 private:
+    void setupTable(QAVTableView& table);
+    void firstPageArrived(const fnd::Value& data);
     // The kinds of home feed rows the list shows; the others take no room.
     static bool showsKind(HomeFeedKind kind);
     void updateTableHeadView();
@@ -73,7 +70,9 @@ private:
     bool isMiss_ = false;
     std::string titleStr_;
     RecordList<GradingLevelRecord> levelArray_{fnd::Value::array()};
+    // The goods theme of the last first page ({id, head, pics}), or nil.
     SpecialTheme ptheme_;
+    ListController<HomeFeedItem> list_;
 };
 
 }  // namespace zarv

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
@@ -49,8 +48,8 @@ fnd::SerialQueue& topicListDraftsReadQueue() {
     return queue;
 }
 
-QAVListPage::Options topicListListOptions(int64_t kind) {
-    QAVListPage::Options o;
+ListControllerBase::Options topicListListOptions(int64_t kind) {
+    ListControllerBase::Options o;
     o.insetTop = static_cast<int32_t>(kTopicListTopInset);
     o.pager.emptyState = {.waiting = {"搜索相关信息", "正在搜索相关贴子"},
                           .look = EmptyState::Look::Settled,
@@ -72,17 +71,24 @@ QAVListPage::Options topicListListOptions(int64_t kind) {
 }  // namespace
 
 TopicListViewController::TopicListViewController(int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic)
-    : QAVListPage(topicListListOptions(listEnum)), listEnum_(listEnum), attributeId_(attributeId), attributeDic_(PostListAttribute(attributeDic)) {}
+    : listEnum_(listEnum), attributeId_(attributeId), attributeDic_(PostListAttribute(attributeDic)), list_(topicListListOptions(listEnum)) {}
 
 int64_t TopicListViewController::wordid() const { return attributeDic_.id(); }
 
 void TopicListViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
     // The kind may have been changed after creation.
-    editOptions() = topicListListOptions(listEnum_);
-    QAVListPage::viewDidLoad();
+    list_.options() = topicListListOptions(listEnum_);
+    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           loadSeverMessageStart(start, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) { setupTable(table); },
+                       .firstPageArrived = [this](int64_t, const fnd::Value&) {
+                           if (listEnum_ == kDrafts) drafts_ = std::move(loadedDrafts_);
+                       }});
 }
 
-void TopicListViewController::setupTableView(QAVTableView& table) {
+void TopicListViewController::setupTable(QAVTableView& table) {
     table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
@@ -112,15 +118,11 @@ void TopicListViewController::setupTableView(QAVTableView& table) {
     }
 }
 
-void TopicListViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    loadSeverMessageStart(start, std::move(success), std::move(failed));
-}
-
 void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResultBlock success, NetworkResultBlock failed) {
     auto net = env().network();
     switch (listEnum_) {
     case kCommunityFeed: net->commHomeType(kCommunityPostsType, static_cast<uint64_t>(start), std::move(success), std::move(failed)); break;
-    case kMyPosts: net->zarvWoDeFatieStart(start, options().pager.pageSize, std::move(success), std::move(failed)); break;
+    case kMyPosts: net->zarvWoDeFatieStart(start, list_.options().pager.pageSize, std::move(success), std::move(failed)); break;
     case kArticlePosts: net->topicListbyArticleid(attributeId_, start, std::move(success), std::move(failed)); break;
     case kTagPosts: net->topicListbyTagid(attributeId_, start, std::move(success), std::move(failed)); break;
     case kSearchPosts: {
@@ -137,7 +139,7 @@ void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResult
     default:
         // Nothing to ask for: an empty page at once (no rows, total 0), so the refresh ends on
         // the empty list and no load-more footer stays.
-        if (success) success(200, "", fnd::Value::dict({{options().pager.totalKey, int64_t{0}}, {options().pager.rowsKey, fnd::Value::array()}}));
+        if (success) success(200, "", fnd::Value::dict({{list_.options().pager.totalKey, int64_t{0}}, {list_.options().pager.rowsKey, fnd::Value::array()}}));
         break;
     }
 }
@@ -155,28 +157,23 @@ void TopicListViewController::loadDrafts(NetworkResultBlock success) {
                             }));
 }
 
-void TopicListViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
-    if (listEnum_ == kDrafts) drafts_ = std::move(loadedDrafts_);
-}
-
 void TopicListViewController::mainTabBarSelectAgain() {
-    if (tableView()) tableView()->setContentOffset({0, -kTopicListTopInset}, true);
+    if (list_.table()) list_.table()->setContentOffset({0, -kTopicListTopInset}, true);
 }
 
 double TopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (listEnum_ == kDrafts) return kDraftRowHeight;
-    const int64_t row = indexPath.row;
-    if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
+    if (indexPath.row < 0 || indexPath.row >= list_.count()) return 0;
     // Measured once per row: every insertion lays the whole list out again.
     return tableView.cachedRowHeight(indexPath, [&] {
-        return ZoomTopicCell::zoomTopicCellHeight(Post(this->row(row)), tableView.bounds().width());
+        return ZoomTopicCell::zoomTopicCellHeight(list_.row(indexPath.row), tableView.bounds().width());
     });
 }
 
 std::shared_ptr<ui::TableViewCell> TopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (listEnum_ == kDrafts) return draftCell(tableView, indexPath.row);
     auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
+    cell->setupZoomTopicCell(list_.row(indexPath.row));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, &TopicListViewController::openUser));
     return cell;
 }
@@ -203,14 +200,14 @@ std::shared_ptr<ui::TableViewCell> TopicListViewController::draftCell(ui::TableV
 }
 
 void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
+    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
     if (listEnum_ == kDrafts) {
         std::optional<DraftRecord> draft;
         if (static_cast<size_t>(indexPath.row) < drafts_.size()) draft = drafts_[indexPath.row];
         push(AppEnvironment::current().publishRoutes().draftComposer(draft));
         return;
     }
-    push(AppEnvironment::current().postRoutes().postPage(Post(row(indexPath.row)).id(), kFromTopicList, false));
+    push(AppEnvironment::current().postRoutes().postPage(list_.row(indexPath.row).id(), kFromTopicList, false));
 }
 
 void TopicListViewController::openUser(const User& user) {

@@ -4,11 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "Core/User.h"
-#include "Core/MainTabBarPage.h"
 #include "Core/DraftRecord.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/Post.h"
 #include "Core/PostListAttribute.h"
-#include "Widgets/QAVListPage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/User.h"
+#include "Widgets/ListController.h"
 #include "foundation/Value.h"
 
 namespace zarv {
@@ -20,7 +22,7 @@ namespace zarv {
 //   record, 7 the local drafts.
 // Server rows are post summaries; every post opens its detail page, a head opens the user's page,
 // a draft reopens the composer.
-class TopicListViewController : public QAVListPage, public MainTabBarPage {
+class TopicListViewController : public QAVBaseViewController, public ui::TableViewDataSource, public MainTabBarPage {
 public:
     // What the post detail page reports as the page the post was opened from.
     static constexpr uint64_t kFromTopicList = 5;
@@ -41,27 +43,26 @@ public:
     void setAttributeDic(const PostListAttribute& v) { attributeDic_ = v; }
     // Kind 5: the word's id, from the record (the id the opener passed is not used).
     int64_t wordid() const;
-    const fnd::Value& messageArray() const { return rows(); }
+    // The posts loaded so far (kind 7: the drafts' rows).
+    const ListController<Post>& list() const { return list_; }
     // Kind 7: the drafts shown, in row order.
     const std::vector<DraftRecord>& drafts() const { return drafts_; }
 
     // Sends the kind's request for the rows from `start` (kind 7 reads the drafts store off the
     // main thread and answers code 200); the list applies an answer before the page hears it.
     // A kind the page does not know sends nothing and answers success at once with an empty page.
-    void loadSeverMessageStart(int64_t start, NetworkResultBlock success, NetworkResultBlock failed);
+    // A list answered otherwise (prepared pages) puts its own in place.
+    virtual void loadSeverMessageStart(int64_t start, NetworkResultBlock success, NetworkResultBlock failed);
     // The community tab was tapped again while selected: back to the top.
     void mainTabBarSelectAgain() override;
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-
 private:
+    void setupTable(QAVTableView& table);
     void loadDrafts(NetworkResultBlock success);
     std::shared_ptr<ui::TableViewCell> draftCell(ui::TableView& tableView, int64_t row);
     void openUser(const User& user);
@@ -72,6 +73,7 @@ private:
     std::vector<DraftRecord> drafts_;
     // The drafts of the read that answered last, taken when the list accepts its page.
     std::vector<DraftRecord> loadedDrafts_;
+    ListController<Post> list_;
 };
 
 }  // namespace zarv

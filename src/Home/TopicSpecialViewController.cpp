@@ -41,9 +41,9 @@ constexpr uint64_t kFromPostSpecial = 7;
 
 // The total is the first page's.
 TopicSpecialViewController::TopicSpecialViewController()
-    : QAVListPage({.pager = {.rowsKey = "ts", .pageSize = 15, .totalFromNextPages = false},
-                   .insetTop = 0,  // the bar is hidden: the picture starts at the top
-                   .rowsSection = kThemeSection}) {}
+    : list_({.pager = {.rowsKey = "ts", .pageSize = 15, .totalFromNextPages = false},
+             .insetTop = 0,  // the bar is hidden: the picture starts at the top
+             .rowsSection = kThemeSection}) {}
 
 void TopicSpecialViewController::viewDidLoad() {
     // The nib's back button and add element, made before the list asks for its first page and
@@ -56,7 +56,16 @@ void TopicSpecialViewController::viewDidLoad() {
     // Shown once the theme says it takes contributions.
     addSpecialView_->setHidden(true);
 
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->topicThemeId(themeId_, start, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           table.setTableHeaderView(tableViewHeadView());
+                           table.registerCell<TopicSpecialCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       },
+                       .firstPageArrived = [this](int64_t code, const fnd::Value& data) { firstPageArrived(code, data); }});
     hideLightBar();
     view()->addSubview(addSpecialView_);
     view()->addSubview(backBtn_);
@@ -69,26 +78,16 @@ void TopicSpecialViewController::viewDidLoad() {
 }
 
 void TopicSpecialViewController::viewDidAppear(bool animated) {
-    QAVListPage::viewDidAppear(animated);
+    QAVBaseViewController::viewDidAppear(animated);
     tagMoveViewDidAppear();
 }
 
 void TopicSpecialViewController::viewWillDisappear(bool animated) {
-    QAVListPage::viewWillDisappear(animated);
+    QAVBaseViewController::viewWillDisappear(animated);
     tagMoveViewWillDisappear();
 }
 
-void TopicSpecialViewController::setupTableView(QAVTableView& table) {
-    table.setTableHeaderView(tableViewHeadView());
-    table.registerCell<TopicSpecialCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void TopicSpecialViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->topicThemeId(themeId_, start, std::move(success), std::move(failed));
-}
-
-void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Value& data) {
+void TopicSpecialViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
     const auto myLast = arrayForKey(data, "myLast");
     myLast_ = RecordList<Post>(myLast.isArray() ? myLast.mutableCopy() : fnd::Value::array());
     themeDic_ = SpecialTheme::ofReply(data);
@@ -98,7 +97,7 @@ void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Val
         const auto title = themeDic_.defaultTitle();
         preTopicTitle_ = title.isString() ? title.stringValue() : std::string();
         // Room under the last row for the add element.
-        if (auto& table = tableView())
+        if (auto& table = list_.table())
             table->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, table->bounds().width(), isadd ? 45.0 : 10.0}));
         VOZedorAnalytics::subjectEvent(kTopicSubject, themeDic_.value());
     }
@@ -157,15 +156,15 @@ void TopicSpecialViewController::updateTableViewHeadView() {
         tableViewHeadLab_->setHidden(true);
         setHeight(*head, b);
     }
-    if (auto& table = tableView()) table->setTableHeaderView(head);
+    if (auto& table = list_.table()) table->setTableHeaderView(head);
 }
 
 Post TopicSpecialViewController::recordAt(ui::IndexPath path) const {
-    return path.section == kMyLastSection ? myLast_.at(static_cast<size_t>(path.row)) : Post(row(path.row));
+    return path.section == kMyLastSection ? myLast_.at(static_cast<size_t>(path.row)) : list_.row(path.row);
 }
 
 int64_t TopicSpecialViewController::numberOfRows(ui::TableView&, int64_t section) {
-    return static_cast<int64_t>(section == kMyLastSection ? myLast_.size() : rows().size());
+    return section == kMyLastSection ? static_cast<int64_t>(myLast_.size()) : list_.count();
 }
 
 std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "Core/Post.h"
+#include "Core/QAVBaseViewController.h"
 #include "Core/RecordView.h"
 #include "Core/SpecialTheme.h"
+#include "Widgets/ListController.h"
 #include "Widgets/TagImageView.h"
-#include "Widgets/QAVListPage.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -20,7 +21,7 @@ namespace zarv {
 // `myLast` in a first section, then the theme's posts, fifteen a page. When the theme takes
 // contributions, the add element at the bottom starts a post into it (cover picture, crop,
 // composer). It takes part in the tag move.
-class TopicSpecialViewController : public QAVListPage, public TagMoveTransitionProtocol {
+class TopicSpecialViewController : public QAVBaseViewController, public ui::TableViewDataSource, public TagMoveTransitionProtocol {
 public:
     TopicSpecialViewController();
 
@@ -52,12 +53,8 @@ public:
     const std::shared_ptr<TagImageView>& firstImageView();
     const std::shared_ptr<ui::Label>& tableViewHeadLab();
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-
 private:
+    void firstPageArrived(int64_t code, const fnd::Value& data);
     void updateTableViewHeadView();
     Post recordAt(ui::IndexPath path) const;
 
@@ -74,6 +71,7 @@ private:
     std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<TagImageView> firstImageView_;
     std::shared_ptr<ui::Label> tableViewHeadLab_;
+    ListController<Post> list_;
 };
 
 }  // namespace zarv

@@ -36,16 +36,35 @@ constexpr uint64_t kFromVideoSpecial = 2;
 }  // namespace
 
 VideoSpecialViewController::VideoSpecialViewController()
-    : QAVListPage({.pager = {.rowsKey = "ts",
-                             .pageSize = 20,
-                             .emptyState = {.waiting = {"获取相关信息", "正在获取相关"},
-                                            .look = EmptyState::Look::Settled,
-                                            .empty = {"没有相关内容", ""}}},
-                   .insetBottom = 63,
-                   .footer = false}) {}
+    : list_({.pager = {.rowsKey = "ts",
+                       .pageSize = 20,
+                       .emptyState = {.waiting = {"获取相关信息", "正在获取相关"},
+                                      .look = EmptyState::Look::Settled,
+                                      .empty = {"没有相关内容", ""}}},
+             .insetBottom = 63,
+             .footer = false}) {}
 
 void VideoSpecialViewController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           // Always the first page: the page has no load-more.
+                           env().network()->videoThemeId(specialId_, 0, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(Palette::groupBackground);
+                           table.registerCell<VideoSpecialTextCell>();
+                           table.registerCell<PostViewCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                           table.setTableHeaderView(tableHeadView());
+                       },
+                       .firstPageArrived = [this](int64_t, const fnd::Value& data) {
+                           const SpecialTheme theme = SpecialTheme::ofReply(data);
+                           const auto head = theme.head();
+                           headViewURL_ = head.isString() ? head.stringValue() : std::string();
+                           const fnd::Value des = theme.des();
+                           des_ = des.isString() ? des.stringValue() : std::string();
+                           setupTableHeadView();
+                       }});
     // The nib's back button; hidden, so the page keeps the navigation bar.
     backBtn_ = kitButton(*view(), {.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"),
                                    .action = fnd::bindWeak(this, &QAVBaseViewController::pop), .id = "top.back"});
@@ -61,28 +80,6 @@ void VideoSpecialViewController::viewDidLoad() {
                                                 .titleColor = Palette::secondary, .size = 14, .background = Palette::ink,
                                                 .action = fnd::bindWeak(this, &VideoSpecialViewController::toNewCommunityAction),
                                                 .id = "circles.browseAll"});
-}
-
-void VideoSpecialViewController::setupTableView(QAVTableView& table) {
-    if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(Palette::groupBackground);
-    table.registerCell<VideoSpecialTextCell>();
-    table.registerCell<PostViewCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    table.setTableHeaderView(tableHeadView());
-}
-
-void VideoSpecialViewController::requestPage(int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    // Always the first page: the page has no load-more.
-    env().network()->videoThemeId(specialId_, 0, std::move(success), std::move(failed));
-}
-
-void VideoSpecialViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
-    const SpecialTheme theme = SpecialTheme::ofReply(data);
-    const auto head = theme.head();
-    headViewURL_ = head.isString() ? head.stringValue() : std::string();
-    const fnd::Value des = theme.des();
-    des_ = des.isString() ? des.stringValue() : std::string();
-    setupTableHeadView();
 }
 
 const std::shared_ptr<ui::View>& VideoSpecialViewController::tableHeadView() {
@@ -129,31 +126,25 @@ void VideoSpecialViewController::setupTableHeadView() {
         tableHeadLab_->setHidden(true);
         setHeight(*head, bottom(*tableHeadImageView_));
     }
-    if (auto& table = tableView()) table->setTableHeaderView(head);
+    if (auto& table = list_.table()) table->setTableHeaderView(head);
 }
 
-fnd::Value VideoSpecialViewController::postsOf(int64_t section) const {
-    if (section < 0 || section >= static_cast<int64_t>(rows().size())) return fnd::Value::array();
-    const auto posts = arrayForKey(row(section), "t");
-    return posts.isArray() ? posts : fnd::Value::array();
-}
-
-int64_t VideoSpecialViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(rows().size()); }
+int64_t VideoSpecialViewController::numberOfSections(ui::TableView&) { return list_.count(); }
 
 int64_t VideoSpecialViewController::numberOfRows(ui::TableView&, int64_t section) {
-    const auto n = static_cast<int64_t>(postsOf(section).size());
+    const auto n = static_cast<int64_t>(list_.row(section).posts().size());
     return 1 + (n + 1) / 2;
 }
 
 std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row == 0) {
         auto cell = table.dequeue<VideoSpecialTextCell>(path);
-        cell->setupVideoSpecialTextCell(VideoSpecialGroup(row(path.section)), path.section != 0);
+        cell->setupVideoSpecialTextCell(list_.row(path.section), path.section != 0);
         return cell;
     }
     auto cell = table.dequeue<PostViewCell>(path);
-    const auto posts = postsOf(path.section);
-    cell->setPostCellWithDict1(Post(safeObjectAtIndex(posts, 2 * path.row - 2)), Post(safeObjectAtIndex(posts, 2 * path.row - 1)));
+    const RecordList<Post> posts = list_.row(path.section).posts();
+    cell->setPostCellWithDict1(posts.at(static_cast<size_t>(2 * path.row - 2)), posts.at(static_cast<size_t>(2 * path.row - 1)));
     cell->updateMargin(kCardMargin);
     cell->setDelegate(fnd::weakSelfAs<PostViewCellDelegate>(this));
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
@@ -168,9 +159,8 @@ std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::Ta
 
 double VideoSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row == 0)
-        return VideoSpecialTextCell::videoSpecialTextCellHeight(VideoSpecialGroup(row(path.section)), path.section != 0,
-                                                                table.bounds().width());
-    const auto n = static_cast<int64_t>(postsOf(path.section).size());
+        return VideoSpecialTextCell::videoSpecialTextCellHeight(list_.row(path.section), path.section != 0, table.bounds().width());
+    const auto n = static_cast<int64_t>(list_.row(path.section).posts().size());
     const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin, table.bounds().width()));
     return path.row == (n + 1) / 2 ? h + 20 : h;
 }

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "Core/QAVBaseViewController.h"
+#include "Core/VideoSpecialGroup.h"
+#include "Widgets/ListController.h"
 #include "Widgets/PostViewCellDelegate.h"
-#include "Widgets/QAVListPage.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -16,7 +18,7 @@ namespace zarv {
 // posts, each opened by its text and showing its posts as cards two to a row. One request (the
 // first page of up to 20 groups) and a pull to refresh; no load-more. The button at the bottom
 // leads to the community tab.
-class VideoSpecialViewController : public QAVListPage, public PostViewCellDelegate {
+class VideoSpecialViewController : public QAVBaseViewController, public ui::TableViewDataSource, public PostViewCellDelegate {
 public:
     VideoSpecialViewController();
 
@@ -47,14 +49,8 @@ public:
     const std::shared_ptr<ui::Label>& tableHeadLab();
     const std::string& headViewURL() const { return headViewURL_; }
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-
 private:
     void setupTableHeadView();
-    fnd::Value postsOf(int64_t section) const;
 
     int64_t specialId_ = 0;
     uint64_t fromType_ = 0;
@@ -66,6 +62,7 @@ private:
     std::shared_ptr<ui::ImageView> tableHeadImageView_;
     std::shared_ptr<ui::Label> tableHeadLab_;
     std::shared_ptr<ui::Button> toNewCommunityButton_;
+    ListController<VideoSpecialGroup> list_;
 };
 
 }  // namespace zarv

@@ -2,7 +2,6 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Home/JieShaoCell.h"
 #include "Home/TableHeadViewCell.h"
@@ -22,54 +21,51 @@ constexpr int64_t kZhuantiGoodsSection = 1;
 }  // namespace
 
 ZhuantiController::ZhuantiController()
-    : QAVListPage({.pager = {.rowsKey = "ps"},
-                   .insetTop = 0,  // the head picture runs under the transparent bar
-                   .rowsSection = kZhuantiGoodsSection}) {}
+    : list_({.pager = {.rowsKey = "ps"},
+             .insetTop = 0,  // the head picture runs under the transparent bar
+             .rowsSection = kZhuantiGoodsSection}) {}
 
 void ZhuantiController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->zarvthemeid(themeidNum_, start, static_cast<int32_t>(size), std::move(success),
+                                                        std::move(failed));
+                       },
+                       .setupTable = [](QAVTableView& table) {
+                           table.setBackgroundColor(Palette::hairline);
+                           table.registerCell<TableHeadViewCell>();
+                           table.registerCell<JieShaoCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       },
+                       .firstPageArrived = [this](int64_t code, const fnd::Value& data) {
+                           head_.take(data);
+                           // Once per refresh: the cached page that comes first is not counted.
+                           if (code == ApiResultCode::Ok) VOZedorAnalytics::subjectEvent(kCommoditySubject, head_.theme().value());
+                       }});
     if (auto bar = headNavigationView()) bar->setAlpha(0);
     backButton_ = OverlayBackButton::add(*this);
     backButton_->setAccessibilityIdentifier("top.back");
 }
 
-void ZhuantiController::setupTableView(QAVTableView& table) {
-    table.setBackgroundColor(Palette::hairline);
-    table.registerCell<TableHeadViewCell>();
-    table.registerCell<JieShaoCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void ZhuantiController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->zarvthemeid(themeidNum_, start, static_cast<int32_t>(size), std::move(success),
-                                                  std::move(failed));
-}
-
-void ZhuantiController::firstPageDidArrive(int64_t code, const fnd::Value& data) {
-    head_.take(data);
-    // Once per refresh: the cached page that comes first is not counted.
-    if (code == ApiResultCode::Ok) VOZedorAnalytics::subjectEvent(kCommoditySubject, head_.theme().value());
-}
-
 std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == kHeadSection) return head_.cell(table, path);
     auto cell = table.dequeue<JieShaoCell>(path);
-    cell->setJieShaoWithDict(Goods(row(path.row)));
+    cell->setJieShaoWithDict(list_.row(path.row));
     cell->setDelegate(fnd::weakSelfAs<JieShaoCellDelegate>(this));
     return cell;
 }
 
 double ZhuantiController::heightForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == kHeadSection) return head_.height(table.bounds().width());
-    return JieShaoCell::setJieShaoCellHeight(Goods(row(path.row)), table.bounds().width());
+    return JieShaoCell::setJieShaoCellHeight(list_.row(path.row), table.bounds().width());
 }
 
 void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
     if (auto cell = table.cellForRow(path)) cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     if (path.section != kZhuantiGoodsSection) return;
-    ZhuantiGoodsLinks::open(*this, safeObjectAtIndex(rows(), static_cast<size_t>(path.row)));
+    ZhuantiGoodsLinks::open(*this, list_.row(path.row));
 }
 
-void ZhuantiController::jieShaoCell(JieShaoCell&, const fnd::Value& goods) { ZhuantiGoodsLinks::buy(*this, goods); }
+void ZhuantiController::jieShaoCell(JieShaoCell&, const Goods& goods) { ZhuantiGoodsLinks::buy(*this, goods); }
 
 }  // namespace zarv

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/Goods.h"
+#include "Core/QAVBaseViewController.h"
 #include "Home/JieShaoCellDelegate.h"
 #include "Home/ZhuantiHeadRow.h"
-#include "Widgets/QAVListPage.h"
+#include "Widgets/ListController.h"
 #include "ui/Button.h"
 
 namespace zarv {
@@ -15,7 +17,7 @@ class TableHeadViewCell;
 // The goods special topic: the theme's head row (picture, title, description), then its goods,
 // ten a page, each with its reasons, price, store and a buy button. Goods sold here open the buy
 // sheet (signed-in users); outside goods open their page.
-class ZhuantiController : public QAVListPage, public JieShaoCellDelegate {
+class ZhuantiController : public QAVBaseViewController, public ui::TableViewDataSource, public JieShaoCellDelegate {
 public:
     // What the buy sheet reports as the page the order came from.
     static constexpr uint64_t kFromGoodsSpecial = 8;
@@ -27,29 +29,25 @@ public:
     // The special topic to show.
     int64_t themeidNum() const { return themeidNum_; }
     void setThemeidNum(int64_t v) { themeidNum_ = v; }
-    // The last reply's `theme` (nil before the first).
     // The goods loaded so far.
-    const fnd::Value& zhuanTiArray() const { return rows(); }
+    const ListController<Goods>& list() const { return list_; }
+    // The last reply's `theme` (nil before the first).
     const SpecialTheme& themeDict() const { return head_.theme(); }
     const std::shared_ptr<TableHeadViewCell>& headCell() const { return head_.lastCell(); }
 
     int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    void jieShaoCell(JieShaoCell& cell, const fnd::Value& goods) override;
-
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+    void jieShaoCell(JieShaoCell& cell, const Goods& goods) override;
 
 private:
-
     int64_t themeidNum_ = 0;
     ZhuantiHeadRow head_;
     std::shared_ptr<ui::Button> backButton_;
+    ListController<Goods> list_;
 };
 
 }  // namespace zarv

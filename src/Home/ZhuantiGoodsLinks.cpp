@@ -11,17 +11,17 @@
 
 namespace zarv {
 
-void ZhuantiGoodsLinks::open(QAVBaseViewController& page, const fnd::Value& goods) {
-    VOZedorProduct::productJumpTypeMessage(goods, page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
+void ZhuantiGoodsLinks::open(QAVBaseViewController& page, const Goods& goods) {
+    VOZedorProduct::productJumpTypeMessage(goods.value(), page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
 }
 
-void ZhuantiGoodsLinks::buy(QAVBaseViewController& page, const fnd::Value& goods) {
-    if (Goods(goods).type() == 1) {
+void ZhuantiGoodsLinks::buy(QAVBaseViewController& page, const Goods& goods) {
+    if (goods.type() == 1) {
         if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-        AppEnvironment::current().mallRoutes().buySheet(page.shared_from_this(), Goods(goods), ZhuantiController::kFromGoodsSpecial);
+        AppEnvironment::current().mallRoutes().buySheet(page.shared_from_this(), goods, ZhuantiController::kFromGoodsSpecial);
         return;
     }
-    VOZedorProduct::productOnlyJumpWebMessage(goods, page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
+    VOZedorProduct::productOnlyJumpWebMessage(goods.value(), page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
 }
 
 }  // namespace zarv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/Value.h"
+#include "Core/Goods.h"
 
 namespace zarv {
 
@@ -10,10 +10,10 @@ class QAVBaseViewController;
 class ZhuantiGoodsLinks {
 public:
     // A tap on the row: the goods through the goods router.
-    static void open(QAVBaseViewController& page, const fnd::Value& goods);
+    static void open(QAVBaseViewController& page, const Goods& goods);
     // The row's buy button: goods sold here open the buy sheet (signed-in users only), outside
     // goods their page.
-    static void buy(QAVBaseViewController& page, const fnd::Value& goods);
+    static void buy(QAVBaseViewController& page, const Goods& goods);
 };
 
 }  // namespace zarv

@@ -3,8 +3,6 @@
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
-#include "Core/TopicCategory.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -13,8 +11,8 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options tabListSelectListOptions() {
-    QAVListPage::Options o;
+ListControllerBase::Options tabListSelectListOptions() {
+    ListControllerBase::Options o;
     o.pager.rowsKey.clear();  // the payload is the array of tabs
     o.insetTop = 65;
     // The loading animation until the tabs come; the texts alone after a failure.
@@ -27,7 +25,7 @@ QAVListPage::Options tabListSelectListOptions() {
 
 }  // namespace
 
-TabListSelectViewController::TabListSelectViewController() : QAVListPage(tabListSelectListOptions()) {}
+TabListSelectViewController::TabListSelectViewController() : list_(tabListSelectListOptions()) {}
 
 std::shared_ptr<TabListSelectViewController> TabListSelectViewController::initWithReturnTabMessage(ReturnTabMessage block) {
     auto page = std::make_shared<TabListSelectViewController>();
@@ -36,17 +34,15 @@ std::shared_ptr<TabListSelectViewController> TabListSelectViewController::initWi
 }
 
 void TabListSelectViewController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->getTabListSuccess(std::move(success), std::move(failed));
+                       },
+                       .setupTable = [](QAVTableView& table) {
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
+                           table.setSeparatorColor(rgb(237, 237, 237));
+                       }});
     setupLightBar("分类标签");
-}
-
-void TabListSelectViewController::setupTableView(QAVTableView& table) {
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
-    table.setSeparatorColor(rgb(237, 237, 237));
-}
-
-void TabListSelectViewController::requestPage(int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->getTabListSuccess(std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> TabListSelectViewController::cellForRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -54,18 +50,16 @@ std::shared_ptr<ui::TableViewCell> TabListSelectViewController::cellForRow(ui::T
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kReuseIdentifier);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     cell->textLabel()->setFont(ui::Font::systemFont(13));
-    const auto row = static_cast<size_t>(indexPath.row);
-    cell->textLabel()->setText(row < rows().size() ? TopicCategory(rows().at(row)).name() : std::string());
+    cell->textLabel()->setText(list_.row(indexPath.row).name());
     return cell;
 }
 
 void TabListSelectViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (row < rows().size()) chooseTab(rows().at(row));
+    if (indexPath.row >= 0 && indexPath.row < list_.count()) chooseTab(list_.row(indexPath.row));
 }
 
-void TabListSelectViewController::chooseTab(const fnd::Value& tab) {
-    if (returmMessage_) returmMessage_(tab);
+void TabListSelectViewController::chooseTab(const TopicCategory& tab) {
+    if (returmMessage_) returmMessage_(tab.value());
     pop();
 }
 

@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "Widgets/QAVListPage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/TopicCategory.h"
+#include "Widgets/ListController.h"
 #include "foundation/Value.h"
 
 namespace zarv {
@@ -11,7 +13,7 @@ namespace zarv {
 // The category page "分类标签": the server's tab list (GET "tab/list.json?", the payload is the
 // array of {id, name}), one 50-point row per tab, pulled down to reload. A tap hands the tab's
 // record to the block and pops the page; leaving by the back button calls nothing.
-class TabListSelectViewController : public QAVListPage {
+class TabListSelectViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     using ReturnTabMessage = std::function<void(const fnd::Value& tab)>;
     static constexpr double kRowHeight = 50;
@@ -22,22 +24,20 @@ public:
 
     void viewDidLoad() override;
 
-    // The tab records of the last successful load, in server order.
-    const fnd::Value& messageArray() const { return rows(); }
+    // The tabs of the last successful load, in server order.
+    const ListController<TopicCategory>& list() const { return list_; }
 
-    // Hands the tab to the block (when set) and pops the page.
-    void chooseTab(const fnd::Value& tab);
+    // Hands the tab's record to the block (when set) and pops the page.
+    void chooseTab(const TopicCategory& tab);
 
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-
 private:
     ReturnTabMessage returmMessage_;
+    ListController<TopicCategory> list_;
 };
 
 }  // namespace zarv

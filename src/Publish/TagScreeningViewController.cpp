@@ -4,7 +4,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Core/RelatedItem.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreeningCell.h"
@@ -23,8 +22,8 @@ constexpr const char* kNormalCellIdentifier = "screeningNormalCell";
 constexpr ui::Color kHeadColor = Palette::lightBackground;
 constexpr double kCancelWidth = 55;
 
-QAVListPage::Options tagScreeningListOptions(uint32_t type) {
-    QAVListPage::Options o;
+ListControllerBase::Options tagScreeningListOptions(uint32_t type) {
+    ListControllerBase::Options o;
     o.pager.rowsKey = type == kScreeningTags ? "ts" : "article";
     o.pager.totalKey = "total";
     o.pager.pageSize = TagScreeningViewController::kPageSize;
@@ -46,7 +45,7 @@ ui::AttributedText topRowAttributed(const std::string& before, const std::string
 
 }  // namespace
 
-TagScreeningViewController::TagScreeningViewController() : QAVListPage(tagScreeningListOptions(kScreeningTags)) {}
+TagScreeningViewController::TagScreeningViewController() : list_(tagScreeningListOptions(kScreeningTags)) {}
 
 void TagScreeningViewController::setupScreeningType(uint32_t type, Completion complete) {
     screeningType_ = type;
@@ -54,14 +53,23 @@ void TagScreeningViewController::setupScreeningType(uint32_t type, Completion co
 }
 
 void TagScreeningViewController::viewDidLoad() {
-    editOptions() = tagScreeningListOptions(screeningType_);
-    QAVListPage::viewDidLoad();  // builds the head and the list, then loads the first page
+    QAVBaseViewController::viewDidLoad();
+    list_.options() = tagScreeningListOptions(screeningType_);
+    // Builds the head and the list, then loads the first page.
+    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           auto net = env().network();
+                           if (screeningType_ == kScreeningTags)
+                               net->tagOfficialNname(searchText(), start, std::move(success), std::move(failed));
+                           else
+                               net->articleOfficialName(searchText(), start, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) { setupTable(table); }});
     view()->setBackgroundColor(ui::Color::clear());
     if (auto bar = headNavigationView()) bar->setHidden(true);
     mySearch_->becomeFirstResponder();
 }
 
-void TagScreeningViewController::setupTableView(QAVTableView& table) {
+void TagScreeningViewController::setupTable(QAVTableView& table) {
     // The head (with the search bar) exists before the first page is asked for.
     buildHead();
     const ui::Rect bounds = view()->bounds();
@@ -93,22 +101,14 @@ void TagScreeningViewController::buildHead() {
 
 std::string TagScreeningViewController::searchText() const { return mySearch_ ? mySearch_->text() : inputText_; }
 
-void TagScreeningViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    auto net = env().network();
-    if (screeningType_ == kScreeningTags)
-        net->tagOfficialNname(searchText(), start, std::move(success), std::move(failed));
-    else
-        net->articleOfficialName(searchText(), start, std::move(success), std::move(failed));
-}
-
 void TagScreeningViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {
-    if (auto table = tableView()) table->reloadData();
+    if (auto table = list_.table()) table->reloadData();
 }
 
 void TagScreeningViewController::searchBarTextDidChange(ui::SearchBar&, const std::string&) {
     // The top row follows the text at once; the answer for an earlier text is dropped by the list.
-    if (auto table = tableView()) table->reloadData();
-    headerRereshing();
+    if (auto table = list_.table()) table->reloadData();
+    list_.reload();
 }
 
 void TagScreeningViewController::scrollViewWillBeginDragging(ui::ScrollView&) { view()->endEditing(true); }
@@ -130,20 +130,14 @@ ui::AttributedText TagScreeningViewController::topRowAttributedText() const {
         return text.empty() ? ui::AttributedText("删除标签") : topRowAttributed("增加标签: ", text, "");
     case kScreeningItems: return topRowAttributed("增加物品: ", text, "");
     default:
-        return rows().size() == 0 ? topRowAttributed("未找到 ", text, " 的相关物品")
+        return list_.empty() ? topRowAttributed("未找到 ", text, " 的相关物品")
                                   : topRowAttributed("请选择 ", text, " 的相关物品");
     }
 }
 
-std::vector<std::string> TagScreeningViewController::shownNames() const {
-    std::vector<std::string> names;
-    for (const RelatedItem row : RecordList<RelatedItem>(rows())) names.push_back(row.name());
-    return names;
-}
-
 int64_t TagScreeningViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == kTopSection) return hasTopRow() ? 1 : 0;
-    return static_cast<int64_t>(rows().size());
+    return list_.count();
 }
 
 std::shared_ptr<ui::TableViewCell> TagScreeningViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -156,8 +150,7 @@ std::shared_ptr<ui::TableViewCell> TagScreeningViewController::cellForRow(ui::Ta
     auto cell = tableView.dequeueReusableCell(kNormalCellIdentifier);
     cell->setBackgroundColor(ui::Color::white());
     cell->textLabel()->setTextColor(greyLevel(23));
-    const auto row = static_cast<size_t>(indexPath.row);
-    cell->textLabel()->setText(row < rows().size() ? RelatedItem(rows().at(row)).name() : std::string());
+    cell->textLabel()->setText(list_.row(indexPath.row).name());
     return cell;
 }
 
@@ -167,14 +160,10 @@ void TagScreeningViewController::didSelectRow(ui::TableView&, ui::IndexPath inde
         chooseTopRow();
         return;
     }
-    const auto row = static_cast<size_t>(indexPath.row);
-    if (row < rows().size()) chooseTag(rows().at(row));
+    if (indexPath.row >= 0 && indexPath.row < list_.count()) chooseTag(list_.row(indexPath.row));
 }
 
-void TagScreeningViewController::chooseTag(const fnd::Value& tag) {
-    const RelatedItem chosen(tag);
-    finish(true, chosen.id(), chosen.name(), chosen.head());
-}
+void TagScreeningViewController::chooseTag(const RelatedItem& tag) { finish(true, tag.id(), tag.name(), tag.head()); }
 
 void TagScreeningViewController::chooseTopRow() {
     if (!hasTopRow()) return;

@@ -4,10 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "Widgets/QAVListPage.h"
-#include "foundation/Value.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/RelatedItem.h"
+#include "Widgets/ListController.h"
 #include "ui/AttributedText.h"
 #include "ui/Button.h"
 #include "ui/SearchBar.h"
@@ -25,7 +25,7 @@ namespace zarv {
 // Every change of the text loads the first page (20 rows) again; only the answer for the text
 // shown counts. A chosen row hands back (YES, id, name, head); "取消" hands back (NO, 0, "", "").
 // The page never closes itself: the opener's completion pops it or takes it off the screen.
-class TagScreeningViewController : public QAVListPage, public ui::SearchBarDelegate {
+class TagScreeningViewController : public QAVBaseViewController, public ui::TableViewDataSource, public ui::SearchBarDelegate {
 public:
     using Completion = std::function<void(bool done, int64_t tagid, const std::string& name, const std::string& head)>;
 
@@ -52,16 +52,14 @@ public:
 
     // The text in the search bar.
     std::string searchText() const;
-    // The results shown, in the server's order, and their names.
-    const fnd::Value& message() const { return rows(); }
-    std::vector<std::string> shownNames() const;
+    // The results shown, in the server's order.
+    const ListController<RelatedItem>& list() const { return list_; }
     // What the top row reads; empty while there is none.
     std::string topRowText() const;
     bool hasTopRow() const;
 
-
     // The person's choices.
-    void chooseTag(const fnd::Value& tag);
+    void chooseTag(const RelatedItem& tag);
     void chooseTopRow();
     void deleteTag();
     void cancelAction();
@@ -81,11 +79,8 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-
 private:
+    void setupTable(QAVTableView& table);
     void buildHead();
     ui::AttributedText topRowAttributedText() const;
     void addArticle(const std::string& name);
@@ -97,6 +92,7 @@ private:
     std::shared_ptr<ui::View> headView_;
     std::shared_ptr<ui::SearchBar> mySearch_;
     std::shared_ptr<ui::Button> cancelButton_;
+    ListController<RelatedItem> list_;
 };
 
 }  // namespace zarv

@@ -58,8 +58,8 @@ TEST_F(HomeFeedRowsTest, RowHeightsByKindAndWidth) {
     for (const Case& c : {Case{320, 242, 247, 404, 132}, Case{375, 283, 288, 451, 132}, Case{414, 313, 318, 485, 132}}) {
         SCOPED_TRACE(c.width);
         ui::Screen::main().setSize({c.width, 667});
-        auto rows = fnd::Value::array({kind(2), post("标题", {}, false), kind(5), goods(true), goods(false), kind(4), kind(6),
-                                       kind(7), fnd::Value::dict({{"f", 1}}), fnd::Value::dict({{"f", 3}}), kind(2)});
+        const RecordList<HomeFeedItem> rows(fnd::Value::array({kind(2), post("标题", {}, false), kind(5), goods(true), goods(false), kind(4),
+                                                               kind(6), kind(7), fnd::Value::dict({{"f", 1}}), fnd::Value::dict({{"f", 3}}), kind(2)}));
         EXPECT_EQ(MainPageViewController::cellHeight(rows, 0, c.width), c.pictureBeforePost);
         EXPECT_EQ(MainPageViewController::cellHeight(rows, 2, c.width), c.picture);  // before goods
         EXPECT_EQ(MainPageViewController::cellHeight(rows, 3, c.width), c.goods);

@@ -60,7 +60,7 @@ const Feed& feed() {
 
 int64_t heightsAll() {
     int64_t sum = 0;
-    const auto& rows = feed().rows;
+    const zarv::RecordList<zarv::HomeFeedItem> rows(feed().rows);
     const double W = ui::Screen::main().bounds().width();
     for (size_t i = 0; i < rows.size(); ++i) sum += zarv::MainPageViewController::cellHeight(rows, static_cast<int64_t>(i), W);
     return sum;

@@ -51,27 +51,29 @@ class AnsweredList : public zarv::TopicListViewController {
 public:
     AnsweredList() : TopicListViewController(3, 4401, fnd::Value()) {}
 
-protected:
-    void requestPage(int64_t start, int64_t, zarv::NetworkResultBlock success, zarv::NetworkResultBlock) override {
+    void loadSeverMessageStart(int64_t start, zarv::NetworkResultBlock success, zarv::NetworkResultBlock) override {
         success(200, "", fnd::Value::dict({{"total", kTotal}, {"topics", postsFrom(start)}}));
     }
 };
+
+// The list's pull-up footer: asks for the next page.
+void loadMore(AnsweredList& list) { list.list().table()->refreshDelegate()->footerRereshing(); }
 
 // A list that holds `pages` pages, with its table laid out at its end as after scrolling there.
 std::shared_ptr<AnsweredList> listHolding(int64_t pages) {
     auto list = std::make_shared<AnsweredList>();
     list->view();
-    for (int64_t p = 1; p < pages; ++p) list->footerRereshing();
+    for (int64_t p = 1; p < pages; ++p) loadMore(*list);
     // At the end, where the load-more footer asks for the next page: its rows come into view.
-    auto& table = *list->tableView();
+    auto& table = *list->list().table();
     table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().height())});
     return list;
 }
 
 // Appends the next page and places its last row.
 double append(AnsweredList& list) {
-    list.footerRereshing();
-    auto& table = *list.tableView();
+    loadMore(list);
+    auto& table = *list.list().table();
     return table.rectForRow({0, table.numberOfRows(0) - 1}).maxY();
 }
 

@@ -48,7 +48,11 @@ void ComMainViewController::viewDidLoad() {
                            requestPage(start, size, std::move(success), std::move(failed));
                        },
                        .setupTable = [this](QAVTableView& table) { setupTable(table); },
-                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
+                       .firstPageArrived = [this](int64_t, const fnd::Value& data) {
+                           commArray_ = RecordList<ZoomSummary>(arrayForKey(data, "comm"));
+                           showCommCount_ = static_cast<uint64_t>(kFoldedCount);
+                           moreZoom(showCommCount_);
+                       }});
     observe(PostActions::kDelTopicSuccessNotification, &ComMainViewController::delTopic);
 }
 
@@ -92,12 +96,6 @@ void ComMainViewController::buildHeadView() {
 void ComMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
     env().network()->commHomeType(kCirclesType, static_cast<uint64_t>(start), std::move(success),
                                                    std::move(failed));
-}
-
-void ComMainViewController::firstPageArrived(const fnd::Value& data) {
-    commArray_ = RecordList<ZoomSummary>(arrayForKey(data, "comm"));
-    showCommCount_ = static_cast<uint64_t>(kFoldedCount);
-    moreZoom(showCommCount_);
 }
 
 void ComMainViewController::mainTabBarFirstSelect() {

@@ -54,7 +54,6 @@ protected:
 
 private:
     void setupTable(QAVTableView& table);
-    void firstPageArrived(const fnd::Value& data);
     void buildHeadView();
     void openUser(const User& user);
     void openCircle(const ZoomSummary& circle);

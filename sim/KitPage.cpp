@@ -53,7 +53,7 @@ void GoodsTabsPage::showTab(int64_t index) {
         const ui::Rect frame{0, top, bounds.width(), bounds.height() - top};
         reviews_->view()->setFrame(frame);
         if (auto head = reviews_->headNavigationView()) head->setHidden(true);
-        reviews_->tableView()->setFrame({0, 0, frame.width(), frame.height()});
+        reviews_->list().table()->setFrame({0, 0, frame.width(), frame.height()});
         view()->insertSubviewBelow(reviews_->view(), bar_);
         reviews_->didMoveToParentViewController(shared_from_this());
     }

@@ -1,6 +1,5 @@
 #include "Circle/ActivityListController.h"
 
-#include "Core/ThemeSummary.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Circle/ActivityViewCell.h"
 #include "Core/HeadNavigationView.h"
@@ -11,25 +10,27 @@
 namespace zarv {
 
 ActivityListController::ActivityListController()
-    : QAVListPage({.pager = {.rowsKey = "ts", .emptyState = {.waiting = {"无相关信息", "没有搜索到相关内容"}}},
-                   // The list itself starts under the bar.
-                   .insetTop = 0}) {}
+    : list_({.pager = {.rowsKey = "ts", .emptyState = {.waiting = {"无相关信息", "没有搜索到相关内容"}}},
+             // The list itself starts under the bar.
+             .insetTop = 0}) {}
 
-void ActivityListController::setupTableView(QAVTableView& table) {
-    setupLightBar("全部活动");
-    const ui::Rect page = view()->bounds();
-    table.setFrame({0, 65, page.width(), page.height() - 65});
-    table.registerCell<ActivityViewCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void ActivityListController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->newCommunityHuodongstrat(start, size, std::move(success), std::move(failed));
+void ActivityListController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->newCommunityHuodongstrat(start, size, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           setupLightBar("全部活动");
+                           const ui::Rect page = view()->bounds();
+                           table.setFrame({0, 65, page.width(), page.height() - 65});
+                           table.registerCell<ActivityViewCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       }});
 }
 
 std::shared_ptr<ui::TableViewCell> ActivityListController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<ActivityViewCell>(indexPath);
-    if (indexPath.row < static_cast<int64_t>(rows().size())) cell->setActivityViewCellWithDict(ThemeSummary(row(indexPath.row)));
+    cell->setActivityViewCellWithDict(list_.row(indexPath.row));
     return cell;
 }
 
@@ -38,8 +39,8 @@ double ActivityListController::heightForRow(ui::TableView& table, ui::IndexPath)
 }
 
 void ActivityListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    push(AppEnvironment::current().homeRoutes().topicSpecialPage(ThemeSummary(row(indexPath.row)).id()));
+    if (indexPath.row >= list_.count()) return;
+    push(AppEnvironment::current().homeRoutes().topicSpecialPage(list_.row(indexPath.row).id()));
 }
 
 }  // namespace zarv

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
@@ -40,15 +39,24 @@ constexpr double kFoldedCount = 3;
 }  // namespace
 
 ComMainViewController::ComMainViewController()
-    : QAVListPage({.pager = {.rowsKey = "tdatas", .totalKey = "ttotal"}, .insetBottom = 49}) {}
+    : list_({.pager = {.rowsKey = "tdatas", .totalKey = "ttotal"}, .insetBottom = 49}) {}
 ComMainViewController::~ComMainViewController() = default;
 
 void ComMainViewController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           requestPage(start, size, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) { setupTable(table); },
+                       .firstPageArrived = [this](int64_t, const fnd::Value& data) {
+                           commArray_ = RecordList<ZoomSummary>(arrayForKey(data, "comm"));
+                           showCommCount_ = static_cast<uint64_t>(kFoldedCount);
+                           moreZoom(showCommCount_);
+                       }});
     observe(PostActions::kDelTopicSuccessNotification, &ComMainViewController::delTopic);
 }
 
-void ComMainViewController::setupTableView(QAVTableView& table) {
+void ComMainViewController::setupTable(QAVTableView& table) {
     if (auto bar = headNavigationView()) bar->setHidden(true);  // the container's bar shows
     showCommCount_ = static_cast<uint64_t>(kFoldedCount);
     table.registerCell<ZoomTopNoticeCell>();
@@ -90,18 +98,12 @@ void ComMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlo
                                                    std::move(failed));
 }
 
-void ComMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
-    commArray_ = RecordList<ZoomSummary>(arrayForKey(data, "comm"));
-    showCommCount_ = static_cast<uint64_t>(kFoldedCount);
-    moreZoom(showCommCount_);
-}
-
 void ComMainViewController::mainTabBarFirstSelect() {
-    if (tableView()) headerRereshing();
+    if (list_.table()) list_.reload();
 }
 
 void ComMainViewController::mainTabBarSelectAgain() {
-    if (tableView()) tableView()->setContentOffset({0, -65}, true);
+    if (list_.table()) list_.table()->setContentOffset({0, -65}, true);
 }
 
 // The grid.
@@ -155,7 +157,7 @@ void ComMainViewController::moreZoom(uint64_t n) {
         showMoreView_->setFrame({0, kHeadTop + gridHeight, showMoreView_->frame().width(), 44});
         lab3_->setFrame({15, kHeadTop + gridHeight + 54, lab3_->frame().width(), 33});
     });
-    auto table = tableView();
+    const auto& table = list_.table();
     if (!table) return;
     table->beginUpdates();
     ui::Animation::animateWithDuration(0.3, [this, gridHeight, W] {
@@ -176,9 +178,9 @@ void ComMainViewController::selectComm(int64_t tag) { openCircle(commArray_.at(s
 // The posts.
 
 std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.row >= static_cast<int64_t>(rows().size())) return tableView.dequeueReusableCell("ComMainBlankCell");
+    if (indexPath.row >= list_.count()) return tableView.dequeueReusableCell("ComMainBlankCell");
     auto cell = tableView.dequeue<ZoomTopicCell_2>(indexPath);
-    cell->setupZoomTopicCell_2(Post(row(indexPath.row)));
+    cell->setupZoomTopicCell_2(list_.row(indexPath.row));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ComMainViewController& self, const User& user) {
         self.openUser(user);
     }));
@@ -189,19 +191,18 @@ std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableVi
 }
 
 double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const auto index = static_cast<size_t>(indexPath.row);
-    if (index >= rows().size()) return 0;
+    if (indexPath.row >= list_.count()) return 0;
     return tableView.cachedRowHeight(indexPath,
-                                     [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(Post(rows().at(index)), tableView.bounds().width()); });
+                                     [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(list_.row(indexPath.row), tableView.bounds().width()); });
 }
 
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
-    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    push(AppEnvironment::current().postRoutes().postPage(Post(row(indexPath.row)).id(), kComMainFromCommunityDetail, false));
+    if (indexPath.row >= list_.count()) return;
+    push(AppEnvironment::current().postRoutes().postPage(list_.row(indexPath.row).id(), kComMainFromCommunityDetail, false));
 }
 
-void ComMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(*this, notification); }
+void ComMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(list_, notification); }
 
 void ComMainViewController::openUser(const User& user) {
     push(AppEnvironment::current().profileRoutes().userPage(user.uid()));

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "Core/MainTabBarPage.h"
+#include "Core/Post.h"
+#include "Core/QAVBaseViewController.h"
 #include "Core/RecordView.h"
 #include "Core/User.h"
 #include "Core/ZoomSummary.h"
-#include "Widgets/QAVListPage.h"
+#include "Widgets/ListController.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -18,7 +20,7 @@ namespace zarv {
 
 // The circle directory ("发现"): a grid of circles, three at first and all of them unfolded, over
 // a paged list of the circles' posts. A circle opens its home; a post its detail page.
-class ComMainViewController : public QAVListPage, public MainTabBarPage {
+class ComMainViewController : public QAVBaseViewController, public MainTabBarPage, public ui::TableViewDataSource {
 public:
     static constexpr double kGridCellX = 95;
     static constexpr double kGridCellY = 90;
@@ -37,24 +39,26 @@ public:
     void selectComm(int64_t tag);
     void delTopic(const fnd::Notification& notification);
 
-    int64_t numberOfSections(ui::TableView&) override { return 1; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
     const RecordList<ZoomSummary>& commArray() const { return commArray_; }
     uint64_t showCommCount() const { return showCommCount_; }
+    const ListController<Post>& list() const { return list_; }
 
 protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+    // Asks for the circles and a page of their posts from `start`.
+    virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed);
 
 private:
+    void setupTable(QAVTableView& table);
     void buildHeadView();
     void openUser(const User& user);
     void openCircle(const ZoomSummary& circle);
 
+    ListController<Post> list_;
     RecordList<ZoomSummary> commArray_{fnd::Value::array()};
     uint64_t showCommCount_ = 3;
     std::shared_ptr<ui::View> tableViewHeadView_, commSelectView_, showMoreView_;

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "Core/Post.h"
 #include "foundation/Notification.h"
 
 namespace zarv {
 
-class QAVListPage;
+template <class Row>
+class ListController;
 
 // A circle list's answer to a deleted post: the post the notification names (its `Tid`) leaves
-// the page's rows, and its row fades out of the list's rows section. A post the page does not
+// the list's rows, and its row fades out of the list's rows section. A post the list does not
 // hold changes nothing.
-void removeDeletedPostRow(const QAVListPage& page, const fnd::Notification& notification);
+void removeDeletedPostRow(const ListController<Post>& list, const fnd::Notification& notification);
 
 }  // namespace zarv

@@ -1,9 +1,6 @@
 #include "Circle/NewComSearchController.h"
 
-#include "Core/AppEnvironment.h"
-#include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Circle/NewZoomCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/PostKindRoute.h"
@@ -12,21 +9,23 @@
 namespace zarv {
 
 NewComSearchController::NewComSearchController()
-    : QAVListPage({.pager = {.emptyState = {.waiting = {"无相关信息", "没有搜索到相关帖子"}}}}) {}
+    : list_({.pager = {.emptyState = {.waiting = {"无相关信息", "没有搜索到相关帖子"}}}}) {}
 
-void NewComSearchController::setupTableView(QAVTableView& table) {
-    setupLightBar("相关帖子");
-    table.registerCell<NewZoomCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void NewComSearchController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->newCommunitySearchWithC(searchStr_, start, std::move(success), std::move(failed));
+void NewComSearchController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->newCommunitySearchWithC(searchStr_, start, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           setupLightBar("相关帖子");
+                           table.registerCell<NewZoomCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       }});
 }
 
 std::shared_ptr<ui::TableViewCell> NewComSearchController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<NewZoomCell>(indexPath);
-    cell->setNewZoomCellWithDict(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
+    cell->setNewZoomCellWithDict(list_.row(indexPath.row));
     return cell;
 }
 
@@ -34,8 +33,8 @@ double NewComSearchController::heightForRow(ui::TableView&, ui::IndexPath) { ret
 
 void NewComSearchController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
-    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    push(PostKindRoute::page(Post(row(indexPath.row)), kFromSearch));
+    if (indexPath.row >= list_.count()) return;
+    push(PostKindRoute::page(list_.row(indexPath.row), kFromSearch));
 }
 
 }  // namespace zarv

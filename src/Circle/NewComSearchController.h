@@ -2,32 +2,32 @@
 
 #include <string>
 
-#include "Widgets/QAVListPage.h"
+#include "Core/Post.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
 // The community's own post search ("相关帖子"), 10 a page; a post opens its page.
-class NewComSearchController : public QAVListPage {
+class NewComSearchController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     static constexpr uint64_t kFromSearch = 5;
 
     NewComSearchController();
 
+    void viewDidLoad() override;
+
     const std::string& searchStr() const { return searchStr_; }
     void setSearchStr(std::string text) { searchStr_ = std::move(text); }
-    const fnd::Value& messageArray() const { return rows(); }
 
-    int64_t numberOfSections(ui::TableView&) override { return 1; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-
 private:
     std::string searchStr_;
+    ListController<Post> list_;
 };
 
 }  // namespace zarv

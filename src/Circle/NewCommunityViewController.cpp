@@ -187,12 +187,12 @@ void NewCommunityViewController::mainTabBarSelectAgain() {
 // Loading.
 
 void NewCommunityViewController::makePager() {
-    PagedRows::Events events;
+    Pager<Post>::Events events;
     events.reloaded = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const fnd::Value& data) {
         self.firstPageArrived(data);
     });
     events.reloadFailed = fnd::bindWeak(this, &NewCommunityViewController::removeProgressView);
-    pager_ = PagedRows(weak_from_this(), {.pageSize = kPageSize},
+    pager_ = Pager<Post>(weak_from_this(), {.pageSize = kPageSize},
                    fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t start, int64_t size,
                                           NetworkResultBlock success, NetworkResultBlock failed) {
                        auto net = self.env().network();
@@ -322,7 +322,7 @@ void NewCommunityViewController::openUser(int64_t uid) {
 
 int64_t NewCommunityViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == 0) return daRenArray_.empty() ? 0 : 1;
-    return static_cast<int64_t>((pager_.rowValues().size() + 1) / 2);
+    return (pager_.count() + 1) / 2;
 }
 
 std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -335,10 +335,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
         return cell;
     }
     auto cell = tableView.dequeue<PostViewCell>(indexPath);
-    const auto left = static_cast<size_t>(indexPath.row * 2);
-    const fnd::Value dict1 = left < pager_.rowValues().size() ? pager_.rowValues().at(left) : fnd::Value();
-    const fnd::Value dict2 = left + 1 < pager_.rowValues().size() ? pager_.rowValues().at(left + 1) : fnd::Value();
-    cell->setPostCellWithDict1(Post(dict1), Post(dict2));
+    cell->setPostCellWithDict1(pager_.row(indexPath.row * 2), pager_.row(indexPath.row * 2 + 1));
     cell->setDelegate(std::weak_ptr<PostViewCellDelegate>(feedTaps_));
     return cell;
 }

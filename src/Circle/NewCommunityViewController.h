@@ -8,6 +8,7 @@
 
 #include "Core/HomeBannerRecord.h"
 #include "Core/MainTabBarPage.h"
+#include "Core/Post.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/RecordView.h"
 #include "Core/TableChoseEntry.h"
@@ -75,7 +76,6 @@ public:
     bool isQuanbu() const { return isQuanbu_; }
     int32_t typeNum() const { return typeNum_; }
     const std::string& darenName() const { return darenName_; }
-    const fnd::Value& messageArray() const { return pager_.rowValues(); }
     int64_t total() const { return pager_.total(); }
     // Null before the view is loaded.
     std::shared_ptr<ui::TableView> tableView() const;
@@ -106,7 +106,7 @@ private:
     RecordList<TableChoseEntry> buttonArray_;
     RecordList<User> daRenArray_;
     RecordList<Tag> tagsArray_;
-    PagedRows pager_;
+    Pager<Post> pager_;
     Reload reload_ = Reload::All;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;

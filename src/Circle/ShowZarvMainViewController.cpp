@@ -35,11 +35,11 @@ constexpr const char* kShowZarvMainPlainCell = "ShowZarvMainPlainCell";
 }  // namespace
 
 ShowZarvMainViewController::ShowZarvMainViewController()
-    : QAVListPage({// A next page updates neither the total, the campaign nor the own entry.
-                   .pager = {.totalFromNextPages = false, .emptyState = {.waiting = {"无相关信息", ""}}},
-                   // The picture starts at the top: the page has its own buttons over it.
-                   .insetTop = 0,
-                   .rowsSection = kEntriesSection}) {}
+    : list_({// A next page updates neither the total, the campaign nor the own entry.
+             .pager = {.totalFromNextPages = false, .emptyState = {.waiting = {"无相关信息", ""}}},
+             // The picture starts at the top: the page has its own buttons over it.
+             .insetTop = 0,
+             .rowsSection = kEntriesSection}) {}
 
 void ShowZarvMainViewController::setActDic(const ActSummary& act) {
     actDic_ = act;
@@ -55,9 +55,19 @@ void ShowZarvMainViewController::viewDidLoad() {
     tableViewLab_ = kitLabel(*tableViewHeadView_, {.frame = {15, 0, W - 30, 0}, .size = 16, .color = Palette::slate, .lines = 0,
                                                    .id = "list.caption"});
 
-    QAVListPage::viewDidLoad();  // builds the list and asks for the first page
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                           requestPage(start, size, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) {
+                           table.registerCell<ShowZarvMainCell>();
+                           table.registerCell<ui::TableViewCell>(kShowZarvMainPlainCell);
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                           table.setTableHeaderView(tableViewHeadView_);
+                       },
+                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
     if (auto bar = headNavigationView()) bar->setHidden(true);
-    tableView()->setFrame({0, 0, W, H});
+    list_.table()->setFrame({0, 0, W, H});
 
     backBtn_ = kitButton(*view(), {.frame = {10, 22, 35, 35}, .image = ui::Image::named("返回"),
                                    .action = fnd::bindWeak(this, &ShowZarvMainViewController::btnLeft)});
@@ -69,13 +79,6 @@ void ShowZarvMainViewController::viewDidLoad() {
     joinView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::GestureRecognizer&) { self.sendShowZarv(); })));
     setupHeadViewUI();
-}
-
-void ShowZarvMainViewController::setupTableView(QAVTableView& table) {
-    table.registerCell<ShowZarvMainCell>();
-    table.registerCell<ui::TableViewCell>(kShowZarvMainPlainCell);
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    table.setTableHeaderView(tableViewHeadView_);
 }
 
 void ShowZarvMainViewController::setupHeadViewUI() {
@@ -99,7 +102,7 @@ void ShowZarvMainViewController::setupHeadViewUI() {
     tableViewLab_->sizeToFit();
     setWidth(*tableViewLab_, W - 30);
     setHeight(*tableViewHeadView_, tableViewLab_->frame().maxY() + 35);
-    if (auto& table = tableView()) table->setTableHeaderView(tableViewHeadView_);
+    if (const auto& table = list_.table()) table->setTableHeaderView(tableViewHeadView_);
 }
 
 void ShowZarvMainViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success,
@@ -107,7 +110,7 @@ void ShowZarvMainViewController::requestPage(int64_t start, int64_t size, Networ
     env().network()->actHomeActid(actNumber_, start, size, std::move(success), std::move(failed));
 }
 
-void ShowZarvMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+void ShowZarvMainViewController::firstPageArrived(const fnd::Value& data) {
     const ActReply reply(data);
     actDic_ = reply.act();
     isVideoShow_ = actDic_.isVideo();
@@ -123,13 +126,13 @@ std::optional<ActJoinSummary> ShowZarvMainViewController::entryAt(ui::IndexPath 
         if (meShowZarvDic_.exists() && indexPath.row == 0) return meShowZarvDic_;
         return std::nullopt;
     }
-    if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(rows().size())) return std::nullopt;
-    return ActJoinSummary(row(indexPath.row));
+    if (indexPath.row < 0 || indexPath.row >= list_.count()) return std::nullopt;
+    return list_.row(indexPath.row);
 }
 
-int64_t ShowZarvMainViewController::numberOfRows(ui::TableView& table, int64_t section) {
+int64_t ShowZarvMainViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == kOwnEntrySection) return meShowZarvDic_.exists() ? 1 : 0;
-    return QAVListPage::numberOfRows(table, section);
+    return list_.rowsIn(section);
 }
 
 double ShowZarvMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {

@@ -8,7 +8,8 @@
 
 #include "Core/ActJoinSummary.h"
 #include "Core/ActSummary.h"
-#include "Widgets/QAVListPage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/ListController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -21,7 +22,7 @@ namespace zarv {
 // in a section of its own, then the campaign's entries ten a page, with back and share over the
 // picture and the join button floating at the bottom. A photo campaign is joined with a cropped
 // photo and a text, a video campaign through the recording page.
-class ShowZarvMainViewController : public QAVListPage {
+class ShowZarvMainViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     ShowZarvMainViewController();
 
@@ -55,16 +56,18 @@ public:
     void sendShowZarv();
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
+    const ListController<ActJoinSummary>& list() const { return list_; }
 
 protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+    // Asks for the campaign and a page of its entries from `start`.
+    virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed);
 
 private:
+    void firstPageArrived(const fnd::Value& data);
     void setupHeadViewUI();
     std::optional<ActJoinSummary> entryAt(ui::IndexPath indexPath) const;
 
+    ListController<ActJoinSummary> list_;
     int64_t actNumber_ = 0;
     ActSummary actDic_;
     bool isVideoShow_ = false;

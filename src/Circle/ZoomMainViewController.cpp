@@ -44,7 +44,7 @@ std::string longText(int64_t v) { return std::to_string(v); }
 }  // namespace
 
 ZoomMainViewController::ZoomMainViewController()
-    : QAVListPage({.pager = {.rowsKey = "topics"}, .insetTop = 20, .rowsSection = 1}) {}
+    : list_({.pager = {.rowsKey = "topics"}, .insetTop = 20, .rowsSection = 1}) {}
 ZoomMainViewController::~ZoomMainViewController() = default;
 
 void ZoomMainViewController::setZoomDic(const ZoomSummary& circle) {
@@ -52,7 +52,16 @@ void ZoomMainViewController::setZoomDic(const ZoomSummary& circle) {
     commid_ = circle.id();
 }
 
-void ZoomMainViewController::setupTableView(QAVTableView& table) {
+void ZoomMainViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->commInfoCommid(commid_, static_cast<uint64_t>(start), std::move(success), std::move(failed));
+                       },
+                       .setupTable = [this](QAVTableView& table) { setupTable(table); },
+                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
+}
+
+void ZoomMainViewController::setupTable(QAVTableView& table) {
     hideLightBar();  // the header has its own back control
     buildHeadView();
     if (zoomDic_.exists()) {
@@ -134,12 +143,7 @@ void ZoomMainViewController::setupHeadMessage(const ZoomSummary& circle) {
     zhongZarvNumberLab_->setText(longText(circle.member()));
 }
 
-void ZoomMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->commInfoCommid(commid_, static_cast<uint64_t>(start), std::move(success),
-                                                     std::move(failed));
-}
-
-void ZoomMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+void ZoomMainViewController::firstPageArrived(const fnd::Value& data) {
     dwtotal_ = longlongForKey(data, "dwtotal");
     toxic_ = RecordList<ZoomRankedItem>(arrayForKey(data, "toxic"));
     renzhengTotal_ = longlongForKey(data, "rztotal");
@@ -166,7 +170,7 @@ void ZoomMainViewController::setupTableViewMessage() {
     paiHangLastLab_->setText("本版共" + longText(dwtotal_) + "个Zarv");
     renZhengLab_->setText(renzhengTotal_ != 0 ? "认证已拥有(" + longText(renzhengTotal_) + ")" : "尚无人认证拥有");
     layoutOwnerBlock();
-    if (tableView()) tableView()->setTableHeaderView(tableViewHeadView_);
+    if (list_.table()) list_.table()->setTableHeaderView(tableViewHeadView_);
 }
 
 void ZoomMainViewController::layoutOwnerBlock() {
@@ -200,7 +204,7 @@ void ZoomMainViewController::layoutOwnerBlock() {
 
 int64_t ZoomMainViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == 0) return static_cast<int64_t>(topArray_.size());
-    return static_cast<int64_t>(rows().size());
+    return list_.count();
 }
 
 std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -211,7 +215,7 @@ std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableV
         return cell;
     }
     auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), true);
+    cell->setupZoomTopicCell(list_.row(indexPath.row), true);
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZoomMainViewController& self, const User& user) {
         self.openUser(user);
     }));
@@ -221,15 +225,14 @@ std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableV
 double ZoomMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.section == 0)
         return ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(indexPath.row + 1 == static_cast<int64_t>(topArray_.size()));
-    return ZoomTopicCell::zoomTopicCellHeight(Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))), true,
-                                              table.bounds().width());
+    return ZoomTopicCell::zoomTopicCellHeight(list_.row(indexPath.row), true, table.bounds().width());
 }
 
 void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
-    const fnd::Value& list = indexPath.section == 0 ? topArray_.value() : rows();
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return;
-    openPost(Post(list.at(static_cast<size_t>(indexPath.row))));
+    const int64_t count = indexPath.section == 0 ? static_cast<int64_t>(topArray_.size()) : list_.count();
+    if (indexPath.row < 0 || indexPath.row >= count) return;
+    openPost(indexPath.section == 0 ? topArray_.at(static_cast<size_t>(indexPath.row)) : list_.row(indexPath.row));
 }
 
 void ZoomMainViewController::openPost(const Post& post) {
@@ -253,9 +256,9 @@ void ZoomMainViewController::blackAction() {
 }
 
 void ZoomMainViewController::sendTopicOK(const fnd::Notification&) {
-    if (tableView()) headerRereshing();
+    if (list_.table()) list_.reload();
 }
 
-void ZoomMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(*this, notification); }
+void ZoomMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(list_, notification); }
 
 }  // namespace zarv

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "Core/Post.h"
+#include "Core/QAVBaseViewController.h"
 #include "Core/User.h"
 #include "Core/RecordView.h"
 #include "Core/ZoomNotice.h"
 #include "Core/ZoomRankedItem.h"
 #include "Core/ZoomSummary.h"
-#include "Widgets/QAVListPage.h"
+#include "Widgets/ListController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -22,13 +23,15 @@ namespace zarv {
 // The home of one circle: its icon, name and members, its three top-ranked items, the users
 // verified as owners, then its pinned posts and notices and its posts in pages. Opened with the
 // circle record; reloads when a post is sent and drops a post when it is deleted.
-class ZoomMainViewController : public QAVListPage {
+class ZoomMainViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     static constexpr double kHeadHeightWithOwners = 245;
     static constexpr double kHeadHeightWithoutOwners = 207;
 
     ZoomMainViewController();
     ~ZoomMainViewController() override;
+
+    void viewDidLoad() override;
 
     // A circle record (`id`, `head`, `nick`, `member`): its `id` is the circle the page shows.
     void setZoomDic(const ZoomSummary& circle);
@@ -61,12 +64,9 @@ public:
     double renZhengViewHeight() const { return renZhengViewHeight_; }
     double renZhengUsersViewTop() const { return renZhengUsersViewTop_; }
 
-protected:
-    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
-    void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-
 private:
+    void setupTable(QAVTableView& table);
+    void firstPageArrived(const fnd::Value& data);
     void buildHeadView();
     void buildIdentityRows();
     void buildOwnerBlock();
@@ -74,6 +74,7 @@ private:
     void openUser(const User& user);
     void openPost(const Post& post);
 
+    ListController<Post> list_;
     ZoomSummary zoomDic_;
     int64_t commid_ = 0;
     RecordList<ZoomNotice> topArray_{fnd::Value::array()};

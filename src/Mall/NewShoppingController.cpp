@@ -2,7 +2,6 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Mall/NewShopViewCell.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TableOptions.h"
@@ -21,10 +20,10 @@ void NewShoppingController::viewDidLoad() {
     }
     myTableView_ = pageTable(*this, {.id = "page.table", .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     myTableView_->registerCell<NewShopViewCell>();
-    PagedRows::Events events;
+    Pager<MallShowcase>::Events events;
     events.reloaded = fnd::bindWeak(this, [](NewShoppingController& self, int64_t, const fnd::Value&) { self.removeProgressView(); });
     events.reloadFailed = fnd::bindWeak(this, &NewShoppingController::removeProgressView);
-    pager_ = PagedRows(weak_from_this(), {.pageSize = kPageSize},
+    pager_ = Pager<MallShowcase>(weak_from_this(), {.pageSize = kPageSize},
                    [environment = environment()](int64_t start, int64_t size, NetworkResultBlock success,
                                                  NetworkResultBlock failed) {
                        environment->network()->zarvNewShoppingStart(start, size, std::move(success), std::move(failed));
@@ -38,7 +37,7 @@ void NewShoppingController::headerRereshing() { pager_.reload(); }
 
 void NewShoppingController::footerRereshing() { pager_.loadMore(); }
 
-int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rowValues().size()); }
+int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return pager_.count(); }
 
 double NewShoppingController::heightForRow(ui::TableView& table, ui::IndexPath) {
     return NewShopViewCell::setNewShopViewCellHeight(table.bounds().width());
@@ -53,7 +52,7 @@ std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableVi
 void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
     auto* row = dynamic_cast<NewShopViewCell*>(&cell);
     if (!row) return;
-    const MallShowcase record(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(indexPath.row)));
+    const MallShowcase record = pager_.row(indexPath.row);
     row->setNewShopViewCellWithDict(record);
     row->addViewWithArray(record.ps());
 }

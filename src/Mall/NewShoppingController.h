@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Core/MainTabBarPage.h"
+#include "Core/MallShowcase.h"
 #include "Core/QAVBaseViewController.h"
 #include "Mall/NewShopLinks.h"
 #include "Widgets/Pager.h"
@@ -47,12 +48,11 @@ public:
     double estimatedHeightForRow(ui::TableView& t, ui::IndexPath p) override { return heightForRow(t, p); }
     void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
 
-    const fnd::Value& shujuArray() const { return pager_.rowValues(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
 
 private:
     std::shared_ptr<QAVTableView> myTableView_;
-    PagedRows pager_;
+    Pager<MallShowcase> pager_;
     NewShopLinks links_{*this};
 };
 

@@ -8,7 +8,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Core/Goods.h"
 #include "Core/HomeBannerRecord.h"
 #include "Core/Routes.h"
 #include "Category/ViewAddition.h"
@@ -64,9 +63,9 @@ void ShopHomeController::viewDidLoad() {
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     });
-    PagedRows::Events events;
+    Pager<Goods>::Events events;
     events.reloaded = fnd::bindWeak(this, [](ShopHomeController& self, int64_t, const fnd::Value& data) { self.firstPage(data); });
-    pager_ = PagedRows(weak_from_this(), {.pageSize = kPageSize},
+    pager_ = Pager<Goods>(weak_from_this(), {.pageSize = kPageSize},
                    fnd::bindWeak(this, [](ShopHomeController& self, int64_t start, int64_t size, NetworkResultBlock success,
                                           NetworkResultBlock failed) {
                        self.env().network()->getNewStoreId(self.storeId_, start, size, std::move(success), std::move(failed));
@@ -102,8 +101,8 @@ int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
         const size_t n = adverisArray_.size();
         return n == 0 ? 0 : static_cast<int64_t>(n) + 2;
     }
-    const size_t g = arrayCount(pager_.rowValues());
-    return g == 0 ? 0 : static_cast<int64_t>((g + 1) / 2) + 1;
+    const int64_t g = pager_.count();
+    return g == 0 ? 0 : (g + 1) / 2 + 1;
 }
 
 double ShopHomeController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
@@ -129,8 +128,7 @@ std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView&
     }
     if (row == 0) return tableView.dequeue<ZarvTuijianCell>(indexPath);
     auto cell = tableView.dequeue<ShopProductCell>(indexPath);
-    cell->setShopProductCellWithDict1(Goods(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(2 * row - 2))),
-                                      Goods(safeObjectAtIndex(pager_.rowValues(), static_cast<size_t>(2 * row - 1))));
+    cell->setShopProductCellWithDict1(pager_.row(2 * row - 2), pager_.row(2 * row - 1));
     cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
     return cell;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Goods.h"
 #include "Core/HomeBannerRecord.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/RecordView.h"
@@ -67,7 +68,6 @@ public:
     const std::shared_ptr<ShopHeadView>& shopHeadView() const { return shopHeadView_; }
     const Store& storeDict() const { return storeDict_; }
     const RecordList<HomeBannerRecord>& adverisArray() const { return adverisArray_; }
-    const fnd::Value& productArray() const { return pager_.rowValues(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& shareTitle() const { return shareTitle_; }
 
@@ -87,7 +87,7 @@ private:
     std::shared_ptr<ReportOrShareSheet> optionsSheet_;
     std::shared_ptr<ui::View> headView_;
     std::shared_ptr<ui::Button> backBtn_, shopCarBtn_, shareBtn_;
-    PagedRows pager_;
+    Pager<Goods> pager_;
 };
 
 }  // namespace zarv

@@ -13,26 +13,24 @@
 namespace zarv {
 
 GouZarvViewController::GouZarvViewController()
-    : QAVListPage({.pager = {.rowsKey = "bePra", .pageSize = 20, .emptyState = {.waiting = {"无相关信息", "没有搜索到相关赞"}}}}) {}
+    : list_({.pager = {.rowsKey = "bePra", .pageSize = 20, .emptyState = {.waiting = {"无相关信息", "没有搜索到相关赞"}}}}) {}
 
 void GouZarvViewController::viewDidLoad() {
-    QAVListPage::viewDidLoad();
+    QAVBaseViewController::viewDidLoad();
+    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                           env().network()->topicBePraiseStrat(start, std::move(success), std::move(failed));
+                       },
+                       .setupTable = [](QAVTableView& table) {
+                           table.registerCell<GouZarvCell>();
+                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                       }});
     headNavigationView()->setTitle("收到的赞");
     headNavigationView()->changeStyle(kHeadNavigationStyleLight);
 }
 
-void GouZarvViewController::setupTableView(QAVTableView& table) {
-    table.registerCell<GouZarvCell>();
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-}
-
-void GouZarvViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    env().network()->topicBePraiseStrat(start, std::move(success), std::move(failed));
-}
-
 std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<GouZarvCell>(path);
-    cell->setupGouZarvCell(BePraiseRecord(row(path.row)));
+    cell->setupGouZarvCell(list_.row(path.row));
     cell->setUserViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const User& user) { self.openUser(user); }));
     cell->setTopicViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const BePraiseRecord::Topic& topic) { self.openTopic(topic); }));
     return cell;

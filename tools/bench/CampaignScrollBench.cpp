@@ -68,7 +68,7 @@ private:
 // Loads the page (the answer fills the list) and scrolls it a screen at a time to its end.
 double loadAndScroll(zarv::ShowZarvMainViewController& page) {
     page.view();
-    auto& table = *page.tableView();
+    auto& table = *page.list().table();
     const double screen = table.bounds().height();
     double y = 0;
     for (; y + screen < table.contentSize().height; y += screen) {

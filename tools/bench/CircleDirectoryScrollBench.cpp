@@ -59,7 +59,7 @@ std::shared_ptr<Page> loaded() {
 
 // Screen by screen to the end, the rows in view laid out at each step.
 double scrollThrough(zarv::ComMainViewController& page) {
-    auto& table = *page.tableView();
+    auto& table = *page.list().table();
     const double step = table.bounds().height();
     table.setContentOffset({0, 0});
     table.layoutIfNeeded();

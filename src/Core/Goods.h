@@ -33,9 +33,6 @@ public:
     // number, which is fen for the single-goods sheet).
     std::string sentPriceText() const { return object("price").isString() ? text("price") : std::string(); }
     int64_t priceFen() const { return integer("price"); }
-    // The price a goods card shows: whole fen as yuan for a goods of `type` 1 (sold here), else the
-    // text as sent.
-    std::string displayPrice() const;
     // The short note (delivery) and the stock.
     std::string note() const { return text("c"); }
     int64_t reserve() const { return integer("reserve"); }

@@ -4,6 +4,7 @@
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Core/Goods.h"
+#include "Core/GoodsPrice.h"
 #include "Mall/GoodsCard.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -65,7 +66,7 @@ void ProductCell::setTitleWithStr(const fnd::Value& text, ui::Label& lab) {
     lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
 }
 
-std::string ProductCell::priceText(const Goods& goods) { return goods.displayPrice(); }
+std::string ProductCell::priceText(const Goods& goods) { return goodsDisplayPrice(goods); }
 
 void ProductCell::fill(const Card& card, const Goods& goods) {
     card.image->setBackgroundColor(ui::Color::black());

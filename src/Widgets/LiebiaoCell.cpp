@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Core/GoodsPrice.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -51,7 +52,7 @@ void LiebiaoCell::setUpLiebiaoCellWithDict(const Goods& goods, uint64_t moreCoun
     numLabel_->setText(goods.identify());
     baoyouLabel_->setText(goods.note());
     priceLabel_->setAttributedText(
-        VOZedorLabel::priceGeneralStyleStr(goods.displayPrice(), ui::Font::systemFont(16), std::nullopt, ui::Font::systemFont(11), std::nullopt));
+        VOZedorLabel::priceGeneralStyleStr(goodsDisplayPrice(goods), ui::Font::systemFont(16), std::nullopt, ui::Font::systemFont(11), std::nullopt));
     moreBtn_->setHidden(moreCount == 0);
     VOZedorLabel::configLabel(yuanjiaLabel_, goods.value());
 }

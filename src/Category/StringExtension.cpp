@@ -325,6 +325,23 @@ std::string URLDecoding(std::string_view text) {
     return fnd::Utf16::sanitized(out);
 }
 
+std::optional<std::string> removingPercentEncoding(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || stringExtensionHexDigit(text[i + 1]) < 0 || stringExtensionHexDigit(text[i + 2]) < 0)
+            return std::nullopt;
+        out += static_cast<char>(stringExtensionHexDigit(text[i + 1]) * 16 + stringExtensionHexDigit(text[i + 2]));
+        i += 2;
+    }
+    if (!fnd::Utf16::isValidUtf8(out)) return std::nullopt;
+    return out;
+}
+
 std::string toURL(std::string_view text) {
     static constexpr std::string_view delimiters = ":/?#[]@!$&'()*+,;=%";
     return percentEncode(text, [](unsigned char c) { return isUnreserved(c) || delimiters.find(static_cast<char>(c)) != std::string_view::npos; });

@@ -54,6 +54,9 @@ std::string stringByRemovingHTML(std::string_view text);
 std::string URLEncode(std::string_view text);
 std::string URLEncoding(std::string_view text);
 std::string URLDecoding(std::string_view text);
+// The text with its percent escapes undone ("+" stays), read as UTF-8; nothing when an escape is
+// broken or the bytes are not UTF-8.
+std::optional<std::string> removingPercentEncoding(std::string_view text);
 // The text made fit for an address: characters that an address cannot hold are percent-encoded,
 // its delimiters (":/?#[]@!$&'()*+,;=%") are kept.
 std::string toURL(std::string_view text);

@@ -25,8 +25,7 @@ const StoredTable<PrivateChatMessageModel>& PrivateChatMessageModel::storedTable
 }
 
 std::shared_ptr<PrivateChatMessageModel> PrivateChatMessageModel::modelWithDic(const fnd::Value& dic) {
-    auto m = std::make_shared<PrivateChatMessageModel>();
-    storedTable().read(*m, dic);
+    auto m = storedTable().model(dic);
     // The sender's nick and avatar, joined to a page of the store.
     m->setNick(storedText(dic, "nick"));
     m->setHead(storedText(dic, "head"));

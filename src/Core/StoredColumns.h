@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -134,6 +135,13 @@ public:
             else if (r.has(c.name)) c.read(m, row, c.name);
             else if (r.has(c.field)) c.read(m, row, c.field);
         }
+    }
+
+    // A new record read from a row, as read() reads it.
+    std::shared_ptr<Model> model(const fnd::Value& row) const {
+        auto m = std::make_shared<Model>();
+        read(*m, row);
+        return m;
     }
 
     // What a row of the record stores, a value a column in their order (null for an absent text).

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "Core/Goods.h"
+#include "ui/TableViewCell.h"
 #include "ui/View.h"
 
 namespace zarv {
@@ -35,6 +40,27 @@ public:
 private:
     Card card1_, card2_;
     Goods dict1_, dict2_;
+};
+
+// A table row of a goods card pair whose taps go to a delegate of the row's own kind. The row
+// builds its cards into cards_, fills them through cards_.show and hands a tap on to delegate().
+template <class Card, class Delegate>
+class GoodsPairCell : public ui::TableViewCell {
+public:
+    std::shared_ptr<Delegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<Delegate>& d) { delegate_ = d; }
+
+    const Goods& dict1() const { return cards_.dict1(); }
+    const Goods& dict2() const { return cards_.dict2(); }
+
+protected:
+    explicit GoodsPairCell(std::string reuseIdentifier)
+        : ui::TableViewCell(ui::TableViewCell::Style::Default, std::move(reuseIdentifier)) {}
+
+    GoodsCardPair<Card> cards_;
+
+private:
+    std::weak_ptr<Delegate> delegate_;
 };
 
 }  // namespace zarv

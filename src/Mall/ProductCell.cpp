@@ -4,6 +4,7 @@
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Core/Goods.h"
+#include "Core/GoodsPrice.h"
 #include "Mall/GoodsCard.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -15,7 +16,7 @@
 
 namespace zarv {
 
-ProductCell::ProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+ProductCell::ProductCell() : GoodsPairCell(kReuseIdentifier) {}
 
 double ProductCell::setProductCellHeight(double W) { return (W - 30) * 0.5 * 10 / 11 + 102; }
 
@@ -65,10 +66,7 @@ void ProductCell::setTitleWithStr(const fnd::Value& text, ui::Label& lab) {
     lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
 }
 
-std::string ProductCell::priceText(const Goods& goods) {
-    if (goods.type() == 1) return VOZedorLabel::yuanTextWithFen(goods.priceFen());
-    return goods.priceText();
-}
+std::string ProductCell::priceText(const Goods& goods) { return goodsDisplayPrice(goods); }
 
 void ProductCell::fill(const Card& card, const Goods& goods) {
     card.image->setBackgroundColor(ui::Color::black());

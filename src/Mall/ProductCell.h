@@ -13,10 +13,17 @@
 
 namespace zarv {
 
+// One card of a ProductCell.
+struct ProductCard {
+    std::shared_ptr<ui::View> father;
+    std::shared_ptr<ui::ImageView> image;
+    std::shared_ptr<ui::Label> title, channel, price, yprice, by;
+};
+
 // Two goods cards side by side for the two-page goods view: picture, title on up to two lines,
 // channel, styled price, former price and a note. Without a second record the right card is
 // hidden. A tap on a card hands its record to the delegate. Nothing in the app shows it yet.
-class ProductCell : public ui::TableViewCell {
+class ProductCell : public GoodsPairCell<ProductCard, ProductCellDelegate> {
 public:
     static constexpr const char* kReuseIdentifier = "ProductCell";
 
@@ -32,24 +39,12 @@ public:
     // The price text: fen as yuan for a goods of `type` 1, else the text as sent.
     static std::string priceText(const Goods& goods);
 
-    std::shared_ptr<ProductCellDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::weak_ptr<ProductCellDelegate>& d) { delegate_ = d; }
     void cardTapped(int card);
 
-    const Goods& dict1() const { return cards_.dict1(); }
-    const Goods& dict2() const { return cards_.dict2(); }
-
 private:
-    struct Card {
-        std::shared_ptr<ui::View> father;
-        std::shared_ptr<ui::ImageView> image;
-        std::shared_ptr<ui::Label> title, channel, price, yprice, by;
-    };
+    using Card = ProductCard;
     Card makeCard(double x, int number);
     static void fill(const Card& card, const Goods& goods);
-
-    GoodsCardPair<Card> cards_;
-    std::weak_ptr<ProductCellDelegate> delegate_;
 };
 
 }  // namespace zarv

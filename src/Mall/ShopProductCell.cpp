@@ -13,7 +13,7 @@
 
 namespace zarv {
 
-ShopProductCell::ShopProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+ShopProductCell::ShopProductCell() : GoodsPairCell(kReuseIdentifier) {}
 
 double ShopProductCell::setShopProductCellHeight(double W) { return (W - 40) * 0.5 * 305 / 335 + 85; }
 

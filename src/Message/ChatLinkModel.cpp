@@ -32,9 +32,7 @@ const StoredTable<ChatLinkModel>& ChatLinkModel::storedTable() {
 }
 
 std::shared_ptr<ChatLinkModel> ChatLinkModel::modelWithDic(const fnd::Value& dic) {
-    auto m = std::make_shared<ChatLinkModel>();
-    storedTable().read(*m, dic);
-    return m;
+    return storedTable().model(dic);
 }
 
 fnd::Value ChatLinkModel::toDic() const { return storedTable().fields(*this); }

@@ -23,9 +23,7 @@ const StoredTable<PrivateUserMessageModel>& PrivateUserMessageModel::storedTable
 }
 
 std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithDic(const fnd::Value& dic) {
-    auto m = std::make_shared<PrivateUserMessageModel>();
-    storedTable().read(*m, dic);
-    return m;
+    return storedTable().model(dic);
 }
 
 std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithSeverDic(const fnd::Value& dic) {

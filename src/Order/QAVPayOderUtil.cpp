@@ -85,6 +85,18 @@ void QAVPayOderUtil::qavPayOderBuy(const std::shared_ptr<QAVPayCommodityModel>& 
     }
 }
 
+template <class Launch>
+void QAVPayOderUtil::launchOutside(uint64_t payment, QAVPayCommodityModel& record, Launch launch) {
+    const auto sns = env().sns();
+    (sns.get()->*launch)(
+        record,
+        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.outsidePaid(payment); }),
+        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& text) {
+            if (self.current(payment)) self.PayFailedForStr(text);
+        }));
+    record.wipeKeys();
+}
+
 void QAVPayOderUtil::loadAliMessage() {
     const uint64_t payment = payment_;
     env().network()->aliInfoSuccess(
@@ -114,13 +126,7 @@ void QAVPayOderUtil::aliInfoArrived(uint64_t payment, const fnd::Value& data) {
         record->setSeller(stringValueForKey(info, "seller"));
         record->setPrivateKey(std::move(key));
     }
-    env().sns()->goToAliPayFor(
-        *record,
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.outsidePaid(payment); }),
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& text) {
-            if (self.current(payment)) self.PayFailedForStr(text);
-        }));
-    record->wipeKeys();
+    launchOutside(payment, *record, &QAVSNSUtil::goToAliPayFor);
 }
 
 void QAVPayOderUtil::loadWXPayMessage() {
@@ -157,13 +163,7 @@ void QAVPayOderUtil::wxPayInfoArrived(uint64_t payment, const fnd::Value& data) 
         schedule(kWXPayRetrySeconds, [](QAVPayOderUtil& self) { self.loadWXPayMessage(); });
         return;
     }
-    env().sns()->goToWXPayFor(
-        *record,
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.outsidePaid(payment); }),
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& text) {
-            if (self.current(payment)) self.PayFailedForStr(text);
-        }));
-    record->wipeKeys();
+    launchOutside(payment, *record, &QAVSNSUtil::goToWXPayFor);
 }
 
 void QAVPayOderUtil::dataRequestFailed(uint64_t payment, const char* text) {

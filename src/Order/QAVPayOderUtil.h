@@ -75,6 +75,11 @@ private:
     void aliInfoArrived(uint64_t payment, const fnd::Value& data);
     void wxPayInfoArrived(uint64_t payment, const fnd::Value& data);
     void dataRequestFailed(uint64_t payment, const char* text);
+    // Hands the record to an outside payment app (`launch`: a QAVSNSUtil launch) and wipes the
+    // keys it holds: the app's success goes on to the server's confirmation, its failure ends the
+    // payment while it is still the current one.
+    template <class Launch>
+    void launchOutside(uint64_t payment, QAVPayCommodityModel& record, Launch launch);
     void outsidePaid(uint64_t payment);
     void confirmAnswered(uint64_t payment, int64_t code, const fnd::Value& data);
     void showOverlay(const std::string& text, int indicator);

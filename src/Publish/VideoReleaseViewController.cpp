@@ -250,8 +250,8 @@ void VideoReleaseViewController::keyboardWillHide(const fnd::Notification&) {
 // Leaving.
 
 void VideoReleaseViewController::btnRight() {
-    if (!returnMessage_) return;
-    auto block = returnMessage_;
+    if (!returnMessage()) return;
+    auto block = returnMessage();
     block(videoURL_.filename().string(), myCoverImageView_->image());
     returnToComposer();
 }

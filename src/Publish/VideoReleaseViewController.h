@@ -11,6 +11,7 @@
 #include "Core/TopicCategory.h"
 #include "Publish/RelatedItemList.h"
 #include "Publish/RelatedItemRow.h"
+#include "Publish/VideoHandoff.h"
 #include "foundation/Notification.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -31,9 +32,8 @@ namespace zarv {
 // page), and carries a caption, a category row and up to 8 related items. "完成" hands the clip's
 // file name and the cover to the block and returns to the composer (else to the root); back asks
 // before throwing the clip away.
-class VideoReleaseViewController : public QAVBaseViewController {
+class VideoReleaseViewController : public QAVBaseViewController, public VideoHandoff {
 public:
-    using ReturnMessage = std::function<void(const std::string& fileName, ui::ImagePtr cover)>;
     static constexpr const char* kTitle = "预览及封面";
     static constexpr const char* kDoneTitle = "完成";
     static constexpr const char* kNoFrameText = "视频信息错误";
@@ -51,10 +51,6 @@ public:
 
     const std::filesystem::path& videoURL() const { return videoURL_; }
     void setVideoURL(const std::filesystem::path& url) { videoURL_ = url; }
-    int64_t isSendActNumber() const { return isSendActNumber_; }
-    void setIsSendActNumber(int64_t actNumber) { isSendActNumber_ = actNumber; }
-    const ReturnMessage& returnMessage() const { return returnMessage_; }
-    void setReturnMessage(ReturnMessage block) { returnMessage_ = std::move(block); }
 
     // What a person touches.
     void btnLeft() override;
@@ -88,8 +84,6 @@ private:
     void returnToComposer();
 
     std::filesystem::path videoURL_;
-    int64_t isSendActNumber_ = 0;
-    ReturnMessage returnMessage_;
 
     ui::ImagePtr coverImage_;
     bool observingEnd_ = false;

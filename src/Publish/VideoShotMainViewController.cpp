@@ -362,8 +362,7 @@ void VideoShotMainViewController::videoCompleteAction() {
 void VideoShotMainViewController::openRelease(const fs::path& url) {
     auto release = std::make_shared<VideoReleaseViewController>();
     release->setVideoURL(url);
-    release->setIsSendActNumber(isSendActNumber_);
-    if (returnMessage_) release->setReturnMessage(returnMessage_);
+    handOn(*release);
     push(release);
 }
 

@@ -36,11 +36,8 @@ class VideoProgressBar;
 // at 120 seconds the recording stops by itself. The album entry picks a library video instead.
 // Tips from the server cycle in a bubble while recording. The opener sets the campaign id and the
 // receiver of the finished clip, which the preview page calls.
-class VideoShotMainViewController : public QAVBaseViewController {
+class VideoShotMainViewController : public QAVBaseViewController, public VideoHandoff {
 public:
-    // Receives the finished clip's file name and its cover picture: handed on to the preview page,
-    // which calls it.
-    using ReturnMessage = VideoReleaseViewController::ReturnMessage;
     static constexpr uint32_t kMaxTime = 120;
     static constexpr uint32_t kMinTime = 5;
     static constexpr const char* kTitle = "视频拍摄";
@@ -54,11 +51,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
-
-    int64_t isSendActNumber() const { return isSendActNumber_; }
-    void setIsSendActNumber(int64_t actNumber) { isSendActNumber_ = actNumber; }
-    const ReturnMessage& returnMessage() const { return returnMessage_; }
-    void setReturnMessage(ReturnMessage block) { returnMessage_ = std::move(block); }
 
     // What a person touches.
     void btnLeft() override;
@@ -105,9 +97,6 @@ private:
     void openRelease(const std::filesystem::path& url);
     void tipShown();
     void tipHidden();
-
-    int64_t isSendActNumber_ = 0;
-    ReturnMessage returnMessage_;
 
     std::vector<std::filesystem::path> videoArray_;
     bool torchON_ = false;

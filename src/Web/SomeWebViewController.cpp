@@ -9,6 +9,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/PathExtension.h"
 #include "Category/SafeAccess.h"
+#include "Category/StringExtension.h"
 #include "Category/VOZedor.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
@@ -86,42 +87,6 @@ std::string hostOf(const std::string& url) {
     rest = rest.substr(0, rest.find(':'));
     for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return rest;
-}
-
-int someWebHexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool validUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += n;
-    }
-    return true;
-}
-
-// The text with its percent escapes undone, read as UTF-8; nothing when an escape is broken or
-// the bytes are not UTF-8.
-std::optional<std::string> removingPercentEncoding(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size() + 0 || someWebHexDigit(text[i + 1]) < 0 || someWebHexDigit(text[i + 2]) < 0) return std::nullopt;
-        out += static_cast<char>(someWebHexDigit(text[i + 1]) * 16 + someWebHexDigit(text[i + 2]));
-        i += 2;
-    }
-    if (!validUtf8(out)) return std::nullopt;
-    return out;
 }
 
 // The JSON object after a bridge scheme, or nothing.

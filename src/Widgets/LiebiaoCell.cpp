@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Core/GoodsPrice.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -50,11 +51,8 @@ void LiebiaoCell::setUpLiebiaoCellWithDict(const Goods& goods, uint64_t moreCoun
     chandiLabel_->setText(goods.channel());
     numLabel_->setText(goods.identify());
     baoyouLabel_->setText(goods.note());
-    // Fen are whole numbers: the yuan text is made exactly, never through a division.
-    const std::string price =
-        goods.type() == 1 ? VOZedorLabel::yuanTextWithFen(goods.priceFen()) : goods.priceText();
     priceLabel_->setAttributedText(
-        VOZedorLabel::priceGeneralStyleStr(price, ui::Font::systemFont(16), std::nullopt, ui::Font::systemFont(11), std::nullopt));
+        VOZedorLabel::priceGeneralStyleStr(goodsDisplayPrice(goods), ui::Font::systemFont(16), std::nullopt, ui::Font::systemFont(11), std::nullopt));
     moreBtn_->setHidden(moreCount == 0);
     VOZedorLabel::configLabel(yuanjiaLabel_, goods.value());
 }

@@ -88,6 +88,13 @@ TEST(StringExtensionTest, AddressesEncodeAndDecode) {
     EXPECT_EQ(URLDecoding("a+b%20c%E5%B0%8F"), "a b c小");
     EXPECT_EQ(URLDecoding("100%"), "100%");
     EXPECT_EQ(URLDecoding("%zz%4"), "%zz%4");
+    // The strict decoder: "+" stays, and a broken escape or bytes that are not UTF-8 give nothing.
+    const std::pair<std::string, std::optional<std::string>> strict[] = {
+        {"a+b%20c%E5%B0%8F", "a+b c小"}, {"%7B%22k%22%3A1%7D", "{\"k\":1}"}, {"", ""},
+        {"100%", std::nullopt},           {"%4", std::nullopt},           {"%zz", std::nullopt},
+        {"%E5%B0", std::nullopt},         {"%C0%80", std::nullopt},       {"%ED%A0%80", std::nullopt},
+    };
+    for (const auto& [text, decoded] : strict) EXPECT_EQ(removingPercentEncoding(text), decoded) << text;
     EXPECT_EQ(toURL("https://x.cn/a b?q=小&r=1#f"), "https://x.cn/a%20b?q=%E5%B0%8F&r=1#f");
 
     EXPECT_EQ(allURLs("看 HTTPS://a.cn/x 和 http://b.cn/y?z=1"),

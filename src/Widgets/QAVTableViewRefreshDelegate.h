@@ -4,11 +4,11 @@ namespace zarv {
 
 // The owner of a QAVTableView: it reloads the first page and loads the next one. Both operations
 // are optional; an owner says which it answers, and the list installs a pull-down header and a
-// pull-up footer only for those. The owner is also the table's delegate and data source.
-// An owner keeps its own mutable copy of its rows (the cached first page included: take
-// mutableCopy() of every reply's array), so that appending a page never changes a list that
-// someone else holds and the table and the data stay in step. QAVListPage is such an owner,
-// written once for every paged list page.
+// pull-up footer only for those. The owner (or the page it is part of) is also the table's
+// delegate and data source. An owner keeps its own mutable copy of its rows (the cached first page
+// included: take mutableCopy() of every reply's array), so that appending a page never changes a
+// list that someone else holds and the table and the data stay in step. ListController is such
+// an owner, written once for every paged list page.
 class QAVTableViewRefreshDelegate {
 public:
     virtual ~QAVTableViewRefreshDelegate() = default;

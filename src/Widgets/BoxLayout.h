@@ -39,6 +39,9 @@ enum class BoxAlign { Leading, Center, Trailing, Fill };
 //   trailing, takes its `across` size (a text child in a row without `across`: its text's height).
 // - A child whose view is hidden takes no room and no spacing, and keeps its frame. A child with
 //   no view takes room only: a cell's height function adds its children that way, without views.
+// - `before` and a fixed size may be below 0: the child then starts over the end of the one
+//   before it, or, without a view, takes room back (a row that counts a text shorter than it is
+//   drawn).
 // - preferredHeight(width) touches no frame; layout(width) sets the frames, from the top left of
 //   the parent, and returns the same height. layout(area) lays into an area of a given size.
 class BoxLayout {

@@ -68,6 +68,13 @@ TEST(BoxLayoutTest, PlacesChildrenWithInsetsSpacingAndAlignmentAndItsHeightIsThe
              b.add({.view = v.make(), .size = Box::measured([](double w) { return w / 4; }), .before = 3});
          },
          120, {{0, 0, 120, 10}, {0, 24, 120, 30}}, 54},
+        {"a child over the end of the one before, and room taken back", {},
+         [](Box& b, Views& v) {
+             b.add({.view = v.make(), .size = Box::fixed(10)});
+             b.add({.view = v.make(), .size = Box::fixed(20), .before = -5});
+             b.add({.size = Box::fixed(-3)});
+         },
+         50, {{0, 0, 50, 10}, {0, 5, 50, 20}}, 22},
         {"no children: the insets alone", {.insets = insets}, [](Box&, Views&) {}, 200, {}, 15},
         {"a row: fixed and flexible widths, aligned across the tallest", {.axis = Box::Axis::Row, .insets = insets, .spacing = 5},
          [](Box& b, Views& v) {

@@ -4,6 +4,7 @@
 
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/BoxLayout.h"
 #include "Widgets/ScreenWideCell.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -17,11 +18,22 @@ namespace {
 
 ui::Font textFont() { return ui::Font::systemFont(15); }
 
-// The text's height in a row W wide (the text 30 narrower) with spacing 6, unlimited lines; 0
-// without a text.
-double measuredHeight(const VideoSpecialGroup& group, double W) {
+// The text's height at a width with spacing 6, unlimited lines; 0 without a text.
+double measuredHeight(const VideoSpecialGroup& group, double width) {
     if (!group.hasContent()) return 0;
-    return VOZedor::labSizeWithStr(fnd::Value(group.content()), textFont(), static_cast<int32_t>(W - 30), 6, 0).height;
+    return VOZedor::labSizeWithStr(fnd::Value(group.content()), textFont(), static_cast<int32_t>(width), 6, 0).height;
+}
+
+// The text under the head line (40 from the top with it, 20 without), 15 in from either side and
+// 10 above the bottom, as tall as its lines. A single line (under 30 pt, or no text) goes without
+// the spacing, and the row takes 6 back from it.
+BoxLayout videoSpecialTextLayout(const VideoSpecialGroup& group, bool hasHeadLineView, double W,
+                                 std::shared_ptr<ui::Label> label = nullptr) {
+    BoxLayout box({.insets = {hasHeadLineView ? 40.0 : 20.0, 15, 10, 15}});
+    const double h = measuredHeight(group, W - 30);
+    box.add({.view = std::move(label), .size = BoxLayout::fixed(h)});
+    if (h < 30) box.add({.size = BoxLayout::fixed(-6)});
+    return box;
 }
 
 }  // namespace
@@ -43,25 +55,21 @@ void VideoSpecialTextCell::setupVideoSpecialTextCell(const VideoSpecialGroup& gr
     const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     headLineView_->setHidden(!hasHeadLineView);
-    contentLab_->setFrame({15, hasHeadLineView ? 40.0 : 20.0, W - 30, height(*contentLab_)});
     if (group.hasContent()) {
-        const double spacing = measuredHeight(group, W) < 30 ? 0 : 6;
+        const double spacing = measuredHeight(group, W - 30) < 30 ? 0 : 6;
         ui::AttributedText attributed(group.content());
         attributed.addLineSpacing(attributed.wholeRange(), spacing);
         contentLab_->setAttributedText(attributed);
     } else {
         contentLab_->setAttributedText(ui::AttributedText());
     }
-    contentLab_->sizeToFit();
-    setWidth(*contentLab_, W - 30);
-    setHeight(*this, videoSpecialTextCellHeight(group, hasHeadLineView, W));
+    BoxLayout box = videoSpecialTextLayout(group, hasHeadLineView, W, contentLab_);
+    setHeight(*this, static_cast<int32_t>(box.layout(W)));
     contentView()->setFrame(bounds());
 }
 
 int32_t VideoSpecialTextCell::videoSpecialTextCellHeight(const VideoSpecialGroup& group, bool hasHeadLineView, double W) {
-    double h = measuredHeight(group, W);
-    if (h < 30) h -= 6;
-    return static_cast<int32_t>((hasHeadLineView ? 40 : 20) + h + 10);
+    return static_cast<int32_t>(videoSpecialTextLayout(group, hasHeadLineView, W).preferredHeight(W));
 }
 
 }  // namespace zarv

@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/BoxLayout.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
@@ -15,6 +16,17 @@ int32_t textCellTextWidth(double W) { return static_cast<int32_t>(W - 30); }
 
 ui::Font fontFor(const PostBlock& block) {
     return block.isHeading() ? ui::Font::boldSystemFont(19) : ui::Font::systemFont(17);
+}
+
+// The paragraph 10 below the top and 10 above the bottom, 15 in from either side; its height is
+// measured with a line spacing of 9, which a single line (under 30 pt) does without.
+BoxLayout textCellLayout(const PostBlock& block, std::shared_ptr<ui::Label> label = nullptr) {
+    BoxLayout box({.insets = {10, 15, 10, 15}});
+    box.add({.view = std::move(label), .size = BoxLayout::measured([block](double width) {
+                 const double H = VOZedorLabel::labSizeWithStr(block.content(), fontFor(block), static_cast<int32_t>(width), 9).height;
+                 return H < 30 ? H - 9 : H;
+             })});
+    return box;
 }
 
 }  // namespace
@@ -31,8 +43,7 @@ std::shared_ptr<TextCell> TextCell::create() {
 }
 
 double TextCell::setTextLabelHeightWithDict(const PostBlock& block, double W) {
-    const double H = VOZedorLabel::labSizeWithStr(block.content(), fontFor(block), textCellTextWidth(W), 9).height;
-    return (H < 30 ? H - 9 : H) + 20;
+    return textCellLayout(block).preferredHeight(W);
 }
 
 void TextCell::setUpTextLabelWithDict(const PostBlock& block) {
@@ -45,10 +56,10 @@ void TextCell::setUpTextLabelWithDict(const PostBlock& block) {
     const double W = bounds().width();
     if (VOZedorLabel::labSizeWithStr(c, font, textCellTextWidth(W), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);
     textCellLabel_->setAttributedText(text);
-    const double height = setTextLabelHeightWithDict(block, W);
-    setFrame({frame().x(), frame().y(), W, height});
+    BoxLayout box = textCellLayout(block, textCellLabel_);
+    setFrame({frame().x(), frame().y(), W, box.preferredHeight(W)});
     contentView()->setFrame(bounds());
-    textCellLabel_->setFrame({15, 10, W - 30, height - 20});
+    box.layout(W);
 }
 
 }  // namespace zarv

@@ -9,6 +9,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/BoxLayout.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
@@ -38,15 +39,14 @@ std::string answeredName(const User& touser) {
     return isSelf(touser) ? std::string("你") : touser.nick();
 }
 
-int32_t tieZiReplyCell2TextHeight(const fnd::Value& text, double fontSize, double width) {
-    return static_cast<int32_t>(
-        std::floor(VOZedor::labSizeWithStr(text, ui::Font::systemFont(fontSize), std::trunc(width)).height));
+// A text's height in the system font of a size, at a width cut to whole points.
+double tieZiReplyCell2TextHeight(const fnd::Value& text, double fontSize, double width) {
+    return VOZedor::labSizeWithStr(text, ui::Font::systemFont(fontSize), std::trunc(width)).height;
 }
 
-int32_t tieZiReplyCell2TextHeight(const ui::AttributedText& text, double fontSize, double width) {
+double tieZiReplyCell2TextHeight(const ui::AttributedText& text, double fontSize, double width) {
     auto copy = text;
-    return static_cast<int32_t>(
-        std::floor(VOZedor::labSizeWithStr(copy, ui::Font::systemFont(fontSize), std::trunc(width)).height));
+    return VOZedor::labSizeWithStr(copy, ui::Font::systemFont(fontSize), std::trunc(width)).height;
 }
 
 // "回复了 … 的晒物", the name in the brand colour.
@@ -59,6 +59,43 @@ ui::AttributedText postAnswerLine(const User& touser) {
 }
 
 constexpr const char* kPlaceholder = "默认图100.png";
+
+// The views the row's layout places; none when only the height is asked for.
+struct ReplyRowViews {
+    std::shared_ptr<ui::View> main, answerBox, line, more;
+};
+
+// The row as one column: the heading's room (40 on the first row, 20 on the others), the author
+// block down to the end of the text, then the box of what the reply answers 12 under it with the
+// line at the box's bottom, or the line 19.5 under the text; on the last row with replies still
+// to load the more button takes the line's place. The row counts its texts in whole points, an
+// answer to a post as if it named "你", and ends 0.5 under a box or the button.
+BoxLayout replyRowLayout(const Reply& record, bool firstReplyCell, bool lastReplyCell, int32_t moreReplyCount, double W,
+                         const ReplyRowViews& views = {}) {
+    BoxLayout box;
+    box.add({.size = BoxLayout::fixed(firstReplyCell ? 40 : 20)});
+    const double text = tieZiReplyCell2TextHeight(record.content(), 15, W - 105);
+    box.add({.view = views.main, .size = BoxLayout::fixed(21 + text)});
+    double counted = std::floor(text) - text;
+    // The row shows one box: a record that is both kinds shows the answer to a reply.
+    const bool answersReply = record.answeredId() >= 1;
+    const bool answersPost = !answersReply && record.answersPost();
+    if (answersReply || answersPost) {
+        const ui::AttributedText line =
+            answersPost ? postAnswerLine(record.answeredAuthor()) : TieZiReplyCell_2::answerLine(record);
+        const double shown = std::floor(tieZiReplyCell2TextHeight(line, 13, W - 90));
+        box.add({.view = views.answerBox, .size = BoxLayout::fixed(shown + 17.5 + 19.5 + (answersPost ? 45 : 0)), .before = 12});
+        box.add({.view = views.line, .size = BoxLayout::fixed(0.5)});
+        if (answersPost) counted += std::floor(tieZiReplyCell2TextHeight(fnd::Value("回复了 你 的晒物"), 13, W - 90)) - shown;
+    } else {
+        box.add({.view = views.line, .size = BoxLayout::fixed(0.5), .before = 19.5});
+    }
+    const bool showsMore = lastReplyCell && moreReplyCount >= 1;
+    if (showsMore)
+        box.add({.view = views.more, .size = BoxLayout::fixed(43), .align = BoxAlign::Center, .across = W - 20, .before = -0.5});
+    box.add({.size = BoxLayout::fixed(counted + (answersReply || answersPost || showsMore ? 0.5 : 0))});
+    return box;
+}
 
 }  // namespace
 
@@ -169,12 +206,17 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const Reply& record, bool firstRepl
         showAnswer(record, record.answeredId() < 1, W);
     } else {
         topicTitleLab_->setUserInteractionEnabled(false);
-        setTop(*lastLineView_, bottom(*mainView_) + 19.5);
         replyView_->setHidden(true);
         topicMessageView_->setHidden(true);
     }
 
-    showFooter(lastReplyCell, moreReplyCount, W);
+    const bool showsMore = lastReplyCell && moreReplyCount >= 1;
+    lastLineView_->setHidden(false);
+    moreBtn_->setHidden(!showsMore);
+    replyRowLayout(record, firstReplyCell, lastReplyCell, moreReplyCount, W, {mainView_, replyView_, lastLineView_, moreBtn_})
+        .layout(W);
+    setTop(*replyBtn_, bottom(*mainView_) - 6);
+    showFooter(showsMore, moreReplyCount, W);
 }
 
 void TieZiReplyCell_2::showReply(const Reply& record, bool firstReplyCell, double W) {
@@ -184,32 +226,22 @@ void TieZiReplyCell_2::showReply(const Reply& record, bool firstReplyCell, doubl
     headImageView_->setUserInteractionEnabled(!isSelf(user_));
 
     titleLab_->setHidden(!firstReplyCell);
-    setTop(*mainView_, firstReplyCell ? 40 : 20);
 
     setWidth(*contentLab_, W - 105);
     VOZedor::ChangeUILab(contentLab_, static_cast<int32_t>(W - 105), contentLab_->font(),
                          record.content());
-    setHeight(*mainView_, bottom(*contentLab_));
-    setTop(*replyBtn_, bottom(*mainView_) - 6);
 }
 
 // Whom the reply answers and, for an answer to the post, the post itself under it.
 void TieZiReplyCell_2::showAnswer(const Reply& record, bool toPost, double W) {
     touser_ = record.answeredAuthor();
-    setTop(*replyView_, bottom(*mainView_) + 12);
     replyView_->setHidden(false);
     topicMessageView_->setHidden(!toPost);
     topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
     const ui::AttributedText line = toPost ? postAnswerLine(touser_) : answerLine(record);
     setWidth(*replyLab_, W - 90);
     VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-    double boxHeight = tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5;
-    if (toPost) {
-        showAnsweredPost(record.answeredPost(), W);
-        boxHeight += 45;
-    }
-    setHeight(*replyView_, boxHeight);
-    setTop(*lastLineView_, bottom(*replyView_));
+    if (toPost) showAnsweredPost(record.answeredPost(), W);
 }
 
 void TieZiReplyCell_2::showAnsweredPost(const Post& topic, double W) {
@@ -219,11 +251,10 @@ void TieZiReplyCell_2::showAnsweredPost(const Post& topic, double W) {
     setTop(*topicMessageView_, bottom(*replyLab_) + 8);
 }
 
-void TieZiReplyCell_2::showFooter(bool lastReplyCell, int32_t moreReplyCount, double W) {
-    if (lastReplyCell && moreReplyCount >= 1) {
+// The more button, laid in the line's place, gets its title and the spinner beside it.
+void TieZiReplyCell_2::showFooter(bool showsMore, int32_t moreReplyCount, double W) {
+    if (showsMore) {
         lastLineView_->setHidden(true);
-        setTop(*moreBtn_, top(*lastLineView_));
-        moreBtn_->setHidden(false);
         char title[64];
         std::snprintf(title, sizeof title, "打开更多回复 (%d篇)", moreReplyCount);
         moreBtn_->setTitle(title);
@@ -237,14 +268,9 @@ void TieZiReplyCell_2::showFooter(bool lastReplyCell, int32_t moreReplyCount, do
 
 int32_t TieZiReplyCell_2::tieZiReplyCell_2Height(const Reply& record, bool firstReplyCell, bool lastReplyCell,
                                                  int32_t moreReplyCount, double W) {
-    int32_t h = (firstReplyCell ? 61 : 41) + tieZiReplyCell2TextHeight(record.content(), 15, W - 105) + 20;
-    const bool answersReply = record.answeredId() >= 1;
-    if (answersReply) h += 30 + tieZiReplyCell2TextHeight(answerLine(record), 13, W - 90);
-    // The row shows one box: a record that is both kinds is measured for the answer to a reply.
-    if (!answersReply && record.answersPost())
-        h += 75 + tieZiReplyCell2TextHeight(fnd::Value("回复了 你 的晒物"), 13, W - 90);
-    if (lastReplyCell && moreReplyCount > 0) h += 43;
-    return h;
+    // The parts are whole points but the text's end is not: the sum is rounded back to them.
+    return static_cast<int32_t>(
+        std::lround(replyRowLayout(record, firstReplyCell, lastReplyCell, moreReplyCount, W).preferredHeight(W)));
 }
 
 void TieZiReplyCell_2::actionUserHead() {

@@ -68,7 +68,7 @@ private:
     void showReply(const Reply& record, bool firstReplyCell, double W);
     void showAnswer(const Reply& record, bool toPost, double W);
     void showAnsweredPost(const Post& topic, double W);
-    void showFooter(bool lastReplyCell, int32_t moreReplyCount, double W);
+    void showFooter(bool showsMore, int32_t moreReplyCount, double W);
 
     std::shared_ptr<ui::Label> titleLab_;
     std::shared_ptr<ui::View> mainView_;

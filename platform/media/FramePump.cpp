@@ -10,6 +10,7 @@
 #include "foundation/AwaitedWork.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ThreadTurns.h"
 #include "media/GrowingBuffer.h"
 
 namespace media {
@@ -38,6 +39,9 @@ public:
         }
         lock.unlock();
         std::thread([this, job = std::move(job)]() mutable {
+            // Woken for the bytes of a video and to go on with its frames, each of which is waited
+            // for on a busy machine too.
+            fnd::ThreadTurns::requestShortTurns();
             auto slot = std::make_shared<Slot>();
             for (;;) {
                 job();

@@ -48,9 +48,8 @@ void AVPlayerItem::fetch() {
     fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
     client_ = MoviePlayer::videoDownloader();
     bytes_ = std::make_shared<GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
-    // The request goes out first: the worker has nothing to do before the first bytes are here,
-    // so what it takes to start it waits beside the request rather than ahead of it. The bytes go
-    // straight to the buffer the worker reads, off the main thread.
+    // The request goes out first; the worker starts with the first bytes (see FramePump), which go
+    // straight to the buffer it reads, off the main thread.
     download_ = MoviePlayer::downloadInto(
         url_, path_, bytes_, fnd::bindWeak(this, [](AVPlayerItem& self, const net::HttpResult& result) { self.downloadEnded(result); }));
     pump_ = FramePump::open(bytes_, fnd::bindWeak(this, &AVPlayerItem::opened));

@@ -10,6 +10,7 @@
 #include "foundation/AwaitedWork.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ThreadTurns.h"
 #include "media/GrowingBuffer.h"
 
 namespace media {
@@ -38,6 +39,9 @@ public:
         }
         lock.unlock();
         std::thread([this, job = std::move(job)]() mutable {
+            // Woken for the bytes of a video and to go on with its frames, each of which is waited
+            // for on a busy machine too.
+            fnd::ThreadTurns::requestShortTurns();
             auto slot = std::make_shared<Slot>();
             for (;;) {
                 job();
@@ -133,8 +137,10 @@ struct FramePump::Shared {
     std::atomic<bool> cancelled{false};
     std::shared_ptr<fnd::RunLoop> loop;
     FramePump::OpenedHandler opened;
-    // The worker's job has returned.
+    // The worker's job has returned (or, over arriving bytes, will never start).
     bool finished = false;
+    // Over arriving bytes: the job waits for the first of them to start (see start()).
+    std::atomic<bool> startPending{false};
     // Held while the worker has work to do (opening, or decoding towards kFramesAhead), so that a
     // driver of a virtual clock does not let the player's time pass a frame still being decoded.
     // Taken by whoever gives the worker work, so that no wake-up goes unmarked; let go by the
@@ -161,7 +167,14 @@ FramePump::~FramePump() {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->stopping = true;
+        // No bytes came: the job never starts.
+        if (shared_->startPending.exchange(false)) {
+            shared_->finished = true;
+            shared_->busy.reset();
+        }
     }
+    // The job waiting there holds the buffer.
+    if (bytes_) bytes_->setFirstBytesHandler(nullptr);
     shared_->cancelled = true;
     if (bytes_) bytes_->interrupt();
     shared_->changed.notify_all();
@@ -187,7 +200,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
     });
     auto ended = fnd::bindWeak(this, &FramePump::end);
     auto arrived = fnd::bindWeak(this, &FramePump::arrive);
-    WorkerThreads::shared().run([shared = shared_, told, ended, arrived, file = std::move(file), bytes = std::move(bytes)] {
+    auto job = [shared = shared_, told, ended, arrived, file = std::move(file), bytes] {
         // However the work ends, the pump hears that it has.
         struct Finish {
             Shared& shared;
@@ -299,6 +312,18 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                 if (drain) arrived();
             });
         }
+    };
+    if (!bytes) {
+        WorkerThreads::shared().run(std::move(job));
+        return;
+    }
+    // Over arriving bytes the worker starts with the first of them, from the writer's thread: it
+    // has nothing to do before them, and is then woken once for them, where a worker started at
+    // once would wait and be woken a second time; nor does the thread that makes the request give
+    // way to it first.
+    shared_->startPending = true;
+    bytes->setFirstBytesHandler([shared = shared_, job = std::make_shared<decltype(job)>(std::move(job))] {
+        if (shared->startPending.exchange(false)) WorkerThreads::shared().run(std::move(*job));
     });
 }
 

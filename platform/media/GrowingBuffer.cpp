@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
@@ -40,6 +41,21 @@ void GrowingBuffer::setWriterHold(std::function<void(bool)> hold) {
     writerHold_ = hold_ && bytes_.empty() && !complete_ && !failed_ ? WriterHold::Armed : WriterHold::None;
 }
 
+void GrowingBuffer::setFirstBytesHandler(std::function<void()> handler) {
+    std::function<void()> due;
+    {
+        std::lock_guard lock(mutex_);
+        firstBytes_ = std::move(handler);
+        due = takeFirstBytesHandler();
+    }
+    if (due) due();
+}
+
+std::function<void()> GrowingBuffer::takeFirstBytesHandler() {
+    if (!firstBytes_ || (bytes_.empty() && !complete_ && !failed_)) return {};
+    return std::exchange(firstBytes_, nullptr);
+}
+
 void GrowingBuffer::letWriterGo() {
     std::lock_guard lock(mutex_);
     letWriterGoLocked();
@@ -51,6 +67,7 @@ void GrowingBuffer::letWriterGoLocked() const {
 }
 
 bool GrowingBuffer::append(std::string_view bytes) {
+    std::function<void()> firstBytes;
     {
         std::lock_guard lock(mutex_);
         if (complete_ || failed_) return false;
@@ -65,7 +82,9 @@ bool GrowingBuffer::append(std::string_view bytes) {
             }
         }
         if (failed_) letWriterGoLocked();
+        firstBytes = takeFirstBytesHandler();
     }
+    if (firstBytes) firstBytes();
     changed_.notify_all();
     tellArrival();
     return !hasFailed();
@@ -77,24 +96,30 @@ void GrowingBuffer::setExpectedLength(std::optional<uint64_t> length) {
 }
 
 void GrowingBuffer::finish() {
+    std::function<void()> firstBytes;
     {
         std::lock_guard lock(mutex_);
         if (failed_) return;
         complete_ = true;
         expected_ = bytes_.size();
         letWriterGoLocked();
+        firstBytes = takeFirstBytesHandler();
     }
+    if (firstBytes) firstBytes();
     changed_.notify_all();
     tellArrival();
 }
 
 void GrowingBuffer::fail() {
+    std::function<void()> firstBytes;
     {
         std::lock_guard lock(mutex_);
         if (complete_) return;
         failed_ = true;
         letWriterGoLocked();
+        firstBytes = takeFirstBytesHandler();
     }
+    if (firstBytes) firstBytes();
     changed_.notify_all();
     tellArrival();
 }

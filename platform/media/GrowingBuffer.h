@@ -45,6 +45,12 @@ public:
     // buffer's lock, so it must not call the buffer.
     void setWriterHold(std::function<void(bool hold)> hold);
     void letWriterGo();
+    // Told once when the first bytes have come, or the buffer has ended without any: on the
+    // writer's thread (once the bytes are in, before waiting readers are woken), or at once on the
+    // calling thread when that has already happened. A reader with nothing to do before the first
+    // bytes starts on them, rather than waiting to be woken by them. Called outside the buffer's
+    // lock; an empty handler drops the one set.
+    void setFirstBytesHandler(std::function<void()> handler);
     // Every byte is here.
     void finish();
     // No more bytes will come: reads beyond what is here fail.
@@ -66,6 +72,8 @@ public:
 
 private:
     void tellArrival();
+    // Under the lock: the first-bytes handler, taken once it is due.
+    std::function<void()> takeFirstBytesHandler();
     // Under the lock.
     void letWriterGoLocked() const;
 
@@ -82,6 +90,7 @@ private:
     enum class WriterHold { None, Armed, Holding, Over };
     mutable WriterHold writerHold_ = WriterHold::None;
     std::function<void(bool)> hold_;
+    std::function<void()> firstBytes_;
 };
 
 }  // namespace media

@@ -120,8 +120,8 @@ void MoviePlayer::load() {
             self.resumeIfReady();
             self.refreshControls();
         }));
-        // The request goes out before the worker is started (see AVPlayerItem); the bytes go
-        // straight to the buffer the worker reads, off the main thread.
+        // The request goes out first (see AVPlayerItem); the bytes go straight to the buffer the
+        // worker reads, off the main thread, and the first of them start it.
         download_ = downloadInto(contentURL_, path, bytes_, fnd::bindWeak(this, [generation](MoviePlayer& self, const net::HttpResult& result) {
                                      if (generation == self.generation_) self.downloadEnded(result);
                                  }));

@@ -16,6 +16,8 @@
 #include <random>
 #include <system_error>
 
+#include "foundation/ThreadTurns.h"
+
 namespace net {
 
 namespace {
@@ -709,6 +711,8 @@ void CurlEngine::deliverCancelled(std::unique_ptr<CurlTransfer> t, int64_t code)
 }
 
 void CurlEngine::run() {
+    // The thread mostly waits, and what wakes it (a request to send, bytes arriving) is waited for.
+    fnd::ThreadTurns::requestShortTurns();
     auto* multi = static_cast<CURLM*>(multi_);
     for (;;) {
         std::vector<std::unique_ptr<CurlTransfer>> incoming;

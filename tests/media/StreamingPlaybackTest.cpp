@@ -404,6 +404,42 @@ TEST_F(StreamingPlaybackTest, ARestThatIsNotThePartAskedForFailsTheDownload) {
     }
 }
 
+// The first-bytes handler is told once: by the first bytes, on the thread that appends them, or by an
+// end without any, or at once when set after them; a handler dropped before is not told.
+TEST_F(StreamingPlaybackTest, TheFirstBytesAreToldOnceOnTheWritersThread) {
+    struct Case {
+        const char* name;
+        std::function<void(media::GrowingBuffer&, const std::function<void()>&)> run;
+        int told;
+    };
+    const std::vector<Case> cases = {
+        {"bytes, then more", [](auto& b, const auto& set) { set(); b.append(""); b.append("ab"); b.append("c"); }, 1},
+        {"set after the bytes", [](auto& b, const auto& set) { b.append("ab"); set(); b.append("c"); }, 1},
+        {"ended without bytes", [](auto& b, const auto& set) { set(); b.finish(); }, 1},
+        {"failed without bytes", [](auto& b, const auto& set) { set(); b.fail(); b.append("ab"); }, 1},
+        {"dropped before", [](auto& b, const auto& set) { set(); b.setFirstBytesHandler(nullptr); b.append("ab"); }, 0},
+    };
+    for (const auto& c : cases) {
+        media::GrowingBuffer bytes;
+        std::atomic<int> told{0};
+        std::thread::id toldOn;
+        std::thread writer([&] {
+            c.run(bytes, [&] {
+                bytes.setFirstBytesHandler([&] {
+                    ++told;
+                    toldOn = std::this_thread::get_id();
+                });
+            });
+        });
+        const auto writerId = writer.get_id();
+        writer.join();
+        EXPECT_EQ(told.load(), c.told) << c.name;
+        if (c.told) {
+            EXPECT_EQ(toldOn, writerId) << c.name;
+        }
+    }
+}
+
 // A download's handlers hold its bytes, and may still sit in a task posted to the main loop when
 // the loop goes (a download that ended just before): the bytes must not keep that loop, and all
 // that its tasks hold, alive.

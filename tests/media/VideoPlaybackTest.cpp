@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "DemoServer.h"
 #include "ZarvTest.h"
@@ -174,6 +175,35 @@ TEST_F(VideoPlaybackTest, AClipIsToldOpenWhileItsFirstFrameWaitsForItsBytes) {
     bytes->append(std::string_view(clip).substr(mediaData + 4));
     bytes->finish();
     runUntil([&] { return pump->frameAt(0) != nullptr; });
+    EXPECT_EQ(pump->frameAt(0)->bitmap.width, 64);
+}
+
+// Over arriving bytes the worker starts with the first of them, which come on the writer's thread; a
+// pump whose bytes never came ends at once and holds its bytes no longer.
+TEST_F(VideoPlaybackTest, APumpStartsWithItsFirstBytesAndEndsAtOnceWithoutThem) {
+    const auto computing = [&] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation); };
+    {
+        auto bytes = std::make_shared<media::GrowingBuffer>();
+        auto pump = media::FramePump::open(bytes, [](const media::FramePump::Info*, const std::string&) {});
+        EXPECT_EQ(computing(), 1u);
+        pump.reset();
+        EXPECT_EQ(computing(), 0u);
+        EXPECT_EQ(bytes.use_count(), 1);
+    }
+    auto bytes = std::make_shared<media::GrowingBuffer>();
+    std::optional<media::FramePump::Info> opened;
+    auto pump = media::FramePump::open(bytes, [&](const media::FramePump::Info* info, const std::string&) {
+        if (info) opened = *info;
+    });
+    const std::string clip = *fnd::Files::readFile(levelsClip());
+    std::thread writer([&] {
+        bytes->append(clip);
+        bytes->finish();
+    });
+    runUntil([&] { return opened.has_value() && pump->frameAt(0) != nullptr; });
+    writer.join();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->width, 64);
     EXPECT_EQ(pump->frameAt(0)->bitmap.width, 64);
 }
 

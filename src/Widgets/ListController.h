@@ -19,9 +19,10 @@ namespace zarv {
 
 class QAVTableView;
 
-// The paged list a page shows, a part the page owns (a page with tabs owns one per tab): a table
-// under the page's navigation bar, the Pager of its rows, and the empty-content and progress views
-// that follow them. The page stays the table's data source and row delegate: it writes its
+// The paged list a page shows, a part the page owns: a table under the page's navigation bar, the
+// Pager of its rows, and the empty-content and progress views that follow them. Tabs that are one
+// list asked with other keys share one controller (options(), then reload()); tabs that keep rows
+// of their own in one table hold a Pager<Row> each. The page stays the table's data source and row delegate: it writes its
 // request, its cells and their heights, and answers numberOfRows with rowsIn(section).
 //
 // - load() builds the table when the page's view has loaded, under the page's navigation bar,

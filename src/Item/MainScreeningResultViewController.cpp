@@ -127,17 +127,17 @@ Pager<Row> MainScreeningResultViewController::makePager() {
         if (const int64_t p = reply.goodsTotal(); p > 0) self.goods_.setTotal(p);
     });
     // The page belongs to the tab it was asked for; the other tab on screen keeps its rows.
-    events.appended = fnd::bindWeak(this, [posts](MainScreeningResultViewController& self, int64_t first, int64_t count, const fnd::Value&) {
-        if (posts == self.showLeft_) self.myTableView_->insertRowsOfSection(0, first, count, ui::TableViewRowAnimation::None);
+    events.appended = fnd::bindWeak(this, [](MainScreeningResultViewController& self, int64_t first, int64_t count, const fnd::Value&) {
+        if (std::is_same_v<Row, Post> == self.showLeft_) self.myTableView_->insertRowsOfSection(0, first, count, ui::TableViewRowAnimation::None);
     });
     events.footerEnded = fnd::bindWeak(this, [](MainScreeningResultViewController& self) {
         self.myTableView_->footerEndRefreshing();
         self.applyPaging();
     });
     return Pager<Row>(weak_from_this(), {.rowsKey = posts ? "tdatas" : "pdatas", .totalKey = {}, .totalFromNextPages = false},
-                 fnd::bindWeak(this, [posts](MainScreeningResultViewController& self, int64_t start, int64_t, NetworkResultBlock success,
+                 fnd::bindWeak(this, [](MainScreeningResultViewController& self, int64_t start, int64_t, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
-                     self.env().network()->homeSeachContent(self.screeningStr_, start, self.tagId_, posts ? 1 : 2,
+                     self.env().network()->homeSeachContent(self.screeningStr_, start, self.tagId_, std::is_same_v<Row, Post> ? 1 : 2,
                                                                         std::move(success), std::move(failed));
                  }),
                  std::move(events));

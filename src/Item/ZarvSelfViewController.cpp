@@ -195,9 +195,9 @@ Pager<Row> ZarvSelfViewController::makePager() {
     });
     events.footerEnded = fnd::bindWeak(this, [](ZarvSelfViewController& self) { self.tableView_->footerEndRefreshing(); });
     return Pager<Row>(weak_from_this(), {.rowsKey = posts ? "thm" : "phm", .totalKey = posts ? "totalt" : "totalp"},
-                 fnd::bindWeak(this, [posts](ZarvSelfViewController& self, int64_t start, int64_t, NetworkResultBlock success,
+                 fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t start, int64_t, NetworkResultBlock success,
                                              NetworkResultBlock failed) {
-                     self.env().network()->articlePageid(self.articleId_, posts ? 1 : 2, start, std::move(success),
+                     self.env().network()->articlePageid(self.articleId_, std::is_same_v<Row, Post> ? 1 : 2, start, std::move(success),
                                                                      std::move(failed));
                  }),
                  std::move(events));

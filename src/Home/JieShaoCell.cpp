@@ -7,6 +7,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Core/GoodsPrice.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
@@ -109,8 +110,7 @@ void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
     setSpacedText(*titleLabel_, goods.title(), jieShaoCellTitleFont(), 7, 35, W);
     setSpacedText(*reasonsLabel_, goods.reasons(), smallFont(), 6, 28, W);
 
-    // Prices of goods sold here are fen; outside goods send their own text.
-    const auto price = goods.type() == 1 ? VOZedorLabel::yuanTextWithFen(goods.priceFen()) : goods.priceText();
+    const std::string price = goodsDisplayPrice(goods);
     priceLabel_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(price)));
     priceLabel_->setTextColor(Palette::brand);
 

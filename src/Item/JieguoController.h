@@ -12,7 +12,7 @@ namespace zarv {
 
 // The goods that match a search text: a count row, then the goods ten a page. A goods row opens
 // what the goods router opens for it.
-class JieguoController : public QAVBaseViewController, public ui::TableViewDataSource {
+class JieguoController : public QAVBaseViewController {
 public:
     JieguoController();
 
@@ -23,12 +23,6 @@ public:
     void setTagId(int64_t id) { tagId_ = id; }
 
     void viewDidLoad() override;
-
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
 private:
     std::string screeningStr_;

@@ -3,10 +3,9 @@
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
+#include "Widgets/GoodsRowsSection.h"
 #include "Widgets/LiebiaoCell.h"
-#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
-#include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
 
 namespace zarv {
@@ -20,30 +19,20 @@ void TeJieViewController::viewDidLoad() {
     // The mode decides the reply's keys before the list is built and asks for its first page.
     list_.options().pager.rowsKey = isShangPin_ ? "phm" : "ps";
     list_.options().pager.totalKey = isShangPin_ ? "totalp" : "ptotal";
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           auto api = env().network();
-                           if (isShangPin_)
-                               api->zarvMoreShangPinWithWordid(wordid_, articleid_, start, std::move(success), std::move(failed));
-                           else
-                               api->zarvMycheapWithUid(QAVLoginUtil::selfUid(), static_cast<uint64_t>(start), std::move(success),
-                                                       std::move(failed));
-                       },
-                       .setupTable = [](QAVTableView& table) {
-                           table.registerCell<LiebiaoCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       }});
+    list_.load(*this, {goodsRowsSection(list_.pager(), *this)},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    auto api = env().network();
+                    if (isShangPin_)
+                        api->zarvMoreShangPinWithWordid(wordid_, articleid_, start, std::move(success), std::move(failed));
+                    else
+                        api->zarvMycheapWithUid(QAVLoginUtil::selfUid(), static_cast<uint64_t>(start), std::move(success),
+                                                std::move(failed));
+                },
+                .setupTable = [](QAVTableView& table) {
+                    table.registerCell<LiebiaoCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                }});
     setupLightBar(titleStr_);
-}
-
-std::shared_ptr<ui::TableViewCell> TeJieViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    auto cell = table.dequeue<LiebiaoCell>(indexPath);
-    cell->setUpLiebiaoCellWithDict(list_.row(indexPath.row));
-    return cell;
-}
-
-void TeJieViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    VOZedorProduct::productJumpTargetMessage(list_.row(indexPath.row).value(), shared_from_this(),
-                                             fnd::bindWeak(this, &TeJieViewController::push));
 }
 
 }  // namespace zarv

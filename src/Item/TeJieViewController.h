@@ -13,10 +13,8 @@ namespace zarv {
 // A paged list of goods rows in one of two modes: the goods of one related word of an item
 // (word mode), or the signed-in user's cheap goods. A row tap goes through the goods router.
 // The opener sets the mode and its keys before the push; the page reads them when its view loads.
-class TeJieViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class TeJieViewController : public QAVBaseViewController {
 public:
-    static constexpr double kRowHeight = 127;
-
     TeJieViewController();
     ~TeJieViewController() override;
 
@@ -31,11 +29,6 @@ public:
     void setWordid(int64_t v) { wordid_ = v; }
     int64_t articleid() const { return articleid_; }
     void setArticleid(int64_t v) { articleid_ = v; }
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
 private:
     std::string titleStr_;

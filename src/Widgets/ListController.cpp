@@ -6,7 +6,15 @@ namespace zarv {
 
 ListControllerBase::~ListControllerBase() = default;
 
-void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows, BaseHooks hooks) {
+void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSection> sections, BaseHooks hooks) {
+    auto rowsSection = static_cast<size_t>(options_.rowsSection);
+    if (rowsSection < sections.size() && !sections[rowsSection].rows) sections[rowsSection].rows = [this] { return pager_.count(); };
+    sections_ = SectionList::make(std::move(sections));
+    load(page, sections_, sections_, std::move(hooks));
+}
+
+void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows,
+                              std::weak_ptr<ui::TableViewDelegate> rowEvents, BaseHooks hooks) {
     auto held = fnd::weakSelfAs<QAVBaseViewController>(&page).lock();
     page_ = held;
     hooks_ = std::move(hooks);
@@ -14,8 +22,8 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
     table_->setQAVContentInsetForTop(options_.insetTop, options_.insetBottom);
     table_->setContentOffset(table_->minimumContentOffset());  // at its top, below the bar
     // The controller lives in the page: the table holds it weakly through the page.
-    table_->setOwner(std::shared_ptr<QAVTableViewRefreshDelegate>(held, this), rows,
-                     std::weak_ptr<ui::TableViewDelegate>(held));
+    table_->setOwner(std::shared_ptr<QAVTableViewRefreshDelegate>(held, this), rows, rowEvents);
+    table_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(held));
     if (hooks_.setupTable) hooks_.setupTable(*table_);
     if (!options_.progressText.empty()) page.editProgressViewForText(options_.progressText, kProgressSpinner);
     page.view()->insertSubviewBelow(table_, page.headNavigationView());

@@ -11,6 +11,7 @@
 #include "Core/RecordView.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/SectionList.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -22,11 +23,16 @@ class QAVTableView;
 // The paged list a page shows, a part the page owns: a table under the page's navigation bar, the
 // Pager of its rows, and the empty-content and progress views that follow them. Tabs that are one
 // list asked with other keys share one controller (options(), then reload()); tabs that keep rows
-// of their own in one table hold a Pager<Row> each. The page stays the table's data source and row delegate: it writes its
-// request, its cells and their heights, and answers numberOfRows with rowsIn(section).
+// of their own in one table hold a Pager<Row> each. The page writes its request and its rows in one
+// of two ways: as a list of sections (TableSection) that the controller holds as the table's data
+// source and row delegate, or as the data source and row delegate itself, answering numberOfRows
+// with rowsIn(section) (a page whose rows can be swiped away, or that hears of more than the
+// sections say).
 //
 // - load() builds the table when the page's view has loaded, under the page's navigation bar,
 //   lets the page set it up (setupTable), and asks for the first page;
+// - given sections, the section at options().rowsSection counts the pager's rows unless it counts
+//   its own, and the page stays the table's scroll delegate;
 // - the pull-down header reloads the pager, the pull-up footer loads more (the Pager says which
 //   answers count); reload() and loadMore() do the same for the page, with the options as they
 //   are then (a page that shows another tab of one list sets its keys through options() first);
@@ -93,10 +99,13 @@ protected:
     };
 
     ListControllerBase(PagedRows& pager, Options options) : pager_(pager), options_(std::move(options)) {}
-    void load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows, BaseHooks hooks);
+    void load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows,
+              std::weak_ptr<ui::TableViewDelegate> rowEvents, BaseHooks hooks);
+    void load(QAVBaseViewController& page, std::vector<TableSection> sections, BaseHooks hooks);
 
 private:
     PagedRows& pager_;
+    std::shared_ptr<SectionList> sections_;
     Options options_;
     BaseHooks hooks_;
     std::weak_ptr<QAVBaseViewController> page_;
@@ -128,13 +137,12 @@ public:
     template <class Page>
         requires std::is_base_of_v<QAVBaseViewController, Page> && std::is_convertible_v<Page*, ui::TableViewDataSource*>
     void load(Page& page, Hooks hooks) {
-        BaseHooks base{std::move(hooks.request), std::move(hooks.setupTable), std::move(hooks.firstPageArrived),
-                       std::move(hooks.firstPageFailed), {}};
-        if (hooks.nextPageWillAppend)
-            base.nextPageWillAppend = [hook = std::move(hooks.nextPageWillAppend)](const fnd::Value& rows) {
-                hook(RecordList<Row>(rows));
-            };
-        ListControllerBase::load(page, fnd::weakSelfAs<ui::TableViewDataSource>(&page), std::move(base));
+        ListControllerBase::load(page, fnd::weakSelfAs<ui::TableViewDataSource>(&page),
+                                 fnd::weakSelfAs<ui::TableViewDelegate>(&page), base(std::move(hooks)));
+    }
+    // Builds the table over the page's sections and asks for the first page.
+    void load(QAVBaseViewController& page, std::vector<TableSection> sections, Hooks hooks) {
+        ListControllerBase::load(page, std::move(sections), base(std::move(hooks)));
     }
 
     RecordList<Row> rows() const { return pager_.rows(); }
@@ -144,6 +152,16 @@ public:
     const Pager<Row>& pager() const { return pager_; }
 
 private:
+    static BaseHooks base(Hooks hooks) {
+        BaseHooks base{std::move(hooks.request), std::move(hooks.setupTable), std::move(hooks.firstPageArrived),
+                       std::move(hooks.firstPageFailed), {}};
+        if (hooks.nextPageWillAppend)
+            base.nextPageWillAppend = [hook = std::move(hooks.nextPageWillAppend)](const fnd::Value& rows) {
+                hook(RecordList<Row>(rows));
+            };
+        return base;
+    }
+
     Pager<Row> pager_;
 };
 

@@ -106,6 +106,43 @@ private:
     }
 };
 
+// A list page made of sections: a count row above the rows, whose taps the page notes.
+class SectionedListPage : public QAVBaseViewController {
+public:
+    SectionedListPage() : list_({.pager = {.rowsKey = "list", .pageSize = 10}, .rowsSection = 1}) {}
+
+    void viewDidLoad() override {
+        QAVBaseViewController::viewDidLoad();
+        TableSection count{.cell = [this](ui::TableView&, ui::IndexPath) {
+            auto cell = std::make_shared<ui::TableViewCell>();
+            cell->textLabel()->setText("共" + std::to_string(list_.total()) + "条");
+            return cell;
+        }};
+        TableSection rows{.height = [](int64_t, double) { return 80.0; },
+                          .cell = [this](ui::TableView& table, ui::IndexPath path) {
+                              auto cell = table.dequeueReusableCell("row");
+                              cell->textLabel()->setText(list_.row(path.row).title());
+                              return cell;
+                          },
+                          .select = [this](ui::TableView&, ui::IndexPath path) { tapped.push_back(list_.row(path.row).title()); }};
+        list_.load(*this, {std::move(count), std::move(rows)},
+                   {.request = [](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                        QAVNetworkUtil::sharedInstance()->testURL(kListPath, true, fnd::Value::dict({{"start", start}, {"size", size}}),
+                                                                  std::move(success), std::move(failed));
+                    },
+                    .setupTable = [](QAVTableView& table) {
+                        table.registerCellClass("row", [](const std::string& id) {
+                            return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+                        });
+                    }});
+    }
+
+    std::vector<std::string> tapped;
+
+private:
+    ListController<SampleRow> list_;
+};
+
 class ListPageTest : public test::AppTest {
 protected:
     void SetUp() override {
@@ -387,6 +424,28 @@ TEST_F(ListPageTest, RendersBarRowsAndTheLoadingFooter) {
         for (int x = static_cast<int>(gifRect.x()); x < static_cast<int>(gifRect.maxX()); ++x)
             if (shot->pixel(x, y).r < 128) drawn = true;
     EXPECT_TRUE(drawn);
+}
+
+TEST_F(ListPageTest, APageOfSectionsKeepsItsRowsInTheirSection) {
+    release();
+    auto sectioned = std::make_shared<SectionedListPage>();
+    showInNavigation(sectioned);
+    auto table = test::shownTable(sectioned->view());
+    ASSERT_TRUE(table);
+    runUntil([&] { return table->numberOfSections() == 2 && table->numberOfRows(1) == 10; });
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    EXPECT_EQ(test::rowTexts(*table, ui::IndexPath::forRow(0, 0)), std::vector<std::string>{"共25条"});
+
+    // The next page goes into the rows' section, below the count row.
+    test::pullUp(*table);
+    runUntil([&] { return table->numberOfRows(1) == 20; });
+    EXPECT_EQ(table->numberOfRows(0), 1);
+    EXPECT_EQ(test::rowTexts(*table, ui::IndexPath::forRow(19, 1)), std::vector<std::string>{"帖子20"});
+
+    // A tap reaches the row's section, with its row.
+    advance(500ms);
+    ASSERT_TRUE(test::tapRowShowing(*table, "帖子3"));
+    EXPECT_EQ(sectioned->tapped, std::vector<std::string>{"帖子3"});
 }
 
 }  // namespace

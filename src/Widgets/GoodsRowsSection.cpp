@@ -1,0 +1,26 @@
+#include "Widgets/GoodsRowsSection.h"
+
+#include "Core/QAVBaseViewController.h"
+#include "Core/VOZedorProduct.h"
+#include "Widgets/LiebiaoCell.h"
+#include "foundation/BindWeak.h"
+
+namespace zarv {
+
+TableSection goodsRowsSection(const Pager<Goods>& goods, QAVBaseViewController& page) {
+    std::weak_ptr<QAVBaseViewController> weakPage = fnd::weakSelfAs<QAVBaseViewController>(&page);
+    return {.height = [](int64_t, double) { return LiebiaoCell::kHeight; },
+            .cell = [&goods](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<LiebiaoCell>(path);
+                cell->setUpLiebiaoCellWithDict(goods.row(path.row));
+                return cell;
+            },
+            .select = [&goods, weakPage](ui::TableView&, ui::IndexPath path) {
+                auto shown = weakPage.lock();
+                if (!shown || path.row < 0 || path.row >= goods.count()) return;
+                VOZedorProduct::productJumpTargetMessage(goods.row(path.row).value(), shown,
+                                                         fnd::bindWeak(shown.get(), &QAVBaseViewController::push));
+            }};
+}
+
+}  // namespace zarv

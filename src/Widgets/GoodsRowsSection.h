@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Core/Goods.h"
+#include "Widgets/Pager.h"
+#include "Widgets/TableSection.h"
+
+namespace zarv {
+
+class QAVBaseViewController;
+
+// The rows of a paged goods list as a section of the page's table: a LiebiaoCell for each goods
+// (registered by the page) at the cell's fixed height, and a tap that opens what the goods router
+// opens for the goods, pushed on the page. The page holds the pager for as long as the section
+// lives; the section holds the page weakly.
+TableSection goodsRowsSection(const Pager<Goods>& goods, QAVBaseViewController& page);
+
+}  // namespace zarv

@@ -9,7 +9,7 @@ ListControllerBase::~ListControllerBase() = default;
 void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSection> sections, BaseHooks hooks) {
     auto rowsSection = static_cast<size_t>(options_.rowsSection);
     if (rowsSection < sections.size() && !sections[rowsSection].rows) sections[rowsSection].rows = [this] { return pager_.count(); };
-    sections_ = SectionList::make(std::move(sections));
+    sections_ = SectionList::make(std::move(sections), options_.sections);
     load(page, sections_, sections_, std::move(hooks));
 }
 

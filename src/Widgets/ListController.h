@@ -59,6 +59,8 @@ public:
         int64_t rowsSection = 0;
         // How a next page's rows come in.
         ui::TableViewRowAnimation nextPageAnimation = ui::TableViewRowAnimation::Fade;
+        // How a page made of sections answers for them (SectionList::Options).
+        SectionList::Options sections{};
         // The progress view's text, shown with a spinner until a first page arrives or fails;
         // empty: the page shows no progress view of its own.
         std::string progressText{};

@@ -32,8 +32,6 @@ namespace zarv {
 
 namespace {
 
-constexpr int64_t kMyLastSection = 0;
-constexpr int64_t kThemeSection = 1;
 // What the post detail reports as the page it was opened from.
 constexpr uint64_t kFromPostSpecial = 7;
 
@@ -43,7 +41,7 @@ constexpr uint64_t kFromPostSpecial = 7;
 TopicSpecialViewController::TopicSpecialViewController()
     : list_({.pager = {.rowsKey = "ts", .pageSize = 15, .totalFromNextPages = false},
              .insetTop = 0,  // the bar is hidden: the picture starts at the top
-             .rowsSection = kThemeSection}) {}
+             .rowsSection = 1}) {}  // below the user's own posts
 
 void TopicSpecialViewController::viewDidLoad() {
     // The nib's back button and add element, made before the list asks for its first page and
@@ -57,15 +55,16 @@ void TopicSpecialViewController::viewDidLoad() {
     addSpecialView_->setHidden(true);
 
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           env().network()->topicThemeId(themeId_, start, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) {
-                           table.setTableHeaderView(tableViewHeadView());
-                           table.registerCell<TopicSpecialCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       },
-                       .firstPageArrived = [this](int64_t code, const fnd::Value& data) { firstPageArrived(code, data); }});
+    list_.load(*this, {postRows([this] { return myLast_; }), postRows([this] { return list_.rows(); })},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    env().network()->topicThemeId(themeId_, start, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) {
+                    table.setTableHeaderView(tableViewHeadView());
+                    table.registerCell<TopicSpecialCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                },
+                .firstPageArrived = [this](int64_t code, const fnd::Value& data) { firstPageArrived(code, data); }});
     hideLightBar();
     view()->addSubview(addSpecialView_);
     view()->addSubview(backBtn_);
@@ -159,32 +158,24 @@ void TopicSpecialViewController::updateTableViewHeadView() {
     if (auto& table = list_.table()) table->setTableHeaderView(head);
 }
 
-Post TopicSpecialViewController::recordAt(ui::IndexPath path) const {
-    return path.section == kMyLastSection ? myLast_.at(static_cast<size_t>(path.row)) : list_.row(path.row);
-}
-
-int64_t TopicSpecialViewController::numberOfRows(ui::TableView&, int64_t section) {
-    return section == kMyLastSection ? static_cast<int64_t>(myLast_.size()) : list_.count();
-}
-
-std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = table.dequeue<TopicSpecialCell>(path);
-    cell->setupTopicSpecialCell(recordAt(path));
-    cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const ZoomSummary& community) {
-        if (auto page = AppEnvironment::current().circleRoutes().circlePage(community)) self.push(page);
-    }));
-    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const User& user) {
-        if (auto page = AppEnvironment::current().profileRoutes().userPage(user.uid())) self.push(page);
-    }));
-    return cell;
-}
-
-double TopicSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-    return TopicSpecialCell::topicSpecialCellHeight(recordAt(path), table.bounds().width());
-}
-
-void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    push(AppEnvironment::current().postRoutes().postPageOf(recordAt(path), kFromPostSpecial, false));
+TableSection TopicSpecialViewController::postRows(std::function<RecordList<Post>()> posts) {
+    auto at = [posts](int64_t row) { return posts().at(static_cast<size_t>(row)); };
+    return {.rows = [posts] { return static_cast<int64_t>(posts().size()); },
+            .height = [at](int64_t row, double width) { return TopicSpecialCell::topicSpecialCellHeight(at(row), width); },
+            .cell = [this, at](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<TopicSpecialCell>(path);
+                cell->setupTopicSpecialCell(at(path.row));
+                cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const ZoomSummary& community) {
+                    if (auto page = AppEnvironment::current().circleRoutes().circlePage(community)) self.push(page);
+                }));
+                cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const User& user) {
+                    if (auto page = AppEnvironment::current().profileRoutes().userPage(user.uid())) self.push(page);
+                }));
+                return cell;
+            },
+            .select = [this, at](ui::TableView&, ui::IndexPath path) {
+                push(AppEnvironment::current().postRoutes().postPageOf(at(path.row), kFromPostSpecial, false));
+            }};
 }
 
 void TopicSpecialViewController::backBtnAction() {

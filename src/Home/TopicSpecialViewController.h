@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,7 @@ namespace zarv {
 // `myLast` in a first section, then the theme's posts, fifteen a page. When the theme takes
 // contributions, the add element at the bottom starts a post into it (cover picture, crop,
 // composer). It takes part in the tag move.
-class TopicSpecialViewController : public QAVBaseViewController, public ui::TableViewDataSource, public TagMoveTransitionProtocol {
+class TopicSpecialViewController : public QAVBaseViewController, public TagMoveTransitionProtocol {
 public:
     TopicSpecialViewController();
 
@@ -39,12 +40,6 @@ public:
     // The title the composer is offered (the theme's `defaultitle`; empty for none).
     const std::string& preTopicTitle() const { return preTopicTitle_; }
 
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-
     // The add element's tap: a cover picture, its crop, then the composer.
     void willSendTopic();
     void backBtnAction();
@@ -56,7 +51,8 @@ public:
 private:
     void firstPageArrived(int64_t code, const fnd::Value& data);
     void updateTableViewHeadView();
-    Post recordAt(ui::IndexPath path) const;
+    // Rows of the posts that posts() hands out when asked.
+    TableSection postRows(std::function<RecordList<Post>()> posts);
 
     int64_t themeId_ = 0;
     bool normalPOP_ = false;

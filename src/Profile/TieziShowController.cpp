@@ -41,23 +41,24 @@ void TieziShowController::viewDidLoad() {
     list_.options().pager.rowsKey = rowsKeyOf(typeNum_);
     if (auto bar = headNavigationView()) bar->setTitle(titleStr_);
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           auto net = env().network();
-                           switch (typeNum_) {
-                           case 1: net->zarvWoDeFatieStart(start, size, std::move(success), std::move(failed)); break;
-                           case 2: net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed)); break;
-                           case 3: net->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed)); break;
-                           case 4: net->newCommunityType(0, idNum_, start, size, std::move(success), std::move(failed)); break;
-                           default: break;  // an unknown kind loads nothing
-                           }
-                       },
-                       .setupTable = [this](QAVTableView& table) {
-                           const ui::Rect page = view()->bounds();
-                           table.setFrame({0, 65, page.width(), page.height() - 65});
-                           table.registerCell<TieziShowCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       },
-                       .firstPageArrived = [this](int64_t, const fnd::Value&) { firstPageArrived(); }});
+    list_.load(*this, {postRows()},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    auto net = env().network();
+                    switch (typeNum_) {
+                    case 1: net->zarvWoDeFatieStart(start, size, std::move(success), std::move(failed)); break;
+                    case 2: net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed)); break;
+                    case 3: net->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed)); break;
+                    case 4: net->newCommunityType(0, idNum_, start, size, std::move(success), std::move(failed)); break;
+                    default: break;  // an unknown kind loads nothing
+                    }
+                },
+                .setupTable = [this](QAVTableView& table) {
+                    const ui::Rect page = view()->bounds();
+                    table.setFrame({0, 65, page.width(), page.height() - 65});
+                    table.registerCell<TieziShowCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                },
+                .firstPageArrived = [this](int64_t, const fnd::Value&) { firstPageArrived(); }});
     setupLightBar(titleStr_)->hideRightBtn(true);
 
     const ui::Rect page = view()->bounds();
@@ -89,28 +90,30 @@ void TieziShowController::firstPageArrived() {
     }
 }
 
-std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    auto cell = table.dequeue<TieziShowCell>(indexPath);
-    cell->setTag(indexPath.row);
-    cell->setTieziShowCellWithDict(list_.row(indexPath.row), typeNum_);
-    cell->setSelectMarkShown(editing_);
-    bool known = false;
-    for (auto& c : cellArrayM_)
-        if (c.lock() == cell) known = true;
-    if (!known) cellArrayM_.push_back(cell);
-    return cell;
-}
-
-void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
-    table.deselectRow(indexPath, true);
-    if (editing_) {
-        toggleRow(indexPath.row);
-        return;
-    }
-    const Post post = list_.row(indexPath.row);
-    auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(indexPath));
-    const bool video = (cell ? cell->type() : post.type()) == Post::kVideoPostType;
-    push(PostKindRoute::page(post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
+TableSection TieziShowController::postRows() {
+    return {.height = [](int64_t, double) { return 125.0; },
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<TieziShowCell>(path);
+                cell->setTag(path.row);
+                cell->setTieziShowCellWithDict(list_.row(path.row), typeNum_);
+                cell->setSelectMarkShown(editing_);
+                bool known = false;
+                for (auto& c : cellArrayM_)
+                    if (c.lock() == cell) known = true;
+                if (!known) cellArrayM_.push_back(cell);
+                return cell;
+            },
+            .select = [this](ui::TableView& table, ui::IndexPath path) {
+                table.deselectRow(path, true);
+                if (editing_) {
+                    toggleRow(path.row);
+                    return;
+                }
+                const Post post = list_.row(path.row);
+                auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(path));
+                const bool video = (cell ? cell->type() : post.type()) == Post::kVideoPostType;
+                push(PostKindRoute::page(post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
+            }};
 }
 
 // --- edit mode

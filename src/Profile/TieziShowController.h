@@ -23,7 +23,7 @@ class TieziShowCell;
 //
 // What "删除" sends is what the rows show marked: every first page (a refresh, also while
 // editing) clears the marks and the selection.
-class TieziShowController : public QAVBaseViewController, public ui::TableViewDataSource {
+class TieziShowController : public QAVBaseViewController {
 public:
     TieziShowController();
     ~TieziShowController() override;
@@ -39,11 +39,6 @@ public:
     int64_t idNum() const { return idNum_; }
     void setIdNum(int64_t id) { idNum_ = id; }
 
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath) override { return 125; }
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-
     bool isEditingPosts() const { return editing_; }
     // Marked post ids (decimal) → the row index when marked.
     const std::map<std::string, int64_t>& selectedDic() const { return selectedDic_; }
@@ -52,6 +47,8 @@ public:
 private:
     // Own posts: every first page starts unmarked, and "编辑" shows once there is a post.
     void firstPageArrived();
+    // The posts' rows.
+    TableSection postRows();
     void setRightBtnWithStr(const std::string& text);
     // Shows or hides the selection marks of the rows handed out.
     void showMarks(bool shown);

@@ -56,14 +56,15 @@ void TagScreeningViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     list_.options() = tagScreeningListOptions(screeningType_);
     // Builds the head and the list, then loads the first page.
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           auto net = env().network();
-                           if (screeningType_ == kScreeningTags)
-                               net->tagOfficialNname(searchText(), start, std::move(success), std::move(failed));
-                           else
-                               net->articleOfficialName(searchText(), start, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) { setupTable(table); }});
+    list_.load(*this, {topRow(), resultRows()},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    auto net = env().network();
+                    if (screeningType_ == kScreeningTags)
+                        net->tagOfficialNname(searchText(), start, std::move(success), std::move(failed));
+                    else
+                        net->articleOfficialName(searchText(), start, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) { setupTable(table); }});
     view()->setBackgroundColor(ui::Color::clear());
     if (auto bar = headNavigationView()) bar->setHidden(true);
     mySearch_->becomeFirstResponder();
@@ -135,32 +136,34 @@ ui::AttributedText TagScreeningViewController::topRowAttributedText() const {
     }
 }
 
-int64_t TagScreeningViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == kTopSection) return hasTopRow() ? 1 : 0;
-    return list_.count();
+TableSection TagScreeningViewController::topRow() {
+    return {.rows = [this] { return hasTopRow() ? int64_t{1} : int64_t{0}; },
+            .height = [](int64_t, double) { return kRowHeight; },
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<ScreeningCell>(path);
+                cell->setBackgroundColor(ui::Color::white());
+                cell->contentLab()->setAttributedText(topRowAttributedText());
+                return cell;
+            },
+            .select = [this](ui::TableView&, ui::IndexPath) {
+                view()->endEditing(true);
+                chooseTopRow();
+            }};
 }
 
-std::shared_ptr<ui::TableViewCell> TagScreeningViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.section == kTopSection) {
-        auto cell = tableView.dequeue<ScreeningCell>(indexPath);
-        cell->setBackgroundColor(ui::Color::white());
-        cell->contentLab()->setAttributedText(topRowAttributedText());
-        return cell;
-    }
-    auto cell = tableView.dequeueReusableCell(kNormalCellIdentifier);
-    cell->setBackgroundColor(ui::Color::white());
-    cell->textLabel()->setTextColor(greyLevel(23));
-    cell->textLabel()->setText(list_.row(indexPath.row).name());
-    return cell;
-}
-
-void TagScreeningViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    view()->endEditing(true);
-    if (indexPath.section == kTopSection) {
-        chooseTopRow();
-        return;
-    }
-    if (indexPath.row >= 0 && indexPath.row < list_.count()) chooseTag(list_.row(indexPath.row));
+TableSection TagScreeningViewController::resultRows() {
+    return {.height = [](int64_t, double) { return kRowHeight; },
+            .cell = [this](ui::TableView& table, ui::IndexPath path) {
+                auto cell = table.dequeueReusableCell(kNormalCellIdentifier);
+                cell->setBackgroundColor(ui::Color::white());
+                cell->textLabel()->setTextColor(greyLevel(23));
+                cell->textLabel()->setText(list_.row(path.row).name());
+                return cell;
+            },
+            .select = [this](ui::TableView&, ui::IndexPath path) {
+                view()->endEditing(true);
+                if (path.row >= 0 && path.row < list_.count()) chooseTag(list_.row(path.row));
+            }};
 }
 
 void TagScreeningViewController::chooseTag(const RelatedItem& tag) { finish(true, tag.id(), tag.name(), tag.head()); }

@@ -25,7 +25,7 @@ namespace zarv {
 // Every change of the text loads the first page (20 rows) again; only the answer for the text
 // shown counts. A chosen row hands back (YES, id, name, head); "取消" hands back (NO, 0, "", "").
 // The page never closes itself: the opener's completion pops it or takes it off the screen.
-class TagScreeningViewController : public QAVBaseViewController, public ui::TableViewDataSource, public ui::SearchBarDelegate {
+class TagScreeningViewController : public QAVBaseViewController, public ui::SearchBarDelegate {
 public:
     using Completion = std::function<void(bool done, int64_t tagid, const std::string& name, const std::string& head)>;
 
@@ -73,14 +73,11 @@ public:
     void searchBarSearchButtonClicked(ui::SearchBar& bar) override { bar.resignFirstResponder(); }
     void scrollViewWillBeginDragging(ui::ScrollView&) override;
 
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
 private:
     void setupTable(QAVTableView& table);
+    // The top row, then the results.
+    TableSection topRow();
+    TableSection resultRows();
     void buildHead();
     ui::AttributedText topRowAttributedText() const;
     void addArticle(const std::string& name);

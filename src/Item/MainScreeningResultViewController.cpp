@@ -9,9 +9,9 @@
 #include "Core/AppEnvironment.h"
 #include "Core/PostPageRoutes.h"
 #include "Core/ScreeningResultReply.h"
+#include "Widgets/GoodsRowsSection.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/LiebiaoCell.h"
-#include "Core/VOZedorProduct.h"
 #include "Widgets/Palette.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TieziShowCell.h"
@@ -56,6 +56,12 @@ void MainScreeningResultViewController::viewDidLoad() {
     insertProgressViewForText("努力获取中");
     posts_ = makePager<Post>();
     goods_ = makePager<Goods>();
+    postRows_ = {.height = [](int64_t, double) { return TieziShowCell::setTieziShowCellHeight(); },
+                 .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                     return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict, posts_.row(path.row), 0);
+                 },
+                 .select = [this](ui::TableView&, ui::IndexPath path) { openPost(path.row); }};
+    goodsRows_ = goodsRowsSection(goods_, *this);
 
     const ui::Rect bounds = view()->bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
@@ -162,29 +168,9 @@ void MainScreeningResultViewController::updataShowMessage(ui::Button& sender) {
     myTableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
 }
 
-int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t) { return shown().count(); }
-
-std::shared_ptr<ui::TableViewCell> MainScreeningResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    if (showLeft_) {
-        return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict, posts_.row(path.row), 0);
-    }
-    auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(goods_.row(path.row));
-    return cell;
-}
-
-double MainScreeningResultViewController::heightForRow(ui::TableView&, ui::IndexPath) {
-    return showLeft_ ? TieziShowCell::setTieziShowCellHeight() : LiebiaoCell::kHeight;
-}
-
-void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    if (path.row < 0 || path.row >= shown().count()) return;
-    if (!showLeft_) {
-        VOZedorProduct::productJumpTargetMessage(goods_.row(path.row).value(), shared_from_this(),
-                                                 fnd::bindWeak(this, &MainScreeningResultViewController::push));
-        return;
-    }
-    const Post post = posts_.row(path.row);
+void MainScreeningResultViewController::openPost(int64_t row) {
+    if (row < 0 || row >= posts_.count()) return;
+    const Post post = posts_.row(row);
     if (post.isVideoPost()) {
         if (auto page = AppEnvironment::current().postRoutes().videoPostPage(post.id(), post.videoURL(), kFromSearchPage))
             push(page);

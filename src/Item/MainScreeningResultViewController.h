@@ -11,6 +11,7 @@
 #include "Item/TwoTabBar.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/TableSection.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -23,7 +24,8 @@ class QAVTableView;
 // What the server finds for a search text, a tag or both, in two tabs: shown posts ("晒物") and
 // goods ("商品"), each with its own count, list and paging. The first page fills both tabs; a
 // next page is asked for the tab shown and lands in that tab, whichever tab is shown when it
-// arrives.
+// arrives. Each tab keeps its rows in the one table: the page answers for the table with the rows
+// of the tab shown.
 class MainScreeningResultViewController : public QAVBaseViewController,
                                           public QAVTableViewRefreshDelegate,
                                           public ui::TableViewDataSource {
@@ -54,10 +56,14 @@ public:
     void updataShowMessage(ui::Button& sender);
     void updateHeadViewBtnStr();
 
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+    int64_t numberOfRows(ui::TableView&, int64_t) override { return shown().count(); }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
+        return shownRows().cell(table, path);
+    }
+    double heightForRow(ui::TableView& table, ui::IndexPath path) override {
+        return shownRows().height(path.row, table.bounds().width());
+    }
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override { shownRows().select(table, path); }
 
     int64_t ttotal() const { return posts_.total(); }
     int64_t ptotal() const { return goods_.total(); }
@@ -69,6 +75,8 @@ private:
     Pager<Row> makePager();
     const PagedRows& shown() const { return showLeft_ ? static_cast<const PagedRows&>(posts_) : goods_; }
     PagedRows& shown() { return showLeft_ ? static_cast<PagedRows&>(posts_) : goods_; }
+    const TableSection& shownRows() const { return showLeft_ ? postRows_ : goodsRows_; }
+    void openPost(int64_t row);
     void applyPaging();
 
     std::optional<std::string> screeningStr_;
@@ -77,6 +85,9 @@ private:
     // The posts and goods found; their first pages come in one answer.
     Pager<Post> posts_;
     Pager<Goods> goods_;
+    // The rows of each tab, made when the view loads.
+    TableSection postRows_;
+    TableSection goodsRows_;
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;

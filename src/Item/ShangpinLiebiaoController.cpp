@@ -5,24 +5,14 @@
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
 #include "Item/SearchTopBar.h"
+#include "Widgets/GoodsRowsSection.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Item/XuanzeButton.h"
-#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 
 namespace zarv {
-
-namespace {
-
-// Lists whose goods row can be shifted take the row's constant; the row of other lists keeps its own.
-template <class Cell>
-void applyLeftCont(Cell& cell, double constant) {
-    if constexpr (requires { cell.setLeftCont(constant); }) cell.setLeftCont(constant);
-}
-
-}  // namespace
 
 ShangpinLiebiaoController::ShangpinLiebiaoController(std::string name, int64_t tagidNum)
     : name_(std::move(name)),
@@ -45,13 +35,14 @@ void ShangpinLiebiaoController::viewDidLoad() {
     sectionHeader_->setFrame({0, kBarHeight, W, kFilterBarHeight});
 
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = fnd::bindWeak(this, &ShangpinLiebiaoController::requestPage),
-                       .setupTable = [this](QAVTableView& table) {
-                           placeTable(table);
-                           table.registerCell<LiebiaoCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       },
-                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
+    list_.load(*this, {goodsRowsSection(list_.pager(), *this, &ShangpinLiebiaoController::leftContForRow)},
+               {.request = fnd::bindWeak(this, &ShangpinLiebiaoController::requestPage),
+                .setupTable = [this](QAVTableView& table) {
+                    placeTable(table);
+                    table.registerCell<LiebiaoCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                },
+                .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
     hideLightBar();
     topBar_.searchBar->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     sectionHeader_->setDelegate(fnd::weakSelfAs<SectionHeaderViewDelegate>(this));
@@ -113,21 +104,6 @@ void ShangpinLiebiaoController::sectionHeaderView(SectionHeaderView&, XuanzeButt
 
 void ShangpinLiebiaoController::leftBtnClick() {
     pop();
-}
-
-std::shared_ptr<ui::TableViewCell> ShangpinLiebiaoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = table.dequeue<LiebiaoCell>(path);
-    cell->setUpLiebiaoCellWithDict(list_.row(path.row));
-    applyLeftCont(*cell, leftContForRow(path.row));
-    return cell;
-}
-
-double ShangpinLiebiaoController::heightForRow(ui::TableView&, ui::IndexPath) { return LiebiaoCell::kHeight; }
-
-void ShangpinLiebiaoController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    if (path.row < 0 || path.row >= list_.count()) return;
-    VOZedorProduct::productJumpTargetMessage(list_.row(path.row).value(), shared_from_this(),
-                                             fnd::bindWeak(this, &ShangpinLiebiaoController::push));
 }
 
 }  // namespace zarv

@@ -18,7 +18,6 @@ namespace zarv {
 // bar of related tags (from the first reply) that switches it to another tag. A tag, once set,
 // wins over a text held from an earlier search.
 class ShangpinLiebiaoController : public QAVBaseViewController,
-                                  public ui::TableViewDataSource,
                                   public ui::SearchBarDelegate,
                                   public SectionHeaderViewDelegate {
 public:
@@ -40,11 +39,6 @@ public:
     bool searchBarShouldBeginEditing(ui::SearchBar&) override { return true; }
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
     void sectionHeaderView(SectionHeaderView&, XuanzeButton& chip) override;
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
     // The goods row's left constant for a row: 0 on the first, 10 below.
     static double leftContForRow(int64_t row) { return row == 0 ? 0 : 10; }

@@ -7,12 +7,13 @@
 
 namespace zarv {
 
-TableSection goodsRowsSection(const Pager<Goods>& goods, QAVBaseViewController& page) {
+TableSection goodsRowsSection(const Pager<Goods>& goods, QAVBaseViewController& page, std::function<double(int64_t row)> leftCont) {
     std::weak_ptr<QAVBaseViewController> weakPage = fnd::weakSelfAs<QAVBaseViewController>(&page);
     return {.height = [](int64_t, double) { return LiebiaoCell::kHeight; },
-            .cell = [&goods](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            .cell = [&goods, leftCont = std::move(leftCont)](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<LiebiaoCell>(path);
                 cell->setUpLiebiaoCellWithDict(goods.row(path.row));
+                if (leftCont) cell->setLeftCont(leftCont(path.row));
                 return cell;
             },
             .select = [&goods, weakPage](ui::TableView&, ui::IndexPath path) {

@@ -266,5 +266,19 @@ TEST_F(TagGoodsTest, TheFirstRowHasNoLeftShiftTheOthersTen) {
     }
 }
 
+TEST_F(TagGoodsTest, AGoodsRowOpensItsGoods) {
+    server.reply(kByTag, Reply::envelope(200, "", goods(0, 3, 3)));
+    open(301);
+    runUntil([&] { return shownRowCount(page->view()) == 3; });
+    auto table = shownTable(page->view());
+    table->layoutIfNeeded();
+    ASSERT_TRUE(tapRowShowing(*table, "滤杯2"));
+    finishAnimations();
+    ASSERT_TRUE(topAs<ShangPinController>(nav));
+    runUntil([&] { return lastSent("product/info.json").has_value(); });
+    ASSERT_TRUE(lastSent("product/info.json"));
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "3202");
+}
+
 }  // namespace
 }  // namespace zarv::test

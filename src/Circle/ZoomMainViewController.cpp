@@ -15,11 +15,11 @@
 #include "Core/AppEnvironment.h"
 #include "Core/ItemRoutes.h"
 #include "Core/PostPageRoutes.h"
-#include "Core/ProfileRoutes.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/PostActions.h"
+#include "Widgets/PostRowsSection.h"
 #include "Widgets/ViewOptions.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/HeadNavigationView.h"
@@ -44,7 +44,7 @@ std::string longText(int64_t v) { return std::to_string(v); }
 }  // namespace
 
 ZoomMainViewController::ZoomMainViewController()
-    : list_({.pager = {.rowsKey = "topics"}, .insetTop = 20, .rowsSection = 1}) {}
+    : list_({.pager = {.rowsKey = "topics"}, .insetTop = 20, .rowsSection = 1, .sections = {.deselectsOnTap = true}}) {}
 ZoomMainViewController::~ZoomMainViewController() = default;
 
 void ZoomMainViewController::setZoomDic(const ZoomSummary& circle) {
@@ -54,11 +54,15 @@ void ZoomMainViewController::setZoomDic(const ZoomSummary& circle) {
 
 void ZoomMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           env().network()->commInfoCommid(commid_, static_cast<uint64_t>(start), std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) { setupTable(table); },
-                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
+    // The pinned posts and notices, then the circle's posts.
+    list_.load(*this,
+               {noticeRowsSection(), postRowsSection(list_.pager(), *this,
+                                                     {.fromType = kZoomMainFromCommunityDetail, .opensAuthor = true, .inCircle = true})},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    env().network()->commInfoCommid(commid_, static_cast<uint64_t>(start), std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) { setupTable(table); },
+                .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
 }
 
 void ZoomMainViewController::setupTable(QAVTableView& table) {
@@ -202,44 +206,21 @@ void ZoomMainViewController::layoutOwnerBlock() {
 
 // The list.
 
-int64_t ZoomMainViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == 0) return static_cast<int64_t>(topArray_.size());
-    return list_.count();
+TableSection ZoomMainViewController::noticeRowsSection() {
+    auto isLast = [this](int64_t row) { return row + 1 == static_cast<int64_t>(topArray_.size()); };
+    return {.rows = [this] { return static_cast<int64_t>(topArray_.size()); },
+            .height = [isLast](int64_t row, double) { return ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(isLast(row)); },
+            .cell = [this, isLast](ui::TableView& tableView, ui::IndexPath indexPath) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = tableView.dequeue<ZoomTopNoticeCell>(indexPath);
+                cell->setupZoomTopNoticeCell(topArray_.at(static_cast<size_t>(indexPath.row)), isLast(indexPath.row));
+                return cell;
+            },
+            .select = [this](ui::TableView&, ui::IndexPath indexPath) {
+                if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(topArray_.size())) return;
+                const Post notice = topArray_.at(static_cast<size_t>(indexPath.row));
+                push(AppEnvironment::current().postRoutes().postPage(notice.id(), kZoomMainFromCommunityDetail, false));
+            }};
 }
-
-std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.section == 0) {
-        auto cell = tableView.dequeue<ZoomTopNoticeCell>(indexPath);
-        const bool last = indexPath.row + 1 == static_cast<int64_t>(topArray_.size());
-        cell->setupZoomTopNoticeCell(topArray_.at(static_cast<size_t>(indexPath.row)), last);
-        return cell;
-    }
-    auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(list_.row(indexPath.row), true);
-    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZoomMainViewController& self, const User& user) {
-        self.openUser(user);
-    }));
-    return cell;
-}
-
-double ZoomMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    if (indexPath.section == 0)
-        return ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(indexPath.row + 1 == static_cast<int64_t>(topArray_.size()));
-    return ZoomTopicCell::zoomTopicCellHeight(list_.row(indexPath.row), true, table.bounds().width());
-}
-
-void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    const int64_t count = indexPath.section == 0 ? static_cast<int64_t>(topArray_.size()) : list_.count();
-    if (indexPath.row < 0 || indexPath.row >= count) return;
-    openPost(indexPath.section == 0 ? topArray_.at(static_cast<size_t>(indexPath.row)) : list_.row(indexPath.row));
-}
-
-void ZoomMainViewController::openPost(const Post& post) {
-    push(AppEnvironment::current().postRoutes().postPage(post.id(), kZoomMainFromCommunityDetail, false));
-}
-
-void ZoomMainViewController::openUser(const User& user) { push(AppEnvironment::current().profileRoutes().userPage(user.uid())); }
 
 // Actions.
 

@@ -23,7 +23,7 @@ namespace zarv {
 // The home of one circle: its icon, name and members, its three top-ranked items, the users
 // verified as owners, then its pinned posts and notices and its posts in pages. Opened with the
 // circle record; reloads when a post is sent and drops a post when it is deleted.
-class ZoomMainViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class ZoomMainViewController : public QAVBaseViewController {
 public:
     static constexpr double kHeadHeightWithOwners = 245;
     static constexpr double kHeadHeightWithoutOwners = 207;
@@ -48,12 +48,6 @@ public:
     void createTopic();
     void blackAction();
 
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
     const RecordList<ZoomNotice>& topArray() const { return topArray_; }
     const RecordList<ZoomRankedItem>& toxic() const { return toxic_; }
     const RecordList<User>& users() const { return users_; }
@@ -71,8 +65,7 @@ private:
     void buildIdentityRows();
     void buildOwnerBlock();
     void layoutOwnerBlock();
-    void openUser(const User& user);
-    void openPost(const Post& post);
+    TableSection noticeRowsSection();
 
     ListController<Post> list_;
     ZoomSummary zoomDic_;

@@ -8,8 +8,8 @@
 #include "Category/ViewAddition.h"
 #include "Core/AppEnvironment.h"
 #include "Core/PostPageRoutes.h"
-#include "Core/ProfileRoutes.h"
 #include "Core/PublishRoutes.h"
+#include "Widgets/PostRowsSection.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -79,13 +79,14 @@ void TopicListViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     // The kind may have been changed after creation.
     list_.options() = topicListListOptions(listEnum_);
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           loadSeverMessageStart(start, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) { setupTable(table); },
-                       .firstPageArrived = [this](int64_t, const fnd::Value&) {
-                           if (listEnum_ == kDrafts) drafts_ = std::move(loadedDrafts_);
-                       }});
+    list_.load(*this, {listEnum_ == kDrafts ? draftRows() : postRows()},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    loadSeverMessageStart(start, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) { setupTable(table); },
+                .firstPageArrived = [this](int64_t, const fnd::Value&) {
+                    if (listEnum_ == kDrafts) drafts_ = std::move(loadedDrafts_);
+                }});
 }
 
 void TopicListViewController::setupTable(QAVTableView& table) {
@@ -161,24 +162,28 @@ void TopicListViewController::mainTabBarSelectAgain() {
     if (list_.table()) list_.table()->setContentOffset({0, -kTopicListTopInset}, true);
 }
 
-double TopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (listEnum_ == kDrafts) return kDraftRowHeight;
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return 0;
-    // Measured once per row: every insertion lays the whole list out again.
-    return tableView.cachedRowHeight(indexPath, [&] {
-        return ZoomTopicCell::zoomTopicCellHeight(list_.row(indexPath.row), tableView.bounds().width());
-    });
+TableSection TopicListViewController::postRows() {
+    TableSection posts = postRowsSection(list_.pager(), *this, {.fromType = kFromTopicList, .opensAuthor = true});
+    posts.height = [this, measure = std::move(posts.height)](int64_t row, double width) -> double {
+        if (row < 0 || row >= list_.count()) return 0;
+        // Measured once per row: every insertion lays the whole list out again.
+        return list_.table()->cachedRowHeight(ui::IndexPath::forRow(row, 0), [&] { return measure(row, width); });
+    };
+    return posts;
 }
 
-std::shared_ptr<ui::TableViewCell> TopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (listEnum_ == kDrafts) return draftCell(tableView, indexPath.row);
-    auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(list_.row(indexPath.row));
-    cell->setUserHeadImageViewAction(fnd::bindWeak(this, &TopicListViewController::openUser));
-    return cell;
+TableSection TopicListViewController::draftRows() {
+    return {.height = [](int64_t, double) { return kDraftRowHeight; },
+            .cell = [this](ui::TableView&, ui::IndexPath indexPath) { return draftCell(indexPath.row); },
+            .select = [this](ui::TableView&, ui::IndexPath indexPath) {
+                if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
+                std::optional<DraftRecord> draft;
+                if (static_cast<size_t>(indexPath.row) < drafts_.size()) draft = drafts_[indexPath.row];
+                push(AppEnvironment::current().publishRoutes().draftComposer(draft));
+            }};
 }
 
-std::shared_ptr<ui::TableViewCell> TopicListViewController::draftCell(ui::TableView&, int64_t row) {
+std::shared_ptr<ui::TableViewCell> TopicListViewController::draftCell(int64_t row) {
     auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle, kDraftCellIdentifier);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     if (row < 0 || static_cast<size_t>(row) >= drafts_.size()) return cell;
@@ -197,21 +202,6 @@ std::shared_ptr<ui::TableViewCell> TopicListViewController::draftCell(ui::TableV
     cell->detailTextLabel()->setText("帖子包含图片" + std::to_string(pictures) + "张,视频" + std::to_string(videos) + "段");
     cell->detailTextLabel()->setTextColor(Palette::secondary);
     return cell;
-}
-
-void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
-    if (listEnum_ == kDrafts) {
-        std::optional<DraftRecord> draft;
-        if (static_cast<size_t>(indexPath.row) < drafts_.size()) draft = drafts_[indexPath.row];
-        push(AppEnvironment::current().publishRoutes().draftComposer(draft));
-        return;
-    }
-    push(AppEnvironment::current().postRoutes().postPage(list_.row(indexPath.row).id(), kFromTopicList, false));
-}
-
-void TopicListViewController::openUser(const User& user) {
-    push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
 }
 
 }  // namespace zarv

@@ -9,7 +9,6 @@
 #include "Core/Post.h"
 #include "Core/PostListAttribute.h"
 #include "Core/QAVBaseViewController.h"
-#include "Core/User.h"
 #include "Widgets/ListController.h"
 #include "foundation/Value.h"
 
@@ -22,7 +21,7 @@ namespace zarv {
 //   record, 7 the local drafts.
 // Server rows are post summaries; every post opens its detail page, a head opens the user's page,
 // a draft reopens the composer.
-class TopicListViewController : public QAVBaseViewController, public ui::TableViewDataSource, public MainTabBarPage {
+class TopicListViewController : public QAVBaseViewController, public MainTabBarPage {
 public:
     // What the post detail page reports as the page the post was opened from.
     static constexpr uint64_t kFromTopicList = 5;
@@ -56,16 +55,12 @@ public:
     // The community tab was tapped again while selected: back to the top.
     void mainTabBarSelectAgain() override;
 
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
 private:
     void setupTable(QAVTableView& table);
     void loadDrafts(NetworkResultBlock success);
-    std::shared_ptr<ui::TableViewCell> draftCell(ui::TableView& tableView, int64_t row);
-    void openUser(const User& user);
+    TableSection postRows();
+    TableSection draftRows();
+    std::shared_ptr<ui::TableViewCell> draftCell(int64_t row);
 
     int64_t listEnum_ = 0;
     int64_t attributeId_ = 0;

@@ -3,6 +3,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Core/AppEnvironment.h"
 #include "Core/PostPageRoutes.h"
+#include "Widgets/PostRowsSection.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
@@ -16,32 +17,24 @@ RenzhengController::RenzhengController()
 
 void RenzhengController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           // The first page is short: it shows above the fold; later pages bring ten.
-                           env().network()->zarvArticleid(idNum_, start == 0 ? kFirstPageSize : kNextPageSize, start,
-                                                          std::move(success), std::move(failed));
-                       },
-                       .setupTable = [](QAVTableView& table) {
-                           table.registerCell<ZoomTopicCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       }});
+    TableSection posts = postRowsSection(list_.pager(), *this, {.fromType = kFromRenzheng});
+    // The post page opens with the post's record in hand.
+    posts.select = [this](ui::TableView&, ui::IndexPath path) {
+        const Post post = list_.row(path.row);
+        if (post.value().isNilOrNull()) return;
+        push(AppEnvironment::current().postRoutes().postPageOf(post, kFromRenzheng, false));
+    };
+    list_.load(*this, {std::move(posts)},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    // The first page is short: it shows above the fold; later pages bring ten.
+                    env().network()->zarvArticleid(idNum_, start == 0 ? kFirstPageSize : kNextPageSize, start,
+                                                   std::move(success), std::move(failed));
+                },
+                .setupTable = [](QAVTableView& table) {
+                    table.registerCell<ZoomTopicCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                }});
     setupLightBar("相关帖子")->setupLeftImage(ui::Image::named("导航返回icon"));
-}
-
-std::shared_ptr<ui::TableViewCell> RenzhengController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = table.dequeue<ZoomTopicCell>(path);
-    cell->setupZoomTopicCell(list_.row(path.row));
-    return cell;
-}
-
-double RenzhengController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-    return ZoomTopicCell::zoomTopicCellHeight(list_.row(path.row), table.bounds().width());
-}
-
-void RenzhengController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    const Post post = list_.row(path.row);
-    if (post.value().isNilOrNull()) return;
-    push(AppEnvironment::current().postRoutes().postPageOf(post, kFromRenzheng, false));
 }
 
 }  // namespace zarv

@@ -1,16 +1,13 @@
 #include "Profile/ShoucangController.h"
 
-#include <cmath>
-
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/VOZedor.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/AppEnvironment.h"
-#include "Core/PostPageRoutes.h"
 #include "Core/VOZedorProduct.h"
-#include "Core/Post.h"
 #include "Widgets/LiebiaoCell.h"
+#include "Widgets/PostRowsSection.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -34,6 +31,7 @@ ShoucangController::ShoucangController()
 
 void ShoucangController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
+    postRows_ = postRowsSection(list_.pager(), *this, {.fromType = kFromFavourites, .pushesOnTabBar = true});
     list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
                            auto net = env().network();
                            if (tieziBtnSelected_) net->zarvWoDeShoucangStart(start, size, std::move(success), std::move(failed));
@@ -82,26 +80,23 @@ std::shared_ptr<ui::TableViewCell> ShoucangController::cellForRow(ui::TableView&
         cell->setUpLiebiaoCellWithDict(row.goods());
         return cell;
     }
-    auto cell = table.dequeue<ZoomTopicCell>(indexPath);
-    cell->setupZoomTopicCell(row.post());
-    return cell;
+    return postRows_.cell(table, indexPath);
 }
 
 double ShoucangController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (rowsAreGoods_) return LiebiaoCell::kHeight;
-    return std::floor(ZoomTopicCell::zoomTopicCellHeight(list_.row(indexPath.row).post(), table.bounds().width()));
+    return postRows_.height(indexPath.row, table.bounds().width());
 }
 
 void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, true);
-    const Favourite row = list_.row(indexPath.row);
-    if (rowsAreGoods_) {
-        VOZedorProduct::productJumpTargetMessage(
-            row.goods().value(), shared_from_this(),
-            fnd::bindWeak(this, [](ShoucangController& self, const std::shared_ptr<ui::ViewController>& page) { self.pushOnTabBar(page); }));
+    if (!rowsAreGoods_) {
+        postRows_.select(table, indexPath);
         return;
     }
-    pushOnTabBar(AppEnvironment::current().postRoutes().postPage(row.post().id(), kFromFavourites, false));
+    VOZedorProduct::productJumpTargetMessage(
+        list_.row(indexPath.row).goods().value(), shared_from_this(),
+        fnd::bindWeak(this, [](ShoucangController& self, const std::shared_ptr<ui::ViewController>& page) { self.pushOnTabBar(page); }));
 }
 
 }  // namespace zarv

@@ -5,12 +5,15 @@
 #include "Core/Favourite.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/ListController.h"
+#include "Widgets/TableSection.h"
 #include "ui/Button.h"
 
 namespace zarv {
 
 // The favourites: collected posts ("帖子") or collected goods ("商品"), switched by two buttons
-// under the bar; each switch starts over at the chosen tab's first page. No page opens it.
+// under the bar; each switch starts over at the chosen tab's first page. No page opens it. The rows
+// of one table are posts or goods as the tab that answered last lists, so the page answers for them
+// itself, its posts as the shared post rows do.
 class ShoucangController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
     ShoucangController();
@@ -33,6 +36,8 @@ private:
     bool rowsAreGoods_ = false;
     std::weak_ptr<ui::Button> tieziBtn_, shangpinBtn_;
     ListController<Favourite> list_;
+    // The posts tab's rows.
+    TableSection postRows_;
 };
 
 }  // namespace zarv

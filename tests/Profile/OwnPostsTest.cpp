@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "ScreenFinders.h"
@@ -356,6 +357,38 @@ TEST_F(OwnPostsTest, FavouritesSwitchToGoodsAndLikesAskForTypeTwo) {
     EXPECT_EQ(lastSent("topic/myCollOrPar.json")->param("type"), "2");
     EXPECT_TRUE(isShown(likes->view(), "我赞过的"));
     EXPECT_GT(shownTable(likes->view())->numberOfRows(0), 0);
+}
+
+TEST_F(OwnPostsTest, LikedAndFavouritePostsOpenTheirPostWithTheirSource) {
+    struct Case {
+        std::function<std::shared_ptr<QAVBaseViewController>()> make;
+        const char* rowsKey;
+        uint64_t fromType;
+    };
+    for (const Case& c : {Case{[] { return std::make_shared<ZantieController>(); }, "myPra", 17},
+                          Case{[] { return std::make_shared<ShoucangController>(); }, "myColle", 16}}) {
+        SCOPED_TRACE(c.rowsKey);
+        server.reply("topic/myCollOrPar.json", Reply::envelope(200, "", {{c.rowsKey, postList(41, 3)}, {"total", 3}}));
+        auto list = c.make();
+        nav = showInNavigation(list, true);
+        answered("topic/myCollOrPar.json");
+        auto table = shownTable(list->view());
+        ASSERT_TRUE(table);
+        ASSERT_TRUE(tapRowShowing(*table, "帖子 42"));
+        finishAnimations();
+        auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->topicNumbel(), 42);
+        EXPECT_EQ(detail->fromType(), c.fromType);
+        // The tapped row is no longer selected when the list shows again.
+        nav->popViewController(false);
+        finishAnimations();
+        EXPECT_FALSE(table->indexPathForSelectedRow());
+        advance(1s);
+        nav.reset();
+        list.reset();
+        runUntilIdle();
+    }
 }
 
 }  // namespace

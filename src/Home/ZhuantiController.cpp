@@ -13,57 +13,44 @@
 
 namespace zarv {
 
-namespace {
-
-constexpr int64_t kHeadSection = 0;
-constexpr int64_t kZhuantiGoodsSection = 1;
-
-}  // namespace
-
 ZhuantiController::ZhuantiController()
     : list_({.pager = {.rowsKey = "ps"},
              .insetTop = 0,  // the head picture runs under the transparent bar
-             .rowsSection = kZhuantiGoodsSection}) {}
+             .rowsSection = 1 /* below the head row */}) {}
 
 void ZhuantiController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           env().network()->zarvthemeid(themeidNum_, start, static_cast<int32_t>(size), std::move(success),
-                                                        std::move(failed));
+    TableSection goods{.height = [this](int64_t row, double width) { return JieShaoCell::setJieShaoCellHeight(list_.row(row), width); },
+                       .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                           auto cell = table.dequeue<JieShaoCell>(path);
+                           cell->setJieShaoWithDict(list_.row(path.row));
+                           cell->setDelegate(fnd::weakSelfAs<JieShaoCellDelegate>(this));
+                           return cell;
                        },
-                       .setupTable = [](QAVTableView& table) {
-                           table.setBackgroundColor(Palette::hairline);
-                           table.registerCell<TableHeadViewCell>();
-                           table.registerCell<JieShaoCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       },
-                       .firstPageArrived = [this](int64_t code, const fnd::Value& data) {
-                           head_.take(data);
-                           // Once per refresh: the cached page that comes first is not counted.
-                           if (code == ApiResultCode::Ok) VOZedorAnalytics::subjectEvent(kCommoditySubject, head_.theme().value());
-                       }});
+                       .select = [this](ui::TableView& table, ui::IndexPath path) {
+                           // A tapped row shows no selection, as the head row.
+                           if (auto cell = table.cellForRow(path)) cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+                           if (path.row >= 0 && path.row < list_.count()) ZhuantiGoodsLinks::open(*this, list_.row(path.row));
+                       }};
+    list_.load(*this, {head_.section(), std::move(goods)},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    env().network()->zarvthemeid(themeidNum_, start, static_cast<int32_t>(size), std::move(success),
+                                                 std::move(failed));
+                },
+                .setupTable = [](QAVTableView& table) {
+                    table.setBackgroundColor(Palette::hairline);
+                    table.registerCell<TableHeadViewCell>();
+                    table.registerCell<JieShaoCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                },
+                .firstPageArrived = [this](int64_t code, const fnd::Value& data) {
+                    head_.take(data);
+                    // Once per refresh: the cached page that comes first is not counted.
+                    if (code == ApiResultCode::Ok) VOZedorAnalytics::subjectEvent(kCommoditySubject, head_.theme().value());
+                }});
     if (auto bar = headNavigationView()) bar->setAlpha(0);
     backButton_ = OverlayBackButton::add(*this);
     backButton_->setAccessibilityIdentifier("top.back");
-}
-
-std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    if (path.section == kHeadSection) return head_.cell(table, path);
-    auto cell = table.dequeue<JieShaoCell>(path);
-    cell->setJieShaoWithDict(list_.row(path.row));
-    cell->setDelegate(fnd::weakSelfAs<JieShaoCellDelegate>(this));
-    return cell;
-}
-
-double ZhuantiController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-    if (path.section == kHeadSection) return head_.height(table.bounds().width());
-    return JieShaoCell::setJieShaoCellHeight(list_.row(path.row), table.bounds().width());
-}
-
-void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
-    if (auto cell = table.cellForRow(path)) cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    if (path.section != kZhuantiGoodsSection) return;
-    ZhuantiGoodsLinks::open(*this, list_.row(path.row));
 }
 
 void ZhuantiController::jieShaoCell(JieShaoCell&, const Goods& goods) { ZhuantiGoodsLinks::buy(*this, goods); }

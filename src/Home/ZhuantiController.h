@@ -17,7 +17,7 @@ class TableHeadViewCell;
 // The goods special topic: the theme's head row (picture, title, description), then its goods,
 // ten a page, each with its reasons, price, store and a buy button. Goods sold here open the buy
 // sheet (signed-in users); outside goods open their page.
-class ZhuantiController : public QAVBaseViewController, public ui::TableViewDataSource, public JieShaoCellDelegate {
+class ZhuantiController : public QAVBaseViewController, public JieShaoCellDelegate {
 public:
     // What the buy sheet reports as the page the order came from.
     static constexpr uint64_t kFromGoodsSpecial = 8;
@@ -34,12 +34,6 @@ public:
     // The last reply's `theme` (nil before the first).
     const SpecialTheme& themeDict() const { return head_.theme(); }
     const std::shared_ptr<TableHeadViewCell>& headCell() const { return head_.lastCell(); }
-
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
     void jieShaoCell(JieShaoCell& cell, const Goods& goods) override;
 

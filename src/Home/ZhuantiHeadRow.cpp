@@ -14,4 +14,12 @@ std::shared_ptr<TableHeadViewCell> ZhuantiHeadRow::cell(ui::TableView& table, ui
 
 double ZhuantiHeadRow::height(double W) const { return TableHeadViewCell::tabelHeadViewCellHeight(theme_, W); }
 
+TableSection ZhuantiHeadRow::section() {
+    return {.height = [this](int64_t, double width) { return height(width); },
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> { return cell(table, path); },
+            .select = [](ui::TableView& table, ui::IndexPath path) {
+                if (auto shown = table.cellForRow(path)) shown->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+            }};
+}
+
 }  // namespace zarv

@@ -21,7 +21,9 @@
 namespace zarv {
 
 MyCloselyViewController::MyCloselyViewController()
-    : list_({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}}, .insetTop = 115}) {}
+    : list_({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}},
+             .insetTop = 115,
+             .sections = {.deselectsOnTap = true}}) {}
 
 std::string MyCloselyViewController::emptyText() const {
     const std::string who = listUID_ == QAVLoginUtil::selfUid() ? "你" : "TA";
@@ -42,19 +44,20 @@ void MyCloselyViewController::viewDidLoad() {
     updateSelectLine(true);
     shopBtn_->setTitleColor(Palette::ink);
     list_.options().pager.emptyState.waiting.content = emptyText();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           auto net = env().network();
-                           if (isShop_) net->closeStoreListStart(start, size, listUID_, std::move(success), std::move(failed));
-                           else net->careListStart(start, size, listUID_, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [](QAVTableView& table) {
-                           table.registerCell<FansMessageCell>();
-                           table.registerCell<ShopMessageCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       },
-                       .firstPageArrived = [this](int64_t, const fnd::Value&) {
-                           if (list_.empty()) setNoMessageViewTitle("无相关信息", emptyText());
-                       }});
+    list_.load(*this, {followedRows()},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    auto net = env().network();
+                    if (isShop_) net->closeStoreListStart(start, size, listUID_, std::move(success), std::move(failed));
+                    else net->careListStart(start, size, listUID_, std::move(success), std::move(failed));
+                },
+                .setupTable = [](QAVTableView& table) {
+                    table.registerCell<FansMessageCell>();
+                    table.registerCell<ShopMessageCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                },
+                .firstPageArrived = [this](int64_t, const fnd::Value&) {
+                    if (list_.empty()) setNoMessageViewTitle("无相关信息", emptyText());
+                }});
 }
 
 const std::shared_ptr<ui::View>& MyCloselyViewController::selectLine() {
@@ -78,36 +81,35 @@ void MyCloselyViewController::chooseTab(bool shops) {
     list_.reload();
 }
 
-std::shared_ptr<ui::TableViewCell> MyCloselyViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const Followed row = list_.row(indexPath.row);
-    if (isShop_) {
-        auto cell = tableView.dequeue<ShopMessageCell>(indexPath);
-        cell->setShopMessageCellWithDict(row.store());
-        cell->lineView()->setHidden(indexPath.row == 0);
-        return cell;
-    }
-    auto cell = tableView.dequeue<FansMessageCell>(indexPath);
-    cell->setupFansMessageCell(row.user());
-    return cell;
-}
-
-double MyCloselyViewController::heightForRow(ui::TableView&, ui::IndexPath) {
-    return isShop_ ? ShopMessageCell::setShopMessageCellHeight() : FansMessageCell::fansMessageCellHeight();
-}
-
-void MyCloselyViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    if (indexPath.row >= list_.count()) return;
-    const Followed row = list_.row(indexPath.row);
-    std::shared_ptr<ui::ViewController> page;
-    if (isShop_) {
-        page = AppEnvironment::current().mallRoutes().storePage(row.store().id());
-    } else {
-        auto user = std::make_shared<TadeViewController>();
-        user->setUidNum(row.user().uid());
-        page = user;
-    }
-    push(page);
+TableSection MyCloselyViewController::followedRows() {
+    return {.height = [this](int64_t, double) {
+                return isShop_ ? ShopMessageCell::setShopMessageCellHeight() : FansMessageCell::fansMessageCellHeight();
+            },
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const Followed row = list_.row(path.row);
+                if (isShop_) {
+                    auto cell = table.dequeue<ShopMessageCell>(path);
+                    cell->setShopMessageCellWithDict(row.store());
+                    cell->lineView()->setHidden(path.row == 0);
+                    return cell;
+                }
+                auto cell = table.dequeue<FansMessageCell>(path);
+                cell->setupFansMessageCell(row.user());
+                return cell;
+            },
+            .select = [this](ui::TableView&, ui::IndexPath path) {
+                if (path.row < 0 || path.row >= list_.count()) return;
+                const Followed row = list_.row(path.row);
+                std::shared_ptr<ui::ViewController> page;
+                if (isShop_) {
+                    page = AppEnvironment::current().mallRoutes().storePage(row.store().id());
+                } else {
+                    auto user = std::make_shared<TadeViewController>();
+                    user->setUidNum(row.user().uid());
+                    page = user;
+                }
+                push(page);
+            }};
 }
 
 }  // namespace zarv

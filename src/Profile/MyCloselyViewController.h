@@ -13,7 +13,7 @@ namespace zarv {
 
 // "关注": the shops and the people one user follows, on two tabs (shops first), 20 a page. A tab
 // change loads the new tab's first page at once; a late reply for the tab left behind is dropped.
-class MyCloselyViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class MyCloselyViewController : public QAVBaseViewController {
 public:
     static constexpr double kStripHeight = 50;
 
@@ -30,16 +30,12 @@ public:
     void productBtnClick() { chooseTab(false); }
     void updateSelectLine(bool shops);
 
-    int64_t numberOfSections(ui::TableView&) override { return 1; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
     const std::shared_ptr<ui::View>& selectLine();
 
 private:
     void chooseTab(bool shops);
+    // The followed rows: a shop or a person a row, as the tab shown says.
+    TableSection followedRows();
     std::string emptyText() const;
 
     int64_t listUID_ = 0;

@@ -13,7 +13,7 @@ namespace zarv {
 // The category page "分类标签": the server's tab list (GET "tab/list.json?", the payload is the
 // array of {id, name}), one 50-point row per tab, pulled down to reload. A tap hands the tab's
 // record to the block and pops the page; leaving by the back button calls nothing.
-class TabListSelectViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class TabListSelectViewController : public QAVBaseViewController {
 public:
     using ReturnTabMessage = std::function<void(const fnd::Value& tab)>;
     static constexpr double kRowHeight = 50;
@@ -29,11 +29,6 @@ public:
 
     // Hands the tab's record to the block (when set) and pops the page.
     void chooseTab(const TopicCategory& tab);
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
     ReturnTabMessage returmMessage_;

@@ -17,6 +17,7 @@
 #include "Profile/MyCloselyViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Core/QAVSheetView.h"
+#include "Mall/ShopHomeController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
@@ -252,6 +253,32 @@ TEST_F(PeoplePagesTest, FollowsShowShopsFirstAndDropALateReplyOfTheTabLeft) {
     pullToRefresh(*table);
     settle();
     EXPECT_TRUE(isShown(page->view(), "TA还没有关注任何店铺"));
+}
+
+TEST_F(PeoplePagesTest, AFollowedRowOpensTheShopOrThePerson) {
+    json shops = json::array({{{"id", 301}, {"name", "拾光相机馆"}, {"head", {{"img", ""}}}, {"productCount", 12}, {"isCare", 1}}});
+    server.reply("store/list.json", Reply::envelope(200, "", {{"total", 1}, {"datas", shops}}));
+    server.reply("care/list.json", Reply::envelope(200, "", {{"total", 1}, {"datas", json::array({user(41, 1)})}}));
+    auto page = std::make_shared<MyCloselyViewController>();
+    page->setListUID(9);
+    show(page);
+    auto table = shownTable(page->view());
+    ASSERT_TRUE(table);
+
+    ASSERT_TRUE(tapRowShowing(*table, "拾光相机馆"));
+    auto shop = std::dynamic_pointer_cast<ShopHomeController>(top());
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->storeId(), 301);
+    nav->popViewController(false);
+    settle();
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+
+    ASSERT_TRUE(tapText(page->view(), "用户"));
+    settle();
+    ASSERT_TRUE(tapRowShowing(*table, "用户41"));
+    auto person = std::dynamic_pointer_cast<TadeViewController>(top());
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->uidNum(), 41);
 }
 
 // Comments and replies.

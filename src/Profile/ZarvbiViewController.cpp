@@ -20,7 +20,8 @@ constexpr int64_t kZarvbiNextPageSize = 10;
 
 ZarvbiViewController::ZarvbiViewController()
     // The first page holds 20 records, every further page 10.
-    : list_({.pager = {.pageSize = kZarvbiNextPageSize, .firstPageSize = kZarvbiFirstPageSize}, .rowsSection = 1 /* below the coin count */}) {}
+    : list_({.pager = {.pageSize = kZarvbiNextPageSize, .firstPageSize = kZarvbiFirstPageSize},
+             .rowsSection = 1 /* below the coin count */}) {}
 
 void ZarvbiViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

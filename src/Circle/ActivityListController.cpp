@@ -16,31 +16,27 @@ ActivityListController::ActivityListController()
 
 void ActivityListController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           env().network()->newCommunityHuodongstrat(start, size, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) {
-                           setupLightBar("全部活动");
-                           const ui::Rect page = view()->bounds();
-                           table.setFrame({0, 65, page.width(), page.height() - 65});
-                           table.registerCell<ActivityViewCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       }});
-}
-
-std::shared_ptr<ui::TableViewCell> ActivityListController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = tableView.dequeue<ActivityViewCell>(indexPath);
-    cell->setActivityViewCellWithDict(list_.row(indexPath.row));
-    return cell;
-}
-
-double ActivityListController::heightForRow(ui::TableView& table, ui::IndexPath) {
-    return ActivityViewCell::setActivityViewCell(table.bounds().width());
-}
-
-void ActivityListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.row >= list_.count()) return;
-    push(AppEnvironment::current().homeRoutes().topicSpecialPage(list_.row(indexPath.row).id()));
+    TableSection themes{.height = [](int64_t, double width) { return ActivityViewCell::setActivityViewCell(width); },
+                        .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                            auto cell = table.dequeue<ActivityViewCell>(path);
+                            cell->setActivityViewCellWithDict(list_.row(path.row));
+                            return cell;
+                        },
+                        .select = [this](ui::TableView&, ui::IndexPath path) {
+                            if (path.row >= list_.count()) return;
+                            push(AppEnvironment::current().homeRoutes().topicSpecialPage(list_.row(path.row).id()));
+                        }};
+    list_.load(*this, {std::move(themes)},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    env().network()->newCommunityHuodongstrat(start, size, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) {
+                    setupLightBar("全部活动");
+                    const ui::Rect page = view()->bounds();
+                    table.setFrame({0, 65, page.width(), page.height() - 65});
+                    table.registerCell<ActivityViewCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                }});
 }
 
 }  // namespace zarv

@@ -13,28 +13,26 @@ NewComSearchController::NewComSearchController()
 
 void NewComSearchController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           env().network()->newCommunitySearchWithC(searchStr_, start, std::move(success), std::move(failed));
+    TableSection posts{.height = [](int64_t, double) { return NewZoomCell::setNewZoomCellHeight(); },
+                       .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                           auto cell = table.dequeue<NewZoomCell>(path);
+                           cell->setNewZoomCellWithDict(list_.row(path.row));
+                           return cell;
                        },
-                       .setupTable = [this](QAVTableView& table) {
-                           setupLightBar("相关帖子");
-                           table.registerCell<NewZoomCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       }});
-}
-
-std::shared_ptr<ui::TableViewCell> NewComSearchController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = tableView.dequeue<NewZoomCell>(indexPath);
-    cell->setNewZoomCellWithDict(list_.row(indexPath.row));
-    return cell;
-}
-
-double NewComSearchController::heightForRow(ui::TableView&, ui::IndexPath) { return NewZoomCell::setNewZoomCellHeight(); }
-
-void NewComSearchController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    if (indexPath.row >= list_.count()) return;
-    push(PostKindRoute::page(list_.row(indexPath.row), kFromSearch));
+                       .select = [this](ui::TableView& table, ui::IndexPath path) {
+                           table.deselectRow(path, false);
+                           if (path.row >= list_.count()) return;
+                           push(PostKindRoute::page(list_.row(path.row), kFromSearch));
+                       }};
+    list_.load(*this, {std::move(posts)},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    env().network()->newCommunitySearchWithC(searchStr_, start, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) {
+                    setupLightBar("相关帖子");
+                    table.registerCell<NewZoomCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                }});
 }
 
 }  // namespace zarv

@@ -9,7 +9,7 @@
 namespace zarv {
 
 // The community's own post search ("相关帖子"), 10 a page; a post opens its page.
-class NewComSearchController : public QAVBaseViewController, public ui::TableViewDataSource {
+class NewComSearchController : public QAVBaseViewController {
 public:
     static constexpr uint64_t kFromSearch = 5;
 
@@ -19,11 +19,6 @@ public:
 
     const std::string& searchStr() const { return searchStr_; }
     void setSearchStr(std::string text) { searchStr_ = std::move(text); }
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
     std::string searchStr_;

@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "Widgets/PeopleRowsPage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/User.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
 // The people results of the community search ("搜索结果"), 20 a page; a row opens the user.
-class PeopleListViewController : public PeopleRowsPage {
+class PeopleListViewController : public QAVBaseViewController {
 public:
     PeopleListViewController();
 
@@ -18,6 +20,7 @@ public:
 
 private:
     std::string searchStr_;
+    ListController<User> list_;
 };
 
 }  // namespace zarv

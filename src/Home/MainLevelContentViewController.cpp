@@ -21,32 +21,34 @@ std::string MainLevelContentViewController::fullTitle() const {
 
 void MainLevelContentViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           env().network()->productByGradingStart(start, size, gradingDic_.id(), std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) {
-                           // The page's own set-up comes before the first request, which follows this hook.
-                           const std::string title = fullTitle();
-                           setupLightBar(title);
-                           VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) {
-                               attributes.set("分类级别选择", title);
+    // Each goods row is measured once and its height kept by the table.
+    TableSection goods{.height = [this](int64_t row, double) -> double {
+                           if (row < 0 || row >= list_.count()) return 0;
+                           return list_.table()->cachedRowHeight(ui::IndexPath::forRow(row, 0), [&] {
+                               return MainLevelContentCell::mainLevelContentCellHeight(list_.row(row));
                            });
-                           table.registerCell<MainLevelContentCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                           table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
-                       }});
-}
-
-double MainLevelContentViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return MainLevelContentCell::mainLevelContentCellHeight(list_.row(indexPath.row)); });
-}
-
-std::shared_ptr<ui::TableViewCell> MainLevelContentViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = tableView.dequeue<MainLevelContentCell>(indexPath);
-    cell->setupMainLevelContentCell(list_.row(indexPath.row));
-    links_.wire(*cell);
-    return cell;
+                       },
+                       .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                           auto cell = table.dequeue<MainLevelContentCell>(path);
+                           cell->setupMainLevelContentCell(list_.row(path.row));
+                           links_.wire(*cell);
+                           return cell;
+                       }};
+    list_.load(*this, {std::move(goods)},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    env().network()->productByGradingStart(start, size, gradingDic_.id(), std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) {
+                    // The page's own set-up comes before the first request, which follows this hook.
+                    const std::string title = fullTitle();
+                    setupLightBar(title);
+                    VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) {
+                        attributes.set("分类级别选择", title);
+                    });
+                    table.registerCell<MainLevelContentCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                    table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
+                }});
 }
 
 }  // namespace zarv

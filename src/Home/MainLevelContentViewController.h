@@ -14,7 +14,7 @@ namespace zarv {
 
 // The goods of one grading level of a home category, ten a page: each opens its goods page, its
 // post, or the list of all posts about it.
-class MainLevelContentViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class MainLevelContentViewController : public QAVBaseViewController {
 public:
     // The page-source code of a post opened from a grading level.
     static constexpr uint64_t kFromGradingLevel = 24;
@@ -30,10 +30,6 @@ public:
     const GradingLevelRecord& gradingDic() const { return gradingDic_; }
     void setGradingDic(const GradingLevelRecord& v) { gradingDic_ = v; }
     const ListController<Goods>& list() const { return list_; }
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
     // "category·level".

@@ -18,34 +18,33 @@ ZoomRankViewController::ZoomRankViewController()
 
 void ZoomRankViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           auto net = env().network();
-                           if (commid_ != 0)
-                               net->articleToxicRankCommid(commid_, start, std::move(success), std::move(failed));
-                           else
-                               net->articleToxicallrankStrat(start, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [](QAVTableView& table) {
-                           table.registerCell<ZoomRankCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
-                           table.setSeparatorColor(greyLevel(237));
-                       }});
+    TableSection places{.height = [](int64_t, double) -> double { return ZoomRankCell::zoomRankCellHeight(); },
+                        .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                            return dequeueFilled<ZoomRankCell>(table, path, &ZoomRankCell::setupZoomRankCell, list_.row(path.row),
+                                                               path.row + 1);
+                        },
+                        .select = [this](ui::TableView&, ui::IndexPath path) {
+                            const Item item = list_.row(path.row);
+                            if (item.value().isNilOrNull()) return;
+                            auto page = std::make_shared<ZarvSelfViewController>();
+                            page->setArticleId(item.id());
+                            page->setArticleName(item.name());
+                            push(page);
+                        }};
+    list_.load(*this, {std::move(places)},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    auto net = env().network();
+                    if (commid_ != 0)
+                        net->articleToxicRankCommid(commid_, start, std::move(success), std::move(failed));
+                    else
+                        net->articleToxicallrankStrat(start, std::move(success), std::move(failed));
+                },
+                .setupTable = [](QAVTableView& table) {
+                    table.registerCell<ZoomRankCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
+                    table.setSeparatorColor(greyLevel(237));
+                }});
     setupLightBar("本周Zarv排行");
-}
-
-std::shared_ptr<ui::TableViewCell> ZoomRankViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    return dequeueFilled<ZoomRankCell>(table, path, &ZoomRankCell::setupZoomRankCell, list_.row(path.row), path.row + 1);
-}
-
-double ZoomRankViewController::heightForRow(ui::TableView&, ui::IndexPath) { return ZoomRankCell::zoomRankCellHeight(); }
-
-void ZoomRankViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    const Item item = list_.row(path.row);
-    if (item.value().isNilOrNull()) return;
-    auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(item.id());
-    page->setArticleName(item.name());
-    push(page);
 }
 
 }  // namespace zarv

@@ -11,7 +11,7 @@ namespace zarv {
 
 // Every buyer review of one store goods, twenty at a time, with pull to refresh and load more.
 // Opened with the goods id; tapping a row or an avatar does nothing.
-class ProductPingjiaController : public QAVBaseViewController, public ui::TableViewDataSource {
+class ProductPingjiaController : public QAVBaseViewController {
 public:
     static constexpr int64_t kPageSize = 20;
 
@@ -21,13 +21,6 @@ public:
 
     int64_t productId() const { return productId_; }
     void setProductId(int64_t id) { productId_ = id; }
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath indexPath) override { return heightForRow(t, indexPath); }
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
 
     const ListController<Review>& list() const { return list_; }
 

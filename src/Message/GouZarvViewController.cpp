@@ -17,26 +17,27 @@ GouZarvViewController::GouZarvViewController()
 
 void GouZarvViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           env().network()->topicBePraiseStrat(start, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [](QAVTableView& table) {
-                           table.registerCell<GouZarvCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       }});
+    TableSection likes{.height = [](int64_t, double) -> double { return GouZarvCell::gouZarvCellHeight(); },
+                       .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                           auto cell = table.dequeue<GouZarvCell>(path);
+                           cell->setupGouZarvCell(list_.row(path.row));
+                           cell->setUserViewAction(
+                               fnd::bindWeak(this, [](GouZarvViewController& self, const User& user) { self.openUser(user); }));
+                           cell->setTopicViewAction(fnd::bindWeak(
+                               this, [](GouZarvViewController& self, const BePraiseRecord::Topic& topic) { self.openTopic(topic); }));
+                           return cell;
+                       }};
+    list_.load(*this, {std::move(likes)},
+               {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    env().network()->topicBePraiseStrat(start, std::move(success), std::move(failed));
+                },
+                .setupTable = [](QAVTableView& table) {
+                    table.registerCell<GouZarvCell>();
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                }});
     headNavigationView()->setTitle("收到的赞");
     headNavigationView()->changeStyle(kHeadNavigationStyleLight);
 }
-
-std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = table.dequeue<GouZarvCell>(path);
-    cell->setupGouZarvCell(list_.row(path.row));
-    cell->setUserViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const User& user) { self.openUser(user); }));
-    cell->setTopicViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const BePraiseRecord::Topic& topic) { self.openTopic(topic); }));
-    return cell;
-}
-
-double GouZarvViewController::heightForRow(ui::TableView&, ui::IndexPath) { return GouZarvCell::gouZarvCellHeight(); }
 
 void GouZarvViewController::openUser(const User& user) {
     auto page = AppEnvironment::current().profileRoutes().userPage(user.uid());

@@ -12,7 +12,7 @@ namespace zarv {
 // "收到的赞": the likes other users gave to the signed-in user's posts, twenty a page in the
 // server's order. The liker opens their user page; the post opens the video page (type 4) or the
 // post page.
-class GouZarvViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class GouZarvViewController : public QAVBaseViewController {
 public:
     // Page source of the pages opened from here.
     static constexpr uint64_t kFromBePraise = 13;
@@ -20,10 +20,6 @@ public:
     GouZarvViewController();
 
     void viewDidLoad() override;
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
-    double heightForRow(ui::TableView&, ui::IndexPath path) override;
 
     void openUser(const User& user);
     void openTopic(const BePraiseRecord::Topic& topic);

@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
-#include "Widgets/PeopleRowsPage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/User.h"
+#include "Widgets/ListController.h"
 
 namespace zarv {
 
 // The users related to one user, 20 a page: kind 0 the user's fans ("粉丝"), 1 the users the user
 // follows ("关注"), 2 the community's popular experts ("热门达人"). A row opens the user's page.
-class FansViewController : public PeopleRowsPage {
+class FansViewController : public QAVBaseViewController {
 public:
     FansViewController();
 
@@ -22,6 +24,7 @@ public:
 private:
     int64_t listUID_ = 0;
     int32_t listType_ = 0;
+    ListController<User> list_;
 };
 
 }  // namespace zarv

@@ -10,7 +10,7 @@ namespace zarv {
 
 // "我的Zarv币": the coin count over the user's coin records (20 first, then 10 a page); the bar's
 // right button opens the coin rules.
-class ZarvbiViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class ZarvbiViewController : public QAVBaseViewController {
 public:
     ZarvbiViewController();
 
@@ -19,11 +19,6 @@ public:
 
     int64_t coinNum() const { return coinNum_; }
     void setCoinNum(int64_t n) { coinNum_ = n; }
-
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
 private:
     ListController<CoinRecord> list_;

@@ -16,6 +16,7 @@
 #include "Circle/QAVHeadAlertView.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
 #include "Profile/TieziShowController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
@@ -215,6 +216,25 @@ TEST_F(CommunitySearchTest, PeopleResultsPageByTwentyAndSayWhenNoneMatch) {
     nav->pushViewController(none, false);
     settle();
     EXPECT_TRUE(isShown(none->view(), "没搜索到相关达人"));
+}
+
+TEST_F(CommunitySearchTest, APersonTappedByNameOpensTheirPageAndTheRowIsLeftUnselected) {
+    server.onRequest("user/seach.json", [](const demo::Request&) {
+        json rows = json::array();
+        for (int i = 0; i < 3; ++i) rows.push_back({{"uid", 3000 + i}, {"nick", "达人" + std::to_string(3000 + i)}});
+        return Reply::envelope(200, "", {{"total", 3}, {"datas", rows}});
+    });
+    auto page = std::make_shared<PeopleListViewController>();
+    page->setSearchStr("耳机");
+    nav = showInNavigation(page, true);
+    settle();
+    auto table = shownTable(page->view());
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(tapRowShowing(*table, "达人3002"));
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    ASSERT_TRUE(std::dynamic_pointer_cast<TadeViewController>(top()));
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "3002");
 }
 
 TEST_F(CommunitySearchTest, ThePostResultsAskTenAndAVideoWithAPictureShowsThePicture) {

@@ -19,11 +19,15 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
     page_ = held;
     hooks_ = std::move(hooks);
     table_ = QAVTableView::allocQAVTableView();
-    table_->setQAVContentInsetForTop(options_.insetTop, options_.insetBottom);
-    table_->setContentOffset(table_->minimumContentOffset());  // at its top, below the bar
+    const auto insets = [this] {
+        table_->setQAVContentInsetForTop(options_.insetTop, options_.insetBottom);
+        table_->setContentOffset(table_->minimumContentOffset());  // at its top, below the bar
+    };
+    if (!options_.coversOverControls) insets();
     // The controller lives in the page: the table holds it weakly through the page.
     table_->setOwner(std::shared_ptr<QAVTableViewRefreshDelegate>(held, this), rows, rowEvents);
     table_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(held));
+    if (options_.coversOverControls) insets();
     if (hooks_.setupTable) hooks_.setupTable(*table_);
     if (!options_.progressText.empty()) page.editProgressViewForText(options_.progressText, kProgressSpinner);
     page.view()->insertSubviewBelow(table_, page.headNavigationView());

@@ -51,6 +51,9 @@ public:
         // The list's stored insets: the navigation bar, and the tab bar on pages under it.
         int32_t insetTop = 65;
         int32_t insetBottom = 0;
+        // The insets' white covers go in after the pull controls and lie over them; otherwise
+        // before, and the controls draw over the covers.
+        bool coversOverControls = false;
         // The pull-down header and the pull-up footer.
         bool header = true;
         bool footer = true;

@@ -59,8 +59,10 @@ std::shared_ptr<ui::View> SectionList::viewForFooter(ui::TableView&, int64_t sec
     return s && s->footer ? s->footer() : nullptr;
 }
 
-void SectionList::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath) {
+void SectionList::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath path) {
     if (options_.fullWidthSeparators) cell.setSeparatorInset({});
+    const TableSection* s = at(path.section);
+    if (s && s->willDisplay) s->willDisplay(cell, path);
 }
 
 void SectionList::didSelectRow(ui::TableView& table, ui::IndexPath path) {

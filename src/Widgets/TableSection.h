@@ -17,6 +17,8 @@ namespace zarv {
 // - cell(table, path) dequeues the cell of path.row and sets it up from the section's record
 //   (path.section is the section's place in its list, to hand on to the table);
 // - select(table, path) is a tap on a row; without it a tap leaves the row as the table does;
+// - willDisplay(cell, path) is told of a cell the table is about to show, its frame set (after the
+//   list's own separator rule, see SectionList);
 // - headerHeight / footerHeight (width) size the section's header and footer, header() and
 //   footer() make their views; without them the table's own heights and no views.
 //
@@ -27,6 +29,7 @@ struct TableSection {
     std::function<double(int64_t row, double width)> height{};
     std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView&, ui::IndexPath)> cell{};
     std::function<void(ui::TableView&, ui::IndexPath)> select{};
+    std::function<void(ui::TableViewCell&, ui::IndexPath)> willDisplay{};
     std::function<double(double width)> headerHeight{};
     std::function<std::shared_ptr<ui::View>()> header{};
     std::function<double(double width)> footerHeight{};

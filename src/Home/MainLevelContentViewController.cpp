@@ -24,10 +24,9 @@ void MainLevelContentViewController::viewDidLoad() {
     // Each goods row is measured once and its height kept by the table.
     TableSection goods{.height = [this](int64_t row, double) -> double {
                            if (row < 0 || row >= list_.count()) return 0;
-                           return list_.table()->cachedRowHeight(ui::IndexPath::forRow(row, 0), [&] {
-                               return MainLevelContentCell::mainLevelContentCellHeight(list_.row(row));
-                           });
+                           return MainLevelContentCell::mainLevelContentCellHeight(list_.row(row));
                        },
+                       .cachesHeights = true,
                        .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                            auto cell = table.dequeue<MainLevelContentCell>(path);
                            cell->setupMainLevelContentCell(list_.row(path.row));

@@ -164,11 +164,8 @@ void TopicListViewController::mainTabBarSelectAgain() {
 
 TableSection TopicListViewController::postRows() {
     TableSection posts = postRowsSection(list_.pager(), *this, {.fromType = kFromTopicList, .opensAuthor = true});
-    posts.height = [this, measure = std::move(posts.height)](int64_t row, double width) -> double {
-        if (row < 0 || row >= list_.count()) return 0;
-        // Measured once per row: every insertion lays the whole list out again.
-        return list_.table()->cachedRowHeight(ui::IndexPath::forRow(row, 0), [&] { return measure(row, width); });
-    };
+    // Measured once per row: every insertion lays the whole list out again.
+    posts.cachesHeights = true;
     return posts;
 }
 

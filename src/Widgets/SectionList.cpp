@@ -32,7 +32,9 @@ std::shared_ptr<ui::TableViewCell> SectionList::cellForRow(ui::TableView& table,
 double SectionList::heightForRow(ui::TableView& table, ui::IndexPath path) {
     const TableSection* s = at(path.section);
     if (!s) return 0;
-    return s->height ? s->height(path.row, table.bounds().width()) : ui::TableViewDelegate::heightForRow(table, path);
+    if (!s->height) return ui::TableViewDelegate::heightForRow(table, path);
+    const auto measure = [&] { return s->height(path.row, table.bounds().width()); };
+    return s->cachesHeights ? table.cachedRowHeight(path, measure) : measure();
 }
 
 double SectionList::estimatedHeightForRow(ui::TableView& table, ui::IndexPath path) {

@@ -13,7 +13,8 @@ namespace zarv {
 //
 // - rows() is asked each time the table counts; a section without it has one row;
 // - height(row, width) is the row's height for the table's width; without it, the table's
-//   rowHeight;
+//   rowHeight; with cachesHeights, each row is measured once and its height kept by the table
+//   (TableView::cachedRowHeight) until the row is reloaded;
 // - cell(table, path) dequeues the cell of path.row and sets it up from the section's record
 //   (path.section is the section's place in its list, to hand on to the table);
 // - select(table, path) is a tap on a row; without it a tap leaves the row as the table does;
@@ -27,6 +28,7 @@ namespace zarv {
 struct TableSection {
     std::function<int64_t()> rows{};
     std::function<double(int64_t row, double width)> height{};
+    bool cachesHeights = false;
     std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView&, ui::IndexPath)> cell{};
     std::function<void(ui::TableView&, ui::IndexPath)> select{};
     std::function<void(ui::TableViewCell&, ui::IndexPath)> willDisplay{};

@@ -112,5 +112,24 @@ TEST_F(PostSectionsTest, ListFallsBackToTheTable) {
     EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
 }
 
+TEST_F(PostSectionsTest, ACachingSectionMeasuresEachRowOnceUntilReloaded) {
+    for (const bool caches : {false, true}) {
+        SCOPED_TRACE(caches);
+        int measured = 0;
+        show({.rows = [] { return int64_t{3}; },
+              .height = [&](int64_t row, double) { return ++measured, 40.0 + row; },
+              .cachesHeights = caches});
+        table->layoutIfNeeded();
+        const int afterLayout = measured;
+        EXPECT_EQ(height(2), 42);
+        EXPECT_EQ(height(2), 42);
+        EXPECT_EQ(measured - afterLayout, caches ? 0 : 2);
+        table->reloadData();
+        table->layoutIfNeeded();
+        EXPECT_EQ(height(2), 42);
+        EXPECT_GT(measured, afterLayout);
+    }
+}
+
 }  // namespace
 }  // namespace zarv::test

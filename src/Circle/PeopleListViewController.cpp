@@ -3,7 +3,6 @@
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/HeadNavigationView.h"
-#include "Widgets/FansMessageCell.h"
 #include "Widgets/PeopleRowsSection.h"
 #include "Widgets/QAVTableView.h"
 
@@ -20,7 +19,6 @@ void PeopleListViewController::viewDidLoad() {
                 },
                 .setupTable = [this](QAVTableView& table) {
                     setupLightBar("搜索结果", ui::Color::white());
-                    table.registerCell<FansMessageCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 }});
 }

@@ -21,7 +21,6 @@
 #include "Widgets/PostActions.h"
 #include "Widgets/PostRowsSection.h"
 #include "Widgets/ViewOptions.h"
-#include "Widgets/ZoomTopicCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -73,7 +72,6 @@ void ZoomMainViewController::setupTable(QAVTableView& table) {
         setupHeadMessage(zoomDic_);
     }
     table.registerCell<ZoomTopNoticeCell>();
-    table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(std::make_shared<ui::View>());
     layoutOwnerBlock();

@@ -10,7 +10,6 @@
 #include "Core/PostPageRoutes.h"
 #include "Core/PublishRoutes.h"
 #include "Widgets/PostRowsSection.h"
-#include "Widgets/ZoomTopicCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/Palette.h"
@@ -90,7 +89,6 @@ void TopicListViewController::viewDidLoad() {
 }
 
 void TopicListViewController::setupTable(QAVTableView& table) {
-    table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 

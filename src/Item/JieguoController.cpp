@@ -4,7 +4,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Item/JieguoCell.h"
 #include "Widgets/GoodsRowsSection.h"
-#include "Widgets/LiebiaoCell.h"
 #include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
@@ -28,7 +27,7 @@ void JieguoController::viewDidLoad() {
                                                       std::move(failed));
                 },
                 .setupTable = [](QAVTableView& table) {
-                    registerCells<LiebiaoCell, JieguoCell>(table);
+                    table.registerCell<JieguoCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 }});
     setupLightBar("搜索结果");

@@ -4,7 +4,6 @@
 #include "Core/AppEnvironment.h"
 #include "Core/PostPageRoutes.h"
 #include "Widgets/PostRowsSection.h"
-#include "Widgets/ZoomTopicCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
 
@@ -31,7 +30,6 @@ void RenzhengController::viewDidLoad() {
                                                    std::move(success), std::move(failed));
                 },
                 .setupTable = [](QAVTableView& table) {
-                    table.registerCell<ZoomTopicCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 }});
     setupLightBar("相关帖子")->setupLeftImage(ui::Image::named("导航返回icon"));

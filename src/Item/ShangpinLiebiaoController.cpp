@@ -6,7 +6,6 @@
 #include "Core/Tag.h"
 #include "Item/SearchTopBar.h"
 #include "Widgets/GoodsRowsSection.h"
-#include "Widgets/LiebiaoCell.h"
 #include "Item/XuanzeButton.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -39,7 +38,6 @@ void ShangpinLiebiaoController::viewDidLoad() {
                {.request = fnd::bindWeak(this, &ShangpinLiebiaoController::requestPage),
                 .setupTable = [this](QAVTableView& table) {
                     placeTable(table);
-                    table.registerCell<LiebiaoCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 },
                 .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});

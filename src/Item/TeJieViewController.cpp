@@ -4,7 +4,6 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Widgets/GoodsRowsSection.h"
-#include "Widgets/LiebiaoCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 
@@ -29,7 +28,6 @@ void TeJieViewController::viewDidLoad() {
                                                 std::move(failed));
                 },
                 .setupTable = [](QAVTableView& table) {
-                    table.registerCell<LiebiaoCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 }});
     setupLightBar(titleStr_);

@@ -6,7 +6,6 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/HeadNavigationView.h"
-#include "Widgets/FansMessageCell.h"
 #include "Widgets/PeopleRowsSection.h"
 #include "Widgets/QAVTableView.h"
 
@@ -48,7 +47,6 @@ void FansViewController::viewDidLoad() {
                     auto footer = std::make_shared<ui::View>();
                     footer->setBackgroundColor(ui::Color::white());
                     table.setTableFooterView(footer);
-                    table.registerCell<FansMessageCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 }});
 }

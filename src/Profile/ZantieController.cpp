@@ -3,7 +3,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Core/AppEnvironment.h"
 #include "Widgets/PostRowsSection.h"
-#include "Widgets/ZoomTopicCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 
@@ -31,7 +30,6 @@ void ZantieController::viewDidLoad() {
                 },
                 .setupTable = [this](QAVTableView& table) {
                     table.setFrame(view()->bounds());
-                    table.registerCell<ZoomTopicCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 }});
     setupLightBar("我赞过的");

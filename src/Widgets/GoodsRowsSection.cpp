@@ -21,7 +21,8 @@ TableSection goodsRowsSection(const Pager<Goods>& goods, QAVBaseViewController& 
                 if (!shown || path.row < 0 || path.row >= goods.count()) return;
                 VOZedorProduct::productJumpTargetMessage(goods.row(path.row).value(), shown,
                                                          fnd::bindWeak(shown.get(), &QAVBaseViewController::push));
-            }};
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<LiebiaoCell>(); }};
 }
 
 }  // namespace zarv

@@ -27,6 +27,7 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
     // The controller lives in the page: the table holds it weakly through the page.
     table_->setOwner(std::shared_ptr<QAVTableViewRefreshDelegate>(held, this), rows, rowEvents);
     table_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(held));
+    if (sections_) sections_->registerCells(*table_);
     if (options_.coversOverControls) insets();
     if (hooks_.setupTable) hooks_.setupTable(*table_);
     if (!options_.progressText.empty()) page.editProgressViewForText(options_.progressText, kProgressSpinner);

@@ -32,7 +32,8 @@ class QAVTableView;
 // - load() builds the table when the page's view has loaded, under the page's navigation bar,
 //   lets the page set it up (setupTable), and asks for the first page;
 // - given sections, the section at options().rowsSection counts the pager's rows unless it counts
-//   its own, and the page stays the table's scroll delegate;
+//   its own, sections that register their cells do so before setupTable, and the page stays the
+//   table's scroll delegate;
 // - the pull-down header reloads the pager, the pull-up footer loads more (the Pager says which
 //   answers count); reload() and loadMore() do the same for the page, with the options as they
 //   are then (a page that shows another tab of one list sets its keys through options() first);

@@ -22,7 +22,8 @@ TableSection peopleRowsSection(const Pager<User>& people, QAVBaseViewController&
                 auto user = AppEnvironment::current().profileRoutes().userPage(people.row(path.row).uid());
                 if (!user) return;
                 shown->push(user);
-            }};
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<FansMessageCell>(); }};
 }
 
 }  // namespace zarv

@@ -41,7 +41,8 @@ TableSection postRowsSection(const PagedRows& posts, QAVBaseViewController& page
                 auto post = AppEnvironment::current().postRoutes().postPage(postAt(posts, path.row).id(), options.fromType, false);
                 if (options.pushesOnTabBar) shown->pushOnTabBar(post);
                 else shown->push(post);
-            }};
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<ZoomTopicCell>(); }};
 }
 
 }  // namespace zarv

@@ -22,7 +22,7 @@ struct PostRowsOptions {
 };
 
 // The rows of a paged post list as a section of the page's table: a ZoomTopicCell for each post
-// (registered by the page) at its height for the table's width, and a tap that opens the post's
+// (the section registers it) at its height for the table's width, and a tap that opens the post's
 // page; a row past the posts held has no height and no tap. The rows are read as posts: a list
 // whose records hold a post's fields (the favourites) gives its pager as it is. The page holds the
 // pager for as long as the section lives; the section holds the page weakly.

@@ -11,6 +11,12 @@ void SectionList::showIn(ui::TableView& table, const std::weak_ptr<ui::ScrollVie
     table.setTableDelegate(self);
     table.setDataSource(self);
     table.setDelegate(scrolling);
+    registerCells(table);
+}
+
+void SectionList::registerCells(ui::TableView& table) const {
+    for (const auto& section : sections_)
+        if (section.registerCells) section.registerCells(table);
 }
 
 const TableSection* SectionList::at(int64_t section) const {

@@ -37,6 +37,8 @@ public:
     static std::shared_ptr<SectionList> make(std::vector<TableSection> sections) { return make(std::move(sections), {}); }
 
     void showIn(ui::TableView& table, const std::weak_ptr<ui::ScrollViewDelegate>& scrolling);
+    // Registers on table the cells of the sections that register their own (showIn does too).
+    void registerCells(ui::TableView& table) const;
 
     const std::vector<TableSection>& sections() const { return sections_; }
     const TableSection& section(int64_t index) const { return sections_.at(static_cast<size_t>(index)); }

@@ -20,6 +20,8 @@ namespace zarv {
 // - select(table, path) is a tap on a row; without it a tap leaves the row as the table does;
 // - willDisplay(cell, path) is told of a cell the table is about to show, its frame set (after the
 //   list's own separator rule, see SectionList);
+// - registerCells(table) registers the cells the section dequeues, on the table it is shown in
+//   (the page registers them itself for a section without it);
 // - headerHeight / footerHeight (width) size the section's header and footer, header() and
 //   footer() make their views; without them the table's own heights and no views.
 //
@@ -32,6 +34,7 @@ struct TableSection {
     std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView&, ui::IndexPath)> cell{};
     std::function<void(ui::TableView&, ui::IndexPath)> select{};
     std::function<void(ui::TableViewCell&, ui::IndexPath)> willDisplay{};
+    std::function<void(ui::TableView&)> registerCells{};
     std::function<double(double width)> headerHeight{};
     std::function<std::shared_ptr<ui::View>()> header{};
     std::function<double(double width)> footerHeight{};

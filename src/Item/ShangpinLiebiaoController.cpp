@@ -34,7 +34,7 @@ void ShangpinLiebiaoController::viewDidLoad() {
     sectionHeader_->setFrame({0, kBarHeight, W, kFilterBarHeight});
 
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {goodsRowsSection(list_.pager(), *this, &ShangpinLiebiaoController::leftContForRow)},
+    list_.load(*this, {goodsRowsSection(list_.pager(), *this, {.leftCont = &ShangpinLiebiaoController::leftContForRow})},
                {.request = fnd::bindWeak(this, &ShangpinLiebiaoController::requestPage),
                 .setupTable = [this](QAVTableView& table) {
                     placeTable(table);

@@ -21,21 +21,12 @@ public:
 
     void viewDidLoad() override;
 
-    int64_t listUID() const { return listUID_; }
     void setListUID(int64_t uid) { listUID_ = uid; }
-    bool isShop() const { return isShop_; }
-    const ListController<Followed>& list() const { return list_; }
-
-    void shopBtnClick() { chooseTab(true); }
-    void productBtnClick() { chooseTab(false); }
-    void updateSelectLine(bool shops);
-
-    const std::shared_ptr<ui::View>& selectLine();
 
 private:
+    // Marks and colours the shops' tab or the people's; chooseTab also loads its first page.
+    void showTab(bool shops);
     void chooseTab(bool shops);
-    // The followed rows: a shop or a person a row, as the tab shown says.
-    TableSection followedRows();
     std::string emptyText() const;
 
     int64_t listUID_ = 0;

@@ -1,5 +1,6 @@
 #include "Widgets/GoodsRowsSection.h"
 
+#include "Core/Goods.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/LiebiaoCell.h"
@@ -7,20 +8,21 @@
 
 namespace zarv {
 
-TableSection goodsRowsSection(const Pager<Goods>& goods, QAVBaseViewController& page, std::function<double(int64_t row)> leftCont) {
+TableSection goodsRowsSection(const PagedRows& goods, QAVBaseViewController& page, GoodsRowsOptions options) {
     std::weak_ptr<QAVBaseViewController> weakPage = fnd::weakSelfAs<QAVBaseViewController>(&page);
     return {.height = [](int64_t, double) { return LiebiaoCell::kHeight; },
-            .cell = [&goods, leftCont = std::move(leftCont)](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            .cell = [&goods, leftCont = options.leftCont](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<LiebiaoCell>(path);
-                cell->setUpLiebiaoCellWithDict(goods.row(path.row));
+                cell->setUpLiebiaoCellWithDict(goods.rowAs<Goods>(path.row));
                 if (leftCont) cell->setLeftCont(leftCont(path.row));
                 return cell;
             },
-            .select = [&goods, weakPage](ui::TableView&, ui::IndexPath path) {
+            .select = [&goods, weakPage, onTabBar = options.pushesOnTabBar](ui::TableView&, ui::IndexPath path) {
                 auto shown = weakPage.lock();
                 if (!shown || path.row < 0 || path.row >= goods.count()) return;
-                VOZedorProduct::productJumpTargetMessage(goods.row(path.row).value(), shown,
-                                                         fnd::bindWeak(shown.get(), &QAVBaseViewController::push));
+                VOZedorProduct::productJumpTargetMessage(
+                    goods.rowAs<Goods>(path.row).value(), shown,
+                    fnd::bindWeak(shown.get(), onTabBar ? &QAVBaseViewController::pushOnTabBar : &QAVBaseViewController::push));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<LiebiaoCell>(); }};
 }

@@ -105,6 +105,12 @@ public:
     // The pager's own array of rows as sent: an owner that takes rows out (or puts them back)
     // changes it in place and keeps the total in step with setTotal. Pager<Row> reads them typed.
     const fnd::Value& rowValues() const { return rows_; }
+    // The row at index read as a Row, for a list whose records hold the fields of more than one
+    // kind (the favourites' posts and goods); a row past the end reads as an empty record.
+    template <class Row>
+    Row rowAs(int64_t index) const {
+        return RecordList<Row>(rows_).at(static_cast<size_t>(index));
+    }
     int64_t count() const { return static_cast<int64_t>(rows_.size()); }
     bool empty() const { return rows_.size() == 0; }
     int64_t total() const { return total_; }
@@ -153,7 +159,7 @@ public:
 
     RecordList<Row> rows() const { return RecordList<Row>(rowValues()); }
     // A row past the end reads as an empty record.
-    Row row(int64_t index) const { return rows().at(static_cast<size_t>(index)); }
+    Row row(int64_t index) const { return rowAs<Row>(index); }
 };
 
 }  // namespace zarv

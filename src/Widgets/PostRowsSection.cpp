@@ -13,22 +13,15 @@
 
 namespace zarv {
 
-namespace {
-
-// A row past the end reads as an empty post.
-Post postAt(const PagedRows& posts, int64_t row) { return RecordList<Post>(posts.rowValues()).at(static_cast<size_t>(row)); }
-
-}  // namespace
-
 TableSection postRowsSection(const PagedRows& posts, QAVBaseViewController& page, PostRowsOptions options) {
     std::weak_ptr<QAVBaseViewController> weakPage = fnd::weakSelfAs<QAVBaseViewController>(&page);
     return {.height = [&posts, options](int64_t row, double width) -> double {
                 if (row < 0 || row >= posts.count()) return 0;
-                return ZoomTopicCell::zoomTopicCellHeight(postAt(posts, row), options.inCircle, width);
+                return ZoomTopicCell::zoomTopicCellHeight(posts.rowAs<Post>(row), options.inCircle, width);
             },
             .cell = [&posts, weakPage, options](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<ZoomTopicCell>(path);
-                cell->setupZoomTopicCell(postAt(posts, path.row), options.inCircle);
+                cell->setupZoomTopicCell(posts.rowAs<Post>(path.row), options.inCircle);
                 if (options.opensAuthor)
                     cell->setUserHeadImageViewAction([weakPage](const User& user) {
                         if (auto shown = weakPage.lock()) shown->push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
@@ -38,7 +31,7 @@ TableSection postRowsSection(const PagedRows& posts, QAVBaseViewController& page
             .select = [&posts, weakPage, options](ui::TableView&, ui::IndexPath path) {
                 auto shown = weakPage.lock();
                 if (!shown || path.row < 0 || path.row >= posts.count()) return;
-                auto post = AppEnvironment::current().postRoutes().postPage(postAt(posts, path.row).id(), options.fromType, false);
+                auto post = AppEnvironment::current().postRoutes().postPage(posts.rowAs<Post>(path.row).id(), options.fromType, false);
                 if (options.pushesOnTabBar) shown->pushOnTabBar(post);
                 else shown->push(post);
             },

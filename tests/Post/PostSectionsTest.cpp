@@ -9,6 +9,7 @@
 #include "Post/PostSections.h"
 #include "Post/TieZiTitleCell.h"
 #include "UIDriver.h"
+#include "Widgets/EitherSection.h"
 #include "Widgets/PostBodyRows.h"
 #include "Widgets/SectionList.h"
 #include "Widgets/TieZiSplitLineCell.h"
@@ -129,6 +130,36 @@ TEST_F(PostSectionsTest, ACachingSectionMeasuresEachRowOnceUntilReloaded) {
         EXPECT_EQ(height(2), 42);
         EXPECT_GT(measured, afterLayout);
     }
+}
+
+// One list whose rows are of one kind or the other: each question goes to the section shown.
+TEST_F(PostSectionsTest, EitherSectionAnswersAsTheSectionShown) {
+    bool second = false;
+    std::vector<std::string> registered, tapped;
+    const auto kind = [&](const std::string& name, int64_t rows, double height) {
+        return TableSection{.rows = [rows] { return rows; },
+                            .height = [height](int64_t, double) { return height; },
+                            .select = [&tapped, name](ui::TableView&, ui::IndexPath path) {
+                                tapped.push_back(name + std::to_string(path.row));
+                            },
+                            .registerCells = [&registered, name](ui::TableView&) { registered.push_back(name); }};
+    };
+    show(eitherSection([&] { return second; }, kind("post", 2, 90), kind("goods", 3, 120)));
+    EXPECT_EQ(registered, (std::vector<std::string>{"post", "goods"}));
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(height(1), 90);
+    table->userSelectRow({0, 1});
+    second = true;
+    table->reloadData();
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(height(2), 120);
+    table->userSelectRow({0, 2});
+    EXPECT_EQ(tapped, (std::vector<std::string>{"post1", "goods2"}));
+
+    // Neither counts its rows: the list controller gives the section its pager's count.
+    const TableSection uncounted = eitherSection([] { return false; }, {}, {});
+    EXPECT_FALSE(uncounted.rows);
+    EXPECT_FALSE(uncounted.height);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ void ComMainViewController::mainTabBarFirstSelect() {
 }
 
 void ComMainViewController::mainTabBarSelectAgain() {
-    if (list_.table()) list_.table()->setContentOffset({0, -65}, true);
+    list_.scrollToTop();
 }
 
 // The grid.

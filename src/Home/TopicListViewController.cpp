@@ -157,7 +157,7 @@ void TopicListViewController::loadDrafts(NetworkResultBlock success) {
 }
 
 void TopicListViewController::mainTabBarSelectAgain() {
-    if (list_.table()) list_.table()->setContentOffset({0, -kTopicListTopInset}, true);
+    list_.scrollToTop();
 }
 
 TableSection TopicListViewController::postRows() {

@@ -4,7 +4,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Home/JieShaoCell.h"
-#include "Home/TableHeadViewCell.h"
 #include "Home/ZhuantiGoodsLinks.h"
 #include "Widgets/OverlayBackButton.h"
 #include "Widgets/QAVTableView.h"
@@ -31,7 +30,8 @@ void ZhuantiController::viewDidLoad() {
                            // A tapped row shows no selection, as the head row.
                            if (auto cell = table.cellForRow(path)) cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
                            if (path.row >= 0 && path.row < list_.count()) ZhuantiGoodsLinks::open(*this, list_.row(path.row));
-                       }};
+                       },
+                       .registerCells = [](ui::TableView& table) { table.registerCell<JieShaoCell>(); }};
     list_.load(*this, {head_.section(), std::move(goods)},
                {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
                     env().network()->zarvthemeid(themeidNum_, start, static_cast<int32_t>(size), std::move(success),
@@ -39,8 +39,6 @@ void ZhuantiController::viewDidLoad() {
                 },
                 .setupTable = [](QAVTableView& table) {
                     table.setBackgroundColor(Palette::hairline);
-                    table.registerCell<TableHeadViewCell>();
-                    table.registerCell<JieShaoCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 },
                 .firstPageArrived = [this](int64_t code, const fnd::Value& data) {
@@ -49,8 +47,7 @@ void ZhuantiController::viewDidLoad() {
                     if (code == ApiResultCode::Ok) VOZedorAnalytics::subjectEvent(kCommoditySubject, head_.theme().value());
                 }});
     if (auto bar = headNavigationView()) bar->setAlpha(0);
-    backButton_ = OverlayBackButton::add(*this);
-    backButton_->setAccessibilityIdentifier("top.back");
+    OverlayBackButton::add(*this);
 }
 
 void ZhuantiController::jieShaoCell(JieShaoCell&, const Goods& goods) { ZhuantiGoodsLinks::buy(*this, goods); }

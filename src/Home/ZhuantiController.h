@@ -8,7 +8,6 @@
 #include "Home/JieShaoCellDelegate.h"
 #include "Home/ZhuantiHeadRow.h"
 #include "Widgets/ListController.h"
-#include "ui/Button.h"
 
 namespace zarv {
 
@@ -40,7 +39,6 @@ public:
 private:
     int64_t themeidNum_ = 0;
     ZhuantiHeadRow head_;
-    std::shared_ptr<ui::Button> backButton_;
     ListController<Goods> list_;
 };
 

@@ -19,7 +19,8 @@ TableSection ZhuantiHeadRow::section() {
             .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> { return cell(table, path); },
             .select = [](ui::TableView& table, ui::IndexPath path) {
                 if (auto shown = table.cellForRow(path)) shown->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-            }};
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<TableHeadViewCell>(); }};
 }
 
 }  // namespace zarv

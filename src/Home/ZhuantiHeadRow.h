@@ -24,8 +24,8 @@ public:
     const std::shared_ptr<TableHeadViewCell>& lastCell() const { return cell_; }
     // The row's height in a list W wide.
     double height(double W) const;
-    // The row as the first section of the page's table: its cell and height as above; a tap
-    // shows no selection. The page holds this row for as long as the section lives.
+    // The row as the first section of the page's table: its cell (which the section registers)
+    // and height as above; a tap shows no selection. The page holds this row for as long as the section lives.
     TableSection section();
 
 private:

@@ -113,8 +113,7 @@ void ShangPinController::viewDidLoad() {
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
     view()->addSubview(fenxiangCell_);
 
-    backButton_ = OverlayBackButton::add(*this);
-    backButton_->setAccessibilityIdentifier("top.back");
+    OverlayBackButton::add(*this);
 }
 
 void ShangPinController::viewDidAppear(bool animated) {

@@ -104,7 +104,6 @@ private:
     std::shared_ptr<QAVTableView> tableView_;
     std::shared_ptr<HeadViewCell> headRow_;
     std::shared_ptr<FenxiangCell> fenxiangCell_;
-    std::shared_ptr<ui::Button> backButton_;
     std::shared_ptr<TagImageView> firstImageView_;
     std::shared_ptr<ui::MoviePlayerViewController> moviePlayer_;
 };

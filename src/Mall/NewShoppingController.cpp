@@ -31,7 +31,6 @@ void NewShoppingController::viewDidLoad() {
                 },
                 .setupTable = [](QAVTableView& table) {
                     table.setAccessibilityIdentifier("page.table");
-                    table.registerCell<NewShopViewCell>();
                     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
                 }});
 }
@@ -49,21 +48,12 @@ TableSection NewShoppingController::showcaseRows() {
                 const MallShowcase record = list_.row(path.row);
                 row->setNewShopViewCellWithDict(record);
                 row->addViewWithArray(record.ps());
-            }};
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<NewShopViewCell>(); }};
 }
-
-void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) { links_.openPicture(f, idNum); }
-
-void NewShoppingController::btnLeft() { links_.openSearch(); }
-
-void NewShoppingController::btnRight() { links_.openMessageCentre(); }
 
 void NewShoppingController::mainTabBarFirstSelect() {
     if (list_.table()) list_.reload();
-}
-
-void NewShoppingController::mainTabBarSelectAgain() {
-    if (auto& table = list_.table()) table->setContentOffset({0, -65}, true);
 }
 
 }  // namespace zarv

@@ -67,4 +67,8 @@ void ListControllerBase::loadMore() {
     pager_.loadMore();
 }
 
+void ListControllerBase::scrollToTop() {
+    if (table_) table_->setContentOffset({0, -static_cast<double>(options_.insetTop)}, true);
+}
+
 }  // namespace zarv

@@ -80,6 +80,8 @@ public:
     bool respondsToFooterRereshing() const override { return options_.footer; }
     void reload();
     void loadMore();
+    // Scrolls the list, animated, to its top below the bar (a tab bar's tab tapped again).
+    void scrollToTop();
 
     // The page's answer to numberOfRows: one row for each section above the rows.
     int64_t rowsIn(int64_t section) const { return section < options_.rowsSection ? 1 : pager_.count(); }

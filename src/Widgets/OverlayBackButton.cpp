@@ -10,7 +10,7 @@ namespace zarv {
 
 std::shared_ptr<ui::Button> OverlayBackButton::add(QAVBaseViewController& page) {
     return kitButton(*page.view(), {.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"),
-                                    .action = fnd::bindWeak(&page, &QAVBaseViewController::pop)});
+                                    .action = fnd::bindWeak(&page, &QAVBaseViewController::pop), .id = "top.back"});
 }
 
 }  // namespace zarv

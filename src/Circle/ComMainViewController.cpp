@@ -98,14 +98,6 @@ void ComMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlo
                                                    std::move(failed));
 }
 
-void ComMainViewController::mainTabBarFirstSelect() {
-    if (list_.table()) list_.reload();
-}
-
-void ComMainViewController::mainTabBarSelectAgain() {
-    list_.scrollToTop();
-}
-
 // The grid.
 
 std::shared_ptr<ui::View> ComMainViewController::commViewTag(int64_t tag, const std::string& imageStr,

@@ -29,8 +29,8 @@ public:
     ~ComMainViewController() override;
 
     void viewDidLoad() override;
-    void mainTabBarFirstSelect() override;
-    void mainTabBarSelectAgain() override;
+    void mainTabBarFirstSelect() override { list_.reload(); }
+    void mainTabBarSelectAgain() override { list_.scrollToTop(); }
 
     // Shows the first n circles (n 0 or no circles: nothing changes).
     void moreZoom(uint64_t n);

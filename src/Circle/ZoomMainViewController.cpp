@@ -235,7 +235,7 @@ void ZoomMainViewController::blackAction() {
 }
 
 void ZoomMainViewController::sendTopicOK(const fnd::Notification&) {
-    if (list_.table()) list_.reload();
+    list_.reload();
 }
 
 void ZoomMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(list_, notification); }

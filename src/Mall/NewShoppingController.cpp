@@ -52,8 +52,4 @@ TableSection NewShoppingController::showcaseRows() {
             .registerCells = [](ui::TableView& table) { table.registerCell<NewShopViewCell>(); }};
 }
 
-void NewShoppingController::mainTabBarFirstSelect() {
-    if (list_.table()) list_.reload();
-}
-
 }  // namespace zarv

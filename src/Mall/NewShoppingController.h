@@ -22,7 +22,7 @@ public:
 
     void viewDidLoad() override;
 
-    void mainTabBarFirstSelect() override;
+    void mainTabBarFirstSelect() override { list_.reload(); }
     void mainTabBarSelectAgain() override { list_.scrollToTop(); }
     void btnLeft() override { links_.openSearch(); }
     void btnRight() override { links_.openMessageCentre(); }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "Mall/ProductPageTaBarDelegate.h"
-#include "ui/Button.h"
+#include "Widgets/TabStrip.h"
 #include "ui/View.h"
 
 namespace zarv {
@@ -21,27 +21,18 @@ public:
     ProductPageTaBar();
 
     // Moves the line under tab n (0, 1, else 2) and colours that tab's title; stores nothing.
-    void setLeftNum(int64_t n);
-    // Springs the line's left edge to (W / 3 − 51) / 2 + n · W / 3 when it is elsewhere.
-    void updateSelectLine(int64_t n);
-    // The line's left edge for tab n.
-    double lineLeft(int64_t n) const;
-
-    void productBtnClick();
-    void aboutBtnClick();
-    void remaiBtnClick();
+    void setLeftNum(int64_t n) { tabs_.select(n == 0 || n == 1 ? n : 2); }
 
     std::shared_ptr<ProductPageTaBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ProductPageTaBarDelegate>& d) { delegate_ = d; }
 
-    // Made on first use.
-    const std::shared_ptr<ui::View>& selectLine();
+    // The line under the selected tab, made on first use.
+    const std::shared_ptr<ui::View>& selectLine() { return tabs_.mark(); }
 
 private:
     void tell(int64_t n);
 
-    std::shared_ptr<ui::Button> productDetailBtn_, aboutZarvwenBtn_, reMaiProductBtn_;
-    std::shared_ptr<ui::View> selectLine_;
+    TabStrip tabs_;
     std::weak_ptr<ProductPageTaBarDelegate> delegate_;
 };
 

@@ -6,7 +6,6 @@
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
-#include "Widgets/SlideTabMark.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
@@ -34,38 +33,19 @@ std::shared_ptr<ShopHeaderView> ShopHeaderView::shopHeaderView() {
     head->isRZView_ = kitView(view, {.frame = {75, B - 30, 58, 16}, .id = "store.verified"});
     head->closeBtn_ = kitButton(view, {.frame = {W - 90, B - 48, 75, 28},
                                        .action = fnd::bindWeak(head.get(), &ShopHeaderView::closeBtnClick), .id = "panel.close"});
-    auto tab = [&](double x, const char* title, ui::Color colour, void (ShopHeaderView::*action)(), const char* id) {
-        return kitButton(view, {.frame = {x, B, W / 2, kTabsHeight}, .title = title, .titleColor = colour, .size = 14,
-                                .action = fnd::bindWeak(head.get(), action), .id = id});
-    };
-    head->allBtn_ = tab(0, "全部商品", kChosen, &ShopHeaderView::allBtnClick, "list.all");
-    head->fenleiBtn_ = tab(W / 2, "分类", kOther, &ShopHeaderView::fenLeiBtnClick, "fenleiBtn");
-    head->updateSelectLine(1);
+    head->tabs_.build(view,
+                      {.top = B, .height = kTabsHeight, .title = kOther, .chosenTitle = kChosen, .markWidth = 75, .markTop = B + 38,
+                       .mark = ui::Color::black()},
+                      {{"全部商品", "list.all"}, {"分类", "fenleiBtn"}},
+                      fnd::bindWeak(head.get(), [](ShopHeaderView& self, int64_t tab) { self.choose(tab); }));
+    head->tabs_.mark();
     return head;
 }
 
-const std::shared_ptr<ui::View>& ShopHeaderView::selectLine() {
-    if (!selectLine_)
-        selectLine_ = kitView(*this, {.frame = {(bounds().width() / 2 - 75) / 2, shopBigImage_->frame().maxY() + 38, 75, 2},
-                                      .background = ui::Color::black()});
-    return selectLine_;
+void ShopHeaderView::choose(int64_t tab) {
+    tabs_.select(tab);
+    if (auto target = delegate()) target->shopChoseView(*this, tab);
 }
-
-void ShopHeaderView::updateSelectLine(int64_t all) {
-    const double half = bounds().width() / 2;
-    const double target = (half - 75) / 2 + (all == 1 ? 0 : half);
-    slideTabMark(*selectLine(), target);
-}
-
-void ShopHeaderView::choose(bool all) {
-    updateSelectLine(all ? 1 : 0);
-    allBtn_->setTitleColor(all ? kChosen : kOther);
-    fenleiBtn_->setTitleColor(all ? kOther : kChosen);
-    if (auto target = delegate()) target->shopChoseView(*this, all ? 0 : 1);
-}
-
-void ShopHeaderView::allBtnClick() { choose(true); }
-void ShopHeaderView::fenLeiBtnClick() { choose(false); }
 
 void ShopHeaderView::closeBtnClick() { fnd::Log::info("关注店铺"); }
 

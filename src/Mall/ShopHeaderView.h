@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Mall/ShopHeaderViewDelegate.h"
+#include "Widgets/TabStrip.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -20,25 +21,22 @@ public:
     static std::shared_ptr<ShopHeaderView> shopHeaderView();
     ShopHeaderView();
 
-    void allBtnClick();
-    void fenLeiBtnClick();
-    // 1 the all tab, 0 the category tab.
-    void updateSelectLine(int64_t all);
     void closeBtnClick();
 
     std::shared_ptr<ShopHeaderViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ShopHeaderViewDelegate>& d) { delegate_ = d; }
-    // Made on first use.
-    const std::shared_ptr<ui::View>& selectLine();
+    // The underline under the chosen tab, made on first use.
+    const std::shared_ptr<ui::View>& selectLine() { return tabs_.mark(); }
 
 private:
-    void choose(bool all);
+    // The all tab (0) or the category tab (1): marks it and tells the delegate.
+    void choose(int64_t tab);
 
     std::shared_ptr<ui::ImageView> shopBigImage_, shopHeadImg_;
     std::shared_ptr<ui::Label> shopName_;
     std::shared_ptr<ui::View> isRZView_;
-    std::shared_ptr<ui::Button> closeBtn_, allBtn_, fenleiBtn_;
-    std::shared_ptr<ui::View> selectLine_;
+    std::shared_ptr<ui::Button> closeBtn_;
+    TabStrip tabs_;
     std::weak_ptr<ShopHeaderViewDelegate> delegate_;
 };
 

@@ -3,12 +3,10 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/AppEnvironment.h"
-#include "Widgets/ButtonOptions.h"
 #include "Widgets/EitherSection.h"
 #include "Widgets/Palette.h"
 #include "Widgets/PeopleRowsSection.h"
 #include "Widgets/QAVTableView.h"
-#include "Widgets/SlideTabMark.h"
 #include "Widgets/StoreRowsSection.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
@@ -30,16 +28,12 @@ void MyCloselyViewController::viewDidLoad() {
     const double W = view()->bounds().width();
     setupLightBar("关注");
     btnView_ = kitView(*view(), {.frame = {0, 65, W, kStripHeight - 10}, .background = ui::Color::white(), .id = "panel.buttons"});
-    const auto tab = [&](bool shops) {
-        return kitButton(*btnView_, {.frame = {shops ? 0 : W / 2, 0, W / 2, 38}, .title = shops ? "店铺" : "用户",
-                                     .titleColor = Palette::secondary, .size = 15,
-                                     .action = fnd::bindWeak(this, [shops](MyCloselyViewController& self) { self.chooseTab(shops); }),
-                                     .id = shops ? "goods.store" : "goods.open"});
-    };
-    shopBtn_ = tab(true);
-    productBtn_ = tab(false);
-    selectLine_ = kitView(*btnView_, {.frame = {0, 38, 76, 2}, .background = Palette::ink});
-    showTab(true);
+    tabs_.build(*btnView_,
+                {.height = 38, .titleSize = 15, .title = Palette::secondary, .chosenTitle = Palette::ink, .markWidth = 76,
+                 .markTop = 38, .mark = Palette::ink},
+                {{"店铺", "goods.store"}, {"用户", "goods.open"}},
+                fnd::bindWeak(this, [](MyCloselyViewController& self, int64_t tab) { self.chooseTab(tab == 0); }));
+    tabs_.mark();
     list_.options().pager.emptyState.waiting.content = emptyText();
     // The followed rows: a shop or a person a row, as the tab shown says.
     auto rows = eitherSection([this] { return !isShop_; }, storeRowsSection(list_.pager(), *this),
@@ -56,16 +50,9 @@ void MyCloselyViewController::viewDidLoad() {
                 }});
 }
 
-void MyCloselyViewController::showTab(bool shops) {
-    isShop_ = shops;
-    const double half = btnView_->bounds().width() / 2;
-    slideTabMark(*selectLine_, (half - 76) / 2 + (shops ? 0 : half));
-    shopBtn_->setTitleColor(shops ? Palette::ink : Palette::secondary);
-    productBtn_->setTitleColor(shops ? Palette::secondary : Palette::ink);
-}
-
 void MyCloselyViewController::chooseTab(bool shops) {
-    showTab(shops);
+    isShop_ = shops;
+    tabs_.select(shops ? 0 : 1);
     list_.reload();
 }
 

@@ -6,7 +6,7 @@
 #include "Core/Followed.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/ListController.h"
-#include "ui/Button.h"
+#include "Widgets/TabStrip.h"
 #include "ui/View.h"
 
 namespace zarv {
@@ -24,15 +24,14 @@ public:
     void setListUID(int64_t uid) { listUID_ = uid; }
 
 private:
-    // Marks and colours the shops' tab or the people's; chooseTab also loads its first page.
-    void showTab(bool shops);
+    // Marks the shops' tab or the people's and loads its first page.
     void chooseTab(bool shops);
     std::string emptyText() const;
 
     int64_t listUID_ = 0;
     bool isShop_ = true;
-    std::shared_ptr<ui::View> btnView_, selectLine_;
-    std::shared_ptr<ui::Button> shopBtn_, productBtn_;
+    std::shared_ptr<ui::View> btnView_;
+    TabStrip tabs_;
     ListController<Followed> list_;
 };
 

@@ -2,7 +2,6 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
-#include "Category/VOZedor.h"
 #include "Core/AppEnvironment.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/EitherSection.h"

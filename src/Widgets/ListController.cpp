@@ -58,11 +58,13 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
 }
 
 void ListControllerBase::reload() {
+    if (!table_) return;
     pager_.options() = options_.pager;
     pager_.reload();
 }
 
 void ListControllerBase::loadMore() {
+    if (!table_) return;
     pager_.options() = options_.pager;
     pager_.loadMore();
 }

@@ -36,7 +36,8 @@ class QAVTableView;
 //   table's scroll delegate;
 // - the pull-down header reloads the pager, the pull-up footer loads more (the Pager says which
 //   answers count); reload() and loadMore() do the same for the page, with the options as they
-//   are then (a page that shows another tab of one list sets its keys through options() first);
+//   are then (a page that shows another tab of one list sets its keys through options() first),
+//   and nothing before load();
 // - a first page (cached, then the server's) reloads the list and lets the footer follow the
 //   reply's `total`; a next page's rows are inserted after those held;
 // - the empty-content view, where the options give it texts, follows the rows through the pager;

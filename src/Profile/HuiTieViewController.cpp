@@ -1,7 +1,5 @@
 #include "Profile/HuiTieViewController.h"
 
-#include <algorithm>
-
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/PostKindRoute.h"
@@ -83,31 +81,17 @@ void HuiTieViewController::sendReplyDic(const fnd::Value& record, const std::str
 
 // Deleting.
 
-void HuiTieViewController::commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
-                                              ui::IndexPath indexPath) {
+void HuiTieViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style, ui::IndexPath indexPath) {
     if (myEnum_ != 1 || style != ui::TableViewCellEditingStyle::Delete) return;
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
-    const auto index = static_cast<size_t>(indexPath.row);
-    const Reply reply = list_.row(indexPath.row);
-    list_.rows().value().removeAt(index);
-    list_.setTotal(std::max<int64_t>(list_.total() - 1, 0));
-    tableView.deleteRows({indexPath}, ui::TableViewRowAnimation::Fade);
-    if (auto list = list_.table()) list->changeTotal(list_.total(), list_.count());
+    const int64_t row = indexPath.row;
+    const auto taken = list_.takeRow(row);
+    if (!taken) return;
+    const Reply reply(*taken);
     env().network()->topicReplyDelTid(
         reply.commentedPost().tid(), reply.id(), nullptr,
-        fnd::bindWeak(this, [reply, index](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.deleteFailed(reply, index);
+        fnd::bindWeak(this, [reply, row](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.list_.putBackRow(row, reply.value());
         }));
-}
-
-void HuiTieViewController::deleteFailed(const Reply& reply, size_t index) {
-    const size_t at = std::min(index, list_.rows().size());
-    list_.rows().value().insert(at, reply.value());
-    list_.setTotal(list_.total() + 1);
-    const auto& table = list_.table();
-    if (!table) return;
-    table->insertRows({{0, static_cast<int64_t>(at)}}, ui::TableViewRowAnimation::Fade);
-    table->changeTotal(list_.total(), list_.count());
 }
 
 }  // namespace zarv

@@ -46,7 +46,6 @@ public:
 private:
     void reply(const fnd::Value& record);
     void openUser(const fnd::Value& user);
-    void deleteFailed(const Reply& reply, size_t index);
 
     uint32_t myEnum_ = 0;
     int64_t someUID_ = 0;

@@ -1,7 +1,5 @@
 #include "Profile/HuiTieViewController.h"
 
-#include <algorithm>
-
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/PostKindRoute.h"
@@ -16,41 +14,44 @@
 namespace zarv {
 
 HuiTieViewController::HuiTieViewController()
-    : list_({.pager = {.rowsKey = "myReply", .emptyState = {.waiting = {"无相关信息", "没有搜索到相关回帖"}}}}) {}
+    : list_({.pager = {.rowsKey = "myReply", .emptyState = {.waiting = {"无相关信息", "没有搜索到相关回帖"}}},
+             .sections = {.deselectsOnTap = true}}) {}
 
 void HuiTieViewController::viewDidLoad() {
     list_.options().pager.pageSize = myEnum_ == 1 ? 10 : 20;
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           auto net = env().network();
-                           if (myEnum_ == 1) net->zarvWoDeHuitieStart(start, size, std::move(success), std::move(failed));
-                           else if (myEnum_ == 0) net->topicReplymeStrat(start, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) {
-                           setupLightBar(myEnum_ == 0 ? "回复我的" : myEnum_ == 1 ? "我的评论" : "");
-                           table.registerCell<TieZiReplyCell_2>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                       }});
+    list_.load(*this, {replies()},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    auto net = env().network();
+                    if (myEnum_ == 1) net->zarvWoDeHuitieStart(start, size, std::move(success), std::move(failed));
+                    else if (myEnum_ == 0) net->topicReplymeStrat(start, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) {
+                    setupLightBar(myEnum_ == 0 ? "回复我的" : myEnum_ == 1 ? "我的评论" : "");
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                }});
 }
 
-std::shared_ptr<ui::TableViewCell> HuiTieViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = tableView.dequeue<TieZiReplyCell_2>(indexPath);
-    cell->setupTieZiReplyCell_2(list_.row(indexPath.row), false, false, 0);
-    cell->setReplyAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& record) { self.reply(record); }));
-    cell->setUserHeadAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
-    cell->setToUserLabAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
-    return cell;
-}
-
-double HuiTieViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    return TieZiReplyCell_2::tieZiReplyCell_2Height(list_.row(indexPath.row), false, false, 0, table.bounds().width());
-}
-
-void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
-    const CommentedPost post = list_.row(indexPath.row).commentedPost();
-    push(PostKindRoute::page(post.tid(), post.isVideoPost(), post.videoURL(), kFromReplies));
+TableSection HuiTieViewController::replies() {
+    return {.height = [this](int64_t row, double width) -> double {
+                return TieZiReplyCell_2::tieZiReplyCell_2Height(list_.row(row), false, false, 0, width);
+            },
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<TieZiReplyCell_2>(path);
+                cell->setupTieZiReplyCell_2(list_.row(path.row), false, false, 0);
+                cell->setReplyAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& record) { self.reply(record); }));
+                cell->setUserHeadAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
+                cell->setToUserLabAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
+                return cell;
+            },
+            .select = [this](ui::TableView&, ui::IndexPath path) {
+                if (path.row < 0 || path.row >= list_.count()) return;
+                const CommentedPost post = list_.row(path.row).commentedPost();
+                push(PostKindRoute::page(post.tid(), post.isVideoPost(), post.videoURL(), kFromReplies));
+            },
+            .canEdit = [this](int64_t) { return myEnum_ == 1; },
+            .deleteRow = [this](ui::TableView&, ui::IndexPath path) { deleteReply(path.row); },
+            .registerCells = [](ui::TableView& table) { table.registerCell<TieZiReplyCell_2>(); }};
 }
 
 void HuiTieViewController::openUser(const fnd::Value& user) {
@@ -83,31 +84,15 @@ void HuiTieViewController::sendReplyDic(const fnd::Value& record, const std::str
 
 // Deleting.
 
-void HuiTieViewController::commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
-                                              ui::IndexPath indexPath) {
-    if (myEnum_ != 1 || style != ui::TableViewCellEditingStyle::Delete) return;
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
-    const auto index = static_cast<size_t>(indexPath.row);
-    const Reply reply = list_.row(indexPath.row);
-    list_.rows().value().removeAt(index);
-    list_.setTotal(std::max<int64_t>(list_.total() - 1, 0));
-    tableView.deleteRows({indexPath}, ui::TableViewRowAnimation::Fade);
-    if (auto list = list_.table()) list->changeTotal(list_.total(), list_.count());
+void HuiTieViewController::deleteReply(int64_t row) {
+    const auto taken = list_.takeRow(row);
+    if (!taken) return;
+    const Reply reply(*taken);
     env().network()->topicReplyDelTid(
         reply.commentedPost().tid(), reply.id(), nullptr,
-        fnd::bindWeak(this, [reply, index](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.deleteFailed(reply, index);
+        fnd::bindWeak(this, [reply, row](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.list_.putBackRow(row, reply.value());
         }));
-}
-
-void HuiTieViewController::deleteFailed(const Reply& reply, size_t index) {
-    const size_t at = std::min(index, list_.rows().size());
-    list_.rows().value().insert(at, reply.value());
-    list_.setTotal(list_.total() + 1);
-    const auto& table = list_.table();
-    if (!table) return;
-    table->insertRows({{0, static_cast<int64_t>(at)}}, ui::TableViewRowAnimation::Fade);
-    table->changeTotal(list_.total(), list_.count());
 }
 
 }  // namespace zarv

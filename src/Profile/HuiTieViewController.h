@@ -16,7 +16,7 @@ namespace zarv {
 //
 // A deletion takes the row and one off the total at once; when the server refuses it, both come
 // back.
-class HuiTieViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class HuiTieViewController : public QAVBaseViewController {
 public:
     static constexpr uint64_t kFromReplies = 14;
 
@@ -35,18 +35,11 @@ public:
 
     void sendReplyDic(const fnd::Value& record, const std::string& content);
 
-    int64_t numberOfSections(ui::TableView&) override { return 1; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    bool canEditRow(ui::TableView&, ui::IndexPath) override { return myEnum_ == 1; }
-    void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style, ui::IndexPath indexPath) override;
-
 private:
+    TableSection replies();
     void reply(const fnd::Value& record);
     void openUser(const fnd::Value& user);
-    void deleteFailed(const Reply& reply, size_t index);
+    void deleteReply(int64_t row);
 
     uint32_t myEnum_ = 0;
     int64_t someUID_ = 0;

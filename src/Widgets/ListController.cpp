@@ -1,5 +1,7 @@
 #include "Widgets/ListController.h"
 
+#include <algorithm>
+
 #include "Widgets/QAVTableView.h"
 
 namespace zarv {
@@ -55,6 +57,31 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
     const EmptyState::Options& empty = options_.pager.emptyState;
     if (!empty.waiting.title.empty() || !empty.empty.title.empty()) pager_.showEmptyStateIn(page_);
     reload();
+}
+
+std::optional<fnd::Value> ListControllerBase::takeRow(int64_t index) {
+    if (index < 0 || index >= pager_.count()) return std::nullopt;
+    const auto at = static_cast<size_t>(index);
+    fnd::Value record = pager_.rowValues().at(at);
+    pager_.rowValues().removeAt(at);
+    pager_.setTotal(std::max<int64_t>(pager_.total() - 1, 0));
+    if (table_) {
+        table_->deleteRows({ui::IndexPath::forRow(index, options_.rowsSection)}, ui::TableViewRowAnimation::Fade);
+        table_->changeTotal(pager_.total(), static_cast<uint64_t>(pager_.count()));
+    }
+    pager_.rowsChanged();
+    return record;
+}
+
+void ListControllerBase::putBackRow(int64_t index, fnd::Value record) {
+    const int64_t at = std::clamp<int64_t>(index, 0, pager_.count());
+    pager_.rowValues().insert(static_cast<size_t>(at), std::move(record));
+    pager_.setTotal(pager_.total() + 1);
+    if (table_) {
+        table_->insertRows({ui::IndexPath::forRow(at, options_.rowsSection)}, ui::TableViewRowAnimation::Fade);
+        table_->changeTotal(pager_.total(), static_cast<uint64_t>(pager_.count()));
+    }
+    pager_.rowsChanged();
 }
 
 void ListControllerBase::reload() {

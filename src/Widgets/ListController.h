@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -26,8 +27,7 @@ class QAVTableView;
 // of their own in one table hold a Pager<Row> each. The page writes its request and its rows in one
 // of two ways: as a list of sections (TableSection) that the controller holds as the table's data
 // source and row delegate, or as the data source and row delegate itself, answering numberOfRows
-// with rowsIn(section) (a page whose rows can be swiped away, or that hears of more than the
-// sections say).
+// with rowsIn(section) (a page that hears of more than the sections say).
 //
 // - load() builds the table when the page's view has loaded, under the page's navigation bar,
 //   lets the page set it up (setupTable), and asks for the first page;
@@ -42,6 +42,13 @@ class QAVTableView;
 //   reply's `total`; a next page's rows are inserted after those held;
 // - the empty-content view, where the options give it texts, follows the rows through the pager;
 // - the progress view, where the options give it a text, waits for the first page;
+// - takeRow(index) takes a row out at once, before the server has heard of its deletion: the
+//   record leaves the pager's rows, the total loses one (not below 0), the table deletes the row
+//   of the rows section, the footer follows the total and the empty-content view the rows; it
+//   answers the record, or nothing for an index outside the rows. putBackRow(index, record)
+//   undoes it when the server refuses: the record goes back at index (after the rows, where
+//   fewer are held by then), the total gains one, the table inserts the row, and the footer and
+//   the empty-content view follow again;
 // - the hooks live in the controller and the controller in the page, so they may capture the page:
 //   they are called only while the page is held.
 class ListControllerBase : public QAVTableViewRefreshDelegate {
@@ -91,9 +98,10 @@ public:
     int64_t count() const { return pager_.count(); }
     bool empty() const { return pager_.empty(); }
     int64_t total() const { return pager_.total(); }
-    // For a page that takes rows out (or puts them back) and keeps the total in step; the
-    // empty-content view follows with rowsChanged.
-    void setTotal(int64_t total) { pager_.setTotal(total); }
+    // See the list above; both animate as a fade.
+    std::optional<fnd::Value> takeRow(int64_t index);
+    void putBackRow(int64_t index, fnd::Value record);
+    // For a page that took rows out of the pager's own: the empty-content view follows.
     void rowsChanged() { pager_.rowsChanged(); }
     Options& options() { return options_; }
     const Options& options() const { return options_; }

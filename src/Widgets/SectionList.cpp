@@ -79,4 +79,15 @@ void SectionList::didSelectRow(ui::TableView& table, ui::IndexPath path) {
     if (s && s->select) s->select(table, path);
 }
 
+bool SectionList::canEditRow(ui::TableView&, ui::IndexPath path) {
+    const TableSection* s = at(path.section);
+    return s && s->canEdit && s->canEdit(path.row);
+}
+
+void SectionList::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path) {
+    if (style != ui::TableViewCellEditingStyle::Delete || !canEditRow(table, path)) return;
+    const TableSection* s = at(path.section);
+    if (s->deleteRow) s->deleteRow(table, path);
+}
+
 }  // namespace zarv

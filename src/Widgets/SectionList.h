@@ -19,6 +19,8 @@ namespace zarv {
 //   to know), otherwise the table's estimate;
 // - fullWidthSeparators: each cell's separator runs the table's whole width, as on the app's
 //   base page (its cells are given no inset when shown); otherwise the cell keeps its own;
+// - a row can be edited where its section's canEdit says so; a committed deletion goes to the
+//   section's deleteRow, and only for a row it lets edit (other edits are dropped);
 // - deselectsOnTap: a tapped row is deselected before its section hears of the tap;
 // - a path outside the list gets an empty cell and a height of 0 (a table that is reloading);
 // - showIn makes the list the table's data source and row delegate and leaves the scrolling to
@@ -54,6 +56,8 @@ public:
     std::shared_ptr<ui::View> viewForFooter(ui::TableView& table, int64_t section) override;
     void willDisplayCell(ui::TableView& table, ui::TableViewCell& cell, ui::IndexPath path) override;
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+    bool canEditRow(ui::TableView& table, ui::IndexPath path) override;
+    void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path) override;
 
 private:
     SectionList(std::vector<TableSection> sections, Options options) : sections_(std::move(sections)), options_(options) {}

@@ -20,6 +20,9 @@ namespace zarv {
 // - select(table, path) is a tap on a row; without it a tap leaves the row as the table does;
 // - willDisplay(cell, path) is told of a cell the table is about to show, its frame set (after the
 //   list's own separator rule, see SectionList);
+// - canEdit(row) says whether the row can be swiped away; without it no row can (the table's
+//   default); deleteRow(table, path) is the user's deletion of a row canEdit allows (a swipe, or
+//   the delete button of the edit mode), the only edit the table commits;
 // - registerCells(table) registers the cells the section dequeues, on the table it is shown in
 //   (the page registers them itself for a section without it);
 // - headerHeight / footerHeight (width) size the section's header and footer, header() and
@@ -34,6 +37,8 @@ struct TableSection {
     std::function<std::shared_ptr<ui::TableViewCell>(ui::TableView&, ui::IndexPath)> cell{};
     std::function<void(ui::TableView&, ui::IndexPath)> select{};
     std::function<void(ui::TableViewCell&, ui::IndexPath)> willDisplay{};
+    std::function<bool(int64_t row)> canEdit{};
+    std::function<void(ui::TableView&, ui::IndexPath)> deleteRow{};
     std::function<void(ui::TableView&)> registerCells{};
     std::function<double(double width)> headerHeight{};
     std::function<std::shared_ptr<ui::View>()> header{};

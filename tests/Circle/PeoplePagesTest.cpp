@@ -365,6 +365,25 @@ TEST_F(PeoplePagesTest, MyCommentsLoadByTenAndADeletionComesBackWhenRefused) {
     settle();
 }
 
+// Deleting the only comment leaves the empty page at once; refused, the comment comes back over it.
+TEST_F(PeoplePagesTest, DeletingTheLastCommentShowsTheEmptyPageUntilRefused) {
+    server.reply("reply/myReply.json", Reply::envelope(200, "", {{"total", 1}, {"myReply", json::array({record(9)})}}));
+    server.reply("reply/del.json", Reply::httpError(500));
+    auto page = std::make_shared<HuiTieViewController>();
+    page->setHuiTieEnum(1, 7);
+    show(page);
+    auto table = shownTable(page->view());
+    EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
+    ASSERT_TRUE(table->userDeleteRow({0, 0}));
+    EXPECT_EQ(table->numberOfRows(0), 0);
+    EXPECT_TRUE(isShown(page->view(), "无相关信息"));
+    EXPECT_TRUE(isShown(page->view(), "没有搜索到相关回帖"));
+    settle();
+    ASSERT_EQ(table->numberOfRows(0), 1);
+    EXPECT_TRUE(rowShows(*table, 0, "评论9"));
+    EXPECT_TRUE(isNotShown(page->view(), "无相关信息"));
+}
+
 TEST_F(PeoplePagesTest, AnAnswerSendsOnlyTheCommentAndTheText) {
     server.reply("reply/myReply.json", Reply::envelope(200, "", {{"total", 1}, {"myReply", json::array({record(9)})}}));
     auto page = std::make_shared<HuiTieViewController>();

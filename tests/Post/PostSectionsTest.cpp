@@ -21,8 +21,9 @@ namespace {
 // One section over its record, in a table of its own: no page around it.
 class PostSectionsTest : public AppTest {
 protected:
-    void show(TableSection section, SectionList::Options options = {}) {
-        list = SectionList::make({std::move(section)}, options);
+    void show(TableSection section, SectionList::Options options = {}) { show(std::vector{std::move(section)}, options); }
+    void show(std::vector<TableSection> sections, SectionList::Options options = {}) {
+        list = SectionList::make(std::move(sections), options);
         table = std::make_shared<ui::TableView>(ui::Rect{0, 0, 375, 667});
         PostSections::registerCells(*table);
         list->showIn(*table, {});
@@ -111,6 +112,21 @@ TEST_F(PostSectionsTest, ListFallsBackToTheTable) {
     table->userSelectRow({0, 0});
     EXPECT_TRUE(tapped);
     EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+}
+
+// A swipe reaches the section of the row, with the row's path; a section that does not say its
+// rows can be edited keeps them, whatever it would do with a deletion.
+TEST_F(PostSectionsTest, ListHandsASwipedRowToItsSection) {
+    std::vector<std::string> deleted;
+    const auto deleteIn = [&deleted](const std::string& name) {
+        return [&deleted, name](ui::TableView&, ui::IndexPath path) { deleted.push_back(name + path.description()); };
+    };
+    show({{.rows = [] { return int64_t{2}; }, .deleteRow = deleteIn("fixed")},
+          {.rows = [] { return int64_t{3}; }, .canEdit = [](int64_t row) { return row != 0; }, .deleteRow = deleteIn("swiped")}});
+    EXPECT_FALSE(table->userDeleteRow({0, 1}));
+    EXPECT_FALSE(table->userDeleteRow({1, 0}));
+    EXPECT_TRUE(table->userDeleteRow({1, 2}));
+    EXPECT_EQ(deleted, std::vector<std::string>{"swiped{1, 2}"});
 }
 
 TEST_F(PostSectionsTest, ACachingSectionMeasuresEachRowOnceUntilReloaded) {

@@ -26,7 +26,6 @@ namespace {
 
 constexpr double kCountHeight = 40;
 constexpr double kTabHeight = 49;
-constexpr int64_t kPostsTag = 1;
 
 std::string format(const char* pattern, int64_t a) {
     char buf[128];
@@ -77,7 +76,7 @@ void MainScreeningResultViewController::viewDidLoad() {
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
     loadServerMessage();
-    tabs_.select(showLeft_);
+    tabs_.select(showLeft_ ? 0 : 1);
 }
 
 void MainScreeningResultViewController::setupHeadView() {
@@ -94,10 +93,10 @@ void MainScreeningResultViewController::setupHeadView() {
         kitView(*tableViewHeadView_, {.frame = {0, kCountHeight, W, kTabHeight},
                                       .background = ui::Color::white(),
                                       .clips = true});
-    tabs_.build(*tabBar, {.title = Palette::body, .chosenTitle = Palette::body, .markWidth = W / 2},
-                fnd::bindWeak(this, &MainScreeningResultViewController::updataShowMessage));
-    tabs_.left()->setTitle("晒物");
-    tabs_.right()->setTitle("商品");
+    buildTwoTabBar(tabs_, *tabBar, {.title = Palette::body, .chosenTitle = Palette::body, .barWidth = W / 2},
+                   fnd::bindWeak(this, [](MainScreeningResultViewController& self, int64_t tab) { self.updataShowMessage(tab == 0); }));
+    tabs_.button(0)->setTitle("晒物");
+    tabs_.button(1)->setTitle("商品");
     myTableView_->setTableHeaderView(tableViewHeadView_);
 }
 
@@ -157,13 +156,13 @@ void MainScreeningResultViewController::updateHeadViewBtnStr() {
     char buf[160];
     std::snprintf(buf, sizeof buf, "共搜索出%d篇晒物,%d个商品", static_cast<int>(posts_.total()), static_cast<int>(goods_.total()));
     resultLab_->setText(buf);
-    tabs_.left()->setTitle(format("晒物 · %d", posts_.total()));
-    tabs_.right()->setTitle(format("商品 · %d", goods_.total()));
+    tabs_.button(0)->setTitle(format("晒物 · %d", posts_.total()));
+    tabs_.button(1)->setTitle(format("商品 · %d", goods_.total()));
 }
 
-void MainScreeningResultViewController::updataShowMessage(ui::Button& sender) {
-    showLeft_ = sender.tag() == kPostsTag;
-    tabs_.select(showLeft_);
+void MainScreeningResultViewController::updataShowMessage(bool posts) {
+    showLeft_ = posts;
+    tabs_.select(posts ? 0 : 1);
     applyPaging();
     myTableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
 }

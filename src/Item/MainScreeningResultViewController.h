@@ -53,7 +53,8 @@ public:
     void footerRereshing() override;
     bool respondsToFooterRereshing() const override { return true; }
     // The tab buttons' action: tag 1 the posts tab, any other the goods tab.
-    void updataShowMessage(ui::Button& sender);
+    // Shows the posts tab, or the goods tab.
+    void updataShowMessage(bool posts);
     void updateHeadViewBtnStr();
 
     int64_t numberOfRows(ui::TableView&, int64_t) override { return shown().count(); }
@@ -92,7 +93,7 @@ private:
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<ui::Label> resultLab_;
-    TwoTabBar tabs_;
+    TabStrip tabs_;
 };
 
 }  // namespace zarv

@@ -1,39 +1,27 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <memory>
 
-#include "ui/Button.h"
+#include "Widgets/TabStrip.h"
 #include "ui/Color.h"
 #include "ui/View.h"
 
 namespace zarv {
 
-// Two tabs side by side, posts on the left (tag 1) and goods on the right (tag 2), over a mark
-// that slides under the chosen one, as the item page and the screening results show them.
-class TwoTabBar {
-public:
-    struct Look {
-        // The titles' colour, and the chosen tab's.
-        ui::Color title;
-        ui::Color chosenTitle;
-        // The thick part of the mark, centred under the tab.
-        double markWidth = 0;
-    };
-
-    // Builds the buttons ("choice.first", "choice.second": the bar's halves, 44 high) and the mark ("tabs.underline")
-    // into bar, the left tab chosen. A tap calls `tapped` with its button; bind it weakly.
-    void build(ui::View& bar, const Look& look, std::function<void(ui::Button&)> tapped);
-    // Colours the chosen title and slides the mark under it.
-    void select(bool left);
-
-    const std::shared_ptr<ui::Button>& left() const { return left_; }
-    const std::shared_ptr<ui::Button>& right() const { return right_; }
-
-private:
-    Look look_;
-    std::shared_ptr<ui::Button> left_, right_;
-    std::shared_ptr<ui::View> mark_;
+// The two tabs of the item page and the screening results: posts on the left (tab 0) and goods on
+// the right (tab 1), untitled until the page titles them.
+struct TwoTabBarLook {
+    // The titles' colour, and the chosen tab's.
+    ui::Color title;
+    ui::Color chosenTitle;
+    // The underline's thick bar, centred under the tab.
+    double barWidth = 0;
 };
+
+// Builds the tabs into bar as a strip: the buttons ("choice.first", "choice.second": the bar's
+// halves, 44 high, titles at 15 points), then at once the mark under the left tab
+// ("tabs.underline": the tab's width, 5 high, under the buttons, drawn as TabStrip::underline).
+void buildTwoTabBar(TabStrip& tabs, ui::View& bar, const TwoTabBarLook& look, std::function<void(int64_t tab)> tapped);
 
 }  // namespace zarv

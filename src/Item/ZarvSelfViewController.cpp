@@ -66,7 +66,7 @@ void ZarvSelfViewController::viewDidLoad() {
 
     buildHead();
     showLeft_ = true;
-    tabs_.select(true);
+    tabs_.select(0);
 
     const ui::Rect bounds = view()->bounds();
     tableView_ = QAVTableView::allocQAVTableView();
@@ -129,8 +129,8 @@ void ZarvSelfViewController::buildHeadTabBar() {
     const double W = headView_->bounds().width();
     auto tabBar = kitView(*headView_, {.frame = {0, kTabBarTop, W, kZarvSelfTabBarHeight},
                                        .background = ui::Color::white()});
-    tabs_.build(*tabBar, {.title = Palette::secondary, .chosenTitle = Palette::plum, .markWidth = 60},
-                fnd::bindWeak(this, &ZarvSelfViewController::updataShowMessage));
+    buildTwoTabBar(tabs_, *tabBar, {.title = Palette::secondary, .chosenTitle = Palette::plum, .barWidth = 60},
+                   fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t tab) { self.updataShowMessage(tab == 0); }));
     updateHeadViewBtnStr();
 }
 
@@ -326,13 +326,13 @@ void ZarvSelfViewController::showAttention(bool hooked, OptimisticToggle::Change
 // The tab bar.
 
 void ZarvSelfViewController::updateHeadViewBtnStr() {
-    tabs_.left()->setTitle("帖子 · " + std::to_string(posts_.total()), ui::Normal);
-    tabs_.right()->setTitle("商品 · " + std::to_string(goods_.total()), ui::Normal);
+    tabs_.button(0)->setTitle("帖子 · " + std::to_string(posts_.total()), ui::Normal);
+    tabs_.button(1)->setTitle("商品 · " + std::to_string(goods_.total()), ui::Normal);
 }
 
-void ZarvSelfViewController::updataShowMessage(ui::Button& sender) {
-    showLeft_ = sender.tag() == 1;
-    tabs_.select(showLeft_);
+void ZarvSelfViewController::updataShowMessage(bool posts) {
+    showLeft_ = posts;
+    tabs_.select(posts ? 0 : 1);
     applyFooterRule();
     reloadTable();
 }

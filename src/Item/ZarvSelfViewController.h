@@ -61,7 +61,8 @@ public:
     bool respondsToFooterRereshing() const override { return true; }
 
     // The tab buttons' action (tag 1: posts).
-    void updataShowMessage(ui::Button& sender);
+    // Shows the posts tab, or the goods tab.
+    void updataShowMessage(bool posts);
     // The hook button's action.
     void attentionAction(ui::Button& sender);
 
@@ -141,7 +142,7 @@ private:
     std::shared_ptr<ui::View> communityView_;
     std::shared_ptr<ui::ImageView> communityImageView_;
     std::shared_ptr<ui::Label> communityLabel_;
-    TwoTabBar tabs_;
+    TabStrip tabs_;
 };
 
 }  // namespace zarv

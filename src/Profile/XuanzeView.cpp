@@ -1,9 +1,7 @@
 #include "Profile/XuanzeView.h"
 
-#include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/ScreenWideCell.h"
-#include "Widgets/SlideTabMark.h"
 #include "Widgets/ViewOptions.h"
 #include "foundation/BindWeak.h"
 
@@ -18,51 +16,39 @@ std::shared_ptr<XuanzeView> XuanzeView::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     auto& content = *cell->contentView();
     kitView(content, {.frame = {0, 0, W, 10}, .background = Palette::groupBackground});
-    cell->fatieBtn_ = kitButton(content, {.frame = {0, 10, W / 2, 44}, .size = 15,
-                                          .action = fnd::bindWeak(cell.get(), &XuanzeView::fatieClick), .id = "circle.post"});
-    cell->huitieBtn_ = kitButton(content, {.frame = {W / 2, 10, W / 2, 44}, .size = 15,
-                                           .action = fnd::bindWeak(cell.get(), &XuanzeView::huitieBtn), .id = "post.replyButton"});
+    cell->tabs_.build(content,
+                      {.top = 10,
+                       .height = 44,
+                       .titleSize = 15,
+                       .title = Palette::secondary,
+                       .chosenTitle = Palette::plum,
+                       .markWidth = W / 2,
+                       .markHeight = 5,
+                       .markTop = 54,
+                       .drawMark = TabStrip::underline(W / 2)},
+                      {{"", "circle.post"}, {"", "post.replyButton"}},
+                      fnd::bindWeak(cell.get(), [](XuanzeView& self, int64_t tab) {
+                          if (tab == 0) self.fatieClick();
+                          else self.huitieBtn();
+                      }));
     cell->setUpXuanzeCellWithNum1(0, 0);
-    cell->updateSelectLine(true);
-    cell->colour(true);
+    cell->tabs_.mark();
     return cell;
 }
 
 void XuanzeView::setUpXuanzeCellWithNum1(int64_t posts, int64_t replies) {
-    fatieBtn_->setTitle("晒物 · " + std::to_string(posts));
-    huitieBtn_->setTitle("回帖 · " + std::to_string(replies));
-}
-
-const std::shared_ptr<ui::View>& XuanzeView::selectLine() {
-    if (!selectLine_) {
-        const double W = bounds().width();
-        selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 54, W / 2, 5});
-        kitView(*selectLine_, {.frame = {0, 0, W / 2, 1}, .background = ui::Color::black()});
-        kitView(*selectLine_, {.frame = {0, 2, W / 2, 3}, .background = ui::Color::black()});
-        contentView()->addSubview(selectLine_);
-    }
-    return selectLine_;
-}
-
-void XuanzeView::updateSelectLine(bool posts) {
-    slideTabMark(*selectLine(), posts ? 0 : bounds().width() / 2);
-}
-
-void XuanzeView::colour(bool posts) {
-    fatieBtn_->setTitleColor(posts ? Palette::plum : Palette::secondary);
-    huitieBtn_->setTitleColor(posts ? Palette::secondary : Palette::plum);
+    tabs_.button(0)->setTitle("晒物 · " + std::to_string(posts));
+    tabs_.button(1)->setTitle("回帖 · " + std::to_string(replies));
 }
 
 void XuanzeView::fatieClick() {
-    updateSelectLine(true);
+    tabs_.select(0);
     if (auto d = delegate()) d->xuanzeViewfatieButtonDidClick(*this);
-    colour(true);
 }
 
 void XuanzeView::huitieBtn() {
-    updateSelectLine(false);
+    tabs_.select(1);
     if (auto d = delegate()) d->xuanzeViewhuitieButtonDidClick(*this);
-    colour(false);
 }
 
 }  // namespace zarv

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/Button.h"
+#include "Widgets/TabStrip.h"
 #include "ui/TableViewCell.h"
 #include "ui/View.h"
 
@@ -28,20 +28,15 @@ public:
     XuanzeView();
 
     void setUpXuanzeCellWithNum1(int64_t posts, int64_t replies);
-    void updateSelectLine(bool posts);
     static double xuanzeViewCellHeight() { return 68; }
     void fatieClick();
     void huitieBtn();
 
     std::shared_ptr<XuanzeViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<XuanzeViewDelegate>& d) { delegate_ = d; }
-    const std::shared_ptr<ui::View>& selectLine();
 
 private:
-    void colour(bool posts);
-
-    std::shared_ptr<ui::Button> fatieBtn_, huitieBtn_;
-    std::shared_ptr<ui::View> selectLine_;
+    TabStrip tabs_;
     std::weak_ptr<XuanzeViewDelegate> delegate_;
 };
 

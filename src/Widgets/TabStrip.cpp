@@ -28,9 +28,21 @@ double TabStrip::markLeft(int64_t n) const {
 }
 
 const std::shared_ptr<ui::View>& TabStrip::mark() {
-    if (auto view = view_.lock(); !mark_ && view)
-        mark_ = kitView(*view, {.frame = {markLeft(0), look_.markTop, look_.markWidth, look_.markHeight}, .background = look_.mark});
+    if (auto view = view_.lock(); !mark_ && view) {
+        mark_ = kitView(*view, {.frame = {markLeft(0), look_.markTop, look_.markWidth, look_.markHeight},
+                                .background = look_.mark,
+                                .id = look_.markId});
+        if (look_.drawMark) look_.drawMark(*mark_);
+    }
     return mark_;
+}
+
+std::function<void(ui::View& mark)> TabStrip::underline(double barWidth) {
+    return [barWidth](ui::View& mark) {
+        const double width = mark.bounds().width();
+        kitView(mark, {.frame = {0, 0, width, 1}, .background = ui::Color::black()});
+        kitView(mark, {.frame = {(width - barWidth) / 2, 2, barWidth, 3}, .background = ui::Color::black()});
+    };
 }
 
 void TabStrip::slideMark(int64_t n) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,15 @@
 namespace zarv {
 
 // Tabs of one width side by side, over a mark that slides under the chosen one, as the follows
-// page, a store's head and the goods page show them. The strip lives in the view that holds it:
+// page, a store's head, the goods page, the item page, the screening results and a user's page
+// show them. The strip lives in the view that holds it:
 //
 // - build() adds a button for each tab to that view, left to right, each the view's width divided
 //   by the count, from `top`, `height` high, the first titled in the chosen colour and the others
 //   in the plain one; a tap calls `tapped` with the tab's index (bind it weakly);
-// - the mark (markWidth × markHeight at markTop, centred under a tab) is made under the first tab
-//   the first time it is asked for (mark(), select()), so that whatever the view adds after the
-//   buttons stays below it;
+// - the mark (markWidth × markHeight at markTop, centred under a tab; filled, drawn, or both) is
+//   made under the first tab the first time it is asked for (mark(), select()), so that a strip
+//   may add views of its own between its buttons and its mark;
 // - select(n) colours tab n's title as chosen and the others plain, and slides the mark under it
 //   (slideTabMark) when it stands elsewhere; slideMark(n) moves only the mark.
 class TabStrip {
@@ -34,7 +36,11 @@ public:
         double markWidth = 0;
         double markHeight = 2;
         double markTop = 0;
-        ui::Color mark{};
+        // The mark's fill; without it the mark is clear (its drawing fills it).
+        std::optional<ui::Color> mark{};
+        // Adds the mark's own views to it once it is made (underline()); its identifier.
+        std::function<void(ui::View& mark)> drawMark{};
+        std::string markId{};
     };
     struct Tab {
         std::string title;
@@ -47,6 +53,9 @@ public:
     void slideMark(int64_t n);
     // The mark's left edge under tab n.
     double markLeft(int64_t n) const;
+    // The underline drawing: a black hairline across the whole mark over a black bar `barWidth`
+    // wide and 3 high, centred, 2 points down (a mark 5 high).
+    static std::function<void(ui::View& mark)> underline(double barWidth);
 
     const std::shared_ptr<ui::View>& mark();
     const std::shared_ptr<ui::Button>& button(int64_t n) const { return buttons_.at(static_cast<size_t>(n)); }

@@ -8,7 +8,6 @@
 #include "Category/ViewAddition.h"
 #include "Circle/DeletedPostRow.h"
 #include "Circle/ZoomMainViewController.h"
-#include "Circle/ZoomTopNoticeCell.h"
 #include "Circle/ZoomTopicCell_2.h"
 #include "Core/AppEnvironment.h"
 #include "Core/PostPageRoutes.h"
@@ -39,29 +38,27 @@ constexpr double kFoldedCount = 3;
 }  // namespace
 
 ComMainViewController::ComMainViewController()
-    : list_({.pager = {.rowsKey = "tdatas", .totalKey = "ttotal"}, .insetBottom = 49}) {}
+    : list_({.pager = {.rowsKey = "tdatas", .totalKey = "ttotal"}, .insetBottom = 49, .sections = {.deselectsOnTap = true}}) {}
 ComMainViewController::~ComMainViewController() = default;
 
 void ComMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           requestPage(start, size, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) { setupTable(table); },
-                       .firstPageArrived = [this](int64_t, const fnd::Value& data) {
-                           commArray_ = RecordList<ZoomSummary>(arrayForKey(data, "comm"));
-                           showCommCount_ = static_cast<uint64_t>(kFoldedCount);
-                           moreZoom(showCommCount_);
-                       }});
+    list_.load(*this, {posts()},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    requestPage(start, size, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) { setupTable(table); },
+                .firstPageArrived = [this](int64_t, const fnd::Value& data) {
+                    commArray_ = RecordList<ZoomSummary>(arrayForKey(data, "comm"));
+                    showCommCount_ = static_cast<uint64_t>(kFoldedCount);
+                    moreZoom(showCommCount_);
+                }});
     observe(PostActions::kDelTopicSuccessNotification, &ComMainViewController::delTopic);
 }
 
 void ComMainViewController::setupTable(QAVTableView& table) {
     if (auto bar = headNavigationView()) bar->setHidden(true);  // the container's bar shows
     showCommCount_ = static_cast<uint64_t>(kFoldedCount);
-    table.registerCell<ZoomTopNoticeCell>();
-    table.registerCell<ZoomTopicCell_2>();
-    table.registerCell<ui::TableViewCell>("ComMainBlankCell");
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(std::make_shared<ui::View>());
     buildHeadView();
@@ -169,29 +166,27 @@ void ComMainViewController::selectComm(int64_t tag) { openCircle(commArray_.at(s
 
 // The posts.
 
-std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.row >= list_.count()) return tableView.dequeueReusableCell("ComMainBlankCell");
-    auto cell = tableView.dequeue<ZoomTopicCell_2>(indexPath);
-    cell->setupZoomTopicCell_2(list_.row(indexPath.row));
-    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ComMainViewController& self, const User& user) {
-        self.openUser(user);
-    }));
-    cell->setFromLabAction(fnd::bindWeak(this, [](ComMainViewController& self, const ZoomSummary& circle) {
-        self.openCircle(circle);
-    }));
-    return cell;
-}
-
-double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.row >= list_.count()) return 0;
-    return tableView.cachedRowHeight(indexPath,
-                                     [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(list_.row(indexPath.row), tableView.bounds().width()); });
-}
-
-void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    if (indexPath.row >= list_.count()) return;
-    push(AppEnvironment::current().postRoutes().postPage(list_.row(indexPath.row).id(), kComMainFromCommunityDetail, false));
+TableSection ComMainViewController::posts() {
+    return {.height = [this](int64_t row, double width) -> double {
+                return row < list_.count() ? ZoomTopicCell_2::zoomTopicCell_2Height(list_.row(row), width) : 0;
+            },
+            .cachesHeights = true,
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<ZoomTopicCell_2>(path);
+                cell->setupZoomTopicCell_2(list_.row(path.row));
+                cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ComMainViewController& self, const User& user) {
+                    self.openUser(user);
+                }));
+                cell->setFromLabAction(fnd::bindWeak(this, [](ComMainViewController& self, const ZoomSummary& circle) {
+                    self.openCircle(circle);
+                }));
+                return cell;
+            },
+            .select = [this](ui::TableView&, ui::IndexPath path) {
+                if (path.row >= list_.count()) return;
+                push(AppEnvironment::current().postRoutes().postPage(list_.row(path.row).id(), kComMainFromCommunityDetail, false));
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<ZoomTopicCell_2>(); }};
 }
 
 void ComMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(list_, notification); }

@@ -20,7 +20,7 @@ namespace zarv {
 
 // The circle directory ("发现"): a grid of circles, three at first and all of them unfolded, over
 // a paged list of the circles' posts. A circle opens its home; a post its detail page.
-class ComMainViewController : public QAVBaseViewController, public MainTabBarPage, public ui::TableViewDataSource {
+class ComMainViewController : public QAVBaseViewController, public MainTabBarPage {
 public:
     static constexpr double kGridCellX = 95;
     static constexpr double kGridCellY = 90;
@@ -39,10 +39,6 @@ public:
     void selectComm(int64_t tag);
     void delTopic(const fnd::Notification& notification);
 
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
     const RecordList<ZoomSummary>& commArray() const { return commArray_; }
     uint64_t showCommCount() const { return showCommCount_; }
@@ -54,6 +50,8 @@ protected:
 
 private:
     void setupTable(QAVTableView& table);
+    // The circles' posts, each row's height kept by the table.
+    TableSection posts();
     void buildHeadView();
     void openUser(const User& user);
     void openCircle(const ZoomSummary& circle);

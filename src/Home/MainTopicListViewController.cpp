@@ -61,17 +61,18 @@ double MainTopicListViewController::levelTileHeight(double width) {
 
 void MainTopicListViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           auto net = env().network();
-                           if (isMiss_) net->topicListbyMissStart(start, size, std::move(success), std::move(failed));
-                           else net->topicListbyhcidStart(start, size, hcid_, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) { setupTable(table); },
-                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); },
-                       .nextPageWillAppend = [this](const RecordList<HomeFeedItem>&) {
-                           // A picture row's height depends on the row after it: the last old row is measured again.
-                           if (!list_.empty()) list_.table()->forgetRowHeight({0, list_.count() - 1});
-                       }});
+    list_.load(*this, {feed()},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    auto net = env().network();
+                    if (isMiss_) net->topicListbyMissStart(start, size, std::move(success), std::move(failed));
+                    else net->topicListbyhcidStart(start, size, hcid_, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) { setupTable(table); },
+                .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); },
+                .nextPageWillAppend = [this](const RecordList<HomeFeedItem>&) {
+                    // A picture row's height depends on the row after it: the last old row is measured again.
+                    if (!list_.empty()) list_.table()->forgetRowHeight({0, list_.count() - 1});
+                }});
 }
 
 void MainTopicListViewController::setupTable(QAVTableView& table) {
@@ -81,7 +82,6 @@ void MainTopicListViewController::setupTable(QAVTableView& table) {
         const std::string title = titleStr_;
         VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类选择", title); });
     }
-    HomeFeedRows::registerCells(table);
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 }
@@ -195,35 +195,30 @@ bool MainTopicListViewController::showsKind(HomeFeedKind kind) {
     return kind == HomeFeedKind::Post || kind == HomeFeedKind::Advert || kind == HomeFeedKind::Goods;
 }
 
-double MainTopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const int64_t row = indexPath.row;
-    if (row < 0 || row >= list_.count()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] {
-        if (!showsKind(list_.row(row).kind())) return int64_t{0};
-        return HomeFeedRows::height(list_.rows(), row, tableView.bounds().width());
-    });
+TableSection MainTopicListViewController::feed() {
+    return {.height = [this](int64_t row, double width) -> double {
+                if (row < 0 || row >= list_.count() || !showsKind(list_.row(row).kind())) return 0;
+                return static_cast<double>(HomeFeedRows::height(list_.rows(), row, width));
+            },
+            .cachesHeights = true,
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const HomeFeedItem item = list_.row(path.row);
+                if (path.row >= list_.count() || !showsKind(item.kind())) return std::make_shared<ui::TableViewCell>();
+                auto cell = HomeFeedRows::dequeue(table, path, item.kind());
+                HomeFeedRows::fill(*cell, item, *this);
+                if (auto goods = std::dynamic_pointer_cast<MainPageProductCell>(cell))
+                    goods->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
+                return cell;
+            },
+            .select = [this](ui::TableView&, ui::IndexPath path) {
+                if (path.row >= 0 && path.row < list_.count()) open(list_.row(path.row));
+            },
+            .registerCells = &HomeFeedRows::registerCells};
 }
 
-std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return std::make_shared<ui::TableViewCell>();
-    const HomeFeedItem item = list_.row(indexPath.row);
-    if (!showsKind(item.kind())) return std::make_shared<ui::TableViewCell>();
-    auto cell = HomeFeedRows::dequeue(tableView, indexPath, item.kind());
-    HomeFeedRows::fill(*cell, item, *this);
-    if (auto goods = std::dynamic_pointer_cast<MainPageProductCell>(cell))
-        goods->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
-    return cell;
-}
-
-void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
-    const HomeFeedItem item = list_.row(indexPath.row);
+void MainTopicListViewController::open(const HomeFeedItem& item) {
     switch (item.kind()) {
-    case HomeFeedKind::Post: {
-        auto page = AppEnvironment::current().postRoutes().postPageOf(item.topic(), kFromHomeCategory, true);
-        push(page);
-        break;
-    }
+    case HomeFeedKind::Post: push(AppEnvironment::current().postRoutes().postPageOf(item.topic(), kFromHomeCategory, true)); break;
     case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;
     case HomeFeedKind::Goods:
         VOZedorProduct::productJumpTargetMessage(item.product().value(), shared_from_this(),

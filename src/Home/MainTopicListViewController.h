@@ -19,7 +19,7 @@ namespace zarv {
 // The posts of one home category, or the posts the signed-in user missed while away, shown with
 // the home feed's rows (posts, banners and goods cards; other kinds take no room). Above a
 // category's rows: the banner of its goods theme, or else a picker of its grading levels.
-class MainTopicListViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class MainTopicListViewController : public QAVBaseViewController {
 public:
     MainTopicListViewController();
 
@@ -44,11 +44,6 @@ public:
     // The height of one grading tile: 110/375 of the list's width.
     static double levelTileHeight(double width);
 
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
     // The banner's tap: the goods special topic of the theme.
     void gotoPtheme();
     // A grading tile's tap, by the tile's tag (its level's index).
@@ -56,6 +51,10 @@ public:
 
 private:
     void setupTable(QAVTableView& table);
+    // The feed's rows, each row's height kept by the table; a row of a kind not shown is an empty
+    // cell of no height.
+    TableSection feed();
+    void open(const HomeFeedItem& item);
     void firstPageArrived(const fnd::Value& data);
     // The kinds of home feed rows the list shows; the others take no room.
     static bool showsKind(HomeFeedKind kind);

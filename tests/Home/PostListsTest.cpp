@@ -150,6 +150,17 @@ TEST_F(PostListsTest, ACategoryWaitsUnderItsProgressThenShowsItsRowsAndReportsIt
     EXPECT_TRUE(isShown(missed->view(), "错过的Zarv文"));
 }
 
+TEST_F(PostListsTest, ACategoryRowOpensItsPost) {
+    json rows = {postRow(1), bannerRow(2), {{"f", 1}, {"topic", post(5, "露营装备清单")}}};
+    server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 3}, {"datas", rows}}));
+    auto page = openCategory(4);
+    runUntil([&] { return shownRowCount(page->view()) == 3; });
+    ASSERT_TRUE(tapRowShowing(*shownTable(page->view()), "露营装备清单"));
+    ASSERT_TRUE(std::dynamic_pointer_cast<TieZiDetailViewController>(top()));
+    runUntil([&] { return sentCount("topic/info.json") > 0; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "5");
+}
+
 TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     const double W = ui::Screen::main().bounds().width();
     const double m = MainTopicListViewController::levelTileHeight(W);

@@ -28,9 +28,8 @@ namespace zarv {
 
 namespace {
 
-constexpr int64_t kOwnEntrySection = 0;
+// The user's own entry, then the entries.
 constexpr int64_t kEntriesSection = 1;
-constexpr const char* kShowZarvMainPlainCell = "ShowZarvMainPlainCell";
 
 }  // namespace
 
@@ -39,7 +38,8 @@ ShowZarvMainViewController::ShowZarvMainViewController()
              .pager = {.totalFromNextPages = false, .emptyState = {.waiting = {"无相关信息", ""}}},
              // The picture starts at the top: the page has its own buttons over it.
              .insetTop = 0,
-             .rowsSection = kEntriesSection}) {}
+             .rowsSection = kEntriesSection,
+             .sections = {.deselectsOnTap = true}}) {}
 
 void ShowZarvMainViewController::setActDic(const ActSummary& act) {
     actDic_ = act;
@@ -56,16 +56,28 @@ void ShowZarvMainViewController::viewDidLoad() {
                                                    .id = "list.caption"});
 
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                           requestPage(start, size, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) {
-                           table.registerCell<ShowZarvMainCell>();
-                           table.registerCell<ui::TableViewCell>(kShowZarvMainPlainCell);
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                           table.setTableHeaderView(tableViewHeadView_);
-                       },
-                       .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
+    TableSection own = entries(
+        [this](int64_t row) -> std::optional<ActJoinSummary> {
+            if (row == 0 && meShowZarvDic_.exists()) return meShowZarvDic_;
+            return std::nullopt;
+        },
+        false);
+    own.rows = [this] { return meShowZarvDic_.exists() ? int64_t{1} : int64_t{0}; };
+    TableSection joined = entries(
+        [this](int64_t row) -> std::optional<ActJoinSummary> {
+            if (row < 0 || row >= list_.count()) return std::nullopt;
+            return list_.row(row);
+        },
+        true);
+    list_.load(*this, {std::move(own), std::move(joined)},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    requestPage(start, size, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) {
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                    table.setTableHeaderView(tableViewHeadView_);
+                },
+                .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPageArrived(data); }});
     if (auto bar = headNavigationView()) bar->setHidden(true);
     list_.table()->setFrame({0, 0, W, H});
 
@@ -121,44 +133,32 @@ void ShowZarvMainViewController::firstPageArrived(const fnd::Value& data) {
     setupHeadViewUI();
 }
 
-std::optional<ActJoinSummary> ShowZarvMainViewController::entryAt(ui::IndexPath indexPath) const {
-    if (indexPath.section == kOwnEntrySection) {
-        if (meShowZarvDic_.exists() && indexPath.row == 0) return meShowZarvDic_;
-        return std::nullopt;
-    }
-    if (indexPath.row < 0 || indexPath.row >= list_.count()) return std::nullopt;
-    return list_.row(indexPath.row);
+TableSection ShowZarvMainViewController::entries(std::function<std::optional<ActJoinSummary>(int64_t row)> entryAt,
+                                                 bool cachesHeights) {
+    return {.height = [entryAt](int64_t row, double width) -> double {
+                const auto entry = entryAt(row);
+                return entry ? ShowZarvMainCell::showZarvMainCell_Height(*entry, width) : 0;
+            },
+            .cachesHeights = cachesHeights,
+            .cell = [this, entryAt](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const auto entry = entryAt(path.row);
+                if (!entry) return std::make_shared<ui::TableViewCell>();
+                auto cell = table.dequeue<ShowZarvMainCell>(path);
+                cell->setupShowZarvMainCell(*entry, isVideoShow_);
+                return cell;
+            },
+            .select = [this, entryAt](ui::TableView&, ui::IndexPath path) {
+                if (const auto entry = entryAt(path.row)) openEntry(*entry);
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<ShowZarvMainCell>(); }};
 }
 
-int64_t ShowZarvMainViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == kOwnEntrySection) return meShowZarvDic_.exists() ? 1 : 0;
-    return list_.rowsIn(section);
-}
-
-double ShowZarvMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const auto entry = entryAt(indexPath);
-    if (!entry) return 0;
-    if (indexPath.section == kOwnEntrySection) return ShowZarvMainCell::showZarvMainCell_Height(*entry, table.bounds().width());
-    return table.cachedRowHeight(indexPath, [&] { return ShowZarvMainCell::showZarvMainCell_Height(*entry, table.bounds().width()); });
-}
-
-std::shared_ptr<ui::TableViewCell> ShowZarvMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const auto entry = entryAt(indexPath);
-    if (!entry) return table.dequeueReusableCell(kShowZarvMainPlainCell);
-    auto cell = table.dequeue<ShowZarvMainCell>(indexPath);
-    cell->setupShowZarvMainCell(*entry, isVideoShow_);
-    return cell;
-}
-
-void ShowZarvMainViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
-    table.deselectRow(indexPath, false);
-    const auto entry = entryAt(indexPath);
-    if (!entry) return;
+void ShowZarvMainViewController::openEntry(const ActJoinSummary& entry) {
     auto page = std::make_shared<ShowZarvDetalViewController>();
-    page->setPassTopicMessage(*entry);
-    page->setJoinNumbel(entry->id());
+    page->setPassTopicMessage(entry);
+    page->setJoinNumbel(entry.id());
     page->setIsVideoShow(isVideoShow_);
-    page->setVideoURL(isVideoShow_ ? VOZedor::checkURLStrWhit(entry->videoURL()) : std::string());
+    page->setVideoURL(isVideoShow_ ? VOZedor::checkURLStrWhit(entry.videoURL()) : std::string());
     push(page);
 }
 

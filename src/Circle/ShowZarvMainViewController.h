@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ namespace zarv {
 // in a section of its own, then the campaign's entries ten a page, with back and share over the
 // picture and the join button floating at the bottom. A photo campaign is joined with a cropped
 // photo and a text, a video campaign through the recording page.
-class ShowZarvMainViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class ShowZarvMainViewController : public QAVBaseViewController {
 public:
     ShowZarvMainViewController();
 
@@ -42,12 +43,6 @@ public:
     const std::string& shareURL() const { return shareURL_; }
     const ui::ImagePtr& shareImage() const { return shareImage_; }
 
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-
     void btnLeft() override;
     // Share: the share sheet, then the chosen channel.
     void btnRight() override;
@@ -65,7 +60,9 @@ protected:
 private:
     void firstPageArrived(const fnd::Value& data);
     void setupHeadViewUI();
-    std::optional<ActJoinSummary> entryAt(ui::IndexPath indexPath) const;
+    // Rows of entries, each read by its row (none past the entries held); a tap opens the entry.
+    TableSection entries(std::function<std::optional<ActJoinSummary>(int64_t row)> entryAt, bool cachesHeights);
+    void openEntry(const ActJoinSummary& entry);
 
     ListController<ActJoinSummary> list_;
     int64_t actNumber_ = 0;

@@ -383,6 +383,8 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
     for (auto& sheet : findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()))) sheet->removeFromSuperview();
 
     QAVLoginUtil::setLoginState(true);
+    // The scripted store is none of the demo state's: its follow is answered here.
+    server.reply(kFollow, Reply::envelope(200, "关注成功", nullptr));
     server.hold(kFollow);
     tap(follow);
     EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("商家已关注"));

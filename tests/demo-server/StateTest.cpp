@@ -211,6 +211,31 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
              EXPECT_FALSE(contains(ids(after["datas"], "uid"), 1002));
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
          }},
+        {"a followed store leads the user's stores, with its goods and the viewer's follow",
+         get("store/list.json", {{"touid", std::to_string(kMe)}}), post("store/edit.json", {{"storeid", "23"}, {"status", "1"}}),
+         [](const json& before, const json& after, const json& answer) {
+             EXPECT_FALSE(contains(ids(before["datas"]), 23));
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
+             EXPECT_EQ(after["datas"][0]["id"], 23);
+             EXPECT_EQ(after["datas"][0]["name"], "光影相机馆");
+             EXPECT_EQ(after["datas"][0]["isCare"], 1);
+             EXPECT_GT(after["datas"][0]["productCount"].get<int64_t>(), 0);
+             EXPECT_EQ(answer["message"], "关注成功");
+         }},
+        {"a store's home says whether the viewer follows it", get("store/home.json", {{"storeid", "21"}}),
+         post("store/edit.json", {{"storeid", "21"}, {"status", "1"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(before["store"]["isCare"], 0);
+             EXPECT_EQ(after["store"]["isCare"], 1);
+             EXPECT_EQ(after["store"]["name"], "Zarv自营旗舰店");
+         }},
+        {"an unfollowed store leaves the user's stores", get("store/list.json", {{"touid", std::to_string(kMe)}}),
+         post("store/edit.json", {{"storeid", "12"}, {"status", "0"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_TRUE(contains(ids(before["datas"]), 12));
+             EXPECT_FALSE(contains(ids(after["datas"]), 12));
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
+         }},
         {"a hooked item leads the Me page's items; the answer counts and pictures the user's items",
          get("user/myPage.json"), post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
          [](const json& before, const json& after, const json& answer) {
@@ -538,6 +563,8 @@ TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
         {"page size out of range", get("home/home101.json", {{"start", "0"}, {"size", "100000"}}), 400},
         {"following oneself", post("care/edit.json", {{"touid", std::to_string(kMe)}, {"status", "1"}}), 400},
         {"following nobody", post("care/edit.json", {{"touid", "424242"}, {"status", "1"}}), 404},
+        {"following no store", post("store/edit.json", {{"storeid", "424242"}, {"status", "1"}}), 404},
+        {"a store follow of another kind", post("store/edit.json", {{"storeid", "21"}, {"status", "2"}}), 400},
         {"unknown SKU into the cart", post("buycar/edit.json", {{"productid", "3202"}, {"pnum", "1"}, {"skuId", "999999"}}), 404},
         {"SKU of other goods", post("buycar/edit.json", {{"productid", "3202"}, {"pnum", "1"}, {"skuId", "4600"}}), 404},
         {"goods no longer sold", post("buycar/edit.json", {{"productid", "3005"}, {"pnum", "1"}, {"skuId", "320"}}), 404},

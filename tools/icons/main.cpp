@@ -92,6 +92,7 @@ enum class Kind {
     Disc,    // the glyph on a filled circle as large as the picture
     Square,  // the glyph on a picture filled with the colour (views round it as they need)
     Pill,    // a level badge: the glyph and the caption in a pill as wide as they need
+    Label,   // a button's face: the glyph and the caption side by side, centred, at the glyph's size
     Splash,  // a launch picture: the app's mark in a white tile over the caption, on the house gradient
     Logo,    // the app's mark: a white Z on a house red rounded square, centred, as high as the picture
     Tile,    // a picture tile: a gradient of the colour with a large pale glyph in the middle (a
@@ -244,6 +245,10 @@ const Icon kIcons[] = {
     // The store header's follow button over the store's banner: to follow, and followed.
     {"商家关注", Place::Bundle, Kind::Pill, 75, 28, kPlus, 12, kWhite, kHouseRed, "关注", 2},
     {"商家已关注", Place::Bundle, Kind::Pill, 75, 28, kCheck, 12, kWhite, {255, 255, 255, 0.35}, "已关注", 2},
+    // The followed-store row's follow button, in its thin frame: to follow, and followed (as the
+    // people rows' "关注" and "已关注").
+    {"未关注", Place::Bundle, Kind::Label, 70, 28, kPlus, 13, {23, 23, 23}, kWhite, "关注", 2},
+    {"已关注", Place::Bundle, Kind::Label, 70, 28, kCheck, 13, {153, 153, 153}, kWhite, "已关注", 2},
     // The mark of a certified seller's goods on the corner of its picture: a seal with a tick.
     checked(glyph("exceed_certified", 16, 16, kCertificate, 16, kHouseRed)),
     // The goods page's store logo before (and without) the store's own.
@@ -574,6 +579,14 @@ void paint(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, 
         const double pad = (w - g - gap - cw) / 2;
         font.draw(cr, glyph, g, pad + g / 2, h / 2, icon.color);
         drawCaption(cr, icon.caption, captionSize, true, pad + g + gap + cw / 2, h / 2, icon.color);
+        break;
+    }
+    case Kind::Label: {
+        const double g = icon.glyphSize * s, gap = g * 0.4;
+        const double cw = captionWidth(icon.caption, g, false);
+        const double pad = (w - g - gap - cw) / 2;
+        font.draw(cr, glyph, g * 0.85, pad + g / 2, h / 2, icon.color);
+        drawCaption(cr, icon.caption, g, false, pad + g + gap + cw / 2, h / 2, icon.color);
         break;
     }
     case Kind::Splash: {

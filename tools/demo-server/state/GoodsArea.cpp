@@ -24,6 +24,9 @@ void GoodsArea::install(StateRouter& router) {
     router.add("product/collect.json", [this](Call& c) { return favourite(c); });
     router.add("product/myCollect.json", [this](Call& c) { return favourites(c); });
     router.add("pa/list.json", [this](Call& c) { return reviews(c); });
+    router.add("store/home.json", [this](Call& c) { return storeHome(c); });
+    router.add("store/edit.json", [this](Call& c) { return followStore(c); });
+    router.add("store/list.json", [this](Call& c) { return followedStores(c); });
 }
 
 json GoodsArea::reviewPage(int64_t goodsId, int64_t start, int64_t size, int64_t* total) {
@@ -154,6 +157,52 @@ Reply GoodsArea::reviews(Call& call) {
     int64_t total = 0;
     json page = reviewPage(goodsId, call.start(), call.size(10), &total);
     return ok({{"appraises", page}, {"appraisetotal", total}});
+}
+
+// A store's home as the data gives it, with its count of goods on sale and whether the viewer
+// follows the store, as the followed stores list them.
+Reply GoodsArea::storeHome(Call& call) {
+    json envelope = call.fileEnvelope();
+    json& page = envelope["attachment"];
+    if (!page.contains("store") || !page["store"].is_object()) return Reply::fromData();
+    const int64_t storeId = page["store"].value("id", int64_t{0});
+    storeFigures(call, storeId, page["store"]);
+    return Reply::json(envelope);
+}
+
+void GoodsArea::storeFigures(Call& call, int64_t storeId, json& store) {
+    auto& db = call.db();
+    store["productCount"] = db.integer("SELECT COUNT(*) FROM goods WHERE storeid = ? AND online = 1", {storeId}).value_or(0);
+    store["isCare"] = db.integer("SELECT 1 FROM store_follows WHERE uid = ? AND storeid = ?", {call.viewerOrNobody(), storeId}) ? 1 : 0;
+}
+
+Reply GoodsArea::followStore(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t storeId = call.id("storeid");
+    const int64_t status = call.integer("status");
+    if (status != 0 && status != 1) throw ApiError::badParameter();
+    if (!call.db().integer("SELECT 1 FROM stores WHERE id = ?", {storeId})) throw ApiError::notFound("店铺不存在");
+    if (status == 1)
+        call.db().run("INSERT OR IGNORE INTO store_follows VALUES(?, ?, ?)", {viewer, storeId, call.now()});
+    else
+        call.db().run("DELETE FROM store_follows WHERE uid = ? AND storeid = ?", {viewer, storeId});
+    return ok(nullptr, status == 1 ? "关注成功" : "已取消关注");
+}
+
+// A user's followed stores, the last followed first: each store's card with its count of goods on
+// sale and whether the viewer follows it.
+Reply GoodsArea::followedStores(Call& call) {
+    const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
+    auto& db = call.db();
+    const ListQuery follows{"store_follows", "uid = ?", {uid}, {{"time"}, {"storeid", false}}, {"store_follows"}};
+    const int64_t total = db.lists().count(follows);
+    json list = json::array();
+    for (int64_t id : db.lists().ids(follows, call.start(), call.size(20))) {
+        json store = catalogue_.store(id);
+        storeFigures(call, id, store);
+        list.push_back(std::move(store));
+    }
+    return ok({{"total", total}, {"datas", list}});
 }
 
 }  // namespace demo

@@ -13,7 +13,8 @@ class StateRouter;
 
 // The mall's goods as the state keeps them: a goods page and its option sheet with that goods'
 // own SKUs and prices, the mall tab's goods tiles (their sheets), favourite goods and their list,
-// and the goods' reviews (those of the data and those written on orders).
+// the goods' reviews (those of the data and those written on orders), and following stores and a
+// user's followed stores.
 class GoodsArea {
 public:
     GoodsArea(StateContext& context, Catalogue& catalogue, Records& records)
@@ -28,7 +29,12 @@ private:
     Reply favourite(Call& call);
     Reply favourites(Call& call);
     Reply reviews(Call& call);
+    Reply storeHome(Call& call);
+    Reply followStore(Call& call);
+    Reply followedStores(Call& call);
     nlohmann::json reviewPage(int64_t goodsId, int64_t start, int64_t size, int64_t* total);
+    // Sets a store record's count of goods on sale and whether the viewer follows it.
+    void storeFigures(Call& call, int64_t storeId, nlohmann::json& store);
 
     StateContext& context_;
     Catalogue& catalogue_;

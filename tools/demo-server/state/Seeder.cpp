@@ -109,6 +109,8 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         for (const auto& s : readSeed(dataDir, "stores"))
             db.run("INSERT INTO stores VALUES(?, ?, ?, ?, ?)",
                    {number(s, "id"), text(s, "name"), text(s, "head"), number(s, "freight"), text(s, "express")});
+        for (const auto& f : readSeed(dataDir, "storeFollows"))
+            db.run("INSERT OR IGNORE INTO store_follows VALUES(?, ?, ?)", {who(f, "uid"), number(f, "storeId"), at(f, "time")});
         for (const auto& g : readSeed(dataDir, "goods")) {
             db.run("INSERT INTO goods VALUES(?, ?, ?, ?, ?, ?, ?)",
                    {number(g, "id"), number(g, "storeId"), text(g, "title"), number(g, "price"), number(g, "yprice"),

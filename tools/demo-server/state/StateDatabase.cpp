@@ -15,6 +15,10 @@ namespace {
 // counts are the lengths of their lists (`fans_base` and `care_base` stay 0; state folders of
 // earlier runs have them). Documents (`card`, `doc`) keep a record's fields that nothing changes,
 // as JSON.
+constexpr const char* kStoreFollows =
+    "CREATE TABLE store_follows(uid INTEGER NOT NULL, storeid INTEGER NOT NULL, time INTEGER NOT NULL,"
+    " PRIMARY KEY(uid, storeid))";
+
 constexpr std::string_view kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE users(uid INTEGER PRIMARY KEY, nick TEXT NOT NULL, head TEXT NOT NULL, gender INTEGER NOT NULL,"
@@ -43,6 +47,7 @@ constexpr std::string_view kSchema[] = {
     " PRIMARY KEY(uid, itemid))",
     "CREATE TABLE stores(id INTEGER PRIMARY KEY, name TEXT NOT NULL, head TEXT NOT NULL, freight INTEGER NOT NULL,"
     " express TEXT NOT NULL)",
+    kStoreFollows,
     "CREATE TABLE goods(id INTEGER PRIMARY KEY, storeid INTEGER NOT NULL, title TEXT NOT NULL, price INTEGER NOT NULL,"
     " yprice INTEGER NOT NULL, online INTEGER NOT NULL, doc TEXT NOT NULL)",
     "CREATE TABLE skus(id INTEGER PRIMARY KEY, goodsid INTEGER NOT NULL, propertis TEXT NOT NULL,"
@@ -137,6 +142,8 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
         // A state folder written before orders kept their time of payment.
         run("ALTER TABLE orders ADD COLUMN paid INTEGER NOT NULL DEFAULT 0");
     }
+    // A state folder written before users followed stores.
+    if (!db_->tableExists("store_follows")) run(kStoreFollows);
 }
 
 StateDatabase::~StateDatabase() = default;

@@ -24,7 +24,7 @@ namespace zarv {
 //   made under the first tab the first time it is asked for (mark(), select()), so that a strip
 //   may add views of its own between its buttons and its mark;
 // - select(n) colours tab n's title as chosen and the others plain, and slides the mark under it
-//   (slideTabMark) when it stands elsewhere; slideMark(n) moves only the mark.
+//   (slideTabMark) when it stands elsewhere.
 class TabStrip {
 public:
     struct Look {
@@ -50,7 +50,6 @@ public:
 
     void build(ui::View& view, const Look& look, const std::vector<Tab>& tabs, std::function<void(int64_t)> tapped);
     void select(int64_t n);
-    void slideMark(int64_t n);
     // The mark's left edge under tab n.
     double markLeft(int64_t n) const;
     // The underline drawing: a black hairline across the whole mark over a black bar `barWidth`
@@ -61,6 +60,8 @@ public:
     const std::shared_ptr<ui::Button>& button(int64_t n) const { return buttons_.at(static_cast<size_t>(n)); }
 
 private:
+    void slideMark(int64_t n);
+
     std::weak_ptr<ui::View> view_;
     Look look_;
     std::vector<std::shared_ptr<ui::Button>> buttons_;

@@ -46,25 +46,24 @@ VideoSpecialViewController::VideoSpecialViewController()
 
 void VideoSpecialViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    list_.load(*this, {.request = [this](int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-                           // Always the first page: the page has no load-more.
-                           env().network()->videoThemeId(specialId_, 0, std::move(success), std::move(failed));
-                       },
-                       .setupTable = [this](QAVTableView& table) {
-                           if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(Palette::groupBackground);
-                           table.registerCell<VideoSpecialTextCell>();
-                           table.registerCell<PostViewCell>();
-                           table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-                           table.setTableHeaderView(tableHeadView());
-                       },
-                       .firstPageArrived = [this](int64_t, const fnd::Value& data) {
-                           const SpecialTheme theme = SpecialTheme::ofReply(data);
-                           const auto head = theme.head();
-                           headViewURL_ = head.isString() ? head.stringValue() : std::string();
-                           const fnd::Value des = theme.des();
-                           des_ = des.isString() ? des.stringValue() : std::string();
-                           setupTableHeadView();
-                       }});
+    list_.load(*this, {}, {.section = [this](int64_t index) { return group(index); }},
+               {.request = [this](int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+                    // Always the first page: the page has no load-more.
+                    env().network()->videoThemeId(specialId_, 0, std::move(success), std::move(failed));
+                },
+                .setupTable = [this](QAVTableView& table) {
+                    if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(Palette::groupBackground);
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                    table.setTableHeaderView(tableHeadView());
+                },
+                .firstPageArrived = [this](int64_t, const fnd::Value& data) {
+                    const SpecialTheme theme = SpecialTheme::ofReply(data);
+                    const auto head = theme.head();
+                    headViewURL_ = head.isString() ? head.stringValue() : std::string();
+                    const fnd::Value des = theme.des();
+                    des_ = des.isString() ? des.stringValue() : std::string();
+                    setupTableHeadView();
+                }});
     // The nib's back button; hidden, so the page keeps the navigation bar.
     backBtn_ = kitButton(*view(), {.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"),
                                    .action = fnd::bindWeak(this, &QAVBaseViewController::pop), .id = "top.back"});
@@ -129,40 +128,40 @@ void VideoSpecialViewController::setupTableHeadView() {
     if (auto& table = list_.table()) table->setTableHeaderView(head);
 }
 
-int64_t VideoSpecialViewController::numberOfSections(ui::TableView&) { return list_.count(); }
-
-int64_t VideoSpecialViewController::numberOfRows(ui::TableView&, int64_t section) {
-    const auto n = static_cast<int64_t>(list_.row(section).posts().size());
-    return 1 + (n + 1) / 2;
-}
-
-std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    if (path.row == 0) {
-        auto cell = table.dequeue<VideoSpecialTextCell>(path);
-        cell->setupVideoSpecialTextCell(list_.row(path.section), path.section != 0);
-        return cell;
-    }
-    auto cell = table.dequeue<PostViewCell>(path);
-    const RecordList<Post> posts = list_.row(path.section).posts();
-    cell->setPostCellWithDict1(posts.at(static_cast<size_t>(2 * path.row - 2)), posts.at(static_cast<size_t>(2 * path.row - 1)));
-    cell->updateMargin(kCardMargin);
-    cell->setDelegate(fnd::weakSelfAs<PostViewCellDelegate>(this));
-    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    for (const auto& v : {std::static_pointer_cast<ui::View>(cell), cell->contentView(), cell->fatherView1(), cell->fatherView2()})
-        v->setBackgroundColor(ui::Color::white());
-    for (const auto& card : {cell->fatherView1(), cell->fatherView2()}) {
-        card->setBorderWidth(0.5);
-        card->setBorderColor(Palette::hairline);
-    }
-    return cell;
-}
-
-double VideoSpecialViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
-    if (path.row == 0)
-        return VideoSpecialTextCell::videoSpecialTextCellHeight(list_.row(path.section), path.section != 0, table.bounds().width());
-    const auto n = static_cast<int64_t>(list_.row(path.section).posts().size());
-    const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin, table.bounds().width()));
-    return path.row == (n + 1) / 2 ? h + 20 : h;
+TableSection VideoSpecialViewController::group(int64_t index) {
+    // Every group after the first is set off from the one before.
+    const bool later = index != 0;
+    const auto pairs = [this, index] { return (static_cast<int64_t>(list_.row(index).posts().size()) + 1) / 2; };
+    return {.rows = [pairs] { return 1 + pairs(); },
+            .height = [this, index, later, pairs](int64_t row, double width) -> double {
+                if (row == 0) return VideoSpecialTextCell::videoSpecialTextCellHeight(list_.row(index), later, width);
+                const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin, width));
+                return row == pairs() ? h + 20 : h;
+            },
+            .cell = [this, index, later](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                if (path.row == 0) {
+                    auto cell = table.dequeue<VideoSpecialTextCell>(path);
+                    cell->setupVideoSpecialTextCell(list_.row(index), later);
+                    return cell;
+                }
+                auto cell = table.dequeue<PostViewCell>(path);
+                const RecordList<Post> posts = list_.row(index).posts();
+                cell->setPostCellWithDict1(posts.at(static_cast<size_t>(2 * path.row - 2)), posts.at(static_cast<size_t>(2 * path.row - 1)));
+                cell->updateMargin(kCardMargin);
+                cell->setDelegate(fnd::weakSelfAs<PostViewCellDelegate>(this));
+                cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+                for (const auto& v : {std::static_pointer_cast<ui::View>(cell), cell->contentView(), cell->fatherView1(), cell->fatherView2()})
+                    v->setBackgroundColor(ui::Color::white());
+                for (const auto& card : {cell->fatherView1(), cell->fatherView2()}) {
+                    card->setBorderWidth(0.5);
+                    card->setBorderColor(Palette::hairline);
+                }
+                return cell;
+            },
+            .registerCells = [](ui::TableView& table) {
+                table.registerCell<VideoSpecialTextCell>();
+                table.registerCell<PostViewCell>();
+            }};
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,

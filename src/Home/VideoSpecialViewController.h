@@ -18,7 +18,7 @@ namespace zarv {
 // posts, each opened by its text and showing its posts as cards two to a row. One request (the
 // first page of up to 20 groups) and a pull to refresh; no load-more. The button at the bottom
 // leads to the community tab.
-class VideoSpecialViewController : public QAVBaseViewController, public ui::TableViewDataSource, public PostViewCellDelegate {
+class VideoSpecialViewController : public QAVBaseViewController, public PostViewCellDelegate {
 public:
     VideoSpecialViewController();
 
@@ -30,11 +30,6 @@ public:
     // The page source (FromViewControllerType); the pages opened from here get 2.
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t v) { fromType_ = v; }
-
-    int64_t numberOfSections(ui::TableView&) override;
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
     void postViewCell(PostViewCell& cell, ui::View& card, int64_t topicNum, int32_t typeNum,
                       const std::string& urlStr) override;
@@ -51,6 +46,8 @@ public:
 
 private:
     void setupTableHeadView();
+    // The section of the group at that index: its text, then its posts two to a row.
+    TableSection group(int64_t index);
 
     int64_t specialId_ = 0;
     uint64_t fromType_ = 0;

@@ -41,7 +41,10 @@ void OrderListPage::viewDidLoad() {
     const ui::Rect bounds = view()->bounds();
     noMessageView()->setFrame({0, (bounds.height() - 350) / 2, bounds.width(), 150});
 
-    myTableView_ = pageTable(*this, {.id = "page.list", .insetBottom = 115, .coversUnderControls = true, .startAtTop = true});
+    sections_ = SectionList::make({}, {.records = [this] { return pager_.count(); }, .section = [this](int64_t i) { return orderSection(i); }},
+                                  {});
+    myTableView_ = pageTable(*this, {.id = "page.list", .sections = sections_, .insetBottom = 115, .coversUnderControls = true,
+                                     .startAtTop = true});
     registerCells<StoreHeaderCell, OrderDetailCell, OrderClassCell, LogisticsViewCell>(*myTableView_);
     pager_.showIn(myTableView_, {.appendReloads = true});
     headerRereshing();
@@ -54,52 +57,50 @@ void OrderListPage::headerRereshing() { pager_.reload(); }
 
 void OrderListPage::footerRereshing() { pager_.loadMore(); }
 
-int64_t OrderListPage::numberOfSections(ui::TableView&) { return pager_.count(); }
-
-int64_t OrderListPage::numberOfRows(ui::TableView&, int64_t section) {
-    const Order order = pager_.row(section);
-    const auto n = static_cast<int64_t>(order.products().size());
-    if (n == 0) return 0;
-    return n + 2 + (hasLogisticsRow(order.status()) ? 1 : 0);
-}
-
-double OrderListPage::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const Order order = pager_.row(indexPath.section);
-    const auto products = order.products();
-    const auto n = static_cast<int64_t>(products.size());
-    const int64_t r = indexPath.row;
-    if (r == 0) return StoreHeaderCell::setupStoreHeaderCellHeight();
-    if (r <= n) return OrderDetailCell::setupOrderDetailCellHeight(products.at(static_cast<size_t>(r - 1)), table.bounds().width());
-    if (r == n + 1 && hasLogisticsRow(order.status())) return LogisticsViewCell::setupLogisticsViewCellHeight();
-    return OrderClassCell::setupOrderClassCellHeight();
-}
-
-std::shared_ptr<ui::TableViewCell> OrderListPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const Order order = pager_.row(indexPath.section);
-    const auto products = order.products();
-    const auto n = static_cast<int64_t>(products.size());
-    const OrderStatus status = order.status();
-    const int64_t r = indexPath.row;
-    if (r == 0) {
-        auto cell = tableView.dequeue<StoreHeaderCell>(indexPath);
-        cell->setupStoreHeaderCellWithDict(order.store(), status);
-        return cell;
-    }
-    if (r <= n) {
-        auto cell = tableView.dequeue<OrderDetailCell>(indexPath);
-        cell->setupOrderDetailCellWithDict(products.at(static_cast<size_t>(r - 1)));
-        return cell;
-    }
-    if (r == n + 1 && hasLogisticsRow(status)) {
-        auto cell = tableView.dequeue<LogisticsViewCell>(indexPath);
-        cell->setupLogisticsViewCellWithDict(order);
-        return cell;
-    }
-    auto cell = tableView.dequeue<OrderClassCell>(indexPath);
-    cell->setupOrderClassCellWithDict(order, status);
-    // "确认收货" asks first wherever it shows.
-    cell->setSignBtnClickBlock(fnd::bindWeak(this, [](OrderListPage& self, const std::string& id) { self.askToConfirmReceipt(id); }));
-    return cell;
+TableSection OrderListPage::orderSection(int64_t index) {
+    return {.rows = [this, index]() -> int64_t {
+                const Order order = pager_.row(index);
+                const auto n = static_cast<int64_t>(order.products().size());
+                if (n == 0) return 0;
+                return n + 2 + (hasLogisticsRow(order.status()) ? 1 : 0);
+            },
+            .height = [this, index](int64_t r, double width) {
+                const Order order = pager_.row(index);
+                const auto products = order.products();
+                const auto n = static_cast<int64_t>(products.size());
+                if (r == 0) return StoreHeaderCell::setupStoreHeaderCellHeight();
+                if (r <= n) return OrderDetailCell::setupOrderDetailCellHeight(products.at(static_cast<size_t>(r - 1)), width);
+                if (r == n + 1 && hasLogisticsRow(order.status())) return LogisticsViewCell::setupLogisticsViewCellHeight();
+                return OrderClassCell::setupOrderClassCellHeight();
+            },
+            .cell = [this, index](ui::TableView& tableView, ui::IndexPath indexPath) -> std::shared_ptr<ui::TableViewCell> {
+                const Order order = pager_.row(index);
+                const auto products = order.products();
+                const auto n = static_cast<int64_t>(products.size());
+                const OrderStatus status = order.status();
+                const int64_t r = indexPath.row;
+                if (r == 0) {
+                    auto cell = tableView.dequeue<StoreHeaderCell>(indexPath);
+                    cell->setupStoreHeaderCellWithDict(order.store(), status);
+                    return cell;
+                }
+                if (r <= n) {
+                    auto cell = tableView.dequeue<OrderDetailCell>(indexPath);
+                    cell->setupOrderDetailCellWithDict(products.at(static_cast<size_t>(r - 1)));
+                    return cell;
+                }
+                if (r == n + 1 && hasLogisticsRow(status)) {
+                    auto cell = tableView.dequeue<LogisticsViewCell>(indexPath);
+                    cell->setupLogisticsViewCellWithDict(order);
+                    return cell;
+                }
+                auto cell = tableView.dequeue<OrderClassCell>(indexPath);
+                cell->setupOrderClassCellWithDict(order, status);
+                // "确认收货" asks first wherever it shows.
+                cell->setSignBtnClickBlock(
+                    fnd::bindWeak(this, [](OrderListPage& self, const std::string& id) { self.askToConfirmReceipt(id); }));
+                return cell;
+            }};
 }
 
 void OrderListPage::askToConfirmReceipt(const std::string& orderId) {

@@ -9,6 +9,7 @@
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/SectionList.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
@@ -20,9 +21,7 @@ class QAVTableView;
 // shows each order as one section (store header, a row per goods, for orders on their way a
 // logistics row, and the action row). It reloads from the start on "shuaxinjiemian", and asks the
 // user before it hands a confirmation of receipt to the pager.
-class OrderListPage : public QAVBaseViewController,
-                      public QAVTableViewRefreshDelegate,
-                      public ui::TableViewDataSource {
+class OrderListPage : public QAVBaseViewController, public QAVTableViewRefreshDelegate {
 public:
     enum class Logistics { None, WhenShipped, Always };
     struct Kind {
@@ -45,14 +44,6 @@ public:
     bool respondsToHeaderRereshing() const override { return true; }
     bool respondsToFooterRereshing() const override { return true; }
 
-    // Table.
-    int64_t numberOfSections(ui::TableView&) override;
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForHeader(ui::TableView&, int64_t) override { return 0; }
-    double heightForFooter(ui::TableView&, int64_t) override { return 0; }
-
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& orderId() const { return orderId_; }
     const Kind& kind() const { return kind_; }
@@ -62,10 +53,13 @@ public:
 private:
     void shuaxinjiemian(const fnd::Notification&);
     void askToConfirmReceipt(const std::string& orderId);
+    // The section of the order at that index: store header, goods, logistics row, action row.
+    TableSection orderSection(int64_t index);
 
     Kind kind_;
     Pager<Order> pager_;
     std::string orderId_;
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
 };
 

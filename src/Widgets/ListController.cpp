@@ -8,10 +8,14 @@ namespace zarv {
 
 ListControllerBase::~ListControllerBase() = default;
 
-void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSection> sections, BaseHooks hooks) {
+void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSection> sections, SectionRun run, BaseHooks hooks) {
     auto rowsSection = static_cast<size_t>(options_.rowsSection);
-    if (rowsSection < sections.size() && !sections[rowsSection].rows) sections[rowsSection].rows = [this] { return pager_.count(); };
-    sections_ = SectionList::make(std::move(sections), options_.sections);
+    if (run.section) {
+        if (!run.records) run.records = [this] { return pager_.count(); };
+    } else if (rowsSection < sections.size() && !sections[rowsSection].rows) {
+        sections[rowsSection].rows = [this] { return pager_.count(); };
+    }
+    sections_ = SectionList::make(std::move(sections), std::move(run), options_.sections);
     load(page, sections_, sections_, std::move(hooks));
 }
 
@@ -53,7 +57,9 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
                            if (hooks_.request) hooks_.request(start, size, std::move(success), std::move(failed));
                        },
                        std::move(events));
-    pager_.showIn(table_, {.section = options_.rowsSection, .animation = options_.nextPageAnimation});
+    pager_.showIn(table_, {.section = options_.rowsSection,
+                           .animation = options_.nextPageAnimation,
+                           .appendReloads = sections_ && sections_->hasRun()});
     const EmptyState::Options& empty = options_.pager.emptyState;
     if (!empty.waiting.title.empty() || !empty.empty.title.empty()) pager_.showEmptyStateIn(page_);
     reload();

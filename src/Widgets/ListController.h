@@ -33,7 +33,9 @@ class QAVTableView;
 //   lets the page set it up (setupTable), and asks for the first page;
 // - given sections, the section at options().rowsSection counts the pager's rows unless it counts
 //   its own, sections that register their cells do so before setupTable, and the page stays the
-//   table's scroll delegate;
+//   table's scroll delegate; given a run of sections after them (SectionRun), the run has a
+//   section per row of the pager unless it counts its own records, and a next page reloads the
+//   table (its rows are sections);
 // - the pull-down header reloads the pager, the pull-up footer loads more (the Pager says which
 //   answers count); reload() and loadMore() do the same for the page, with the options as they
 //   are then (a page that shows another tab of one list sets its keys through options() first),
@@ -48,7 +50,7 @@ class QAVTableView;
 //   answers the record, or nothing for an index outside the rows. putBackRow(index, record)
 //   undoes it when the server refuses: the record goes back at index (after the rows, where
 //   fewer are held by then), the total gains one, the table inserts the row, and the footer and
-//   the empty-content view follow again;
+//   the empty-content view follow again (both for the rows section's rows, not a run's records);
 // - the hooks live in the controller and the controller in the page, so they may capture the page:
 //   they are called only while the page is held.
 class ListControllerBase : public QAVTableViewRefreshDelegate {
@@ -118,7 +120,7 @@ protected:
     ListControllerBase(PagedRows& pager, Options options) : pager_(pager), options_(std::move(options)) {}
     void load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows,
               std::weak_ptr<ui::TableViewDelegate> rowEvents, BaseHooks hooks);
-    void load(QAVBaseViewController& page, std::vector<TableSection> sections, BaseHooks hooks);
+    void load(QAVBaseViewController& page, std::vector<TableSection> sections, SectionRun run, BaseHooks hooks);
 
 private:
     PagedRows& pager_;
@@ -159,7 +161,11 @@ public:
     }
     // Builds the table over the page's sections and asks for the first page.
     void load(QAVBaseViewController& page, std::vector<TableSection> sections, Hooks hooks) {
-        ListControllerBase::load(page, std::move(sections), base(std::move(hooks)));
+        ListControllerBase::load(page, std::move(sections), {}, base(std::move(hooks)));
+    }
+    // Builds the table over the page's fixed sections and a section per row after them.
+    void load(QAVBaseViewController& page, std::vector<TableSection> sections, SectionRun run, Hooks hooks) {
+        ListControllerBase::load(page, std::move(sections), std::move(run), base(std::move(hooks)));
     }
 
     RecordList<Row> rows() const { return pager_.rows(); }

@@ -3,7 +3,11 @@
 namespace zarv {
 
 std::shared_ptr<SectionList> SectionList::make(std::vector<TableSection> sections, Options options) {
-    return std::shared_ptr<SectionList>(new SectionList(std::move(sections), options));
+    return make(std::move(sections), {}, options);
+}
+
+std::shared_ptr<SectionList> SectionList::make(std::vector<TableSection> sections, SectionRun run, Options options) {
+    return std::shared_ptr<SectionList>(new SectionList(std::move(sections), std::move(run), options));
 }
 
 void SectionList::showIn(ui::TableView& table, const std::weak_ptr<ui::ScrollViewDelegate>& scrolling) {
@@ -14,14 +18,28 @@ void SectionList::showIn(ui::TableView& table, const std::weak_ptr<ui::ScrollVie
     registerCells(table);
 }
 
-void SectionList::registerCells(ui::TableView& table) const {
+void SectionList::registerCells(ui::TableView& table) {
     for (const auto& section : sections_)
         if (section.registerCells) section.registerCells(table);
+    if (!hasRun()) return;
+    if (const TableSection& first = made(0); first.registerCells) first.registerCells(table);
 }
 
-const TableSection* SectionList::at(int64_t section) const {
-    if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return nullptr;
-    return &sections_[static_cast<size_t>(section)];
+int64_t SectionList::numberOfSections(ui::TableView&) {
+    return static_cast<int64_t>(sections_.size()) + (hasRun() ? run_.records() : 0);
+}
+
+const TableSection* SectionList::at(int64_t section) {
+    const auto fixed = static_cast<int64_t>(sections_.size());
+    if (section >= 0 && section < fixed) return &sections_[static_cast<size_t>(section)];
+    const int64_t record = section - fixed;
+    if (record < 0 || !hasRun() || record >= run_.records()) return nullptr;
+    return &made(record);
+}
+
+const TableSection& SectionList::made(int64_t record) {
+    while (static_cast<int64_t>(made_.size()) <= record) made_.push_back(run_.section(static_cast<int64_t>(made_.size())));
+    return made_[static_cast<size_t>(record)];
 }
 
 int64_t SectionList::numberOfRows(ui::TableView&, int64_t section) {

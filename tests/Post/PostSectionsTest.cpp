@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace {
 class PostSectionsTest : public AppTest {
 protected:
     void show(TableSection section, SectionList::Options options = {}) { show(std::vector{std::move(section)}, options); }
-    void show(std::vector<TableSection> sections, SectionList::Options options = {}) {
-        list = SectionList::make(std::move(sections), options);
+    void show(std::vector<TableSection> sections, SectionList::Options options = {}) { show(std::move(sections), {}, options); }
+    void show(std::vector<TableSection> sections, SectionRun run, SectionList::Options options = {}) {
+        list = SectionList::make(std::move(sections), std::move(run), options);
         table = std::make_shared<ui::TableView>(ui::Rect{0, 0, 375, 667});
         PostSections::registerCells(*table);
         list->showIn(*table, {});
@@ -176,6 +178,87 @@ TEST_F(PostSectionsTest, EitherSectionAnswersAsTheSectionShown) {
     const TableSection uncounted = eitherSection([] { return false; }, {}, {});
     EXPECT_FALSE(uncounted.rows);
     EXPECT_FALSE(uncounted.height);
+}
+
+// A run of sections after the fixed ones, one per record of a list the test keeps: the table
+// counts the records with its sections, each question about a row reaches the section of its
+// record (which reads the record standing at its place when asked), and each place's section is
+// made once, however often the table asks and reloads.
+TEST_F(PostSectionsTest, ARunHasASectionPerRecordAfterTheFixedOnes) {
+    struct Record {
+        std::string name;
+        int64_t rows;
+    };
+    struct Case {
+        int64_t fixed;
+        std::vector<Record> records, reloaded;
+    };
+    const Case cases[] = {{0, {}, {{"包裹甲", 2}}},
+                          {0, {{"包裹甲", 2}, {"包裹乙", 3}}, {{"包裹丙", 1}}},
+                          {2, {{"包裹甲", 1}, {"包裹乙", 3}, {"包裹丙", 2}}, {}},
+                          {1, {{"包裹甲", 2}}, {{"包裹乙", 3}, {"包裹丙", 2}, {"包裹丁", 1}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fixed << " fixed, " << c.records.size() << " records");
+        std::vector<Record> records = c.records;
+        std::vector<int64_t> made;
+        std::vector<std::string> registered, tapped;
+        std::vector<TableSection> fixed;
+        for (int64_t i = 0; i < c.fixed; ++i)
+            fixed.push_back({.height = [i](int64_t, double) { return 10.0 + static_cast<double>(i); },
+                             .select = [&tapped](ui::TableView&, ui::IndexPath path) { tapped.push_back("fixed" + path.description()); }});
+        const auto record = [&records](int64_t index) -> const Record& { return records.at(static_cast<size_t>(index)); };
+        show(std::move(fixed),
+             {.records = [&records] { return static_cast<int64_t>(records.size()); },
+              .section = [&made, &registered, &tapped, record](int64_t index) {
+                  made.push_back(index);
+                  return TableSection{
+                      .rows = [record, index] { return record(index).rows; },
+                      .height = [index](int64_t row, double) { return 100.0 * static_cast<double>(index) + static_cast<double>(row); },
+                      .cell = [record, index](ui::TableView&, ui::IndexPath path) {
+                          auto cell = std::make_shared<ui::TableViewCell>();
+                          cell->textLabel()->setText(record(index).name + std::to_string(path.row));
+                          return cell;
+                      },
+                      .select = [&tapped, record, index](ui::TableView&, ui::IndexPath path) {
+                          tapped.push_back(record(index).name + path.description());
+                      },
+                      .registerCells = [&registered](ui::TableView&) { registered.push_back("run"); }};
+              }});
+        EXPECT_EQ(registered, std::vector<std::string>{"run"});
+        const auto expectShown = [&](const std::vector<Record>& shown) {
+            ASSERT_EQ(table->numberOfSections(), c.fixed + static_cast<int64_t>(shown.size()));
+            tapped.clear();
+            std::vector<std::string> taps;
+            for (int64_t s = 0; s < c.fixed; ++s) {
+                EXPECT_EQ(table->numberOfRows(s), 1);
+                EXPECT_EQ(list->heightForRow(*table, {s, 0}), 10.0 + static_cast<double>(s));
+                table->userSelectRow({s, 0});
+                taps.push_back("fixed" + ui::IndexPath{s, 0}.description());
+            }
+            for (size_t r = 0; r < shown.size(); ++r) {
+                const int64_t s = c.fixed + static_cast<int64_t>(r);
+                ASSERT_EQ(table->numberOfRows(s), shown[r].rows) << shown[r].name;
+                for (int64_t row = 0; row < shown[r].rows; ++row) {
+                    EXPECT_EQ(list->heightForRow(*table, {s, row}), 100.0 * static_cast<double>(r) + static_cast<double>(row));
+                    EXPECT_EQ(list->cellForRow(*table, {s, row})->textLabel()->text(), shown[r].name + std::to_string(row));
+                }
+                const ui::IndexPath last{s, shown[r].rows - 1};
+                table->userSelectRow(last);
+                taps.push_back(shown[r].name + last.description());
+            }
+            EXPECT_EQ(tapped, taps);
+            // Past the run: a table that is reloading.
+            const int64_t past = c.fixed + static_cast<int64_t>(shown.size());
+            EXPECT_EQ(list->numberOfRows(*table, past), 0);
+            EXPECT_EQ(list->heightForRow(*table, {past, 0}), 0);
+        };
+        expectShown(records);
+        records = c.reloaded;
+        table->reloadData();
+        table->layoutIfNeeded();
+        expectShown(records);
+        EXPECT_EQ(std::set<int64_t>(made.begin(), made.end()).size(), made.size());
+    }
 }
 
 }  // namespace

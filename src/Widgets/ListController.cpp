@@ -53,7 +53,8 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
                            if (hooks_.request) hooks_.request(start, size, std::move(success), std::move(failed));
                        },
                        std::move(events));
-    pager_.showIn(table_, {.section = options_.rowsSection, .animation = options_.nextPageAnimation});
+    pager_.showIn(table_, {.section = options_.rowsSection, .animation = options_.nextPageAnimation,
+                           .appendReloads = options_.nextPageReloads});
     const EmptyState::Options& empty = options_.pager.emptyState;
     if (!empty.waiting.title.empty() || !empty.empty.title.empty()) pager_.showEmptyStateIn(page_);
     reload();

@@ -9,11 +9,13 @@
 #include "Core/AppEnvironment.h"
 #include "Core/PostPageRoutes.h"
 #include "Core/ScreeningResultReply.h"
+#include "Widgets/EitherSection.h"
 #include "Widgets/GoodsRowsSection.h"
 #include "Widgets/LabelOptions.h"
-#include "Widgets/LiebiaoCell.h"
 #include "Widgets/Palette.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/SectionList.h"
+#include "Widgets/TableOptions.h"
 #include "Widgets/TieziShowCell.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/ViewOptions.h"
@@ -24,6 +26,8 @@ namespace zarv {
 
 namespace {
 
+// The one section: the rows of the tab shown.
+constexpr int64_t kResultsSection = 0;
 constexpr double kCountHeight = 40;
 constexpr double kTabHeight = 49;
 
@@ -55,28 +59,33 @@ void MainScreeningResultViewController::viewDidLoad() {
     insertProgressViewForText("努力获取中");
     posts_ = makePager<Post>();
     goods_ = makePager<Goods>();
-    postRows_ = {.height = [](int64_t, double) { return TieziShowCell::setTieziShowCellHeight(); },
-                 .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-                     return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict, posts_.row(path.row), 0);
-                 },
-                 .select = [this](ui::TableView&, ui::IndexPath path) { openPost(path.row); }};
-    goodsRows_ = goodsRowsSection(goods_, *this);
+    TableSection goodsRows = goodsRowsSection(goods_, *this);
+    goodsRows.rows = [this] { return goods_.count(); };
+    sections_ = SectionList::make({eitherSection([this] { return !showLeft_; }, postRows(), std::move(goodsRows))});
 
     const ui::Rect bounds = view()->bounds();
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setAccessibilityIdentifier("page.list");
-    myTableView_->setFrame({0, 65, bounds.width(), bounds.height() - 65});
-    myTableView_->setRefreshDelegate(this);
+    myTableView_ = pageTable(*this, {.id = "page.list",
+                                     .frame = ui::Rect{0, 65, bounds.width(), bounds.height() - 65},
+                                     .sections = sections_,
+                                     .place = TablePlace::BelowBar});
     myTableView_->removeHeaderView();
     myTableView_->setBackgroundColor(greyLevel(237));
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCell<TieziShowCell>();
-    myTableView_->registerCell<LiebiaoCell>();
+    sections_->registerCells(*myTableView_);
     setupHeadView();
-    view()->insertSubviewBelow(myTableView_, headNavigationView());
 
     loadServerMessage();
     tabs_.select(showLeft_ ? 0 : 1);
+}
+
+// The posts found, one TieziShowCell each; a tap opens the post.
+TableSection MainScreeningResultViewController::postRows() {
+    return {.rows = [this] { return posts_.count(); },
+            .height = [](int64_t, double) { return TieziShowCell::setTieziShowCellHeight(); },
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                return dequeueFilled<TieziShowCell>(table, path, &TieziShowCell::setTieziShowCellWithDict, posts_.row(path.row), 0);
+            },
+            .select = [this](ui::TableView&, ui::IndexPath path) { openPost(path.row); },
+            .registerCells = [](ui::TableView& table) { table.registerCell<TieziShowCell>(); }};
 }
 
 void MainScreeningResultViewController::setupHeadView() {
@@ -133,7 +142,8 @@ Pager<Row> MainScreeningResultViewController::makePager() {
     });
     // The page belongs to the tab it was asked for; the other tab on screen keeps its rows.
     events.appended = fnd::bindWeak(this, [](MainScreeningResultViewController& self, int64_t first, int64_t count, const fnd::Value&) {
-        if (std::is_same_v<Row, Post> == self.showLeft_) self.myTableView_->insertRowsOfSection(0, first, count, ui::TableViewRowAnimation::None);
+        if (std::is_same_v<Row, Post> == self.showLeft_)
+            self.myTableView_->insertRowsOfSection(kResultsSection, first, count, ui::TableViewRowAnimation::None);
     });
     events.footerEnded = fnd::bindWeak(this, [](MainScreeningResultViewController& self) {
         self.myTableView_->footerEndRefreshing();
@@ -164,7 +174,7 @@ void MainScreeningResultViewController::updataShowMessage(bool posts) {
     showLeft_ = posts;
     tabs_.select(posts ? 0 : 1);
     applyPaging();
-    myTableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
+    myTableView_->reloadSections({kResultsSection}, ui::TableViewRowAnimation::None);
 }
 
 void MainScreeningResultViewController::openPost(int64_t row) {

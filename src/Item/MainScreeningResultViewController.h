@@ -11,24 +11,23 @@
 #include "Item/TwoTabBar.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
-#include "Widgets/TableSection.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "ui/TableView.h"
 
 namespace zarv {
 
 class QAVTableView;
+class SectionList;
+struct TableSection;
 
 // What the server finds for a search text, a tag or both, in two tabs: shown posts ("晒物") and
 // goods ("商品"), each with its own count, list and paging. The first page fills both tabs; a
 // next page is asked for the tab shown and lands in that tab, whichever tab is shown when it
-// arrives. Each tab keeps its rows in the one table: the page answers for the table with the rows
-// of the tab shown.
+// arrives. Each tab keeps its rows in the one table: its one section lists the rows of the tab
+// shown.
 class MainScreeningResultViewController : public QAVBaseViewController,
-                                          public QAVTableViewRefreshDelegate,
-                                          public ui::TableViewDataSource {
+                                          public QAVTableViewRefreshDelegate {
 public:
     // The page source the post pages are told: the search results.
     static constexpr uint64_t kFromSearchPage = 5;
@@ -57,15 +56,6 @@ public:
     void updataShowMessage(bool posts);
     void updateHeadViewBtnStr();
 
-    int64_t numberOfRows(ui::TableView&, int64_t) override { return shown().count(); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
-        return shownRows().cell(table, path);
-    }
-    double heightForRow(ui::TableView& table, ui::IndexPath path) override {
-        return shownRows().height(path.row, table.bounds().width());
-    }
-    void didSelectRow(ui::TableView& table, ui::IndexPath path) override { shownRows().select(table, path); }
-
     int64_t ttotal() const { return posts_.total(); }
     int64_t ptotal() const { return goods_.total(); }
 
@@ -76,7 +66,7 @@ private:
     Pager<Row> makePager();
     const PagedRows& shown() const { return showLeft_ ? static_cast<const PagedRows&>(posts_) : goods_; }
     PagedRows& shown() { return showLeft_ ? static_cast<PagedRows&>(posts_) : goods_; }
-    const TableSection& shownRows() const { return showLeft_ ? postRows_ : goodsRows_; }
+    TableSection postRows();
     void openPost(int64_t row);
     void applyPaging();
 
@@ -86,10 +76,7 @@ private:
     // The posts and goods found; their first pages come in one answer.
     Pager<Post> posts_;
     Pager<Goods> goods_;
-    // The rows of each tab, made when the view loads.
-    TableSection postRows_;
-    TableSection goodsRows_;
-
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<ui::Label> resultLab_;

@@ -16,6 +16,7 @@
 #include "Mall/ReportOrShareSheet.h"
 #include "Mall/ShopHeadView.h"
 #include "Mall/ShopProductCell.h"
+#include "Mall/ShopProductCellDelegate.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/ZarvTuijianCell.h"
 #include "Core/QAVSNSUtil.h"
@@ -24,7 +25,6 @@
 #include "Widgets/QAVTableView.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
-#include "Widgets/TableOptions.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
 
@@ -36,6 +36,15 @@ constexpr const char* kShopHomePlainCell = "UITableViewCell";
 constexpr double kShopHomeTopBarHeight = 64;
 
 }  // namespace
+
+// The store's banner starts at the top, under the page's own bar; a next page of goods reloads the
+// list, the goods sitting two to a row.
+ShopHomeController::ShopHomeController()
+    : list_({.pager = {.pageSize = kPageSize},
+             .insetTop = 0,
+             .rowsSection = 1,
+             .nextPageReloads = true,
+             .sections = {.estimatesHeights = true, .fullWidthSeparators = false}}) {}
 
 void ShopHomeController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -54,33 +63,20 @@ void ShopHomeController::viewDidLoad() {
     view()->addSubview(headView_);
 
     shopHeadView_ = ShopHeadView::shopHeadView(W);
-    myTableView_ = pageTable(*this, {.id = "page.table",
-                                     .header = shopHeadView_,
-                                     .footer = lineViewForColor(ui::Color::white(), {0, 0, W, 10})});
-    registerCells<AdverisImageCell, ZarvTuijianCell, ShopProductCell>(*myTableView_);
-    myTableView_->registerCellClass(kShopHomePlainCell, [](const std::string&) {
-        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kShopHomePlainCell);
-        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-        return cell;
-    });
-    Pager<Goods>::Events events;
-    events.reloaded = fnd::bindWeak(this, [](ShopHomeController& self, int64_t, const fnd::Value& data) { self.firstPage(data); });
-    pager_ = Pager<Goods>(weak_from_this(), {.pageSize = kPageSize},
-                   fnd::bindWeak(this, [](ShopHomeController& self, int64_t start, int64_t size, NetworkResultBlock success,
-                                          NetworkResultBlock failed) {
-                       self.env().network()->getNewStoreId(self.storeId_, start, size, std::move(success), std::move(failed));
-                   }),
-                   std::move(events));
-    // The goods sit two to a row behind the store's own rows: a next page reloads the list.
-    pager_.showIn(myTableView_, {.appendReloads = true});
-    headerRereshing();
+    list_.load(*this, {adRows(), goodsRows()},
+               {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                    env().network()->getNewStoreId(storeId_, start, size, std::move(success), std::move(failed));
+                },
+                .setupTable = [this, W](QAVTableView& table) {
+                    table.setAccessibilityIdentifier("page.table");
+                    table.setTableHeaderView(shopHeadView_);
+                    table.setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, W, 10}));
+                    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+                },
+                .firstPageArrived = [this](int64_t, const fnd::Value& data) { firstPage(data); }});
 }
 
 // --- loading
-
-void ShopHomeController::headerRereshing() { pager_.reload(); }
-
-void ShopHomeController::footerRereshing() { pager_.loadMore(); }
 
 void ShopHomeController::firstPage(const fnd::Value& data) {
     const fnd::Value store = safeObjectForKey(data, "store");
@@ -96,41 +92,55 @@ void ShopHomeController::firstPage(const fnd::Value& data) {
 
 // --- the list
 
-int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == 0) {
-        const size_t n = adverisArray_.size();
-        return n == 0 ? 0 : static_cast<int64_t>(n) + 2;
-    }
-    const int64_t g = pager_.count();
-    return g == 0 ? 0 : (g + 1) / 2 + 1;
+// A 15 spacer, the ads, a 10 spacer; nothing without ads.
+TableSection ShopHomeController::adRows() {
+    return {.rows = [this] {
+                const auto ads = static_cast<int64_t>(adverisArray_.size());
+                return ads == 0 ? 0 : ads + 2;
+            },
+            .height = [this](int64_t row, double width) -> double {
+                if (row == 0) return 15;
+                if (row == static_cast<int64_t>(adverisArray_.size()) + 1) return 10;
+                return AdverisImageCell::setAdverisImageCellHeight(width);
+            },
+            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                if (path.row == 0 || path.row == static_cast<int64_t>(adverisArray_.size()) + 1)
+                    return table.dequeueReusableCell(kShopHomePlainCell);
+                auto cell = table.dequeue<AdverisImageCell>(path);
+                cell->setAdverisImageCellWithDict(adverisArray_.at(static_cast<size_t>(path.row - 1)));
+                cell->setAdverisImageClick(fnd::bindWeak(this, &ShopHomeController::adTapped));
+                return cell;
+            },
+            .registerCells = [](ui::TableView& table) {
+                table.registerCell<AdverisImageCell>();
+                table.registerCellClass(kShopHomePlainCell, [](const std::string&) {
+                    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kShopHomePlainCell);
+                    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+                    return cell;
+                });
+            }};
 }
 
-double ShopHomeController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    if (indexPath.section == 0) {
-        const int64_t n = static_cast<int64_t>(adverisArray_.size());
-        if (indexPath.row == 0) return 15;
-        if (indexPath.row == n + 1) return 10;
-        return AdverisImageCell::setAdverisImageCellHeight(table.bounds().width());
-    }
-    return indexPath.row == 0 ? ZarvTuijianCell::kHeight : ShopProductCell::setShopProductCellHeight(table.bounds().width());
-}
-
-std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const int64_t row = indexPath.row;
-    if (indexPath.section == 0) {
-        const int64_t n = static_cast<int64_t>(adverisArray_.size());
-        if (row == 0 || row == n + 1) return tableView.dequeueReusableCell(kShopHomePlainCell);
-        auto cell = tableView.dequeue<AdverisImageCell>(indexPath);
-        cell->setAdverisImageCellWithDict(adverisArray_.at(static_cast<size_t>(row - 1)));
-        cell->setAdverisImageClick(
-            fnd::bindWeak(this, [](ShopHomeController& self, const HomeBannerRecord& ad) { self.adTapped(ad); }));
-        return cell;
-    }
-    if (row == 0) return tableView.dequeue<ZarvTuijianCell>(indexPath);
-    auto cell = tableView.dequeue<ShopProductCell>(indexPath);
-    cell->setShopProductCellWithDict1(pager_.row(2 * row - 2), pager_.row(2 * row - 1));
-    cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
-    return cell;
+// The title row, then the goods two to a row; nothing without goods.
+TableSection ShopHomeController::goodsRows() {
+    // The pairs' taps are answered by their section.
+    auto taps = std::make_shared<ShopProductCellTaps>();
+    taps->open = fnd::bindWeak(this, &ShopHomeController::openGoods);
+    return {.rows = [this] {
+                const int64_t goods = list_.count();
+                return goods == 0 ? 0 : (goods + 1) / 2 + 1;
+            },
+            .height = [](int64_t row, double width) {
+                return row == 0 ? ZarvTuijianCell::kHeight : ShopProductCell::setShopProductCellHeight(width);
+            },
+            .cell = [this, taps](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                if (path.row == 0) return table.dequeue<ZarvTuijianCell>(path);
+                auto cell = table.dequeue<ShopProductCell>(path);
+                cell->setShopProductCellWithDict1(list_.row(2 * path.row - 2), list_.row(2 * path.row - 1));
+                cell->setDelegate(taps);
+                return cell;
+            },
+            .registerCells = [](ui::TableView& table) { registerCells<ZarvTuijianCell, ShopProductCell>(table); }};
 }
 
 double ShopHomeController::barAlphaForOffset(double y) {
@@ -146,9 +156,9 @@ void ShopHomeController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 // --- where taps lead
 
-void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const Goods& dict) {
+void ShopHomeController::openGoods(const Goods& goods) {
     auto page = std::make_shared<ProductDetailController>();
-    page->setProductId(dict.id());
+    page->setProductId(goods.id());
     push(page);
 }
 

@@ -9,18 +9,13 @@
 #include "Core/QAVBaseViewController.h"
 #include "Core/RecordView.h"
 #include "Core/Store.h"
-#include "Mall/ShopProductCellDelegate.h"
-#include "Widgets/Pager.h"
-#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/ListController.h"
 #include "foundation/Value.h"
-#include "ui/ActionSheet.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
-#include "ui/TableView.h"
 
 namespace zarv {
 
-class QAVTableView;
 class ReportOrShareSheet;
 class ShopHeadView;
 
@@ -28,52 +23,42 @@ class ShopHeadView;
 // button; its ads; its goods two to a row, ten at a time. Its own top bar (back, cart, options)
 // lies over the list and darkens as the list scrolls. Opened with the store id.
 //
-// Sections: 0 the ads (a 15 spacer, the ads, a 10 spacer; nothing without ads), 1 the goods (the
-// title row and the pairs; nothing without goods).
-class ShopHomeController : public QAVBaseViewController,
-                           public QAVTableViewRefreshDelegate,
-                           public ui::TableViewDataSource,
-                           public ShopProductCellDelegate {
+// Sections: the ads (a 15 spacer, the ads, a 10 spacer; nothing without ads), then the goods (the
+// title row and the pairs; nothing without goods). Rows are as high as they are estimated, and
+// the cells keep their own separators.
+class ShopHomeController : public QAVBaseViewController {
 public:
     static constexpr int64_t kPageSize = 10;
+
+    ShopHomeController();
 
     void viewDidLoad() override;
 
     int64_t storeId() const { return storeId_; }
     void setStoreId(int64_t v) { storeId_ = v; }
 
-    void headerRereshing() override;
-    void footerRereshing() override;
-    bool respondsToHeaderRereshing() const override { return true; }
-    bool respondsToFooterRereshing() const override { return true; }
-
     void backBtn();
     void shopCarBtn();
     void shareBtn();
     void actionShare();
-    void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const Goods& dict) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     // The top bar's alpha for a vertical offset.
     static double barAlphaForOffset(double y);
     // The address a share of the store carries: the bundle's StoreShareURL with the id in it.
     static std::string shareURLForStore(int64_t storeId);
 
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath p) override { return heightForRow(t, p); }
-    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
-
     const std::shared_ptr<ShopHeadView>& shopHeadView() const { return shopHeadView_; }
     const Store& storeDict() const { return storeDict_; }
     const RecordList<HomeBannerRecord>& adverisArray() const { return adverisArray_; }
-    int32_t total() const { return static_cast<int32_t>(pager_.total()); }
+    int32_t total() const { return static_cast<int32_t>(list_.total()); }
     const std::string& shareTitle() const { return shareTitle_; }
 
 private:
     void firstPage(const fnd::Value& data);
+    TableSection adRows();
+    TableSection goodsRows();
     void adTapped(const HomeBannerRecord& ad);
+    void openGoods(const Goods& goods);
     void shareTo(int64_t snsType);
 
     int64_t storeId_ = 0;
@@ -82,12 +67,11 @@ private:
     std::string shareTitle_, shareStr_;
     std::shared_ptr<ui::ImageView> shareImage_;
     std::shared_ptr<ShopHeadView> shopHeadView_;
-    std::shared_ptr<QAVTableView> myTableView_;
     // The options sheet, made on the first tap of its button.
     std::shared_ptr<ReportOrShareSheet> optionsSheet_;
     std::shared_ptr<ui::View> headView_;
     std::shared_ptr<ui::Button> backBtn_, shopCarBtn_, shareBtn_;
-    Pager<Goods> pager_;
+    ListController<Goods> list_;
 };
 
 }  // namespace zarv

@@ -59,7 +59,7 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
                        std::move(events));
     pager_.showIn(table_, {.section = options_.rowsSection,
                            .animation = options_.nextPageAnimation,
-                           .appendReloads = sections_ && sections_->hasRun()});
+                           .appendReloads = options_.nextPageReloads || (sections_ && sections_->hasRun())});
     const EmptyState::Options& empty = options_.pager.emptyState;
     if (!empty.waiting.title.empty() || !empty.empty.title.empty()) pager_.showEmptyStateIn(page_);
     reload();

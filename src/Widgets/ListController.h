@@ -41,7 +41,8 @@ class QAVTableView;
 //   are then (a page that shows another tab of one list sets its keys through options() first),
 //   and nothing before load();
 // - a first page (cached, then the server's) reloads the list and lets the footer follow the
-//   reply's `total`; a next page's rows are inserted after those held;
+//   reply's `total`; a next page's rows are inserted after those held (or the list reloads, see
+//   Options::nextPageReloads);
 // - the empty-content view, where the options give it texts, follows the rows through the pager;
 // - the progress view, where the options give it a text, waits for the first page;
 // - takeRow(index) takes a row out at once, before the server has heard of its deletion: the
@@ -73,6 +74,9 @@ public:
         int64_t rowsSection = 0;
         // How a next page's rows come in.
         ui::TableViewRowAnimation nextPageAnimation = ui::TableViewRowAnimation::Fade;
+        // A next page reloads the list in place of inserting its rows: for rows that are not one
+        // record each (goods two to a row).
+        bool nextPageReloads = false;
         // How a page made of sections answers for them (SectionList::Options).
         SectionList::Options sections{};
         // The progress view's text, shown with a spinner until a first page arrives or fails;

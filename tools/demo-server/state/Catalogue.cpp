@@ -99,7 +99,7 @@ std::optional<json> Catalogue::goods(int64_t goodsId) {
     (*found)["skus"] = skus;
     (*found)["reserve"] = reserve;
     json store = this->store((*found)["storeId"].get<int64_t>());
-    store["productCount"] = db_.integer("SELECT COUNT(*) FROM goods WHERE storeid = ?", {(*found)["storeId"].get<int64_t>()}).value_or(0);
+    store["productCount"] = storeGoodsCount((*found)["storeId"].get<int64_t>());
     (*found)["store"] = store;
     return found;
 }
@@ -138,6 +138,10 @@ json Catalogue::store(int64_t storeId) {
         store["head"] = {{"img", row.text(1)}};
     });
     return store;
+}
+
+int64_t Catalogue::storeGoodsCount(int64_t storeId) {
+    return db_.integer("SELECT COUNT(*) FROM goods WHERE storeid = ?", {storeId}).value_or(0);
 }
 
 int64_t Catalogue::storeFreight(int64_t storeId) {

@@ -39,6 +39,8 @@ public:
     std::optional<nlohmann::json> goodsListRecord(int64_t goodsId);
     // {id, name, head: {img}}.
     nlohmann::json store(int64_t storeId);
+    // The count of a store's goods (its "全部商品"), as every page that shows a store gives it.
+    int64_t storeGoodsCount(int64_t storeId);
     int64_t storeFreight(int64_t storeId);
     std::string storeExpress(int64_t storeId);
     // The SKU whose options are the given ones (zeros ignored), or the goods' only SKU.

@@ -159,8 +159,8 @@ Reply GoodsArea::reviews(Call& call) {
     return ok({{"appraises", page}, {"appraisetotal", total}});
 }
 
-// A store's home as the data gives it, with its count of goods on sale and whether the viewer
-// follows the store, as the followed stores list them.
+// A store's home as the data gives it, with its count of goods and whether the viewer follows the
+// store, as the goods page and the followed stores give them.
 Reply GoodsArea::storeHome(Call& call) {
     json envelope = call.fileEnvelope();
     json& page = envelope["attachment"];
@@ -171,9 +171,8 @@ Reply GoodsArea::storeHome(Call& call) {
 }
 
 void GoodsArea::storeFigures(Call& call, int64_t storeId, json& store) {
-    auto& db = call.db();
-    store["productCount"] = db.integer("SELECT COUNT(*) FROM goods WHERE storeid = ? AND online = 1", {storeId}).value_or(0);
-    store["isCare"] = db.integer("SELECT 1 FROM store_follows WHERE uid = ? AND storeid = ?", {call.viewerOrNobody(), storeId}) ? 1 : 0;
+    store["productCount"] = catalogue_.storeGoodsCount(storeId);
+    store["isCare"] = call.db().integer("SELECT 1 FROM store_follows WHERE uid = ? AND storeid = ?", {call.viewerOrNobody(), storeId}) ? 1 : 0;
 }
 
 Reply GoodsArea::followStore(Call& call) {
@@ -189,8 +188,8 @@ Reply GoodsArea::followStore(Call& call) {
     return ok(nullptr, status == 1 ? "关注成功" : "已取消关注");
 }
 
-// A user's followed stores, the last followed first: each store's card with its count of goods on
-// sale and whether the viewer follows it.
+// A user's followed stores, the last followed first: each store's card with its count of goods and
+// whether the viewer follows it.
 Reply GoodsArea::followedStores(Call& call) {
     const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
     auto& db = call.db();

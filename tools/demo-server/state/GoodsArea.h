@@ -33,7 +33,7 @@ private:
     Reply followStore(Call& call);
     Reply followedStores(Call& call);
     nlohmann::json reviewPage(int64_t goodsId, int64_t start, int64_t size, int64_t* total);
-    // Sets a store record's count of goods on sale and whether the viewer follows it.
+    // Sets a store record's count of goods and whether the viewer follows it.
     void storeFigures(Call& call, int64_t storeId, nlohmann::json& store);
 
     StateContext& context_;

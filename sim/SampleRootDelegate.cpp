@@ -43,32 +43,31 @@ public:
     std::string title() const { return text("title"); }
 };
 
-class SampleListPage : public zarv::QAVBaseViewController, public ui::TableViewDataSource {
+class SampleListPage : public zarv::QAVBaseViewController {
 public:
     SampleListPage() : list_({.pager = {.pageSize = 20}}) {}
 
     void viewDidLoad() override {
         QAVBaseViewController::viewDidLoad();
-        list_.load(*this, {.request = [](int64_t start, int64_t size, zarv::NetworkResultBlock success, zarv::NetworkResultBlock) {
-                               fnd::postMain([success, page = sampleRows(start, size)] { success(200, "", page); });
-                           },
-                           .setupTable = [this](zarv::QAVTableView& table) { setupTable(table); }});
+        zarv::TableSection rows{.cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                                    auto cell = table.dequeueReusableCell("row");
+                                    cell->textLabel()->setText(list_.row(path.row).title());
+                                    return cell;
+                                },
+                                .select = [this](ui::TableView& table, ui::IndexPath path) {
+                                    header_->setText("选中：" + list_.row(path.row).title());
+                                    table.deselectRow(path, true);
+                                }};
+        list_.load(*this, {std::move(rows)},
+                   {.request = [](int64_t start, int64_t size, zarv::NetworkResultBlock success, zarv::NetworkResultBlock) {
+                        fnd::postMain([success, page = sampleRows(start, size)] { success(200, "", page); });
+                    },
+                    .setupTable = [this](zarv::QAVTableView& table) { setupTable(table); }});
         headNavigationView()->setTitle("列表");
     }
     void viewWillAppear(bool animated) override {
         QAVBaseViewController::viewWillAppear(animated);
         if (auto nav = navigationController()) nav->setNavigationBarHidden(true);  // the page draws its own bar
-    }
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
-        auto cell = table.dequeueReusableCell("row");
-        cell->textLabel()->setText(list_.row(path.row).title());
-        return cell;
-    }
-    void didSelectRow(ui::TableView& table, ui::IndexPath path) override {
-        header_->setText("选中：" + list_.row(path.row).title());
-        table.deselectRow(path, true);
     }
 
 private:

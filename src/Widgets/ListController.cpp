@@ -16,11 +16,6 @@ void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSect
         sections[rowsSection].rows = [this] { return pager_.count(); };
     }
     sections_ = SectionList::make(std::move(sections), std::move(run), options_.sections);
-    load(page, sections_, sections_, std::move(hooks));
-}
-
-void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows,
-                              std::weak_ptr<ui::TableViewDelegate> rowEvents, BaseHooks hooks) {
     auto held = fnd::weakSelfAs<QAVBaseViewController>(&page).lock();
     page_ = held;
     hooks_ = std::move(hooks);
@@ -31,9 +26,9 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
     };
     if (!options_.coversOverControls) insets();
     // The controller lives in the page: the table holds it weakly through the page.
-    table_->setOwner(std::shared_ptr<QAVTableViewRefreshDelegate>(held, this), rows, rowEvents);
+    table_->setOwner(std::shared_ptr<QAVTableViewRefreshDelegate>(held, this), sections_, sections_);
     table_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(held));
-    if (sections_) sections_->registerCells(*table_);
+    sections_->registerCells(*table_);
     if (options_.coversOverControls) insets();
     if (hooks_.setupTable) hooks_.setupTable(*table_);
     if (!options_.progressText.empty()) page.editProgressViewForText(options_.progressText, kProgressSpinner);
@@ -59,7 +54,7 @@ void ListControllerBase::load(QAVBaseViewController& page, std::weak_ptr<ui::Tab
                        std::move(events));
     pager_.showIn(table_, {.section = options_.rowsSection,
                            .animation = options_.nextPageAnimation,
-                           .appendReloads = options_.nextPageReloads || (sections_ && sections_->hasRun())});
+                           .appendReloads = options_.nextPageReloads || sections_->hasRun()});
     const EmptyState::Options& empty = options_.pager.emptyState;
     if (!empty.waiting.title.empty() || !empty.empty.title.empty()) pager_.showEmptyStateIn(page_);
     reload();

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "Core/QAVBaseViewController.h"
@@ -24,10 +23,9 @@ class QAVTableView;
 // The paged list a page shows, a part the page owns: a table under the page's navigation bar, the
 // Pager of its rows, and the empty-content and progress views that follow them. Tabs that are one
 // list asked with other keys share one controller (options(), then reload()); tabs that keep rows
-// of their own in one table hold a Pager<Row> each. The page writes its request and its rows in one
-// of two ways: as a list of sections (TableSection) that the controller holds as the table's data
-// source and row delegate, or as the data source and row delegate itself, answering numberOfRows
-// with rowsIn(section) (a page that hears of more than the sections say).
+// of their own in one table hold a Pager<Row> each. The page writes its request, and its rows as a
+// list of sections (TableSection) that the controller holds as the table's data source and row
+// delegate.
 //
 // - load() builds the table when the page's view has loaded, under the page's navigation bar,
 //   lets the page set it up (setupTable), and asks for the first page;
@@ -97,8 +95,6 @@ public:
     // Scrolls the list, animated, to its top below the bar (a tab bar's tab tapped again).
     void scrollToTop();
 
-    // The page's answer to numberOfRows: one row for each section above the rows.
-    int64_t rowsIn(int64_t section) const { return section < options_.rowsSection ? 1 : pager_.count(); }
     // Null before load().
     const std::shared_ptr<QAVTableView>& table() const { return table_; }
     int64_t count() const { return pager_.count(); }
@@ -122,8 +118,6 @@ protected:
     };
 
     ListControllerBase(PagedRows& pager, Options options) : pager_(pager), options_(std::move(options)) {}
-    void load(QAVBaseViewController& page, std::weak_ptr<ui::TableViewDataSource> rows,
-              std::weak_ptr<ui::TableViewDelegate> rowEvents, BaseHooks hooks);
     void load(QAVBaseViewController& page, std::vector<TableSection> sections, SectionRun run, BaseHooks hooks);
 
 private:
@@ -156,13 +150,6 @@ public:
 
     explicit ListController(Options options) : ListControllerBase(pager_, std::move(options)) {}
 
-    // Builds the table (the page is its data source and row delegate) and asks for the first page.
-    template <class Page>
-        requires std::is_base_of_v<QAVBaseViewController, Page> && std::is_convertible_v<Page*, ui::TableViewDataSource*>
-    void load(Page& page, Hooks hooks) {
-        ListControllerBase::load(page, fnd::weakSelfAs<ui::TableViewDataSource>(&page),
-                                 fnd::weakSelfAs<ui::TableViewDelegate>(&page), base(std::move(hooks)));
-    }
     // Builds the table over the page's sections and asks for the first page.
     void load(QAVBaseViewController& page, std::vector<TableSection> sections, Hooks hooks) {
         ListControllerBase::load(page, std::move(sections), {}, base(std::move(hooks)));

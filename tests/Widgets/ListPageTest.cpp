@@ -42,14 +42,26 @@ public:
 
 // A list page as the feature pages write them: it owns its list, writes the request, the rows' key,
 // the cell and its height; rows can be swiped away.
-class SampleListPage : public QAVBaseViewController, public ui::TableViewDataSource {
+class SampleListPage : public QAVBaseViewController {
 public:
     SampleListPage() : list_({.pager = {.rowsKey = "list", .pageSize = 10, .emptyState = {.waiting = {"暂无内容", "下拉刷新试试"}}}}) {}
 
     void viewDidLoad() override {
         QAVBaseViewController::viewDidLoad();
-        list_.load(*this, {.request = [this](int64_t start, int64_t size, NetworkResultBlock success,
-                                             NetworkResultBlock failed) { requestPage(start, size, std::move(success), std::move(failed)); },
+        TableSection rows{.cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                              auto cell = table.dequeueReusableCell("row");
+                              cell->textLabel()->setText(list_.row(path.row).title());
+                              return cell;
+                          },
+                          .canEdit = [](int64_t) { return true; },
+                          .deleteRow = [this](ui::TableView& table, ui::IndexPath path) {
+                              list_.rows().value().removeAt(static_cast<size_t>(path.row));
+                              table.deleteRows({path}, ui::TableViewRowAnimation::Fade);
+                              list_.rowsChanged();
+                          }};
+        list_.load(*this, {std::move(rows)},
+                   {.request = [this](int64_t start, int64_t size, NetworkResultBlock success,
+                                      NetworkResultBlock failed) { requestPage(start, size, std::move(success), std::move(failed)); },
                            .setupTable = [](QAVTableView& table) {
                                table.setRowHeight(80);
                                table.registerCellClass("row", [](const std::string& id) {
@@ -58,19 +70,6 @@ public:
                            }});
         headNavigationView()->setTitle("样例列表");
         headNavigationView()->changeStyle(kHeadNavigationStyleLight);
-    }
-
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return list_.rowsIn(section); }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
-        auto cell = table.dequeueReusableCell("row");
-        cell->textLabel()->setText(list_.row(path.row).title());
-        return cell;
-    }
-    bool canEditRow(ui::TableView&, ui::IndexPath) override { return true; }
-    void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle, ui::IndexPath path) override {
-        list_.rows().value().removeAt(static_cast<size_t>(path.row));
-        table.deleteRows({path}, ui::TableViewRowAnimation::Fade);
-        list_.rowsChanged();
     }
 
     const fnd::Value& rowValues() const { return list_.pager().rowValues(); }

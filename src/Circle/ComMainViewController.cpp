@@ -6,7 +6,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
-#include "Circle/DeletedPostRow.h"
+#include "Widgets/DeletedPostRow.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopicCell_2.h"
 #include "Core/AppEnvironment.h"

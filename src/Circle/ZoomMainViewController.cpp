@@ -9,7 +9,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Circle/DeletedPostRow.h"
+#include "Widgets/DeletedPostRow.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Core/PublishNotifications.h"
 #include "Core/AppEnvironment.h"

@@ -5,6 +5,8 @@
 #include "Category/SafeAccess.h"
 #include "Core/PostKindRoute.h"
 #include "Core/Post.h"
+#include "Widgets/DeletedPostRow.h"
+#include "Widgets/PostActions.h"
 #include "Widgets/TieziShowCell.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
@@ -18,7 +20,6 @@ namespace zarv {
 
 namespace {
 
-constexpr const char* kTieziShowDelTopicSuccess = "kDelTopicSuccessNotification";
 // The page-source code of the user's own pages.
 constexpr uint64_t kFromSelfPage = 15;
 
@@ -70,7 +71,7 @@ void TieziShowController::viewDidLoad() {
                                           .cornerRadius = 15, .action = fnd::bindWeak(this, &TieziShowController::deleteBtnClick),
                                           .id = "row.delete"});
 
-    observe(kTieziShowDelTopicSuccess, &TieziShowController::topicDeleted);
+    observe(PostActions::kDelTopicSuccessNotification, &TieziShowController::topicDeleted);
 }
 
 void TieziShowController::firstPageArrived() {
@@ -207,16 +208,6 @@ void TieziShowController::sendDeletion() {
     setEditing(false);
 }
 
-void TieziShowController::topicDeleted(const fnd::Notification& notification) {
-    const int64_t tid = longlongForKey(notification.userInfo, "Tid");
-    const RecordList<Post> posts = list_.rows();
-    for (size_t i = 0; i < posts.size(); ++i) {
-        if (posts.at(i).id() != tid) continue;
-        posts.value().removeAt(i);
-        list_.table()->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(i), 0)}, ui::TableViewRowAnimation::Fade);
-        list_.rowsChanged();
-        return;
-    }
-}
+void TieziShowController::topicDeleted(const fnd::Notification& notification) { removeDeletedPostRow(list_, notification); }
 
 }  // namespace zarv

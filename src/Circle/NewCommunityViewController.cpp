@@ -26,13 +26,14 @@
 #include "Widgets/CoverPickFlow.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/Palette.h"
-#include "Widgets/PostViewCell.h"
+#include "Widgets/PostPairsSection.h"
 #include "Widgets/ViewOptions.h"
 #include "Core/HeadNavigationView.h"
 #include "Circle/CommunityFeedTaps.h"
 #include "Widgets/BannerCarouselSource.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/UserImageView.h"
 #include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
@@ -135,10 +136,14 @@ void NewCommunityViewController::addTitleView() {
 }
 
 void NewCommunityViewController::setCells() {
-    myTableView_ = pageTable(*this, {.id = "page.list", .frame = view()->bounds(), .insetTop = 65, .insetBottom = 49,
-                                     .startAtTop = true});
-    myTableView_->registerCell<PostViewCell>();
-    myTableView_->registerCell<ExpertViewCell>();
+    TableSection daren = experts();
+    // A tap on a post row that no card took (between or beside the cards) leads to the experts too.
+    TableSection posts = postPairsSection(pager_, feedTaps_);
+    posts.select = daren.select;
+    sections_ = SectionList::make({daren, posts}, {.deselectsOnTap = true});
+    myTableView_ = pageTable(*this, {.id = "page.list", .frame = view()->bounds(), .sections = sections_, .insetTop = 65,
+                                     .insetBottom = 49, .startAtTop = true});
+    sections_->registerCells(*myTableView_);
 }
 
 void NewCommunityViewController::setupTableHeadView() {
@@ -320,36 +325,20 @@ void NewCommunityViewController::openUser(int64_t uid) {
 
 // The list.
 
-int64_t NewCommunityViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == 0) return daRenArray_.empty() ? 0 : 1;
-    return (pager_.count() + 1) / 2;
-}
-
-std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.section == 0) {
-        auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
-        cell->setExpertCellWithArray(daRenArray_, darenName_);
-        cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
-            if (auto page = AppEnvironment::current().profileRoutes().userPage(head.user().uid())) self.pushOnTabBar(page);
-        }));
-        return cell;
-    }
-    auto cell = tableView.dequeue<PostViewCell>(indexPath);
-    cell->setPostCellWithDict1(pager_.row(indexPath.row * 2), pager_.row(indexPath.row * 2 + 1));
-    cell->setDelegate(std::weak_ptr<PostViewCellDelegate>(feedTaps_));
-    return cell;
-}
-
-double NewCommunityViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    return indexPath.section == 0 ? ExpertViewCell::setExpertCellHeight()
-                                  : PostViewCell::setPostCellHeight(table.bounds().width());
-}
-
-void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    // The experts row, and a tap on a post row that no card took (between or beside the cards),
-    // lead to the popular experts.
-    pushOnTabBar(AppEnvironment::current().profileRoutes().peopleListPage(QAVLoginUtil::selfUid(), kExpertsListType));
+TableSection NewCommunityViewController::experts() {
+    using Self = NewCommunityViewController;
+    return {.rows = fnd::bindWeak(this, [](Self& self) -> int64_t { return self.daRenArray_.empty() ? 0 : 1; }),
+            .height = [](int64_t, double) { return ExpertViewCell::setExpertCellHeight(); },
+            .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                auto cell = table.dequeue<ExpertViewCell>(path);
+                cell->setExpertCellWithArray(self.daRenArray_, self.darenName_);
+                cell->setExpertBlock(fnd::bindWeak(&self, [](Self& page, UserImageView& head) { page.openUser(head.user().uid()); }));
+                return cell;
+            }),
+            .select = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath) {
+                self.pushOnTabBar(AppEnvironment::current().profileRoutes().peopleListPage(QAVLoginUtil::selfUid(), kExpertsListType));
+            }),
+            .registerCells = [](ui::TableView& table) { table.registerCell<ExpertViewCell>(); }};
 }
 
 }  // namespace zarv

@@ -16,6 +16,7 @@
 #include "Core/User.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/TableSection.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -29,6 +30,7 @@ class BannerCarouselSource;
 class CommunityFeedTaps;
 class LoopSlideView;
 class QAVTableView;
+class SectionList;
 class TableChoseView;
 
 // Root page of the show tab ("晒物"): the community's posts two to a row under a banner carousel,
@@ -40,8 +42,7 @@ class TableChoseView;
 // it and any next page in flight: their late answers are dropped, so two requests' rows never mix.
 class NewCommunityViewController : public QAVBaseViewController,
                                    public MainTabBarPage,
-                                   public QAVTableViewRefreshDelegate,
-                                   public ui::TableViewDataSource {
+                                   public QAVTableViewRefreshDelegate {
 public:
     static constexpr double kBannerRatio = 0.46666666865348816;
     static constexpr double kChoseBarHeight = 47.5;
@@ -67,12 +68,6 @@ public:
     void titleBtnClick();
     void videoButtonClick();
 
-    int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-
     bool isQuanbu() const { return isQuanbu_; }
     int32_t typeNum() const { return typeNum_; }
     const std::string& darenName() const { return darenName_; }
@@ -84,6 +79,9 @@ private:
     void addNoMessage();
     void addTitleView();
     void setCells();
+    // The popular experts' row, shown while the first page names experts; a tap on it opens
+    // the list of popular experts.
+    TableSection experts();
     void setupTableHeadView();
     void setEmptyStateAlpha(double alpha);
     // What the first page being loaded is for: the whole community, the followed users' posts,
@@ -108,6 +106,8 @@ private:
     RecordList<Tag> tagsArray_;
     Pager<Post> pager_;
     Reload reload_ = Reload::All;
+    // The experts row, then the posts two to a row.
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<LoopSlideView> kdv_;

@@ -34,6 +34,7 @@
 #include "UIDriver.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/UserImageView.h"
 #include "foundation/Files.h"
 #include "services/PhotoLibrary.h"
 #include "ui/GestureDispatcher.h"
@@ -235,6 +236,34 @@ TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyThe
     EXPECT_TRUE(isShown(experts->view(), "热门达人"));
     runUntil([&] { return sentCount("tab/darenList.json") == 2; });
     EXPECT_EQ(lastSent("tab/darenList.json")->param("touid"), "77");
+}
+
+// The experts row as a person taps it: its title leads to the popular experts, a head to that
+// expert's own page.
+TEST_F(CommunityTabTest, TheExpertsRowsTitleOpensTheExpertsAndAHeadThatExpertsPage) {
+    server.reply(kCommunityHome, Reply::envelope(200, "", homePage(communityPosts(1, 2), 2, json::array(), json::array(),
+                                                          json::array({{{"uid", 5}, {"head", ""}}, {{"uid", 6}, {"head", ""}}}))));
+    storeUser(77);
+    open();
+    list().layoutIfNeeded();
+    auto row = list().cellForRow({0, 0});
+    ASSERT_TRUE(tapText(row, "热门达人"));
+    auto experts = std::dynamic_pointer_cast<FansViewController>(top());
+    ASSERT_TRUE(experts);
+    runUntil([&] { return sentCount("tab/darenList.json") == 1; });
+    EXPECT_EQ(lastSent("tab/darenList.json")->param("touid"), "77");
+    nav->popToRootViewController(false);
+    settle();
+
+    auto heads = shownInReadingOrder<UserImageView>(row);
+    ASSERT_EQ(heads.size(), 2u);
+    ASSERT_TRUE(tap(heads[1]));
+    ASSERT_TRUE(std::dynamic_pointer_cast<TadeViewController>(top()));
+    runUntil([&] { return sentCount("user/hisPage.json") > 0; });
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), "6");
+    EXPECT_EQ(sentCount("tab/darenList.json"), 1u);
+    nav->popToRootViewController(false);
+    settle();
 }
 
 TEST_F(CommunityTabTest, RefreshKeepsTheLoadedDepthAndTheNextPageStartsAtTheRowsHeld) {

@@ -19,9 +19,8 @@
 #include "Core/Routes.h"
 #include "Core/ShellRoutes.h"
 #include "Category/ViewAddition.h"
-#include "Home/MainPageProductsCell.h"
 #include "Home/MainPageTopicCell_3.h"
-#include "Home/MainPageTopicsCell.h"
+#include "Home/HomeFeedSection.h"
 #include "Home/MainTopicListViewController.h"
 #include "Home/QAVPromptView.h"
 #include "Home/ZhuantiController.h"
@@ -34,6 +33,7 @@
 #include "Widgets/QAVRefreshFooter_Triangle2.h"
 #include "Widgets/QAVRefreshHeader_Blank.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/SectionList.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/ImageViewOptions.h"
@@ -98,13 +98,36 @@ void MainPageViewController::viewDidLoad() {
     banners_ = RecordList<HomeBannerRecord>(fnd::Value::array());
     canShow_ = false;
 
+    makeTable();
+    setupTableHeadView();
+    headerRereshing();
+}
+
+// The feed's table, the whole page under the top bar: the rows from its section, the pull controls
+// and the scrolling to the page, each row as high as estimated (a row's height is cheap to know),
+// the cells keeping their own separators.
+void MainPageViewController::makeTable() {
+    sections_ = SectionList::make(
+        {homeFeedSection(pager_, *this,
+                         {.open = fnd::bindWeak(this, &MainPageViewController::open),
+                          .openGoods = fnd::bindWeak(this, &MainPageViewController::runGoodsRouter),
+                          .openTheme = fnd::bindWeak(this, [](MainPageViewController& self, const SpecialTheme& topic) {
+                              auto special = std::make_shared<ZhuantiController>();
+                              special->setThemeidNum(topic.id());
+                              self.pushOnTabBar(special);
+                          }),
+                          .openPost = fnd::bindWeak(this, [](MainPageViewController& self, const Post& topic) {
+                              self.openPost(topic, nullptr);
+                          })})},
+        {.estimatesHeights = true, .fullWidthSeparators = false});
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setAccessibilityIdentifier("page.list");
     myTableView_->setFrame(view()->bounds());
-    myTableView_->setRefreshDelegate(this);
+    myTableView_->showSections(sections_, fnd::weakSelfAs<ui::ScrollViewDelegate>(this),
+                               fnd::weakSelfAs<QAVTableViewRefreshDelegate>(this));
     myTableView_->setEstimatedRowHeight(505);
     myTableView_->setBackgroundColor(ui::Color::black());
-    HomeFeedRows::registerCells(*myTableView_);
+    sections_->registerCells(*myTableView_);
     myTableView_->setSeparatorColor(ui::Color::clear());
     view()->insertSubviewBelow(myTableView_, headView_);
 
@@ -113,9 +136,6 @@ void MainPageViewController::viewDidLoad() {
     myTableView_->setQAVContentInsetForTop(0, 49);
     myTableView_->setContentOffset({0, 0});
     if (auto mask = myTableView_->maskViewBottom()) mask->setBackgroundColor(ui::Color::black());
-
-    setupTableHeadView();
-    headerRereshing();
 }
 
 void MainPageViewController::buildHeadView() {
@@ -470,58 +490,14 @@ void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {
     BannerJumpRunner::run(*this, banner.type(), banner.item(), banner.share(), BannerJumpRunner::PushOn::TabBar);
 }
 
-// The list.
+// The rows.
 
-int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return pager_.count(); }
-
-double MainPageViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const int64_t row = indexPath.row;
-    if (row < 0 || row >= pager_.count()) return 0;
-    return tableView.cachedRowHeight(indexPath, [&] { return HomeFeedRows::height(pager_.rows(), row, tableView.bounds().width()); });
-}
-
-double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    return heightForRow(tableView, indexPath);
-}
-
-std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= pager_.count()) return std::make_shared<ui::TableViewCell>();
-    auto cell = HomeFeedRows::dequeue(tableView, indexPath, pager_.row(indexPath.row).kind());
-    if (auto strip = std::dynamic_pointer_cast<MainPageProductsCell>(cell)) {
-        strip->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const Goods& goods) {
-            self.runGoodsRouter(goods);
-        }));
-        strip->setPthemeAction(fnd::bindWeak(this, [](MainPageViewController& self, const SpecialTheme& topic) {
-            auto special = std::make_shared<ZhuantiController>();
-            special->setThemeidNum(topic.id());
-            self.pushOnTabBar(special);
-        }));
-    } else if (auto posts = std::dynamic_pointer_cast<MainPageTopicsCell>(cell)) {
-        posts->setTopicAction(fnd::bindWeak(this, [](MainPageViewController& self, const Post& topic) {
-            self.openPost(topic, nullptr);
-        }));
-    }
-    return cell;
-}
-
-void MainPageViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= pager_.count()) return;
-    HomeFeedRows::fill(cell, pager_.row(indexPath.row), *this);
-}
-
-void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= pager_.count()) return;
-    const HomeFeedItem item = pager_.row(indexPath.row);
+void MainPageViewController::open(const HomeFeedItem& item, ui::TableView& table, ui::IndexPath path) {
     switch (item.kind()) {
-    case HomeFeedKind::Post: openPost(item.topic(), tableView.cellForRow(indexPath)); break;
+    case HomeFeedKind::Post: openPost(item.topic(), table.cellForRow(path)); break;
     case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;
-    case HomeFeedKind::Goods:
-        runGoodsRouter(item.product());
-        break;
-    case HomeFeedKind::Campaign: {
-        pushOnTabBar(AppEnvironment::current().circleRoutes().campaignPage(item.act()));
-        break;
-    }
+    case HomeFeedKind::Goods: runGoodsRouter(item.product()); break;
+    case HomeFeedKind::Campaign: pushOnTabBar(AppEnvironment::current().circleRoutes().campaignPage(item.act())); break;
     default: break;
     }
 }

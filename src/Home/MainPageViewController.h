@@ -28,14 +28,14 @@ class LoopSlideView;
 class QAVPromptView;
 class QAVReadHintView;
 class QAVTableView;
+class SectionList;
 
 // The home tab's root page: one paged feed of six row kinds under a table header with the banner
 // carousel and the category strip, a floating top bar (message button with its badge, screening
 // button, loading animation) that darkens as the feed scrolls, and the missed-posts prompt.
 class MainPageViewController : public QAVBaseViewController,
                                public MainTabBarPage,
-                               public QAVTableViewRefreshDelegate,
-                               public ui::TableViewDataSource {
+                               public QAVTableViewRefreshDelegate {
 public:
     // The category tile's side and the gap between tiles, as fractions of the header's width.
     static constexpr double kTileFactor = 0.17866666615009308;
@@ -78,13 +78,7 @@ public:
     // The height of row `index` of `rows` by its kind.
     static int64_t cellHeight(const RecordList<HomeFeedItem>& rows, int64_t index, double W) { return HomeFeedRows::height(rows, index, W); }
 
-    // The list.
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double estimatedHeightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+    // The table's scrolling darkens the top bar.
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // State, for the tests and the simulator.
@@ -100,6 +94,9 @@ public:
 private:
     void buildHeadView();
     void makePager();
+    void makeTable();
+    // A tap on a feed row.
+    void open(const HomeFeedItem& item, ui::TableView& table, ui::IndexPath path);
     void firstPageArrived(int64_t code, const fnd::Value& data);
     void nextPageAppended(int64_t first, int64_t count);
     void promptDue();
@@ -114,6 +111,8 @@ private:
     std::shared_ptr<QAVReadHintView> hintView_;
     std::shared_ptr<QAVTableView> myTableView_;
     Pager<HomeFeedItem> pager_;
+    // The table's one section: the feed's rows.
+    std::shared_ptr<SectionList> sections_;
     // The ads that have a picture, in the server's order.
     RecordList<HomeBannerRecord> banners_{fnd::Value::array()};
     RecordList<HomeCategoryCard> cardArr_{fnd::Value::array()};

@@ -10,9 +10,8 @@
 #include "Core/AppEnvironment.h"
 #include "Core/PostPageRoutes.h"
 #include "Category/ViewAddition.h"
-#include "Home/HomeFeedRows.h"
+#include "Home/HomeFeedSection.h"
 #include "Home/MainLevelContentViewController.h"
-#include "Home/MainPageProductCell.h"
 #include "Home/TopicListViewController.h"
 #include "Home/ZhuantiController.h"
 #include "Core/VOZedorProduct.h"
@@ -191,32 +190,16 @@ void MainTopicListViewController::levelSelectViewAction(int64_t tag) {
 
 // The rows.
 
-bool MainTopicListViewController::showsKind(HomeFeedKind kind) {
-    return kind == HomeFeedKind::Post || kind == HomeFeedKind::Advert || kind == HomeFeedKind::Goods;
-}
-
 TableSection MainTopicListViewController::feed() {
-    return {.height = [this](int64_t row, double width) -> double {
-                if (row < 0 || row >= list_.count() || !showsKind(list_.row(row).kind())) return 0;
-                return static_cast<double>(HomeFeedRows::height(list_.rows(), row, width));
-            },
-            .cachesHeights = true,
-            .cell = [this](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-                const HomeFeedItem item = list_.row(path.row);
-                if (path.row >= list_.count() || !showsKind(item.kind())) return std::make_shared<ui::TableViewCell>();
-                auto cell = HomeFeedRows::dequeue(table, path, item.kind());
-                HomeFeedRows::fill(*cell, item, *this);
-                if (auto goods = std::dynamic_pointer_cast<MainPageProductCell>(cell))
-                    goods->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
-                return cell;
-            },
-            .select = [this](ui::TableView&, ui::IndexPath path) {
-                if (path.row >= 0 && path.row < list_.count()) open(list_.row(path.row));
-            },
-            .registerCells = &HomeFeedRows::registerCells};
+    return homeFeedSection(list_.pager(), *this,
+                           {.shows = [](HomeFeedKind kind) {
+                                return kind == HomeFeedKind::Post || kind == HomeFeedKind::Advert || kind == HomeFeedKind::Goods;
+                            },
+                            .open = fnd::bindWeak(this, &MainTopicListViewController::open),
+                            .openArticle = fnd::bindWeak(this, &MainTopicListViewController::openArticle)});
 }
 
-void MainTopicListViewController::open(const HomeFeedItem& item) {
+void MainTopicListViewController::open(const HomeFeedItem& item, ui::TableView&, ui::IndexPath) {
     switch (item.kind()) {
     case HomeFeedKind::Post: push(AppEnvironment::current().postRoutes().postPageOf(item.topic(), kFromHomeCategory, true)); break;
     case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;

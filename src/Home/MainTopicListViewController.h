@@ -51,13 +51,11 @@ public:
 
 private:
     void setupTable(QAVTableView& table);
-    // The feed's rows, each row's height kept by the table; a row of a kind not shown is an empty
-    // cell of no height.
+    // The feed's rows of the kinds the list shows (posts, banners and goods cards).
     TableSection feed();
-    void open(const HomeFeedItem& item);
+    // A tap on a row.
+    void open(const HomeFeedItem& item, ui::TableView& table, ui::IndexPath path);
     void firstPageArrived(const fnd::Value& data);
-    // The kinds of home feed rows the list shows; the others take no room.
-    static bool showsKind(HomeFeedKind kind);
     void updateTableHeadView();
     ui::ViewPtr setupDataTableViewHeadView(const SpecialTheme& theme);
     ui::ViewPtr setupLevelView();

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
@@ -303,6 +304,49 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     list().userSelectRow(ui::IndexPath::forRow(3, 0));
     runUntilIdle();
     EXPECT_EQ(top(), before);
+}
+
+// The goods and campaign rows, and the goods strip's tiles, open their pages on the tab bar's
+// stack, each asking for the record it was opened for.
+TEST_F(MainPageViewControllerTest, GoodsAndCampaignRowsAndTheGoodsStripOpenTheirPages) {
+    const json goods = {{"f", 3}, {"product", {{"id", 30101}, {"type", 1}, {"title", "北欧风陶瓷手冲咖啡壶"}, {"price", "268元"}}}};
+    const json strip = {{"f", 4}, {"ptheme", {{"pt", {{"id", 501}, {"title", "冬日好物推荐"}}},
+                                              {"ps", {{{"id", 30202}, {"type", 1}, {"title", "黄铜阅读台灯"}, {"price", "459元"}}}}}}};
+    const json campaign = {{"f", 5}, {"act", {{"id", 801}, {"title", "年末好物征集"}, {"head", ""}}}};
+    server.replyOnce(kFeed, Reply::envelope(200, "", page({goods, strip, campaign}, 3)));
+    start();
+    auto stripCell = [&] { return list().cellForRow(*rowShowing(list(), "冬日好物推荐")); };
+
+    struct Case {
+        const char* name;
+        std::function<bool()> tap;
+        const char *path, *key, *value;
+    };
+    const Case cases[] = {
+        {"goods card", [&] { return tapRowShowing(list(), "北欧风陶瓷手冲咖啡壶"); }, "product/info.json", "productid", "30101"},
+        {"goods of the strip", [&] { return tapText(stripCell(), "黄铜阅读台灯"); }, "product/info.json", "productid", "30202"},
+        // The strip's last tile, after its goods: the special topic.
+        {"strip's more tile", [&] { return tap(findById<ui::ScrollView>(stripCell(), "page.scroller")->subviews().back()); },
+         "product/theme.json", "themeid", "501"},
+        // A picture without a text: the row after the strip.
+        {"campaign", [&] {
+             list().userSelectRow(ui::IndexPath::forRow(rowShowing(list(), "冬日好物推荐")->row + 1, 0));
+             return true;
+         },
+         "act/home.json", "actid", "801"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = top();
+        ASSERT_TRUE(c.tap());
+        finishAnimations();
+        runUntilIdle();
+        ASSERT_NE(top().get(), before.get());
+        runUntil([&] { return lastSent(c.path) && lastSent(c.path)->param(c.key) == c.value; });
+        tabBar()->navigationController()->popViewController(false);
+        finishAnimations();
+        runUntilIdle();
+    }
 }
 
 TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPassesTheLoginGate) {

@@ -1,5 +1,8 @@
 #include "Item/ZarvSelfViewController.h"
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <type_traits>
 
 #include "Core/BindWeakBoth.h"
@@ -13,8 +16,8 @@
 #include "Core/Tag.h"
 #include "Core/User.h"
 #include "Widgets/ButtonOptions.h"
+#include "Widgets/EitherSection.h"
 #include "Widgets/ImageViewOptions.h"
-#include "Widgets/RegisterCells.h"
 #include "Widgets/ViewOptions.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/AppEnvironment.h"
@@ -29,6 +32,8 @@
 #include "Item/TextSplitCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/SectionList.h"
+#include "Widgets/TableOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Image.h"
@@ -55,6 +60,69 @@ uint64_t moreCount(int64_t total, size_t size, bool lastRow) {
     return total > shown ? static_cast<uint64_t>(total - shown) : 0;
 }
 
+template <class Row>
+using Groups = std::array<ZarvSelfViewController::WordGroup<Row>, 2>;
+
+// The rows of a tab's main list (no group) or of one of its groups.
+template <class Row>
+int64_t rowCount(const Pager<Row>& list, const Groups<Row>& groups, std::optional<size_t> group) {
+    return group ? static_cast<int64_t>(groups.at(*group).array.size()) : list.count();
+}
+
+// A row of one of those lists: its record, the line under it, what its group leaves out (shown by
+// the more button of the group's last row), and the group's word.
+template <class Row>
+struct ListRow {
+    Row record{};
+    bool bottomLine = true;
+    uint64_t more = 0;
+    // A goods row that leaves room for the more button.
+    bool tall = false;
+    bool lastOfGroup = false;
+    Tag word{};
+};
+
+template <class Row>
+ListRow<Row> listRow(const Pager<Row>& list, const Groups<Row>& groups, std::optional<size_t> group, int64_t row) {
+    // Only the last post of all has no line under it.
+    if (!group) return {.record = list.row(row), .bottomLine = row != list.total() - 1};
+    const ZarvSelfViewController::WordGroup<Row>& g = groups.at(*group);
+    const size_t size = g.array.size();
+    const bool last = static_cast<size_t>(row) + 1 == size;
+    return {.record = g.array.at(static_cast<size_t>(row)),
+            .bottomLine = !last,
+            .more = moreCount(g.total, size, last),
+            .tall = last && g.total != static_cast<int64_t>(size),
+            .lastOfGroup = last,
+            .word = g.word};
+}
+
+// Rows under a title row: the title row has no tap, and rows without records have no title either.
+TableSection titledRows(std::function<std::string()> title, TableSection rows) {
+    auto records = std::make_shared<const TableSection>(std::move(rows));
+    const auto below = [](ui::IndexPath path) { return ui::IndexPath::forRow(path.row - 1, path.section); };
+    return {.rows = [records] {
+                const int64_t count = records->rowCount();
+                return count == 0 ? 0 : count + 1;
+            },
+            .height = [records](int64_t row, double width) -> double {
+                return row == 0 ? TextSplitCell::textSplitCellHeight() : records->height(row - 1, width);
+            },
+            .cell = [records, title = std::move(title), below](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                if (path.row > 0) return records->cell(table, below(path));
+                auto cell = table.dequeue<TextSplitCell>(path);
+                cell->setupTextSplitCell(title());
+                return cell;
+            },
+            .select = [records, below](ui::TableView& table, ui::IndexPath path) {
+                if (path.row > 0) records->select(table, below(path));
+            },
+            .registerCells = [records](ui::TableView& table) {
+                table.registerCell<TextSplitCell>();
+                records->registerCells(table);
+            }};
+}
+
 }  // namespace
 
 ZarvSelfViewController::ZarvSelfViewController() = default;
@@ -62,23 +130,22 @@ ZarvSelfViewController::~ZarvSelfViewController() = default;
 
 void ZarvSelfViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    auto bar = setupLightBar(articleName_.empty() ? "物品" : articleName_);
+    setupLightBar(articleName_.empty() ? "物品" : articleName_);
 
     buildHead();
     showLeft_ = true;
     tabs_.select(0);
 
     const ui::Rect bounds = view()->bounds();
-    tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setAccessibilityIdentifier("page.table");
-    tableView_->setFrame({0, 65, bounds.width(), bounds.height() - 65});
-    tableView_->setRefreshDelegate(this);
+    makeSections();
+    tableView_ = pageTable(*this, {.id = "page.table",
+                                   .frame = ui::Rect{0, 65, bounds.width(), bounds.height() - 65},
+                                   .sections = sections_,
+                                   .header = headView_,
+                                   .place = TablePlace::BelowBar});
     tableView_->setBackgroundColor(greyLevel(237));
-    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->removeHeaderView();
-    registerCells<ZoomTopicCell, LiebiaoCell, TextSplitCell>(*tableView_);
-    tableView_->setTableHeaderView(headView_);
-    view()->insertSubviewBelow(tableView_, bar);
+    sections_->registerCells(*tableView_);
 
     posts_ = makePager<Post>();
     goods_ = makePager<Goods>();
@@ -339,31 +406,6 @@ void ZarvSelfViewController::updataShowMessage(bool posts) {
 
 // The table.
 
-size_t ZarvSelfViewController::groupSize(int64_t section) const {
-    const auto i = static_cast<size_t>(section - 1);
-    return showLeft_ ? otherT_.at(i).array.size() : otherP_.at(i).array.size();
-}
-
-const Tag& ZarvSelfViewController::groupWord(int64_t section) const {
-    const auto i = static_cast<size_t>(section - 1);
-    return showLeft_ ? otherT_.at(i).word : otherP_.at(i).word;
-}
-
-int64_t ZarvSelfViewController::groupTotal(int64_t section) const {
-    const auto i = static_cast<size_t>(section - 1);
-    return showLeft_ ? otherT_.at(i).total : otherP_.at(i).total;
-}
-
-Post ZarvSelfViewController::postAt(int64_t section, int64_t row) const {
-    if (section == 0) return posts_.row(row);
-    return otherT_.at(static_cast<size_t>(section - 1)).array.at(static_cast<size_t>(row - 1));
-}
-
-Goods ZarvSelfViewController::goodsAt(int64_t section, int64_t row) const {
-    if (section == 0) return goods_.row(row);
-    return otherP_.at(static_cast<size_t>(section - 1)).array.at(static_cast<size_t>(row - 1));
-}
-
 void ZarvSelfViewController::updateHeadHeight() {
     // The circle row shows on the posts tab only.
     const double height = showLeft_ && communityDic_.exists() ? kHeadHeightWithCircle : kHeadHeight;
@@ -380,76 +422,75 @@ void ZarvSelfViewController::reloadTable() {
     tableView_->reloadData();
 }
 
-int64_t ZarvSelfViewController::numberOfSections(ui::TableView&) {
-    updateHeadHeight();
-    int64_t sections = 1;
-    for (int64_t section : {1, 2}) sections += groupSize(section) > 0 ? 1 : 0;
-    return sections;
+void ZarvSelfViewController::makeSections() {
+    const auto showsGoods = [this] { return !showLeft_; };
+    sections_ = SectionList::make({eitherSection(showsGoods, postRows(std::nullopt), goodsRows(std::nullopt))},
+                                  {.records = [this] { return groupsShown(); },
+                                   .section = [this](int64_t group) { return groupSection(static_cast<size_t>(group)); }},
+                                  {});
 }
 
-int64_t ZarvSelfViewController::numberOfRows(ui::TableView&, int64_t section) {
-    if (section == 0) return shownList().count();
-    const size_t count = groupSize(section);
-    return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
+int64_t ZarvSelfViewController::groupsShown() const {
+    int64_t shown = 0;
+    for (size_t i = 0; i < 2; ++i) shown += (showLeft_ ? otherT_[i].array.empty() : otherP_[i].array.empty()) ? 0 : 1;
+    return shown;
 }
 
-std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const int64_t section = indexPath.section, row = indexPath.row;
-    if (section > 0 && row == 0) {
-        auto cell = table.dequeue<TextSplitCell>(indexPath);
-        const std::string word = groupWord(section).name();
-        cell->setupTextSplitCell(word + (showLeft_ ? "的相关帖子" : "的相关商品"));
-        return cell;
-    }
-    const bool inGroup = section > 0;
-    const bool lastOfGroup = inGroup && static_cast<size_t>(row) == groupSize(section);
-    const uint64_t more = inGroup ? moreCount(groupTotal(section), groupSize(section), lastOfGroup) : 0;
-
-    if (showLeft_) {
-        auto cell = table.dequeue<ZoomTopicCell>(indexPath);
-        const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
-        cell->setupZoomTopicCell(postAt(section, row), false, bottomLine, more);
-        cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const User& user) {
-            self.push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
-        }));
-        const Tag word = inGroup ? groupWord(section) : Tag();
-        cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {
-            self.openWordPosts(word);
-        }));
-        return cell;
-    }
-    auto cell = table.dequeue<LiebiaoCell>(indexPath);
-    cell->setUpLiebiaoCellWithDict(goodsAt(section, row), more);
-    cell->setActionMoreBtn(fnd::bindWeak(this, [section, lastOfGroup](ZarvSelfViewController& self, LiebiaoCell&) {
-        self.openWordGoods(section, lastOfGroup);
-    }));
-    return cell;
+// A group: its title row, then its records; a group without records has no rows.
+TableSection ZarvSelfViewController::groupSection(size_t group) {
+    return titledRows(
+        [this, group] {
+            const Tag& word = showLeft_ ? otherT_.at(group).word : otherP_.at(group).word;
+            return word.name() + (showLeft_ ? "的相关帖子" : "的相关商品");
+        },
+        eitherSection([this] { return !showLeft_; }, postRows(group), goodsRows(group)));
 }
 
-double ZarvSelfViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const int64_t section = indexPath.section, row = indexPath.row;
-    if (section > 0 && row == 0) return TextSplitCell::textSplitCellHeight();
-    const bool inGroup = section > 0;
-    const bool lastOfGroup = inGroup && static_cast<size_t>(row) == groupSize(section);
-    if (showLeft_) {
-        const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
-        const uint64_t more = inGroup ? moreCount(groupTotal(section), groupSize(section), lastOfGroup) : 0;
-        return ZoomTopicCell::zoomTopicCellHeight(postAt(section, row), false, bottomLine, more, table.bounds().width());
-    }
-    if (lastOfGroup && groupTotal(section) != static_cast<int64_t>(groupSize(section)))
-        return kGoodsRowWithMoreHeight;
-    return kGoodsRowHeight;
+TableSection ZarvSelfViewController::postRows(std::optional<size_t> group) {
+    return {.rows = [this, group] { return rowCount(posts_, otherT_, group); },
+            .height = [this, group](int64_t row, double width) -> double {
+                const ListRow<Post> r = listRow(posts_, otherT_, group, row);
+                return ZoomTopicCell::zoomTopicCellHeight(r.record, false, r.bottomLine, r.more, width);
+            },
+            .cell = [this, group](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const ListRow<Post> r = listRow(posts_, otherT_, group, path.row);
+                auto cell = table.dequeue<ZoomTopicCell>(path);
+                cell->setupZoomTopicCell(r.record, false, r.bottomLine, r.more);
+                cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const User& user) {
+                    self.push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
+                }));
+                cell->setActionMoreBtn(fnd::bindWeak(this, [word = r.word](ZarvSelfViewController& self, ZoomTopicCell&) {
+                    self.openWordPosts(word);
+                }));
+                return cell;
+            },
+            .select = [this, group](ui::TableView&, ui::IndexPath path) {
+                const Post post = listRow(posts_, otherT_, group, path.row).record;
+                push(AppEnvironment::current().postRoutes().postPage(post.id(), kFromItemPage, false));
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<ZoomTopicCell>(); }};
 }
 
-void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
-    const int64_t section = indexPath.section, row = indexPath.row;
-    if (section > 0 && row == 0) return;
-    if (showLeft_) {
-        push(AppEnvironment::current().postRoutes().postPage(postAt(section, row).id(), kFromItemPage, false));
-        return;
-    }
-    // The goods router takes the record whole.
-    VOZedorProduct::productJumpTargetMessage(goodsAt(section, row).value(), shared_from_this(), fnd::bindWeak(this, &ZarvSelfViewController::push));
+TableSection ZarvSelfViewController::goodsRows(std::optional<size_t> group) {
+    return {.rows = [this, group] { return rowCount(goods_, otherP_, group); },
+            .height = [this, group](int64_t row, double) {
+                return listRow(goods_, otherP_, group, row).tall ? kGoodsRowWithMoreHeight : kGoodsRowHeight;
+            },
+            .cell = [this, group](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const ListRow<Goods> r = listRow(goods_, otherP_, group, path.row);
+                auto cell = table.dequeue<LiebiaoCell>(path);
+                cell->setUpLiebiaoCellWithDict(r.record, r.more);
+                cell->setActionMoreBtn(fnd::bindWeak(this, [word = r.word, last = r.lastOfGroup](ZarvSelfViewController& self, LiebiaoCell&) {
+                    self.openWordGoods(word, last);
+                }));
+                return cell;
+            },
+            .select = [this, group](ui::TableView&, ui::IndexPath path) {
+                // The goods router takes the record whole.
+                VOZedorProduct::productJumpTargetMessage(listRow(goods_, otherP_, group, path.row).record.value(), shared_from_this(),
+                                                         fnd::bindWeak(this, &ZarvSelfViewController::push));
+            },
+            .registerCells = [](ui::TableView& table) { table.registerCell<LiebiaoCell>(); }};
 }
 
 void ZarvSelfViewController::openWordPosts(const Tag& word) {
@@ -459,8 +500,7 @@ void ZarvSelfViewController::openWordPosts(const Tag& word) {
     push(AppEnvironment::current().homeRoutes().postListPage(kTopicListOfArticleWord, 0, PostListAttribute(copy)));
 }
 
-void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {
-    const Tag word = section > 0 ? otherP_.at(static_cast<size_t>(section - 1)).word : Tag();
+void ZarvSelfViewController::openWordGoods(const Tag& word, bool lastOfGroup) {
     auto page = std::make_shared<TeJieViewController>();
     page->setWordid(lastOfGroup ? word.id() : 0);
     page->setArticleid(articleId_);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Core/ItemPageReply.h"
@@ -11,6 +12,7 @@
 #include "Widgets/OptimisticToggle.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/TableSection.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -20,15 +22,14 @@
 namespace zarv {
 
 class QAVTableView;
+class SectionList;
 
 // The page of one featured item: its picture with the hooked and verified counts, the hook
 // toggle ("中Zarv" / "已中Zarv"), the row of the circle it belongs to, and two tabs, the related
 // posts and the related goods, each followed by up to two related-word groups with a title row
 // and a more button when a group holds more than it shows. Openers set the item id (and the
 // name when they know it) before the push; the page loads once and pages the shown tab.
-class ZarvSelfViewController : public QAVBaseViewController,
-                               public QAVTableViewRefreshDelegate,
-                               public ui::TableViewDataSource {
+class ZarvSelfViewController : public QAVBaseViewController, public QAVTableViewRefreshDelegate {
 public:
     // The head is this high on the posts tab of an item with a circle, else the circle row is cut off.
     static constexpr double kHeadHeightWithCircle = 248;
@@ -66,12 +67,6 @@ public:
     // The hook button's action.
     void attentionAction(ui::Button& sender);
 
-    int64_t numberOfSections(ui::TableView&) override;
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-
     // State, for the owner's checks.
     int32_t flag() const { return flag_; }
     bool showLeft() const { return showLeft_; }
@@ -84,7 +79,6 @@ public:
     const WordGroup<Post>& postGroup(size_t i) const { return otherT_.at(i); }
     const WordGroup<Goods>& goodsGroup(size_t i) const { return otherP_.at(i); }
     bool attentionInFlight() const { return attention_.busy(); }
-
 
 private:
     void buildHead();
@@ -111,15 +105,16 @@ private:
     // The shown tab's main list.
     const PagedRows& shownList() const { return showLeft_ ? static_cast<const PagedRows&>(posts_) : goods_; }
     PagedRows& shownList() { return showLeft_ ? static_cast<PagedRows&>(posts_) : goods_; }
-    // The shown tab's group under a section past the first: its size, word and the server's count.
-    size_t groupSize(int64_t section) const;
-    const Tag& groupWord(int64_t section) const;
-    int64_t groupTotal(int64_t section) const;
-    // The post or goods of a row of the shown tab (section 0 its main list, then its groups).
-    Post postAt(int64_t section, int64_t row) const;
-    Goods goodsAt(int64_t section, int64_t row) const;
+    // The table: the shown tab's main list, then a section for each of its groups that holds
+    // records, in the groups' order from the first (a second group shows under a first only).
+    void makeSections();
+    int64_t groupsShown() const;
+    TableSection groupSection(size_t group);
+    // The rows of a tab's main list (no group) or of one of its groups' records.
+    TableSection postRows(std::optional<size_t> group);
+    TableSection goodsRows(std::optional<size_t> group);
     void openWordPosts(const Tag& word);
-    void openWordGoods(int64_t section, bool lastOfGroup);
+    void openWordGoods(const Tag& word, bool lastOfGroup);
 
     int64_t articleId_ = 0;
     std::string articleName_;
@@ -134,6 +129,7 @@ private:
     std::array<WordGroup<Goods>, 2> otherP_;
     OptimisticToggle attention_;
 
+    std::shared_ptr<SectionList> sections_;
     std::shared_ptr<QAVTableView> tableView_;
     std::shared_ptr<ui::View> headView_;
     std::shared_ptr<ui::ImageView> headImageView_;

@@ -372,6 +372,51 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     EXPECT_EQ(lastSent("product/getByArticleWord.json")->param("articleid"), "1001");
 }
 
+TEST_F(ItemPageTest, EachGroupsRowsOpenTheirOwnRecordsOnEitherTab) {
+    // One posts group and two goods groups: the groups under the main list follow the shown tab.
+    const auto group = [](int wordId, const char* name, const char* rowsKey, const json& rows, const char* totalKey) {
+        return json{{"word", {{"id", wordId}, {"name", name}}}, {rowsKey, rows}, {totalKey, 2}};
+    };
+    server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}, {"totalt", 2}, {"totalp", 2}, {"thm", posts(1, 2)},
+                                                  {"phm", goodsList(1, 2)},
+                                                  {"othert", json::array({group(301, "胶片", "thm", posts(101, 2), "totalt")})},
+                                                  {"otherp", json::array({group(301, "胶片", "phm", goodsList(101, 2), "totalp"),
+                                                                          group(302, "镜头", "phm", goodsList(201, 2), "totalp")})}}));
+    open(1001);
+    struct Case {
+        const char* tab;
+        int64_t sections;
+        int64_t section;
+        const char* title;
+        int64_t row;
+        const char* record;
+        const char* request;
+        const char* key;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"帖子 · 2", 2, 1, "胶片的相关帖子", 1, "帖子 101", "topic/info.json", "tid", "101"},
+        {"帖子 · 2", 2, 1, "胶片的相关帖子", 2, "帖子 102", "topic/info.json", "tid", "102"},
+        {"商品 · 2", 3, 1, "胶片的相关商品", 1, "商品 101", "product/info.json", "productid", "101"},
+        {"商品 · 2", 3, 2, "镜头的相关商品", 2, "商品 202", "product/info.json", "productid", "202"},
+    };
+    for (const Case& c : cases) {
+        showTab(c.tab);
+        EXPECT_EQ(table().numberOfSections(), c.sections) << c.record;
+        EXPECT_TRUE(findViewByText(rowCell(table(), c.section, 0), c.title)) << c.record;
+        auto row = rowCell(table(), c.section, c.row);
+        ASSERT_TRUE(isShown(row, c.record)) << c.record;
+        const size_t before = sentCount(c.request);
+        ASSERT_TRUE(tap(row));
+        finishAnimations();
+        ASSERT_NE(nav->topViewController(), page) << c.record;
+        runUntil([&] { return sentCount(c.request) > before; });
+        EXPECT_EQ(lastSent(c.request)->param(c.key), c.id) << c.record;
+        nav->popViewController(false);
+        finishAnimations();
+    }
+}
+
 TEST_F(ItemPageTest, RowTapsOpenThePostTheAuthorOrGoThroughTheGoodsRouter) {
     open(1001);
     // The group title does nothing.

@@ -63,10 +63,27 @@ uint64_t moreCount(int64_t total, size_t size, bool lastRow) {
 template <class Row>
 using Groups = std::array<ZarvSelfViewController::WordGroup<Row>, 2>;
 
-// The rows of a tab's main list (no group) or of one of its groups.
+// The group shown at `place` among a tab's groups that hold records (the second group shows in
+// the first place when the first is empty); null past them.
 template <class Row>
-int64_t rowCount(const Pager<Row>& list, const Groups<Row>& groups, std::optional<size_t> group) {
-    return group ? static_cast<int64_t>(groups.at(*group).array.size()) : list.count();
+const ZarvSelfViewController::WordGroup<Row>* groupAt(const Groups<Row>& groups, size_t place) {
+    for (const auto& g : groups)
+        if (!g.array.empty() && place-- == 0) return &g;
+    return nullptr;
+}
+
+template <class Row>
+Tag wordAt(const Groups<Row>& groups, size_t place) {
+    const auto* g = groupAt(groups, place);
+    return g ? g->word : Tag();
+}
+
+// The rows of a tab's main list (no place) or of the group at a place.
+template <class Row>
+int64_t rowCount(const Pager<Row>& list, const Groups<Row>& groups, std::optional<size_t> place) {
+    if (!place) return list.count();
+    const auto* g = groupAt(groups, *place);
+    return g ? static_cast<int64_t>(g->array.size()) : 0;
 }
 
 // A row of one of those lists: its record, the line under it, what its group leaves out (shown by
@@ -83,10 +100,12 @@ struct ListRow {
 };
 
 template <class Row>
-ListRow<Row> listRow(const Pager<Row>& list, const Groups<Row>& groups, std::optional<size_t> group, int64_t row) {
+ListRow<Row> listRow(const Pager<Row>& list, const Groups<Row>& groups, std::optional<size_t> place, int64_t row) {
     // Only the last post of all has no line under it.
-    if (!group) return {.record = list.row(row), .bottomLine = row != list.total() - 1};
-    const ZarvSelfViewController::WordGroup<Row>& g = groups.at(*group);
+    if (!place) return {.record = list.row(row), .bottomLine = row != list.total() - 1};
+    const auto* shown = groupAt(groups, *place);
+    if (!shown || row < 0 || static_cast<size_t>(row) >= shown->array.size()) return {};
+    const ZarvSelfViewController::WordGroup<Row>& g = *shown;
     const size_t size = g.array.size();
     const bool last = static_cast<size_t>(row) + 1 == size;
     return {.record = g.array.at(static_cast<size_t>(row)),
@@ -426,7 +445,7 @@ void ZarvSelfViewController::makeSections() {
     const auto showsGoods = [this] { return !showLeft_; };
     sections_ = SectionList::make({eitherSection(showsGoods, postRows(std::nullopt), goodsRows(std::nullopt))},
                                   {.records = [this] { return groupsShown(); },
-                                   .section = [this](int64_t group) { return groupSection(static_cast<size_t>(group)); }},
+                                   .section = [this](int64_t place) { return groupSection(static_cast<size_t>(place)); }},
                                   {});
 }
 
@@ -436,24 +455,24 @@ int64_t ZarvSelfViewController::groupsShown() const {
     return shown;
 }
 
-// A group: its title row, then its records; a group without records has no rows.
-TableSection ZarvSelfViewController::groupSection(size_t group) {
+// The group at a place: its title row, then its records.
+TableSection ZarvSelfViewController::groupSection(size_t place) {
     return titledRows(
-        [this, group] {
-            const Tag& word = showLeft_ ? otherT_.at(group).word : otherP_.at(group).word;
+        [this, place] {
+            const Tag word = showLeft_ ? wordAt(otherT_, place) : wordAt(otherP_, place);
             return word.name() + (showLeft_ ? "的相关帖子" : "的相关商品");
         },
-        eitherSection([this] { return !showLeft_; }, postRows(group), goodsRows(group)));
+        eitherSection([this] { return !showLeft_; }, postRows(place), goodsRows(place)));
 }
 
-TableSection ZarvSelfViewController::postRows(std::optional<size_t> group) {
-    return {.rows = [this, group] { return rowCount(posts_, otherT_, group); },
-            .height = [this, group](int64_t row, double width) -> double {
-                const ListRow<Post> r = listRow(posts_, otherT_, group, row);
+TableSection ZarvSelfViewController::postRows(std::optional<size_t> place) {
+    return {.rows = [this, place] { return rowCount(posts_, otherT_, place); },
+            .height = [this, place](int64_t row, double width) -> double {
+                const ListRow<Post> r = listRow(posts_, otherT_, place, row);
                 return ZoomTopicCell::zoomTopicCellHeight(r.record, false, r.bottomLine, r.more, width);
             },
-            .cell = [this, group](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-                const ListRow<Post> r = listRow(posts_, otherT_, group, path.row);
+            .cell = [this, place](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const ListRow<Post> r = listRow(posts_, otherT_, place, path.row);
                 auto cell = table.dequeue<ZoomTopicCell>(path);
                 cell->setupZoomTopicCell(r.record, false, r.bottomLine, r.more);
                 cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const User& user) {
@@ -464,20 +483,20 @@ TableSection ZarvSelfViewController::postRows(std::optional<size_t> group) {
                 }));
                 return cell;
             },
-            .select = [this, group](ui::TableView&, ui::IndexPath path) {
-                const Post post = listRow(posts_, otherT_, group, path.row).record;
+            .select = [this, place](ui::TableView&, ui::IndexPath path) {
+                const Post post = listRow(posts_, otherT_, place, path.row).record;
                 push(AppEnvironment::current().postRoutes().postPage(post.id(), kFromItemPage, false));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<ZoomTopicCell>(); }};
 }
 
-TableSection ZarvSelfViewController::goodsRows(std::optional<size_t> group) {
-    return {.rows = [this, group] { return rowCount(goods_, otherP_, group); },
-            .height = [this, group](int64_t row, double) {
-                return listRow(goods_, otherP_, group, row).tall ? kGoodsRowWithMoreHeight : kGoodsRowHeight;
+TableSection ZarvSelfViewController::goodsRows(std::optional<size_t> place) {
+    return {.rows = [this, place] { return rowCount(goods_, otherP_, place); },
+            .height = [this, place](int64_t row, double) {
+                return listRow(goods_, otherP_, place, row).tall ? kGoodsRowWithMoreHeight : kGoodsRowHeight;
             },
-            .cell = [this, group](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-                const ListRow<Goods> r = listRow(goods_, otherP_, group, path.row);
+            .cell = [this, place](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const ListRow<Goods> r = listRow(goods_, otherP_, place, path.row);
                 auto cell = table.dequeue<LiebiaoCell>(path);
                 cell->setUpLiebiaoCellWithDict(r.record, r.more);
                 cell->setActionMoreBtn(fnd::bindWeak(this, [word = r.word, last = r.lastOfGroup](ZarvSelfViewController& self, LiebiaoCell&) {
@@ -485,9 +504,9 @@ TableSection ZarvSelfViewController::goodsRows(std::optional<size_t> group) {
                 }));
                 return cell;
             },
-            .select = [this, group](ui::TableView&, ui::IndexPath path) {
+            .select = [this, place](ui::TableView&, ui::IndexPath path) {
                 // The goods router takes the record whole.
-                VOZedorProduct::productJumpTargetMessage(listRow(goods_, otherP_, group, path.row).record.value(), shared_from_this(),
+                VOZedorProduct::productJumpTargetMessage(listRow(goods_, otherP_, place, path.row).record.value(), shared_from_this(),
                                                          fnd::bindWeak(this, &ZarvSelfViewController::push));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<LiebiaoCell>(); }};

@@ -106,13 +106,13 @@ private:
     const PagedRows& shownList() const { return showLeft_ ? static_cast<const PagedRows&>(posts_) : goods_; }
     PagedRows& shownList() { return showLeft_ ? static_cast<PagedRows&>(posts_) : goods_; }
     // The table: the shown tab's main list, then a section for each of its groups that holds
-    // records, in the groups' order from the first (a second group shows under a first only).
+    // records, in the groups' order (a second group with records shows even under an empty first).
     void makeSections();
     int64_t groupsShown() const;
-    TableSection groupSection(size_t group);
-    // The rows of a tab's main list (no group) or of one of its groups' records.
-    TableSection postRows(std::optional<size_t> group);
-    TableSection goodsRows(std::optional<size_t> group);
+    TableSection groupSection(size_t place);
+    // The rows of a tab's main list (no place) or of the records of the group shown at a place.
+    TableSection postRows(std::optional<size_t> place);
+    TableSection goodsRows(std::optional<size_t> place);
     void openWordPosts(const Tag& word);
     void openWordGoods(const Tag& word, bool lastOfGroup);
 

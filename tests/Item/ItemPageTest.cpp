@@ -306,6 +306,11 @@ TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
          true, {60, 127, 127, 127}},
         {"goods 3 of 10", none, json::array({{{"word", {{"id", 9}, {"name", "镜头"}}}, {"phm", goodsList(20, 3)}, {"totalp", 10}}}),
          true, {60, 127, 127, 167}},
+        // A first group without records leaves the first place to the second.
+        {"second group only", none,
+         json::array({{{"word", {{"id", 8}, {"name", "机身"}}}, {"phm", json::array()}, {"totalp", 0}},
+                      {{"word", {{"id", 9}, {"name", "镜头"}}}, {"phm", goodsList(20, 3)}, {"totalp", 3}}}),
+         true, {60, 127, 127, 127}},
     };
     for (const auto& c : cases) {
         server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}, {"totalt", 2}, {"totalp", 2}, {"thm", posts(1, 2)},

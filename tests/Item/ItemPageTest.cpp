@@ -45,11 +45,13 @@ protected:
     }
     // Opens the page as the openers do and lets the first page arrive (unless the server holds it).
     std::shared_ptr<ZarvSelfViewController> open(int64_t id, const std::string& name = {}, bool wait = true) {
+        const size_t asked = sentCount(kPage);
         page = std::make_shared<ZarvSelfViewController>();
         page->setArticleId(id);
         if (!name.empty()) page->setArticleName(name);
         nav = showInNavigation(page, true);
-        if (wait) answered(kPage);
+        // This page's own request, not one of a page opened before it.
+        if (wait) runUntil([&] { return sentCount(kPage) > asked && lastSent(kPage)->answered; });
         return page;
     }
     void answered(const char* path) {

@@ -27,9 +27,6 @@ public:
     void btnLeft() override { links_.openSearch(); }
     void btnRight() override { links_.openMessageCentre(); }
 
-    // What a row's picture opens: 1 a post, 2 a post special topic, 3 a video post.
-    void bigImageClickWithFNum(int32_t f, int64_t idNum) { links_.openPicture(f, idNum); }
-
     int32_t total() const { return static_cast<int32_t>(list_.total()); }
 
 private:

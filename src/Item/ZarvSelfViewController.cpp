@@ -1,5 +1,6 @@
 #include "Item/ZarvSelfViewController.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -70,6 +71,11 @@ const ZarvSelfViewController::WordGroup<Row>* groupAt(const Groups<Row>& groups,
     for (const auto& g : groups)
         if (!g.array.empty() && place-- == 0) return &g;
     return nullptr;
+}
+
+template <class Row>
+int64_t groupsWithRecords(const Groups<Row>& groups) {
+    return std::count_if(groups.begin(), groups.end(), [](const auto& g) { return !g.array.empty(); });
 }
 
 template <class Row>
@@ -450,9 +456,7 @@ void ZarvSelfViewController::makeSections() {
 }
 
 int64_t ZarvSelfViewController::groupsShown() const {
-    int64_t shown = 0;
-    for (size_t i = 0; i < 2; ++i) shown += (showLeft_ ? otherT_[i].array.empty() : otherP_[i].array.empty()) ? 0 : 1;
-    return shown;
+    return showLeft_ ? groupsWithRecords(otherT_) : groupsWithRecords(otherP_);
 }
 
 // The group at a place: its title row, then its records.

@@ -35,7 +35,6 @@ public:
     void setSourceImage(ui::ImagePtr image) { sourceImage_ = std::move(image); }
     // Window height ÷ width; 0 (unset) is the default.
     double ratio() const { return pictureRatio_ > 0 ? pictureRatio_ : kDefaultRatio; }
-    void setRatio(double ratio) { pictureRatio_ = ratio; }
     void setPictureRatio(double ratio) { pictureRatio_ = ratio; }
     void setPhotoCutViewControllerSuccess(SuccessBlock success, CancelBlock cancel);
 

@@ -31,8 +31,6 @@ public:
     static bool checkTelNumber(const std::string& text);
     static bool checkCodeNumber(const std::string& text);
 
-    const std::shared_ptr<ui::TextField>& mobileTextField() const { return mobileTextField_; }
-    int32_t resendSeconds() const { return resend_.seconds(); }
     bool isCountingDown() const { return resend_.isCountingDown(); }
 
 private:

@@ -32,7 +32,6 @@ public:
     std::shared_ptr<TableChoseViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<TableChoseViewDelegate>& d) { delegate_ = d; }
     const RecordList<TableChoseEntry>& messageArray() const { return messageArray_; }
-    double rightWidth() const { return rightWidth_; }
 
 private:
     void sortPressed(const std::shared_ptr<ui::Button>& pressed);

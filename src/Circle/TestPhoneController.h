@@ -43,7 +43,6 @@ public:
     void textFieldDidClick(const fnd::Notification& notification);
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
-    int32_t sendAgainTime() const { return sendAgain_.seconds(); }
     bool isCountingDown() const { return sendAgain_.isCountingDown(); }
 
 private:

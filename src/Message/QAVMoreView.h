@@ -22,11 +22,6 @@ public:
     // Frame (0, screen height - 216, screen width, 216), dark.
     static std::shared_ptr<QAVMoreView> init();
 
-    // The two keys "照片" (998) and "拍照" (999).
-    void addDefaultBtn();
-    // Places the key after those already placed.
-    void setupUI(const std::shared_ptr<QAVMoreBtnView>& key);
-
     const std::vector<std::shared_ptr<QAVMoreBtnView>>& keys() const { return keys_; }
 
     std::shared_ptr<QAVMoreDelegate> delegate() const { return delegate_.lock(); }

@@ -97,7 +97,6 @@ void XMPPActionController::setupStream() {
 
 void XMPPActionController::changeUser() {
     ++changeUserCount_;
-    connectingUid_ = QAVLoginUtil::selfUid();
     if (!xmppStream_->isDisconnected()) xmppStream_->disconnect();
     startConnect();
 }
@@ -188,8 +187,6 @@ void XMPPActionController::login() {
 void XMPPActionController::disconnect() { xmppStream_->disconnect(); }
 
 bool XMPPActionController::isConnected() const { return xmppStream_->isConnected(); }
-
-void XMPPActionController::mannulReconnect() { xmppReconnect_->manualStart(); }
 
 void XMPPActionController::xmppStreamConnectDidTimeout(xmpp::XmppStream&) { fnd::Log::info("xmppStreamConnectDidTimeout"); }
 

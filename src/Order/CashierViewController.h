@@ -29,7 +29,6 @@ public:
 
     // The payment request; made empty on first read.
     const std::shared_ptr<QAVPayCommodityModel>& commodityModel();
-    void setCommodityModel(const std::shared_ptr<QAVPayCommodityModel>& model) { commodityModel_ = model; }
     // A cashier for an order the server has just made (`orderid`, `orderno`, `totalfee`).
     static std::shared_ptr<CashierViewController> forOrder(const Order& order, const std::string& productName,
                                                            int64_t processType, uint64_t fromType);
@@ -41,12 +40,6 @@ public:
     void goPay();
     // Pops to the nearest shopping page: the cart, a store goods page or a post, else to the root.
     void backVC();
-
-    int64_t selectPayment() const { return selectPayment_; }
-    const std::shared_ptr<ui::View>& payView(int64_t channel) const { return payViews_.at(static_cast<size_t>(channel - 1)); }
-    const std::shared_ptr<ui::ImageView>& selectIV(int64_t channel) const {
-        return selectIVs_.at(static_cast<size_t>(channel - 1));
-    }
 
     // "总计: 99.90 元" for 9990 fen.
     static std::string totalText(int64_t fen);

@@ -119,11 +119,6 @@ bool TagScreeningViewController::hasTopRow() const {
     return screeningType_ == kScreeningTags && !inputText_.empty();
 }
 
-std::string TagScreeningViewController::topRowText() const {
-    if (!hasTopRow()) return {};
-    return topRowAttributedText().string();
-}
-
 ui::AttributedText TagScreeningViewController::topRowAttributedText() const {
     const std::string text = searchText();
     switch (screeningType_) {
@@ -195,8 +190,6 @@ void TagScreeningViewController::addArticle(const std::string& name) {
             self.removeProgressView();
         }));
 }
-
-void TagScreeningViewController::deleteTag() { finish(true, 0, "", ""); }
 
 void TagScreeningViewController::cancelAction() {
     view()->endEditing(true);

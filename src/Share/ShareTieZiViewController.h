@@ -24,8 +24,6 @@ public:
 
     int64_t tid() const { return tid_; }
     void setTid(int64_t tid) { tid_ = tid; }
-    const std::shared_ptr<ui::View>& shareView1() const { return shareView1_; }
-    const std::shared_ptr<ui::View>& shareView3() const { return shareView3_; }
 
 private:
     int64_t tid_ = 0;

@@ -45,15 +45,12 @@ public:
     // Steps of the page.
     void loadMessage();
     void updateAddressMessage();
-    void gotoSelectAddressVC() { addressBox_->choose(); }
     void receivingAddressNSNotification(const fnd::Notification& notification) { addressBox_->addressListChanged(notification); }
     // "提交订单".
     void gotoCashierVC();
     void hiddeKeyboard();
 
     // Held state.
-    const std::vector<Address>& addressArray() const { return addressBox_->addresses(); }
-    const Address& addressMessageDic() const { return addressBox_->chosen(); }
     int64_t addressCount() const { return addressBox_->chosenIndex(); }
 
 private:

@@ -49,7 +49,6 @@ public:
     void submitBtnClick();
     void tap();
 
-    double viewTop() const { return form_.top(); }
     bool isSending() const { return form_.isSending(); }
 
 private:

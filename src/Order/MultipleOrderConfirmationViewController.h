@@ -46,15 +46,12 @@ public:
     // Steps of the page.
     void setupParams() override;
     void updateTableHeadViewAddressMessage();
-    void gotoSelectAddressVC() { addressBox_->choose(); }
     void receivingAddressNSNotification(const fnd::Notification& notification) { addressBox_->addressListChanged(notification); }
     // "提交订单".
     void gotoCashierVC();
     // Writes a store's note into its row (no text: no note).
     void setupPostscriptIndex(int64_t index, const std::string& content);
 
-    const std::vector<Address>& addressArray() const { return addressBox_->addresses(); }
-    const Address& addressMessageDic() const { return addressBox_->chosen(); }
     int64_t addressCount() const { return addressBox_->chosenIndex(); }
 
     // Table.

@@ -57,7 +57,6 @@ public:
 
     void textFieldDidEndEditing(ui::TextField& textField) override;
 
-    double viewTop() const { return form_.top(); }
     bool isSending() const { return form_.isSending(); }
 
 private:

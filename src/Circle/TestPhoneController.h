@@ -36,7 +36,6 @@ public:
     void leftBtnClick();
     void obtainBtnClick();
     void nextBtnClick();
-    void updateSendAgainBtnForTimer(fnd::Timer& timer) { sendAgain_.tick(timer); }
 
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldClick(const fnd::Notification& notification);

@@ -26,7 +26,6 @@ public:
     void getCodeNumber();
     // The login button: checks number and code, signs in, stores the reply.
     void loginBtnAction();
-    void updateSendAgainBtnForTimer(fnd::Timer& timer) { resend_.tick(timer); }
     // Whole-text checks with ASCII digits only: "1" and ten digits; four digits.
     static bool checkTelNumber(const std::string& text);
     static bool checkCodeNumber(const std::string& text);

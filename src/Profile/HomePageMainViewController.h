@@ -69,7 +69,6 @@ public:
     void myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) override;
     void myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) override;
 
-    int64_t totalNum() const { return hooked_->total(); }
     const std::string& shareStr() const { return shareStr_; }
     const std::string& titleStr() const { return titleStr_; }
 

@@ -64,8 +64,6 @@ public:
     const User& infoDict() const { return infoDict_; }
     const User& userInfo() const { return infoDict_; }
     const auto& zhongZarvArray() const { return hooked_->entries(); }
-    // The hooked items' total, saturated to 32 bits.
-    int32_t totalNum() const { return static_cast<int32_t>(hooked_->total()); }
     int64_t fans() const { return fans_; }
     bool fatieSelected() const { return fatieSelected_; }
 

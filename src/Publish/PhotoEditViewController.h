@@ -41,7 +41,6 @@ public:
     void setPhotoEditViewControllerCommid(int64_t commid, SuccessBlock success, CancelBlock cancel);
     int64_t commid() const { return commid_; }
 
-    void nextAction() { btnRight(); }
     void btnRight() override;
     void btnLeft() override;
     // A tap on the photo at point (the tag area's coordinates).

@@ -91,7 +91,6 @@ public:
     // --- State.
     const std::vector<ComposerBlock>& messageArray() const { return model_.blocks(); }
     const ComposerModel& model() const { return model_; }
-    const std::vector<Article>& selectArticle() const { return RelatedItemList::itemsOf(articles_); }
     int64_t tabid() const { return tabid_; }
     void setTabid(int64_t v) { tabid_ = v; }
     int64_t editHeadMID() const { return editHeadMID_; }

@@ -62,7 +62,6 @@ public:
     void addNewArticleNuber(int64_t articleId, const std::string& name, const std::string& head);
     void removeArticleView(const std::shared_ptr<ui::View>& row);
 
-    const std::vector<Article>& selectArticle() const { return RelatedItemList::itemsOf(articles_); }
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
 
 private:

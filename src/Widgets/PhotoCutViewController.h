@@ -40,7 +40,6 @@ public:
 
     // Confirm: hands back the source and the cut-out.
     void btnRight() override;
-    void nextAction() { btnRight(); }
     // Back: the cancel block, else a pop.
     void btnLeft() override;
     // A clockwise quarter turn of the picture.

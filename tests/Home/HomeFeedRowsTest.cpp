@@ -256,7 +256,7 @@ TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
     for (const auto& c : cases) {
         auto cell = MainImageCell::create();
         cell->setupMainImageCell(PostBlock(c.item));
-        const auto picture = findById<ui::ImageView>(cell, "card.picture");
+        const auto picture = findById<ui::ImageView>(cell, "row.picture");
         EXPECT_EQ(picture->imageURL(), c.url);
         EXPECT_DOUBLE_EQ(picture->frame().height(), 375 * MainImageCell::kPictureRatio);
     }

@@ -199,7 +199,7 @@ TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
     start();
     auto shownBanner = [&]() -> std::string {
         auto slot = std::dynamic_pointer_cast<ui::ImageView>(
-            findById<ui::ScrollView>(findById<LoopSlideView>(home()->view(), "home.carousel"), "page.scroll")->viewWithTag(LoopSlideView::kSlotTagBase + 1));
+            findById<ui::ScrollView>(findById<LoopSlideView>(home()->view(), "home.carousel"), "banner.scroller")->viewWithTag(LoopSlideView::kSlotTagBase + 1));
         return slot && slot->image() ? slot->image()->name() : "";
     };
     const std::string first = server.baseUrl() + "pic/banner/b1.png";  // the demo feed's first banner

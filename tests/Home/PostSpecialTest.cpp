@@ -209,7 +209,7 @@ protected:
     }
     // Taps the mark of the first photo the picker shows.
     void pickFirstPhoto() {
-        auto tile = findById<PhotoSelectView>(picker()->view(), "album.cameraTile");
+        auto tile = findById<PhotoSelectView>(picker()->view(), "album.firstTile");
         ASSERT_TRUE(tile);
         ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "select.mark")));
     }

@@ -262,7 +262,7 @@ TEST_F(TagGoodsTest, TheFirstRowHasNoLeftShiftTheOthersTen) {
         }(*cell);
         // The shift moves the separator; every row's picture keeps its place.
         EXPECT_EQ(cell->lineView()->frame().minX(), row == 0 ? 0 : 10) << row;
-        EXPECT_EQ(findById<ui::ImageView>(cell, "row.titleIcon")->frame().minX(), 10) << row;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "goods.picture")->frame().minX(), 10) << row;
     }
 }
 

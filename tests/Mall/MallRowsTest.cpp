@@ -77,7 +77,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     row->setShopMessageCellWithDict(store);
     EXPECT_TRUE(isShown(row, "14"));
     // The follow toggle shows a picture only.
-    auto follow = findById<ui::Button>(row, "store.closeBanner");
+    auto follow = findById<ui::Button>(row, "store.follow");
     ASSERT_TRUE(follow);
     EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("已关注"));
 

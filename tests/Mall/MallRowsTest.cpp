@@ -195,7 +195,7 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"channel", "天猫"}, {"c", "包邮"}});
     row->setProductCellWithDict1(Goods(left), Goods());
     EXPECT_TRUE(findById(row, "goods.secondTile")->isHidden());
-    EXPECT_TRUE(findById<ui::Label>(row, "goods.secondLine")->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(row, "goods.secondChannel")->isHidden());
     EXPECT_TRUE(isShown(row, "  天猫     "));
     ASSERT_TRUE(tapText(row, "收纳盒"));
     ASSERT_EQ(taps->taps.size(), 1u);

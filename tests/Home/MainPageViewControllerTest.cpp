@@ -326,7 +326,7 @@ TEST_F(MainPageViewControllerTest, GoodsAndCampaignRowsAndTheGoodsStripOpenTheir
         {"goods card", [&] { return tapRowShowing(list(), "北欧风陶瓷手冲咖啡壶"); }, "product/info.json", "productid", "30101"},
         {"goods of the strip", [&] { return tapText(stripCell(), "黄铜阅读台灯"); }, "product/info.json", "productid", "30202"},
         // The strip's last tile, after its goods: the special topic.
-        {"strip's more tile", [&] { return tap(findById<ui::ScrollView>(stripCell(), "page.scroller")->subviews().back()); },
+        {"strip's more tile", [&] { return tap(findById<ui::ScrollView>(stripCell(), "home.tileStrip")->subviews().back()); },
          "product/theme.json", "themeid", "501"},
         // A picture without a text: the row after the strip.
         {"campaign", [&] {

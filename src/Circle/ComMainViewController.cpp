@@ -79,7 +79,7 @@ void ComMainViewController::buildHeadView() {
 
     showMoreView_ = kitView(head, {.frame = {0, kHeadTop, W, 44}, .id = "circles.more"});
     showMoreLab_ = kitLabel(*showMoreView_, {.frame = {W / 2 - 40, 12, 60, 20}, .size = 13, .color = Palette::secondary,
-                                             .alignment = ui::TextAlignment::Right, .text = "显示全部", .id = "row.showMore"});
+                                             .alignment = ui::TextAlignment::Right, .text = "显示全部", .id = "circles.moreText"});
     // Its arrow: the drop-down chevron, turned up while every circle shows.
     showMoreImage_ = kitImageView(*showMoreView_, {.frame = {W / 2 + 24, 18, 12, 8}, .image = ui::Image::named("选择照片箭头"),
                                                    .contentMode = ui::ContentMode::ScaleAspectFit, .id = "circles.moreMark"});

@@ -58,7 +58,7 @@ void ComTabBarController::setupViews() {
                           }));
         if (i == 0) {
             hint_ = QAVReadHintView::readHintViewWithTopLeftPoint({button->frame().width() - 18, -3});
-            hint_->setAccessibilityIdentifier("tabBar.hint");
+            hint_->setAccessibilityIdentifier("circles.hookedTabHint");
             hint_->setNumberInt(0);
             hint_->setUserInteractionEnabled(false);
             button->addSubview(hint_);

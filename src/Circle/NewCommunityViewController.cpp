@@ -84,7 +84,7 @@ void NewCommunityViewController::viewDidLoad() {
                                        .titleColor = ui::Color::white(), .size = 30, .background = Palette::brand,
                                        .cornerRadius = 55.0 / 2, .clips = true,
                                        .action = fnd::bindWeak(this, &NewCommunityViewController::videoButtonClick),
-                                       .id = "video.button"});
+                                       .id = "circles.publish"});
 
     if (auto bar = headNavigationView()) {
         bar->setTitle("");
@@ -154,7 +154,7 @@ void NewCommunityViewController::setupTableHeadView() {
     const double barHeight = isQuanbu_ ? kChoseBarHeight : 0;
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, carouselHeight + barHeight}, .clips = true, .id = "list.head"});
     kdv_ = LoopSlideView::initWithFrame({0, 0, W, carouselHeight});
-    kdv_->setAccessibilityIdentifier("circles.kindMenu");
+    kdv_->setAccessibilityIdentifier("circles.carousel");
     if (hasBanners) {
         kdvSource_ = std::make_shared<BannerCarouselSource>(
             ui::ContentMode::ScaleAspectFill,
@@ -170,7 +170,7 @@ void NewCommunityViewController::setupTableHeadView() {
     }
     tableViewHeadView_->addSubview(kdv_);
     myChoseView_ = TableChoseView::tableChoseView(W);
-    myChoseView_->setAccessibilityIdentifier("hooked.choices");
+    myChoseView_->setAccessibilityIdentifier("circles.sortBar");
     myChoseView_->setFrame({0, carouselHeight, W, barHeight});
     myChoseView_->setHidden(!isQuanbu_);
     myChoseView_->setDelegate(std::weak_ptr<TableChoseViewDelegate>(feedTaps_));

@@ -36,7 +36,7 @@ void NewScreenViewController::viewDidLoad() {
     backBtn_ = kitButton(*top, {.frame = {0, 20, 44, 44}, .title = "‹", .titleColor = Palette::dark, .size = 30,
                                 .action = fnd::bindWeak(this, &NewScreenViewController::backBtnClick)});
     typeBtn_ = kitButton(*top, {.frame = {44, 27, 56, 30}, .title = "晒物", .titleColor = Palette::dark, .size = 14,
-                                .action = fnd::bindWeak(this, &NewScreenViewController::typeBtnClick), .id = "form.kind"});
+                                .action = fnd::bindWeak(this, &NewScreenViewController::typeBtnClick), .id = "search.kind"});
     searchText_ = std::make_shared<ui::TextField>(ui::Rect{104, 27, W - 119, 30});
     searchText_->setAccessibilityIdentifier("search.text");
     searchText_->setPlaceholder("搜索");

@@ -98,10 +98,10 @@ void ZoomMainViewController::buildIdentityRows() {
                                  .action = fnd::bindWeak(this, &ZoomMainViewController::createTopic)});
 
     headImageView_ = kitImageView(head, {.frame = {15, 46, 54, 54}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                         .id = "row.avatar"});
+                                         .id = "circle.picture"});
     headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark, .id = "page.heading"});
     kitLabel(head, {.frame = {80, 76, 52, 18}, .size = 12, .color = Palette::secondary, .text = "成员数"});
-    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand, .id = "hook.count"});
+    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand, .id = "circle.memberCount"});
 
     renZhengBtn_ = kitButton(head, {.frame = {W - 90, 58, 75, 28}, .title = "我也有", .titleColor = Palette::brand, .size = 13,
                                     .borderWidth = 0.5, .borderColor = Palette::brand,
@@ -130,7 +130,7 @@ void ZoomMainViewController::buildOwnerBlock() {
     rankView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::GestureRecognizer&) { self.gotoZoomRankViewController(); })));
     renZhengView_->addSubview(rankView_);
-    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark, .id = "user.verifiedText"});
+    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark, .id = "circle.verifiedText"});
     renZhengUsersView_ = kitView(*renZhengView_, {.frame = {15, 60, W - 20, kAvatarSide}, .id = "circle.verifiedUsers"});
     tableViewHeadView_->addSubview(renZhengView_);
 }

@@ -88,7 +88,7 @@ void QAVSheetView::build(const std::string& titleStr) {
     }
 
     closeView_ = std::make_shared<ui::View>(ui::Rect{10, B, W - 20, 50});
-    closeView_->setAccessibilityIdentifier("panel.closeArea");
+    closeView_->setAccessibilityIdentifier("sheet.cancel");
     // Opaque, so that nothing of the page or the tab bar shows through "取消".
     closeView_->setBackgroundColor(rgb(28, 28, 28));
     closeView_->setCornerRadius(10);

@@ -87,7 +87,7 @@ void MainPageViewController::viewDidLoad() {
 
     buildHeadView();
     hintView_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 32});
-    hintView_->setAccessibilityIdentifier("hint.box");
+    hintView_->setAccessibilityIdentifier("home.unreadBadge");
     hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);

@@ -37,18 +37,18 @@ std::shared_ptr<QAVPromptView> QAVPromptView::promptView() {
 void QAVPromptView::build() {
     bjView_ = kitView(*this, {.frame = bounds(), .background = ui::Color::rgba(0, 0, 0, 0.6), .id = "dim.backdrop"});
     fatherView_ = kitView(*this, {.frame = {0, 0, kCardWidth, kCardHeight}, .background = ui::Color::white(), .cornerRadius = 3,
-                                  .clips = true, .id = "box.outer"});
+                                  .clips = true, .id = "prompt.card"});
     auto& card = *fatherView_;
     headImage_ = kitImageView(card, {.frame = {0, 0, kCardWidth, 150}, .image = ui::Image::named("错过提示头图"),
-                                     .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "user.avatar"});
+                                     .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "prompt.picture"});
     promptLabel_ = kitLabel(card, {.frame = {20, 165, kCardWidth - 40, 60}, .size = 13, .lines = 2,
                                    .alignment = ui::TextAlignment::Center, .id = "prompt.text"});
     rightNowBtn_ = kitButton(card, {.frame = {40, 240, kCardWidth - 80, 40}, .title = "马上去看看", .titleColor = ui::Color::white(),
                                     .background = Palette::ink, .cornerRadius = 2,
                                     .action = fnd::bindWeak(this, [](QAVPromptView& self) { self.rightNowBtnClick(*self.rightNowBtn_); }),
-                                    .id = "goods.buyNow"});
+                                    .id = "prompt.go"});
     closeBtn_ = kitButton(*this, {.frame = {0, 0, 40, 40}, .image = ui::Image::named("弹窗关闭"),
-                                  .action = fnd::bindWeak(this, &QAVPromptView::closeBtnClick), .id = "panel.close"});
+                                  .action = fnd::bindWeak(this, &QAVPromptView::closeBtnClick), .id = "prompt.close"});
     setNeedsLayout();
     layoutSubviews();
 }

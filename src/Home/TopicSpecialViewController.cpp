@@ -48,7 +48,7 @@ void TopicSpecialViewController::viewDidLoad() {
     // put over the list once it is in.
     const double W = view()->bounds().width(), H = view()->bounds().height();
     backBtn_ = makeKitButton({.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"), .id = "top.back"});
-    addSpecialView_ = makeKitView({.frame = {0, H - 45, W, 45}, .background = Palette::ink, .id = "topic.addCard"});
+    addSpecialView_ = makeKitView({.frame = {0, H - 45, W, 45}, .background = Palette::ink, .id = "topic.addBar"});
     kitLabel(*addSpecialView_, {.frame = {0, 0, W, 45}, .size = 15, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center,
                                 .text = "＋ 我也来晒一晒"});
     // Shown once the theme says it takes contributions.

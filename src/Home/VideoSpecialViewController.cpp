@@ -78,7 +78,7 @@ void VideoSpecialViewController::viewDidLoad() {
     toNewCommunityButton_ = kitButton(*view(), {.frame = {15, H - 48, W - 30, 41}, .title = "查看更多晒物",
                                                 .titleColor = Palette::secondary, .size = 14, .background = Palette::ink,
                                                 .action = fnd::bindWeak(this, &VideoSpecialViewController::toNewCommunityAction),
-                                                .id = "circles.browseAll"});
+                                                .id = "videoTopic.seeMore"});
 }
 
 const std::shared_ptr<ui::View>& VideoSpecialViewController::tableHeadView() {

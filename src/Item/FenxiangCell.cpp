@@ -23,7 +23,7 @@ std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell(double width) {
 
     const double buyWidth = 130;
     const double side = (W - buyWidth) / 2;
-    bar->fenXiangView_ = kitView(*bar, {.frame = {0, 0.5, side, kHeight - 0.5}, .id = "share.box"});
+    bar->fenXiangView_ = kitView(*bar, {.frame = {0, 0.5, side, kHeight - 0.5}, .id = "goods.share"});
     kitLabel(*bar->fenXiangView_, {.frame = {0, 0, side, kHeight - 0.5},
                                    .size = 15,
                                    .color = Palette::charcoal,

@@ -97,7 +97,7 @@ void MainScreeningResultViewController::setupHeadView() {
     resultLab_ = kitLabel(*tableViewHeadView_, {.frame = {15, 0, W - 30, kCountHeight},
                                                 .size = 13,
                                                 .color = Palette::secondary,
-                                                .id = "search.result"});
+                                                .id = "search.resultCount"});
     auto tabBar =
         kitView(*tableViewHeadView_, {.frame = {0, kCountHeight, W, kTabHeight},
                                       .background = ui::Color::white(),

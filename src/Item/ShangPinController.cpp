@@ -108,7 +108,7 @@ void ShangPinController::viewDidLoad() {
     headNavigationView()->setAlpha(0);
 
     fenxiangCell_ = FenxiangCell::fenXiangCell(W);
-    fenxiangCell_->setAccessibilityIdentifier("goods.shareRow");
+    fenxiangCell_->setAccessibilityIdentifier("goods.actionBar");
     fenxiangCell_->setDelegate(fnd::weakSelfAs<FenxiangCelldelegate>(this));
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
     view()->addSubview(fenxiangCell_);

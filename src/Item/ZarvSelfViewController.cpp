@@ -189,17 +189,17 @@ void ZarvSelfViewController::buildHead() {
                                                .contentMode = ui::ContentMode::ScaleAspectFill,
                                                .cornerRadius = 4,
                                                .clips = true,
-                                               .id = "row.avatar"});
+                                               .id = "item.picture"});
     zarvCountLabel_ = kitLabel(*headView_, {.frame = {137, 26, W - 149, 20},
                                             .size = 15,
                                             .color = Palette::ink,
-                                            .id = "hooked.count"});
+                                            .id = "item.hookedCount"});
     rzCountLabel_ = kitLabel(*headView_, {.frame = {137, 52, W - 149, 18},
                                           .size = 13,
                                           .color = Palette::secondary,
-                                          .id = "circle.verifiedCount"});
+                                          .id = "item.verifiedCount"});
 
-    attentionBtn_ = kitButton(*headView_, {.frame = {137, 86, 90, 30}, .size = 14, .id = "hooked.follow"});
+    attentionBtn_ = kitButton(*headView_, {.frame = {137, 86, 90, 30}, .size = 14, .id = "item.hook"});
     attentionBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
                                  self.attentionAction(static_cast<ui::Button&>(c));
                              }));
@@ -231,14 +231,14 @@ void ZarvSelfViewController::buildCommunityRow() {
     const double W = headView_->bounds().width();
     communityView_ = kitView(*headView_, {.frame = {0, kHeadHeight, W, kCommunityRowHeight},
                                           .background = ui::Color::white(),
-                                          .id = "hooked.circles"});
+                                          .id = "item.circleRow"});
     kitView(*communityView_, {.frame = {0, 0, W, 0.5}, .background = rgb(221, 221, 221)});
     communityImageView_ = kitImageView(*communityView_, {.frame = {12, 13.5, 30, 30},
                                                          .contentMode = ui::ContentMode::ScaleAspectFill});
     communityLabel_ = kitLabel(*communityView_, {.frame = {52, 18, W - 100, 21},
                                                  .size = 14,
                                                  .color = Palette::ink,
-                                                 .id = "circle.label"});
+                                                 .id = "item.circleName"});
     kitImageView(*communityView_, {.frame = {W - 22, 21.5, 8, 14},
                                    .image = ui::Image::named("右箭头进入"),
                                    .contentMode = ui::ContentMode::ScaleAspectFit});

@@ -108,7 +108,7 @@ void ShoppingCartViewController::setupFootView() {
     allPriceLab_ = kitLabel(foot, {.frame = {90, 10, W - 210, 30}, .color = ui::Color::white(), .id = "cart.total"});
     gotoPayBtn_ = kitButton(foot, {.frame = {W - 110, 0, 110, kShoppingCartFootHeight}, .title = "去结算", .titleColor = ui::Color::white(),
                                    .size = 16, .background = Palette::brand,
-                                   .action = fnd::bindWeak(this, &ShoppingCartViewController::gotoPayAction), .id = "order.pay"});
+                                   .action = fnd::bindWeak(this, &ShoppingCartViewController::gotoPayAction), .id = "cart.checkout"});
 }
 
 void ShoppingCartViewController::viewWillAppear(bool animated) {

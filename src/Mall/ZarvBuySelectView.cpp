@@ -140,7 +140,7 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectNumber(double top) {
                                .action = fnd::bindWeak(this, &ZarvBuySelectView::numberAdd), .id = "buySheet.plus"});
     for (double x : {40.0, 103.0}) kitView(*box, {.frame = {x, 0, 1, 40}, .background = Palette::divider});
     numberLab_ = kitLabel(*box, {.frame = {41, 0, 62, 40}, .size = 15, .color = Palette::charcoal, .alignment = ui::TextAlignment::Center,
-                                 .id = "goods.numberText"});
+                                 .id = "buySheet.number"});
     setBuyNumber(1);
     return numberRow_;
 }

@@ -108,7 +108,7 @@ void LY_UnifiedChatInputBoxView::build() {
     if (owner()) setFrameTop(std::trunc(ownerHeight() - kFootHeight));
     addKeyboardNotification();
 
-    footView_ = kitImageView(*this, {.frame = {0, 0, w, kFootHeight}, .background = ui::Color::black(), .id = "page.foot"});
+    footView_ = kitImageView(*this, {.frame = {0, 0, w, kFootHeight}, .background = ui::Color::black(), .id = "chatInput.bar"});
     footView_->setUserInteractionEnabled(true);
 
     soundOrTextButton_ =

@@ -81,7 +81,7 @@ void XiaoxiViewController::buildRows() {
                                     .titleColor = Palette::brand,
                                     .background = ui::Color::white(),
                                     .action = fnd::bindWeak(this, &XiaoxiViewController::emptyButton),
-                                    .id = "cart.empty"});
+                                    .id = "reminders.clearChats"});
 }
 
 void XiaoxiViewController::storeAll() {

@@ -205,7 +205,7 @@ void TieZiDetailViewController::setupTableHead(double W) {
 }
 
 void TieZiDetailViewController::setupFootBackView() {
-    footBackView_ = makeKitView({.frame = {0, view()->bounds().height(), 50, 50}, .id = "post.footBar"});
+    footBackView_ = makeKitView({.frame = {0, view()->bounds().height(), 50, 50}, .id = "post.floatingBack"});
     footBackView_->setAlpha(0);
     footBackView_->setUserInteractionEnabled(true);
     footBackView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

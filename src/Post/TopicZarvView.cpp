@@ -84,7 +84,7 @@ void TopicZarvView::build(int32_t top, double W) {
     selfBackgroundView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, bounds());
     selfBackgroundView_->setAccessibilityIdentifier("hook.backdrop");
     addSubview(selfBackgroundView_);
-    mainView_ = kitView(*this, {.frame = bounds(), .id = "panel.body"});
+    mainView_ = kitView(*this, {.frame = bounds(), .id = "hook.panel"});
     mainView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TopicZarvView& self, ui::GestureRecognizer&) { self.selectMainView(); })));
 

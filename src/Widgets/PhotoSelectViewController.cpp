@@ -110,7 +110,7 @@ void PhotoSelectViewController::buildHeaderRow() {
 
     const bool animate = !isSingleMode();
     firstImageView_ = PhotoSelectView::initWithLiftTopPoint({20 + S, 10}, S, animate);
-    firstImageView_->setAccessibilityIdentifier("album.cameraTile");
+    firstImageView_->setAccessibilityIdentifier("album.firstTile");
     secondImageView_ = PhotoSelectView::initWithLiftTopPoint({30 + 2 * S, 10}, S, animate);
     secondImageView_->setAccessibilityIdentifier("album.secondTile");
     firstImageView_->setActionPhotoSelectView(

@@ -21,7 +21,7 @@ std::shared_ptr<XYPlayerMaskView> XYPlayerMaskView::setupPlayerMaskView() {
     auto mask = std::make_shared<XYPlayerMaskView>();
     mask->setBackgroundColor(ui::Color::clear());
     // The bars: a shade under the controls so white marks read on any picture.
-    mask->topImageView_ = kitImageView(*mask, {.background = ui::Color::rgba(0, 0, 0, 0.25), .id = "row.topPicture"});
+    mask->topImageView_ = kitImageView(*mask, {.background = ui::Color::rgba(0, 0, 0, 0.25), .id = "video.topShade"});
     mask->bottomImageView_ = kitImageView(*mask, {.background = ui::Color::rgba(0, 0, 0, 0.45)});
     mask->bottomImageView_->setUserInteractionEnabled(true);
 

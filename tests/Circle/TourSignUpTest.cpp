@@ -178,7 +178,7 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     auto form = openForm();
     EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
     EXPECT_TRUE(isShown(form->view(), "1成人0儿童"));
-    EXPECT_EQ(findById<MainMessageCell>(form->view(), "material.firstRow")->iDNumTextField()->placeholder(), "身份证号码");
+    EXPECT_EQ(findById<MainMessageCell>(form->view(), "tour.firstTraveller")->iDNumTextField()->placeholder(), "身份证号码");
 
     addCompanion(*form);
     addCompanion(*form);
@@ -230,11 +230,11 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
     for (auto [type, placeholder] : {std::pair{2, "护照号码"}, {3, "证件号码"}}) {
         auto form = openForm(type);
         addCompanion(*form);
-        EXPECT_EQ(findById<MainMessageCell>(form->view(), "material.firstRow")->iDNumTextField()->placeholder(), placeholder);
+        EXPECT_EQ(findById<MainMessageCell>(form->view(), "tour.firstTraveller")->iDNumTextField()->placeholder(), placeholder);
         EXPECT_EQ(companion(*form, 0)->iDNumTextField()->placeholder(), placeholder);
     }
     auto form = top<MaterialViewController>();
-    auto main = findById<MainMessageCell>(form->view(), "material.firstRow");
+    auto main = findById<MainMessageCell>(form->view(), "tour.firstTraveller");
     struct Step {
         std::shared_ptr<ui::TextField> field;
         const char* text;

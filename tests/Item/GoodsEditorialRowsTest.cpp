@@ -106,7 +106,7 @@ TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPict
     row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 750}, {"h", 640}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
     // The row's picture.
-    const auto picture = findById<ui::ImageView>(row, "image.cell");
+    const auto picture = findById<ui::ImageView>(row, "goods.articlePicture");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->imageURL(), "http://127.0.0.1:9/a.png");
     // Same address, other sizes: nothing changes.
@@ -148,14 +148,14 @@ TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
     EXPECT_DOUBLE_EQ(row->userHeadArr()[4]->frame().x(), 7 + 4 * (s + 7));
     EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().width(), s);
     EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), findById<ui::Label>(row, "verified.text")->frame().maxY() + 8);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "badge.pad")->frame().maxX(), 365);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "verified.more")->frame().maxX(), 365);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheBarsShareAreaFollowsTheOnlineFlag) {
     for (bool online : {true, false}) {
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
         auto bar = FenxiangCell::fenXiangCell(375);
-        EXPECT_EQ(findById(bar, "share.box")->isHidden(), !online);
+        EXPECT_EQ(findById(bar, "goods.share")->isHidden(), !online);
         EXPECT_FALSE(bar->shouCangBtn()->isHidden());
         EXPECT_FALSE(findById<ui::Button>(bar, "goods.buy")->isHidden());
     }

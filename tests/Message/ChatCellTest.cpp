@@ -249,7 +249,7 @@ TEST_F(ChatCellTest, PictureViewerOpensTheBigPictureAndClosesBack) {
     cell->showQAVChatMessagePrivatePicCellForModel(
         message(kPeer, 2, "", R"({"big":"http://127.0.0.1:1/b.jpg","small":"http://127.0.0.1:1/s.jpg"})"));
     ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "photo.thumb")));
-    auto big = findById<ui::ImageView>(page->view(), "chat.pictureBox");
+    auto big = findById<ui::ImageView>(page->view(), "chat.pictureLarge");
     ASSERT_TRUE(big);
     EXPECT_EQ(big->superview(), page->view());
     EXPECT_EQ(big->frame(), ui::Screen::main().bounds());

@@ -75,7 +75,7 @@ TEST_F(ChatInputRenderTest, TheBarInEachOfItsLooks) {
     findAll<ui::TextView>(bar).front()->tap();
     typeText("三行文字的第一行\n第二行有一个表情[微笑]\n第三行");
     auto three = shoot("bar-three-lines");
-    EXPECT_EQ(findById<ui::ImageView>(bar, "page.foot")->frame().height(), 85);
+    EXPECT_EQ(findById<ui::ImageView>(bar, "chatInput.bar")->frame().height(), 85);
     EXPECT_TRUE(near(*three, 60, bar->frame().minY() + 70, 255, 255, 255));
 
     tap(findById<ui::Button>(bar, "chatInput.emojiKey"));
@@ -86,7 +86,7 @@ TEST_F(ChatInputRenderTest, TheBarInEachOfItsLooks) {
     EXPECT_TRUE(near(*page1, W - 3, H - 3, 0, 0, 0));
     const ui::Point firstKey = panel->keys()[0]->convertPointTo({15, 15}, nullptr);
     EXPECT_FALSE(near(*page1, firstKey.x, firstKey.y, 0, 0, 0));
-    auto keyPages = findById<ui::ScrollView>(panel, "page.scroller");
+    auto keyPages = findById<ui::ScrollView>(panel, "chatInput.emojiScroller");
     scrollTo(*keyPages, {W, 0});
     endDeceleration(*keyPages);
     shoot("bar-emoji-page-2");

@@ -127,7 +127,7 @@ protected:
     }
     // The strip of photos under the description, the add button after them.
     static std::shared_ptr<ui::ScrollView> photoStrip(SHfuwuController& form) {
-        return findById<ui::ScrollView>(form.view(), "aftersale.pictures");
+        return findById<ui::ScrollView>(form.view(), "afterSales.pictures");
     }
     // The photos the form shows above its add button.
     static std::vector<std::shared_ptr<ui::ImageView>> photoTiles(SHfuwuController& form) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "media/ClipWriter.h"
+#include "media/MoviePlayer.h"
 #include "ui/Application.h"
 #include "ui/MPVolumeSlider.h"
 #include "ui/Screen.h"
@@ -123,6 +125,59 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
     EXPECT_EQ(broken->player()->status(), media::AVPlayer::StatusFailed);
     EXPECT_EQ(broken->state(), XYPlayerView::kStopped);
     EXPECT_FALSE(spinner(broken)->isAnimating());
+}
+
+// A clip that changes on the server between its first part and the rest (the server answers the
+// rest's If-Range with the whole new clip): the player fails and its spinner stops, nothing of
+// either version is kept, and opened again the clip plays as the new version, whole.
+TEST_F(XYPlayerViewTest, AClipChangedBetweenItsPartsFailsAndKeepsNothing) {
+    const auto write = [&](const std::string& name, double seconds) {
+        media::ClipWriter::Options o;
+        o.width = 128;
+        o.height = 128;
+        o.seconds = seconds;
+        o.tone = false;
+        o.indexFirst = true;
+        EXPECT_TRUE(media::ClipWriter::write(tempDir() / name, o));
+        return *fnd::Files::readFile(tempDir() / name);
+    };
+    const std::string before = write("before.mov", 10);
+    // The new clip is shorter, padded to the old one's length with a box players skip: only the
+    // versions' tags tell them apart.
+    std::string after = write("after.mov", 6);
+    ASSERT_GT(before.size(), media::MoviePlayer::kFirstPartBytes);
+    ASSERT_GT(before.size(), after.size() + 8);
+    const uint32_t padding = static_cast<uint32_t>(before.size() - after.size());
+    for (int shift : {24, 16, 8, 0}) after.push_back(static_cast<char>((padding >> shift) & 0xff));
+    after += "free";
+    after.resize(before.size(), '\0');
+    std::atomic<int> asked{0};
+    server.onRequest("video/changing.mov", [&](const demo::Request& request) {
+        // The first request gets the clip as it was; it changes right after.
+        if (asked++ == 0) return demo::Reply::raw(before, "video/quicktime").withHeader("ETag", "\"before\"");
+        const std::string ifRange = request.header("if-range");
+        if (!ifRange.empty() && ifRange != "\"after\"")
+            return demo::Reply::raw(after, "video/quicktime").withHeader("ETag", "\"after\"").withHeader("Accept-Ranges", "none");
+        return demo::Reply::raw(after, "video/quicktime").withHeader("ETag", "\"after\"");
+    });
+    const std::string url = server.urlFor("video/changing.mov");
+    const auto cached = media::MoviePlayer::pathForURL(url);
+
+    auto changed = player(url);
+    EXPECT_TRUE(spinner(changed)->isAnimating());
+    runUntil([&] { return changed->player()->status() == media::AVPlayer::StatusFailed; });
+    runUntilIdle();
+    EXPECT_EQ(changed->state(), XYPlayerView::kStopped);
+    EXPECT_FALSE(spinner(changed)->isAnimating());
+    EXPECT_EQ(server.requestsFor("video/changing.mov").size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_empty(cached.parent_path())) << "no file, nor any part of one";
+
+    auto again = player(url);
+    ready(*again);
+    EXPECT_EQ(again->player()->status(), media::AVPlayer::StatusReadyToPlay);
+    runUntil([&] { return controls(again)->progressView()->progress() == 1.0 && again->playerItem()->isComplete(); });
+    EXPECT_FALSE(spinner(again)->isAnimating());
+    EXPECT_TRUE(fnd::Files::readFile(cached) == after) << "the new clip, whole";
 }
 
 TEST_F(XYPlayerViewTest, ASlowRemoteClipShowsItsFirstFrameBeforeItsEndAndItsBufferGrows) {

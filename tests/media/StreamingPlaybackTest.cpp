@@ -420,8 +420,7 @@ TEST_F(StreamingPlaybackTest, ARestThatIsNotThePartAskedForFailsTheDownload) {
          net::UrlError::BadServerResponse, 2, v1, fromFirst},
         {"the rest short", tagged(body, "ETag", v1), tagged(body, "ETag", v1).cutAfter(200000), net::UrlError::BadServerResponse, 2, v1,
          fromFirst},
-        {"the rest long", tagged(body, "ETag", v1),
-         part(body + "tail", first, body.size(), v1, body.size() - 1),
+        {"the rest long", tagged(body, "ETag", v1), part(body + "tail", first, body.size(), v1, body.size() - 1),
          net::UrlError::BadServerResponse, 2, v1, fromFirst},
         {"the rest lost", tagged(body, "ETag", v1), Reply::httpError(404), net::UrlError::BadServerResponse, 2, v1, fromFirst},
         {"a whole beyond the bound", part(body, 0, MoviePlayer::kMaxDownloadBytes + 1, v1), whole(body),
@@ -443,7 +442,7 @@ TEST_F(StreamingPlaybackTest, ARestThatIsNotThePartAskedForFailsTheDownload) {
         runUntil([&] { return result.has_value(); });
         EXPECT_EQ(result->error ? result->error->code : 0, c.code);
         if (c.code == 0) {
-            EXPECT_EQ(*fnd::Files::readFile(MoviePlayer::pathForURL(url)), body);
+            EXPECT_TRUE(fnd::Files::readFile(MoviePlayer::pathForURL(url)) == body) << "the video whole";
         } else {
             EXPECT_FALSE(std::filesystem::exists(MoviePlayer::pathForURL(url)));
         }

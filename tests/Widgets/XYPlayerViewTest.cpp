@@ -37,17 +37,27 @@ protected:
         AppTest::TearDown();
     }
 
-    // A small clip of `seconds` at `fps` frames a second, written once per test.
-    std::string clip(double seconds, int fps = 10, const std::string& name = "clip.mov") {
+    // A clip of `seconds` at `fps` frames a second, `side` points square, without sound, its index
+    // first when asked (so that it plays as it arrives).
+    std::filesystem::path writeClip(const std::string& name, double seconds, int fps = 10, int side = 32, bool indexFirst = false) {
         const auto file = tempDir() / name;
         media::ClipWriter::Options o;
-        o.width = 32;
-        o.height = 32;
+        o.width = side;
+        o.height = side;
         o.seconds = seconds;
         o.framesPerSecond = fps;
         o.tone = false;
+        o.indexFirst = indexFirst;
         EXPECT_TRUE(media::ClipWriter::write(file, o));
-        return "file://" + file.string();
+        return file;
+    }
+    // The bytes of such a clip, its index first (nothing when it could not be written).
+    std::string clipBytes(const std::string& name, double seconds, int side) {
+        return fnd::Files::readFile(writeClip(name, seconds, 10, side, true)).value_or(std::string());
+    }
+    // A small clip's address, written once per test.
+    std::string clip(double seconds, int fps = 10, const std::string& name = "clip.mov") {
+        return "file://" + writeClip(name, seconds, fps).string();
     }
 
     // A player in the window, given the address; the item's first answers are in.
@@ -131,20 +141,10 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
 // rest's If-Range with the whole new clip): the player fails and its spinner stops, nothing of
 // either version is kept, and opened again the clip plays as the new version, whole.
 TEST_F(XYPlayerViewTest, AClipChangedBetweenItsPartsFailsAndKeepsNothing) {
-    const auto write = [&](const std::string& name, double seconds) {
-        media::ClipWriter::Options o;
-        o.width = 128;
-        o.height = 128;
-        o.seconds = seconds;
-        o.tone = false;
-        o.indexFirst = true;
-        EXPECT_TRUE(media::ClipWriter::write(tempDir() / name, o));
-        return *fnd::Files::readFile(tempDir() / name);
-    };
-    const std::string before = write("before.mov", 10);
+    const std::string before = clipBytes("before.mov", 10, 128);
     // The new clip is shorter, padded to the old one's length with a box players skip: only the
     // versions' tags tell them apart.
-    std::string after = write("after.mov", 6);
+    std::string after = clipBytes("after.mov", 6, 128);
     ASSERT_GT(before.size(), media::MoviePlayer::kFirstPartBytes);
     ASSERT_GT(before.size(), after.size() + 8);
     const uint32_t padding = static_cast<uint32_t>(before.size() - after.size());
@@ -181,14 +181,8 @@ TEST_F(XYPlayerViewTest, AClipChangedBetweenItsPartsFailsAndKeepsNothing) {
 }
 
 TEST_F(XYPlayerViewTest, ASlowRemoteClipShowsItsFirstFrameBeforeItsEndAndItsBufferGrows) {
-    media::ClipWriter::Options o;
-    o.width = 64;
-    o.height = 64;
-    o.seconds = 10;
-    o.tone = false;
-    o.indexFirst = true;
-    ASSERT_TRUE(media::ClipWriter::write(tempDir() / "ten.mov", o));
-    const std::string bytes = *fnd::Files::readFile(tempDir() / "ten.mov");
+    const std::string bytes = clipBytes("ten.mov", 10, 64);
+    ASSERT_FALSE(bytes.empty());
     server.reply("video/slow.mov", demo::Reply::raw(bytes, "video/quicktime").pausedAfter(bytes.size() * 3 / 10));
     auto view = player(server.urlFor("video/slow.mov"));
     ready(*view);

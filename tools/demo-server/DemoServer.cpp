@@ -8,12 +8,10 @@
 #include <cctype>
 #include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
-#include <string_view>
 #include <thread>
 
 #include <sys/socket.h>
@@ -83,19 +81,6 @@ BodyRange requestedRange(std::string_view header, size_t size) {
     if (*first >= size) return {BodyRange::Kind::Unsatisfiable, 0, 0};
     const uint64_t end = right.empty() ? size - 1 : std::min<uint64_t>(*last, size - 1);
     return {BodyRange::Kind::Part, static_cast<size_t>(*first), static_cast<size_t>(end - *first + 1)};
-}
-
-// Names the version of a whole body that a client may ask for in parts, unless the reply names
-// its own: the client asks for the rest with it (If-Range) and checks that the rest carries it,
-// so that no file is joined from two versions of a body.
-void tagVersion(httplib::Response& out, const Reply& reply, const std::string& bytes) {
-    for (const auto& [name, value] : reply.headers) {
-        const std::string key = lowerCase(name);
-        if (key == "etag" || key == "last-modified") return;
-    }
-    char tag[48];
-    std::snprintf(tag, sizeof tag, "\"%zx-%016zx\"", bytes.size(), std::hash<std::string_view>{}(bytes));
-    out.set_header("ETag", tag);
 }
 
 Request makeRequest(const httplib::Request& in) {
@@ -313,7 +298,9 @@ struct DemoServer::Impl {
         });
         if (reply.httpStatus == 200 && in.method == "GET" && takesRanges) {
             range = requestedRange(in.get_header_value("Range"), bytes.size());
-            tagVersion(out, reply, bytes);
+            // The body's version, which a client asking for the rest of it checks (a sticky
+            // reply names it already: its bytes are not hashed for every request).
+            if (!reply.namesVersion()) out.set_header("ETag", Reply::versionTag(bytes));
         }
         const_cast<httplib::Request&>(in).ranges.clear();
         if (range.kind == BodyRange::Kind::Unsatisfiable) {

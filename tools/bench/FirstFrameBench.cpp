@@ -203,7 +203,7 @@ BENCHMARK(BM_FirstFrameFromMemory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const auto rounds = zarv::bench::pairedRounds(firstFrameThroughThePlayer, firstFrameFromMemory, 101, endTheRoundBefore);
+    const auto rounds = zarv::bench::pairedRounds(firstFrameThroughThePlayer, firstFrameFromMemory, 301, endTheRoundBefore);
     return zarv::bench::pairedMedianReport("first frame of a remote 480 x 480 clip on loopback",
                                           "FFmpeg opening and decoding it from memory", 1.5, rounds);
 }

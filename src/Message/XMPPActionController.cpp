@@ -7,6 +7,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/ChatPushPayload.h"
 #include "Core/LaunchInfo.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/ServerAPIClient.h"
@@ -219,6 +220,12 @@ bool XMPPActionController::acceptable(const xmpp::XmlElement& message, const fnd
     // User ids are 64-bit: read as 32 bits, every id above 2^31 - 1 would read as the same one.
     const ChatPushPayload push(payload);
     if (push.kind() == ChatPushKind::PrivateMessage && push.touid() != QAVLoginUtil::selfUid()) return false;
+    // A message of a kind this version does not know has nothing it could show: it is neither
+    // counted nor stored.
+    if (push.kind() == ChatPushKind::PrivateMessage && !isKnownChatMessageType(push.tp())) {
+        fnd::Log::info("未知推送: message kind " + std::to_string(push.tp()));
+        return false;
+    }
     return true;
 }
 

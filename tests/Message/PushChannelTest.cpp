@@ -394,6 +394,18 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
     EXPECT_EQ(application.applicationIconBadgeNumber(), 4);
     EXPECT_TRUE(centreRowShows("收到的赞", "3"));
     EXPECT_TRUE(centreRowShows("回复我的", "4"));
+    // The chat store's messages and conversation rows (their message and unread count; the
+    // peer's nick and avatar come in later), as the file holds them.
+    const auto storeRows = [&] {
+        drainChatStore();
+        auto db = fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath());
+        std::vector<std::string> rows;
+        for (const char* query : {"SELECT * FROM PrivateMessageTable",
+                                  "SELECT meUID_LinkToId, messageId, content, unread FROM ChatLinkTable"})
+            for (const auto& row : db->query(query)) rows.push_back(row.toJSON());
+        return rows;
+    };
+    const auto rows = storeRows();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> stored;
     bool loaded = false;
     QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(kPushUid, 123, 0, 20, [&](auto messages) {
@@ -414,6 +426,8 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         {"a user of the domain", push("123@zarv.local/x", R"({"f":2,"nr":99})", "d2")},
         {"groupchat", push("push.zarv.local", R"({"f":2,"nr":99})", "d3", "groupchat")},
         {"message for another user", push("push.zarv.local", R"({"f":1,"c":"x","msgid":900002,"tp":1,"uid":123,"touid":777})", "d4")},
+        {"message of an unknown kind", push("push.zarv.local", R"({"f":1,"c":"x","msgid":900003,"tp":99,"uid":123,"touid":10086})", "d5")},
+        {"message of no kind", push("push.zarv.local", R"({"f":1,"msgid":-1,"uid":123,"touid":10086})", "d6")},
     };
     for (auto& c : dropped) {
         const size_t before = receipts();
@@ -423,7 +437,15 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         EXPECT_EQ(application.applicationIconBadgeNumber(), 4) << c.what;
         EXPECT_TRUE(centreRowShows("收到的赞", "3")) << c.what;
         EXPECT_EQ(announced, 2) << c.what;
+        EXPECT_EQ(storeRows(), rows) << c.what;
     }
+
+    // A push of a kind this version does not know is told as a new message, and stored nowhere.
+    const size_t before = receipts();
+    chat->send(push("push.zarv.local", R"({"f":99,"c":"x","msgid":900004,"tp":1,"uid":123,"touid":10086})", "u1"));
+    runUntil([&] { return receipts() == before + 1; });
+    EXPECT_EQ(storeRows(), rows);
+    EXPECT_EQ(announced, 2);
 }
 
 }  // namespace

@@ -296,8 +296,12 @@ struct DemoServer::Impl {
         const bool takesRanges = std::none_of(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
             return lowerCase(header.first) == "accept-ranges" && lowerCase(header.second) == "none";
         });
-        if (reply.httpStatus == 200 && in.method == "GET" && takesRanges)
+        if (reply.httpStatus == 200 && in.method == "GET" && takesRanges) {
             range = requestedRange(in.get_header_value("Range"), bytes.size());
+            // The body's version, which a client asking for the rest of it checks (a sticky
+            // reply names it already: its bytes are not hashed for every request).
+            if (!reply.namesVersion()) out.set_header("ETag", Reply::versionTag(bytes));
+        }
         const_cast<httplib::Request&>(in).ranges.clear();
         if (range.kind == BodyRange::Kind::Unsatisfiable) {
             out.status = 416;

@@ -25,7 +25,8 @@ class ServerState;
 // asked for with the query parameter drip=N goes out at about N bytes a second (a slow network,
 // for tests and the tour). A GET with a Range header for one range of a 200 answer gets that part
 // (206; 416 past the end), and its connection stays open for the next request; every other
-// answer closes its connection.
+// answer closes its connection. Such an answer, whole or a part, names its body's version (an ETag
+// of its bytes) unless the reply names an ETag or Last-Modified of its own.
 //
 // Tests start it in-process on a free port of 127.0.0.1, script answers, and read what the app
 // sent. Everything here is thread-safe: the listener answers on its own threads.

@@ -44,7 +44,7 @@ ShowZarvDetalViewController::~ShowZarvDetalViewController() {
 
 void ShowZarvDetalViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    XYBrightnessView::sharedBrightnesView();
+    env().brightnessView();
     setupNavHeadView();
     setupParams();
     praise_.setHooks({.show = fnd::bindWeak(this, &ShowZarvDetalViewController::showPraise),

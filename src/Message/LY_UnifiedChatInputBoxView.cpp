@@ -501,7 +501,7 @@ void LY_UnifiedChatInputBoxView::clickedButtonAtIndex(ui::ActionSheet& sheet, in
     auto page = owner();
     if (!page || buttonIndex == sheet.cancelButtonIndex()) return;
     if (buttonIndex == 0) {
-        env().store<PhotokitController>()->getPHAssetByCameraFromViewController(
+        env().photokit()->getPHAssetByCameraFromViewController(
             page,
             fnd::bindWeak(this,
                           [](LY_UnifiedChatInputBoxView& self, const std::vector<PHAsset>& assets) {

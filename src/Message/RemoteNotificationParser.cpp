@@ -82,7 +82,7 @@ bool RemoteNotificationParser::parseRemoteNotification(const fnd::Value& payload
 }
 
 void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::Value>& payloads, KeptCompletion kept) {
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
     std::vector<size_t> payloadOf;  // the payload of each message
     // The conversations to refresh, each once, in the order they came up. Only a message has a

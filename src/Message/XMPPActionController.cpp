@@ -45,11 +45,15 @@ std::string describe(const xmpp::XmlElement& stanza) {
 
 }  // namespace
 
-std::shared_ptr<XMPPActionController> XMPPActionController::sharedInstance() {
-    auto controller = AppEnvironment::current().store<XMPPActionController>();
-    if (!controller->setUp_) controller->setupStream();
-    return controller;
+std::shared_ptr<XMPPActionController> AppEnvironment::chat() {
+    return store<XMPPActionController>([] {
+        auto made = std::make_shared<XMPPActionController>();
+        made->setupStream();
+        return made;
+    });
 }
+
+std::shared_ptr<XMPPActionController> XMPPActionController::sharedInstance() { return env().chat(); }
 
 XMPPActionController::XMPPActionController() = default;
 
@@ -73,8 +77,7 @@ std::vector<std::string> XMPPActionController::pushSenders() {
 }
 
 void XMPPActionController::setupStream() {
-    setUp_ = true;
-    userDefaults_ = AppEnvironment::current().defaults();
+    userDefaults_ = env().defaults();
     // The token lives in the keychain only; a copy an older version left here goes.
     userDefaults_->removeObjectForKey(kPassword);
     checkObserver_ = env().notifications().addObserver(

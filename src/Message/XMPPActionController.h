@@ -89,6 +89,7 @@ public:
     bool xmppReconnectShouldAttemptAutoReconnect(xmpp::XmppReconnect&, uint32_t flags) override;
 
 private:
+    friend class AppEnvironment;  // makes and sets up the one stream (AppEnvironment::chat)
     void setupStream();
     void launchInfoReceived(const fnd::Value& info);
     // The JSON body of the message when it may be handed on: from a push sender, of a kind that
@@ -111,7 +112,6 @@ private:
     bool handlePosted_ = false;
     bool haveChange_ = false;
     bool isRegistration_ = false;
-    bool setUp_ = false;
     int changeUserCount_ = 0;
     int64_t connectingUid_ = 0;
 };

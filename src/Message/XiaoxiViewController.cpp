@@ -27,7 +27,14 @@ std::string XiaoxiViewController::notAcceptSoundKey(int64_t uid) { return keyFor
 std::string XiaoxiViewController::notAcceptVibrationKey(int64_t uid) { return keyFor("NotAcceptMessageVibration_", uid); }
 std::string XiaoxiViewController::interferenceFreeKey(int64_t uid) { return keyFor("kInterferenceFreeTime_", uid); }
 
-XiaoxiViewController::Stored& XiaoxiViewController::stored() { return *AppEnvironment::current().store<Stored>(); }
+// The three "not accept" values and do-not-disturb.
+struct MessageReminderChoices {
+    bool notMessage = false, notSound = false, notVibration = false, disturb = false;
+};
+
+std::shared_ptr<MessageReminderChoices> AppEnvironment::messageReminderChoices() { return store<MessageReminderChoices>(); }
+
+MessageReminderChoices& XiaoxiViewController::stored() { return *env().messageReminderChoices(); }
 
 void XiaoxiViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -127,7 +134,7 @@ void XiaoxiViewController::emptyButton() {
 void XiaoxiViewController::clearMessages() {
     insertProgressViewForText("正在清除");
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     // This user's conversations, then the messages this user sent, then those received; the
     // messages of other accounts on the device stay.
     auto ok = std::make_shared<bool>(true);

@@ -458,7 +458,7 @@ void TieZiDetailViewController::saveImage(ui::GestureRecognizer& recognizer) {
     firstImageView_->setUserInteractionEnabled(false);
     auto weak = std::weak_ptr<TagImageView>(firstImageView_);
     // Touches come back on every completion; the notice says how the save went.
-    env().store<PhotokitController>()->willSaveSoure(
+    env().photokit()->willSaveSoure(
         marked, 1, album,
         [weak](const std::vector<PHAsset>&) {
             ui::StatusBarNotice::show("图片已保存至相册", ui::StatusBarNotice::Style::Success, 1.5);

@@ -217,8 +217,11 @@ private:
 // - A class that reaches shared services derives from Environmental; every page does, through
 //   QAVBaseViewController. It takes the environment that is current when it is made and keeps it
 //   for its whole life: a page made while a test's environment is pushed keeps using that one.
-// - Inside such a class, env() is that environment. Elsewhere (a cell, a free function, a static
-//   member, a manager made by the environment itself) the free env() below answers the current one.
+// - Inside such a class, env() is that environment; AppEnvironment::current() there stays only
+//   where no environment is at hand (a static member), with a comment saying why, as
+//   tools/layers/check-environment (in `make test`) holds. Elsewhere (a cell, a free function, a
+//   static member, a manager made by the environment itself) the free env() below answers the
+//   current one.
 // - A task that runs later reaches the environment through the page it binds weakly (self.env()),
 //   never through a captured this.
 // - An environment's member that is itself Environmental (the message tab's page) holds the

@@ -102,7 +102,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             // The count goes with the tap; the total follows at the next reload.
             tpreply_ = 0;
             mainCells_[0]->hint()->setNumberInt(0);
-            page = AppEnvironment::current().profileRoutes().repliesPage();
+            page = env().profileRoutes().repliesPage();
         } else if (path.row == 1) {
             tpraise_ = 0;
             mainCells_[1]->hint()->setNumberInt(0);

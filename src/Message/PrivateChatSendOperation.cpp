@@ -30,7 +30,7 @@ namespace {
 constexpr int32_t kPrivateChatLink = 1;
 
 std::optional<std::string> defaultsText(const char* key) {
-    auto value = AppEnvironment::current().defaults()->objectForKey(key);
+    auto value = env().defaults()->objectForKey(key);
     if (value.isString()) return value.stringValue();
     return std::string();
 }

@@ -163,7 +163,7 @@ bool writeLink(fnd::SqliteStatement& stmt, const ChatLinkModel& l, bool counted)
     return writeRow(stmt, values);
 }
 
-int64_t signedInUid() { return AppEnvironment::current().selfUid(); }
+int64_t signedInUid() { return env().selfUid(); }
 
 std::string updateFailure(ChatTable table) { return std::string(schema(table).name) + "数据修改失败"; }
 std::string deleteFailure(ChatTable table) { return std::string(schema(table).name) + "数据删除失败"; }

@@ -167,7 +167,7 @@ void XMPPActionController::xmppStreamDidConnect(xmpp::XmppStream& stream) {
     std::string token = QAVLoginUtil::selfToken();
     const int64_t uid = QAVLoginUtil::selfUid();
     if (token.empty() || uid == 0) return;
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(AppEnvironment::current().now().time_since_epoch()).count();
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(env().now().time_since_epoch()).count();
     const std::string timeTag = std::to_string(now);
     userDefaults_->setObject(timeTag, kTimeStamp);
     std::string joined = std::to_string(uid) + token + timeTag;

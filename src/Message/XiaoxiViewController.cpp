@@ -18,8 +18,6 @@ namespace {
 
 std::string keyFor(const char* name, int64_t uid) { return name + std::to_string(uid); }
 
-std::shared_ptr<fnd::UserDefaults> xiaoxiDefaults() { return AppEnvironment::current().defaults(); }
-
 }  // namespace
 
 std::string XiaoxiViewController::notAcceptMessageKey(int64_t uid) { return keyFor("NotAcceptMessage_", uid); }
@@ -46,7 +44,7 @@ void XiaoxiViewController::viewDidLoad() {
     buildRows();
 
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto d = xiaoxiDefaults();
+    auto d = env().defaults();
     auto& s = stored();
     s.notMessage = d->boolForKey(notAcceptMessageKey(uid));
     s.notSound = d->boolForKey(notAcceptSoundKey(uid));
@@ -93,7 +91,7 @@ void XiaoxiViewController::buildRows() {
 
 void XiaoxiViewController::storeAll() {
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto d = xiaoxiDefaults();
+    auto d = env().defaults();
     d->setBool(!messageSwitch_->isOn(), notAcceptMessageKey(uid));
     d->setBool(!soundSwitch_->isOn(), notAcceptSoundKey(uid));
     d->setBool(!vibrationSwitch_->isOn(), notAcceptVibrationKey(uid));
@@ -114,17 +112,17 @@ void XiaoxiViewController::messageSwitch(ui::Switch& sender) {
 
 void XiaoxiViewController::soundSwitch(ui::Switch& sender) {
     stored().notSound = !sender.isOn();
-    xiaoxiDefaults()->setBool(stored().notSound, notAcceptSoundKey(QAVLoginUtil::selfUid()));
+    env().defaults()->setBool(stored().notSound, notAcceptSoundKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::vibrationSwitch(ui::Switch& sender) {
     stored().notVibration = !sender.isOn();
-    xiaoxiDefaults()->setBool(stored().notVibration, notAcceptVibrationKey(QAVLoginUtil::selfUid()));
+    env().defaults()->setBool(stored().notVibration, notAcceptVibrationKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::disturbSwitch(ui::Switch& sender) {
     stored().disturb = sender.isOn();
-    xiaoxiDefaults()->setBool(stored().disturb, interferenceFreeKey(QAVLoginUtil::selfUid()));
+    env().defaults()->setBool(stored().disturb, interferenceFreeKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::emptyButton() {

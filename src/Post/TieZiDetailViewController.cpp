@@ -390,7 +390,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
         return;
     }
     case BlockKind::Campaign: {
-        push(AppEnvironment::current().circleRoutes().campaignPage(ActSummary(block.campaign())));
+        push(env().circleRoutes().campaignPage(ActSummary(block.campaign())));
         return;
     }
     case BlockKind::VideoPost: {
@@ -406,14 +406,14 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
 // Leading away.
 
 void TieZiDetailViewController::gotoZarvSelfViewController(const RelatedItem& item) {
-    push(AppEnvironment::current().itemRoutes().itemPage(item.id(), item.name()));
+    push(env().itemRoutes().itemPage(item.id(), item.name()));
 }
 
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void TieZiDetailViewController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
-    AppEnvironment::current().mallRoutes().buySheet(shared_from_this(), Goods(product), kFromTopicContent);
+    env().mallRoutes().buySheet(shared_from_this(), Goods(product), kFromTopicContent);
 }
 
 void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }

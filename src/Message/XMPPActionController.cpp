@@ -100,9 +100,17 @@ void XMPPActionController::setupStream() {
 
 void XMPPActionController::changeUser() {
     ++changeUserCount_;
-    connectingUid_ = QAVLoginUtil::selfUid();
+    const int64_t uid = QAVLoginUtil::selfUid();
+    // The launch and the app becoming active both ask at start, before either's launch information
+    // has come: one connect serves them.
+    if (uid == connectingUid_ && connectUnderWay()) return;
+    connectingUid_ = uid;
     if (!xmppStream_->isDisconnected()) xmppStream_->disconnect();
     startConnect();
+}
+
+bool XMPPActionController::connectUnderWay() const {
+    return launchInfo_.pending() || (!xmppStream_->isDisconnected() && !xmppStream_->isAuthenticated());
 }
 
 void XMPPActionController::startConnect() {
@@ -111,13 +119,16 @@ void XMPPActionController::startConnect() {
     if (xmppStream_->isConnected() && xmppStream_->hostName() == userDefaults_->stringForKey(kHostName) &&
         xmppStream_->hostPort() == userDefaults_->integerForKey(kHostPort))
         return;
+    auto ticket = launchInfo_.start();
     env().network()->getLaunchInfoSuccess(
-        fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value& info) {
+        ticket(fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value& info) {
+            self.launchInfo_.cancel();
             self.launchInfoReceived(info);
-        }),
-        fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value&) {
+        })),
+        ticket(fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.launchInfo_.cancel();
             self.launchInfoRetry_ = fnd::afterMain(secondsDuration(kLaunchInfoRetrySeconds), fnd::bindWeak(&self, &XMPPActionController::changeUser));
-        }));
+        })));
 }
 
 void XMPPActionController::launchInfoReceived(const fnd::Value& info) {

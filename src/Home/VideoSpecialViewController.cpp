@@ -170,12 +170,12 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
-    push(AppEnvironment::current().profileRoutes().userPage(uid));
+    push(env().profileRoutes().userPage(uid));
 }
 
 void VideoSpecialViewController::toNewCommunityAction() {
     pop();
-    AppEnvironment::current().shellRoutes().selectTab(1);
+    env().shellRoutes().selectTab(1);
 }
 
 }  // namespace zarv

@@ -80,13 +80,14 @@ LY_UnifiedChatInputBoxView::~LY_UnifiedChatInputBoxView() {
     showToken_.reset();
     hideToken_.reset();
     const std::string text = myTextView_ ? myTextView_->text() : std::string();
-    auto defaults = AppEnvironment::current().defaults();
+    auto defaults = env().defaults();
     if (!text.empty()) defaults->setObject(text, unsentTextKey());
     else defaults->removeObjectForKey(unsentTextKey());
 }
 
+// A view, not a page: env() is the environment current while the chat page shows it.
 std::string LY_UnifiedChatInputBoxView::unsentTextKey() const {
-    const int64_t self = AppEnvironment::current().selfUid();
+    const int64_t self = env().selfUid();
     if (myEnum_ == 0) return std::to_string(self) + "_saveSixinText_" + std::to_string(fromUID_);
     if (myEnum_ == 2) return std::to_string(self) + "_saveGroupText_" + std::to_string(groupID_);
     return std::to_string(self) + "_saveShenMiText_" + std::to_string(fromUID_);
@@ -134,7 +135,7 @@ void LY_UnifiedChatInputBoxView::build() {
     addSubview(moerView_);
     initPhizView();
 
-    const fnd::Value stored = AppEnvironment::current().defaults()->objectForKey(unsentTextKey());
+    const fnd::Value stored = env().defaults()->objectForKey(unsentTextKey());
     if (stored.isString() && !stored.stringValue().empty()) {
         myTextView_->setText(stored.stringValue());
         upTextView();
@@ -501,7 +502,7 @@ void LY_UnifiedChatInputBoxView::clickedButtonAtIndex(ui::ActionSheet& sheet, in
     auto page = owner();
     if (!page || buttonIndex == sheet.cancelButtonIndex()) return;
     if (buttonIndex == 0) {
-        env().store<PhotokitController>()->getPHAssetByCameraFromViewController(
+        env().photokit()->getPHAssetByCameraFromViewController(
             page,
             fnd::bindWeak(this,
                           [](LY_UnifiedChatInputBoxView& self, const std::vector<PHAsset>& assets) {

@@ -98,7 +98,8 @@ bool QAVChatMessageBaseCell::setFace(const fnd::Value& head, const fnd::Value&, 
     if (isSelf(uid)) {
         faceBtn_->setFrame({W - 50, 10, 40, 40});
         timeLab_->setTextAlignment(ui::TextAlignment::Right);
-        const fnd::Value selfHead = AppEnvironment::current().defaults()->objectForKey("selfhead");
+        // A cell, not a page: env() is the environment current while it is shown.
+        const fnd::Value selfHead = env().defaults()->objectForKey("selfhead");
         if (!selfHead.isNilOrNull()) url = selfHead;
     } else {
         faceBtn_->setFrame({10, 10, 40, 40});

@@ -343,6 +343,33 @@ TEST_F(PushChannelTest, AFailedLaunchInfoRetriesAfterTenSeconds) {
     EXPECT_EQ(chat->connectionCount(), 0u);
 }
 
+// The launch and the app becoming active each ask the channel to connect, before either's launch
+// information has come; later an ask arrives while the stream is connecting. Each time the connect
+// under way serves the second ask: one launch request, one connection, no refused connect.
+TEST_F(PushChannelTest, AnAskWhileTheChannelConnectsJoinsTheConnectUnderWay) {
+    storeUser(kPushUid, kPushToken);
+    fnd::LogCapture log;
+    launch();
+    runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
+    runUntilIdle();
+    EXPECT_EQ(sentCount("user/info.json"), 1u);
+    EXPECT_EQ(chat->connectionCount(), 1u);
+    EXPECT_FALSE(log.contains("Attempting to connect")) << "a second connect was started while the first was under way";
+
+    // The server takes the next connection and says nothing: the stream stays connecting.
+    channel()->disconnect();
+    chat->setSilent(true);
+    channel()->changeUser();
+    runUntil([&] { return chat->connectionCount() == 2; });
+    ASSERT_TRUE(channel()->xmppStream()->isConnecting());
+    app().simulateResignActive();
+    app().simulateBecomeActive();
+    runUntilIdle();
+    EXPECT_EQ(sentCount("user/info.json"), 2u);
+    EXPECT_EQ(chat->connectionCount(), 2u);
+    EXPECT_TRUE(channel()->xmppStream()->isConnecting());
+}
+
 TEST_F(PushChannelTest, AStreamErrorReconnectsAfterFiveSecondsAndAConflictSignsOut) {
     signIn();
     const size_t infos = sentCount("user/info.json");

@@ -133,6 +133,9 @@ struct DemoServer::Impl {
     ScriptBook scripts;
     RequestLog log;
     std::unique_ptr<ServerState> state;
+    // Sessions given before the state was made (addSession), with the mutex that guards them.
+    std::mutex sessionsMutex;
+    std::vector<std::pair<std::string, int64_t>> sessions;
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -395,6 +398,12 @@ std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR
 
 ServerState* DemoServer::state() const { return impl_->state.get(); }
 
+void DemoServer::addSession(const std::string& token, int64_t uid) {
+    std::lock_guard lock(impl_->sessionsMutex);
+    if (impl_->state) impl_->state->addSession(token, uid);
+    else impl_->sessions.emplace_back(token, uid);
+}
+
 void DemoServer::start() {
     if (impl_->http) return;
     if (!impl_->state && ServerState::hasSeed(impl_->options.dataDir)) {
@@ -407,7 +416,7 @@ void DemoServer::start() {
         options.mediaSource = impl_->options.mediaSource;
         options.chatPush = impl_->options.chatPush;
         auto* impl = impl_.get();
-        impl_->state = std::make_unique<ServerState>(
+        auto state = std::make_unique<ServerState>(
             options,
             [impl](const Request& request) -> std::optional<std::string> {
                 auto entry = impl->dataEntry(request);
@@ -415,6 +424,10 @@ void DemoServer::start() {
                 return std::move(entry.bytes);
             },
             [impl] { return impl->baseUrl(); });
+        std::lock_guard lock(impl_->sessionsMutex);
+        for (const auto& [token, uid] : impl_->sessions) state->addSession(token, uid);
+        impl_->sessions.clear();
+        impl_->state = std::move(state);
     }
     // Writing to a connection the peer dropped must not end the process.
     std::signal(SIGPIPE, SIG_IGN);

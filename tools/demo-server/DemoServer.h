@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ class ServerState;
 // for tests and the tour). A GET with a Range header for one range of a 200 answer gets that part
 // (206; 416 past the end), and its connection stays open for the next request; every other
 // answer closes its connection.
+//
+// The state acts for a user only on that user's session token (see README, "Who asks").
 //
 // Tests start it in-process on a free port of 127.0.0.1, script answers, and read what the app
 // sent. Everything here is thread-safe: the listener answers on its own threads.
@@ -91,6 +94,10 @@ public:
 
     // The state, made by the first start() when the data folder holds a seed; else null.
     ServerState* state() const;
+    // The state knows token as a session of uid, as a sign-in gives one out (for a test that
+    // stores a user in the app without signing in through the app's pages). Kept until the state
+    // is made when the server has not started yet; nothing without a state.
+    void addSession(const std::string& token, int64_t uid);
 
     // The public half of the merchant key whose private half "ali/info.json" hands out (made on
     // first use, once per server).

@@ -436,15 +436,13 @@ void DemoServer::start() {
         std::lock_guard lock(impl_->stopMutex);
         impl_->stopping = false;
     }
-    std::unique_ptr<httplib::Server> http = std::make_unique<ConnectionServer>();
     // Connections stay open only after a part of a body (see handle): clients never reuse a
-    // connection that a scripted reply may drop, and stopping shuts down the idle ones (see
-    // ConnectionServer for how a connection is served). Each connection kept open holds one of
-    // the answering threads until the client's next request or the timeout, so there are a few
-    // more of them than the library's default.
+    // connection that a scripted reply may drop. A connection waits for its next request (or its
+    // first) without an answering thread, for the head deadline at most (see ConnectionServer for
+    // how a connection is served).
+    std::unique_ptr<httplib::Server> http = std::make_unique<ConnectionServer>(
+        ConnectionServer::Limits{impl_->options.requestHeadDeadline, Impl::kAnsweringThreads});
     http->set_keep_alive_max_count(100);
-    http->set_keep_alive_timeout(2);
-    http->new_task_queue = [] { return new httplib::ThreadPool(Impl::kAnsweringThreads); };
     // A body written after its headers goes out at once, not after the client's delayed ack.
     http->set_tcp_nodelay(true);
     // A connection's send buffer stays small (the accepted sockets take it from the listening one):

@@ -26,7 +26,8 @@ class ServerState;
 // asked for with the query parameter drip=N goes out at about N bytes a second (a slow network,
 // for tests and the tour). A GET with a Range header for one range of a 200 answer gets that part
 // (206; 416 past the end), and its connection stays open for the next request; every other
-// answer closes its connection.
+// answer closes its connection. A connection waits for its request without holding an
+// answering thread, for Options::requestHeadDeadline at most (see ConnectionServer).
 //
 // The state acts for a user only on that user's session token (see README, "Who asks").
 //
@@ -55,6 +56,9 @@ public:
         std::function<std::optional<std::string>(int64_t mid)> mediaSource{};
         // Hands a private message to the chat server for its receiver.
         std::function<void(int64_t touid, const std::string& body)> chatPush{};
+        // How long a connection may take to send a whole request head, from its accept or the
+        // end of its previous answer; it is closed past that.
+        std::chrono::milliseconds requestHeadDeadline{10000};
     };
     using Handler = std::function<Reply(const Request&)>;
 

@@ -627,10 +627,10 @@ TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
 
 namespace {
 
-// A part of a body is answered as asked (206 and where it lies in the whole), a range past the end
-// with 416, and ranges the server does not take (several, or none) with the whole body; the
-// connection stays open after a part alone. Small bodies and large ones (sent piece by piece)
-// alike. (A Range header that does not parse is answered 416 by the HTTP library itself.)
+// A part of a body is answered as asked (206 and where it lies in the whole), whatever the case of
+// its unit; a range past the end with 416; and a Range the server does not take (another unit,
+// several ranges, none, one that does not read) is ignored: the whole body. The connection stays
+// open after a part alone. Small bodies and large ones (sent piece by piece) alike.
 TEST_F(DemoServerTest, RangesAreAnsweredWithTheirPartAndKeepTheConnection) {
     for (const size_t size : {size_t{1000}, size_t{300000}}) {
         std::string bodyBytes(size, ' ');
@@ -652,6 +652,14 @@ TEST_F(DemoServerTest, RangesAreAnsweredWithTheirPartAndKeepTheConnection) {
             {"bytes=" + n + "-", 416, 0, 0},
             {"bytes=0-1,5-6", 200, 0, size},
             {"bytes=-0", 200, 0, size},
+            {"BYTES=0-9", 206, 0, 10},
+            {"Bytes=-5", 206, size - 5, 5},
+            {"items=0-5", 200, 0, size},
+            {"ITEMS=0-5", 200, 0, size},
+            {"bytes 0-9", 200, 0, size},
+            {"bytes=9-0", 200, 0, size},
+            {"bytes=x-9", 200, 0, size},
+            {"bytes=", 200, 0, size},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.range + " of " + n);

@@ -26,6 +26,7 @@ namespace demo {
 namespace {
 
 thread_local bool closeRequested = false;
+thread_local std::string rangeHeader;
 
 // Waits until the socket is ready for `events`, at most `ms` milliseconds; false on a timeout or an
 // error.
@@ -160,6 +161,48 @@ private:
 };
 
 constexpr std::string_view kHeadEnd = "\r\n\r\n";
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// Takes the Range header lines (with any continuation lines) out of the whole request head at the
+// start of bytes, and answers their values, joined with ", ".
+std::string takeRangeHeader(std::string& bytes) {
+    const size_t headEnd = bytes.find(kHeadEnd);
+    if (headEnd == std::string::npos) return {};
+    std::string values;
+    size_t end = headEnd + 2;  // past the last header line's CRLF; the blank line follows
+    size_t line = bytes.find("\r\n") + 2;  // past the request line
+    while (line < end) {
+        const size_t next = bytes.find("\r\n", line) + 2;
+        const std::string_view text(bytes.data() + line, next - 2 - line);
+        const size_t colon = text.find(':');
+        if (colon == std::string_view::npos || !sameIgnoringCase(text.substr(0, colon), "range")) {
+            line = next;
+            continue;
+        }
+        std::string value(trimmed(text.substr(colon + 1)));
+        size_t stop = next;
+        while (stop < end && (bytes[stop] == ' ' || bytes[stop] == '\t')) {
+            const size_t after = bytes.find("\r\n", stop) + 2;
+            value += " " + std::string(trimmed(std::string_view(bytes.data() + stop, after - 2 - stop)));
+            stop = after;
+        }
+        values += (values.empty() ? "" : ", ") + value;
+        bytes.erase(line, stop - line);
+        end -= stop - line;
+    }
+    return values;
+}
 
 }  // namespace
 
@@ -351,6 +394,8 @@ ConnectionServer::~ConnectionServer() = default;
 
 void ConnectionServer::closeAfterThisAnswer() { closeRequested = true; }
 
+const std::string& ConnectionServer::rangeAsSent() { return rangeHeader; }
+
 bool ConnectionServer::process_and_close_socket(socket_t sock) {
     Connection connection;
     connection.fd = sock;
@@ -362,6 +407,7 @@ bool ConnectionServer::process_and_close_socket(socket_t sock) {
 bool ConnectionServer::answer(Connection& connection) {
     const int readMs = static_cast<int>(read_timeout_sec_ * 1000 + read_timeout_usec_ / 1000);
     const int writeMs = static_cast<int>(write_timeout_sec_ * 1000 + write_timeout_usec_ / 1000);
+    rangeHeader = takeRangeHeader(connection.buffered);
     ConnectionStream stream(connection.fd, readMs, writeMs, std::move(connection.buffered));
     const bool last = ++connection.answered >= keep_alive_max_count_;
     closeRequested = false;
@@ -371,6 +417,7 @@ bool ConnectionServer::answer(Connection& connection) {
     ok = stream.flush() && ok;
     const bool keep = ok && !closedByPeer && !closeRequested && !last && svr_sock_ != INVALID_SOCKET;
     closeRequested = false;
+    rangeHeader.clear();
     if (keep) connection.buffered = stream.takeBuffered();
     return keep;
 }

@@ -22,6 +22,9 @@ namespace demo {
 // - The connection closes after an answer whose handler asked for it (closeAfterThisAnswer),
 //   after keep_alive_max_count requests, or when the server stops (the connections still waiting
 //   are closed then; DemoServer::stop shuts down those being answered).
+// - The library is not shown a request's Range header, which it would answer with 416 when it
+//   cannot read it (a unit other than "bytes", or that unit in capitals), where a server is to
+//   ignore a unit it does not know: the handler reads it with rangeAsSent().
 //
 // The server serves its connections on threads of its own: new_task_queue is its own, and must
 // not be replaced.
@@ -38,6 +41,9 @@ public:
 
     // Called from a handler: its connection closes once the answer is out.
     static void closeAfterThisAnswer();
+    // Called from a handler: the Range header of the request it answers, as it arrived ("" when
+    // there was none; several are joined with ", ").
+    static const std::string& rangeAsSent();
 
 private:
     struct Connection;

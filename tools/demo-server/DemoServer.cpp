@@ -41,9 +41,10 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 }
 
 // The part of a body of `size` bytes that a Range header asks for: "bytes=first-last",
-// "bytes=first-" or "bytes=-suffix". Whole: no header, one the server does not take (another unit,
-// several ranges, a malformed one), or an empty body; the whole body answers it. Unsatisfiable:
-// a range that starts past the end.
+// "bytes=first-" or "bytes=-suffix", the unit in any case. Whole: no header, one the server does
+// not take (another unit, several ranges, a malformed one), or an empty body; the whole body
+// answers it, as a server ignores a range unit it does not know. Unsatisfiable: a range that
+// starts past the end.
 struct BodyRange {
     enum class Kind { Whole, Part, Unsatisfiable };
     Kind kind = Kind::Whole;
@@ -102,6 +103,8 @@ Request makeRequest(const httplib::Request& in) {
             continue;
         r.headers.emplace(std::move(key), value);
     }
+    // The library is not shown the Range header (see ConnectionServer); it was sent all the same.
+    if (const std::string& range = ConnectionServer::rangeAsSent(); !range.empty()) r.headers.emplace("range", range);
     r.contentType = r.header("content-type");
     r.body = in.body;
 
@@ -300,7 +303,7 @@ struct DemoServer::Impl {
             return lowerCase(header.first) == "accept-ranges" && lowerCase(header.second) == "none";
         });
         if (reply.httpStatus == 200 && in.method == "GET" && takesRanges)
-            range = requestedRange(in.get_header_value("Range"), bytes.size());
+            range = requestedRange(ConnectionServer::rangeAsSent(), bytes.size());
         const_cast<httplib::Request&>(in).ranges.clear();
         if (range.kind == BodyRange::Kind::Unsatisfiable) {
             out.status = 416;

@@ -24,9 +24,9 @@ class ServerState;
 // a seed), else by the data folder's file for it (data/topic/info.json for "topic/info.json");
 // a path with no file answers HTTP 404. The data files' times are moved to the run's. A data file
 // asked for with the query parameter drip=N goes out at about N bytes a second (a slow network,
-// for tests and the tour). A GET with a Range header for one range of a 200 answer gets that part
-// (206; 416 past the end), and its connection stays open for the next request; every other
-// answer closes its connection. A connection waits for its request without holding an
+// for tests and the tour). A GET with a Range header for one range of bytes of a 200 answer gets
+// that part (206; 416 past the end), and its connection stays open for the next request; every
+// other answer closes its connection. A connection waits for its request without holding an
 // answering thread, for Options::requestHeadDeadline at most (see ConnectionServer).
 //
 // The state acts for a user only on that user's session token (see README, "Who asks").

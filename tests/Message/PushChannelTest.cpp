@@ -248,6 +248,7 @@ TEST_F(PushChannelTest, AKillDuringABurstLosesNoAcknowledgedMessage) {
     constexpr size_t kKillAfter = 2000;
     // Everything the child needs is made before the fork: other threads of this process run.
     const std::string home = fnd::Sandbox::home().string(), bundle = bundleDir().string(), uid = std::to_string(kPushUid);
+    server.addSession(kPushToken, kPushUid);  // the child's user, as after a sign-in
     pid_t child = fork();
     if (child == 0) {
         execl(PUSH_BURST_CHILD, PUSH_BURST_CHILD, home.c_str(), bundle.c_str(), uid.c_str(), kPushToken, static_cast<char*>(nullptr));

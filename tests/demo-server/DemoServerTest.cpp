@@ -689,6 +689,26 @@ TEST_F(DemoServerTest, RangesAreAnsweredWithTheirPartAndKeepTheConnection) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->body, whole);
+    // If-Range: the part only while the body is the version named there.
+    server().reply("video/r.mov", Reply::raw(whole, "video/quicktime"));
+    const std::string tag = client().Get("/video/r.mov")->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+    server().reply("video/d.mov", Reply::raw(whole, "video/quicktime").withHeader("Last-Modified", "Tue, 15 Dec 2026 08:00:00 GMT"));
+    struct Version {
+        std::string path, ifRange;
+        int status;
+    };
+    for (const auto& v : {Version{"/video/r.mov", tag, 206}, Version{"/video/r.mov", "\"other\"", 200},
+                          Version{"/video/r.mov", "W/" + tag, 200},
+                          Version{"/video/d.mov", "Tue, 15 Dec 2026 08:00:00 GMT", 206},
+                          Version{"/video/d.mov", "Wed, 16 Dec 2026 08:00:00 GMT", 200}}) {
+        SCOPED_TRACE(v.path + " If-Range " + v.ifRange);
+        res = client().Get(v.path, {{"Range", "bytes=0-9"}, {"If-Range", v.ifRange}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, v.status);
+        EXPECT_EQ(res->body.size(), v.status == 206 ? 10u : whole.size());
+    }
+    server().clearReplies("video/r.mov");
     server().replyOnce("video/r.mov", Reply::raw(whole, "video/quicktime").cutAfter(150000));
     EXPECT_FALSE(client().Get("/video/r.mov", {{"Range", "bytes=200000-"}}));
     server().replyOnce("video/r.mov", Reply::raw(whole, "video/quicktime").cutAfter(150000));

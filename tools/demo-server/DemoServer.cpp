@@ -40,6 +40,14 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
+// Whether an If-Range names the version the answer is: its strong ETag, or its Last-Modified date
+// exactly (a weak tag never matches, as a range must not join two versions).
+bool sameVersion(const std::string& ifRange, const httplib::Response& out) {
+    if (startsWith(ifRange, "W/")) return false;
+    if (startsWith(ifRange, "\"")) return out.has_header("ETag") && out.get_header_value("ETag") == ifRange;
+    return out.has_header("Last-Modified") && out.get_header_value("Last-Modified") == ifRange;
+}
+
 // The part of a body of `size` bytes that a Range header asks for: "bytes=first-last",
 // "bytes=first-" or "bytes=-suffix", the unit in any case. Whole: no header, one the server does
 // not take (another unit, several ranges, a malformed one), or an empty body; the whole body
@@ -307,6 +315,10 @@ struct DemoServer::Impl {
             // The body's version, which a client asking for the rest of it checks (a sticky
             // reply names it already: its bytes are not hashed for every request).
             if (!reply.namesVersion()) out.set_header("ETag", Reply::versionTag(bytes));
+            // A part asked for "If-Range" a version the body no longer is: the whole body answers.
+            if (range.kind != BodyRange::Kind::Whole && in.has_header("If-Range") &&
+                !sameVersion(in.get_header_value("If-Range"), out))
+                range = BodyRange{};
         }
         const_cast<httplib::Request&>(in).ranges.clear();
         if (range.kind == BodyRange::Kind::Unsatisfiable) {

@@ -153,6 +153,18 @@ def tumbler(c, x, y, s, body, accent, hole):
     c.rect(x - 80*s, y - 120*s, x - 60*s, y - 40*s, (255, 255, 255, 70), 8*s)
 
 
+def gooseneck(c, x, y, s, ends, base, tip, lip, colour):
+    """A gooseneck spout along the cubic curve through `ends` (design units about (x, y), scaled by
+    s), `base` thick at the body narrowing to `tip`, ending in a short downturned lip of `lip`
+    (its length across and down, and its thickness)."""
+    spout = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
+             for t in (i / 20 for i in range(21))]
+    spout = [(x + (px - x) * s, y + (py - y) * s) for px, py in spout]
+    for i, ((ax, ay), (bx, by)) in enumerate(zip(spout, spout[1:])): c.line(ax, ay, bx, by, (base - (base - tip) * i / 20)*s, colour)
+    tx, ty = spout[-1]
+    c.line(tx, ty, tx - lip[0]*s, ty + lip[1]*s, lip[2]*s, colour)
+
+
 def kettle(c, x, y, s, body, accent, hole):
     # A pour-over kettle: the body with its lid and knob, the handle behind, and the thin gooseneck
     # spout that leaves the body low through a collar, climbs in one long curve and ends in a short
@@ -161,14 +173,8 @@ def kettle(c, x, y, s, body, accent, hole):
     c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)
     c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
     c.line(x + 200*s, y + 110*s, x + 120*s, y + 130*s, 24*s, accent)
-    ends = [(x - 100, y + 130), (x - 230, y + 130), (x - 230, y - 40), (x - 300, y - 90)]
-    spout = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
-             for t in (i / 20 for i in range(21))]
-    spout = [(x + (px - x) * s, y + (py - y) * s) for px, py in spout]
     # Thicker at the body, thinner at the tip.
-    for i, ((ax, ay), (bx, by)) in enumerate(zip(spout, spout[1:])): c.line(ax, ay, bx, by, (26 - 10 * i / 20)*s, body)
-    tx, ty = spout[-1]
-    c.line(tx, ty, tx - 18*s, ty + 16*s, 15*s, body)
+    gooseneck(c, x, y, s, [(x - 100, y + 130), (x - 230, y + 130), (x - 230, y - 40), (x - 300, y - 90)], 26, 16, (18, 16, 15), body)
     c.rect(x - 130*s, y - 90*s, x + 130*s, y + 170*s, body, 60*s)
     c.ellipse(x - 122*s, y + 118*s, 26*s, 30*s, body)
     c.ellipse(x, y - 88*s, 110*s, 18*s, accent)
@@ -797,13 +803,7 @@ def travel_kettle(c, x, y, s, body, accent, hole):
     # gooseneck leaving it low on the left.
     wood = (150, 104, 62, 255)
     c.ring(x, y - 70*s, 62*s, 72*s, accent, upper=True)
-    ends = [(x - 70, y + 110), (x - 150, y + 110), (x - 150, y - 10), (x - 200, y - 40)]
-    spout = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
-             for t in (i / 20 for i in range(21))]
-    spout = [(x + (px - x) * s, y + (py - y) * s) for px, py in spout]
-    for i, ((ax, ay), (bx, by)) in enumerate(zip(spout, spout[1:])): c.line(ax, ay, bx, by, (22 - 8 * i / 20)*s, body)
-    tx, ty = spout[-1]
-    c.line(tx, ty, tx - 14*s, ty + 12*s, 12*s, body)
+    gooseneck(c, x, y, s, [(x - 70, y + 110), (x - 150, y + 110), (x - 150, y - 10), (x - 200, y - 40)], 22, 14, (14, 12, 12), body)
     c.rect(x - 80*s, y - 75*s, x + 80*s, y + 150*s, body, 26*s)
     c.rect(x - 80*s, y + 30*s, x + 80*s, y + 52*s, accent)
     c.ellipse(x, y - 74*s, 82*s, 14*s, accent)

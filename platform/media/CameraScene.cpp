@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "media/CairoDrawing.h"
+
 namespace media {
 
 namespace {
@@ -22,13 +24,10 @@ constexpr double kSwayRoom = 1.12;
 // Rooms kept: the presets' sizes, landscape and upright, come to six.
 constexpr size_t kKeptRooms = 8;
 
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
-
-void source(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+using drawing::glow;
+using drawing::rgb;
+using drawing::Rgb;
+using drawing::source;
 
 void fillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, double alpha = 1) {
     source(cr, c, alpha);
@@ -36,36 +35,15 @@ void fillRect(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb c, do
     cairo_fill(cr);
 }
 
-void roundedRect(cairo_t* cr, double x0, double y0, double x1, double y1, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb c, double alpha = 1) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+void fillEllipse(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb c, double alpha = 1) {
+    drawing::ellipse(cr, cx, cy, rx, ry);
     source(cr, c, alpha);
     cairo_fill(cr);
 }
 
 void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, Rgb c, double alpha = 1) {
-    bool first = true;
-    for (const auto& [x, y] : points) {
-        if (first) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
-        first = false;
-    }
-    cairo_close_path(cr);
     source(cr, c, alpha);
-    cairo_fill(cr);
+    drawing::fillPolygon(cr, points);
 }
 
 void stroke(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, double width, Rgb c, double alpha = 1) {
@@ -82,26 +60,6 @@ void stroke(cairo_t* cr, std::initializer_list<std::pair<double, double>> points
     cairo_stroke(cr);
 }
 
-void verticalGradient(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb top, Rgb bottom) {
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, gradient);
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
-}
-
-void glow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double alpha) {
-    cairo_pattern_t* gradient = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
-    cairo_pattern_add_color_stop_rgba(gradient, 0, c.r, c.g, c.b, alpha);
-    cairo_pattern_add_color_stop_rgba(gradient, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, gradient);
-    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
-}
-
 // What a frame shows whole, in the design space: from the window to the lamp, from the window's
 // top to the desk's front (the room reaches well past it on every side).
 constexpr double kSubjectX = 110, kSubjectY = 40, kSubjectWidth = 280, kSubjectHeight = 210;
@@ -110,48 +68,48 @@ constexpr double kSubjectX = 110, kSubjectY = 40, kSubjectWidth = 280, kSubjectH
 // desk and what stands on it.
 void drawRoom(cairo_t* cr) {
     // The wall, lit from the window.
-    verticalGradient(cr, -800, -800, 1300, 192, rgb(244, 238, 226), rgb(218, 205, 186));
+    drawing::verticalGradient(cr, -800, -800, 2100, 992, rgb(0xF4EEE2), rgb(0xDACDBA));
     // The window: its frame, the sky and a line of hills, the bars.
-    fillRect(cr, 36, 24, 204, 152, rgb(248, 246, 240));
-    verticalGradient(cr, 46, 34, 194, 142, rgb(160, 196, 228), rgb(214, 228, 238));
-    polygon(cr, {{46, 142}, {46, 118}, {80, 104}, {118, 114}, {150, 100}, {194, 112}, {194, 142}}, rgb(150, 178, 150));
-    fillRect(cr, 118, 34, 122, 142, rgb(248, 246, 240));
-    fillRect(cr, 46, 86, 194, 90, rgb(248, 246, 240));
-    fillRect(cr, 30, 150, 210, 158, rgb(236, 232, 224));
+    fillRect(cr, 36, 24, 204, 152, rgb(0xF8F6F0));
+    drawing::verticalGradient(cr, 46, 34, 148, 108, rgb(0xA0C4E4), rgb(0xD6E4EE));
+    polygon(cr, {{46, 142}, {46, 118}, {80, 104}, {118, 114}, {150, 100}, {194, 112}, {194, 142}}, rgb(0x96B296));
+    fillRect(cr, 118, 34, 122, 142, rgb(0xF8F6F0));
+    fillRect(cr, 46, 86, 194, 90, rgb(0xF8F6F0));
+    fillRect(cr, 30, 150, 210, 158, rgb(0xECE8E0));
     // The window's light on the wall.
-    polygon(cr, {{204, 40}, {300, 70}, {300, 190}, {204, 160}}, rgb(255, 250, 236), 0.28);
+    polygon(cr, {{204, 40}, {300, 70}, {300, 190}, {204, 160}}, rgb(0xFFFAEC), 0.28);
     // The desk: its top running to the bottom, its front edge caught by the light.
-    verticalGradient(cr, -800, 190, 1300, 900, rgb(186, 138, 94), rgb(120, 82, 50));
-    fillRect(cr, -800, 190, 1300, 193, rgb(210, 166, 120));
+    drawing::verticalGradient(cr, -800, 190, 2100, 710, rgb(0xBA8A5E), rgb(0x785232));
+    fillRect(cr, -800, 190, 1300, 193, rgb(0xD2A678));
     // The lamp on the right: its foot, arm and shade, and the glow under it.
-    ellipse(cr, 372, 202, 26, 5, rgb(58, 60, 66));
-    stroke(cr, {{372, 200}, {392, 124}, {346, 86}}, 5, rgb(70, 72, 78));
-    glow(cr, 330, 120, 70, rgb(255, 236, 190), 0.45);
-    polygon(cr, {{330, 66}, {370, 84}, {354, 110}, {314, 92}}, rgb(62, 66, 74));
+    fillEllipse(cr, 372, 202, 26, 5, rgb(0x3A3C42));
+    stroke(cr, {{372, 200}, {392, 124}, {346, 86}}, 5, rgb(0x46484E));
+    glow(cr, 330, 120, 70, rgb(0xFFECBE), 0.45);
+    polygon(cr, {{330, 66}, {370, 84}, {354, 110}, {314, 92}}, rgb(0x3E424A));
     // The notebook, a little askew, with its ribbon.
-    ellipse(cr, 206, 226, 50, 6, rgb(0, 0, 0), 0.10);
-    polygon(cr, {{158, 206}, {240, 200}, {254, 232}, {168, 240}}, rgb(244, 240, 230));
-    polygon(cr, {{210, 203}, {216, 203}, {226, 236}, {220, 237}}, rgb(196, 92, 60));
+    fillEllipse(cr, 206, 226, 50, 6, rgb(0x000000), 0.10);
+    polygon(cr, {{158, 206}, {240, 200}, {254, 232}, {168, 240}}, rgb(0xF4F0E6));
+    polygon(cr, {{210, 203}, {216, 203}, {226, 236}, {220, 237}}, rgb(0xC45C3C));
     // The plant in its terracotta pot.
-    ellipse(cr, 150, 199, 22, 4, rgb(0, 0, 0), 0.12);
-    polygon(cr, {{134, 168}, {166, 168}, {161, 199}, {139, 199}}, rgb(194, 112, 80));
+    fillEllipse(cr, 150, 199, 22, 4, rgb(0x000000), 0.12);
+    polygon(cr, {{134, 168}, {166, 168}, {161, 199}, {139, 199}}, rgb(0xC27050));
     for (const auto& [x, y, rx, ry, dark] : {std::tuple{138.0, 150.0, 13.0, 8.0, true}, {162.0, 146.0, 13.0, 8.0, false},
                                             {150.0, 136.0, 11.0, 9.0, true}, {142.0, 160.0, 12.0, 7.0, false},
                                             {160.0, 160.0, 12.0, 7.0, true}})
-        ellipse(cr, x, y, rx, ry, dark ? rgb(72, 124, 82) : rgb(102, 156, 100));
+        fillEllipse(cr, x, y, rx, ry, dark ? rgb(0x487C52) : rgb(0x669C64));
     // The mug in the middle, with its coffee and a little steam.
-    ellipse(cr, 284, 201, 28, 4, rgb(0, 0, 0), 0.16);
+    fillEllipse(cr, 284, 201, 28, 4, rgb(0x000000), 0.16);
     cairo_set_line_width(cr, 5);
-    source(cr, rgb(246, 244, 240));
+    source(cr, rgb(0xF6F4F0));
     cairo_arc(cr, 308, 176, 11, -M_PI / 2, M_PI / 2);
     cairo_stroke(cr);
-    roundedRect(cr, 262, 150, 306, 200, 6);
-    source(cr, rgb(250, 248, 244));
+    drawing::roundedRect(cr, 262, 150, 44, 50, 6);
+    source(cr, rgb(0xFAF8F4));
     cairo_fill(cr);
-    fillRect(cr, 262, 166, 306, 175, rgb(226, 96, 52));
-    ellipse(cr, 284, 152, 20, 3.5, rgb(96, 60, 38));
-    stroke(cr, {{278, 142}, {274, 132}, {280, 122}, {276, 112}}, 3, rgb(255, 255, 255), 0.45);
-    stroke(cr, {{290, 142}, {294, 132}, {288, 123}, {292, 114}}, 3, rgb(255, 255, 255), 0.35);
+    fillRect(cr, 262, 166, 306, 175, rgb(0xE26034));
+    fillEllipse(cr, 284, 152, 20, 3.5, rgb(0x603C26));
+    stroke(cr, {{278, 142}, {274, 132}, {280, 122}, {276, 112}}, 3, rgb(0xFFFFFF), 0.45);
+    stroke(cr, {{290, 142}, {294, 132}, {288, 123}, {292, 114}}, 3, rgb(0xFFFFFF), 0.35);
 }
 
 // The room drawn w × h pixels (straight RGBA, as Bitmap holds it) for frames frameWidth wide: the

@@ -76,7 +76,8 @@ void VideoSpecialViewController::viewDidLoad() {
 
     const double W = view()->bounds().width(), H = view()->bounds().height();
     toNewCommunityButton_ = kitButton(*view(), {.frame = {15, H - 48, W - 30, 41}, .title = "查看更多晒物",
-                                                .titleColor = Palette::secondary, .size = 14, .background = Palette::ink,
+                                                // White on the dark bar: a grey title would read as a button that is off.
+                                                .titleColor = ui::Color::white(), .size = 14, .background = Palette::ink,
                                                 .action = fnd::bindWeak(this, &VideoSpecialViewController::toNewCommunityAction),
                                                 .id = "videoTopic.seeMore"});
 }

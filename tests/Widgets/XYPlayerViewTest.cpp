@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "AppTest.h"
 #include "App/AppDelegate.h"
 #include "Widgets/XYBrightnessView.h"
+#include "Widgets/XYPlayerMaskView.h"
 #include "Widgets/XYPlayerView.h"
 #include "UIDriver.h"
 #include "foundation/Device.h"
@@ -14,6 +16,7 @@
 #include "foundation/NotificationCenter.h"
 #include "media/ClipWriter.h"
 #include "media/MoviePlayer.h"
+#include "render/Renderer.h"
 #include "ui/Application.h"
 #include "ui/MPVolumeSlider.h"
 #include "ui/Screen.h"
@@ -87,6 +90,25 @@ protected:
 
     std::vector<std::shared_ptr<XYPlayerView>> players_;
 };
+
+// Over a playing picture the controls shade only their own bar at the bottom: the top of the
+// picture, where no control sits, shows as it is.
+TEST_F(XYPlayerViewTest, OnlyTheControlBarShadesThePicture) {
+    auto host = std::make_shared<ui::View>(ui::Rect{0, 0, kSide, kSide});
+    host->setBackgroundColor(ui::Color::white());
+    auto mask = XYPlayerMaskView::setupPlayerMaskView();
+    mask->setFrame(host->bounds());
+    host->addSubview(mask);
+    host->layoutIfNeeded();
+    auto shot = render::Renderer(1).renderView(*host, host->bounds().size);
+    ASSERT_TRUE(shot);
+    for (const int y : {2, 20, 38, 187}) {
+        const auto p = shot->pixel(200, y);
+        EXPECT_GE(std::min({int(p.r), int(p.g), int(p.b)}), 250) << y;
+    }
+    const auto bar = shot->pixel(200, static_cast<int>(kSide) - 3);
+    EXPECT_LT(std::max({int(bar.r), int(bar.g), int(bar.b)}), 200);
+}
 
 TEST_F(XYPlayerViewTest, ALocalClipPlaysAtOnceAndNeverSpinsOnSeeks) {
     auto view = player(clip(5));

@@ -461,7 +461,7 @@ wait 2.5
 dump home
 wait 2
 dump home-prompt
-tap 325 183
+tap 305 204
 wait 0.5
 dump home-feed
 tap 300 500

@@ -220,7 +220,7 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
 // dark picture.
 TEST_F(TourSignUpTest, PlaceholdersReadDimmerThanTypedText) {
     auto form = openForm();
-    auto first = findById<MainMessageCell>(form->view(), "material.firstRow");
+    auto first = findById<MainMessageCell>(form->view(), "tour.firstTraveller");
     fill(first->nameTextField(), "韩梅梅");
     addCompanion(*form);
     auto hint = companion(*form, 0)->nameTextField();

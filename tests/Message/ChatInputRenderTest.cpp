@@ -126,7 +126,7 @@ TEST_F(ChatInputRenderTest, ALongMessageShowsWholeLinesInItsField) {
              "想问问新批次的颜色有没有变化，包装里是否还送收纳盒，以及大概什么时候能够发货，谢谢");
     auto shot = shoot("bar-long-message");
     ASSERT_TRUE(shot);
-    EXPECT_EQ(findById<ui::ImageView>(bar, "page.foot")->frame().height(), 100);
+    EXPECT_EQ(findById<ui::ImageView>(bar, "chatInput.bar")->frame().height(), 100);
     EXPECT_GT(field->contentOffset().y, 0);
     const auto box = findById<ui::ImageView>(bar, "chatInput.fieldBox");
     const ui::Rect boxRect = box->convertRectTo(box->bounds(), nullptr);

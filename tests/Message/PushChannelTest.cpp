@@ -424,8 +424,7 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
     EXPECT_TRUE(centreRowShows("回复我的", "4"));
     // The chat store's messages and conversation rows (their message and unread count; the
     // peer's nick and avatar come in later), as the file holds them.
-    const auto storeRows = [&] {
-        drainChatStore();
+    const auto readRows = [&] {
         auto db = fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath());
         std::vector<std::string> rows;
         for (const char* query : {"SELECT * FROM PrivateMessageTable",
@@ -433,6 +432,12 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
             for (const auto& row : db->query(query)) rows.push_back(row.toJSON());
         return rows;
     };
+    const auto storeRows = [&] {
+        drainChatStore();
+        return readRows();
+    };
+    // The conversation row is written a few steps after its message: the snapshot waits for both.
+    runUntil([&] { return readRows().size() == 2; });
     const auto rows = storeRows();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> stored;
     bool loaded = false;

@@ -88,11 +88,11 @@ void MainPageViewController::viewDidLoad() {
 
     buildHeadView();
     hintView_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 32});
-    hintView_->setAccessibilityIdentifier("hint.box");
+    hintView_->setAccessibilityIdentifier("home.unreadBadge");
     hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);
-    AppEnvironment::current().messageRoutes().loadUnreadMessageCount();
+    env().messageRoutes().loadUnreadMessageCount();
 
     makePager();
     moreCardArr_.clear();
@@ -113,7 +113,7 @@ void MainPageViewController::makeTable() {
                          {.openPost = fnd::bindWeak(this, &MainPageViewController::openPost),
                           .openAdvert = fnd::bindWeak(this, &MainPageViewController::runBannerRouter),
                           .openCampaign = fnd::bindWeak(this, [](MainPageViewController& self, const ActSummary& act) {
-                              self.pushOnTabBar(AppEnvironment::current().circleRoutes().campaignPage(act));
+                              self.pushOnTabBar(self.env().circleRoutes().campaignPage(act));
                           }),
                           .openGoods = fnd::bindWeak(this, &MainPageViewController::runGoodsRouter),
                           .openTheme = fnd::bindWeak(this, [](MainPageViewController& self, const SpecialTheme& topic) {
@@ -157,7 +157,7 @@ void MainPageViewController::viewWillAppear(bool animated) {
     if (QAVLoginUtil::getFirstLoginState()) {
         // The first run belongs to the interest picker; the prompt waits.
         if (!presentedViewController())
-            if (auto picker = AppEnvironment::current().shellRoutes().interestSelectPage()) presentViewController(picker, false);
+            if (auto picker = env().shellRoutes().interestSelectPage()) presentViewController(picker, false);
         return;
     }
     canShow_ = true;
@@ -248,13 +248,13 @@ void MainPageViewController::nextPageAppended(int64_t first, int64_t count) {
 
 void MainPageViewController::gotoMessagePageMainViewController() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushOnTabBar(AppEnvironment::current().messageRoutes().messageCentre());
+    pushOnTabBar(env().messageRoutes().messageCentre());
     VOZedorAnalytics::analyticsEventId("messagePageSelect",
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "首页进入"); });
 }
 
 void MainPageViewController::gotoMainScreeningViewController() {
-    pushOnTabBar(AppEnvironment::current().itemRoutes().searchPage(Routes::SearchScope::All));
+    pushOnTabBar(env().itemRoutes().searchPage(Routes::SearchScope::All));
 }
 
 void MainPageViewController::messagePageUnReadCountChange(const fnd::Notification& notification) {
@@ -499,12 +499,12 @@ void MainPageViewController::runGoodsRouter(const Goods& goods) {
 
 void MainPageViewController::openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell) {
     // The post page takes the post's id from its record.
-    auto page = AppEnvironment::current().postRoutes().postPageOf(topic, uint64_t{0}, true);
+    auto page = env().postRoutes().postPageOf(topic, uint64_t{0}, true);
     if (!page) return;
     if (auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(cell)) {
         page->view();  // loaded now: its head picture is the flight's target
         auto target = headPictureOf(page);
-        auto tabBar = AppEnvironment::current().shellRoutes().tabBarTransitions();
+        auto tabBar = env().shellRoutes().tabBarTransitions();
         if (target && tabBar) {
             tabBar->pushViewController(page, card->tagImageView(), target, 0.6);
             return;

@@ -197,7 +197,7 @@ TableSection MainTopicListViewController::feed() {
                             },
                             .openPost = fnd::bindWeak(this, [](MainTopicListViewController& self, const Post& post,
                                                                const std::shared_ptr<ui::TableViewCell>&) {
-                                self.push(AppEnvironment::current().postRoutes().postPageOf(post, kFromHomeCategory, true));
+                                self.push(self.env().postRoutes().postPageOf(post, kFromHomeCategory, true));
                             }),
                             .openAdvert = fnd::bindWeak(this, &MainTopicListViewController::runBannerRouter),
                             .openGoods = fnd::bindWeak(this, [](MainTopicListViewController& self, const Goods& goods) {

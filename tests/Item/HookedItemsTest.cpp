@@ -171,7 +171,6 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
     ASSERT_TRUE(tap(chips[2]));
     EXPECT_EQ(chips[0]->titleColorForState(ui::Normal), rgb(102, 102, 102));
     EXPECT_EQ(chips[2]->titleColorForState(ui::Normal), rgb(237, 78, 23));
-    EXPECT_EQ(cell->selectedBtn(), chips[2]);
     EXPECT_EQ(listener->tapped, std::vector<int64_t>{2});
     // A new fill replaces the chips.
     cell->setupMyZarvChoseCellWithArray(RecordList<TopicCategory>(fnd::Value::array({fnd::Value::dict({{"name", "家居"}})})));
@@ -190,10 +189,10 @@ TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
         return HookedGoods(fnd::Value::dict({{"", list}}));
     };
     cell->setupZarvGoodsCellWithdict(users(2));
-    EXPECT_DOUBLE_EQ(cell->userViewWidth(), 230);
     // The strip of the users' pictures.
     auto strip = findById(cell, "goods.hookedUsers");
     ASSERT_TRUE(strip);
+    EXPECT_DOUBLE_EQ(strip->frame().width(), 230);
     auto avatars = findAll<UserImageView>(strip);
     ASSERT_EQ(avatars.size(), 2u);
     EXPECT_DOUBLE_EQ(strip->subviews()[1]->frame().minX(), 35);

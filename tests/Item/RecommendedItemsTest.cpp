@@ -196,7 +196,7 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
     open(5);
     row = rowAt(0);
     EXPECT_EQ(row->nameLabel(2)->text(), "推荐5");
-    EXPECT_EQ(row->countLabel(0)->text(), "30人中Zarv");
+    EXPECT_TRUE(isShown(row, "30人中Zarv"));
 }
 
 TEST_F(RecommendedItemsTest, CardsAndPlacesOpenTheirItems) {

@@ -122,7 +122,7 @@ TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
                          demo::Reply::raw(*fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "pic/level/lv_16.png"), "image/png"));
         auto row = FirstEvaluationCell::create();
         row->setFirstEvaluationCellWithDict(Review(reviewWith(Value("好"), Value::array(), server.baseUrl() + "pic/level/" + c.file)), 3);
-        runUntil([&] { return !row->honorImage()->isHidden(); });
+        runUntil([&] { return !row->honroImage()->isHidden(); });
         EXPECT_DOUBLE_EQ(row->honorImageHeight(), c.height);
         EXPECT_DOUBLE_EQ(row->honorImageC(), c.c);
         // The pictures are twice as wide as high: the badge keeps its proportions.

@@ -63,7 +63,6 @@ public:
     // The user record of the last answer.
     const User& infoDict() const { return infoDict_; }
     const User& userInfo() const { return infoDict_; }
-    const auto& zhongZarvArray() const { return hooked_->entries(); }
     int64_t fans() const { return fans_; }
     bool fatieSelected() const { return fatieSelected_; }
 

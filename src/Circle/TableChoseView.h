@@ -24,9 +24,6 @@ public:
 
     // Keeps the entries and rebuilds the right-hand buttons.
     void setTableChoseViewWithArray(const RecordList<TableChoseEntry>& entries);
-    void reMenBtnClick() { sortPressed(reMenBtn_); }
-    void zuiXinBtnClick() { sortPressed(zuiXinBtn_); }
-    void zuiZarvBtnClick() { sortPressed(zuiZarvBtn_); }
     void actionBtn(ui::Button& button);
 
     std::shared_ptr<TableChoseViewDelegate> delegate() const { return delegate_.lock(); }

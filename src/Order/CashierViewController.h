@@ -33,8 +33,6 @@ public:
     static std::shared_ptr<CashierViewController> forOrder(const Order& order, const std::string& productName,
                                                            int64_t processType, uint64_t fromType);
 
-    // A channel row was tapped (its tag is its channel).
-    void selectPaymentUITapGestureRecognizer(int64_t tag) { selectPaymentNSInteger(tag); }
     // 1, 2 or 3 moves the check mark; any other value is only stored.
     void selectPaymentNSInteger(int64_t channel);
     void goPay();

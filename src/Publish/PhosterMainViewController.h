@@ -30,8 +30,6 @@ public:
     void setShowImage(ui::ImagePtr image) { showImage_ = std::move(image); }
     void setPictureRatio(float ratio) { pictureRatio_ = ratio; }
 
-    void templateBtnAction() { setSelectTemplate(true); }
-    void stickerBtnAction() { setSelectTemplate(false); }
     void setSelectTemplate(bool select);
     // "保存".
     void btnRight() override;

@@ -96,7 +96,7 @@ void TagScreeningViewController::buildHead() {
     headView_->addSubview(mySearch_);
     cancelButton_ = kitButton(*headView_, {.frame = {W - kCancelWidth, 20, kCancelWidth, 44}, .title = "取消",
                                            .titleColor = Palette::dark, .size = 15,
-                                           .action = fnd::bindWeak(this, &TagScreeningViewController::backActon),
+                                           .action = fnd::bindWeak(this, &TagScreeningViewController::cancelAction),
                                            .id = "search.cancel"});
 }
 

@@ -59,7 +59,6 @@ public:
     void chooseTag(const RelatedItem& tag);
     void chooseTopRow();
     void cancelAction();
-    void backActon() { cancelAction(); }
     // "取消" and back both cancel: the opener removes the page.
     void btnRight() override { cancelAction(); }
     void btnLeft() override { cancelAction(); }

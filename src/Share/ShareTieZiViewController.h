@@ -16,9 +16,6 @@ public:
     void viewDidLoad() override;
     void btnRight() override;
 
-    void shareAction1() { shareTieZi(0); }
-    void shareAction2() { shareTieZi(1); }
-    void shareAction3() { shareTieZi(2); }
     void shareTieZi(int64_t index);
     void sendTopicOver();
 

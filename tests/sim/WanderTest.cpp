@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CheckoutScript.h"
 #include "WanderWatch.h"
 #include "ZarvTest.h"
 #include "foundation/Files.h"
@@ -83,31 +83,8 @@ TEST_F(WanderWatchTest, AWalkThatDiesOrFreezesIsAFaultWithTheStepsThatLedThere) 
 // and its report.
 class WanderTest : public ZarvTest {
 protected:
-    struct Run {
-        int status = -1;
-        std::string output;
-    };
-    Run wander(std::vector<std::string> args) {
-        const fs::path source = ZARV_SOURCE_DIR;
-        const auto log = tempDir() / "wander.log";
-        std::vector<std::string> all{"sh", "scripts/wander"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-            close(fd);
-            if (chdir(source.c_str()) != 0) _exit(126);
-            execv("/bin/sh", argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fnd::Files::readFile(log).value_or("")};
+    CheckoutScriptRun wander(std::vector<std::string> args) {
+        return runCheckoutScript("scripts/wander", std::move(args), tempDir() / "wander.log");
     }
     static std::string lastLine(const std::string& output) {
         auto end = output.find_last_not_of('\n');

@@ -37,7 +37,7 @@ SEED ?= 1
 STEPS ?= 400
 DATA ?= tools/demo-server/data
 wander: build
-	@scripts/wander $(if $(REPLAY),--replay $(REPLAY)) $(BUILD) $(BUILD)/wander $(DATA) $(if $(REPLAY),,$(STEPS) $(SEED))
+	@scripts/wander $(if $(REPLAY),--replay $(REPLAY)) $(BUILD) $(BUILD)/wander $(DATA) $(if $(REPLAY),,$(STEPS) $(strip $(SEED)))
 
 # The tests under AddressSanitizer, LeakSanitizer and UBSan, in a build folder of their own, built
 # with clang (`make build` uses g++, so that both compilers check the code). Any finding fails its

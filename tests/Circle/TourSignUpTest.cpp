@@ -207,7 +207,8 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     fill(companion(*form, 1)->iDNumTextField(), "310101201801011234");
     // The sign-up carries the companions as the companions text.
     {
-        auto main = findById<MainMessageCell>(form->view(), "material.firstRow");
+        auto main = findById<MainMessageCell>(form->view(), "tour.firstTraveller");
+        ASSERT_TRUE(main);
         fill(main->nameTextField(), "韩梅梅");
         fill(main->iDNumTextField(), "G12345678");
         fill(main->mailBoxTextField(), "meimei@example.com");

@@ -338,6 +338,38 @@ TEST_F(DemoWorld, EveryReplysWordsHaveOneWriterAndAnswerAnEarlierReplyOfTheirPos
     }
 }
 
+// A reply speaks of its post's subject: what a reply to a post says of it first (its words up to
+// the first "，") is said under the posts of one category only, so that no line of a camping post
+// turns up under a desk lamp. The rest of a reply (asking for a link, agreeing) may be said anywhere.
+TEST_F(DemoWorld, ARepliesFirstWordsAreSaidUnderPostsOfOneCategory) {
+    std::map<int64_t, int64_t> categoryOf;
+    for (const auto& post : seed("posts.json")) {
+        ASSERT_TRUE(post.contains("category")) << "post " << post["id"] << " has no category";
+        categoryOf[post["id"].get<int64_t>()] = post["category"].get<int64_t>();
+    }
+    std::map<std::string, std::map<int64_t, std::set<int64_t>>> postsOfOpening;  // opening -> category -> posts
+    for (const auto& reply : seed("replies.json")) {
+        if (reply["pid"].get<int64_t>() != 0) continue;  // an answer to a reply speaks of that reply
+        const std::string words = reply["c"].get<std::string>();
+        const int64_t tid = reply["tid"].get<int64_t>();
+        postsOfOpening[words.substr(0, words.find("，"))][categoryOf.at(tid)].insert(tid);
+    }
+    int shared = 0;
+    for (const auto& [opening, categories] : postsOfOpening) {
+        size_t posts = 0;
+        for (const auto& [category, tids] : categories) posts += tids.size();
+        if (posts < 2) continue;
+        ++shared;
+        std::string where;
+        for (const auto& [category, tids] : categories) {
+            where += "\n    category " + std::to_string(category) + ":";
+            for (int64_t tid : tids) where += " " + std::to_string(tid);
+        }
+        EXPECT_EQ(categories.size(), 1u) << "\"" << opening << "\" is said under posts of several categories:" << where;
+    }
+    EXPECT_GT(shared, 0) << "no two posts' replies open alike: the check holds nothing";
+}
+
 TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
     std::map<int64_t, std::string> titles;
     for (const auto& post : seed("posts.json")) titles[post["id"].get<int64_t>()] = post["title"].get<std::string>();

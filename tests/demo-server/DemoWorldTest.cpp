@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "DemoClient.h"
+#include "DemoServer.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,6 +107,16 @@ std::string describe(const Sayings& sayings) {
 class DemoWorld : public ::testing::Test {
 protected:
     static json seed(const char* table) { return readJson(kData / "seed" / table); }
+    // The demo server on the data, for what its answers make of the seed (started once; the
+    // tests here only read).
+    static demo::DemoServer& server() {
+        static demo::DemoServer* running = [] {
+            auto* made = new demo::DemoServer(demo::DemoServer::Options{kData});
+            made->start();
+            return made;
+        }();
+        return *running;
+    }
 };
 
 TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
@@ -571,19 +584,22 @@ TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
 
     const auto of = [](const std::map<int64_t, int64_t>& list, int64_t key) { return list.count(key) ? list.at(key) : 0; };
     const int64_t account = seed("meta.json")["account"].get<int64_t>();
-    int64_t likesReceived = 0;
+    // The account's likes received are every like of its posts, once each, and counted as many.
     std::set<std::pair<int64_t, int64_t>> likesListed;  // post, liker
-    for (const auto& file : staticFiles()) {
-        if (file.name.rfind("topic/bePraise", 0) != 0) continue;
-        EXPECT_EQ(file.body["attachment"]["total"].get<int64_t>(), of(counts.praised, account)) << file.name;
-        for (const auto& row : file.body["attachment"]["bePra"]) {
+    int64_t likesTotal = -1;
+    for (int64_t start = 0; start == 0 || start < likesTotal; start += 100) {
+        const json page = demo::test::ok(server(), demo::test::get("topic/bePraise.json", {{"start", std::to_string(start)}, {"size", "100"}}));
+        likesTotal = page["total"].get<int64_t>();
+        if (page["bePra"].empty()) break;
+        for (const auto& row : page["bePra"]) {
             const int64_t tid = row["beReplyModel"]["tid"].get<int64_t>();
-            EXPECT_EQ(counts.authorOf.at(tid), account) << file.name << " lists a like of someone else's post " << tid;
+            EXPECT_EQ(counts.authorOf.at(tid), account) << "the likes received list a like of someone else's post " << tid;
             for (const auto& liker : row["users"]) EXPECT_TRUE(likesListed.insert({tid, liker["uid"].get<int64_t>()}).second);
-            ++likesReceived;
         }
     }
-    EXPECT_EQ(likesReceived, of(counts.praised, account)) << "the likes received are not the likes of the account's posts";
+    EXPECT_EQ(likesTotal, of(counts.praised, account));
+    EXPECT_EQ(static_cast<int64_t>(likesListed.size()), of(counts.praised, account))
+        << "the likes received are not the likes of the account's posts";
     struct Figure {
         const char* key;
         const std::map<int64_t, int64_t>& list;
@@ -634,13 +650,9 @@ TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
 
 TEST_F(DemoWorld, TheMessageCentresWaitingCountIsTheMessagesWaitingForWhoeverOpensIt) {
     // Signed out the app is the visitor of the launch's answer; signed in, the data's account.
-    const json visitor = readJson(kData / "login" / "visitorLogin.json");
-    int64_t visitorUid = 0;
-    eachObject(visitor, [](const json& o) { return o.contains("uid") && o["uid"].is_number_integer(); },
-               [&](const json& o) { visitorUid = o["uid"].get<int64_t>(); });
-    ASSERT_GT(visitorUid, 0);
-    const int64_t account = seed("meta.json")["account"].get<int64_t>();
-    const int64_t shown = readJson(kData / "msg" / "home.json")["attachment"]["ptpmsg"].get<int64_t>();
+    const json visitor = demo::test::ok(server(), demo::test::post("login/visitorLogin.json", {{"device", "D"}}, 0));
+    ASSERT_EQ(visitor["user"]["uid"], demo::test::kVisitor);
+    ASSERT_EQ(seed("meta.json")["account"].get<int64_t>(), demo::test::kMe);
     // The pushes `make run` queues on the chat server reach only the tour, never the first run
     // before it, which has no chat server: a message among them would count in one and not the other.
     const json pushes = readJson(kData / ".." / ".." / "prosody" / "demo-pushes.json");
@@ -649,10 +661,12 @@ TEST_F(DemoWorld, TheMessageCentresWaitingCountIsTheMessagesWaitingForWhoeverOpe
         const char* who;
         int64_t uid;
     };
-    for (const Reader reader : {Reader{"the visitor", visitorUid}, Reader{"the account", account}}) {
+    for (const Reader reader : {Reader{"the visitor", demo::test::kVisitor}, Reader{"the account", demo::test::kMe}}) {
         int64_t waiting = 0;
         for (const auto& message : seed("messages.json")) waiting += message["touid"].get<int64_t>() == reader.uid;
-        EXPECT_EQ(waiting, shown) << reader.who << " (" << reader.uid << ") finds messages the centre does not count";
+        EXPECT_GT(waiting, 0) << reader.who;
+        const json centre = demo::test::ok(server(), demo::test::get("msg/home.json", {{"start", "0"}, {"size", "20"}}, reader.uid));
+        EXPECT_EQ(centre["ptpmsg"], waiting) << reader.who << " (" << reader.uid << ") finds messages the centre does not count";
         for (const auto& push : pushes)
             EXPECT_FALSE(push.value("f", 0) == 1 && push.value("touid", int64_t{0}) == reader.uid)
                 << reader.who << " is pushed a message the first run never counts: " << push.dump();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoClient.h"
 #include "DemoServer.h"
 #include "UploadService.h"
 #include "ZarvTest.h"
@@ -21,14 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using demo::DemoServer;
+using namespace demo::test;
 using json = nlohmann::json;
-
-// The two demo users with tokens of the server's own: 王小曼 (signed in with her phone) and the
-// visitor.
-constexpr int64_t kMe = 200852;
-constexpr const char* kMyToken = "demo-mobile-7c3e1a9f52";
-constexpr int64_t kVisitor = 100086;
-constexpr const char* kVisitorToken = "demo-visitor-4f1c9a7e2b";
 
 // A PNG head of the given size (enough for the server to know the picture's size).
 std::string pngHead(uint32_t w, uint32_t h) {
@@ -38,21 +33,6 @@ std::string pngHead(uint32_t w, uint32_t h) {
         for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xFF);
     png += std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0');
     return png;
-}
-
-// One request of the app: method, path and parameters, sent as one user (with that user's token
-// when the server gave them one, unless another token is named).
-struct Query {
-    std::string method;  // "GET" or "POST"
-    std::string path;
-    httplib::Params params;
-    int64_t uid = kMe;
-    std::optional<std::string> token = std::nullopt;
-};
-
-Query get(std::string path, httplib::Params params = {}, int64_t uid = kMe) { return {"GET", std::move(path), std::move(params), uid}; }
-Query post(std::string path, httplib::Params params = {}, int64_t uid = kMe) {
-    return {"POST", std::move(path), std::move(params), uid};
 }
 
 class DemoServerStateTest : public zarv::test::ZarvTest {
@@ -69,9 +49,11 @@ protected:
         ZarvTest::TearDown();
     }
 
-    std::unique_ptr<DemoServer> makeServer(const fs::path& stateDir) {
+    std::unique_ptr<DemoServer> makeServer(const fs::path& stateDir,
+                                           std::function<std::chrono::system_clock::time_point()> clock = {}) {
         DemoServer::Options options{DemoServer::defaultDataDir()};
         options.stateDir = stateDir;
+        options.clock = std::move(clock);
         options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
         auto server = std::make_unique<DemoServer>(options);
         server->start();
@@ -79,30 +61,10 @@ protected:
         return server;
     }
 
-    static json send(DemoServer& server, const Query& call) {
-        httplib::Client client("127.0.0.1", server.port());
-        client.set_read_timeout(10, 0);
-        httplib::Headers headers;
-        httplib::Params params = call.params;
-        params.emplace("uid", std::to_string(call.uid));
-        if (call.token) headers.emplace("token", *call.token);
-        else if (call.uid == kMe) headers.emplace("token", kMyToken);
-        else if (call.uid == kVisitor) headers.emplace("token", kVisitorToken);
-        httplib::Result res = call.method == "GET"
-                                  ? client.Get("/" + call.path, params, headers)
-                                  : client.Post("/" + call.path, headers, params);
-        EXPECT_TRUE(res) << call.path;
-        if (!res) return json();
-        EXPECT_EQ(res->status, 200) << call.path << ": " << res->body;
-        return json::parse(res->body, nullptr, false);
-    }
+    static json send(DemoServer& server, const Query& call) { return demo::test::send(server, call); }
     json send(const Query& call) { return send(*server_, call); }
     // The attachment of a call that must succeed.
-    json ok(const Query& call) {
-        json envelope = send(call);
-        EXPECT_EQ(envelope["status"], 200) << call.path << ": " << envelope.dump();
-        return envelope["attachment"];
-    }
+    json ok(const Query& call) { return demo::test::ok(*server_, call); }
 
     static std::vector<int64_t> ids(const json& list, const char* key = "id") {
         std::vector<int64_t> out;
@@ -846,6 +808,70 @@ TEST_F(DemoServerStateTest, SearchesFilterByTheirKeyword) {
             EXPECT_NE(text.find(c.keyword), std::string::npos) << text;
         }
     }
+}
+
+// The message centre counts, for whoever asks, the likes and replies they received since they last
+// opened those lists (the seed says when that was), the notices since they last opened the centre
+// and the private messages waiting; opening a list leaves nothing of it to count, and what others do
+// next counts again.
+TEST_F(DemoServerStateTest, TheMessageCentreCountsWhatTheAskerReceivedAndHasNotSeen) {
+    // A clock that never reads the same millisecond twice: what happens after a look is later than it.
+    server_ = makeServer({}, [tick = std::make_shared<std::atomic<int64_t>>(0)] {
+        return std::chrono::system_clock::now() + std::chrono::milliseconds(++*tick);
+    });
+    struct Counts {
+        int64_t praise, reply, notices, waiting;
+    };
+    const auto countsOf = [&](int64_t uid) {
+        const json centre = ok(get("msg/home.json", {{"start", "0"}, {"size", "20"}, {"f", "0"}}, uid));
+        EXPECT_FALSE(centre["datas"].empty()) << "the notices are everyone's";
+        return Counts{centre["tpraise"], centre["tpreply"], centre["pmsg"], centre["ptpmsg"]};
+    };
+    const auto expectCounts = [&](int64_t uid, Counts want, const std::string& when) {
+        const Counts got = countsOf(uid);
+        EXPECT_EQ(got.praise, want.praise) << uid << " " << when;
+        EXPECT_EQ(got.reply, want.reply) << uid << " " << when;
+        EXPECT_EQ(got.notices, want.notices) << uid << " " << when;
+        EXPECT_EQ(got.waiting, want.waiting) << uid << " " << when;
+    };
+    // 王小曼 has 3 likes and 2 answers to her replies she has not seen, and 4 messages wait for her;
+    // 小林 has 2 likes and a reply on his newest post; the visitor has posts of no one's interest.
+    expectCounts(kMe, {3, 2, 0, 4}, "seeded");
+    expectCounts(kXiaolin, {2, 1, 0, 0}, "seeded");
+    expectCounts(kVisitor, {0, 0, 0, 4}, "seeded");
+
+    // Her lists hold every like and reply she received, the newest first; opening them sees them.
+    json likes = ok(get("topic/bePraise.json", {{"start", "0"}, {"size", "100"}}));
+    const json more = ok(get("topic/bePraise.json", {{"start", "100"}, {"size", "100"}}));
+    for (const auto& like : more["bePra"]) likes["bePra"].push_back(like);
+    EXPECT_EQ(likes["total"], likes["bePra"].size());
+    EXPECT_GT(likes["bePra"].size(), 3u);
+    for (const auto& like : likes["bePra"]) {
+        EXPECT_NE(like["users"][0]["uid"], kMe);
+        const json page = ok(get("topic/info.json", {{"tid", std::to_string(like["beReplyModel"]["tid"].get<int64_t>())}}));
+        EXPECT_EQ(page["topic"]["user"]["uid"], kMe) << "a like of someone else's post";
+    }
+    const json replies = ok(get("reply/replyme.json", {{"start", "0"}, {"size", "100"}}));
+    EXPECT_EQ(replies["total"], replies["myReply"].size());
+    for (const auto& reply : replies["myReply"]) {
+        EXPECT_NE(reply["user"]["uid"], kMe);
+        EXPECT_EQ(reply["touser"]["uid"], kMe) << reply.dump();
+    }
+    expectCounts(kMe, {0, 0, 0, 4}, "after opening her lists");
+    expectCounts(kXiaolin, {2, 1, 0, 0}, "after she opened hers");
+
+    // 小林 likes her post and answers her reply: they count; his own doings count nothing for him.
+    const int64_t herPost = likes["bePra"][0]["beReplyModel"]["tid"];
+    const int64_t herReply = replies["myReply"][0]["pid"];
+    ok(post("topic/praise.json", {{"tid", std::to_string(herPost)}, {"type", "1"}}, kXiaolin));
+    ok(post("reply/add.json", {{"pid", std::to_string(herReply)}, {"c", "周末一起去看看？"}}, kXiaolin));
+    expectCounts(kMe, {1, 1, 0, 4}, "after 小林 liked and answered");
+    expectCounts(kXiaolin, {2, 1, 0, 0}, "after he liked and answered");
+    EXPECT_EQ(ok(get("reply/replyme.json", {{"start", "0"}, {"size", "1"}}))["myReply"][0]["c"], "周末一起去看看？");
+
+    // Messages fetched wait no more.
+    ok(post("ptpmsg/getMsg.json"));
+    expectCounts(kMe, {1, 0, 0, 0}, "after reading the new reply and fetching her messages");
 }
 
 }  // namespace

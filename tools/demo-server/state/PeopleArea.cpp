@@ -24,6 +24,10 @@ void PeopleArea::install(StateRouter& router) {
     router.add("user/myPage.json", [this](Call& c) { return myPage(c); });
     router.add("user/edit.json", [this](Call& c) { return edit(c); });
     router.add("login/mobile.json", [this](Call& c) { return phoneSignIn(c); });
+    // The vendors' logins of the demo sign in its social account, a device its visitor.
+    for (const char* path : {"login/qqLogin.json", "login/sinaLogin.json", "login/webchatLogin.json"})
+        router.add(path, [this](Call& c) { return signIn(c, Call::parseInteger(c.db().meta("socialAccount"))); });
+    router.add("login/visitorLogin.json", [this](Call& c) { return signIn(c, Call::parseInteger(c.db().meta("visitor"))); });
     router.add("user/getUsers.json", [this](Call& c) { return chatPeers(c); });
 }
 
@@ -34,6 +38,11 @@ Reply PeopleArea::phoneSignIn(Call& call) {
     // The demo's phones sign in their own users; any other number is the demo data's own account.
     auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile});
     if (!uid) uid = Call::parseInteger(db.meta("account"));
+    return signIn(call, uid);
+}
+
+Reply PeopleArea::signIn(Call& call, std::optional<int64_t> uid) {
+    auto& db = call.db();
     const auto token = uid ? db.text("SELECT token FROM sessions WHERE uid = ? ORDER BY rowid LIMIT 1", {*uid}) : std::nullopt;
     if (!uid || !token) return Reply::fromData();
     json envelope = call.fileEnvelope();
@@ -114,19 +123,9 @@ Reply PeopleArea::userPage(Call& call) {
     json replies = json::array();
     StateDatabase::Args args;
     const std::string ids = ListPages::placeholders(db.lists().ids(Records::repliesOf(touid), start, size), args);
-    db.each(std::string("SELECT ") + Records::kReplyColumns +
-                ", p.uid, p.type, p.title, p.card FROM replies r JOIN posts p ON p.id = r.tid"
-                " WHERE r.id IN (" + ids + ") ORDER BY r.time DESC, r.id DESC",
-            args, [&](const StateDatabase::Row& row) {
-                json reply = records_.reply(row);
-                reply["user"] = records_.userCard(touid, viewer);
-                if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);
-                if (!reply.contains("tc")) reply["tc"] = "";
-                reply["type"] = 2;
-                reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
-                                              {"firstpic", Records::firstPicture(json::parse(row.text(9), nullptr, false))}};
-                replies.push_back(reply);
-            });
+    db.each(std::string("SELECT ") + Records::kReplyWithPostColumns + " FROM replies r JOIN posts p ON p.id = r.tid WHERE r.id IN (" +
+                ids + ") ORDER BY r.time DESC, r.id DESC",
+            args, [&](const StateDatabase::Row& row) { replies.push_back(records_.replyWithPost(row, viewer)); });
     page["hisReply"] = replies;
     page["totalR"] = db.lists().count(Records::repliesOf(touid));
     int64_t hooked = 0;

@@ -19,6 +19,8 @@ const char* const Records::kPostsFrom = " FROM posts p LEFT JOIN users u ON u.ui
 
 const char* const Records::kReplyColumns = "r.id, r.tid, r.uid, r.pid, r.c, r.time";
 
+const char* const Records::kReplyWithPostColumns = "r.id, r.tid, r.uid, r.pid, r.c, r.time, p.uid, p.type, p.title, p.card";
+
 json Records::user(int64_t uid) {
     json user = {{"uid", uid}, {"nick", "Zarv用户"}, {"head", ""}, {"gender", 0}};
     db_.each("SELECT nick, head, gender FROM users WHERE uid = ?", {uid}, [&](const StateDatabase::Row& row) {
@@ -169,6 +171,17 @@ json Records::reply(const StateDatabase::Row& row) {
             reply["tc"] = parent.text(1);
             reply["touser"] = user(parent.integer(0));
         });
+    return reply;
+}
+
+json Records::replyWithPost(const StateDatabase::Row& row, int64_t viewer) {
+    json reply = this->reply(row);
+    reply["user"] = userCard(row.integer(2), viewer);
+    if (!reply.contains("touser")) reply["touser"] = userCard(row.integer(6), viewer);
+    if (!reply.contains("tc")) reply["tc"] = "";
+    reply["type"] = 2;
+    reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
+                                  {"firstpic", firstPicture(json::parse(row.text(9), nullptr, false))}};
     return reply;
 }
 

@@ -58,6 +58,12 @@ public:
     // A reply in the app's keys: {id, c, ct, user, pid, tc, touser}.
     nlohmann::json reply(const StateDatabase::Row& row);
     static const char* const kReplyColumns;
+    // kReplyColumns, then its post's author, type, title and card, from replies r JOIN posts p.
+    static const char* const kReplyWithPostColumns;
+    // A reply as the lists of replies with their posts show it ("我的评论", a user's replies, the
+    // replies a user received), from a row of kReplyWithPostColumns: reply() with its writer's
+    // card, the reply it answers (else its post's author, with no words), and its post.
+    nlohmann::json replyWithPost(const StateDatabase::Row& row, int64_t viewer);
 
     // {img, w, h, mid} of a picture: one of the data's, or one uploaded in a run (its size read
     // from its bytes and kept); nothing for an unknown media id or bytes that are no picture.

@@ -70,6 +70,11 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
     db.transaction([&] {
         db.setMeta("nextOrderId", std::to_string(number(meta, "nextOrderId", 1)));
         db.setMeta("account", std::to_string(moved ? account : seedAccount));
+        // Whom the vendors' logins and a device's visitor login sign in.
+        db.setMeta("socialAccount", std::to_string(number(meta, "socialAccount")));
+        db.setMeta("visitor", std::to_string(number(meta, "visitor")));
+        // What the seed does not say a user saw, they saw up to the data's instant.
+        db.setMeta("seenSince", std::to_string(nowMs));
         for (const auto& u : readSeed(dataDir, "users")) {
             if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
             db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -78,6 +83,11 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                     int64_t{0}, number(u, "praised"), text(u, "mobile")});
             if (auto token = text(u, "token"); !token.empty())
                 db.run("INSERT INTO sessions VALUES(?, ?)", {token, who(u, "uid")});
+            // Up to when the user has looked at what they received (likes, replies, ...).
+            const json seen = u.value("seen", json::object());
+            for (const auto& [kind, time] : seen.items())
+                if (time.is_number_integer())
+                    db.setMeta("seen." + kind + "." + std::to_string(who(u, "uid")), std::to_string(time.get<int64_t>() + shift));
         }
         for (const auto& p : readSeed(dataDir, "posts")) {
             for (const auto& pic : p.value("pics", json::array()))

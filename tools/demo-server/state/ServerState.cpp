@@ -11,6 +11,7 @@
 #include "Catalogue.h"
 #include "GoodsArea.h"
 #include "HooksArea.h"
+#include "MessageCentreArea.h"
 #include "MessagesArea.h"
 #include "PeopleArea.h"
 #include "PictureSize.h"
@@ -55,6 +56,7 @@ struct ServerState::Impl {
           afterSales(context, orders),
           goods(context, catalogue, records),
           messages(context, records),
+          centre(context, records),
           search(context, records, catalogue),
           campaigns(context, records) {
         const int64_t now = context.nowMs();
@@ -69,6 +71,7 @@ struct ServerState::Impl {
         afterSales.install(router);
         goods.install(router);
         messages.install(router);
+        centre.install(router);
         search.install(router);
         campaigns.install(router);
         router.addFolder("media/", [this](Call& call) { return media(call); });
@@ -100,6 +103,7 @@ struct ServerState::Impl {
     AfterSalesArea afterSales;
     GoodsArea goods;
     MessagesArea messages;
+    MessageCentreArea centre;
     SearchArea search;
     CampaignArea campaigns;
     TimeShift shift;

@@ -228,37 +228,139 @@ TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {
     for (const auto& file : staticFiles()) eachObject(file.body, isPostRow, [&](const json& post) { check(post, file.name); });
 }
 
-TEST_F(DemoWorld, ATagsListHoldsThePostsCarryingThatTag) {
-    std::map<int64_t, std::set<int64_t>> postsOfTag;
-    for (const auto& post : seed("posts.json"))
-        for (const auto& tag : post.value("imagetags", json::array()))
-            if (tag.contains("id")) postsOfTag[tag["id"].get<int64_t>()].insert(post["id"].get<int64_t>());
-    ASSERT_FALSE(postsOfTag.empty());
-
-    std::set<int64_t> listed;
-    for (const auto& file : staticFiles()) {
-        if (file.name.rfind("topic/listbytagid", 0) != 0) continue;
-        const json& topics = file.body["attachment"]["topics"];
-        const std::string prefix = "topic/listbytagid/tagid=";
-        if (file.name.rfind(prefix, 0) != 0) {
-            EXPECT_TRUE(topics.empty()) << file.name << " answers a tag it does not know with posts";
-            continue;
-        }
-        const int64_t tag = std::stoll(file.name.substr(prefix.size()));
-        listed.insert(tag);
-        std::set<int64_t> ids;
-        for (const auto& post : topics) {
-            ids.insert(postId(post));
-            const auto& tags = post.value("imagetags", json::array());
-            EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&](const json& t) { return t.value("id", int64_t{0}) == tag; }))
-                << file.name << " lists post " << postId(post) << " without the tag";
-        }
-        EXPECT_EQ(ids, postsOfTag[tag]) << file.name << " is not the list of the tag's posts";
-        EXPECT_EQ(file.body["attachment"].value("total", int64_t{-1}), static_cast<int64_t>(topics.size())) << file.name;
+// What carries a tag is the same on every page that screens by it: the tag's post list, the
+// screening results and the goods list hold the posts naming the tag (their own tags and those
+// of their photos) and the goods carrying it, and their totals count them.
+TEST_F(DemoWorld, ScreeningByATagListsAndCountsThePostsAndGoodsCarryingIt) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, std::set<int64_t>> postsOf, goodsOf;
+    for (const auto& post : seed("posts.json")) {
+        for (const auto& tag : post.value("tags", json::array())) postsOf[tag.get<int64_t>()].insert(post["id"].get<int64_t>());
+        for (const auto& tag : post.value("imagetags", json::array())) postsOf[tag["id"].get<int64_t>()].insert(post["id"].get<int64_t>());
     }
-    for (const auto& [tag, ids] : postsOfTag) EXPECT_TRUE(listed.count(tag)) << "tag " << tag << " has no list";
+    for (const auto& goods : seed("goods.json"))
+        for (const auto& tag : goods.value("tags", json::array())) goodsOf[tag.get<int64_t>()].insert(goods["id"].get<int64_t>());
+    const auto idsOf = [](const json& rows) {
+        std::set<int64_t> ids;
+        for (const auto& row : rows) EXPECT_TRUE(ids.insert(row["id"].get<int64_t>()).second) << "listed twice: " << row["id"];
+        return ids;
+    };
+    int screened = 0;
+    for (const auto& tag : seed("tags.json")) {
+        const int64_t id = tag["id"].get<int64_t>();
+        const std::string tagid = std::to_string(id);
+        SCOPED_TRACE(tag["name"].get<std::string>());
+        const json posts = ok(server(), get("topic/listbytagid.json", {{"tagid", tagid}, {"start", "0"}, {"size", "100"}}));
+        EXPECT_EQ(idsOf(posts["topics"]), postsOf[id]);
+        EXPECT_EQ(posts["total"], postsOf[id].size());
+        const json found = ok(server(), get("home/seach.json", {{"tagid", tagid}, {"type", "0"}, {"start", "0"}, {"size", "100"}}));
+        EXPECT_EQ(idsOf(found["tdatas"]), postsOf[id]);
+        EXPECT_EQ(found["ttotal"], postsOf[id].size());
+        EXPECT_EQ(idsOf(found["pdatas"]), goodsOf[id]);
+        EXPECT_EQ(found["ptotal"], goodsOf[id].size());
+        const json goods = ok(server(), get("product/byClassly.json", {{"tagid", tagid}, {"start", "0"}, {"size", "100"}}));
+        EXPECT_EQ(idsOf(goods["ps"]), goodsOf[id]);
+        EXPECT_EQ(goods["ptotal"], goodsOf[id].size());
+        if (!postsOf[id].empty() && !goodsOf[id].empty()) ++screened;
+    }
+    EXPECT_GT(screened, 3) << "few tags carry both posts and goods";
+    // A keyword narrows a tag's results to what holds it too.
+    const json narrowed = ok(server(), get("home/seach.json", {{"tagid", "301"}, {"c", "套装"}, {"start", "0"}, {"size", "100"}}));
+    EXPECT_GT(narrowed["ptotal"].get<int64_t>(), 0);
+    EXPECT_LT(narrowed["ptotal"].get<int64_t>(), static_cast<int64_t>(goodsOf[301].size()));
+    for (const auto& goods : narrowed["pdatas"]) EXPECT_NE(goods["title"].get<std::string>().find("套装"), std::string::npos);
 }
 
+// A post's page offers what is its own: the items its tags name and its author linked (then its
+// category's), the goods of those items (then its category's), and posts that share its tags or
+// its category; each once, never the post itself, and not the same for every post.
+TEST_F(DemoWorld, APostsPageOffersItsOwnItemsGoodsAndRelatedPosts) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, json> items, tags, goods;
+    for (const auto& item : seed("items.json")) items[item["id"].get<int64_t>()] = item;
+    for (const auto& tag : seed("tags.json")) tags[tag["id"].get<int64_t>()] = tag;
+    for (const auto& g : seed("goods.json")) goods[g["id"].get<int64_t>()] = g;
+    std::map<int64_t, json> posts;
+    std::map<int64_t, std::set<int64_t>> tagsOf;
+    for (const auto& post : seed("posts.json")) {
+        const int64_t id = post["id"].get<int64_t>();
+        posts[id] = post;
+        for (const auto& tag : post.value("tags", json::array())) tagsOf[id].insert(tag.get<int64_t>());
+        for (const auto& tag : post.value("imagetags", json::array())) tagsOf[id].insert(tag["id"].get<int64_t>());
+    }
+    std::set<std::vector<int64_t>> itemLists, goodsLists, postLists;
+    for (const auto& [id, post] : posts) {
+        SCOPED_TRACE("post " + std::to_string(id) + " " + post["title"].get<std::string>());
+        const int64_t category = post["category"].get<int64_t>();
+        const bool video = post["type"].get<int64_t>() == 4;
+        const json page = ok(server(), get(video ? "topic/vInfo.json" : "topic/info.json", {{"tid", std::to_string(id)}}));
+
+        // Its items: those its tags name and it links, before any of its category's.
+        std::set<int64_t> named;
+        for (const auto& tag : tagsOf[id])
+            if (tags[tag].contains("item")) named.insert(tags[tag]["item"].get<int64_t>());
+        for (const auto& item : post.value("items", json::array())) named.insert(item.get<int64_t>());
+        std::vector<int64_t> shown;
+        bool fromCategory = false;
+        for (const auto& entry : page["articleds"]) {
+            const int64_t item = entry["a"]["id"].get<int64_t>();
+            ASSERT_TRUE(items.count(item)) << "an item the seed does not hold: " << item;
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), item), 0) << "item " << item << " twice";
+            shown.push_back(item);
+            EXPECT_EQ(entry["a"]["name"], items[item]["name"]);
+            if (named.count(item)) {
+                EXPECT_FALSE(fromCategory) << "item " << item << " it names comes after its category's";
+            } else {
+                fromCategory = true;
+                EXPECT_EQ(items[item]["category"].get<int64_t>(), category) << "item " << item << " is neither its own nor its category's";
+            }
+            if (items[item].contains("goods")) {
+                EXPECT_EQ(entry["p"]["id"], items[item]["goods"]) << "item " << item << "'s goods";
+            }
+        }
+        for (int64_t item : named) EXPECT_EQ(std::count(shown.begin(), shown.end(), item), 1) << "item " << item << " it names is left out";
+        itemLists.insert(shown);
+
+        // Its goods: those of its items, then its category's, at the seed's price.
+        std::set<int64_t> ofItems;
+        for (int64_t item : shown)
+            if (items[item].contains("goods")) ofItems.insert(items[item]["goods"].get<int64_t>());
+        std::vector<int64_t> offered;
+        for (const auto& link : page["product"]) {
+            const int64_t g = link["id"].get<int64_t>();
+            ASSERT_TRUE(goods.count(g)) << "goods the seed does not hold: " << g;
+            EXPECT_EQ(std::count(offered.begin(), offered.end(), g), 0) << "goods " << g << " twice";
+            offered.push_back(g);
+            EXPECT_TRUE(ofItems.count(g) || goods[g]["category"].get<int64_t>() == category) << "goods " << g << " is not its own";
+            EXPECT_EQ(link["title"], goods[g]["title"]);
+            const int64_t fen = goods[g]["price"].get<int64_t>();
+            EXPECT_EQ(link["price"], std::to_string(fen / 100) + (fen % 100 ? "." + std::to_string(fen % 100 / 10) + std::to_string(fen % 10) : "") + "元");
+        }
+        goodsLists.insert(offered);
+
+        // Its related posts: distinct, never itself, sharing a tag or its category.
+        std::vector<int64_t> related;
+        for (const auto& row : page["ptopic"]) {
+            const int64_t other = row["id"].get<int64_t>();
+            EXPECT_NE(other, id) << "it recommends itself";
+            EXPECT_EQ(std::count(related.begin(), related.end(), other), 0) << "post " << other << " twice";
+            related.push_back(other);
+            ASSERT_TRUE(posts.count(other));
+            EXPECT_EQ(row["title"], posts[other]["title"]);
+            bool shares = posts[other]["category"] == post["category"];
+            for (int64_t tag : tagsOf[other]) shares = shares || tagsOf[id].count(tag);
+            EXPECT_TRUE(shares) << "post " << other << " shares neither a tag nor the category";
+        }
+        EXPECT_FALSE(related.empty());
+        postLists.insert(related);
+    }
+    // Posts about different things offer different things.
+    EXPECT_GT(itemLists.size(), posts.size() / 2);
+    EXPECT_GT(goodsLists.size(), 7u);
+    EXPECT_GT(postLists.size(), posts.size() / 2);
+}
 
 // The seed's lists, counted as the server counts them.
 struct SeedCounts {

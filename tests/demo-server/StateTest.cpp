@@ -199,14 +199,14 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
          }},
         {"a hooked item leads the Me page's items; the answer counts and pictures the user's items",
-         get("user/myPage.json"), post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
+         get("user/myPage.json"), post("article/attention.json", {{"articleid", "1001"}, {"type", "1"}, {"tid", "20101"}}),
          [](const json& before, const json& after, const json& answer) {
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
-             EXPECT_EQ(after["articles"][0]["a"]["id"], 201);
+             EXPECT_EQ(after["articles"][0]["a"]["id"], 1001);
              EXPECT_EQ(after["articles"][0]["tid"], 20101);
              EXPECT_EQ(answer["attachment"]["c"], after["total"]);
              ASSERT_EQ(answer["attachment"]["articles"].size(), 3u);
-             EXPECT_EQ(answer["attachment"]["articles"][0]["id"], 201);
+             EXPECT_EQ(answer["attachment"]["articles"][0]["id"], 1001);
              EXPECT_FALSE(answer["attachment"]["articles"][0]["head"].get<std::string>().empty());
          }},
         {"a profile edit shows on the Me page", get("user/myPage.json"),
@@ -872,6 +872,50 @@ TEST_F(DemoServerStateTest, TheMessageCentreCountsWhatTheAskerReceivedAndHasNotS
     // Messages fetched wait no more.
     ok(post("ptpmsg/getMsg.json"));
     expectCounts(kMe, {1, 0, 0, 0}, "after reading the new reply and fetching her messages");
+}
+
+// The community tab's lists are the state's posts: 最新 leads with a post published a moment ago, as the
+// home feed does; 热门 holds the same posts, the most liked, replied and favoured first; a category
+// holds its own; 关注 holds the posts of the people the viewer follows, and following someone brings
+// theirs in.
+TEST_F(DemoServerStateTest, TheCommunityListsAreTheStatesPosts) {
+    const auto list = [&](int64_t type, int64_t category = 0) {
+        return ok(get("tab/home2160.json", {{"type", std::to_string(type)}, {"tabid", std::to_string(category)},
+                                            {"start", "0"}, {"size", "100"}}));
+    };
+    const json newest = list(1);
+    EXPECT_EQ(newest["total"], newest["datas"].size());
+    EXPECT_GT(newest["datas"].size(), 30u);
+    for (size_t i = 1; i < newest["datas"].size(); ++i)
+        EXPECT_GE(newest["datas"][i - 1]["ct"].get<int64_t>(), newest["datas"][i]["ct"].get<int64_t>()) << "最新 out of order at " << i;
+    const json hot = list(0);
+    EXPECT_EQ(hot["total"], newest["total"]);
+    const auto heat = [](const json& post) { return post["praise"].get<int64_t>() + post["reply"].get<int64_t>() + post["collect"].get<int64_t>(); };
+    for (size_t i = 1; i < hot["datas"].size(); ++i) EXPECT_GE(heat(hot["datas"][i - 1]), heat(hot["datas"][i])) << "热门 out of order at " << i;
+    EXPECT_FALSE(hot["daren"].empty());
+    EXPECT_FALSE(hot["tabs"].empty());
+    EXPECT_FALSE(hot["ads"].empty()) << "the data's banners";
+    const json food = list(1, 4);
+    EXPECT_GT(food["total"].get<int64_t>(), 0);
+    EXPECT_LT(food["total"].get<int64_t>(), newest["total"].get<int64_t>());
+    for (const auto& post : food["datas"]) EXPECT_EQ(post["tabid"], 4) << post["title"];
+
+    const int64_t tid = publish(*server_, "今天的手冲，豆子换成了耶加雪菲");
+    const json after = list(1);
+    EXPECT_EQ(after["total"], newest["total"].get<int64_t>() + 1);
+    EXPECT_EQ(after["datas"][0]["id"], tid) << "a post just published is first in 最新";
+    EXPECT_EQ(list(0)["total"], after["total"]);
+
+    // 关注: 爱摄影的小林's posts come in once she follows him, newest first.
+    const auto followedIds = [&] { return ids(ok(get("tab/cares.json", {{"start", "0"}, {"size", "100"}}))["datas"]); };
+    const auto before = followedIds();
+    const std::vector<int64_t> his = {22111, 22110};
+    for (int64_t post : his) EXPECT_FALSE(contains(before, post));
+    ok(post("care/edit.json", {{"touid", std::to_string(kXiaolin)}, {"status", "1"}}));
+    const auto now = followedIds();
+    EXPECT_EQ(now.size(), before.size() + his.size());
+    for (int64_t post : his) EXPECT_TRUE(contains(now, post));
+    EXPECT_LT(std::find(now.begin(), now.end(), 22111) - now.begin(), std::find(now.begin(), now.end(), 22110) - now.begin());
 }
 
 }  // namespace

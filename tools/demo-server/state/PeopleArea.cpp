@@ -108,7 +108,7 @@ Reply PeopleArea::fans(Call& call) {
 
 Reply PeopleArea::userPage(Call& call) {
     const int64_t touid = call.id("touid");
-    if (!records_.userExists(touid)) return Reply::fromData();
+    if (!records_.userExists(touid)) throw ApiError::notFound("用户不存在");
     const int64_t viewer = call.viewerOrNobody();
     auto& db = call.db();
     json envelope = call.fileEnvelope();
@@ -131,6 +131,16 @@ Reply PeopleArea::userPage(Call& call) {
     int64_t hooked = 0;
     page["articles"] = hooks_.hooked(touid, 0, 0, kHookedOnPage, &hooked);
     page["total"] = hooked;
+    // The items the user is verified to own.
+    json owned = json::array();
+    db.each("SELECT doc FROM owned o JOIN items i ON i.id = o.itemid WHERE o.uid = ? ORDER BY o.place", {touid},
+            [&](const StateDatabase::Row& row) {
+                const json item = json::parse(row.text(0), nullptr, false);
+                if (item.is_object())
+                    owned.push_back({{"title", item.value("name", "")}, {"textImg", "已认证拥有"},
+                                     {"pics", json::array({{{"img", item.value("head", "")}}})}});
+            });
+    page["hrzs"] = owned;
     return Reply::json(envelope);
 }
 
@@ -159,6 +169,12 @@ Reply PeopleArea::myPage(Call& call) {
     int64_t hooked = 0;
     page["articles"] = hooks_.hooked(viewer, 0, 0, kHookedOnMyPage, &hooked);
     page["total"] = hooked;
+    // The categories the user's hooked items are of, after "全部".
+    json categories = json::array({{{"id", 0}, {"name", "全部"}}});
+    db.each("SELECT k.id, k.name FROM categories k WHERE k.id IN (SELECT i.category FROM hooks h JOIN items i ON i.id = h.itemid"
+            " WHERE h.uid = ?) ORDER BY k.id",
+            {viewer}, [&](const StateDatabase::Row& row) { categories.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
+    page["categorys"] = categories;
     return Reply::json(envelope);
 }
 

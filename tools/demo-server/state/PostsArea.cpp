@@ -157,18 +157,77 @@ void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
 
 // ---- a post's page
 
-json PostsArea::community(int64_t tabid) {
-    json found = {{"id", tabid}, {"name", ""}};
-    Request tabs;
-    tabs.path = "tab/list.json";
-    if (context_.files)
-        if (auto text = context_.files(tabs)) {
-            const json list = json::parse(*text, nullptr, false);
-            if (list.is_object() && list["attachment"].is_array())
-                for (const auto& tab : list["attachment"])
-                    if (tab.value("id", int64_t{0}) == tabid) found["name"] = tab.value("name", std::string());
-        }
+json PostsArea::circleOf(int64_t category) {
+    json found = {{"id", 0}, {"name", ""}};
+    context_.db.each("SELECT c.id, c.name FROM categories k JOIN circles c ON c.id = k.circle WHERE k.id = ?", {category},
+                     [&](const StateDatabase::Row& row) { found = {{"id", row.integer(0)}, {"name", row.text(1)}}; });
     return found;
+}
+
+std::vector<int64_t> PostsArea::relatedItems(int64_t tid, int64_t category) {
+    auto& db = context_.db;
+    std::vector<int64_t> items;
+    const auto add = [&](int64_t item) {
+        if (item > 0 && std::find(items.begin(), items.end(), item) == items.end() && items_.brief(item)) items.push_back(item);
+    };
+    // Its photo tags' items first, as the picture shows them.
+    std::vector<int64_t> photoTags;
+    if (auto card = db.text("SELECT card FROM posts WHERE id = ?", {tid})) {
+        const json parsed = json::parse(*card, nullptr, false);
+        if (parsed.is_object())
+            for (const auto& tag : parsed.value("imagetags", json::array()))
+                if (tag.is_object() && tag.contains("id") && tag["id"].is_number_integer()) photoTags.push_back(tag["id"].get<int64_t>());
+    }
+    for (int64_t tag : photoTags) add(db.integer("SELECT item FROM tags WHERE id = ?", {tag}).value_or(0));
+    db.each("SELECT itemid FROM post_items WHERE tid = ? ORDER BY place", {tid}, [&](const StateDatabase::Row& row) { add(row.integer(0)); });
+    db.each("SELECT itemid FROM hooks WHERE tid = ? ORDER BY time, itemid", {tid}, [&](const StateDatabase::Row& row) { add(row.integer(0)); });
+    db.each("SELECT t.item FROM post_tags p JOIN tags t ON t.id = p.tagid WHERE p.tid = ? ORDER BY p.rowid", {tid},
+            [&](const StateDatabase::Row& row) { add(row.integer(0)); });
+    if (items.size() < kRelatedItems && category > 0) {
+        // The category's items, the most hooked first.
+        std::vector<std::pair<int64_t, int64_t>> ranked;  // hooked, item
+        db.each("SELECT i.id, i.doc, (SELECT COUNT(*) FROM hooks h WHERE h.itemid = i.id) FROM items i WHERE i.category = ?", {category},
+                [&](const StateDatabase::Row& row) {
+                    const json doc = json::parse(row.text(1), nullptr, false);
+                    const int64_t base = doc.is_object() ? doc.value("hooked", int64_t{0}) : 0;
+                    ranked.emplace_back(base + row.integer(2), row.integer(0));
+                });
+        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+        for (const auto& [hooked, item] : ranked) {
+            if (items.size() >= kRelatedItems) break;
+            add(item);
+        }
+    }
+    return items;
+}
+
+json PostsArea::relatedGoods(const std::vector<int64_t>& items, int64_t category) {
+    std::vector<int64_t> ids;
+    const auto add = [&](int64_t goods) {
+        if (ids.size() < kRelatedGoods && std::find(ids.begin(), ids.end(), goods) == ids.end()) ids.push_back(goods);
+    };
+    for (int64_t item : items)
+        if (auto goods = items_.goodsId(item)) add(*goods);
+    if (category > 0)
+        context_.db.each("SELECT id FROM goods WHERE category = ? AND online = 1 ORDER BY id", {category},
+                         [&](const StateDatabase::Row& row) { add(row.integer(0)); });
+    json list = json::array();
+    for (int64_t id : ids)
+        if (auto link = catalogue_.goodsLink(id)) list.push_back(*link);
+    return list;
+}
+
+json PostsArea::relatedPosts(int64_t tid, int64_t category) {
+    // Other posts by how many tags they share with it, then those of its category; newest first.
+    const std::string sql = std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom +
+                            " WHERE p.deleted = 0 AND p.id != ? AND ((SELECT COUNT(*) FROM post_tags a JOIN post_tags b ON b.tagid = a.tagid"
+                            "   WHERE a.tid = ? AND b.tid = p.id) > 0 OR (? > 0 AND p.category = ?))"
+                            " ORDER BY (SELECT COUNT(*) FROM post_tags a JOIN post_tags b ON b.tagid = a.tagid WHERE a.tid = ? AND b.tid = p.id) DESC,"
+                            " p.time DESC, p.id DESC LIMIT ?";
+    json list = json::array();
+    for (auto& post : records_.posts(sql, {tid, tid, category, category, tid, static_cast<int64_t>(kRelatedPosts)}))
+        list.push_back(std::move(post));
+    return list;
 }
 
 json PostsArea::blocks(const std::string& body) {
@@ -250,6 +309,15 @@ json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
                 " FROM replies r WHERE r.tid = ? AND r.deleted = 0 ORDER BY r.time, r.id LIMIT ?",
             {tid, kRepliesOnPage}, [&](const StateDatabase::Row& row) { replies.push_back(records_.reply(row)); });
     page["reply"] = replies;
+    const int64_t category = (*post)["tabid"].get<int64_t>();
+    json related = json::array();
+    for (int64_t item : relatedItems(tid, category))
+        if (auto entry = items_.entry(item, tid, viewer)) related.push_back(std::move(*entry));
+    std::vector<int64_t> itemIds;
+    for (const auto& entry : related) itemIds.push_back(entry["a"]["id"].get<int64_t>());
+    page["articleds"] = related;
+    page["product"] = relatedGoods(itemIds, category);
+    page["ptopic"] = relatedPosts(tid, category);
     return page;
 }
 
@@ -322,6 +390,27 @@ Reply PostsArea::favourite(Call& call) {
 
 // ---- publishing
 
+int64_t PostsArea::categoryOf(const Call& call) {
+    const int64_t tab = call.integerOr("tabids", 0);
+    return tab > 0 && call.db().integer("SELECT 1 FROM categories WHERE id = ?", {tab}) ? tab : 0;
+}
+
+std::vector<int64_t> PostsArea::linkedItems(const Call& call) {
+    std::vector<int64_t> items;
+    const std::string named = call.textOr("articleid", "");
+    if (named.empty()) return items;
+    for (int64_t item : idList(named))
+        if (items_.brief(item) && std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+    return items;
+}
+
+void PostsArea::linkItems(int64_t tid, const std::vector<int64_t>& items) {
+    auto& db = context_.db;
+    db.run("DELETE FROM post_items WHERE tid = ?", {tid});
+    int64_t place = 0;
+    for (int64_t item : items) db.run("INSERT INTO post_items VALUES(?, ?, ?)", {tid, item, place++});
+}
+
 int64_t PostsArea::nextPostId() {
     return std::max(kFirstPostId, context_.db.integer("SELECT MAX(id) + 1 FROM posts").value_or(kFirstPostId));
 }
@@ -338,7 +427,8 @@ Reply PostsArea::publish(Call& call) {
     json body = blocks(call.textOr("ti", ""));
     if (title.empty() && body.empty()) throw ApiError::badParameter();
     const int64_t type = call.integerOr("type", 1);
-    const int64_t tabid = call.integerOr("tabids", 0);
+    const int64_t category = categoryOf(call);
+    const std::vector<int64_t> linked = linkedItems(call);
     const int64_t firstPic = call.integerOr("firstpic", 0);
 
     std::optional<json> cover;
@@ -353,7 +443,8 @@ Reply PostsArea::publish(Call& call) {
     if (cover) page.push_back({{"t", 2}, {"pic", *cover}});
     if (!title.empty()) page.push_back({{"t", 1}, {"c", title}, {"title", 1}});
     for (auto& b : body) page.push_back(b);
-    json card = {{"community", community(tabid)},
+    const json circle = circleOf(category);
+    json card = {{"community", circle},
                  {"pics", cover ? json::array({*cover}) : json::array()},
                  {"imagetags", json::array()},
                  {"picnum", pictures}};
@@ -363,14 +454,17 @@ Reply PostsArea::publish(Call& call) {
         const int64_t tid = call.id("tid");
         const auto owner = db.integer("SELECT uid FROM posts WHERE id = ? AND deleted = 0", {tid});
         if (!owner || *owner != viewer) throw ApiError::notFound("帖子不存在");
-        db.run("UPDATE posts SET title = ?, summary = ?, community = ?, card = ?, body = ?, edits = edits + 1 WHERE id = ?",
-               {title, summary, tabid, card.dump(), page.dump(), tid});
+        db.run("UPDATE posts SET title = ?, summary = ?, community = ?, card = ?, body = ?, edits = edits + 1, category = ?"
+               " WHERE id = ?",
+               {title, summary, circle["id"].get<int64_t>(), card.dump(), page.dump(), category, tid});
+        linkItems(tid, linked);
         return published({{"tid", tid}}, "发布成功");
     }
     const int64_t tid = nextPostId();
     db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base, collect_base,"
-           " card, body) VALUES(?, ?, ?, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?)",
-           {tid, viewer, type, title, summary, call.now(), tabid, card.dump(), page.dump()});
+           " card, body, category) VALUES(?, ?, ?, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?, ?)",
+           {tid, viewer, type, title, summary, call.now(), circle["id"].get<int64_t>(), card.dump(), page.dump(), category});
+    linkItems(tid, linked);
     return published({{"tid", tid}}, "发布成功");
 }
 
@@ -379,19 +473,22 @@ Reply PostsArea::publishVideo(Call& call) {
     const int64_t videoMid = call.id("videomid");
     const int64_t coverMid = call.integerOr("videopic", 0);
     const std::string des = call.textOr("des", "");
-    const int64_t tabid = call.integerOr("tabids", 0);
+    const int64_t category = categoryOf(call);
+    const std::vector<int64_t> linked = linkedItems(call);
     json video = {{"url", Records::mediaUrl(videoMid)}};
     std::optional<json> cover;
     if (coverMid > 0) cover = records_.pictureOrSquare(coverMid);
     if (cover) video["pic"] = *cover;
-    json card = {{"community", community(tabid)},
+    const json circle = circleOf(category);
+    json card = {{"community", circle},
                  {"pics", cover ? json::array({*cover}) : json::array()},
                  {"imagetags", json::array()},
                  {"video", video}};
     const int64_t tid = nextPostId();
     call.db().run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
-                  " collect_base, card) VALUES(?, ?, 4, ?, ?, ?, 1, ?, 0, 0, 0, ?)",
-                  {tid, viewer, cut(des, 60), des, call.now(), tabid, card.dump()});
+                  " collect_base, card, category) VALUES(?, ?, 4, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?)",
+                  {tid, viewer, cut(des, 60), des, call.now(), circle["id"].get<int64_t>(), card.dump(), category});
+    linkItems(tid, linked);
     return published({{"tid", tid}}, "视频发布成功");
 }
 

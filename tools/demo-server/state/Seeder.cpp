@@ -83,23 +83,43 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                     int64_t{0}, number(u, "praised"), text(u, "mobile")});
             if (auto token = text(u, "token"); !token.empty())
                 db.run("INSERT INTO sessions VALUES(?, ?)", {token, who(u, "uid")});
+            int64_t place = 0;
+            for (const auto& item : u.value("verified", json::array()))
+                if (item.is_number_integer())
+                    db.run("INSERT OR IGNORE INTO owned VALUES(?, ?, ?)", {who(u, "uid"), item.get<int64_t>(), place++});
             // Up to when the user has looked at what they received (likes, replies, ...).
             const json seen = u.value("seen", json::object());
             for (const auto& [kind, time] : seen.items())
                 if (time.is_number_integer())
                     db.setMeta("seen." + kind + "." + std::to_string(who(u, "uid")), std::to_string(time.get<int64_t>() + shift));
         }
+        for (const auto& c : readSeed(dataDir, "categories"))
+            db.run("INSERT INTO categories VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "pic"), number(c, "circle")});
+        for (const auto& c : readSeed(dataDir, "circles"))
+            db.run("INSERT INTO circles VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "head"), number(c, "member")});
+        for (const auto& t : readSeed(dataDir, "tags"))
+            db.run("INSERT INTO tags VALUES(?, ?, ?, ?, ?, ?, ?)", {number(t, "id"), text(t, "name"), number(t, "category"),
+                                                                     number(t, "item"), number(t, "parent"), text(t, "group"),
+                                                                     number(t, "hot")});
         for (const auto& p : readSeed(dataDir, "posts")) {
             for (const auto& pic : p.value("pics", json::array()))
                 if (number(pic, "mid") > 0)
                     db.run("INSERT OR IGNORE INTO media VALUES(?, ?, ?, ?)",
                            {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 640)});
             db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
-                   " collect_base, card) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   " collect_base, card, category) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {number(p, "id"), who(p, "uid"), number(p, "type", 1), text(p, "title"), text(p, "c"), at(p, "time"),
                     int64_t{p.value("feed", false) ? 1 : 0}, number(p.value("community", json::object()), "id"), number(p, "praise"),
                     number(p, "reply"), number(p, "collect"),
-                    rest(p, {"id", "uid", "type", "title", "c", "time", "feed", "praise", "reply", "collect"})});
+                    rest(p, {"id", "uid", "type", "title", "c", "time", "feed", "praise", "reply", "collect", "category", "tags",
+                             "items"}),
+                    number(p, "category")});
+            for (const auto& tag : p.value("tags", json::array()))
+                if (tag.is_number_integer()) db.run("INSERT OR IGNORE INTO post_tags VALUES(?, ?)", {number(p, "id"), tag.get<int64_t>()});
+            int64_t place = 0;
+            for (const auto& item : p.value("items", json::array()))
+                if (item.is_number_integer())
+                    db.run("INSERT OR IGNORE INTO post_items VALUES(?, ?, ?)", {number(p, "id"), item.get<int64_t>(), place++});
         }
         db.setMeta("feedRows", readSeed(dataDir, "feed").dump());
         for (const auto& r : readSeed(dataDir, "replies"))
@@ -122,9 +142,12 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         for (const auto& f : readSeed(dataDir, "storeFollows"))
             db.run("INSERT OR IGNORE INTO store_follows VALUES(?, ?, ?)", {who(f, "uid"), number(f, "storeId"), at(f, "time")});
         for (const auto& g : readSeed(dataDir, "goods")) {
-            db.run("INSERT INTO goods VALUES(?, ?, ?, ?, ?, ?, ?)",
+            db.run("INSERT INTO goods VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
                    {number(g, "id"), number(g, "storeId"), text(g, "title"), number(g, "price"), number(g, "yprice"),
-                    number(g, "online", 1), rest(g, {"id", "storeId", "title", "price", "yprice", "online", "skus"})});
+                    number(g, "online", 1), rest(g, {"id", "storeId", "title", "price", "yprice", "online", "skus", "category", "tags"}),
+                    number(g, "category")});
+            for (const auto& tag : g.value("tags", json::array()))
+                if (tag.is_number_integer()) db.run("INSERT OR IGNORE INTO goods_tags VALUES(?, ?)", {number(g, "id"), tag.get<int64_t>()});
             for (const auto& s : g.value("skus", json::array()))
                 db.run("INSERT INTO skus VALUES(?, ?, ?, ?, ?)",
                        {number(s, "id"), number(g, "id"), text(s, "propertis"), number(s, "price"), number(s, "reserve")});

@@ -155,9 +155,9 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
             if (isPost(post)) notePost(post, author, file.name);
             else note(postId(post), "author", std::to_string(author), file.name);
         });
-    const json circles = readJson(kData / "comm/home.json")["attachment"]["comm"];
+    const json circles = seed("circles.json");
     for (const auto& circle : circles)
-        circleNames[circle["id"].get<int64_t>()][circle["name"].get<std::string>()].insert("comm/home.json");
+        circleNames[circle["id"].get<int64_t>()][circle["name"].get<std::string>()].insert("seed/circles.json");
 
     ASSERT_GT(posts.size(), seeded.size()) << "the static answers show posts";
     for (const auto& [id, fields] : posts)
@@ -583,8 +583,7 @@ TEST_F(DemoWorld, AnItemsHookedCountIsTheSameInTheRecommendedListAndTheRankings)
 // with its name, icon and member count.
 TEST_F(DemoWorld, EveryCircleShownWithItsMembersIsACircleOfTheDirectory) {
     std::map<int64_t, json> circles;
-    const json directory = readJson(kData / "comm/home.json");
-    for (const auto& circle : directory["attachment"]["comm"]) circles[circle["id"].get<int64_t>()] = circle;
+    for (const auto& circle : seed("circles.json")) circles[circle["id"].get<int64_t>()] = circle;
     const auto isCircle = [](const json& o) {
         return o.is_object() && o.contains("member") && o.contains("id") && o["id"].is_number_integer() &&
                (o.contains("name") || o.contains("nick"));

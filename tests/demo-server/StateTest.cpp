@@ -916,6 +916,20 @@ TEST_F(DemoServerStateTest, TheCommunityListsAreTheStatesPosts) {
     EXPECT_EQ(now.size(), before.size() + his.size());
     for (int64_t post : his) EXPECT_TRUE(contains(now, post));
     EXPECT_LT(std::find(now.begin(), now.end(), 22111) - now.begin(), std::find(now.begin(), now.end(), 22110) - now.begin());
+
+    // 中Zarv: the posts about the items she is hooked on; another's new post about one lights the
+    // tab's dot until she opens it.
+    const auto hookedIds = [&] { return ids(ok(get("comm/home.json", {{"type", "2"}, {"start", "0"}, {"size", "100"}}))["tdatas"]); };
+    const auto dot = [&] { return ok(get("msg/home.json", {{"start", "0"}, {"size", "20"}}))["zdnew"].get<int64_t>(); };
+    EXPECT_FALSE(contains(hookedIds(), 20901)) << "a post about an item she is not hooked on";
+    ok(post("article/attention.json", {{"articleid", "1002"}, {"type", "1"}}));
+    for (int64_t about : {20102, 20901, 22000, 30001}) EXPECT_TRUE(contains(hookedIds(), about)) << about;
+    EXPECT_EQ(dot(), 0);
+    const json hisPost = ok(post("topic/edit.json", {{"title", "山岚手冲壶的第一壶"}, {"type", "1"}, {"articleid", "1002"}}, kXiaolin));
+    EXPECT_EQ(hookedIds().front(), hisPost["tid"]);
+    EXPECT_EQ(dot(), 1);
+    ok(post("comm/cleanzdnew.json"));
+    EXPECT_EQ(dot(), 0);
 }
 
 }  // namespace

@@ -36,6 +36,36 @@ void CommunityArea::install(StateRouter& router) {
     router.add("tab/home2160.json", [this](Call& c) { return community(c); });
     router.add("tab/cares.json", [this](Call& c) { return followed(c); });
     router.add("tab/darenList.json", [this](Call& c) { return experts(c); });
+    router.add("comm/home.json", [this](Call& c) { return circleTab(c); });
+}
+
+std::string CommunityArea::postsAboutHookedItems(int64_t uid, StateDatabase::Args& args) {
+    args.emplace_back(uid);
+    args.emplace_back(uid);
+    return "(p.id IN (SELECT tid FROM post_items WHERE itemid IN (SELECT itemid FROM hooks WHERE uid = ?))"
+           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid"
+           "  WHERE t.item IN (SELECT itemid FROM hooks WHERE uid = ?)))";
+}
+
+Reply CommunityArea::circleTab(Call& call) {
+    const int64_t type = call.integerOr("type", 1);
+    int64_t total = 0;
+    if (type == 2) {
+        StateDatabase::Args args;
+        const std::string where = "p.deleted = 0 AND " + postsAboutHookedItems(call.viewerOrNobody(), args);
+        json rows = postPage(where, args, orderOf(1), call.start(), call.size(10), &total);
+        return ok({{"ttotal", total}, {"tdatas", rows}});
+    }
+    if (type != 1) throw ApiError::badParameter();
+    json circles = json::array();
+    call.db().each("SELECT id FROM circles ORDER BY id", {}, [&](const StateDatabase::Row& row) {
+        if (auto circle = records_.circle(row.integer(0), 0)) {
+            circle->erase("users");
+            circles.push_back(std::move(*circle));
+        }
+    });
+    json rows = postPage("p.deleted = 0 AND p.community > 0", {}, orderOf(1), call.start(), call.size(10), &total);
+    return ok({{"comm", circles}, {"ttotal", total}, {"tdatas", rows}});
 }
 
 json CommunityArea::postPage(const std::string& where, StateDatabase::Args args, const std::string& order, int64_t start,

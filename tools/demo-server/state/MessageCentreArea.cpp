@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Call.h"
+#include "CommunityArea.h"
 #include "ListPages.h"
 #include "StateRouter.h"
 
@@ -64,7 +65,7 @@ Reply MessageCentreArea::home(Call& call) {
     json& centre = envelope["attachment"];
     if (!centre["datas"].is_array()) centre["datas"] = json::array();
     const int64_t viewer = call.viewerOrNobody();
-    int64_t praise = 0, replies = 0, notices = 0, waiting = 0, followed = 0;
+    int64_t praise = 0, replies = 0, notices = 0, waiting = 0, hooked = 0;
     if (viewer > 0) {
         auto& db = call.db();
         praise = unseen(likesReceived(viewer), "l.time", viewer, "likes");
@@ -78,16 +79,16 @@ Reply MessageCentreArea::home(Call& call) {
                 if (notice.is_object() && notice.value("ct", int64_t{0}) > seen) ++notices;
         }
         waiting = db.integer("SELECT COUNT(*) FROM messages WHERE touid = ? AND fetched = 0", {viewer}).value_or(0);
-        followed = db.integer("SELECT COUNT(*) FROM posts p JOIN follows f ON f.touid = p.uid WHERE f.uid = ?"
-                              " AND p.deleted = 0 AND p.time > ?",
-                              {viewer, seenAt(viewer, "follows")})
-                       .value_or(0);
+        StateDatabase::Args args{viewer, seenAt(viewer, "hooked")};
+        const std::string about = CommunityArea::postsAboutHookedItems(viewer, args);
+        hooked = db.integer("SELECT COUNT(*) FROM posts p WHERE p.uid != ? AND p.deleted = 0 AND p.time > ? AND " + about, args)
+                     .value_or(0);
     }
     centre["tpraise"] = praise;
     centre["tpreply"] = replies;
     centre["pmsg"] = notices;
     centre["ptpmsg"] = waiting;
-    centre["zdnew"] = followed;
+    centre["zdnew"] = hooked;
     return Reply::json(envelope);
 }
 
@@ -133,7 +134,7 @@ Reply MessageCentreArea::replies(Call& call) {
 }
 
 Reply MessageCentreArea::communitySeen(Call& call) {
-    markSeen(call.viewer(), "follows", call.now());
+    markSeen(call.viewer(), "hooked", call.now());
     return ok(nullptr);
 }
 

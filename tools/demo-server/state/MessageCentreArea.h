@@ -13,11 +13,11 @@ class StateRouter;
 
 // The message centre: what the signed-in user received and has not seen yet, counted for the
 // centre's rows and the badge (`msg/home.json`: likes and replies received since they last opened
-// their lists, notices since they last opened the centre, private messages waiting, posts of the
-// people they follow since they last opened the community tab), with the data's notices; and the
+// their lists, notices since they last opened the centre, private messages waiting, others' posts
+// about the items they are hooked on since they last opened 中Zarv), with the data's notices; and the
 // lists of the likes and the replies they received, whose first page marks them seen.
 //
-// What a user has seen is a time per kind ("likes", "replies", "notices", "follows"): that of their
+// What a user has seen is a time per kind ("likes", "replies", "notices", "hooked"): that of their
 // last look, else the seed's for them (a user's `seen`), else the instant the state was seeded.
 class MessageCentreArea {
 public:

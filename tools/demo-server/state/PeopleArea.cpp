@@ -63,7 +63,7 @@ Reply PeopleArea::chatPeers(Call& call) {
     json users = json::array();
     const auto uid = Call::parseInteger(call.text("touids"));
     if (!uid) throw ApiError::badParameter();
-    if (!records_.userExists(*uid)) return Reply::fromData();
+    if (!records_.userExists(*uid)) return ok(users);  // nobody the demo knows
     const json card = records_.userCard(*uid, call.viewerOrNobody());
     users.push_back({{"uid", card["uid"]}, {"nick", card["nick"]}, {"head", card["head"]}, {"gender", card["gender"]},
                      {"city", card["city"]}, {"levelpic", card["levelpic"]}});

@@ -324,8 +324,7 @@ json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
 Reply PostsArea::detail(Call& call, const char* folder) {
     const int64_t tid = call.id("tid");
     const auto deleted = call.db().integer("SELECT deleted FROM posts WHERE id = ?", {tid});
-    if (!deleted) return Reply::fromData();  // a post the state does not hold: the data's page
-    if (*deleted) throw ApiError::notFound("帖子不存在");
+    if (!deleted || *deleted) throw ApiError::notFound("帖子不存在");
     const bool video = std::string(folder) == "topic/vInfo";
     Request own;
     own.path = std::string(folder) + "/tid=" + std::to_string(tid) + ".json";

@@ -63,8 +63,7 @@ Reply RepliesArea::remove(Call& call) {
 Reply RepliesArea::list(Call& call) {
     const int64_t tid = call.id("tid");
     const auto deleted = call.db().integer("SELECT deleted FROM posts WHERE id = ?", {tid});
-    if (!deleted) return Reply::fromData();
-    if (*deleted) throw ApiError::notFound("帖子不存在");
+    if (!deleted || *deleted) throw ApiError::notFound("帖子不存在");
     json replies = json::array();
     const ListQuery list{"replies", "tid = ? AND deleted = 0", {tid}, {{"time", false}, {"id", false}}, {"replies"}};
     StateDatabase::Args args;

@@ -210,22 +210,22 @@ TEST_F(DemoWorld, ASeededPostShowsItsOneTimeOnEveryPage) {
 
 TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {
     std::map<int64_t, int64_t> shown;  // post -> pictures its page shows
-    const std::string prefix = "topic/info/tid=";
-    for (const auto& file : staticFiles()) {
-        if (file.name.rfind(prefix, 0) != 0) continue;
+    for (const auto& post : seed("posts.json")) {
+        if (post["type"].get<int64_t>() == 4) continue;
+        const int64_t id = post["id"].get<int64_t>();
+        const json page = demo::test::ok(server(), demo::test::get("topic/info.json", {{"tid", std::to_string(id)}}));
         int64_t pictures = 0;
-        for (const auto& block : file.body["attachment"]["topic"].value("imageText", json::array()))
+        for (const auto& block : page["topic"].value("imageText", json::array()))
             if (block.contains("t") && block["t"].is_number_integer() && block["t"].get<int64_t>() == 2) ++pictures;
-        shown[std::stoll(file.name.substr(prefix.size()))] = pictures;
+        shown[id] = pictures;
     }
     ASSERT_FALSE(shown.empty());
     const auto check = [&](const json& post, const std::string& where) {
         const auto page = shown.find(postId(post));
-        if (!post.contains("picnum") || page == shown.end()) return;
+        if (!post.contains("picnum") || page == shown.end() || !post.contains("body")) return;
         EXPECT_EQ(post["picnum"].get<int64_t>(), page->second) << where << ": post " << page->first << "'s picture count";
     };
     for (const auto& post : seed("posts.json")) check(post, "seed/posts.json");
-    for (const auto& file : staticFiles()) eachObject(file.body, isPostRow, [&](const json& post) { check(post, file.name); });
 }
 
 // What carries a tag is the same on every page that screens by it: the tag's post list, the
@@ -535,27 +535,35 @@ TEST_F(DemoWorld, APostsBodyLinksPostsOfItsOwnCircleAndPlaysTheirOwnVideos) {
         const std::string text = url.get<std::string>();
         return text.substr(0, text.find('?'));
     };
-    const std::string prefix = "topic/info/tid=";
+    const std::string base = server().baseUrl();
+    const auto fromSeed = [&](const json& address) {
+        std::string text = address.get<std::string>();
+        const std::string token = "{{base}}";
+        if (text.rfind(token, 0) == 0) text = base + text.substr(token.size());
+        return text;
+    };
     int linked = 0;
-    for (const auto& file : staticFiles()) {
-        if (file.name.rfind(prefix, 0) != 0) continue;
-        const int64_t tid = std::stoll(file.name.substr(prefix.size()));
-        if (!posts.count(tid)) continue;
-        const int64_t circle = posts[tid]["community"]["id"].get<int64_t>();
-        for (const auto& block : file.body["attachment"]["topic"].value("imageText", json::array())) {
+    for (const auto& [tid, post] : posts) {
+        if (!post.contains("body")) continue;
+        const int64_t circle = post["community"]["id"].get<int64_t>();
+        const bool video = post["type"].get<int64_t>() == 4;
+        const json page = demo::test::ok(server(), demo::test::get(video ? "topic/vInfo.json" : "topic/info.json", {{"tid", std::to_string(tid)}}));
+        for (const auto& block : page["topic"].value("imageText", json::array())) {
             const int64_t kind = block.value("t", int64_t{0});
             const char* key = kind == 5 ? "topic" : kind == 8 ? "vtopic" : nullptr;
             if (!key || !block.contains(key)) continue;
             const int64_t id = block[key]["id"].get<int64_t>();
-            SCOPED_TRACE(file.name + " links post " + std::to_string(id));
+            SCOPED_TRACE("post " + std::to_string(tid) + " links post " + std::to_string(id));
             ASSERT_TRUE(posts.count(id)) << "a post the seed does not hold";
             ++linked;
             EXPECT_EQ(posts[id]["community"]["id"].get<int64_t>(), circle) << "a post of another circle";
-            if (kind == 8) {
-                const json& video = posts[id]["video"];
-                ASSERT_TRUE(video.is_object()) << "a video block of a post without a video";
-                EXPECT_EQ(withoutQuery(block[key]["video"]["url"]), withoutQuery(video["url"]));
-                EXPECT_EQ(block[key]["video"]["pic"]["img"], video["pic"]["img"]);
+            if (kind == 5) {
+                EXPECT_EQ(block[key]["title"], posts[id]["title"]);
+            } else {
+                const json& seeded = posts[id]["video"];
+                ASSERT_TRUE(seeded.is_object()) << "a video block of a post without a video";
+                EXPECT_EQ(withoutQuery(block[key]["video"]["url"]), fromSeed(withoutQuery(seeded["url"])));
+                EXPECT_EQ(block[key]["video"]["pic"]["img"], fromSeed(seeded["pic"]["img"]));
             }
         }
     }

@@ -68,8 +68,8 @@ const ListQuery& feedPosts() {
 
 void PostsArea::install(StateRouter& router) {
     router.add("home/home101.json", [this](Call& c) { return feed(c); });
-    router.add("topic/info.json", [this](Call& c) { return detail(c, "topic/info"); });
-    router.add("topic/vInfo.json", [this](Call& c) { return detail(c, "topic/vInfo"); });
+    router.add("topic/info.json", [this](Call& c) { return detail(c, false); });
+    router.add("topic/vInfo.json", [this](Call& c) { return detail(c, true); });
     router.add("topic/myTopic.json", [this](Call& c) { return myPosts(c); });
     router.add("topic/edit.json", [this](Call& c) { return publish(c); });
     router.add("topic/video.json", [this](Call& c) { return publishVideo(c); });
@@ -263,25 +263,58 @@ json PostsArea::builtPage(int64_t tid, bool video) {
                   {"tid", tid},
                   {"type", (*post)["type"]},
                   {"title", (*post)["title"]},
-                  {"showCare", 1},
+                  {"showCare", post->value("showCare", 1)},
                   {"community", post->value("community", json::object())},
+                  {"tabid", (*post)["tabid"]},
+                  {"tabname", (*post)["tabname"]},
                   {"imagetags", post->value("imagetags", json::array())}};
     const auto body = context_.db.text("SELECT body FROM posts WHERE id = ?", {tid});
     json blocks = body ? json::parse(*body, nullptr, false) : json();
-    if (!blocks.is_array()) {
-        // A post of the data without a page of its own: its cover, title and summary.
+    if (!blocks.is_array() && !video) {
+        // A post without a body of its own: its cover, title and summary.
         blocks = json::array();
         if (post->contains("pic")) blocks.push_back({{"t", 2}, {"pic", (*post)["pic"]}});
         blocks.push_back({{"t", 1}, {"c", (*post)["title"]}, {"title", 1}});
         if (!(*post)["c"].get<std::string>().empty()) blocks.push_back({{"t", 1}, {"c", (*post)["c"]}});
     }
-    topic["imageText"] = video ? json::array() : blocks;
+    topic["imageText"] = blocks.is_array() ? linkedPostsOf(std::move(blocks)) : json::array();
     if (video) {
         topic["des"] = (*post)["c"];
         topic["video"] = post->value("video", json::object());
     }
-    return {{"share", "{{base}}web/spring.html"}, {"topic", topic}, {"articleds", json::array()},
-            {"product", json::array()}, {"ptopic", json::array()}};
+    // The writer's card, for an author who wrote about themself.
+    const int64_t author = (*post)["user"]["uid"].get<int64_t>();
+    const std::string bio = context_.db.meta("bio." + std::to_string(author));
+    if (!bio.empty()) {
+        json writer = records_.user(author);
+        writer["append"] = context_.db.text("SELECT kind FROM users WHERE uid = ?", {author}).value_or("");
+        writer["des"] = bio;
+        topic["writer"] = writer;
+    }
+    return {{"share", "{{base}}web/spring.html"}, {"topic", topic}};
+}
+
+// The body's blocks with the posts they link (a post block's, a video block's) as the state has them.
+json PostsArea::linkedPostsOf(json blocks) {
+    for (auto& block : blocks) {
+        if (!block.is_object()) continue;
+        const int64_t kind = block.value("t", int64_t{0});
+        const char* key = kind == 5 ? "topic" : kind == 8 ? "vtopic" : nullptr;
+        if (!key || !block.contains(key) || !block[key].is_object()) continue;
+        const auto linked = records_.postById(block[key].value("id", int64_t{0}));
+        if (!linked) continue;
+        json& shown = block[key];
+        if (kind == 5) {
+            shown = {{"id", (*linked)["id"]}, {"title", (*linked)["title"]}, {"c", (*linked)["c"]}, {"user", records_.user((*linked)["user"]["uid"].get<int64_t>())}};
+            if (linked->contains("pic")) shown["pic"] = (*linked)["pic"];
+        } else if (linked->contains("video")) {
+            // The video as the body plays it (its address may ask for a slow delivery).
+            json video = (*linked)["video"];
+            if (shown.contains("video") && shown["video"].contains("url")) video["url"] = shown["video"]["url"];
+            shown = {{"id", (*linked)["id"]}, {"video", video}};
+        }
+    }
+    return blocks;
 }
 
 json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
@@ -321,21 +354,13 @@ json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
     return page;
 }
 
-Reply PostsArea::detail(Call& call, const char* folder) {
+Reply PostsArea::detail(Call& call, bool video) {
     const int64_t tid = call.id("tid");
     const auto deleted = call.db().integer("SELECT deleted FROM posts WHERE id = ?", {tid});
     if (!deleted || *deleted) throw ApiError::notFound("帖子不存在");
-    const bool video = std::string(folder) == "topic/vInfo";
-    Request own;
-    own.path = std::string(folder) + "/tid=" + std::to_string(tid) + ".json";
-    json page;
-    if (context_.files)
-        if (auto text = context_.files(own)) {
-            json envelope = json::parse(*text, nullptr, false);
-            if (envelope.is_object() && envelope["attachment"].is_object()) page = envelope["attachment"];
-        }
-    if (!page.is_object()) page = builtPage(tid, video);
-    return ok(pageOf(tid, call.viewerOrNobody(), page));
+    // An open of its page counts as a view.
+    call.db().run("UPDATE posts SET views = views + 1 WHERE id = ?", {tid});
+    return ok(pageOf(tid, call.viewerOrNobody(), builtPage(tid, video)));
 }
 
 // ---- the signed-in user's posts, likes and favourites

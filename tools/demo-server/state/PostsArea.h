@@ -21,9 +21,10 @@ class StateRouter;
 // edited posts, video posts), deleting, likes and favourites with their lists.
 //
 // The feed is the data's feed with its posts taken from the state, newest first: the rows of
-// other kinds (banners, goods, themes, campaigns) keep their places. A post's page of the data is
-// its data file with what the state keeps (counts, likes, favourite, replies, the author) put
-// in; a post published in a run gets a page built from what was sent.
+// other kinds (banners, goods, themes, campaigns) keep their places. A post's page is built from
+// its record: its body (the seed's, or what was sent when it was published; else its cover, title
+// and summary), the posts its body links as the state has them, and what the state keeps (counts,
+// likes, favourite, replies, the author); each open of it counts as a view.
 //
 // What a post's page offers besides is the post's own:
 // - its items ("相关的N件Zarv"): those its tags name (its photo tags' first), those its author
@@ -51,7 +52,7 @@ private:
     Reply feed(Call& call);
     // Puts into a first feed page what the viewer missed since their last one, and marks this one.
     void missedSinceLastVisit(const Call& call, nlohmann::json& attachment);
-    Reply detail(Call& call, const char* folder);
+    Reply detail(Call& call, bool video);
     Reply myPosts(Call& call);
     Reply publish(Call& call);
     Reply publishVideo(Call& call);
@@ -70,6 +71,7 @@ private:
     nlohmann::json relatedGoods(const std::vector<int64_t>& items, int64_t category);
     nlohmann::json relatedPosts(int64_t tid, int64_t category);
     nlohmann::json builtPage(int64_t tid, bool video);
+    nlohmann::json linkedPostsOf(nlohmann::json blocks);
     int64_t nextPostId();
     // The category the app chose for a post (`tabids`, a category of tab/list.json), 0 for none.
     static int64_t categoryOf(const Call& call);

@@ -77,6 +77,7 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         db.setMeta("seenSince", std::to_string(nowMs));
         for (const auto& u : readSeed(dataDir, "users")) {
             if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
+            if (auto bio = text(u, "des"); !bio.empty()) db.setMeta("bio." + std::to_string(who(u, "uid")), bio);
             db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {who(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
                     text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), int64_t{0},
@@ -106,14 +107,16 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                 if (number(pic, "mid") > 0)
                     db.run("INSERT OR IGNORE INTO media VALUES(?, ?, ?, ?)",
                            {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 640)});
+            // The post's page: its body's blocks, when it has more than its cover, title and summary.
+            const StateDatabase::Arg body = p.contains("body") ? StateDatabase::Arg{p["body"].dump()} : StateDatabase::Arg{nullptr};
             db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
-                   " collect_base, card, category) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   " collect_base, card, category, body) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {number(p, "id"), who(p, "uid"), number(p, "type", 1), text(p, "title"), text(p, "c"), at(p, "time"),
                     int64_t{p.value("feed", false) ? 1 : 0}, number(p.value("community", json::object()), "id"), number(p, "praise"),
                     number(p, "reply"), number(p, "collect"),
                     rest(p, {"id", "uid", "type", "title", "c", "time", "feed", "praise", "reply", "collect", "category", "tags",
-                             "items"}),
-                    number(p, "category")});
+                             "items", "body"}),
+                    number(p, "category"), body});
             for (const auto& tag : p.value("tags", json::array()))
                 if (tag.is_number_integer()) db.run("INSERT OR IGNORE INTO post_tags VALUES(?, ?)", {number(p, "id"), tag.get<int64_t>()});
             int64_t place = 0;

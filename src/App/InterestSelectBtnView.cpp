@@ -29,7 +29,7 @@ void InterestSelectBtnView::build(const TopicCategory& messageDic) {
                                   .borderColor = ui::Color::white()});
     imageView_ = kitImageView(*circleView_, {.frame = {0, 0, kWidth, kWidth}, .image = ui::Image::named(unselectedImageName_),
                                              .contentMode = ui::ContentMode::Center, .background = ui::Color::clear(),
-                                             .id = "tile.image"});
+                                             .id = "interest.icon"});
     titleLabel_ = kitLabel(*this, {.frame = {-10, kHeight - 14, kWidth + 20, 14}, .size = 13, .color = Palette::groupBackground,
                                    .alignment = ui::TextAlignment::Center, .text = name});
 

@@ -56,7 +56,7 @@ void StartPageView::createSplashScreen() {
     const ui::Rect b = bounds();
     splashView_ = kitView(*this, {.frame = b});
     imageView_ = kitImageView(*splashView_, {.frame = {0, 0, b.width(), b.height()}, .image = picture,
-                                             .background = ui::Color::black(), .id = "tile.image"});
+                                             .background = ui::Color::black(), .id = "splash.picture"});
     imageView_->setUserInteractionEnabled(true);
 
     // The duration is the server's number (a stored one may come from an older version): at least a

@@ -18,7 +18,7 @@ std::shared_ptr<ActivityViewCell> ActivityViewCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     auto& content = *cell->contentView();
     cell->headImage_ = kitImageView(content, {.frame = {0, 0, W, W * kPictureRatio}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                              .clips = true, .id = "user.avatar"});
+                                              .clips = true, .id = "campaign.picture"});
     cell->loadingView_ = kitView(content, {.frame = {-1, W * kPictureRatio - 1, 0, 1}, .background = Palette::brand, .cornerRadius = 1,
                                            .clips = true, .id = "picture.loading"});
     cell->loadingView_->setHidden(true);

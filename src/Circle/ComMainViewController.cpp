@@ -79,7 +79,7 @@ void ComMainViewController::buildHeadView() {
 
     showMoreView_ = kitView(head, {.frame = {0, kHeadTop, W, 44}, .id = "circles.more"});
     showMoreLab_ = kitLabel(*showMoreView_, {.frame = {W / 2 - 40, 12, 60, 20}, .size = 13, .color = Palette::secondary,
-                                             .alignment = ui::TextAlignment::Right, .text = "显示全部", .id = "row.showMore"});
+                                             .alignment = ui::TextAlignment::Right, .text = "显示全部", .id = "circles.moreText"});
     // Its arrow: the drop-down chevron, turned up while every circle shows.
     showMoreImage_ = kitImageView(*showMoreView_, {.frame = {W / 2 + 24, 18, 12, 8}, .image = ui::Image::named("选择照片箭头"),
                                                    .contentMode = ui::ContentMode::ScaleAspectFit, .id = "circles.moreMark"});
@@ -184,7 +184,7 @@ TableSection ComMainViewController::posts() {
             },
             .select = [this](ui::TableView&, ui::IndexPath path) {
                 if (path.row >= list_.count()) return;
-                push(AppEnvironment::current().postRoutes().postPage(list_.row(path.row).id(), kComMainFromCommunityDetail, false));
+                push(env().postRoutes().postPage(list_.row(path.row).id(), kComMainFromCommunityDetail, false));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<ZoomTopicCell_2>(); }};
 }
@@ -192,7 +192,7 @@ TableSection ComMainViewController::posts() {
 void ComMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(list_, notification); }
 
 void ComMainViewController::openUser(const User& user) {
-    push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
+    push(env().profileRoutes().userPage(user.uid()));
 }
 
 void ComMainViewController::openCircle(const ZoomSummary& circle) {

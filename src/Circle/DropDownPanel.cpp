@@ -12,7 +12,7 @@ void DropDownPanel::setUpPanel(ClickBlock click, DismissBlock dismiss, ViewOptio
     setHidden(true);
     bjView_ = addDimBackdrop(*this, bounds(), fnd::bindWeak(this, &DropDownPanel::bjViewClick));
     bjView_->setAccessibilityIdentifier("dim.backdrop");
-    panel.id = "panel.buttons";
+    panel.id = "menu.panel";
     btnView_ = kitView(*this, panel);
     btnView_->setAlpha(0);
 }

@@ -27,7 +27,7 @@ public:
     void bjViewClick();
 
 protected:
-    // The blocks, the backdrop ("dim.backdrop") and the panel ("panel.buttons", transparent until it opens),
+    // The blocks, the backdrop ("dim.backdrop") and the panel ("menu.panel", transparent until it opens),
     // the drop-down hidden until it is shown.
     void setUpPanel(ClickBlock click, DismissBlock dismiss, ViewOptions panel);
     // A row of the panel: a tap runs btnClick.

@@ -22,22 +22,24 @@ void LastMessageController::viewDidLoad() {
     backBtn_ = TourFormStyle::addHead(*bjView_, "确认报名", fnd::bindWeak(this, &LastMessageController::backBtn));
 
     allPeopleLabel_ = kitLabel(*bjView_, {.frame = {30, 90, W - 60, 30}, .size = 15, .color = ui::Color::white(), .text = allPeoStr_,
-                                          .id = "campaign.allPeople"});
+                                          .id = "tour.people"});
 
     readlyAdress_ = TourFormStyle::field({30, 140, W - 60, 40}, "出发地");
-    readlyAdress_->setAccessibilityIdentifier("address.readyText");
+    readlyAdress_->setAccessibilityIdentifier("tour.departure");
     readlyAdress_->setEnabled(false);  // chosen from the tour's list
     bjView_->addSubview(readlyAdress_);
     readlyAdressBtn_ = kitButton(*bjView_, {.frame = {30, 140, W - 60, 40}, .action = fnd::bindWeak(this, &LastMessageController::pickerViewShow),
-                                            .id = "address.ready"});
+                                            .id = "tour.departurePicker"});
 
     lMessageText_ = std::make_shared<ui::TextView>(ui::Rect{30, 200, W - 60, 120});
-    lMessageText_->setAccessibilityIdentifier("address.message");
+    lMessageText_->setAccessibilityIdentifier("tour.note");
     lMessageText_->setFont(ui::Font::systemFont(14));
     lMessageText_->setTextColor(ui::Color::white());
     lMessageText_->setBackgroundColor(ui::Color::clear());
     lMessageText_->setBorderWidth(1);
     lMessageText_->setBorderColor(ui::Color::white());
+    // The text, and the hint with it, stand well inside the white border.
+    lMessageText_->setTextContainerInset({12, 7, 12, 7});
     lMessageText_->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
     bjView_->addSubview(lMessageText_);
     setPlaceHolder();

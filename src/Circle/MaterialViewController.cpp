@@ -38,7 +38,7 @@ void MaterialViewController::viewDidLoad() {
     bjView_ = TourFormStyle::addBackdrop(*view());
     backBtn_ = TourFormStyle::addHead(*bjView_, "填写报名信息", fnd::bindWeak(this, &MaterialViewController::leftBtnClick));
     peopleLabel_ = kitLabel(*bjView_, {.frame = {30, 90, W - 60, 30}, .size = 15, .color = ui::Color::white(),
-                                       .text = countText(adultNum_, childNum_, false), .id = "campaign.people"});
+                                       .text = countText(adultNum_, childNum_, false), .id = "tour.people"});
     nextBtn_ = TourFormStyle::addActionButton(*bjView_, {30, H - 47, W - 60, 40}, "下一步",
                                               fnd::bindWeak(this, &MaterialViewController::nextBtnClick), "form.next");
 
@@ -96,7 +96,7 @@ std::shared_ptr<SectionList> MaterialViewController::makeSections() {
                 f->setTag(-1);
             }
             self.sectionOneCell_ = cell;
-            cell->setAccessibilityIdentifier("material.firstRow");
+            cell->setAccessibilityIdentifier("tour.firstTraveller");
             cell->setMainMessageCellWithCardType(self.cardType_);
             return cell;
         })};

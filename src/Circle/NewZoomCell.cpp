@@ -30,7 +30,7 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     auto counts = PostRowCounts::addTo(content, W - 110, 88, 22, 50, 11);
     cell->huifuLabel_ = counts.reply;
     cell->zanLabel_ = counts.praise;
-    cell->zanLabel_->setAccessibilityIdentifier("post.likeCount");
+    cell->zanLabel_->setAccessibilityIdentifier("row.likes");
     return cell;
 }
 

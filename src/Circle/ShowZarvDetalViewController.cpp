@@ -44,7 +44,7 @@ ShowZarvDetalViewController::~ShowZarvDetalViewController() {
 
 void ShowZarvDetalViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    XYBrightnessView::sharedBrightnesView();
+    env().brightnessView();
     setupNavHeadView();
     setupParams();
     praise_.setHooks({.show = fnd::bindWeak(this, &ShowZarvDetalViewController::showPraise),
@@ -62,7 +62,7 @@ void ShowZarvDetalViewController::setupNavHeadView() {
     if (!bar) return;
     bar->changeStyle(kHeadNavigationStyleLight);
     bar->setupRightImage(ui::Image::named("更多橘色icon"));
-    if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return;
+    if (!env().defaults()->boolForKey("Products_Online")) return;
     const double W = bar->bounds().width();
     shareStrip_ = makeKitView({.frame = {W - 155, 32, 100, 20}, .id = "post.shareStrip"});
     kitView(*shareStrip_, {.frame = {99.5, 0, 0.5, 20}, .background = ui::Color::lightGray()});
@@ -81,7 +81,7 @@ void ShowZarvDetalViewController::buildHeader() {
     tableMainHeadView_ = makeKitView({.frame = {0, 0, W, 200}, .background = ui::Color::white(), .id = "post.head"});
     auto& head = *tableMainHeadView_;
     mainImageView_ = kitImageView(head, {.frame = {0, 0, W, W * 64 / 75}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                         .clips = true, .id = "card.mainPicture"});
+                                         .clips = true, .id = "post.mainPicture"});
     mainContentLab_ = kitLabel(head, {.frame = {15, W * 64 / 75 + 15, W - 30, 0}, .size = 15, .color = Palette::dark, .lines = 0});
     userHeadImageView_ = kitImageView(head, {.frame = {15, 0, 50, 50}, .cornerRadius = 25, .clips = true, .id = "user.headPicture"});
     userHeadImageView_->setUserInteractionEnabled(true);
@@ -90,7 +90,7 @@ void ShowZarvDetalViewController::buildHeader() {
     userNameLab_ = kitLabel(head, {.frame = {75, 0, W - 160, 50}, .size = 14, .color = Palette::muted, .id = "user.nameText"});
     // The heart before the like count.
     pointView_ = kitImageView(head, {.frame = {W - 80, 0, 12, 11}, .image = ui::Image::named("圈子点赞icon")});
-    praiseLab_ = kitLabel(head, {.frame = {W - 65, 0, 50, 20}, .size = 13, .color = Palette::brand, .id = "row.likes"});
+    praiseLab_ = kitLabel(head, {.frame = {W - 65, 0, 50, 20}, .size = 13, .color = Palette::brand, .id = "post.likeCount"});
     lineView_ = kitView(head, {.frame = {0, 0, W, 10}, .background = Palette::groupBackground});
 }
 
@@ -281,7 +281,7 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    push(AppEnvironment::current().profileRoutes().userPage(masterDic_.uid()));
+    push(env().profileRoutes().userPage(masterDic_.uid()));
 }
 
 // The bottom bar and the like.

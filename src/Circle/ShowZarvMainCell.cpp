@@ -37,7 +37,7 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
     cell->imgView_ = kitImageView(content, {.frame = {0, 0, W, P}, .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
                                             .id = "card.image"});
     cell->markView_ = kitImageView(content, {.frame = {0, 0, W, P}, .contentMode = ui::ContentMode::Center,
-                                             .background = ui::Color::black().withAlpha(0.16), .id = "card.badge"});
+                                             .background = ui::Color::black().withAlpha(0.16), .id = "card.videoMark"});
 
     cell->buildCounts(W, P);
 
@@ -56,7 +56,7 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
 
 // The counts of replies and likes over the photo's bottom left.
 void ShowZarvMainCell::buildCounts(double W, double P) {
-    messageView_ = kitView(*contentView(), {.frame = {0, P - 16 - 16, W, 16}, .id = "card.body"});
+    messageView_ = kitView(*contentView(), {.frame = {0, P - 16 - 16, W, 16}, .id = "card.counts"});
     replyImageView_ = kitImageView(*messageView_, {.frame = {15, 2, 14, 12}, .image = ui::Image::named("晒物_评论")});
     replyLab_ = kitLabel(*messageView_, {.frame = {34, 0, 9, 16}, .size = 12, .color = ui::Color::white(), .id = "card.replies"});
     praiseImageView_ = kitImageView(*messageView_, {.frame = {0, 2, 14, 12}, .image = ui::Image::named("晒物_赞"),

@@ -86,7 +86,7 @@ void ShowZarvMainViewController::viewDidLoad() {
     shareBtn_ = kitButton(*view(), {.frame = {W - 45, 22, 35, 35}, .image = ui::Image::named("晒物_分享"),
                                     .action = fnd::bindWeak(this, &ShowZarvMainViewController::btnRight), .id = "campaign.share"});
     joinView_ = kitImageView(*view(), {.frame = {(W - 89) / 2, H - 30 - 89, 89, 89}, .image = ui::Image::named("晒物_参加"),
-                                       .id = "campaign.joinBar"});
+                                       .id = "campaign.join"});
     joinView_->setUserInteractionEnabled(true);
     joinView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::GestureRecognizer&) { self.sendShowZarv(); })));
@@ -177,7 +177,7 @@ void ShowZarvMainViewController::shareTo(int64_t snsType) {
 
 void ShowZarvMainViewController::sendShowZarv() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-    if (isVideoShow_) return push(AppEnvironment::current().publishRoutes().campaignVideoShotPage(actNumber_));
+    if (isVideoShow_) return push(env().publishRoutes().campaignVideoShotPage(actNumber_));
     auto nav = navigationController();
     if (!nav) return;
     CoverPickFlow::start(nav, "",

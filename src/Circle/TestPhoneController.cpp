@@ -25,16 +25,16 @@ void TestPhoneController::viewDidLoad() {
     backBtn_ = TourFormStyle::addHead(*bjView_, "旅游报名", fnd::bindWeak(this, &TestPhoneController::leftBtnClick));
 
     phoneNumTextField_ = TourFormStyle::field({30, 150, W - 60, 44}, "请输入手机号");
-    phoneNumTextField_->setAccessibilityIdentifier("testLogin.phone");
+    phoneNumTextField_->setAccessibilityIdentifier("tour.phone");
     testNumTextField_ = TourFormStyle::field({30, 214, W - 60 - 125, 44}, "请输入验证码");
-    testNumTextField_->setAccessibilityIdentifier("testLogin.code");
+    testNumTextField_->setAccessibilityIdentifier("tour.code");
     for (const auto& f : {phoneNumTextField_, testNumTextField_}) {
         f->setKeyboardType(ui::KeyboardType::NumberPad);
         f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
         bjView_->addSubview(f);
     }
     auto getCodeBtn = kitButton(*bjView_, {.frame = {W - 30 - 115, 214, 115, 40}, .size = 14, .borderWidth = 1,
-                                           .action = fnd::bindWeak(this, &TestPhoneController::obtainBtnClick), .id = "login.getCode"});
+                                           .action = fnd::bindWeak(this, &TestPhoneController::obtainBtnClick), .id = "tour.getCode"});
     getCodeBtn->setAdjustsImageWhenHighlighted(false);
     sendAgain_.attach(getCodeBtn);
     nextBtn_ = TourFormStyle::addActionButton(*bjView_, {30, 300, W - 60, 44}, "下一步",

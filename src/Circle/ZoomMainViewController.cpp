@@ -98,10 +98,10 @@ void ZoomMainViewController::buildIdentityRows() {
                                  .action = fnd::bindWeak(this, &ZoomMainViewController::createTopic)});
 
     headImageView_ = kitImageView(head, {.frame = {15, 46, 54, 54}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                         .id = "row.avatar"});
+                                         .id = "circle.picture"});
     headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark, .id = "page.heading"});
     kitLabel(head, {.frame = {80, 76, 52, 18}, .size = 12, .color = Palette::secondary, .text = "成员数"});
-    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand, .id = "hook.count"});
+    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand, .id = "circle.memberCount"});
 
     renZhengBtn_ = kitButton(head, {.frame = {W - 90, 58, 75, 28}, .title = "我也有", .titleColor = Palette::brand, .size = 13,
                                     .borderWidth = 0.5, .borderColor = Palette::brand,
@@ -130,7 +130,7 @@ void ZoomMainViewController::buildOwnerBlock() {
     rankView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::GestureRecognizer&) { self.gotoZoomRankViewController(); })));
     renZhengView_->addSubview(rankView_);
-    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark, .id = "user.verifiedText"});
+    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark, .id = "circle.verifiedText"});
     renZhengUsersView_ = kitView(*renZhengView_, {.frame = {15, 60, W - 20, kAvatarSide}, .id = "circle.verifiedUsers"});
     tableViewHeadView_->addSubview(renZhengView_);
 }
@@ -216,14 +216,14 @@ TableSection ZoomMainViewController::noticeRowsSection() {
             .select = [this](ui::TableView&, ui::IndexPath indexPath) {
                 if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(topArray_.size())) return;
                 const Post notice = topArray_.at(static_cast<size_t>(indexPath.row));
-                push(AppEnvironment::current().postRoutes().postPage(notice.id(), kZoomMainFromCommunityDetail, false));
+                push(env().postRoutes().postPage(notice.id(), kZoomMainFromCommunityDetail, false));
             }};
 }
 
 // Actions.
 
 void ZoomMainViewController::gotoZoomRankViewController() {
-    push(AppEnvironment::current().itemRoutes().circleRankPage(commid_));
+    push(env().itemRoutes().circleRankPage(commid_));
 }
 
 // Both post buttons only ask a visitor to sign in.

@@ -16,11 +16,11 @@ std::shared_ptr<ZoomTopNoticeCell> ZoomTopNoticeCell::create() {
     auto& content = *cell->contentView();
     content.setBackgroundColor(ui::Color::white());
     cell->titleLab_ = kitLabel(content, {.frame = {10, 12, 34, 18}, .size = 11, .color = Palette::brand,
-                                         .alignment = ui::TextAlignment::Center, .text = "置顶", .id = "row.title"});
+                                         .alignment = ui::TextAlignment::Center, .text = "置顶", .id = "notice.pinned"});
     cell->titleLab_->setBorderWidth(0.5);
     cell->titleLab_->setBorderColor(Palette::brand);
     cell->titleLab_->setCornerRadius(2);
-    cell->contentLab_ = kitLabel(content, {.frame = {52, 11, W - 62, 20}, .size = 14, .color = Palette::dark, .id = "row.body"});
+    cell->contentLab_ = kitLabel(content, {.frame = {52, 11, W - 62, 20}, .size = 14, .color = Palette::dark, .id = "notice.title"});
     cell->lineView_ = kitView(content, {.frame = {0, 42, W, 9}, .background = Palette::groupBackground, .id = "row.divider"});
     return cell;
 }

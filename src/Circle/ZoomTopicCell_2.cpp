@@ -53,7 +53,7 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     cell->imageCountLab_ = kitLabel(*cell->imageMainView_, {.size = 13, .color = ui::Color::white(),
                                                             .alignment = ui::TextAlignment::Right, .id = "card.pictureCount"});
 
-    cell->messageView_ = kitView(*content, {.frame = {0, 0, W, kZoomTopicCell2MessageHeight}, .id = "card.body"});
+    cell->messageView_ = kitView(*content, {.frame = {0, 0, W, kZoomTopicCell2MessageHeight}, .id = "card.authorLine"});
     cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->messageView_, 10, 43, W - 170,
                                                   fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.headTapped(); }));
     return cell;

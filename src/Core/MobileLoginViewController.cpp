@@ -61,7 +61,7 @@ void MobileLoginViewController::buildControls() {
     root->addSubview(mobileTextField_);
 
     numberTextField_ = field({30, 160, W - 60 - 115, 44}, "请输入动态密码");
-    numberTextField_->setAccessibilityIdentifier("form.number");
+    numberTextField_->setAccessibilityIdentifier("login.code");
     root->addSubview(numberTextField_);
 
     auto getCodeBtn = std::make_shared<ui::Button>(ui::Rect{W - 30 - 105, 160, 105, 44});
@@ -125,7 +125,7 @@ void MobileLoginViewController::loginBtnAction() {
                           self.env().notifications().post(kLoginSuccessNotification);
                           self.resend_.stop();
                           if (intValueForKey(reply, "first") == 1) {
-                              self.push(AppEnvironment::current().profileRoutes().firstLoginProfileEditor());
+                              self.push(self.env().profileRoutes().firstLoginProfileEditor());
                           } else {
                               self.dismissViewController(true);
                           }

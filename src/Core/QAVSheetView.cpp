@@ -73,6 +73,9 @@ void QAVSheetView::build(const std::string& titleStr) {
         mainView_->addSubview(titleLab_);
         lastLine_ = qavSheetViewSeparator(panelWidth, 0);
         lastLine_->setAccessibilityIdentifier("sheet.lastDivider");
+        // Each row carries the separator at its top; one under the last row would close the list
+        // off as if another row were missing.
+        lastLine_->setHidden(true);
         mainView_->addSubview(lastLine_);
     } else if (mySheetEnum_ == kSheetShare) {
         if (!titleStr.empty()) {
@@ -88,7 +91,7 @@ void QAVSheetView::build(const std::string& titleStr) {
     }
 
     closeView_ = std::make_shared<ui::View>(ui::Rect{10, B, W - 20, 50});
-    closeView_->setAccessibilityIdentifier("panel.closeArea");
+    closeView_->setAccessibilityIdentifier("sheet.cancel");
     // Opaque, so that nothing of the page or the tab bar shows through "取消".
     closeView_->setBackgroundColor(rgb(28, 28, 28));
     closeView_->setCornerRadius(10);

@@ -6,7 +6,7 @@ namespace zarv {
 
 std::shared_ptr<ui::ScrollView> HomeTileStrip::make(ui::View& content, const ui::Rect& frame) {
     auto strip = std::make_shared<ui::ScrollView>(frame);
-    strip->setAccessibilityIdentifier("page.scroller");
+    strip->setAccessibilityIdentifier("home.tileStrip");
     strip->setScrollsToTop(false);
     strip->setShowsHorizontalScrollIndicator(false);
     content.addSubview(strip);

@@ -82,7 +82,7 @@ void JieShaoCell::buildStoreStrip() {
     headIamge_ = kitImageView(*shangjiaView_, {.frame = {10, 7, 30, 30}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                .cornerRadius = 15, .clips = true, .borderWidth = 1,
                                                .borderColor = Palette::slate});
-    nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink, .id = "goods.name"});
+    nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink, .id = "goods.storeName"});
     isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {cw - 74, 12, 62, 20}, .size = 11, .color = Palette::slate,
                                           .alignment = ui::TextAlignment::Center, .id = "store.verifiedText"});
     isrzLabel_->setBorderWidth(1);

@@ -66,7 +66,7 @@ void MainLevelContentCell::buildRelatedAreas() {
     otherLab_ = kitLabel(*otherView_, {.frame = {15, 12, W - 30, 15}, .size = 13, .color = Palette::secondary, .text = "相关好文"});
 
     topicView_ = kitView(*contentView(), {.frame = {0, kCommodityHeight, W, 0}, .background = rgb(248, 248, 248), .clips = true,
-                                          .id = "card.topic"});
+                                          .id = "level.relatedPost"});
     topicView_->setUserInteractionEnabled(true);
     topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionTopicView(); })));

@@ -59,7 +59,7 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
 
 // The strip of the related post under the card: its author's head and its text.
 void MainPageProductCell::buildTopicStrip(double W) {
-    topicMessageView_ = kitView(*contentView(), {.background = rgb(245, 245, 245), .id = "card.goodsBox"});
+    topicMessageView_ = kitView(*contentView(), {.background = rgb(245, 245, 245), .id = "card.relatedPost"});
     topicMessageView_->setUserInteractionEnabled(true);
     topicMessageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainPageProductCell& self, ui::GestureRecognizer&) { self.topicViewAction(); })));

@@ -41,7 +41,7 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
                                          .id = "row.title"});
     cell->cLab_ = kitLabel(content, {.frame = {15, 48, W - 30, 0}, .size = 14, .lines = 3, .id = "card.excerpt"});
 
-    cell->messageView_ = kitView(content, {.frame = {0, 60, W, kMainPageTopicCell3MessageHeight}, .id = "card.body"});
+    cell->messageView_ = kitView(content, {.frame = {0, 60, W, kMainPageTopicCell3MessageHeight}, .id = "card.footBar"});
     auto& counts = *cell->messageView_;
     cell->replyImageView_ = kitImageView(counts, {.frame = {15, 6, 14, 14}, .image = ui::Image::named("首页评论icon")});
     cell->replyLab_ = kitLabel(counts, {.frame = {33, 4, 8, 18}, .size = 13, .color = Palette::secondary, .id = "card.replies"});

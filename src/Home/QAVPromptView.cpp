@@ -37,18 +37,19 @@ std::shared_ptr<QAVPromptView> QAVPromptView::promptView() {
 void QAVPromptView::build() {
     bjView_ = kitView(*this, {.frame = bounds(), .background = ui::Color::rgba(0, 0, 0, 0.6), .id = "dim.backdrop"});
     fatherView_ = kitView(*this, {.frame = {0, 0, kCardWidth, kCardHeight}, .background = ui::Color::white(), .cornerRadius = 3,
-                                  .clips = true, .id = "box.outer"});
+                                  .clips = true, .id = "prompt.card"});
     auto& card = *fatherView_;
     headImage_ = kitImageView(card, {.frame = {0, 0, kCardWidth, 150}, .image = ui::Image::named("错过提示头图"),
-                                     .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "user.avatar"});
+                                     .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true, .id = "prompt.picture"});
     promptLabel_ = kitLabel(card, {.frame = {20, 165, kCardWidth - 40, 60}, .size = 13, .lines = 2,
                                    .alignment = ui::TextAlignment::Center, .id = "prompt.text"});
     rightNowBtn_ = kitButton(card, {.frame = {40, 240, kCardWidth - 80, 40}, .title = "马上去看看", .titleColor = ui::Color::white(),
                                     .background = Palette::ink, .cornerRadius = 2,
                                     .action = fnd::bindWeak(this, [](QAVPromptView& self) { self.rightNowBtnClick(*self.rightNowBtn_); }),
-                                    .id = "goods.buyNow"});
-    closeBtn_ = kitButton(*this, {.frame = {0, 0, 40, 40}, .image = ui::Image::named("弹窗关闭"),
-                                  .action = fnd::bindWeak(this, &QAVPromptView::closeBtnClick), .id = "panel.close"});
+                                    .id = "prompt.go"});
+    // The close mark sits inside the card's top right corner, on its picture, and grows in with it.
+    closeBtn_ = kitButton(card, {.frame = {kCardWidth - 40, 0, 40, 40}, .image = ui::Image::named("弹窗关闭"),
+                                 .action = fnd::bindWeak(this, &QAVPromptView::closeBtnClick), .id = "prompt.close"});
     setNeedsLayout();
     layoutSubviews();
 }
@@ -57,9 +58,6 @@ void QAVPromptView::layoutSubviews() {
     if (!fatherView_) return;
     bjView_->setFrame(bounds());
     fatherView_->setCenter({bounds().width() / 2, bounds().height() / 2});
-    const ui::Point c = fatherView_->center();
-    // The close button sits on the card's top right corner.
-    closeBtn_->setFrame({c.x + kCardWidth / 2 - 20, c.y - kCardHeight / 2 - 20, 40, 40});
 }
 
 void QAVPromptView::setPromptViewWithMisstopic(int32_t misstopic, int32_t missdate) {

@@ -33,7 +33,7 @@ std::shared_ptr<TableHeadViewCell> TableHeadViewCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     auto& content = *cell->contentView();
     cell->headImage_ = kitImageView(content, {.frame = {0, 0, W, W * 0.75}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                              .background = ui::Color::black(), .clips = true, .id = "user.avatar"});
+                                              .background = ui::Color::black(), .clips = true, .id = "topic.headPicture"});
     cell->beiJingView_ = kitView(content, {.frame = {0, W * 0.75, W, 84}, .background = ui::Color::white()});
     cell->titleLabel_ = kitLabel(content, {.frame = {35, W * 0.75 + 23, W - 70, 0}, .size = 20, .weight = FontWeight::Bold,
                                            .color = Palette::ink, .lines = 0, .alignment = ui::TextAlignment::Center});

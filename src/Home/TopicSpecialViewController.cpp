@@ -48,7 +48,7 @@ void TopicSpecialViewController::viewDidLoad() {
     // put over the list once it is in.
     const double W = view()->bounds().width(), H = view()->bounds().height();
     backBtn_ = makeKitButton({.frame = {10, 22, 40, 40}, .image = ui::Image::named("返回"), .id = "top.back"});
-    addSpecialView_ = makeKitView({.frame = {0, H - 45, W, 45}, .background = Palette::ink, .id = "topic.addCard"});
+    addSpecialView_ = makeKitView({.frame = {0, H - 45, W, 45}, .background = Palette::ink, .id = "topic.addBar"});
     kitLabel(*addSpecialView_, {.frame = {0, 0, W, 45}, .size = 15, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center,
                                 .text = "＋ 我也来晒一晒"});
     // Shown once the theme says it takes contributions.
@@ -166,15 +166,15 @@ TableSection TopicSpecialViewController::postRows(std::function<RecordList<Post>
                 auto cell = table.dequeue<TopicSpecialCell>(path);
                 cell->setupTopicSpecialCell(at(path.row));
                 cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const ZoomSummary& community) {
-                    if (auto page = AppEnvironment::current().circleRoutes().circlePage(community)) self.push(page);
+                    if (auto page = self.env().circleRoutes().circlePage(community)) self.push(page);
                 }));
                 cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const User& user) {
-                    if (auto page = AppEnvironment::current().profileRoutes().userPage(user.uid())) self.push(page);
+                    if (auto page = self.env().profileRoutes().userPage(user.uid())) self.push(page);
                 }));
                 return cell;
             },
             .select = [this, at](ui::TableView&, ui::IndexPath path) {
-                push(AppEnvironment::current().postRoutes().postPageOf(at(path.row), kFromPostSpecial, false));
+                push(env().postRoutes().postPageOf(at(path.row), kFromPostSpecial, false));
             }};
 }
 
@@ -186,7 +186,7 @@ void TopicSpecialViewController::willSendTopic() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
     CoverPickFlow::start(navigationController(), "选择封面图",
                          fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr, ui::ImagePtr cropped) {
-                             auto composer = AppEnvironment::current().publishRoutes().newPostComposer(cropped, self.themeId_,
+                             auto composer = self.env().publishRoutes().newPostComposer(cropped, self.themeId_,
                                                          self.preTopicTitle_);
                              if (composer) self.push(composer);
                          }));

@@ -27,14 +27,14 @@ std::shared_ptr<ClassifyViewCell> ClassifyViewCell::create() {
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     auto& content = *cell->contentView();
-    cell->fatherView_ = kitView(content, {.frame = {15, kClassifyViewCellGridTop, W - 30, 110}, .id = "box.outer"});
+    cell->fatherView_ = kitView(content, {.frame = {15, kClassifyViewCellGridTop, W - 30, 110}, .id = "category.tiles"});
     cell->moreView_ = kitView(content, {.frame = {0, 153 - kMoreHeight, W, kMoreHeight}, .id = "category.more"});
     cell->allBtn_ = kitButton(*cell->moreView_, {.frame = {(W - 120) / 2, 5, 100, 30},
                                                  .title = "全部分类",
                                                  .titleColor = Palette::muted,
                                                  .size = 12,
                                                  .action = fnd::bindWeak(cell.get(), &ClassifyViewCell::allBtnClick),
-                                                 .id = "list.all"});
+                                                 .id = "category.all"});
     cell->xiaLaImage_ = kitImageView(*cell->moreView_, {.frame = {(W - 120) / 2 + 100, 15, 10, 6},
                                                         .image = ui::Image::named("弹窗三角"),
                                                         .id = "category.dropMark"});

@@ -13,7 +13,7 @@ std::shared_ptr<ImageCell> ImageCell::create() {
     auto cell = makeScreenWideCell<ImageCell>(20);
     const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
-    cell->imageCell_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, 0}, .id = "image.cell"});
+    cell->imageCell_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, 0}, .id = "goods.articlePicture"});
     return cell;
 }
 

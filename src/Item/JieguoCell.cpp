@@ -18,7 +18,7 @@ std::shared_ptr<JieguoCell> JieguoCell::create() {
     cell->jieguoLabel_ = kitLabel(*cell->contentView(), {.frame = {10, 0, W - 20, kHeight},
                                                          .size = 13,
                                                          .color = Palette::secondary,
-                                                         .id = "refund.result"});
+                                                         .id = "search.resultCount"});
     kitView(*cell->contentView(), {.frame = {0, kHeight - 0.5, W, 0.5}, .background = Palette::pageBackground});
     return cell;
 }

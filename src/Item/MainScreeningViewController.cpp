@@ -70,7 +70,7 @@ void MainScreeningViewController::buildViews() {
                                                      .contentMode = ui::ContentMode::ScaleAspectFill,
                                                      .cornerRadius = 4,
                                                      .clips = true,
-                                                     .id = "screening.rankingIcon"});
+                                                     .id = "screening.rankingPicture"});
     paihangLab_ = kitLabel(*paihangView_, {.frame = {20, kBannerHeight - 26, W - 40, 14},
                                            .size = 12,
                                            .color = ui::Color::white(),
@@ -82,7 +82,7 @@ void MainScreeningViewController::buildViews() {
                                         .size = 16,
                                         .color = Palette::body,
                                         .text = "热门标签",
-                                        .id = "row.tag"});
+                                        .id = "screening.tagsHeading"});
     tagView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kTagHeight}, .id = "tags.strip"});
 }
 

@@ -14,7 +14,7 @@ std::shared_ptr<MyZarvChoseCell> MyZarvChoseCell::create() {
     auto cell = makeWhiteScreenWideCell<MyZarvChoseCell>(100);
     const double W = cell->bounds().width();
     cell->mySrollView_ = addSidewaysStrip(*cell->contentView(), {0, 30, W, 40});
-    cell->mySrollView_->setAccessibilityIdentifier("hooked.scroller");
+    cell->mySrollView_->setAccessibilityIdentifier("hooked.categoryStrip");
     return cell;
 }
 

@@ -47,7 +47,7 @@ std::shared_ptr<RenZhengCell> RenZhengCell::create() {
                                                    .clips = true}));
     }
     cell->padView_ = std::make_shared<ui::ImageView>(ui::Image::named("更多icon"));
-    cell->padView_->setAccessibilityIdentifier("badge.pad");
+    cell->padView_->setAccessibilityIdentifier("verified.more");
     const ui::Size icon = cell->padView_->frame().size;
     cell->padView_->setFrame({W - 10 - icon.width, kCaptionBottom + 8 + (s - icon.height) / 2, icon.width, icon.height});
     cell->taoLunView_->addSubview(cell->padView_);

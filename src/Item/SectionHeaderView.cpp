@@ -22,7 +22,7 @@ std::shared_ptr<SectionHeaderView> SectionHeaderView::sectionHeaderView(double w
     auto bar = std::make_shared<SectionHeaderView>(ui::Rect{0, 0, width, 45});
     bar->setBackgroundColor(ui::Color::white());
     bar->xuanzeBar_ = addSidewaysStrip(*bar, bar->bounds());
-    bar->xuanzeBar_->setAccessibilityIdentifier("buySheet.choice");
+    bar->xuanzeBar_->setAccessibilityIdentifier("tags.strip");
     kitView(*bar, {.frame = {0, 44.5, bar->bounds().width(), 0.5}, .background = Palette::hairline});
     return bar;
 }

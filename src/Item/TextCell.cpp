@@ -38,7 +38,7 @@ std::shared_ptr<TextCell> TextCell::create() {
     const double W = cell->bounds().width();
     cell->textCellLabel_ = kitLabel(*cell->contentView(), {.frame = {15, 10, W - 30, 24},
                                                            .lines = 0,
-                                                           .id = "text.cell"});
+                                                           .id = "goods.articleText"});
     return cell;
 }
 

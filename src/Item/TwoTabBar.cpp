@@ -13,7 +13,7 @@ void buildTwoTabBar(TabStrip& tabs, ui::View& bar, const TwoTabBarLook& look, st
                 .markTop = 44,
                 .drawMark = TabStrip::underline(look.barWidth),
                 .markId = "tabs.underline"},
-               {{"", "choice.first"}, {"", "choice.second"}}, std::move(tapped));
+               {{"", "tabs.posts"}, {"", "tabs.goods"}}, std::move(tapped));
     tabs.mark();
 }
 

@@ -19,7 +19,7 @@ struct TwoTabBarLook {
     double barWidth = 0;
 };
 
-// Builds the tabs into bar as a strip: the buttons ("choice.first", "choice.second": the bar's
+// Builds the tabs into bar as a strip: the buttons ("tabs.posts", "tabs.goods": the bar's
 // halves, 44 high, titles at 15 points), then at once the mark under the left tab
 // ("tabs.underline": the tab's width, 5 high, under the buttons, drawn as TabStrip::underline).
 void buildTwoTabBar(TabStrip& tabs, ui::View& bar, const TwoTabBarLook& look, std::function<void(int64_t tab)> tapped);

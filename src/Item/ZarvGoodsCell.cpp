@@ -29,7 +29,7 @@ std::shared_ptr<ZarvGoodsCell> ZarvGoodsCell::create() {
     cell->zarvPeople_ = kitLabel(*cell->contentView(), {.frame = {124, 58, W - 136, 16},
                                                         .size = 11,
                                                         .color = Palette::secondary});
-    cell->userView_ = kitView(*cell->contentView(), {.frame = {124, 78, 230, 30}, .id = "row.author"});
+    cell->userView_ = kitView(*cell->contentView(), {.frame = {124, 78, 230, 30}, .id = "goods.hookedUsers"});
     return cell;
 }
 

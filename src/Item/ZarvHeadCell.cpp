@@ -14,7 +14,7 @@ std::shared_ptr<ZarvHeadCell> ZarvHeadCell::create() {
                                                            .image = ui::Image::named("默认图500.png"),
                                                            .contentMode = ui::ContentMode::ScaleAspectFill,
                                                            .clips = true,
-                                                           .id = "user.avatar"});
+                                                           .id = "hooked.headPicture"});
     return cell;
 }
 

@@ -189,17 +189,17 @@ void ZarvSelfViewController::buildHead() {
                                                .contentMode = ui::ContentMode::ScaleAspectFill,
                                                .cornerRadius = 4,
                                                .clips = true,
-                                               .id = "row.avatar"});
+                                               .id = "item.picture"});
     zarvCountLabel_ = kitLabel(*headView_, {.frame = {137, 26, W - 149, 20},
                                             .size = 15,
                                             .color = Palette::ink,
-                                            .id = "hooked.count"});
+                                            .id = "item.hookedCount"});
     rzCountLabel_ = kitLabel(*headView_, {.frame = {137, 52, W - 149, 18},
                                           .size = 13,
                                           .color = Palette::secondary,
-                                          .id = "circle.verifiedCount"});
+                                          .id = "item.verifiedCount"});
 
-    attentionBtn_ = kitButton(*headView_, {.frame = {137, 86, 90, 30}, .size = 14, .id = "hooked.follow"});
+    attentionBtn_ = kitButton(*headView_, {.frame = {137, 86, 90, 30}, .size = 14, .id = "item.hook"});
     attentionBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
                                  self.attentionAction(static_cast<ui::Button&>(c));
                              }));
@@ -231,14 +231,14 @@ void ZarvSelfViewController::buildCommunityRow() {
     const double W = headView_->bounds().width();
     communityView_ = kitView(*headView_, {.frame = {0, kHeadHeight, W, kCommunityRowHeight},
                                           .background = ui::Color::white(),
-                                          .id = "hooked.circles"});
+                                          .id = "item.circleRow"});
     kitView(*communityView_, {.frame = {0, 0, W, 0.5}, .background = rgb(221, 221, 221)});
     communityImageView_ = kitImageView(*communityView_, {.frame = {12, 13.5, 30, 30},
                                                          .contentMode = ui::ContentMode::ScaleAspectFill});
     communityLabel_ = kitLabel(*communityView_, {.frame = {52, 18, W - 100, 21},
                                                  .size = 14,
                                                  .color = Palette::ink,
-                                                 .id = "circle.label"});
+                                                 .id = "item.circleName"});
     kitImageView(*communityView_, {.frame = {W - 22, 21.5, 8, 14},
                                    .image = ui::Image::named("右箭头进入"),
                                    .contentMode = ui::ContentMode::ScaleAspectFit});
@@ -361,7 +361,7 @@ void ZarvSelfViewController::fillCommunity() {
 
 void ZarvSelfViewController::communityTapped() {
     if (!communityDic_.exists()) return;
-    push(AppEnvironment::current().circleRoutes().circlePage(communityDic_));
+    push(env().circleRoutes().circlePage(communityDic_));
 }
 
 void ZarvSelfViewController::setupAttention() {
@@ -480,7 +480,7 @@ TableSection ZarvSelfViewController::postRows(std::optional<size_t> place) {
                 auto cell = table.dequeue<ZoomTopicCell>(path);
                 cell->setupZoomTopicCell(r.record, false, r.bottomLine, r.more);
                 cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const User& user) {
-                    self.push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
+                    self.push(self.env().profileRoutes().userPage(user.uid()));
                 }));
                 cell->setActionMoreBtn(fnd::bindWeak(this, [word = r.word](ZarvSelfViewController& self, ZoomTopicCell&) {
                     self.openWordPosts(word);
@@ -489,7 +489,7 @@ TableSection ZarvSelfViewController::postRows(std::optional<size_t> place) {
             },
             .select = [this, place](ui::TableView&, ui::IndexPath path) {
                 const Post post = listRow(posts_, otherT_, place, path.row).record;
-                push(AppEnvironment::current().postRoutes().postPage(post.id(), kFromItemPage, false));
+                push(env().postRoutes().postPage(post.id(), kFromItemPage, false));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<ZoomTopicCell>(); }};
 }
@@ -520,7 +520,7 @@ void ZarvSelfViewController::openWordPosts(const Tag& word) {
     // The list is handed the word whole, with the item added to a copy.
     const fnd::Value copy = word.exists() ? word.value().mutableCopy() : fnd::Value::dictionary();
     safeSetObject(copy, articleId_, "articleid");
-    push(AppEnvironment::current().homeRoutes().postListPage(kTopicListOfArticleWord, 0, PostListAttribute(copy)));
+    push(env().homeRoutes().postListPage(kTopicListOfArticleWord, 0, PostListAttribute(copy)));
 }
 
 void ZarvSelfViewController::openWordGoods(const Tag& word, bool lastOfGroup) {

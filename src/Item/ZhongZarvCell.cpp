@@ -18,7 +18,7 @@ std::shared_ptr<ZhongZarvCell> ZhongZarvCell::create() {
     cell->titleLabel_ = kitLabel(*cell->contentView(), {.frame = {10, 10, W - 20, 18},
                                                         .size = 14,
                                                         .color = Palette::ink,
-                                                        .id = "sheet.title"});
+                                                        .id = "row.title"});
     cell->addZhongZarvImage();
     return cell;
 }
@@ -27,7 +27,7 @@ void ZhongZarvCell::addZhongZarvImage() {
     auto arrow = ui::Image::named("右箭头进入");
     padView_ = kitImageView(*contentView(), {.frame = {0, 0, arrow ? arrow->size().width : 0, arrow ? arrow->size().height : 0},
                                              .image = arrow,
-                                             .id = "badge.pad"});
+                                             .id = "row.chevron"});
     setNeedsLayout();
 }
 

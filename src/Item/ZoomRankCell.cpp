@@ -21,24 +21,24 @@ std::shared_ptr<ZoomRankCell> ZoomRankCell::create() {
                                           .size = 16,
                                           .weight = FontWeight::Bold,
                                           .alignment = ui::TextAlignment::Center,
-                                          .id = "row.number"});
+                                          .id = "rank.number"});
     cell->headView_ = kitImageView(content, {.frame = {50, 10, 56, 56},
                                              .contentMode = ui::ContentMode::ScaleAspectFill,
                                              .clips = true,
-                                             .borderWidth = 0.5, .borderColor = Palette::hairline, .id = "page.head"});
+                                             .borderWidth = 0.5, .borderColor = Palette::hairline, .id = "rank.picture"});
     // The top-three mark: a trophy on the picture's corner.
     cell->topImageView_ = kitImageView(content, {.frame = {42, 4, 16, 16},
                                                  .image = ui::Image::named("排行榜前三"),
-                                                 .id = "row.topPicture"});
+                                                 .id = "rank.topMark"});
     cell->contentLab_ = kitLabel(content, {.frame = {118, 16, W - 118 - 50, 22},
                                            .size = 16,
                                            .color = Palette::dark,
-                                           .id = "row.body"});
+                                           .id = "rank.name"});
     cell->attentionLab_ =
         kitLabel(content, {.frame = {118, 42, W - 118 - 50, 18},
                            .size = 13,
                            .color = Palette::secondary,
-                           .id = "user.followText"});
+                           .id = "rank.score"});
     cell->upDownImageView_ = kitImageView(content, {.frame = {W - 35, 30, 15, 16}, .id = "rank.trend"});
     return cell;
 }

@@ -104,7 +104,7 @@ const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
 const std::shared_ptr<ui::Label>& NewProductController::hintLabel() {
     if (!secPageHeaderLabel_) {
         secPageHeaderLabel_ = makeKitLabel({.frame = {0, 117, view()->bounds().width(), 21}, .size = 12,
-                                            .alignment = ui::TextAlignment::Center, .id = "list.secondHead"});
+                                            .alignment = ui::TextAlignment::Center, .id = "goods.pullBackHint"});
         secPageHeaderLabel_->setAlpha(0);
     }
     return secPageHeaderLabel_;
@@ -142,7 +142,7 @@ void NewProductController::showSecondPage() {
     auto second = secondPage();
     if (!topBar_) {
         topBar_ = SecondPageTbar::initWithArray({"商品详情", "相关Zarv文", "热卖推荐"});
-        topBar_->setAccessibilityIdentifier("goods.topBar");
+        topBar_->setAccessibilityIdentifier("goods.tabs");
         topBar_->setFrame({0, 65, W, 44});
         topBar_->setDelegate(fnd::weakSelfAs<SecondPageTBarDelegate>(this));
         view()->addSubview(topBar_);

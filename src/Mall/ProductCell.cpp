@@ -45,10 +45,10 @@ std::shared_ptr<ProductCell> ProductCell::create() {
     auto& left = cell->cards_.card1() = cell->makeCard(10, 1);
     left.father->setAccessibilityIdentifier("goods.firstTile");
     left.title->setAccessibilityIdentifier("row.firstTitle");
-    left.channel->setAccessibilityIdentifier("goods.channel");
+    left.channel->setAccessibilityIdentifier("goods.firstChannel");
     auto& right = cell->cards_.card2() = cell->makeCard(20 + (W - 30) * 0.5, 2);
     right.father->setAccessibilityIdentifier("goods.secondTile");
-    right.channel->setAccessibilityIdentifier("goods.secondLine");
+    right.channel->setAccessibilityIdentifier("goods.secondChannel");
     return cell;
 }
 

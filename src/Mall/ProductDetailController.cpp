@@ -98,7 +98,7 @@ void ProductDetailController::buildTopBar() {
     shareBtn_ = kitButton(bar, {.frame = {W - 94, 20, 44, 44}, .image = ui::Image::named("商品详情_分享"),
                                 .action = fnd::bindWeak(this, &ProductDetailController::shareBtn), .id = "goods.share"});
     moreBtn_ = kitButton(bar, {.frame = {W - 50, 20, 44, 44}, .image = ui::Image::named("商品详情_更多"),
-                               .action = fnd::bindWeak(this, &ProductDetailController::moreBtnClick), .id = "row.more"});
+                               .action = fnd::bindWeak(this, &ProductDetailController::moreBtnClick), .id = "goods.more"});
     kitView(bar, {.frame = {0, kProductDetailTopBarHeight - 0.5, W, 0.5}, .background = Palette::rule});
     view()->addSubview(topBar_);
 }
@@ -113,7 +113,7 @@ void ProductDetailController::buildFootBar() {
     shopCarBtn_ = kitButton(bar, {.frame = {5, 8, 44, 44}, .image = ui::Image::named("商品详情_购物车"),
                                   .action = fnd::bindWeak(this, &ProductDetailController::shopCarBtnClick)});
     attanBtn_ = kitButton(bar, {.frame = {54, 8, 44, 44}, .image = ui::Image::named("商城中Zarv"),
-                                .action = fnd::bindWeak(this, &ProductDetailController::zhongZarvBtn), .id = "goods.follow"});
+                                .action = fnd::bindWeak(this, &ProductDetailController::zhongZarvBtn), .id = "goods.hook"});
 
     // The buttons' gap to the toggle is the constraint: 30 on wider screens, none at 320.
     const double buttonsLeft = 98 + addBtnConstraint_;
@@ -124,9 +124,9 @@ void ProductDetailController::buildFootBar() {
                                       .action = fnd::bindWeak(this, action), .id = id});
         return button;
     };
-    addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0), &ProductDetailController::addShopCar, "addShopCarBtn");
+    addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0), &ProductDetailController::addShopCar, "goods.addToCart");
     rightNowBuyBtn_ =
-        buying(buttonsLeft + buttonWidth + 8, "立即购买", Palette::brand, &ProductDetailController::rightBuyBtn, "rightNowBuyBtn");
+        buying(buttonsLeft + buttonWidth + 8, "立即购买", Palette::brand, &ProductDetailController::rightBuyBtn, "goods.buyNow");
     offshelfLab_ = kitLabel(bar, {.frame = {buttonsLeft, 10, W - buttonsLeft - 10, 40}, .size = 15, .color = ui::Color::white(),
                                   .alignment = ui::TextAlignment::Center, .text = "商品已下架", .background = rgb(180, 180, 180),
                                   .id = "goods.offShelf"});
@@ -450,7 +450,7 @@ void ProductDetailController::openReviews(int64_t productId) {
 
 void ProductDetailController::openUser(int64_t uid) {
     if (uid == QAVLoginUtil::selfUid()) return;
-    push(AppEnvironment::current().profileRoutes().userPage(uid));
+    push(env().profileRoutes().userPage(uid));
 }
 
 void ProductDetailController::openRelatedTopic(const Post& topic) {
@@ -478,7 +478,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
         // The goods record goes to the router as it came.
         productMessage_.value(), shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
-            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.productId_);
+            self.env().itemRoutes().goodsPageFromPost(page, self.productId_);
             self.push(page);
         }));
 }

@@ -36,7 +36,7 @@ std::shared_ptr<ProductMgeCell> ProductMgeCell::create() {
     cell->priceLabel_ = kitLabel(content, {.frame = {15, 0, 120, 22}, .size = 18, .color = Palette::brand, .id = "goods.price"});
     cell->yPriceLabel_ = kitLabel(content, {.frame = {140, 0, 120, 22}, .size = 12, .color = Palette::secondary, .id = "goods.oldPrice"});
     cell->expressLabel_ = kitLabel(content, {.frame = {15, 0, (W - 30) / 2, 16}, .size = 12, .color = Palette::secondary,
-                                             .id = "order.courier"});
+                                             .id = "goods.shipping"});
     cell->stockLabel_ = kitLabel(content, {.frame = {W / 2, 0, (W - 30) / 2, 16}, .size = 12, .color = Palette::secondary,
                                            .alignment = ui::TextAlignment::Right, .id = "goods.stock"});
     return cell;

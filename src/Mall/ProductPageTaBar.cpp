@@ -23,7 +23,7 @@ std::shared_ptr<ProductPageTaBar> ProductPageTaBar::productPageTaBar(double widt
     bar->tabs_.build(*bar,
                      {.height = kHeight, .title = kNormal, .chosenTitle = kSelected, .markWidth = kLineWidth, .markTop = 42,
                       .mark = kSelected},
-                     {{"商品详情", "productDetailBtn"}, {"相关Zarv文", "aboutZarvwenBtn"}, {"热卖推荐", "reMaiProductBtn"}},
+                     {{"商品详情", "goods.detailsTab"}, {"相关Zarv文", "goods.postsTab"}, {"热卖推荐", "goods.hotTab"}},
                      fnd::bindWeak(bar.get(), [](ProductPageTaBar& self, int64_t n) { self.tell(n); }));
     kitView(*bar, {.frame = {0, kHeight - 0.5, W, 0.5}, .background = Palette::rule});
     return bar;

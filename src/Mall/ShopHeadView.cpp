@@ -35,7 +35,7 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView(double width) {
     head->isRZView_->setClipsToBounds(true);
     head->isRZView_->setHidden(true);
     head->closeBtn_ = kitButton(*head, {.frame = {W - 90, H - 48, 75, 28},
-                                        .action = fnd::bindWeak(head.get(), &ShopHeadView::closeBtnClick), .id = "panel.close"});
+                                        .action = fnd::bindWeak(head.get(), &ShopHeadView::closeBtnClick), .id = "store.follow"});
     head->care_ = StoreCareToggle::create(fnd::bindWeak(head.get(), &ShopHeadView::setupClose));
     head->setupClose(0);
     return head;

@@ -32,11 +32,11 @@ std::shared_ptr<ShopHeaderView> ShopHeaderView::shopHeaderView() {
     head->shopName_ = kitLabel(view, {.frame = {75, B - 55, W - 180, 20}, .id = "store.name"});
     head->isRZView_ = kitView(view, {.frame = {75, B - 30, 58, 16}, .id = "store.verified"});
     head->closeBtn_ = kitButton(view, {.frame = {W - 90, B - 48, 75, 28},
-                                       .action = fnd::bindWeak(head.get(), &ShopHeaderView::closeBtnClick), .id = "panel.close"});
+                                       .action = fnd::bindWeak(head.get(), &ShopHeaderView::closeBtnClick), .id = "store.follow"});
     head->tabs_.build(view,
                       {.top = B, .height = kTabsHeight, .title = kOther, .chosenTitle = kChosen, .markWidth = 75, .markTop = B + 38,
                        .mark = ui::Color::black()},
-                      {{"全部商品", "list.all"}, {"分类", "fenleiBtn"}},
+                      {{"全部商品", "store.allGoodsTab"}, {"分类", "store.categoriesTab"}},
                       fnd::bindWeak(head.get(), [](ShopHeaderView& self, int64_t tab) { self.choose(tab); }));
     head->tabs_.mark();
     return head;

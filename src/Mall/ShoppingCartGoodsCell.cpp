@@ -46,7 +46,7 @@ std::shared_ptr<ShoppingCartGoodsCell> ShoppingCartGoodsCell::create() {
     cell->buildGoodsViews();
     cell->buildPriceRow();
     cell->invalidContent_ = kitLabel(content, {.frame = {kTextLeft, kDetailTop + 22, cell->bounds().width() - kTextLeft - 15, 20},
-                                               .size = 13, .color = Palette::secondary, .id = "post.invalid"});
+                                               .size = 13, .color = Palette::secondary, .id = "cart.invalidReason"});
     cell->lineView_ = kitView(content, {.id = "row.divider"});
     cell->changeLineView(false);
     cell->changeSelectImage();
@@ -72,7 +72,7 @@ void ShoppingCartGoodsCell::buildGoodsViews() {
 // The price and the quantity's stepper.
 void ShoppingCartGoodsCell::buildPriceRow() {
     const double W = bounds().width();
-    priceNumberView_ = kitView(*contentView(), {.frame = {kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 30}, .id = "cart.quantity"});
+    priceNumberView_ = kitView(*contentView(), {.frame = {kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 30}, .id = "cart.priceAndQuantity"});
     // Taps on the price and the quantity must not open the goods.
     priceNumberView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer&) {}));
     priceLab_ = kitLabel(*priceNumberView_, {.frame = {0, 5, 110, 20}, .size = 15, .color = Palette::brand, .id = "row.price"});
@@ -81,11 +81,11 @@ void ShoppingCartGoodsCell::buildPriceRow() {
     const double stepWidth = numberWidth / 3.5;
     numberView_ = kitView(*priceNumberView_, {.frame = {priceNumberView_->frame().width() - numberWidth, 0, numberWidth, 30},
                                               .borderWidth = 0.5, .borderColor = Palette::secondary});
-    numberSUBLab_ = shoppingCartStepLabel(*numberView_, {0, 0, stepWidth, 30}, "-", 16, "numberSUBLab");
+    numberSUBLab_ = shoppingCartStepLabel(*numberView_, {0, 0, stepWidth, 30}, "-", 16, "cart.minus");
     numberSUBLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberSUB(); })));
-    numberLab_ = shoppingCartStepLabel(*numberView_, {stepWidth, 0, numberWidth - 2 * stepWidth, 30}, "1", 14, "row.number");
-    numberADDLab_ = shoppingCartStepLabel(*numberView_, {numberWidth - stepWidth, 0, stepWidth, 30}, "+", 16, "numberADDLab");
+    numberLab_ = shoppingCartStepLabel(*numberView_, {stepWidth, 0, numberWidth - 2 * stepWidth, 30}, "1", 14, "cart.quantity");
+    numberADDLab_ = shoppingCartStepLabel(*numberView_, {numberWidth - stepWidth, 0, stepWidth, 30}, "+", 16, "cart.plus");
     numberADDLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberADD(); })));
 }

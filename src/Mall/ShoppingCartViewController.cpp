@@ -67,7 +67,7 @@ std::string ShoppingCartViewController::storeDeleteIds(const CartStore& store) {
 
 void ShoppingCartViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    cart_ = ShoppingCartModel(AppEnvironment::current().defaults(), &ShoppingCartViewController::selectionKey);
+    cart_ = ShoppingCartModel(env().defaults(), &ShoppingCartViewController::selectionKey);
     cart_.setObserver(fnd::bindWeak(this, &ShoppingCartViewController::updateAllShoppingCartMessage));
     if (auto bar = setupLightBar("我的购物车")) {
         bar->setupRightStr("编辑");
@@ -108,7 +108,7 @@ void ShoppingCartViewController::setupFootView() {
     allPriceLab_ = kitLabel(foot, {.frame = {90, 10, W - 210, 30}, .color = ui::Color::white(), .id = "cart.total"});
     gotoPayBtn_ = kitButton(foot, {.frame = {W - 110, 0, 110, kShoppingCartFootHeight}, .title = "去结算", .titleColor = ui::Color::white(),
                                    .size = 16, .background = Palette::brand,
-                                   .action = fnd::bindWeak(this, &ShoppingCartViewController::gotoPayAction), .id = "order.pay"});
+                                   .action = fnd::bindWeak(this, &ShoppingCartViewController::gotoPayAction), .id = "cart.checkout"});
 }
 
 void ShoppingCartViewController::viewWillAppear(bool animated) {
@@ -266,7 +266,7 @@ void ShoppingCartViewController::gotoPayAction() {
         showProgressViewWithText("未选择购买商品", kProgressError);
         return;
     }
-    auto checkout = AppEnvironment::current().orderRoutes().storesCheckoutPage(std::move(list));
+    auto checkout = env().orderRoutes().storesCheckoutPage(std::move(list));
     push(checkout);
 }
 

@@ -27,10 +27,10 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
 
     cell->storeHeader_ = kitImageView(content, {.frame = {15, 25, 50, 50}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                 .clips = true, .borderWidth = 0.66, .borderColor = Palette::muted});
-    cell->storeName_ = kitLabel(content, {.frame = {75, 25, W - 180, 20}, .size = 15, .color = Palette::ink, .id = "store.title"});
+    cell->storeName_ = kitLabel(content, {.frame = {75, 25, W - 180, 20}, .size = 15, .color = Palette::ink, .id = "store.name"});
     cell->enterBtn_ = kitButton(content, {.frame = {W - 95, 35, 80, 30}, .title = "进店逛逛", .titleColor = Palette::brand, .size = 13,
                                           .cornerRadius = 2, .borderWidth = 0.5, .borderColor = Palette::brand,
-                                          .action = fnd::bindWeak(cell.get(), &StoreViewCell::getInShop), .id = "form.enter"});
+                                          .action = fnd::bindWeak(cell.get(), &StoreViewCell::getInShop), .id = "store.enter"});
 
     // The two counts side by side under the store, each over its caption.
     cell->zarvNumView_ = kitView(content, {.frame = {0, 90, W, 50}});
@@ -39,8 +39,8 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
         return kitLabel(counts, {.frame = {x, 5, W / 2, 20}, .size = 16, .color = Palette::ink, .alignment = ui::TextAlignment::Center,
                                  .id = id});
     };
-    cell->zarvNum_ = count(0, "goods.hookCount");
-    cell->attNum_ = count(W / 2, "goods.followCount");
+    cell->zarvNum_ = count(0, "store.goodsCount");
+    cell->attNum_ = count(W / 2, "store.followerCount");
     for (const auto& [x, caption] : {std::pair{0.0, "全部商品"}, std::pair{W / 2, "关注人数"}})
         kitLabel(counts, {.frame = {x, 27, W / 2, 16}, .size = 12, .color = Palette::secondary, .alignment = ui::TextAlignment::Center,
                           .text = caption});

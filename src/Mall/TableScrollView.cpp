@@ -18,7 +18,7 @@ std::shared_ptr<TableScrollView> TableScrollView::tableScrollView() {
     strip->setBackgroundColor(ui::Color::white());
     strip->setUserInteractionEnabled(true);
     strip->myScrollView_ = addSidewaysStrip(*strip, strip->bounds());
-    strip->myScrollView_->setAccessibilityIdentifier("page.scroller");
+    strip->myScrollView_->setAccessibilityIdentifier("titleStrip.scroller");
     return strip;
 }
 

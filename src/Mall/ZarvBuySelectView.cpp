@@ -140,7 +140,7 @@ std::shared_ptr<ui::View> ZarvBuySelectView::setupSelectNumber(double top) {
                                .action = fnd::bindWeak(this, &ZarvBuySelectView::numberAdd), .id = "buySheet.plus"});
     for (double x : {40.0, 103.0}) kitView(*box, {.frame = {x, 0, 1, 40}, .background = Palette::divider});
     numberLab_ = kitLabel(*box, {.frame = {41, 0, 62, 40}, .size = 15, .color = Palette::charcoal, .alignment = ui::TextAlignment::Center,
-                                 .id = "goods.numberText"});
+                                 .id = "buySheet.number"});
     setBuyNumber(1);
     return numberRow_;
 }
@@ -184,8 +184,8 @@ void ZarvBuySelectView::confirmBtnAction() {
     hiddenSelf();
     auto page = delegate();
     if (!page) return;
-    auto order = AppEnvironment::current().orderRoutes().checkoutPage(buyMessage_, color, style,
-                                                                      buyNumber_, static_cast<int64_t>(fromType_));
+    // A sheet, not a page: env() is the environment current while it is shown.
+    auto order = env().orderRoutes().checkoutPage(buyMessage_, color, style, buyNumber_, static_cast<int64_t>(fromType_));
     if (auto nav = page->navigationController(); nav && order) nav->pushViewController(order, true);
 }
 

@@ -36,7 +36,7 @@ void ChatButton::setUp() {
     boFang_ = kitImageView(
         *this, {.frame = {5, f.height() / 2 - 9, 13, 19}, .image = ui::Image::named("声音信息播放静止"), .id = "voice.playMark"});
     timeLabel_ = kitLabel(
-        *this, {.frame = {30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15}, .size = 12, .id = "row.when"});
+        *this, {.frame = {30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15}, .size = 12, .id = "voice.duration"});
     addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ChatButton& self, ui::Control&) { self.playSound(); }));
     playOver_ = env().notifications().addObserver(
         QAVSoundPlayManager::kSoundPlayOver, fnd::bindWeak(this, [](ChatButton& self, const fnd::Notification&) {

@@ -40,7 +40,7 @@ void GouZarvCell::layout() {
                                      .alignment = ui::TextAlignment::Right,
                                      .id = "row.time"});
 
-    topicView_ = kitView(*card, {.frame = {10, 64, W - 20, 80}, .background = Palette::lightBackground, .id = "card.topic"});
+    topicView_ = kitView(*card, {.frame = {10, 64, W - 20, 80}, .background = Palette::lightBackground, .id = "row.postBox"});
     topicView_->setUserInteractionEnabled(true);
     topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](GouZarvCell& self, ui::GestureRecognizer&) { self.goToTopicViewController(); })));
@@ -50,7 +50,7 @@ void GouZarvCell::layout() {
                                             .size = 12,
                                             .color = Palette::dark,
                                             .lines = 3,
-                                            .id = "reply.topicTitle"});
+                                            .id = "row.postTitle"});
 }
 
 void GouZarvCell::setupGouZarvCell(const BePraiseRecord& record) {

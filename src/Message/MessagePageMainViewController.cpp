@@ -29,13 +29,18 @@
 
 namespace zarv {
 
-std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sharedInstance() {
-    return AppEnvironment::current().store<MessagePageMainViewController>([] {
+std::shared_ptr<MessagePageMainViewController> AppEnvironment::messageCentre() {
+    return store<MessagePageMainViewController>([] {
         auto made = std::make_shared<MessagePageMainViewController>();
         made->installObservers();
-        HeadNavigationView::setUnreadCountReloader([] { sharedInstance()->loadUnReadCount(); });
+        HeadNavigationView::setUnreadCountReloader([] { MessagePageMainViewController::sharedInstance()->loadUnReadCount(); });
         return made;
     });
+}
+
+std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sharedInstance() {
+    // A static member: no page's own environment is at hand, so the current one's centre.
+    return AppEnvironment::current().messageCentre();
 }
 
 void MessagePageMainViewController::installObservers() {
@@ -106,7 +111,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             // The count goes with the tap; the total follows at the next reload.
             tpreply_ = 0;
             mainCells_[0]->hint()->setNumberInt(0);
-            page = AppEnvironment::current().profileRoutes().repliesPage();
+            page = env().profileRoutes().repliesPage();
         } else if (path.row == 1) {
             tpraise_ = 0;
             mainCells_[1]->hint()->setNumberInt(0);
@@ -149,19 +154,19 @@ void MessagePageMainViewController::viewWillDisappear(bool animated) {
 void MessagePageMainViewController::loadUnReadCount() {
     // An answer counts for the user it was asked for: one that arrives after a sign-out or a
     // sign-in as someone else is dropped.
-    const int64_t uid = AppEnvironment::current().selfUid();
+    const int64_t uid = env().selfUid();
     env().network()->getMsgHomeStart(
         0, isShowing_ ? 1 : 0,
         fnd::bindWeak(this, [uid](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            if (AppEnvironment::current().selfUid() == uid) self.homeArrived(MessageHomeReply(data));
+            if (self.env().selfUid() == uid) self.homeArrived(MessageHomeReply(data));
             else if (self.myTableView_) self.myTableView_->headerEndRefreshing();
         }),
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
             if (self.myTableView_) self.myTableView_->headerEndRefreshing();
         }));
-    env().store<QAVDatabaseUtil>()->loadChatLinkOnly123UnreadMessageCountForUID(
+    env().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(
         uid, fnd::bindWeak(this, [uid](MessagePageMainViewController& self, int32_t count) {
-            if (AppEnvironment::current().selfUid() == uid) self.changeUnReadCountPtpmsg(count);
+            if (self.env().selfUid() == uid) self.changeUnReadCountPtpmsg(count);
         }));
 }
 

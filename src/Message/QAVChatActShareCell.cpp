@@ -31,7 +31,7 @@ void QAVChatActShareCell::layout() {
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
     headBtn_ = QAVHeadButton::awakeFromNib({10, 7, 40, 40});
-    headBtn_->setAccessibilityIdentifier("sheet.avatar");
+    headBtn_->setAccessibilityIdentifier("chat.avatar");
     content->addSubview(headBtn_);
     nickLab_ = kitLabel(*content, {.frame = {60, 7, W - 120, 15}, .size = 12, .color = Palette::secondary});
     bgImageView_ = kitImageView(*content, {.frame = {50, 25, W - 60, 127.5}, .id = "chat.bubbleImage"});

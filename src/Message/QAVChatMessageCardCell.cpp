@@ -50,7 +50,7 @@ void QAVChatMessageCardCell::layout() {
     mainImageView_ = kitImageView(*mainMessageView_, {.frame = mainMessageView_->bounds(),
                                                       .contentMode = ui::ContentMode::ScaleAspectFill,
                                                       .clips = true,
-                                                      .id = "card.mainPicture"});
+                                                      .id = "chat.cardPicture"});
     mainBtn_ = addCardButton(*mainMessageView_, mainMessageView_->bounds(), 0);
     otherMessageView_ = kitView(*content, {.frame = {10, bottom(*mainMessageView_), W - 20, 10}, .id = "chat.cardOther"});
     timeLab_ = kitLabel(*content, {.frame = {10, 0, W - 20, 15},
@@ -97,7 +97,7 @@ void QAVChatMessageCardCell::showMainCard(const ChatCard& first) {
         mainRTlab_ = makeKitLabel({.frame = {5, height(*mainMessageView_) - 25, width(*mainMessageView_) - 10, 30},
                                    .size = 18,
                                    .color = ui::Color::white(),
-                                   .id = "card.cornerText"});
+                                   .id = "chat.cardCaption"});
         mainMessageView_->insertSubview(mainRTlab_, 1);
     }
     mainRTlab_->setText(first.title());

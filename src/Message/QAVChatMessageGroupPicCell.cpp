@@ -93,7 +93,7 @@ void QAVChatMessageGroupPicCell::showBigPic() {
     const auto* scroll = dynamic_cast<const ui::ScrollView*>(table.get());
     const double offset = scroll ? scroll->contentOffset().y : 0;
     oldRect_ = {left(*picImageView_), std::trunc(top(*this) - offset + 45), width(*picImageView_), height(*picImageView_)};
-    bigView_ = makeKitImageView({.frame = oldRect_, .contentMode = ui::ContentMode::ScaleAspectFit, .id = "chat.pictureBox"});
+    bigView_ = makeKitImageView({.frame = oldRect_, .contentMode = ui::ContentMode::ScaleAspectFit, .id = "chat.pictureLarge"});
     bigView_->setImageWithURL(VOZedor::checkURLStrWhit(fnd::Value(picBigURL_)), ui::Image::named("默认图500.png"));
     bigView_->setUserInteractionEnabled(true);
     bigView_->setAlpha(0);

@@ -26,8 +26,8 @@ void QAVEmojiView::build(int height, ui::Color color) {
 
     pages_.build(*this, {.delegate = fnd::weakSelfAs<QAVEmojiView>(this),
                          .pageControlTop = 180 - 5,
-                         .scrollViewId = "page.scroller",
-                         .pageControlId = "banner.pageDots"});
+                         .scrollViewId = "chatInput.emojiScroller",
+                         .pageControlId = "chatInput.emojiDots"});
     pages_.scrollView()->setBackgroundColor(ui::Color::clear());
     pages_.setPages(2);
 

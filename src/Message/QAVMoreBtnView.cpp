@@ -21,7 +21,7 @@ void QAVMoreBtnView::build(const std::string& title, const std::string& icon, in
     setBackgroundColor(ui::Color::red());
     setTag(type);
     auto picture = icon.empty() ? nullptr : ui::Image::named(icon);
-    iconView_ = kitImageView(*this, {.frame = {(w - 50) / 2, 10, 50, 50}, .image = picture, .id = "row.icon"});
+    iconView_ = kitImageView(*this, {.frame = {(w - 50) / 2, 10, 50, 50}, .image = picture, .id = "chatInput.moreIcon"});
     if (!picture) iconView_->setBackgroundColor(ui::Color::rgba(1, 1, 0));
     titleLabel_ = kitLabel(*this, {.frame = {0, 70, w, 20}, .size = 12, .alignment = ui::TextAlignment::Center, .text = title});
     button_ = kitButton(*this, {.frame = bounds(), .action = fnd::bindWeak(this, [](QAVMoreBtnView& self) {

@@ -19,8 +19,8 @@ void QAVMoreView::build() {
     setBackgroundColor(rgb(22, 29, 32));
     pages_.build(*this, {.delegate = fnd::weakSelfAs<QAVMoreView>(this),
                          .pageControlTop = 200 - 5,
-                         .scrollViewId = "page.scroll",
-                         .pageControlId = "banner.dots"});
+                         .scrollViewId = "chatInput.moreScroller",
+                         .pageControlId = "chatInput.moreDots"});
     pages_.pageControl()->setHidden(true);
 }
 

@@ -25,9 +25,11 @@ void deactivateSession() { media::AudioSession::sharedInstance()->setActive(fals
 
 }  // namespace
 
-std::shared_ptr<messageLuyinView> messageLuyinView::sharedInstance() {
-    return AppEnvironment::current().store<messageLuyinView>([] { return init(); });
+std::shared_ptr<messageLuyinView> AppEnvironment::voiceRecorder() {
+    return store<messageLuyinView>([] { return messageLuyinView::init(); });
 }
+
+std::shared_ptr<messageLuyinView> messageLuyinView::sharedInstance() { return env().voiceRecorder(); }
 
 std::shared_ptr<messageLuyinView> messageLuyinView::init() {
     auto view = std::make_shared<messageLuyinView>();
@@ -56,7 +58,7 @@ void messageLuyinView::build() {
     const auto screen = ui::Screen::main().bounds();
     setFrame({(screen.width() - kSide) / 2, (screen.height() - kSide) / 2, kSide, kSide});
     bgImageView_ =
-        kitImageView(*this, {.frame = {0, 0, kSide, kSide}, .image = ui::Image::named(kStatusImageName), .id = "chat.bubbleImage"});
+        kitImageView(*this, {.frame = {0, 0, kSide, kSide}, .image = ui::Image::named(kStatusImageName), .id = "recording.status"});
     for (size_t i = 0; i < hongtiao_.size(); ++i) {
         hongtiao_[i] = kitView(*bgImageView_, {.frame = {64, 80 - 10.0 * static_cast<double>(i), 22, 6},
                                                .background = ui::Color::red(),
@@ -67,10 +69,10 @@ void messageLuyinView::build() {
                               .background = ui::Color::rgba(0, 0, 0, 0.7),
                               .cornerRadius = 8,
                               .clips = true,
-                              .id = "sheet.backdrop"});
+                              .id = "recording.notice"});
     bgView_->setHidden(true);
     bgTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 50, 130, 50});
-    bgTextView_->setAccessibilityIdentifier("text.background");
+    bgTextView_->setAccessibilityIdentifier("recording.noticeText");
     bgTextView_->setTextAlignment(ui::TextAlignment::Center);
     bgTextView_->setFont(ui::Font::systemFont(14));
     bgTextView_->setTextColor(ui::Color::white());

@@ -15,9 +15,9 @@ std::shared_ptr<AddressCell> AddressCell::create() {
     const double W = cell->bounds().width();
     auto& content = *cell->contentView();
     cell->receiptName_ = kitLabel(content, {.frame = {15, 12, W / 2 - 15, 18}, .size = 15, .color = Palette::body,
-                                            .id = "order.receiver"});
+                                            .id = "address.receiver"});
     cell->receiptMobile_ = kitLabel(content, {.frame = {W / 2, 12, W / 2 - 15, 18}, .size = 15, .color = Palette::body,
-                                              .alignment = ui::TextAlignment::Right, .id = "order.receiverMobile"});
+                                              .alignment = ui::TextAlignment::Right, .id = "address.receiverMobile"});
     cell->receiptAddress_ = kitLabel(content, {.frame = {15, 36, W - 30, 30}, .size = 13, .color = Palette::muted, .lines = 2});
     kitView(content, {.frame = {0, kHeight - 0.5, W, 0.5}, .background = Palette::divider});
     return cell;

@@ -68,7 +68,7 @@ void CashierViewController::viewDidLoad() {
     selectPaymentNSInteger(1);
 
     payLab_ = kitLabel(*view(), {.frame = {15, H - 50, W - 140, 50}, .size = 16, .color = Palette::brand,
-                                 .text = totalText(commodityModel()->price()), .id = "pay.text"});
+                                 .text = totalText(commodityModel()->price()), .id = "pay.total"});
     payBtn_ = kitButton(*view(), {.frame = {W - 120, H - 50, 120, 50}, .title = "立即支付", .titleColor = ui::Color::white(),
                                   .size = 16, .background = Palette::brand,
                                   .action = fnd::bindWeak(this, &CashierViewController::goPay), .id = "pay.submit"});
@@ -109,7 +109,7 @@ void CashierViewController::selectPaymentNSInteger(int64_t channel) {
 void CashierViewController::goPay() {
     auto record = commodityModel();
     record->setChannel(selectPayment_);
-    env().store<QAVPayOderUtil>()->qavPayOderBuy(
+    env().payment()->qavPayOderBuy(
         record,
         fnd::bindWeak(this, [](CashierViewController& self, const std::shared_ptr<QAVPayCommodityModel>& paid, const fnd::Value&) {
             self.paid(paid);

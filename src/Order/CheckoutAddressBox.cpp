@@ -39,9 +39,9 @@ void CheckoutAddressBox::build(QAVBaseViewController& page, const std::shared_pt
         fnd::bindWeak(this, [](CheckoutAddressBox& self, ui::GestureRecognizer&) { self.choose(); })));
     notAddressLab_ = kitLabel(*box, {.frame = {15, 0, W - 45, emptyHeight_}, .size = 15, .color = Palette::secondary,
                                      .text = "请添加收货地址", .id = "address.none"});
-    receiptName_ = kitLabel(*box, {.frame = {15, 12, W / 2 - 15, 18}, .size = 15, .color = Palette::body, .id = "order.receiver"});
+    receiptName_ = kitLabel(*box, {.frame = {15, 12, W / 2 - 15, 18}, .size = 15, .color = Palette::body, .id = "address.receiver"});
     receiptMobile_ = kitLabel(*box, {.frame = {W / 2, 12, W / 2 - 30, 18}, .size = 15, .color = Palette::body,
-                                     .alignment = ui::TextAlignment::Right, .id = "order.receiverMobile"});
+                                     .alignment = ui::TextAlignment::Right, .id = "address.receiverMobile"});
     receiptAddress_ = kitLabel(*box, {.frame = {15, kAddressTop, W - 45, 0}, .size = 13, .color = Palette::muted, .lines = 0});
 }
 

@@ -13,7 +13,7 @@ CheckoutSubmitBar::CheckoutSubmitBar(ui::View& page, std::function<void()> submi
     totalPriceLab_ = kitLabel(*bottom, {.frame = {15, 0, W - 140, kHeight}, .size = 16, .color = Palette::brand,
                                         .id = "checkout.total"});
     nextBtn_ = kitButton(*bottom, {.frame = {W - 115, 0, 115, kHeight}, .title = "提交订单", .titleColor = ui::Color::white(),
-                                   .size = 16, .background = Palette::brand, .action = std::move(submit), .id = "form.next"});
+                                   .size = 16, .background = Palette::brand, .action = std::move(submit), .id = "checkout.submit"});
 }
 
 void CheckoutSubmitBar::setTotalText(const std::string& text) {

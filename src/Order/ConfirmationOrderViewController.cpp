@@ -79,7 +79,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
 
 void ConfirmationOrderViewController::buildBuyerAndAddress() {
     const double W = scrollView_->bounds().width();
-    auto defaults = AppEnvironment::current().defaults();
+    auto defaults = env().defaults();
     buyerView_ = OrderFormStyle::whiteBox(scrollView_, W);
     headImageView_ = kitImageView(*buyerView_, {.frame = {15, 10, 30, 30}, .cornerRadius = 15, .clips = true});
     headImageView_->setImageWithURL(defaults->stringForKey("selfhead"), ui::Image::named("默认图100.png"));
@@ -124,12 +124,12 @@ void ConfirmationOrderViewController::buildFeeRows() {
         return value;
     };
     messageLab1_ = row(yunfeiView_, "运费");
-    messageLab1_->setAccessibilityIdentifier("row.firstLine");
-    yunfeiView_->setAccessibilityIdentifier("checkout.shipping");
+    messageLab1_->setAccessibilityIdentifier("checkout.shippingFee");
+    yunfeiView_->setAccessibilityIdentifier("checkout.shippingRow");
     messageLab2_ = row(yunshuView_, "配送方式");
-    yunshuView_->setAccessibilityIdentifier("checkout.delivery");
+    yunshuView_->setAccessibilityIdentifier("checkout.deliveryRow");
     messageLab3_ = row(totalView_, "商品合计");
-    messageLab3_->setAccessibilityIdentifier("row.thirdLine");
+    messageLab3_->setAccessibilityIdentifier("checkout.goodsTotal");
     messageLab3_->setTextColor(Palette::brand);
 }
 

@@ -16,7 +16,7 @@ std::shared_ptr<DanhaoCell> DanhaoCell::create() {
     auto row = [&](double y, const char* id) {
         return kitLabel(*cell->contentView(), {.frame = {15, y, W - 30, 18}, .size = 13, .color = Palette::muted, .id = id});
     };
-    cell->dingdanNum_ = row(18, "dingdanNum");
+    cell->dingdanNum_ = row(18, "order.number");
     cell->creatTime_ = row(42, "");
     cell->payTime_ = row(66, "order.payTime");
     cell->fahuoTime_ = row(90, "");

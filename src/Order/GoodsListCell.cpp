@@ -67,7 +67,7 @@ void GoodsListCell::buildViews() {
                                               .size = 12, .color = Palette::secondary, .lines = 0, .id = "goods.description"});
     controlBtn_ = kitButton(*contentView(), {.frame = {W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kGoodsListCellButtonHeight},
                                              .size = 13, .cornerRadius = 1, .clips = true, .borderWidth = 0.5,
-                                             .borderColor = Palette::alert, .id = "video.control"});
+                                             .borderColor = Palette::alert, .id = "afterSales.apply"});
 }
 
 void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock) {

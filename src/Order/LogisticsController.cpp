@@ -45,11 +45,11 @@ void LogisticsController::buildReturnAddressRows() {
         return kitLabel(content, {.frame = {90, y, W - 105, height}, .size = 14, .color = Palette::body, .lines = 0, .id = id});
     };
     form_.caption(15, kCaptionWidth, "退货地址");
-    addressText_ = value(15, 40, "addressText");
+    addressText_ = value(15, 40, "return.address");
     form_.caption(60, kCaptionWidth, "收货人");
-    consigneeText_ = value(60, 20, "address.consignee");
+    consigneeText_ = value(60, 20, "return.consignee");
     form_.caption(90, kCaptionWidth, "联系电话");
-    phoneText_ = value(90, 20, "refund.phone");
+    phoneText_ = value(90, 20, "return.consigneePhone");
     kitView(content, {.frame = {0, 122, W, 10}, .background = Palette::pageBackground});
 }
 
@@ -60,13 +60,13 @@ void LogisticsController::buildExpressRows() {
     form_.caption(150, kCaptionWidth, "快递公司");
     expressBtn_ = kitButton(content, {.frame = {90, 144, W - 105, 32}, .title = "请选择快递公司", .titleColor = Palette::body,
                                       .size = 14, .borderWidth = 1, .borderColor = Palette::ink,
-                                      .action = fnd::bindWeak(this, &LogisticsController::choseEx), .id = "order.courierPicker"});
+                                      .action = fnd::bindWeak(this, &LogisticsController::choseEx), .id = "return.courier"});
     form_.caption(196, kCaptionWidth, "快递单号");
     expressnoTextField_ = form_.field({90, 190, W - 105, 32}, "请输入快递单号", fnd::weakSelfAs<ui::TextFieldDelegate>(this));
-    expressnoTextField_->setAccessibilityIdentifier("refund.trackingNumber");
+    expressnoTextField_->setAccessibilityIdentifier("return.trackingNumber");
     expressnoTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
     form_.setSubmit(kitButton(content, {.frame = {15, 240, W - 30, 40}, .title = "提交", .titleColor = ui::Color::white(),
-                                        .background = Palette::alert, .cornerRadius = 2,
+                                        .background = Palette::brand, .cornerRadius = 2,
                                         .action = fnd::bindWeak(this, &LogisticsController::submitBtnClick), .id = "form.submit"}));
 }
 

@@ -39,10 +39,10 @@ void MultipleOrderCell::buildViews() {
     auto head = kitView(*content, {.frame = {0, 0, W, kHeadHeight}, .background = ui::Color::white()});
     businessImageView_ = kitImageView(*head, {.frame = {15, 10, 25, 25}, .cornerRadius = 12.5, .clips = true});
     businessNameLab_ = kitLabel(*head, {.frame = {50, 0, W - 65, kHeadHeight}, .size = 15, .color = Palette::body,
-                                        .id = "store.business"});
+                                        .id = "checkout.storeName"});
 
     commodityMainView_ = kitView(*content, {.frame = {0, kHeadHeight, W, 0}, .background = rgb(248, 248, 248), .clips = true,
-                                            .id = "order.goodsBox"});
+                                            .id = "checkout.goodsBox"});
 
     yunFeiView_ = OrderFormStyle::whiteBox(content, W, kOptionalRowHeight);
     yunFeiLab_ = OrderFormStyle::valueRow(yunFeiView_, "运费", kOptionalRowHeight);

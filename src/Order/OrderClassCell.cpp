@@ -36,11 +36,11 @@ void OrderClassCell::buildViews() {
     const double W = bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     moneyLabel_ = kitLabel(*contentView(), {.frame = {15, 0, W - 200, kHeight}, .size = 14, .color = Palette::body,
-                                            .id = "row.money"});
+                                            .id = "order.amount"});
 
     payClassBtn_ = kitButton(*contentView(), {.frame = {W - kRightMargin - 90, kButtonY, 90, kOrderClassCellButtonHeight},
                                               .titleColor = ui::Color::white(), .size = 14, .cornerRadius = 1, .clips = true,
-                                              .plain = true, .id = "pay.method"});
+                                              .plain = true, .id = "order.primaryAction"});
 
     afterSalesBtn_ = kitButton(*contentView(), {.frame = {W - 95 - 70, kButtonY, 70, kOrderClassCellButtonHeight},
                                                 .title = "申请售后", .titleColor = Palette::brand, .size = 14, .cornerRadius = 1,

@@ -69,8 +69,8 @@ void OrderDetailCell::buildViews() {
     productName_ = kitLabel(*contentView(), {.frame = {kTagsX, 10, W - kTagsX - 60, 36}, .size = 14, .color = Palette::body,
                                              .lines = 2, .id = "goods.productName"});
     productNum_ = kitLabel(*contentView(), {.frame = {W - 60, 10, 45, 16}, .size = 13, .color = Palette::muted,
-                                            .alignment = ui::TextAlignment::Right, .id = "goods.count"});
-    productView_ = kitView(*contentView(), {.frame = {kTagsX, 56, W - 115, kTagHeight}, .id = "order.goods"});
+                                            .alignment = ui::TextAlignment::Right, .id = "goods.quantity"});
+    productView_ = kitView(*contentView(), {.frame = {kTagsX, 56, W - 115, kTagHeight}, .id = "goods.specs"});
 }
 
 void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {

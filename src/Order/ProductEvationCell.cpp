@@ -39,7 +39,7 @@ void ProductEvationCell::buildViews() {
     const double textWidth = W - kProductEvationCellTextX - 15;
     productName_ = kitLabel(*contentView(), {.frame = {kProductEvationCellTextX, 15, textWidth, 36}, .size = 14, .color = Palette::body,
                                              .lines = 2, .id = "goods.productName"});
-    productView_ = kitView(*contentView(), {.frame = {kProductEvationCellTextX, 59, textWidth, kTagHeight}, .id = "order.goods"});
+    productView_ = kitView(*contentView(), {.frame = {kProductEvationCellTextX, 59, textWidth, kTagHeight}, .id = "goods.specs"});
 
     kitView(*contentView(), {.frame = {0, 102, W, 0.5}, .background = ui::Color::hex(0xe6e6e6)});
     kitLabel(*contentView(), {.frame = {15, 113, 60, 30}, .size = 14, .color = Palette::body, .text = "商品评分"});

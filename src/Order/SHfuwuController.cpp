@@ -78,8 +78,8 @@ void SHfuwuController::buildKindRows() {
                                      .borderWidth = 1, .borderColor = Palette::hairline, .plain = true,
                                      .action = fnd::bindWeak(this, action), .id = id});
     };
-    tuihuoBtn_ = kindButton(15, "退货", &SHfuwuController::tuihuoBtnClick, "tuihuoBtn");
-    huanhuoBtn_ = kindButton(105, "换货", &SHfuwuController::huanhuoBtnClick, "huanhuoBtn");
+    tuihuoBtn_ = kindButton(15, "退货", &SHfuwuController::tuihuoBtnClick, "afterSales.return");
+    huanhuoBtn_ = kindButton(105, "换货", &SHfuwuController::huanhuoBtnClick, "afterSales.exchange");
 
     shfuwuCaption(*zhuView_, 185, "检测报告");
     auto reportButton = [&](double x, const char* title, void (SHfuwuController::*action)(), const char* id) {
@@ -94,8 +94,8 @@ void SHfuwuController::buildKindRows() {
         zhuView_->addSubview(button);
         return button;
     };
-    haveBtn_ = reportButton(0, " 已有检测报告", &SHfuwuController::haveBtnClick, "haveBtn");
-    havenoBtn_ = reportButton(W / 2, " 没有检测报告", &SHfuwuController::havenoBtnClick, "havenoBtn");
+    haveBtn_ = reportButton(0, " 已有检测报告", &SHfuwuController::haveBtnClick, "afterSales.hasReport");
+    havenoBtn_ = reportButton(W / 2, " 没有检测报告", &SHfuwuController::havenoBtnClick, "afterSales.noReport");
     chooseReport(0);
 }
 
@@ -103,7 +103,7 @@ void SHfuwuController::buildDescriptionRows() {
     const double W = zhuView_->bounds().width();
     shfuwuCaption(*zhuView_, 255, "问题描述");
     miaoshuText_ = std::make_shared<ui::TextView>(ui::Rect{15, 282, W - 30, 90});
-    miaoshuText_->setAccessibilityIdentifier("aftersale.description");
+    miaoshuText_->setAccessibilityIdentifier("afterSales.description");
     miaoshuText_->setFont(ui::Font::systemFont(14));
     miaoshuText_->setBorderWidth(0.5);
     miaoshuText_->setBorderColor(Palette::hairline);
@@ -113,10 +113,10 @@ void SHfuwuController::buildDescriptionRows() {
 
     shfuwuCaption(*zhuView_, 385, "上传图片");
     imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kSHfuwuGridTop, W, 0});
-    imgScrollView_->setAccessibilityIdentifier("aftersale.pictures");
+    imgScrollView_->setAccessibilityIdentifier("afterSales.pictures");
     zhuView_->addSubview(imgScrollView_);
     nextBtn_ = kitButton(*zhuView_, {.frame = {15, 0, W - 30, 40}, .title = "下一步", .titleColor = ui::Color::white(),
-                                     .background = Palette::alert, .cornerRadius = 1, .clips = true, .plain = true,
+                                     .background = Palette::brand, .cornerRadius = 1, .clips = true, .plain = true,
                                      .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick), .id = "form.next"});
 }
 

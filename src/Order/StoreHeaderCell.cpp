@@ -28,9 +28,9 @@ void StoreHeaderCell::buildViews() {
     kitView(*contentView(), {.frame = {0, 0, W, 10}, .background = ui::Color::hex(0xefefef)});
     storeHeadImage_ = kitImageView(*contentView(), {.frame = {15, 22, 32, 32}, .cornerRadius = 16, .clips = true});
     storeName_ = kitLabel(*contentView(), {.frame = {57, 22, W - 150, 32}, .size = 15, .color = Palette::body,
-                                           .id = "store.title"});
+                                           .id = "order.storeName"});
     payClassLab_ = kitLabel(*contentView(), {.frame = {W - 95, 22, 80, 32}, .size = 14, .color = Palette::brand,
-                                             .alignment = ui::TextAlignment::Right, .id = "pay.methodText"});
+                                             .alignment = ui::TextAlignment::Right, .id = "order.status"});
 }
 
 void StoreHeaderCell::setupStoreHeaderCellWithDict(const Store& store, OrderStatus classNum) {

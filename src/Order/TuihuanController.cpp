@@ -46,7 +46,7 @@ void TuihuanController::buildFormRows() {
     const double W = content.bounds().width();
     form_.caption(12, kCaptionWidth, "退货地址");
     dizhiLabel_ = kitLabel(content, {.frame = {90, 12, W - 105, 40}, .size = 14, .color = Palette::body, .lines = 2,
-                                     .id = "address.text"});
+                                     .id = "return.address"});
     form_.caption(66, kCaptionWidth, "寄回方式");
     fangshiBtn_ = kitButton(content, {.frame = {90, 61, 90, 30}, .title = "快递寄回", .titleColor = Palette::body, .size = 14,
                                       .borderWidth = 1, .borderColor = Palette::ink, .plain = true});
@@ -55,12 +55,12 @@ void TuihuanController::buildFormRows() {
         return form_.field({90, y, W - 105, 32}, placeholder, fnd::weakSelfAs<ui::TextFieldDelegate>(this));
     };
     nameText_ = field(104, "联系人", "请输入姓名");
-    nameText_->setAccessibilityIdentifier("refund.name");
+    nameText_->setAccessibilityIdentifier("return.name");
     phoneText_ = field(146, "联系电话", "请输入手机号码");
-    phoneText_->setAccessibilityIdentifier("refund.phone");
+    phoneText_->setAccessibilityIdentifier("return.phone");
     phoneText_->setKeyboardType(ui::KeyboardType::PhonePad);
     form_.setSubmit(kitButton(content, {.frame = {15, 190, W - 30, 40}, .title = "提交申请", .titleColor = ui::Color::white(),
-                                        .background = Palette::alert, .cornerRadius = 1,
+                                        .background = Palette::brand, .cornerRadius = 1,
                                         .action = fnd::bindWeak(this, &TuihuanController::SubmitAction), .id = "form.submit"}));
 }
 

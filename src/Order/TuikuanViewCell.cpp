@@ -32,9 +32,9 @@ void TuikuanViewCell::buildViews() {
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();
 
-    shangjiaView_ = kitView(*content, {.frame = {0, 10, W, 45}, .background = ui::Color::white(), .id = "goods.storeBox"});
+    shangjiaView_ = kitView(*content, {.frame = {0, 10, W, 45}, .background = ui::Color::white(), .id = "order.storeRow"});
     headIcon_ = kitImageView(*shangjiaView_, {.frame = {15, 8, 29, 29}, .cornerRadius = 14.5, .clips = true});
-    shangjia_ = kitLabel(*shangjiaView_, {.frame = {54, 0, W - 70, 45}, .size = 15, .color = Palette::body, .id = "goods.storeRow"});
+    shangjia_ = kitLabel(*shangjiaView_, {.frame = {54, 0, W - 70, 45}, .size = 15, .color = Palette::body, .id = "order.storeName"});
 
     dianjiView_ = kitView(*content, {.frame = {0, 55, W, 100}, .background = rgb(248, 248, 248)});
     shangpinIcon_ = kitImageView(*dianjiView_, {.frame = {15, 10, 80, 80}, .contentMode = ui::ContentMode::ScaleAspectFill,
@@ -50,7 +50,7 @@ void TuikuanViewCell::buildViews() {
 
     auto money = kitView(*content, {.frame = {0, 155, W, 40}, .background = ui::Color::white()});
     jineLabel_ = kitLabel(*money, {.frame = {15, 0, W - 30, 40}, .size = 14, .color = Palette::brand,
-                                   .alignment = ui::TextAlignment::Right, .id = "refund.amount"});
+                                   .alignment = ui::TextAlignment::Right, .id = "order.amount"});
 
     auto actions = kitView(*content, {.frame = {0, 195, W, 50}, .background = ui::Color::white()});
     tuikuanBtn_ = kitButton(*actions, {.frame = {W - 85, 10, 70, 30}, .title = "退款", .titleColor = rgb(255, 73, 26), .size = 14,

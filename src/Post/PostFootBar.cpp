@@ -25,7 +25,7 @@ PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string&
             if (tapped) tapped();
         }));
     bar.promptLabel = kitLabel(*bar.replyBox, {.frame = {10, 10, width(*bar.replyBox) - 10, 15}, .size = 15,
-                                               .color = rgb(146, 146, 146), .text = prompt, .id = "post.footText"});
+                                               .color = rgb(146, 146, 146), .text = prompt, .id = "post.replyPrompt"});
 
     bar.likeHolder = kitView(*bar.view, {.frame = {barWidth - 50, 7, 40, 35}, .id = "post.likeBar"});
     bar.likeButton = kitButton(*bar.likeHolder, {.frame = bar.likeHolder->bounds(), .image = ui::Image::named("帖子_赞"),
@@ -37,7 +37,7 @@ PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string&
                                               .action = [tapped = std::move(commentTapped)] {
                                                   if (tapped) tapped();
                                               },
-                                              .id = "post.replyCount"});
+                                              .id = "post.comment"});
     bar.commentButton->setImage(ui::Image::named("帖子_评论"), ui::Highlighted);
     bar.commentHint =
         QAVReadHintView::readHintViewWithCenterPoint({right(*bar.commentButton) - 7, top(*bar.commentButton) + 2});

@@ -44,9 +44,9 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
 // The verification line, with its icon and the pictures under it.
 void TieZiMasterCell::buildRenZhengRow(double W) {
     renZhengView_ = kitView(*contentView(), {.frame = {0, 40, W, 23}, .id = "author.verified"});
-    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {10, 0, 200, 16}, .size = 12, .id = "user.verifiedText"});
+    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {10, 0, 200, 16}, .size = 12, .id = "author.verifiedText"});
     renZhengIcon_ = kitImageView(*renZhengView_, {.frame = {0, 2, 12, 12}});
-    renZhengIamgeView_ = kitView(*renZhengView_, {.frame = {10, 26, W - 20, 60}, .id = "author.verifiedMark"});
+    renZhengIamgeView_ = kitView(*renZhengView_, {.frame = {10, 26, W - 20, 60}, .id = "author.verifiedPictures"});
 }
 
 // The community the post is in: its head, its name and an arrow.

@@ -51,10 +51,10 @@ std::shared_ptr<ui::View> TieZiMasterRowParts::addBand(ui::View& content, double
 
 TieZiMasterRowParts::HookedStrip TieZiMasterRowParts::makeHookedStrip(ui::View& content, double y, double W) {
     HookedStrip strip;
-    strip.view = kitView(content, {.frame = {0, y, W, 58}, .id = "post.boughtBox"});
+    strip.view = kitView(content, {.frame = {0, y, W, 58}, .id = "post.hookedStrip"});
     strip.count = kitLabel(*strip.view, {.frame = {10, 14, 40, 30}, .size = 21, .alignment = ui::TextAlignment::Center,
-                                         .id = "post.boughtText"});
-    strip.users = kitView(*strip.view, {.frame = {55, 14, W - 60, 30}, .id = "post.boughtMark"});
+                                         .id = "post.hookedCount"});
+    strip.users = kitView(*strip.view, {.frame = {55, 14, W - 60, 30}, .id = "post.hookedUsers"});
     return strip;
 }
 

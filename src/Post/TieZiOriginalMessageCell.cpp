@@ -24,7 +24,7 @@ std::shared_ptr<TieZiOriginalMessageCell> TieZiOriginalMessageCell::create() {
     const double W = c.bounds().width();
     auto content = c.contentView();
     c.writer_ = TieZiOriginalMessageRowParts::makeWriter(*content, W, 50, 20, 80);
-    c.nameLab2_ = kitLabel(*c.writer_.userView, {.frame = {105, 2, 100, 18}, .size = 15, .color = Palette::secondary, .id = "row.secondName"});
+    c.nameLab2_ = kitLabel(*c.writer_.userView, {.frame = {105, 2, 100, 18}, .size = 15, .color = Palette::secondary, .id = "author.title"});
     c.contentLab_ = kitLabel(*content, {.frame = {60, 110, W - 120, 18}, .size = 15, .lines = 2, .id = "row.body"});
     c.foot_ = TieZiOriginalMessageRowParts::makeFoot(
         *content, W, 0, 158,

@@ -17,7 +17,7 @@ TieZiOriginalMessageRowParts::Writer TieZiOriginalMessageRowParts::makeWriter(ui
     writer.head = kitImageView(content, {.frame = {(W - side) / 2, headTop, side, side}, .cornerRadius = side / 2,
                                          .clips = true, .id = "row.avatar"});
     writer.userView = kitView(content, {.frame = {0, userTop, W, 22}, .id = "row.author"});
-    writer.name = kitLabel(*writer.userView, {.frame = {0, 0, 100, 22}, .color = Palette::ink, .id = "row.firstName"});
+    writer.name = kitLabel(*writer.userView, {.frame = {0, 0, 100, 22}, .color = Palette::ink, .id = "author.name"});
     return writer;
 }
 

@@ -84,7 +84,7 @@ void TopicZarvView::build(int32_t top, double W) {
     selfBackgroundView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, bounds());
     selfBackgroundView_->setAccessibilityIdentifier("hook.backdrop");
     addSubview(selfBackgroundView_);
-    mainView_ = kitView(*this, {.frame = bounds(), .id = "panel.body"});
+    mainView_ = kitView(*this, {.frame = bounds(), .id = "hook.panel"});
     mainView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TopicZarvView& self, ui::GestureRecognizer&) { self.selectMainView(); })));
 
@@ -160,7 +160,8 @@ void TopicZarvView::setupCommunity(const ZoomSummary& community, const RecordLis
 }
 
 void TopicZarvView::showGuide() {
-    auto defaults = AppEnvironment::current().defaults();
+    // A view, not a page: env() is the environment current while it is shown.
+    auto defaults = env().defaults();
     if (defaults->boolForKey(kGuideShownKey)) return;
     defaults->setBool(true, kGuideShownKey);
     const double W = bounds().width();

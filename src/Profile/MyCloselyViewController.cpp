@@ -27,11 +27,11 @@ void MyCloselyViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     const double W = view()->bounds().width();
     setupLightBar("关注");
-    btnView_ = kitView(*view(), {.frame = {0, 65, W, kStripHeight - 10}, .background = ui::Color::white(), .id = "panel.buttons"});
+    btnView_ = kitView(*view(), {.frame = {0, 65, W, kStripHeight - 10}, .background = ui::Color::white(), .id = "follows.tabs"});
     tabs_.build(*btnView_,
                 {.height = 38, .titleSize = 15, .title = Palette::secondary, .chosenTitle = Palette::ink, .markWidth = 76,
                  .markTop = 38, .mark = Palette::ink},
-                {{"店铺", "goods.store"}, {"用户", "goods.open"}},
+                {{"店铺", "follows.storesTab"}, {"用户", "follows.usersTab"}},
                 fnd::bindWeak(this, [](MyCloselyViewController& self, int64_t tab) { self.chooseTab(tab == 0); }));
     tabs_.mark();
     list_.options().pager.emptyState.waiting.content = emptyText();

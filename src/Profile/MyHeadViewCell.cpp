@@ -57,16 +57,16 @@ void MyHeadViewCell::build(bool withCart) {
 
 void MyHeadViewCell::buildUserRow() {
     const double W = bounds().width();
-    userView_ = kitView(*contentView(), {.frame = {0, 0, W, 100}, .background = ui::Color::white(), .id = "row.author"});
+    userView_ = kitView(*contentView(), {.frame = {0, 0, W, 100}, .background = ui::Color::white(), .id = "me.userRow"});
     userIcon_ = kitImageView(*userView_, {.frame = {15, 20, 60, 60}, .image = ui::Image::named("默认图100.png")});
     userName_ = kitLabel(*userView_, {.frame = {87, 22, W - 180, 20}, .size = 17, .weight = FontWeight::Bold,
-                                      .color = Palette::ink, .id = "user.name"});
+                                      .color = Palette::ink, .id = "me.name"});
     honorImage_ = kitImageView(*userView_, {.frame = {87, 24, honorImageWidth_, honorImageHeight_},
                                             .contentMode = ui::ContentMode::ScaleAspectFit, .id = "me.honor"});
     honorImage_->setHidden(true);
-    dengLu_ = kitLabel(*userView_, {.frame = {87, 48, W - 120, 16}, .size = 13, .color = Palette::muted, .id = "login.button"});
+    dengLu_ = kitLabel(*userView_, {.frame = {87, 48, W - 120, 16}, .size = 13, .color = Palette::muted, .id = "me.loginKind"});
     placeLabel_ = kitLabel(*userView_, {.frame = {87, 68, W - 120, 16}, .size = 12, .color = Palette::secondary,
-                                        .id = "goods.origin"});
+                                        .id = "me.city"});
     kitImageView(*userView_, {.frame = {W - 23, 42, 8, 16}, .image = ui::Image::named("右箭头进入")});
 }
 

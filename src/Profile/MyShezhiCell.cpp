@@ -20,11 +20,11 @@ std::shared_ptr<MyShezhiCell> MyShezhiCell::myShezhiCell() {
     // The white band under a 10-point gap.
     kitView(*cell->contentView(), {.frame = {0, 10, W, kHeight - 10}, .background = ui::Color::white()});
     cell->shezhiImage_ = kitImageView(*cell->contentView(), {.frame = {15, 0, 20, 20}, .image = ui::Image::named("设置Icon"),
-                                                             .id = "settings.icon"});
+                                                             .id = "me.settingsIcon"});
     cell->shezhiLabel_ = kitLabel(*cell->contentView(), {.frame = {45, 0, 120, 20}, .size = 15, .color = Palette::ink,
-                                                         .text = "设置", .id = "settings.label"});
+                                                         .text = "设置", .id = "me.settings"});
     cell->jinruImage_ = kitImageView(*cell->contentView(), {.frame = {W - 23, 0, 8, 16}, .image = ui::Image::named("右箭头进入"),
-                                                            .id = "settings.chevron"});
+                                                            .id = "me.settingsChevron"});
     cell->setNeedsLayout();
     cell->layoutIfNeeded();
     return cell;

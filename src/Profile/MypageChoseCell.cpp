@@ -14,7 +14,7 @@ std::shared_ptr<MypageChoseCell> MypageChoseCell::create() {
     auto cell = makeWhiteScreenWideCell<MypageChoseCell>(100);
     const double W = cell->bounds().width();
     cell->myScrollView_ = addSidewaysStrip(*cell->contentView(), {0, 30, W, 40});
-    cell->myScrollView_->setAccessibilityIdentifier("page.scroller");
+    cell->myScrollView_->setAccessibilityIdentifier("me.categoryStrip");
     return cell;
 }
 

@@ -21,7 +21,7 @@ void NotLoggedInHomeViewController::viewDidLoad() {
     loginBtn_ = kitButton(*view(), {.frame = {(W - 200) / 2, 330, 200, 44}, .title = "登录 / 注册",
                                     .titleColor = ui::Color::white(), .size = 16, .background = Palette::brand,
                                     .cornerRadius = 22, .action = fnd::bindWeak(this, &NotLoggedInHomeViewController::loginBtnAction),
-                                    .id = "login.submit"});
+                                    .id = "guest.login"});
     setupBtn_ = kitButton(*view(), {.frame = {W - 60, 20, 50, 44}, .image = ui::Image::named("设置Icon"),
                                     .action = fnd::bindWeak(this, &NotLoggedInHomeViewController::setupBtnAction),
                                     .id = "guest.settings"});

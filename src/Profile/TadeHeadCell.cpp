@@ -52,7 +52,7 @@ void TadeHeadCell::buildUserViews() {
     onTap(leveImageView_, [](TadeHeadCell& self) {
         if (self.levelRuleBlock_) self.levelRuleBlock_();
     });
-    loginLabel_ = kitLabel(content, {.frame = {88, 62, W - 200, 16}, .size = 12, .color = Palette::secondary, .id = "user.loginHint"});
+    loginLabel_ = kitLabel(content, {.frame = {88, 62, W - 200, 16}, .size = 12, .color = Palette::secondary, .id = "user.loginKind"});
     diquLabel_ = kitLabel(content, {.frame = {W - 110, 18, 95, 20}, .size = 12, .color = Palette::secondary,
                                     .alignment = ui::TextAlignment::Right});
 }
@@ -81,7 +81,7 @@ void TadeHeadCell::buildButtons() {
     const double W = bounds().width();
     talkBtn_ = kitButton(*contentView(), {.frame = {W - 155, 93, 65, 29}, .title = "私聊", .titleColor = Palette::ink, .size = 13,
                                           .cornerRadius = 1, .borderWidth = 0.66, .borderColor = Palette::ink,
-                                          .action = fnd::bindWeak(this, &TadeHeadCell::siLiaoClick), .id = "chat.talk"});
+                                          .action = fnd::bindWeak(this, &TadeHeadCell::siLiaoClick), .id = "user.privateChat"});
     followBtn_ = FollowButton::make({W - 80, 93});
     followBtn_->setAccessibilityIdentifier("user.follow");
     followBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TadeHeadCell& self, ui::Control&) { self.followClick(); }));

@@ -69,7 +69,7 @@ void TieziShowController::viewDidLoad() {
     deleteBtn_ = kitButton(*bottomView_, {.frame = {(page.width() - width) / 2, 15, width, 34}, .title = "删除",
                                           .titleColor = ui::Color::white(), .size = 15, .background = ui::Color::red(),
                                           .cornerRadius = 15, .action = fnd::bindWeak(this, &TieziShowController::deleteBtnClick),
-                                          .id = "row.delete"});
+                                          .id = "myPosts.delete"});
 
     observe(PostActions::kDelTopicSuccessNotification, &TieziShowController::topicDeleted);
 }

@@ -26,7 +26,7 @@ std::shared_ptr<XuanzeView> XuanzeView::create() {
                        .markHeight = 5,
                        .markTop = 54,
                        .drawMark = TabStrip::underline(W / 2)},
-                      {{"", "circle.post"}, {"", "post.replyButton"}},
+                      {{"", "user.postsTab"}, {"", "user.repliesTab"}},
                       fnd::bindWeak(cell.get(), [](XuanzeView& self, int64_t tab) {
                           if (tab == 0) self.fatieClick();
                           else self.huitieBtn();

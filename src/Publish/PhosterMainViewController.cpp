@@ -46,7 +46,7 @@ void PhosterMainViewController::layoutPhoto() {
     const ui::Rect photo{picImageViewLeft_, kPhotoTop, bounds.width() - picImageViewLeft_ - picImageViewRight_,
                          picImageViewHeight_};
     picImageView_ = kitImageView(*view(), {.frame = photo, .image = showImage_, .contentMode = ui::ContentMode::ScaleToFill,
-                                           .id = "photo.thumb"});
+                                           .id = "poster.photo"});
     addScrollView_ = std::make_shared<ui::ScrollView>(photo);
     addScrollView_->setAccessibilityIdentifier("poster.stickers");
     addScrollView_->setScrollEnabled(false);

@@ -67,7 +67,7 @@ void PhotoEditViewController::setupViews() {
                                              .contentMode = ui::ContentMode::ScaleToFill});
 
     tagScrollView_ = std::make_shared<ui::ScrollView>(photoFrame);
-    tagScrollView_->setAccessibilityIdentifier("photoEdit.tagStrip");
+    tagScrollView_->setAccessibilityIdentifier("photoEdit.tagArea");
     tagScrollView_->setContentSize(photoImageView_->frame().size);
     tagScrollView_->setScrollEnabled(false);
     tagScrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -78,7 +78,7 @@ void PhotoEditViewController::setupViews() {
 
     tipView_ = kitLabel(*view(), {.frame = {0, bounds.height() - kTipHeight - 10, bounds.width(), kTipHeight}, .size = 14,
                                   .color = ui::Color::white(1, 0.8), .alignment = ui::TextAlignment::Center, .text = "点击图片添加标签",
-                                  .id = "tip.bubble"});
+                                  .id = "photoEdit.tip"});
 
     touchPointView_ = makeKitView({.frame = {0, 0, 8, 8}, .background = ui::Color::black(), .cornerRadius = 4, .clips = true,
                                    .id = "photoEdit.touchPoint"});

@@ -73,24 +73,24 @@ void PhotoTagEditView::build() {
     const double ringHalf = v1_->bounds().width() / 2;
     const double bubbleX = pointIsLeft_ ? pointCenterX() + ringHalf + 5 : pointCenterX() - ringHalf - 5 - tw - 15;
     backgroundView_ = kitView(*this, {.frame = {bubbleX, kPointY - (th + 8) / 2, tw + 15, th + 10},
-                                      .background = ui::Color::clear(), .id = "overlay.backdrop"});
+                                      .background = ui::Color::clear(), .id = "photoTag.bubble"});
     backgroundImageView_ = kitImageView(*backgroundView_, {.frame = {0, 0, tw + 15, th + 10},
                                                            .contentMode = ui::ContentMode::ScaleToFill,
-                                                           .id = "photoTag.backdrop"});
+                                                           .id = "photoTag.bubbleImage"});
     if (auto bubble = ui::Image::named("图片标签背景")) backgroundImageView_->setImage(bubble->resizableImage({1, 2, 1, 12}));
     backgroundImageView_->setAlpha(0.8);
     mirrorBubble();
     titleLab_ = kitLabel(*backgroundView_, {.frame = {pointIsLeft_ ? 10.0 : 5.0, 5, tw, th}, .size = 12,
                                             .color = ui::Color::white(), .text = titleStr_, .background = ui::Color::clear(),
-                                            .id = "row.title"});
+                                            .id = "photoTag.text"});
 }
 
 void PhotoTagEditView::setPointView() {
     const ui::Point c{pointCenterX(), kPointY};
-    v1_ = ring(24, ui::Color{0, 0, 0, 0.3}, "mark.first");
-    v2_ = ring(10, ui::Color{0, 0, 0, 0.6}, "mark.second");
-    v3_ = ring(6, ui::Color::white(), "mark.third");
-    v4_ = ring(3, Palette::brand, "mark.fourth");
+    v1_ = ring(24, ui::Color{0, 0, 0, 0.3}, "photoTag.ring1");
+    v2_ = ring(10, ui::Color{0, 0, 0, 0.6}, "photoTag.ring2");
+    v3_ = ring(6, ui::Color::white(), "photoTag.ring3");
+    v4_ = ring(3, Palette::brand, "photoTag.ring4");
     for (const auto& v : {v1_, v2_, v3_, v4_}) {
         v->setCenter(c);
         addSubview(v);

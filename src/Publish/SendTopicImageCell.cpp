@@ -28,7 +28,7 @@ std::shared_ptr<SendTopicImageCell> SendTopicImageCell::create() {
     cell->lineView_ = kitView(*cell->contentView(), {.frame = {10, 0, W - 20, 0.5}, .background = Palette::hairline});
     cell->imgView_ = kitImageView(*cell->contentView(), {.frame = {10, 10, W - 20, 90},
                                                          .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
-                                                         .id = "card.image"});
+                                                         .id = "composer.picture"});
     return cell;
 }
 

@@ -131,7 +131,7 @@ void SendTopicViewController::buildHeadView() {
                                           .text = "标题"});
     tLab_->setHidden(true);
     titleLab_ = kitLabel(*tableViewHeadView_, {.frame = {26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20}, .size = 14,
-                                              .color = greyLevel(157), .text = kNoTitleText, .id = "row.title"});
+                                              .color = greyLevel(157), .text = kNoTitleText, .id = "composer.title"});
     titleLab_->setUserInteractionEnabled(true);
     titleLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](SendTopicViewController& self, ui::GestureRecognizer&) { self.actionTitleLab(); })));
@@ -152,22 +152,22 @@ void SendTopicViewController::buildFootView() {
                                 .action = fnd::bindWeak(this, action), .id = id});
     };
     const double third = W / 3;
-    inputTextBtn_ = footButton({0, 10, third, 50}, "正文", "发帖文字", &SendTopicViewController::actionInputText, "inputTextBtn");
-    inputImgBtn_ = footButton({third, 10, third, 50}, "图片", "发帖图片", &SendTopicViewController::actionInputImg, "inputImgBtn");
+    inputTextBtn_ = footButton({0, 10, third, 50}, "正文", "发帖文字", &SendTopicViewController::actionInputText, "composer.addText");
+    inputImgBtn_ = footButton({third, 10, third, 50}, "图片", "发帖图片", &SendTopicViewController::actionInputImg, "composer.addPicture");
     inputVideoBtn_ = footButton({2 * third, 10, third, 50}, "视频", "发帖视频", &SendTopicViewController::actionInputVideo,
-                                "inputVideoBtn");
+                                "composer.addVideo");
     foot.addSubview(lineViewForColor(Palette::hairline, {0, 70, W, 0.5}));
 
     // The category row: its caption and the chosen name inside the button.
     tagsBtn_ = kitButton(foot, {.frame = {0, 71, W, 49}, .action = fnd::bindWeak(this, &SendTopicViewController::actionTags),
-                                .id = "tags.button"});
+                                .id = "composer.category"});
     kitLabel(*tagsBtn_, {.frame = {10, 14, 80, 20}, .size = 14, .color = Palette::dark, .text = "分类标签"});
     tagLab_ = kitLabel(*tagsBtn_, {.frame = {100, 14, W - 130, 20}, .size = 14, .color = greyLevel(157),
-                                   .alignment = ui::TextAlignment::Right, .text = kNoCategoryText, .id = "row.tag"});
+                                   .alignment = ui::TextAlignment::Right, .text = kNoCategoryText, .id = "composer.categoryName"});
     foot.addSubview(lineViewForColor(Palette::hairline, {0, 120, W, 0.5}));
 
-    zarvBtn_ = footButton({0, 121, W, 49}, "+ 关联相关物品", "", &SendTopicViewController::actionZarv, "zarvBtn");
-    articleView_ = kitView(foot, {.frame = {0, 170, W, 0}, .clips = true, .id = "composer.article"});
+    zarvBtn_ = footButton({0, 121, W, 49}, "+ 关联相关物品", "", &SendTopicViewController::actionZarv, "composer.addItem");
+    articleView_ = kitView(foot, {.frame = {0, 170, W, 0}, .clips = true, .id = "composer.relatedItems"});
     articles_ = RelatedItemList::create(articleView_, fnd::bindWeak(this, &SendTopicViewController::layoutFoot));
 }
 
@@ -618,7 +618,7 @@ void SendTopicViewController::btnRight() {
     const std::string articleStr = articles_->idList();
     const bool needDraft = !editTopicMessage_.exists() && !draftTopicMessage_;
     if (draftTopicMessage_) draftFileMove();
-    const bool queued = env().store<SendTopicManager>()->addSendTopicTid(
+    const bool queued = env().topicSender()->addSendTopicTid(
         tid_, tabid_, sendType_, titleLab_->text(), headImage_, headTagStr_, editHeadMID_, articleStr, model_.blocks(),
         themeId_, needDraft);
     if (!queued) {

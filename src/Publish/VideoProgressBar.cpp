@@ -32,15 +32,15 @@ void VideoProgressBar::build() {
     const double W = bounds().width();
     setBackgroundColor(Palette::hairline);
     progressViewBackground_ = kitView(*this, {.frame = {0, 0, 0, kHeight}, .background = videoProgressBarOrange(),
-                                              .id = "camera.progressTrack"});
+                                              .id = "camera.progressFill"});
     const double minX = maxTime_ ? W / maxTime_ * minTime_ : 0;
     progressMinMark_ = kitView(*this, {.frame = {minX, 0, 1, kHeight}, .background = ui::Color::black(),
                                        .id = "camera.minimumMark"});
-    makeView_ = kitView(*this, {.frame = bounds(), .background = ui::Color::clear(), .id = "video.progressFill"});
+    makeView_ = kitView(*this, {.frame = bounds(), .background = ui::Color::clear(), .id = "camera.segmentMarks"});
     makeView_->setUserInteractionEnabled(false);
-    progressView_ = kitView(*this, {.frame = {0, 0, 3, kHeight}, .background = ui::Color::white(), .id = "video.progress"});
+    progressView_ = kitView(*this, {.frame = {0, 0, 3, kHeight}, .background = ui::Color::white(), .id = "camera.progressCursor"});
     timeLab_ = kitLabel(*this, {.frame = {0, 12, 50, 12}, .size = 12, .weight = FontWeight::Bold,
-                                .color = videoProgressBarOrange(), .alignment = ui::TextAlignment::Center, .id = "row.time"});
+                                .color = videoProgressBarOrange(), .alignment = ui::TextAlignment::Center, .id = "camera.recordedTime"});
     timeLab_->setAlpha(0);
     timeNumber_ = 0;
 }

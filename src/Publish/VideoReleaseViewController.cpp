@@ -74,7 +74,7 @@ void VideoReleaseViewController::setupViews() {
     stack.place(buildCoverRow(), 70, 10);
     stack.place(buildTagRow(), kRowHeight, 10);
     stack.place(buildArticleRow(), kRowHeight);
-    articleView_ = kitView(*myScrollView_, {.background = ui::Color::white(), .clips = true, .id = "composer.article"});
+    articleView_ = kitView(*myScrollView_, {.background = ui::Color::white(), .clips = true, .id = "composer.relatedItems"});
     stack.place(articleView_, 0);
     articles_ = RelatedItemList::create(articleView_, fnd::bindWeak(this, &VideoReleaseViewController::fitContent));
     myScrollView_->setContentSize({stack.width(), stack.y() + 20});
@@ -119,10 +119,10 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildCoverRow() {
 
 std::shared_ptr<ui::View> VideoReleaseViewController::buildTagRow() {
     const double W = myScrollView_->bounds().width();
-    myTagView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kRowHeight}, .background = ui::Color::white(), .id = "photoTag.own"});
+    myTagView_ = kitView(*myScrollView_, {.frame = {0, 0, W, kRowHeight}, .background = ui::Color::white(), .id = "composer.category"});
     videoReleaseRowTitle(*myTagView_, "分类");
     myTagLab_ = kitLabel(*myTagView_, {.frame = {120, 15, W - 145, 20}, .size = 14, .color = Palette::secondary,
-                                       .alignment = ui::TextAlignment::Right, .text = "选择分类", .id = "photoTag.ownText"});
+                                       .alignment = ui::TextAlignment::Right, .text = "选择分类", .id = "composer.categoryName"});
     myTagView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionTagView(); })));
     return myTagView_;
@@ -134,7 +134,7 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildArticleRow() {
     videoReleaseRowTitle(*addRow, "相关物品");
     addArticleButton_ = kitButton(*addRow, {.frame = {W - 110, 10, 95, 30}, .title = "添加相关物品", .titleColor = rgb(255, 52, 0),
                                             .size = 13, .action = fnd::bindWeak(this, &VideoReleaseViewController::actionZarv),
-                                            .id = "composer.addArticle"});
+                                            .id = "composer.addItem"});
     kitView(*addRow, {.frame = {0, kRowHeight - 0.5, W, 0.5}, .background = Palette::hairline});
     return addRow;
 }

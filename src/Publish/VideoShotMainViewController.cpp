@@ -145,8 +145,8 @@ void VideoShotMainViewController::buildRecordControls(double centreY) {
         view()->addSubview(button);
         return button;
     };
-    cancelButton_ = hiddenButton(W / 4 - 50, "视频录制_取消", &VideoShotMainViewController::videoCancelAction, "search.cancel");
-    completeButton_ = hiddenButton(3 * W / 4, "视频录制_对勾", &VideoShotMainViewController::videoCompleteAction, "form.done");
+    cancelButton_ = hiddenButton(W / 4 - 50, "视频录制_取消", &VideoShotMainViewController::videoCancelAction, "camera.cancel");
+    completeButton_ = hiddenButton(3 * W / 4, "视频录制_对勾", &VideoShotMainViewController::videoCompleteAction, "camera.done");
 
     localView_ = kitView(*view(), {.frame = {W / 4 - 50, centreY - 25, 50, 50}, .id = "camera.album"});
     kitImageView(*localView_, {.frame = {7, 4, 36, 27}, .image = ui::Image::named("视频拍摄_本地视频")});

@@ -155,7 +155,7 @@ void SomeWebViewController::viewDidLoad() {
 
 void SomeWebViewController::buildLoadingCard() {
     const ui::Rect bounds = view()->bounds();
-    jinruView_ = kitView(*view(), {.frame = {0, 0, 110, 90}, .background = ui::Color::white(), .cornerRadius = 5, .id = "web.enter"});
+    jinruView_ = kitView(*view(), {.frame = {0, 0, 110, 90}, .background = ui::Color::white(), .cornerRadius = 5, .id = "web.loadingCard"});
     jinruView_->setCenter({bounds.midX(), bounds.midY()});
     jinruView_->setAlpha(0.98);
     jinruView_->setShadow({ui::Color::black(), 0.2, {0, 0}, 5});
@@ -171,7 +171,7 @@ void SomeWebViewController::buildLoadingCard() {
     goLabel_ = kitLabel(*jinruView_, {.frame = {5, waitImgeView_->frame().maxY() + 18, 100, 10}, .size = 10, .color = Palette::ink,
                                       .alignment = ui::TextAlignment::Center,
                                       .text = dizhiStr_.empty() ? "正在进入,请稍后..." : "正在进入" + dizhiStr_ + ",请稍后...",
-                                      .id = "web.go"});
+                                      .id = "web.loadingText"});
 }
 
 void SomeWebViewController::initMyWebView() {
@@ -341,16 +341,16 @@ void SomeWebViewController::payBridge(const fnd::Value& request) {
         return;
     }
     insertProgressViewForText("正在获取商品信息");
-    const int64_t uid = AppEnvironment::current().selfUid();
+    const int64_t uid = env().selfUid();
     env().network()->getProductWithID(
         productId, uid,
         fnd::bindWeak(this, [type, num](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value& goods) {
             self.removeProgressViewForAfterDelay(1, fnd::bindWeak(&self, [type, num, goods](SomeWebViewController& page) {
                 if (type == 1) {
-                    AppEnvironment::current().mallRoutes().buySheet(page.shared_from_this(), Goods(goods), kFromWebBuySheet);
+                    page.env().mallRoutes().buySheet(page.shared_from_this(), Goods(goods), kFromWebBuySheet);
                     return;
                 }
-                auto order = AppEnvironment::current().orderRoutes().checkoutPage(Goods(goods), GoodsOption(), GoodsOption(), num, kFromWebOrder);
+                auto order = page.env().orderRoutes().checkoutPage(Goods(goods), GoodsOption(), GoodsOption(), num, kFromWebOrder);
                 page.push(order);
             }));
         }),

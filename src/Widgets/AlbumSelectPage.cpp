@@ -49,13 +49,13 @@ void AlbumSelectPage::buildHead(double titleY, double arrowY) {
     headTitleLab_ = kitLabel(*headView_, {.frame = {70, titleY, W - 140, 20}, .size = 16, .weight = FontWeight::Bold,
                                           .color = Palette::body, .alignment = ui::TextAlignment::Center, .id = "page.heading"});
     headImageView_ = kitImageView(*headView_, {.frame = {W / 2, arrowY, 12, 7}, .image = ui::Image::named(kArrowImageName),
-                                               .id = "row.avatar"});
+                                               .id = "album.titleArrow"});
     headBtn_ = kitButton(*headView_, {.frame = {70, 20, W - 140, 45},
                                       .action = fnd::bindWeak(this, &AlbumSelectPage::btnHeadAction),
-                                      .id = "sheet.avatar"});
+                                      .id = "album.title"});
 
     headRightBtn_ =
-        kitButton(*headView_, {.frame = {W - 60, 27, 50, 25}, .cornerRadius = 2, .clips = true, .id = "album.action"});
+        kitButton(*headView_, {.frame = {W - 60, 27, 50, 25}, .cornerRadius = 2, .clips = true, .id = "album.done"});
 }
 
 void AlbumSelectPage::placeHeadArrow(double textWidth) {
@@ -79,7 +79,7 @@ void AlbumSelectPage::buildAlbumList() {
     if (groupSelectTableView_) groupSelectTableView_->removeFromSuperview();
     groupShown_ = false;
     const ui::Rect page = view()->bounds();
-    groupSelectView_ = makeKitView({.frame = page, .background = ui::Color::black(), .id = "album.groupList"});
+    groupSelectView_ = makeKitView({.frame = page, .background = ui::Color::black(), .id = "album.listBackdrop"});
     groupSelectView_->setAlpha(0.3);
     groupSelectView_->setHidden(true);
     groupSelectView_->setUserInteractionEnabled(false);
@@ -90,7 +90,7 @@ void AlbumSelectPage::buildAlbumList() {
     const double L = std::floor(std::min(page.height() - kHeadHeight,
                                          static_cast<double>(allGroupArray_.size()) * kAlbumRowHeight + kHeadHeight));
     groupSelectTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, -L, page.width(), L});
-    groupSelectTableView_->setAccessibilityIdentifier("album.groupTable");
+    groupSelectTableView_->setAccessibilityIdentifier("album.list");
     groupSelectTableView_->setBackgroundColor(ui::Color::white());
     groupSelectTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, page.width(), kHeadHeight}));
     groupSelectTableView_->setTableFooterView(std::make_shared<ui::View>());

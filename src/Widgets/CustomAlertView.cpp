@@ -42,7 +42,7 @@ void CustomAlertView::buildMenu(const std::vector<std::string>& titles) {
     bjView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &CustomAlertView::bjViewClick));
     bjView_->setAccessibilityIdentifier("dim.backdrop");
 
-    btnView_ = kitView(*this, {.frame = {0, 0, kPanelWidth, 100}, .background = ui::Color::white(), .id = "panel.buttons"});
+    btnView_ = kitView(*this, {.frame = {0, 0, kPanelWidth, 100}, .background = ui::Color::white(), .id = "menu.panel"});
     btnView_->setAlpha(0);
     btnView_->setCenter({bounds().midX(), bounds().midY()});
     kitImageView(*btnView_, {.frame = {(kPanelWidth - 28) / 2, 15, 28, 24}, .image = ui::Image::named("弹窗三角")});
@@ -126,9 +126,9 @@ void CustomAlertView::buildCard(const std::string& first, const std::string& sec
         addSubview(button);
         return button;
     };
-    firstBtn_ = make(firstY, first, &CustomAlertView::firstBtnClicked, "firstBtn");
-    secondBtn_ = make(secondY, second, &CustomAlertView::secondBtnClicked, "secondBtn");
-    thirdBtn_ = make(thirdY, third, &CustomAlertView::thirdBtnClicked, "thirdBtn");
+    firstBtn_ = make(firstY, first, &CustomAlertView::firstBtnClicked, "alert.firstButton");
+    secondBtn_ = make(secondY, second, &CustomAlertView::secondBtnClicked, "alert.secondButton");
+    thirdBtn_ = make(thirdY, third, &CustomAlertView::thirdBtnClicked, "alert.thirdButton");
     firstBtn_->setHidden(!isShowFirst_);
     thirdBtn_->setHidden(!isMyPage_);
 }

@@ -24,9 +24,9 @@ FootNavView::FootNavView(ui::Rect frame, ui::ImagePtr image, const std::string& 
     footNavAnimateEnum_ = 0;
     showImageView_ = makeKitImageView({.frame = {w / 2 - 14, 5, 28, 29}, .image = std::move(image),
                                        .contentMode = ui::ContentMode::ScaleAspectFit, .background = ui::Color::clear(),
-                                       .id = "row.image"});
+                                       .id = "tabBar.itemIcon"});
     showLabel_ = makeKitLabel({.frame = {0, h - 13, w, 10}, .size = 10, .alignment = ui::TextAlignment::Center, .text = title,
-                               .background = ui::Color::clear(), .id = "footNav.label"});
+                               .background = ui::Color::clear(), .id = "tabBar.itemTitle"});
 }
 
 FootNavView::FootNavView(ui::Rect frame, ui::ImagePtr image, ui::ImagePtr highlightedImage) : ui::View(frame) {
@@ -35,7 +35,7 @@ FootNavView::FootNavView(ui::Rect frame, ui::ImagePtr image, ui::ImagePtr highli
     highlightedImage_ = std::move(highlightedImage);
     showImageView_ = makeKitImageView({.frame = {frame.width() / 2 - 16.5, 0, 33, 49}, .image = normalImage_,
                                        .contentMode = ui::ContentMode::ScaleAspectFit, .background = ui::Color::clear(),
-                                       .id = "row.image"});
+                                       .id = "tabBar.itemIcon"});
 }
 
 std::shared_ptr<FootNavView> FootNavView::initWithFrame(ui::Rect frame, ui::ImagePtr image, const std::string& title) {

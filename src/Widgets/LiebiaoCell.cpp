@@ -23,13 +23,13 @@ std::shared_ptr<LiebiaoCell> LiebiaoCell::create() {
     auto content = cell->contentView();
     cell->setBackgroundColor(ui::Color::white());
     cell->titleImageView_ = kitImageView(*content, {.frame = {10, 16, 95, 95}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                                    .clips = true, .id = "row.titleIcon"});
+                                                    .clips = true, .id = "goods.picture"});
     cell->nameLabel_ = kitLabel(*content, {.frame = {115, 14, W - 125, 38}, .size = 14, .color = Palette::dark, .lines = 2,
                                            .id = "goods.name"});
     cell->chandiLabel_ = kitLabel(*content, {.frame = {115, 54, 110, 16}, .size = 11, .color = Palette::secondary,
                                              .id = "goods.originText"});
     cell->numLabel_ = kitLabel(*content, {.frame = {225, 54, W - 235, 16}, .size = 11, .color = Palette::secondary,
-                                          .alignment = ui::TextAlignment::Right, .id = "coin.amount"});
+                                          .alignment = ui::TextAlignment::Right, .id = "goods.hookedCount"});
     cell->baoyouLabel_ = kitLabel(*content, {.frame = {115, 72, W - 125, 14}, .size = 10, .color = Palette::brand,
                                              .id = "goods.freeShipping"});
     cell->priceLabel_ = kitLabel(*content, {.frame = {115, 88, 120, 24}, .size = 16, .color = VOZedorLabel::priceColor(),

@@ -75,7 +75,7 @@ size_t LoopSlideView::pendingAutoSwitchRuns() const {
 
 void LoopSlideView::initializeScrollView() {
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, bounds().width(), bounds().height()});
-    scrollView_->setAccessibilityIdentifier("page.scroll");
+    scrollView_->setAccessibilityIdentifier("banner.scroller");
     scrollView_->setScrollsToTop(false);
     scrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
     scrollView_->setPagingEnabled(true);

@@ -17,7 +17,7 @@ std::shared_ptr<MainImageCell> MainImageCell::create() {
     cell->contentView()->setBackgroundColor(ui::Color::black());
     cell->myImageView_ = kitImageView(*cell->contentView(), {.frame = {0, 0, W, W * kPictureRatio},
                                                              .contentMode = ui::ContentMode::ScaleAspectFill, .clips = true,
-                                                             .id = "card.picture"});
+                                                             .id = "row.picture"});
     return cell;
 }
 

@@ -50,7 +50,7 @@ void PhotoCutViewController::viewDidLoad() {
     // The window, in the middle of the space under the bar.
     const double windowTop = std::floor(top + std::max(0.0, (page.height() - top - 60 - Hc) / 2));
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, windowTop, W, Hc});
-    myScrollView_->setAccessibilityIdentifier("page.scroller");
+    myScrollView_->setAccessibilityIdentifier("crop.window");
     myScrollView_->setBackgroundColor(ui::Color::black());
     myScrollView_->setClipsToBounds(true);
     myScrollView_->setShowsHorizontalScrollIndicator(false);

@@ -110,7 +110,7 @@ void PhotoSelectViewController::buildHeaderRow() {
 
     const bool animate = !isSingleMode();
     firstImageView_ = PhotoSelectView::initWithLiftTopPoint({20 + S, 10}, S, animate);
-    firstImageView_->setAccessibilityIdentifier("album.cameraTile");
+    firstImageView_->setAccessibilityIdentifier("album.firstTile");
     secondImageView_ = PhotoSelectView::initWithLiftTopPoint({30 + 2 * S, 10}, S, animate);
     secondImageView_->setAccessibilityIdentifier("album.secondTile");
     firstImageView_->setActionPhotoSelectView(
@@ -273,7 +273,7 @@ void PhotoSelectViewController::showCameraViewController() {
     AuthorityCheckUtils::cameraAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
     if (!allowed || !media::CaptureDevice::hasCamera()) return;
     auto self = fnd::weakSelfAs<PhotoSelectViewController>(this);
-    env().store<PhotokitController>()->getPHAssetByCameraFromViewController(
+    env().photokit()->getPHAssetByCameraFromViewController(
         self,
         fnd::bindWeak(this, [](PhotoSelectViewController& page, const std::vector<PHAsset>& saved) {
             // Handed back in both modes; it does not join the selection.

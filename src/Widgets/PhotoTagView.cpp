@@ -96,7 +96,7 @@ void PhotoTagView::buildBubble() {
     const double bubbleX = pointIsLeft_ ? ring.maxX() + 5 : ring.minX() - 5 - w - 10;
     backgroundView_ = makeKitView({.frame = {bubbleX, ring.midY() - (h + 8) / 2, w + 20, h + 10},
                                    .background = ui::Color::clear(),
-                                   .id = "overlay.backdrop"});
+                                   .id = "photoTag.bubble"});
     backgroundCenterPoint_ = backgroundView_->center();
 
     const ui::Rect bubbleBounds = backgroundView_->bounds();

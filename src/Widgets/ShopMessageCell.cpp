@@ -26,11 +26,11 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
                                              .clips = true});
     cell->shopName_ = kitLabel(content, {.frame = {71, 14, W - 170, 20}, .size = 15, .color = Palette::ink, .id = "store.name"});
     kitLabel(content, {.frame = {71, 38, 40, 16}, .size = 12, .color = Palette::secondary, .text = "商品数"});
-    cell->productNum_ = kitLabel(content, {.frame = {111, 38, 80, 16}, .size = 12, .color = Palette::brand, .id = "goods.count"});
+    cell->productNum_ = kitLabel(content, {.frame = {111, 38, 80, 16}, .size = 12, .color = Palette::brand, .id = "store.goodsCount"});
     cell->isCloseBtn_ = kitButton(content, {.frame = {W - 85, 21, 70, 28}, .cornerRadius = 1, .clips = true, .borderWidth = 0.66,
                                             .borderColor = Palette::ink,
                                             .action = fnd::bindWeak(cell.get(), &ShopMessageCell::isCloseBtnClick),
-                                            .id = "store.closeBanner"});
+                                            .id = "store.follow"});
     cell->care_ = StoreCareToggle::create(fnd::bindWeak(cell.get(), &ShopMessageCell::setupClose));
     return cell;
 }

@@ -40,7 +40,7 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
                                                     .size = 17,
                                                     .color = Palette::dark,
                                                     .lines = 2,
-                                                    .id = "sheet.title"});
+                                                    .id = "goods.name"});
     cell->priceLabel_ = kitLabel(*cell->backView_, {.frame = {textLeft, 10 + kPicture - 25, boxWidth - textLeft - 80, 25},
                                                     .id = "goods.price"});
 
@@ -49,7 +49,7 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
                                                      .color = ui::Color::white(1),
                                                      .alignment = ui::TextAlignment::Center,
                                                      .background = Palette::brand,
-                                                     .id = "button.label"});
+                                                     .id = "goods.buyText"});
     cell->buttonLabel_->setCornerRadius(1);
     cell->buttonLabel_->setClipsToBounds(true);
 

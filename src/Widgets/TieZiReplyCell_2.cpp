@@ -115,7 +115,7 @@ void TieZiReplyCell_2::buildReplyRow() {
     auto& content = *contentView();
     titleLab_ = kitLabel(content, {.frame = {10, 12, 200, 16}, .size = 12, .color = Palette::secondary, .text = "全部回复",
                                    .id = "row.title"});
-    mainView_ = kitView(content, {.frame = {0, 20, W, 60}, .id = "panel.body"});
+    mainView_ = kitView(content, {.frame = {0, 20, W, 60}, .id = "reply.main"});
     headImageView_ = kitImageView(*mainView_, {.frame = {10, 0, 30, 30}, .cornerRadius = 15, .clips = true,
                                                .id = "row.avatar"});
     nameLab_ = kitLabel(*mainView_, {.frame = {50, 0, 160, 16}, .size = 13, .color = Palette::dark, .id = "row.name"});
@@ -134,13 +134,13 @@ void TieZiReplyCell_2::buildAnswerBox() {
     replyView_ = kitView(*contentView(), {.frame = {0, 80, W, 40}, .id = "reply.box"});
     replyLine_ = kitView(*replyView_, {.frame = {50, 8, W - 63, 0.5}, .background = Palette::hairline});
     replyLab_ = kitLabel(*replyView_, {.frame = {50, 17.5, W - 90, 16}, .size = 13, .color = Palette::muted, .lines = 0,
-                                       .id = "card.replies"});
+                                       .id = "reply.answersTo"});
     topicMessageView_ = kitView(*replyView_, {.frame = {50, 38, W - 63, 40}, .background = Palette::lightBackground,
-                                              .id = "card.goodsBox"});
+                                              .id = "reply.postBox"});
     topicImageView_ = kitImageView(*topicMessageView_, {.frame = {0, 0, 40, 40}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                         .clips = true});
     topicTitleLab_ = kitLabel(*topicMessageView_, {.frame = {50, 4, W - 127, 32}, .size = 12, .color = Palette::dark, .lines = 2,
-                                                   .id = "reply.topicTitle"});
+                                                   .id = "reply.postTitle"});
 }
 
 // The bottom line, or in its place the button that opens more replies.

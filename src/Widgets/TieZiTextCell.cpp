@@ -23,7 +23,7 @@ TieZiTextCell::TieZiTextCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
 std::shared_ptr<TieZiTextCell> TieZiTextCell::create() {
     auto cell = makeScreenWideCell<TieZiTextCell>(44);
     const double W = cell->bounds().width();
-    cell->titleLab_ = kitLabel(*cell->contentView(), {.frame = {15, 0, W - 30, 20}, .lines = 0, .id = "row.title"});
+    cell->titleLab_ = kitLabel(*cell->contentView(), {.frame = {15, 0, W - 30, 20}, .lines = 0, .id = "post.text"});
     return cell;
 }
 

@@ -25,7 +25,7 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
     auto content = cell->contentView();
     cell->myImageView_ = kitImageView(*content, {.frame = {0, 0, W, 250}, .contentMode = ui::ContentMode::ScaleAspectFill,
                                                  .clips = true,
-                                                 .id = "card.picture"});
+                                                 .id = "video.cover"});
     cell->myImageView_->setUserInteractionEnabled(true);
     cell->playImageView_ = kitImageView(*content, {.frame = {0, 0, 50, 50}, .image = ui::Image::named("视频播放icon"),
                                                    .id = "video.playIcon"});

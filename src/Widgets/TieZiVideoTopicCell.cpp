@@ -22,7 +22,7 @@ std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
     const double W = cell->bounds().width();
     auto& content = *cell->contentView();
     cell->myImageView_ = kitImageView(content, {.frame = {0, 0, W, 250}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                                .clips = true, .id = "card.picture"});
+                                                .clips = true, .id = "video.cover"});
     cell->playImageView_ = kitImageView(content, {.frame = {0, 0, 50, 50}, .image = ui::Image::named("视频播放icon")});
     return cell;
 }

@@ -22,7 +22,7 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     const double W = cell->bounds().width();
     auto content = cell->contentView();
     cell->picView_ = kitImageView(*content, {.frame = {10, 10, 105, 105}, .contentMode = ui::ContentMode::ScaleAspectFill,
-                                             .clips = true, .id = "card.pictures"});
+                                             .clips = true, .id = "card.picture"});
     cell->videoMark_ = kitImageView(*content, {.frame = {47.5, 47.5, 30, 30},
                                                .image = ui::Image::named("播放"),  // the app's play mark
                                                .id = "card.videoBadge"});

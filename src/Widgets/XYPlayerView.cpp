@@ -42,7 +42,7 @@ std::shared_ptr<XYPlayerView> XYPlayerView::setupXYPlayer() {
     view->horizontalLabel_ = kitLabel(*view, {.frame = {0, 0, 150, 33}, .size = 15, .color = ui::Color::white(),
                                               .alignment = ui::TextAlignment::Center,
                                               .background = ui::Color::rgba(0, 0, 0, 0.35),
-                                              .id = "row.inline"});
+                                              .id = "video.seekTime"});
     view->horizontalLabel_->setHidden(true);
     view->activity_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
     view->activity_->setAccessibilityIdentifier("video.spinner");

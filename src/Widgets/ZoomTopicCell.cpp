@@ -80,7 +80,7 @@ void ZoomTopicCell::buildPictures(double W) {
                                            .alignment = ui::TextAlignment::Right});
     videoView_ = kitImageView(*picsView_, {.frame = {D / 2 - 15, D / 2 - 15, 30, 30},
                                            .image = ui::Image::named("播放"),  // the app's play mark
-                                           .id = "card.video"});
+                                           .id = "card.videoMark"});
 }
 
 int32_t ZoomTopicCell::zoomTopicCellHeight(const Post& post, bool, bool hasBottomLine, uint64_t moreCount, double W) {

@@ -469,7 +469,7 @@ TEST_F(InterestPageTest, ButtonsStandInThreeColumnsAndShowTheirSelection) {
     auto watch = std::dynamic_pointer_cast<InterestSelectBtnView>(findViewByText(page->view(), "腕表")->superview());
     ASSERT_TRUE(watch);
     EXPECT_EQ(watch->frame().origin, (ui::Point{45, 55}));
-    auto picture = findById<ui::ImageView>(watch, "tile.image");
+    auto picture = findById<ui::ImageView>(watch, "interest.icon");
     EXPECT_EQ(picture->image()->name(), "功能选择页_腕表");
     ASSERT_TRUE(tapText(page->view(), "腕表"));
     finishAnimations();

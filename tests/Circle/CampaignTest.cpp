@@ -216,9 +216,9 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
     ASSERT_TRUE(replies);
     EXPECT_EQ(replies->frame().width(), 36);
     EXPECT_EQ(findById<ui::ImageView>(cell, "card.likeMark")->frame().x(), replies->frame().maxX() + 25);
-    EXPECT_TRUE(findById<ui::ImageView>(cell, "card.badge")->image());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "card.videoMark")->image());
     cell->setupShowZarvMainCell(ActJoinSummary(entry), false);
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "card.badge")->image());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "card.videoMark")->image());
 }
 
 TEST_F(CampaignTest, EachChannelReportsTheShareUnderTheCampaign) {
@@ -255,7 +255,7 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false)));
     QAVLoginUtil::setLoginState(false);
     auto home = openHome();
-    const auto join = findById<ui::ImageView>(home->view(), "campaign.joinBar");
+    const auto join = findById<ui::ImageView>(home->view(), "campaign.join");
     ASSERT_TRUE(tap(join));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), home);  // the login sheet instead
@@ -310,8 +310,8 @@ TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
     QAVLoginUtil::setLoginState(true);
     auto home = openHome();
     auto table = shownTable(home->view());
-    EXPECT_TRUE(findById<ui::ImageView>(table->cellForRow({1, 1}), "card.badge")->image());  // rows carry the video mark
-    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "campaign.joinBar")));
+    EXPECT_TRUE(findById<ui::ImageView>(table->cellForRow({1, 1}), "card.videoMark")->image());  // rows carry the video mark
+    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "campaign.join")));
     finishAnimations();
     auto shoot = top<VideoShotMainViewController>();
     ASSERT_TRUE(shoot);
@@ -376,7 +376,7 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
         auto strip = findById<ui::View>(page->view(), "post.shareStrip");
         EXPECT_EQ(static_cast<bool>(strip), online);
         EXPECT_TRUE(findAll<XYPlayerView>(page->view()).empty());  // a photo entry makes no player
-        EXPECT_FALSE(findById<ui::ImageView>(page->view(), "card.mainPicture")->isHidden());
+        EXPECT_FALSE(findById<ui::ImageView>(page->view(), "post.mainPicture")->isHidden());
         EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 3);
         if (!strip) continue;
         // The shared page is titled with the campaign's name.
@@ -425,7 +425,7 @@ TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {
     runUntilIdle();
     const auto player = onlyShown<XYPlayerView>(page->view());
     ASSERT_TRUE(player);
-    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "card.mainPicture")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "post.mainPicture")->isHidden());
     ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
     const auto firstAsk = ui::AlertView::visibleAlerts().back();
     EXPECT_EQ(player->player()->rate(), 0);

@@ -96,7 +96,7 @@ TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
             EXPECT_TRUE(isShown(cell, "5张"));
             EXPECT_EQ(main.x() + findViewByText(cell, "5张")->frame().maxX(), W - 25);
         }
-        const auto counts = findById<ui::View>(cell, "card.body");
+        const auto counts = findById<ui::View>(cell, "card.authorLine");
         EXPECT_EQ(counts->frame().y(), main.maxY() + 18);
         EXPECT_EQ(cell->bottomLineView()->frame().y(), counts->frame().maxY());
         // Counts 8 points a character, laid from the right edge.
@@ -262,7 +262,7 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
 TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
     storeUser(7);
     open();
-    const auto hint = findById<QAVReadHintView>(tabs->view(), "tabBar.hint");
+    const auto hint = findById<QAVReadHintView>(tabs->view(), "circles.hookedTabHint");
     ASSERT_TRUE(hint);
     struct Case {
         int location, number;

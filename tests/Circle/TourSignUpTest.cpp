@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Circle/TestPhoneController.h"
 #include "Circle/TourCompanionsText.h"
 #include "UIDriver.h"
+#include "render/Renderer.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 
@@ -178,7 +180,7 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     auto form = openForm();
     EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
     EXPECT_TRUE(isShown(form->view(), "1成人0儿童"));
-    EXPECT_EQ(findById<MainMessageCell>(form->view(), "material.firstRow")->iDNumTextField()->placeholder(), "身份证号码");
+    EXPECT_EQ(findById<MainMessageCell>(form->view(), "tour.firstTraveller")->iDNumTextField()->placeholder(), "身份证号码");
 
     addCompanion(*form);
     addCompanion(*form);
@@ -214,6 +216,33 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     EXPECT_EQ(companion(*form, 0)->nameTextField()->text(), "张\"小\"明");
 }
 
+// On the form a field's placeholder reads as a hint, dimmer than what was typed, both over the
+// dark picture.
+TEST_F(TourSignUpTest, PlaceholdersReadDimmerThanTypedText) {
+    auto form = openForm();
+    auto first = findById<MainMessageCell>(form->view(), "tour.firstTraveller");
+    fill(first->nameTextField(), "韩梅梅");
+    addCompanion(*form);
+    auto hint = companion(*form, 0)->nameTextField();
+    ASSERT_EQ(hint->text(), "");
+    window()->layoutIfNeeded();
+    auto shot = render::Renderer(1).renderWindow(*window());
+    ASSERT_TRUE(shot);
+    // The brightest pixel over the left part of a field, where its text stands.
+    auto brightest = [&](const ui::TextField& field) {
+        const ui::Rect r = field.convertRectTo({0, 0, 60, field.bounds().height() - 2}, nullptr);
+        int most = 0;
+        for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y)
+            for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x) {
+                const auto p = shot->pixel(x, y);
+                most = std::max(most, std::min({int(p.r), int(p.g), int(p.b)}));
+            }
+        return most;
+    };
+    EXPECT_GT(brightest(*first->nameTextField()), 240);
+    EXPECT_LT(brightest(*hint), 215);
+}
+
 TEST_F(TourSignUpTest, TheCompanionsTextEscapesAndKeepsItsShape) {
     struct Case {
         std::vector<TourCompanion> companions;
@@ -230,11 +259,11 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
     for (auto [type, placeholder] : {std::pair{2, "护照号码"}, {3, "证件号码"}}) {
         auto form = openForm(type);
         addCompanion(*form);
-        EXPECT_EQ(findById<MainMessageCell>(form->view(), "material.firstRow")->iDNumTextField()->placeholder(), placeholder);
+        EXPECT_EQ(findById<MainMessageCell>(form->view(), "tour.firstTraveller")->iDNumTextField()->placeholder(), placeholder);
         EXPECT_EQ(companion(*form, 0)->iDNumTextField()->placeholder(), placeholder);
     }
     auto form = top<MaterialViewController>();
-    auto main = findById<MainMessageCell>(form->view(), "material.firstRow");
+    auto main = findById<MainMessageCell>(form->view(), "tour.firstTraveller");
     struct Step {
         std::shared_ptr<ui::TextField> field;
         const char* text;

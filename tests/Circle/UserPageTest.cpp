@@ -103,7 +103,7 @@ TEST_F(UserPageTest, TheKindTextClearsALevelPictureOfAnyHeight) {
     auto head = TadeHeadCell::create();
     for (const auto& c : cases) {
         head->setUpTadeHeadWithDict(User(fnd::Value::fromJSON(json{{"nick", "小鹿"}, {"type", "数码达人"}, {"levelpic", c.levelpic}}.dump())));
-        EXPECT_EQ(findById<ui::Label>(head, "user.loginHint")->frame().y(), c.kindTop) << c.levelpic;
+        EXPECT_EQ(findById<ui::Label>(head, "user.loginKind")->frame().y(), c.kindTop) << c.levelpic;
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(ZoomTopicCellTest, SourceBadgesCountsAndTapsOfOneRow) {
                                         {"community", fnd::Value::dict({{"id", 3}, {"nick", "摄影器材圈"}})},
                                         {"append", fnd::Value::array({"http://127.0.0.1/a.png", "http://127.0.0.1/b.png"})}});
     cell->setupZoomTopicCell(Post(post));
-    EXPECT_FALSE(findById<ui::ImageView>(cell, "card.video")->isHidden());  // a null video still counts
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "card.videoMark")->isHidden());  // a null video still counts
     EXPECT_EQ(cell->fromContentLab()->text(), "摄影器材圈");
     EXPECT_TRUE(cell->hotView()->isHidden());
     EXPECT_EQ(cell->replyLab()->frame().width(), 32);

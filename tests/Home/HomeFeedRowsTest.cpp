@@ -117,7 +117,7 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         EXPECT_NEAR(title->frame().minY(), picture ? cell->tagImageView()->frame().maxY() + 12 : 12, 1e-9);
         EXPECT_EQ(cell->tagImageView()->isHidden(), !picture);
         EXPECT_NEAR(text->frame().minY(), title->frame().maxY() + 12, 1e-9);
-        const auto counts = findById<ui::View>(cell, "card.body");
+        const auto counts = findById<ui::View>(cell, "card.footBar");
         EXPECT_NEAR(counts->frame().minY(), text->frame().maxY() + 10, 1e-9);
         const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(item), cell->bounds().width());
         EXPECT_LE(counts->frame().maxY(), height - 10);  // above the band at the bottom
@@ -137,7 +137,7 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         auto cell = MainPageTopicCell_3::create();
         cell->setupMainPageTopicCell_3(HomeFeedItem(item), {});
         const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(HomeFeedItem(item), cell->bounds().width());
-        const double boxBottom = findById<ui::View>(cell, "card.body")->frame().minY() + buttonTitled(cell, "查看详情")->frame().maxY();
+        const double boxBottom = findById<ui::View>(cell, "card.footBar")->frame().minY() + buttonTitled(cell, "查看详情")->frame().maxY();
         EXPECT_LE(boxBottom, height - 10);
         EXPECT_GE(boxBottom, height - 20);
     }
@@ -157,7 +157,7 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
     cell->setupMainPageProductCell(HomeFeedItem(goods(true)));
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 0);
     const auto picture = findById<ui::View>(cell, "card.bigPicture");
-    const auto texts = findById<ui::View>(cell, "card.goodsBox");
+    const auto texts = findById<ui::View>(cell, "card.relatedPost");
     EXPECT_NEAR(picture->frame().height(), 375 * 0.853125, 1e-4);
     // Without a former price: the price and a trailing space.
     EXPECT_TRUE(isShown(cell, "899元 "));
@@ -186,7 +186,7 @@ TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
     std::vector<int64_t> topics;
     cell->setProductAction([&](const Goods& g) { goodsTapped.push_back(g.id()); });
     cell->setPthemeAction([&](const SpecialTheme& pt) { topics.push_back(pt.id()); });
-    const auto strip = findById<ui::ScrollView>(cell, "page.scroller");
+    const auto strip = findById<ui::ScrollView>(cell, "home.tileStrip");
     strip->setContentOffset({300, 0});
     cell->setupMainPageProductsCell(HomeGoodsStrip(fnd::Value::dict({{"pt", fnd::Value::dict({{"id", 501}, {"title", "秋日出游好物清单"}})}, {"ps", ps}})));
 
@@ -212,7 +212,7 @@ TEST_F(HomeFeedRowsTest, PostsStripKeepsItsTilesForTheSamePostsAndScrollsTwoOn) 
     std::vector<int64_t> opened;
     cell->setTopicAction([&](const Post& p) { opened.push_back(p.id()); });
     cell->setupMainPageTopicsCell(HomeFeedItem(item));
-    const auto strip = findById<ui::ScrollView>(cell, "page.scroller");
+    const auto strip = findById<ui::ScrollView>(cell, "home.tileStrip");
     EXPECT_DOUBLE_EQ(strip->contentSize().width, 5 * 139 + 10);
     auto firstTile = strip->subviews().at(0);
 
@@ -256,7 +256,7 @@ TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
     for (const auto& c : cases) {
         auto cell = MainImageCell::create();
         cell->setupMainImageCell(PostBlock(c.item));
-        const auto picture = findById<ui::ImageView>(cell, "card.picture");
+        const auto picture = findById<ui::ImageView>(cell, "row.picture");
         EXPECT_EQ(picture->imageURL(), c.url);
         EXPECT_DOUBLE_EQ(picture->frame().height(), 375 * MainImageCell::kPictureRatio);
     }

@@ -199,7 +199,7 @@ TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
     start();
     auto shownBanner = [&]() -> std::string {
         auto slot = std::dynamic_pointer_cast<ui::ImageView>(
-            findById<ui::ScrollView>(findById<LoopSlideView>(home()->view(), "home.carousel"), "page.scroll")->viewWithTag(LoopSlideView::kSlotTagBase + 1));
+            findById<ui::ScrollView>(findById<LoopSlideView>(home()->view(), "home.carousel"), "banner.scroller")->viewWithTag(LoopSlideView::kSlotTagBase + 1));
         return slot && slot->image() ? slot->image()->name() : "";
     };
     const std::string first = server.baseUrl() + "pic/banner/b1.png";  // the demo feed's first banner
@@ -326,7 +326,7 @@ TEST_F(MainPageViewControllerTest, GoodsAndCampaignRowsAndTheGoodsStripOpenTheir
         {"goods card", [&] { return tapRowShowing(list(), "北欧风陶瓷手冲咖啡壶"); }, "product/info.json", "productid", "30101"},
         {"goods of the strip", [&] { return tapText(stripCell(), "黄铜阅读台灯"); }, "product/info.json", "productid", "30202"},
         // The strip's last tile, after its goods: the special topic.
-        {"strip's more tile", [&] { return tap(findById<ui::ScrollView>(stripCell(), "page.scroller")->subviews().back()); },
+        {"strip's more tile", [&] { return tap(findById<ui::ScrollView>(stripCell(), "home.tileStrip")->subviews().back()); },
          "product/theme.json", "themeid", "501"},
         // A picture without a text: the row after the strip.
         {"campaign", [&] {
@@ -415,6 +415,12 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     EXPECT_EQ(prompt->superview(), ui::Application::shared().keyWindow());
     EXPECT_EQ(home()->misstopicNum(), 0);
     EXPECT_EQ(home()->missdateNum(), 0);
+    // Its close mark lies whole within the card, once the card has grown in.
+    finishAnimations();
+    const auto card = findById(prompt, "prompt.card"), close = findById(prompt, "prompt.close");
+    const ui::Rect cardRect = card->convertRectTo(card->bounds(), nullptr);
+    const ui::Rect closeRect = close->convertRectTo(close->bounds(), nullptr);
+    EXPECT_EQ(cardRect.intersection(closeRect), closeRect);
 
     // "你没来的这3天里，…筛选了12篇最Zarv文。": the two counts in the red, the rest dark.
     const auto message = std::dynamic_pointer_cast<ui::Label>(

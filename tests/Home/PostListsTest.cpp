@@ -373,7 +373,7 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
         table.scrollToRow(path, ui::TableViewScrollPosition::Top, false);
         auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(table.cellForRow(path));
         ASSERT_TRUE(cell) << c.name;
-        EXPECT_EQ(findById<ui::View>(cell, "card.topic")->frame().height(), c.topicHeight) << c.name;
+        EXPECT_EQ(findById<ui::View>(cell, "level.relatedPost")->frame().height(), c.topicHeight) << c.name;
         EXPECT_EQ(std::ranges::any_of(findAllByTextContaining(cell, "篇更多内容"), [](const auto& v) { return isVisible(*v); }), c.button)
             << c.name;
         // Nothing the row draws reaches past its height.
@@ -386,7 +386,7 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     // The post: its detail page, as a grading level opens it; the button: all posts about the goods.
     table.scrollToRow({0, 2}, ui::TableViewScrollPosition::Top, false);
     auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(table.cellForRow({0, 2}));
-    ASSERT_TRUE(tap(findById<ui::View>(cell, "card.topic")));
+    ASSERT_TRUE(tap(findById<ui::View>(cell, "level.relatedPost")));
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->fromType(), 24u);

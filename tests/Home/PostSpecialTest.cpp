@@ -70,7 +70,7 @@ protected:
     ui::TableView& table() { return *shownTable(topic->view()); }
     double footerHeight() { return table().tableFooterView() ? table().tableFooterView()->frame().height() : -1; }
     // The round add element over the list, a picture without text.
-    std::shared_ptr<ui::View> addElement() { return findById<ui::View>(topic->view(), "topic.addCard"); }
+    std::shared_ptr<ui::View> addElement() { return findById<ui::View>(topic->view(), "topic.addBar"); }
 
     std::shared_ptr<TopicSpecialViewController> topic;
     std::shared_ptr<ui::NavigationController> nav;
@@ -209,7 +209,7 @@ protected:
     }
     // Taps the mark of the first photo the picker shows.
     void pickFirstPhoto() {
-        auto tile = findById<PhotoSelectView>(picker()->view(), "album.cameraTile");
+        auto tile = findById<PhotoSelectView>(picker()->view(), "album.firstTile");
         ASSERT_TRUE(tile);
         ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "select.mark")));
     }

@@ -313,7 +313,7 @@ TEST(ClassifyViewCellTest, HeightsEntriesAndTheMoreRowFollowTheCountAndTheFlag) 
         cell->setFrame({0, 0, 375, c.height});
         cell->layoutIfNeeded();
         EXPECT_EQ(cell->subViews().size(), c.entries);
-        EXPECT_EQ(findById(cell, "box.outer")->subviews().size(), c.entries);  // the old entries went
+        EXPECT_EQ(findById(cell, "category.tiles")->subviews().size(), c.entries);  // the old entries went
         if (c.more.empty()) {
             EXPECT_TRUE(isNotShown(cell, "全部分类"));
             EXPECT_TRUE(isNotShown(cell, "收回"));

@@ -83,9 +83,12 @@ TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
 
 TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     auto head = HeadViewCell::create();
-    head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}})));
+    head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1},
+                                                                        {"head", Value::dict({{"img", "http://127.0.0.1:9/s11.png"}})}})}})));
     EXPECT_TRUE(isShown(head, "声学工坊旗舰店"));
     EXPECT_TRUE(isShown(head, "认证商家"));
+    // The strip shows the store's own logo, as the store's other pages do.
+    EXPECT_EQ(findById<ui::ImageView>(head, "goods.storeLogo")->imageURL(), "http://127.0.0.1:9/s11.png");
     EXPECT_FALSE(findById<ui::ImageView>(head, "goods.gradient"));
     head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}})));
     EXPECT_TRUE(isShown(head, "小店"));
@@ -106,7 +109,7 @@ TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPict
     row->setUpImagecellWithDict(PostBlock(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 750}, {"h", 640}})}})));
     EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
     // The row's picture.
-    const auto picture = findById<ui::ImageView>(row, "image.cell");
+    const auto picture = findById<ui::ImageView>(row, "goods.articlePicture");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->imageURL(), "http://127.0.0.1:9/a.png");
     // Same address, other sizes: nothing changes.
@@ -148,14 +151,14 @@ TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
     EXPECT_DOUBLE_EQ(row->userHeadArr()[4]->frame().x(), 7 + 4 * (s + 7));
     EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().width(), s);
     EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), findById<ui::Label>(row, "verified.text")->frame().maxY() + 8);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "badge.pad")->frame().maxX(), 365);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(row, "verified.more")->frame().maxX(), 365);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheBarsShareAreaFollowsTheOnlineFlag) {
     for (bool online : {true, false}) {
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
         auto bar = FenxiangCell::fenXiangCell(375);
-        EXPECT_EQ(findById(bar, "share.box")->isHidden(), !online);
+        EXPECT_EQ(findById(bar, "goods.share")->isHidden(), !online);
         EXPECT_FALSE(bar->shouCangBtn()->isHidden());
         EXPECT_FALSE(findById<ui::Button>(bar, "goods.buy")->isHidden());
     }

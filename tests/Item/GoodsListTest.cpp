@@ -55,7 +55,7 @@ TEST(LiebiaoCellTest, FillsTheRowAndShowsTheMoreButtonOnlyWithACount) {
     EXPECT_TRUE(isShown(cell, "已有120人中Zarv"));
     EXPECT_TRUE(isShown(cell, "包邮"));
     // No picture: the placeholder.
-    const auto picture = findById<ui::ImageView>(cell, "row.titleIcon");
+    const auto picture = findById<ui::ImageView>(cell, "goods.picture");
     ASSERT_TRUE(picture && picture->image());
     EXPECT_EQ(picture->image()->name(), "默认图500.png");
     ASSERT_TRUE(isShown(cell, "查看更多"));

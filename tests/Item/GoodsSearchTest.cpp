@@ -218,7 +218,7 @@ TEST_F(TagGoodsTest, ChipsAreSizedByTheirNamesAndTheTableStartsBelowTheBars) {
             std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a->frame().minX() < b->frame().minX(); });
             EXPECT_EQ(all[0]->frame(), (ui::Rect{32, 12.5, 40, 20}));
             EXPECT_EQ(all[1]->frame(), (ui::Rect{80, 12.5, 70, 20}));
-            EXPECT_EQ(findById<ui::ScrollView>(findById<SectionHeaderView>(page->view(), "list.sectionHead"), "buySheet.choice")->contentSize().width, 165);
+            EXPECT_EQ(findById<ui::ScrollView>(findById<SectionHeaderView>(page->view(), "list.sectionHead"), "tags.strip")->contentSize().width, 165);
         }
         page.reset();
         nav.reset();
@@ -262,7 +262,7 @@ TEST_F(TagGoodsTest, TheFirstRowHasNoLeftShiftTheOthersTen) {
         }(*cell);
         // The shift moves the separator; every row's picture keeps its place.
         EXPECT_EQ(cell->lineView()->frame().minX(), row == 0 ? 0 : 10) << row;
-        EXPECT_EQ(findById<ui::ImageView>(cell, "row.titleIcon")->frame().minX(), 10) << row;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "goods.picture")->frame().minX(), 10) << row;
     }
 }
 

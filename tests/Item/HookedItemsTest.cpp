@@ -192,7 +192,7 @@ TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
     cell->setupZarvGoodsCellWithdict(users(2));
     EXPECT_DOUBLE_EQ(cell->userViewWidth(), 230);
     // The strip of the users' pictures.
-    auto strip = findById(cell, "row.author");
+    auto strip = findById(cell, "goods.hookedUsers");
     ASSERT_TRUE(strip);
     auto avatars = findAll<UserImageView>(strip);
     ASSERT_EQ(avatars.size(), 2u);
@@ -216,7 +216,7 @@ TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFil
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(cell->imageViews()[i]->frame(), (ui::Rect{50.0 * static_cast<double>(i) + 10, title->frame().maxY() + 8, 40, 40}));
     }
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "badge.pad")->frame().maxX(), 375 - 10);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "row.chevron")->frame().maxX(), 375 - 10);
     cell->setUpZhongZarvCellWithArray(RecordList<Item>(fnd::Value::array({items.at(0)})), "x");
     EXPECT_EQ(findAll<ui::ImageView>(cell->contentView()).size(), 2u);  // one item and the arrow
 

@@ -76,7 +76,7 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     runUntil([&] { return server.heldCount(kPage) == 1; });
     EXPECT_TRUE(isShown(page->view(), "物品"));
     // Nothing to toggle before the reply tells the state.
-    tap(findById<ui::Button>(page->view(), "hooked.follow"));
+    tap(findById<ui::Button>(page->view(), "item.hook"));
     EXPECT_EQ(sentCount(kHook), 0u);
     server.release(kPage);
     answered(kPage);
@@ -142,11 +142,11 @@ TEST_F(ItemPageTest, WithoutCircleOrHeadTheHeadStaysShortAndTheHookSendsNoCircle
     server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}}));
     open(7);
     EXPECT_TRUE(isShown(page->view(), "物品"));
-    EXPECT_EQ(findById<ui::Label>(page->view(), "hooked.count")->text(), "");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "item.hookedCount")->text(), "");
     EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 191);
     // Where the circle row would be, a tap opens nothing.
-    const ui::Point row = findById(page->view(), "hooked.circles")->convertPointTo({100, 28}, window().get());
+    const ui::Point row = findById(page->view(), "item.circleRow")->convertPointTo({100, 28}, window().get());
     ui::GestureDispatcher::tapAt(*window(), row);
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);

@@ -85,8 +85,8 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         auto cell = rowAt(c.row);
         ASSERT_TRUE(cell);
         EXPECT_TRUE(isShown(cell, c.number));
-        EXPECT_EQ(findById<ui::Label>(cell, "row.number")->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
-        EXPECT_EQ(findById<ui::ImageView>(cell, "row.topPicture")->isHidden(), !c.topMark);
+        EXPECT_EQ(findById<ui::Label>(cell, "rank.number")->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
+        EXPECT_EQ(findById<ui::ImageView>(cell, "rank.topMark")->isHidden(), !c.topMark);
         EXPECT_EQ(findById<ui::ImageView>(cell, "rank.trend")->isHidden(), !c.arrow);
         EXPECT_TRUE(isShown(cell, c.name));
         EXPECT_TRUE(isShown(cell, c.score));

@@ -138,7 +138,7 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
         EXPECT_EQ(lastSent(kTags)->param("page"), c.page);
         EXPECT_EQ(findById(page->view(), "screening.ranking")->frame().height(), c.banner);
         // The banner picture (its placeholder first) only where the banner shows.
-        EXPECT_EQ(findById<ui::ImageView>(page->view(), "screening.rankingIcon")->image() != nullptr, !c.shopping);
+        EXPECT_EQ(findById<ui::ImageView>(page->view(), "screening.rankingPicture")->image() != nullptr, !c.shopping);
         EXPECT_EQ(eventSource(), "首页页面点击");
 
         size_t searches = sentCount("home/seach.json");

@@ -163,7 +163,7 @@ TEST_F(LaunchTest, TappingTheAdvertisementPostsTheJumpAndEndsTheSplash) {
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         FlashJumpNotification, [&](const fnd::Notification& n) { posted = n.userInfo; });
     launch();
-    ASSERT_TRUE(tap(findById<ui::ImageView>(splash(), "tile.image")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(splash(), "splash.picture")));
     EXPECT_EQ(posted.get("type").intValue(), 12);
     EXPECT_FALSE(splash()->isSplashShowing());
     // The tab bar opened what the advertisement names: banner code 12 selects the me tab.
@@ -182,7 +182,7 @@ TEST_F(LaunchTest, ResourceSplashHasNoSkipAndEndsOnTimeEvenWithoutAPicture) {
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->isDownloadedSplash());
     EXPECT_FALSE(findById<ui::Button>(s, "splash.skip"));
-    EXPECT_TRUE(findById<ui::ImageView>(s, "tile.image")->gestureRecognizers().empty());
+    EXPECT_TRUE(findById<ui::ImageView>(s, "splash.picture")->gestureRecognizers().empty());
     advance(std::chrono::milliseconds(999));
     EXPECT_TRUE(s->isSplashShowing());
     advance(std::chrono::milliseconds(1));

@@ -66,7 +66,7 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     auto events = svc::Analytics::shared().eventsNamed("mainTabBarSelect");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].attributes.get("页面选择").stringValue(), "商城");
-    for (int i : {0, 1, 3}) EXPECT_EQ(findById<ui::ImageView>(buttons[i], "row.image")->image(), buttons[i]->normalImage());
+    for (int i : {0, 1, 3}) EXPECT_EQ(findById<ui::ImageView>(buttons[i], "tabBar.itemIcon")->image(), buttons[i]->normalImage());
 
     // Tapped again: back to the top of its list, no event, no reload.
     findById<QAVTableView>(mall->view(), "page.table")->setContentOffset({0, 300});
@@ -257,9 +257,9 @@ TEST_F(FootNavViewTest, SelectAndUnselectInBothForms) {
     pair->setBtnSelect(true);
     EXPECT_EQ(calls, 2);  // as a tap does, every time
     advance(std::chrono::milliseconds(300));
-    EXPECT_EQ(findById<ui::ImageView>(pair, "row.image")->image(), selected);
+    EXPECT_EQ(findById<ui::ImageView>(pair, "tabBar.itemIcon")->image(), selected);
     pair->setBtnSelect(false);
-    EXPECT_EQ(findById<ui::ImageView>(pair, "row.image")->image(), normal);
+    EXPECT_EQ(findById<ui::ImageView>(pair, "tabBar.itemIcon")->image(), normal);
 
     auto titled = FootNavView::initWithFrame({0, 0, 80, 49}, normal, "首页");
     titled->setBtnSelect(true);
@@ -267,9 +267,9 @@ TEST_F(FootNavViewTest, SelectAndUnselectInBothForms) {
     EXPECT_TRUE(titled->isSelect());
     titled->setBtnSelect(false);
     advance(std::chrono::seconds(2));
-    EXPECT_EQ(findById<ui::Label>(titled, "footNav.label")->alpha(), 1);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(titled, "row.image")->frame().y(), 3);
-    EXPECT_TRUE(findById<ui::ImageView>(titled, "row.image")->transform().isIdentity());
+    EXPECT_EQ(findById<ui::Label>(titled, "tabBar.itemTitle")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(titled, "tabBar.itemIcon")->frame().y(), 3);
+    EXPECT_TRUE(findById<ui::ImageView>(titled, "tabBar.itemIcon")->transform().isIdentity());
 }
 
 }  // namespace zarv::test

@@ -159,7 +159,7 @@ protected:
         return nullptr;
     }
     // The hook toggle of the bottom bar: a picture only.
-    std::shared_ptr<ui::Button> hookButton() { return findById<ui::Button>(page->view(), "goods.follow"); }
+    std::shared_ptr<ui::Button> hookButton() { return findById<ui::Button>(page->view(), "goods.hook"); }
     void switchTab(int64_t n) {
         auto bar = findById<ProductPageTaBar>(page->view(), "goods.tabs");
         ASSERT_TRUE(bar);
@@ -557,7 +557,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
     for (bool online : {true, false}) {
         SCOPED_TRACE(online);
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
-        tap(findById<ui::Button>(page->view(), "row.more"));
+        tap(findById<ui::Button>(page->view(), "goods.more"));
         auto sheets = ui::ActionSheet::visibleSheets();
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0]->title(), "选项");
@@ -572,7 +572,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
 TEST_F(GoodsDetailTest, AReportIsReceivedWithoutClaimingItWasSent) {
     serve();
     open();
-    tap(findById<ui::Button>(page->view(), "row.more"));
+    tap(findById<ui::Button>(page->view(), "goods.more"));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());

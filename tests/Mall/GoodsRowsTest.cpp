@@ -204,8 +204,8 @@ TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_TRUE(handed[0].isNil());
     store->setStoreViewCellWithDict(Goods(Value::dict({{"store", Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}})}})));
-    EXPECT_EQ(findById<ui::Label>(store, "goods.hookCount")->text(), "0");
-    EXPECT_EQ(findById<ui::Label>(store, "goods.followCount")->text(), "0");
+    EXPECT_EQ(findById<ui::Label>(store, "store.goodsCount")->text(), "0");
+    EXPECT_EQ(findById<ui::Label>(store, "store.followerCount")->text(), "0");
     store->getInShop();
     EXPECT_EQ(handed.back().id(), 21);
 }

@@ -374,7 +374,7 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
     EXPECT_TRUE(isShown(head, "Zarv自营旗舰店"));
 
     // The follow button shows a picture only.
-    auto follow = findById<ui::Button>(head, "panel.close");
+    auto follow = findById<ui::Button>(head, "store.follow");
     ASSERT_TRUE(follow);
     QAVLoginUtil::setLoginState(false);
     tap(follow);

@@ -77,7 +77,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     row->setShopMessageCellWithDict(store);
     EXPECT_TRUE(isShown(row, "14"));
     // The follow toggle shows a picture only.
-    auto follow = findById<ui::Button>(row, "store.closeBanner");
+    auto follow = findById<ui::Button>(row, "store.follow");
     ASSERT_TRUE(follow);
     EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("已关注"));
 
@@ -195,7 +195,7 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"channel", "天猫"}, {"c", "包邮"}});
     row->setProductCellWithDict1(Goods(left), Goods());
     EXPECT_TRUE(findById(row, "goods.secondTile")->isHidden());
-    EXPECT_TRUE(findById<ui::Label>(row, "goods.secondLine")->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(row, "goods.secondChannel")->isHidden());
     EXPECT_TRUE(isShown(row, "  天猫     "));
     ASSERT_TRUE(tapText(row, "收纳盒"));
     ASSERT_EQ(taps->taps.size(), 1u);

@@ -82,7 +82,7 @@ protected:
     }
     ui::TableView& list() { return *shownTable(page->view()); }
     // What a goods row shows: its quantity and its select mark (row 0 of a store is its header).
-    std::string quantity(int64_t store, int64_t index) { return findById<ui::Label>(goodsRow(store, index + 1), "row.number")->text(); }
+    std::string quantity(int64_t store, int64_t index) { return findById<ui::Label>(goodsRow(store, index + 1), "cart.quantity")->text(); }
     bool selected(int64_t store, int64_t index) {
         auto mark = findById<ui::ImageView>(goodsRow(store, index + 1), "select.mark");
         return mark->image() && mark->image()->name() == "购物车_选中状态";
@@ -265,7 +265,7 @@ TEST_F(ShoppingCartTest, OnlyInvalidGoodsShowTheEmptyViewAndTheirSection) {
     ASSERT_TRUE(row);
     EXPECT_TRUE(isShown(row, "商品已下架"));
     EXPECT_TRUE(findById(row, "cart.rowSelect")->isHidden());
-    EXPECT_TRUE(findById(row, "cart.quantity")->isHidden());
+    EXPECT_TRUE(findById(row, "cart.priceAndQuantity")->isHidden());
     EXPECT_TRUE(isShown(page->view(), "￥0.00"));
     // Invalid lines never enter the selection store.
     EXPECT_EQ(stored().size(), 0u);

@@ -99,9 +99,9 @@ TEST_F(CheckoutTest, SingleGoodsIsPricedOrderedAndHandedToTheCashier) {
     EXPECT_EQ(lastSent("order/coInfo.json")->param("num"), "2");
     EXPECT_TRUE(isShown(page->view(), "19.99 元"));
     EXPECT_TRUE(isShown(page->view(), "总计: 19.99 元"));
-    EXPECT_EQ(findById(page->view(), "checkout.shipping")->frame().height(), 40);
+    EXPECT_EQ(findById(page->view(), "checkout.shippingRow")->frame().height(), 40);
     EXPECT_TRUE(isShown(page->view(), "包邮"));
-    EXPECT_EQ(findById(page->view(), "checkout.delivery")->frame().height(), 0) << "no `ex`";
+    EXPECT_EQ(findById(page->view(), "checkout.deliveryRow")->frame().height(), 0) << "no `ex`";
     EXPECT_TRUE(isNotShown(page->view(), "请添加收货地址"));
     EXPECT_TRUE(isShown(page->view(), "收货人: 林晓"));
     EXPECT_TRUE(isShown(page->view(), "013900139000")) << "as sent";
@@ -144,7 +144,7 @@ TEST_F(CheckoutTest, SingleGoodsWithoutAddressAsksForOneAndSendsNothing) {
     auto page = single(fnd::Value::dict({{"id", 6}, {"c", "冰川白"}}), fnd::Value::dict({{"id", 8}, {"c", "大号"}}));
     EXPECT_TRUE(isShown(page->view(), "请添加收货地址"));
     EXPECT_EQ(findById(page->view(), "checkout.address")->frame().height(), 60);
-    EXPECT_EQ(findById(page->view(), "checkout.shipping")->frame().height(), 0);
+    EXPECT_EQ(findById(page->view(), "checkout.shippingRow")->frame().height(), 0);
     EXPECT_TRUE(isShown(page->view(), "颜色: 冰川白"));
     EXPECT_TRUE(isShown(page->view(), "规格: 大号"));
     ASSERT_TRUE(tapText(page->view(), "提交订单"));
@@ -173,8 +173,8 @@ TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
     ASSERT_TRUE(cell);
     EXPECT_TRUE(isShown(cell, "声学实验室旗舰店"));
     EXPECT_TRUE(isShown(cell, "合计: 1419.00 元"));
-    EXPECT_TRUE(isShown(findById(cell, "order.goodsBox"), "颜色:曜石黑    尺码:标准版    "));
-    EXPECT_EQ(findById(cell, "order.goodsBox")->frame().height(), 2 * 95);
+    EXPECT_TRUE(isShown(findById(cell, "checkout.goodsBox"), "颜色:曜石黑    尺码:标准版    "));
+    EXPECT_EQ(findById(cell, "checkout.goodsBox")->frame().height(), 2 * 95);
 
     // The person starts typing in the first store's note (taps do not focus text views here).
     ASSERT_TRUE(cell->userTextView()->becomeFirstResponder());

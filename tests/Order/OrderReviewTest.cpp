@@ -245,7 +245,7 @@ TEST_F(OrderReviewTest, TheRowLaysOutItsTagsAndHeight) {
     goods.set("standards", standards);
     auto cell = ProductEvationCell::create();
     cell->setupProductEvationCellWithDict(OrderLine(goods));
-    const auto tags = findById(cell->contentView(), "order.goods")->subviews();
+    const auto tags = findById(cell->contentView(), "goods.specs")->subviews();
     ASSERT_EQ(tags.size(), 4u);
     // Each tag starts 20 pt (cut to a whole point) after the one before, or a new line 20 pt down.
     double lastY = 0;

@@ -98,7 +98,7 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
         auto cell = OrderDetailCell::create();
         cell->setupOrderDetailCellWithDict(OrderLine(goods));
         EXPECT_EQ(cell->productViewHeight(), c.height - 93 + 12);
-        const auto& boxes = findById(cell, "order.goods")->subviews();
+        const auto& boxes = findById(cell, "goods.specs")->subviews();
         ASSERT_EQ(boxes.size(), static_cast<size_t>(c.tags));
         EXPECT_EQ(boxes[0]->frame().x(), 0);
         if (c.tags > 1) {

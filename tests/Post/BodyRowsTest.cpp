@@ -80,7 +80,7 @@ TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
         EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(PostBlock(c.block), 375), c.height);
         auto cell = TieZiTextCell::create();
         cell->setupTieZiTextCell(PostBlock(c.block));
-        const auto text = c.shown.empty() ? findById(cell, "row.title") : findViewByText(cell, c.shown);
+        const auto text = c.shown.empty() ? findById(cell, "post.text") : findViewByText(cell, c.shown);
         ASSERT_TRUE(text) << ::testing::PrintToString(shownTexts(cell));
         EXPECT_EQ(text->frame().y(), c.top);
         EXPECT_LE(text->frame().maxY(), c.height);
@@ -170,7 +170,7 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(PostBlock(block(json)), cell->bounds().width()), 291);
     EXPECT_EQ(cell->myImageViewHeight(), 281);
     // The cover: a picture the video plays in place of.
-    auto cover = findById<ui::ImageView>(cell, "card.picture");
+    auto cover = findById<ui::ImageView>(cell, "video.cover");
     ASSERT_TRUE(cover);
     ASSERT_TRUE(tap(cover));
     using State = media::MoviePlayer::PlaybackState;

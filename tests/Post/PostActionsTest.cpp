@@ -555,7 +555,7 @@ TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
 
     // The comment button puts the first reply half a width below the list's top.
     advance(std::chrono::seconds(2));  // the "回复成功" message has gone
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "post.replyCount")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "post.comment")));
     const auto first = table->rectForRow({Video::kSectionReply, 0});
     EXPECT_EQ(table->contentOffset().y, first.y() - W / 2);
 

@@ -266,7 +266,7 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     auto bar = this->bar(page);
     auto foot = this->foot(page);
     auto layer = this->layer(page);
-    auto back = findById(page->view(), "post.footBar");
+    auto back = findById(page->view(), "post.floatingBack");
     auto hidden = [&] {
         return foot->frame().y() == H && bar->frame().maxY() == 20 && back->alpha() == 0.5 && back->frame().maxY() == H &&
                layer->frame().y() == 20;
@@ -322,7 +322,7 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
 TEST_F(PostDetailPageTest, TheLastReplyScrollsClearOfTheFloatingBackButton) {
     auto page = open(post(longBody(), true, 12, 12), true);
     auto& table = *shownTable(page->view());
-    auto back = findById(page->view(), "post.footBar");
+    auto back = findById(page->view(), "post.floatingBack");
     scrollTo(table, {0, 600});
     finishAnimations();
     ASSERT_EQ(back->alpha(), 0.5);
@@ -591,7 +591,7 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     for (auto c : {Case{false, true, 95}, Case{true, false, -5}}) {
         auto page = open(post(longBody(), c.items, 30, 25), c.needHidden);
         const size_t before = sentCount("reply/list.json");
-        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "post.replyCount")));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "post.comment")));
         auto& table = *shownTable(page->view());
         EXPECT_EQ(table.rectForRow({Page::kSectionReply, 0}).y() - table.contentOffset().y, c.below);
         // 25 loaded: no next page.
@@ -601,12 +601,12 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     // Four of twelve loaded, the last row on screen: the next page comes.
     auto page = open(post(json::array(), false, 12, 4));
     const size_t before = sentCount("reply/list.json");
-    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "post.replyCount")));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "post.comment")));
     EXPECT_EQ(sentCount("reply/list.json"), before + 1);
     runUntilIdle();
     // No reply yet: the button opens the reply input.
     auto empty = open(post(json::array(), false, 0, 0));
-    ASSERT_TRUE(tap(findById<ui::Button>(empty->view(), "post.replyCount")));
+    ASSERT_TRUE(tap(findById<ui::Button>(empty->view(), "post.comment")));
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
     // The pages' own requests are answered before the test ends: none holds a page past it.

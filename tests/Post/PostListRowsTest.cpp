@@ -158,7 +158,7 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     EXPECT_FALSE(findById<ui::ImageView>(cell, "card.videoBadge")->isHidden());
     EXPECT_EQ(cell->url(), "http://127.0.0.1:1/clip.mp4");
     EXPECT_EQ(cell->idNum(), 5);
-    EXPECT_EQ(findById<ui::ImageView>(cell, "card.pictures")->imageURL(), "http://127.0.0.1:1/first.png");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.picture")->imageURL(), "http://127.0.0.1:1/first.png");
     EXPECT_TRUE(isShown(cell, "7"));
     EXPECT_TRUE(isShown(cell, "300"));
     EXPECT_TRUE(isShown(cell, "出租屋改造：一百块搞定书桌角落"));
@@ -172,12 +172,12 @@ TEST_F(PostListRowsTest, SummaryRowIsAFixedHeightAndFollowsEveryRecordItShows) {
     EXPECT_TRUE(findById<ui::ImageView>(cell, "card.videoBadge")->isHidden());
     EXPECT_EQ(cell->type(), 2);
     EXPECT_EQ(cell->url(), "http://127.0.0.1:1/clip.mp4");
-    EXPECT_EQ(findById<ui::ImageView>(cell, "card.pictures")->imageURL(), "");
-    EXPECT_EQ(findById<ui::ImageView>(cell, "card.pictures")->image(), ui::Image::named("默认图500.png"));
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.picture")->imageURL(), "");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.picture")->image(), ui::Image::named("默认图500.png"));
 
     // Style 4 takes `pic`.
     cell->setTieziShowCellWithDict(Post(post(7, 2)), 4);
-    EXPECT_EQ(findById<ui::ImageView>(cell, "card.pictures")->imageURL(), "http://127.0.0.1:1/pic.png");
+    EXPECT_EQ(findById<ui::ImageView>(cell, "card.picture")->imageURL(), "http://127.0.0.1:1/pic.png");
 }
 
 TEST_F(PostListRowsTest, SummaryTitleIsSpacedAndClearedWithoutText) {

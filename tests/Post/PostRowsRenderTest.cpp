@@ -164,14 +164,14 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
              {"isattention", i == 3 ? 1 : 0}}));
     layer->setupCommunity({}, RecordList<HookedItemEntry>(list), 31, [](const fnd::Value&) {});
     runUntil([&] {
-        for (auto& v : findAll<ui::ImageView>(findById(layer, "panel.body")))
+        for (auto& v : findAll<ui::ImageView>(findById(layer, "hook.panel")))
             if (!v->image() || v->image()->name() == "默认图100.png") return false;
         return true;
     });
     auto folded = shoot("layer-folded");
     ASSERT_TRUE(folded);
 
-    tap(findById(layer, "panel.body"));
+    tap(findById(layer, "hook.panel"));
     finishAnimations();
     auto unfolded = shoot("layer-unfolded");
     ASSERT_TRUE(unfolded);

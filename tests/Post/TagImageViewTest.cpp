@@ -91,8 +91,8 @@ TEST_F(TagImageViewTest, RecordsPlaceTheDotAndTurnTheBubbleAtTheScreensEdges) {
         EXPECT_NEAR(dotCentre(t).x, c.dot.x, 1e-9);
         EXPECT_NEAR(dotCentre(t).y, c.dot.y, 1e-9);
         // The bubble lies on the chosen side of the dot.
-        if (c.pointIsLeft) EXPECT_GT(findById(t.shared_from_this(), "overlay.backdrop")->frame().minX(), findById(t.shared_from_this(), "photoTag.ring")->frame().maxX());
-        else EXPECT_LT(findById(t.shared_from_this(), "overlay.backdrop")->frame().maxX(), findById(t.shared_from_this(), "photoTag.ring")->frame().minX());
+        if (c.pointIsLeft) EXPECT_GT(findById(t.shared_from_this(), "photoTag.bubble")->frame().minX(), findById(t.shared_from_this(), "photoTag.ring")->frame().maxX());
+        else EXPECT_LT(findById(t.shared_from_this(), "photoTag.bubble")->frame().maxX(), findById(t.shared_from_this(), "photoTag.ring")->frame().minX());
         view->removeFromSuperview();
     }
 
@@ -166,7 +166,7 @@ TEST_F(TagImageViewTest, TapsOnThePictureFoldAndShowTheBubblesAndATagTapReportsI
     std::vector<std::string> tapped;
     view->setTagModels(fnd::Value::array({tag("耳机", 80, 80, 1, 9)}),
                        [&](PhotoTagView& t) { tapped.push_back(t.titleStr()); });
-    auto bubble = findById(tagsShown(*view)[0], "overlay.backdrop");
+    auto bubble = findById(tagsShown(*view)[0], "photoTag.bubble");
     EXPECT_EQ(bubble->alpha(), 1);
 
     // The picture's centre is clear of the tag: the first tap shows what is shown, the second

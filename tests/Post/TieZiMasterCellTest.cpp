@@ -52,8 +52,8 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     EXPECT_TRUE(isShown(cell, "Ta的认证Zarv(7)"));
     // The certified items' pictures, in their box; the hooked strip below.
     const auto certified = findById(cell, "author.verified");
-    const auto certifiedPictures = findById(cell, "author.verifiedMark");
-    const auto hooked = findById(cell, "post.boughtBox");
+    const auto certifiedPictures = findById(cell, "author.verifiedPictures");
+    const auto hooked = findById(cell, "post.hookedStrip");
     ASSERT_TRUE(certified && certifiedPictures && hooked);
     auto strip = findAll<ui::ImageView>(certifiedPictures);
     ASSERT_EQ(strip.size(), 5u);
@@ -63,7 +63,7 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     EXPECT_EQ(xs, (std::vector<double>{0, 71, 142, 213, 284}));  // S 56, gap 15
     EXPECT_DOUBLE_EQ(certified->frame().height(), 102);
     EXPECT_TRUE(hooked->isHidden());
-    EXPECT_EQ(findById<ui::Label>(cell, "post.boughtText")->text(), "0");
+    EXPECT_EQ(findById<ui::Label>(cell, "post.hookedCount")->text(), "0");
     tap(strip[2]);
     tapText(cell, "家居控");
     EXPECT_EQ(items.size(), 1u);
@@ -75,14 +75,14 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     EXPECT_TRUE(findAll<ui::ImageView>(certifiedPictures).empty());
     EXPECT_DOUBLE_EQ(certified->frame().height(), 23);
     EXPECT_FALSE(hooked->isHidden());
-    EXPECT_EQ(findAll<ui::ImageView>(findById(cell, "post.boughtMark")).size(), 3u);
+    EXPECT_EQ(findAll<ui::ImageView>(findById(cell, "post.hookedUsers")).size(), 3u);
     cell->removeFromSuperview();
 
     auto shortRow = TieZiMasterCell_2::create();
     shortRow->setupTieZiMasterCell_2User(User(fnd::Value::dict({{"nick", "小白"}})), PraiseInfo(masterCellPraise(0)), -3, 0, true);
-    EXPECT_EQ(findById<ui::Label>(shortRow, "post.boughtText")->text(), "0");
-    EXPECT_TRUE(findById(shortRow, "post.boughtBox")->isHidden());
-    EXPECT_TRUE(findById(shortRow, "post.boughtMark")->subviews().empty());
+    EXPECT_EQ(findById<ui::Label>(shortRow, "post.hookedCount")->text(), "0");
+    EXPECT_TRUE(findById(shortRow, "post.hookedStrip")->isHidden());
+    EXPECT_TRUE(findById(shortRow, "post.hookedUsers")->subviews().empty());
 }
 
 }  // namespace

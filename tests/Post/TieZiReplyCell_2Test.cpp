@@ -100,8 +100,8 @@ TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
     EXPECT_EQ(line.attributesAt(4).color, red);
     EXPECT_NE(line.attributesAt(6).color, red);
     EXPECT_FALSE(findById(cell, "reply.box")->isHidden());
-    EXPECT_TRUE(findById(cell, "card.goodsBox")->isHidden());
-    EXPECT_FALSE(findById<ui::Label>(cell, "reply.topicTitle")->isUserInteractionEnabled());
+    EXPECT_TRUE(findById(cell, "reply.postBox")->isHidden());
+    EXPECT_FALSE(findById<ui::Label>(cell, "reply.postTitle")->isUserInteractionEnabled());
 
     // An answer to someone else's post shows the post and the name.
     cell->setupTieZiReplyCell_2(

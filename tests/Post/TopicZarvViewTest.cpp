@@ -64,7 +64,7 @@ protected:
 TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
     auto layer = addLayer(records(5));
     EXPECT_EQ(layer->frame(), (ui::Rect{0, 65, 375, 57}));
-    EXPECT_EQ(findAll<ui::ImageView>(findById(layer, "panel.body")).size(), 3u);
+    EXPECT_EQ(findAll<ui::ImageView>(findById(layer, "hook.panel")).size(), 3u);
     ASSERT_TRUE(findViewByText(layer, "相关的5件Zarv"));
     EXPECT_DOUBLE_EQ(findViewByText(layer, "相关的5件Zarv")->frame().minX(), 130);
 
@@ -112,7 +112,7 @@ TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
     auto alone = findById(layer, "hook.single");
     ASSERT_TRUE(alone);
     EXPECT_DOUBLE_EQ(alone->alpha(), 1);
-    EXPECT_DOUBLE_EQ(findById(layer, "panel.body")->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById(layer, "hook.panel")->alpha(), 0);
     ASSERT_TRUE(tapText(layer, "手冲咖啡壶"));
     finishAnimations();
     ASSERT_EQ(jumps.size(), 1u);

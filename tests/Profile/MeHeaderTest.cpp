@@ -180,7 +180,7 @@ TEST_F(MeRowsTest, TheChipStripShowsFromTwoCategories) {
         const RecordList<TopicCategory> records(list);
         auto cell = MypageChoseCell::create();
         cell->setMypageChoseCellWithArray(records);
-        auto strip = findById<ui::ScrollView>(cell, "page.scroller");
+        auto strip = findById<ui::ScrollView>(cell, "me.categoryStrip");
         EXPECT_EQ(strip->isHidden(), c.hidden);
         EXPECT_DOUBLE_EQ(MypageChoseCell::setMypageChoseCellHeightWithArray(records), c.height);
         EXPECT_DOUBLE_EQ(strip->contentSize().width, c.contentWidth);
@@ -234,8 +234,8 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
     EXPECT_DOUBLE_EQ(certification->frame().height(), 222.65625);
     EXPECT_TRUE(onlyShown<ui::ImageView>(certification)->image());
     auto settings = MyShezhiCell::myShezhiCell();
-    for (auto v : {findViewByText(settings, "设置"), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "settings.icon")),
-                   std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "settings.chevron"))})
+    for (auto v : {findViewByText(settings, "设置"), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "me.settingsIcon")),
+                   std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "me.settingsChevron"))})
         EXPECT_DOUBLE_EQ(v->frame().y() + v->frame().height() / 2, 34.5);
     cell->removeFromSuperview();
 }

@@ -83,7 +83,7 @@ protected:
     ui::TableView& table() { return *shownTable(page->view()); }
     std::shared_ptr<MypageChoseCell> chips() { return std::dynamic_pointer_cast<MypageChoseCell>(cellAt(table(), 1, 0)); }
     std::shared_ptr<ChoseBtn> chip(int i) {
-        for (auto& v : findById<ui::ScrollView>(chips(), "page.scroller")->subviews())
+        for (auto& v : findById<ui::ScrollView>(chips(), "me.categoryStrip")->subviews())
             if (auto c = std::dynamic_pointer_cast<ChoseBtn>(v); c && c->tag() == i) return c;
         return nullptr;
     }
@@ -268,7 +268,7 @@ TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver
     EXPECT_TRUE(moreRow()->juhua()->isHidden());
 
     // A chip near the right edge brings itself 70 points in; the last one never scrolls.
-    auto strip = findById<ui::ScrollView>(chips(), "page.scroller");
+    auto strip = findById<ui::ScrollView>(chips(), "me.categoryStrip");
     ASSERT_TRUE(tap(chip(4)));  // right edge 353: 48 points too far right
     finishAnimations();
     EXPECT_DOUBLE_EQ(strip->contentOffset().x, 48);

@@ -137,7 +137,7 @@ protected:
     std::vector<std::string> itemsShown() {
         std::vector<std::pair<double, std::string>> rows;
         for (const auto& v : findAllByTextContaining(table()->tableFooterView(), ""))
-            if (v->superview() && v->superview()->superview() && v->superview()->superview()->accessibilityIdentifier() == "composer.article")
+            if (v->superview() && v->superview()->superview() && v->superview()->superview()->accessibilityIdentifier() == "composer.relatedItems")
                 if (!v->displayedText().empty()) rows.emplace_back(v->superview()->frame().y(), v->displayedText());
         std::sort(rows.begin(), rows.end());
         std::vector<std::string> out;
@@ -376,7 +376,7 @@ TEST_F(ComposerTest, AParagraphShowsItsLineOnlyAfterAPictureOrVideo) {
     EXPECT_THAT(lines, ElementsAre(false, false, true));
     auto pictureRow = std::dynamic_pointer_cast<SendTopicImageCell>(row(2));
     ASSERT_TRUE(pictureRow);
-    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(pictureRow, "card.image")->frame().height(), 266.25);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(pictureRow, "composer.picture")->frame().height(), 266.25);
 }
 
 TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoStopsTheFirst) {

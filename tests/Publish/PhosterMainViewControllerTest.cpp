@@ -55,7 +55,7 @@ protected:
             if (isVisible(*g->clearView()) && isVisible(*g->rotateView())) return g;
         return nullptr;
     }
-    std::shared_ptr<ui::ImageView> photoView() { return findById<ui::ImageView>(page->view(), "photo.thumb"); }
+    std::shared_ptr<ui::ImageView> photoView() { return findById<ui::ImageView>(page->view(), "poster.photo"); }
     bool touch(ui::Point at) { return touch(at, at, 0); }
     static ui::Point middleOf(const ui::View& v, const ui::View& in) {
         return v.convertPointTo({v.bounds().midX(), v.bounds().midY()}, &in);

@@ -42,7 +42,7 @@ protected:
     }
     // The crop window (a scroll view over the picture) and the picture in it.
     static std::shared_ptr<ui::ScrollView> scrollOf(PhotoCutViewController& page) {
-        return findById<ui::ScrollView>(page.view(), "page.scroller");
+        return findById<ui::ScrollView>(page.view(), "crop.window");
     }
     static std::shared_ptr<ui::ImageView> pictureOf(PhotoCutViewController& page) {
         return findById<ui::ImageView>(page.view(), "crop.picture");

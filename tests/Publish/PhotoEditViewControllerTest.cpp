@@ -47,14 +47,14 @@ protected:
     }
     // A tap on the photo at percent of the tag area; waits for the search's names.
     std::shared_ptr<TagScreeningViewController> tapPhoto(double leftPercent, double topPercent) {
-        const auto area = findById<ui::ScrollView>(page->view(), "photoEdit.tagStrip");
+        const auto area = findById<ui::ScrollView>(page->view(), "photoEdit.tagArea");
         const ui::Point p{area->bounds().width() * leftPercent / 100, area->bounds().height() * topPercent / 100};
         EXPECT_TRUE(ui::GestureDispatcher::tapAt(*window(), area->convertPointTo(p, nullptr)));
         return waitForSearch();
     }
     // The tags on the photo, in the order they were placed.
     std::vector<std::shared_ptr<PhotoTagEditView>> tags() {
-        auto all = findAll<PhotoTagEditView>(findById<ui::ScrollView>(page->view(), "photoEdit.tagStrip"));
+        auto all = findAll<PhotoTagEditView>(findById<ui::ScrollView>(page->view(), "photoEdit.tagArea"));
         std::reverse(all.begin(), all.end());
         return all;
     }
@@ -165,7 +165,7 @@ TEST_F(PhotoEditViewControllerTest, OnANarrowPhotoTagsOpenTowardsThePhotosMiddle
     page = std::make_shared<PhotoEditViewController>();
     page->setSourceImage(quadrantPhoto(300, 900));
     nav = showInNavigation(page, true);
-    const auto area = findById<ui::ScrollView>(page->view(), "photoEdit.tagStrip");
+    const auto area = findById<ui::ScrollView>(page->view(), "photoEdit.tagArea");
     ASSERT_LT(area->bounds().width() * 0.8, 375 / 2);
     tapPhoto(20, 50);
     choose("手冲咖啡");
@@ -227,7 +227,7 @@ TEST_F(PhotoEditViewControllerTest, ACancelledSearchRemovesTheMarkerAndAddsNothi
     search.reset();
     advance(300ms);
     EXPECT_FALSE(marker->superview());
-    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "photoEdit.tagStrip")->subviews().empty());
+    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "photoEdit.tagArea")->subviews().empty());
     EXPECT_TRUE(isShown(page->view(), "点击图片添加标签"));
     EXPECT_FALSE(openSearch());
     EXPECT_EQ(nav->topViewController(), page);

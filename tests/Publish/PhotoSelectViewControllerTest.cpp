@@ -68,7 +68,7 @@ protected:
     }
     // The two photo tiles beside the camera (the newest photos) and their marks.
     static std::shared_ptr<PhotoSelectView> tile(PhotoSelectViewController& page, int i) {
-        return findById<PhotoSelectView>(page.view(), i == 0 ? "album.cameraTile" : "album.secondTile");
+        return findById<PhotoSelectView>(page.view(), i == 0 ? "album.firstTile" : "album.secondTile");
     }
     static std::shared_ptr<ui::ImageView> mark(PhotoSelectViewController& page, int i) { return markOf(tile(page, i)); }
     // Whether a tile's mark shows the marked picture (as it does in multi mode).
@@ -81,7 +81,7 @@ protected:
         return findById<QAVReadHintView>(page.view(), "album.selectHint");
     }
     static std::shared_ptr<ui::TableView> albumList(PhotoSelectViewController& page) {
-        return findById<ui::TableView>(page.view(), "album.groupTable");
+        return findById<ui::TableView>(page.view(), "album.list");
     }
     // The album row titled title in the list, opened from the album's name under the title.
     void chooseAlbum(PhotoSelectViewController& page, const std::string& title) {
@@ -138,7 +138,7 @@ TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile)
     // The album list: five albums, min(667 − 65, 5 × 60 + 65) tall, out of sight above.
     auto list = albumList(*page);
     EXPECT_EQ(list->frame(), (ui::Rect{0, -365, 375, 365}));
-    EXPECT_TRUE(findById(page->view(), "album.groupList")->isHidden());
+    EXPECT_TRUE(findById(page->view(), "album.listBackdrop")->isHidden());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.album);
         chooseAlbum(*page, c.album);
@@ -169,8 +169,8 @@ TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFr
 
     ui::Animation::finishAll();
     auto albumName = findById<ui::Label>(page->view(), "album.name");
-    auto arrow = findById<ui::ImageView>(page->view(), "row.avatar");
-    auto overlay = findById(page->view(), "album.groupList");  // the dimmed grid under the open list
+    auto arrow = findById<ui::ImageView>(page->view(), "album.titleArrow");
+    auto overlay = findById(page->view(), "album.listBackdrop");  // the dimmed grid under the open list
     ASSERT_TRUE(tap(albumName));
     auto running = ui::Animation::running();
     ASSERT_EQ(running.size(), 1u);

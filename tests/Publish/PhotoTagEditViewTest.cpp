@@ -38,7 +38,7 @@ protected:
     }
     // The point's centre in the area.
     static ui::Point pointInArea(const PhotoTagEditView& tag) {
-        const auto v1 = findById<ui::View>(std::const_pointer_cast<ui::View>(tag.shared_from_this()), "mark.first");
+        const auto v1 = findById<ui::View>(std::const_pointer_cast<ui::View>(tag.shared_from_this()), "photoTag.ring1");
         return {tag.frame().x() + v1->center().x, tag.frame().y() + v1->center().y};
     }
 
@@ -58,11 +58,11 @@ TEST_F(PhotoTagEditViewTest, FramePutsThePointOnItsSpotOnEitherSide) {
         EXPECT_EQ(tag->frame(), (ui::Rect{x, 180, t.width + 50, t.height + 45}));
         EXPECT_EQ(tag->pointIsLeft(), side == 1);
         // The rings and the flip button sit on the point; the bubble on the far side of the rings.
-        for (const char* ring : {"mark.first", "mark.second", "mark.third", "mark.fourth"}) EXPECT_EQ(findById<ui::View>(tag, ring)->center(), (ui::Point{c, 20})) << ring;
+        for (const char* ring : {"photoTag.ring1", "photoTag.ring2", "photoTag.ring3", "photoTag.ring4"}) EXPECT_EQ(findById<ui::View>(tag, ring)->center(), (ui::Point{c, 20})) << ring;
         auto flip = findById<ui::Button>(tag, "photoTag.flip");
         EXPECT_DOUBLE_EQ(flip->center().x, c);
         EXPECT_DOUBLE_EQ(flip->frame().y(), t.height + 20);
-        const ui::Rect bubble = findById<ui::View>(tag, "overlay.backdrop")->frame();
+        const ui::Rect bubble = findById<ui::View>(tag, "photoTag.bubble")->frame();
         if (side == 1) EXPECT_DOUBLE_EQ(bubble.x(), 37);
         else EXPECT_LE(bubble.maxX(), c - 12);
         // The point is on (100, 200) up to the whole-point cut of the frame's x.
@@ -81,14 +81,14 @@ TEST_F(PhotoTagEditViewTest, FlippingTwiceReturnsTheTagWithTheBubbleCloserToTheP
     const ui::Rect before = tag->frame();
     const ui::Point point = pointInArea(*tag);
     auto flip = findById<ui::Button>(tag, "photoTag.flip");
-    auto bubble = findById<ui::View>(tag, "overlay.backdrop");
-    auto bubblePicture = findById<ui::ImageView>(tag, "photoTag.backdrop");
+    auto bubble = findById<ui::View>(tag, "photoTag.bubble");
+    auto bubblePicture = findById<ui::ImageView>(tag, "photoTag.bubbleImage");
     ASSERT_TRUE(tap(flip));
     advance(500ms);
     EXPECT_FALSE(tag->pointIsLeft());
     EXPECT_EQ(tag->showPoint(), (ui::Point{100, 200}));
     EXPECT_NEAR(pointInArea(*tag).x, 100, 1);  // only the label changed side
-    EXPECT_LT(bubble->frame().maxX(), findById<ui::View>(tag, "mark.first")->center().x);
+    EXPECT_LT(bubble->frame().maxX(), findById<ui::View>(tag, "photoTag.ring1")->center().x);
     EXPECT_DOUBLE_EQ(bubble->alpha(), 1);
     EXPECT_DOUBLE_EQ(bubblePicture->transform().scaleX, 1);  // pointing right now
     ASSERT_TRUE(tap(flip));
@@ -142,7 +142,7 @@ TEST_F(PhotoTagEditViewTest, ALongerTitleSetLaterKeepsTheFirstSize) {
 TEST_F(PhotoTagEditViewTest, FlashRunsOnTheClockAndEndsWhenTheTagIsRemoved) {
     auto tag = place({100, 100}, 1);
     EXPECT_EQ(tag->flashCount(), 1);
-    auto inner = findById<ui::View>(tag, "mark.first"), outer = findById<ui::View>(tag, "mark.fourth");  // the point's rings
+    auto inner = findById<ui::View>(tag, "photoTag.ring1"), outer = findById<ui::View>(tag, "photoTag.ring4");  // the point's rings
     EXPECT_DOUBLE_EQ(inner->alpha(), 0);  // first half: faded and shrunk
     EXPECT_DOUBLE_EQ(outer->transform().scaleX, 1.2);
     advance(600ms);

@@ -46,8 +46,8 @@ TEST_F(VideoProgressBarTest, TheStatesComeAtTheMinimumAndTheMaximumWhereTheClock
     EXPECT_EQ(reports, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_TRUE(isShown(bar, "2:00.0"));
     EXPECT_FALSE(bar->isPlaying());
-    EXPECT_NEAR(findById<ui::View>(bar, "video.progress")->frame().x(), W, 0.01);
-    EXPECT_NEAR(findById<ui::View>(bar, "camera.progressTrack")->frame().width(), W, 0.01);
+    EXPECT_NEAR(findById<ui::View>(bar, "camera.progressCursor")->frame().x(), W, 0.01);
+    EXPECT_NEAR(findById<ui::View>(bar, "camera.progressFill")->frame().width(), W, 0.01);
     advance(10s);
     EXPECT_EQ(bar->timeNumber(), 1200);
 
@@ -55,7 +55,7 @@ TEST_F(VideoProgressBarTest, TheStatesComeAtTheMinimumAndTheMaximumWhereTheClock
     bar->progressClean();
     EXPECT_EQ(reports, (std::vector<uint32_t>{0, 1, 2, 0}));
     EXPECT_EQ(bar->timeNumber(), 0);
-    EXPECT_EQ(findById<ui::View>(bar, "video.progress")->frame().x(), 0);
+    EXPECT_EQ(findById<ui::View>(bar, "camera.progressCursor")->frame().x(), 0);
     EXPECT_TRUE(shownTexts(bar).empty());
     bar->progressClean();
     EXPECT_EQ(reports.size(), 4u);
@@ -72,10 +72,10 @@ TEST_F(VideoProgressBarTest, AStopMarksTheBarAndPlayingAgainGoesOnFromThere) {
     bar->progressStop();
     advance(2s);
     EXPECT_TRUE(isShown(bar, "0:03.4"));
-    auto marks = findById<ui::View>(bar, "video.progressFill");
+    auto marks = findById<ui::View>(bar, "camera.segmentMarks");
     ASSERT_EQ(marks->subviews().size(), 1u);
     const double markX = marks->subviews()[0]->frame().x();
-    EXPECT_DOUBLE_EQ(markX, findById<ui::View>(bar, "video.progress")->frame().x());
+    EXPECT_DOUBLE_EQ(markX, findById<ui::View>(bar, "camera.progressCursor")->frame().x());
     EXPECT_NEAR(markX, 10.625, 0.01);  // 3.4 s of the 120 s bar, 375 points wide
 
     bar->progressPlay();

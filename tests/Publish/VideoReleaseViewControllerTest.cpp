@@ -68,7 +68,7 @@ protected:
     }
     // The related items' rows (picture, name, remove button), top to bottom.
     static std::vector<std::shared_ptr<ui::View>> itemRows(VideoReleaseViewController& page) {
-        auto list = findById<ui::View>(page.view(), "composer.article");
+        auto list = findById<ui::View>(page.view(), "composer.relatedItems");
         std::vector<std::shared_ptr<ui::View>> rows;
         for (const auto& row : list->subviews())
             if (row->isUserInteractionEnabled()) rows.push_back(row);
@@ -212,7 +212,7 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     page->addNewArticleNuber(502, "青柚 X20 微单相机", "");
     page->addNewArticleNuber(503, "拾光 M6 胶片相机", "");
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50, 100}));
-    auto list = findById<ui::View>(page->view(), "composer.article");
+    auto list = findById<ui::View>(page->view(), "composer.relatedItems");
     EXPECT_EQ(list->frame().height(), 150);
 
     // The first row's remove button: the others move up.

@@ -40,7 +40,7 @@ protected:
         return findById<QAVTableView>(page.view(), "page.list");
     }
     static std::shared_ptr<ui::TableView> albumList(VideoSelectViewController& page) {
-        return findById<ui::TableView>(page.view(), "album.groupTable");
+        return findById<ui::TableView>(page.view(), "album.list");
     }
     static std::shared_ptr<VideoSelectCell> row(VideoSelectViewController& page, int64_t r) {
         auto grid = gridOf(page);
@@ -196,10 +196,10 @@ TEST_F(VideoSelectViewControllerTest, TheAlbumListIsAsHighAsItsAlbumsUpToTheScre
         ASSERT_TRUE(openAlbums(*page, "相机胶卷"));
         finishAnimations();
         EXPECT_EQ(albumList(*page)->frame().y(), 0);
-        EXPECT_FALSE(findById(page->view(), "album.groupList")->isHidden());
-        tap(findById(page->view(), "album.groupList"));  // the shade closes the list
+        EXPECT_FALSE(findById(page->view(), "album.listBackdrop")->isHidden());
+        tap(findById(page->view(), "album.listBackdrop"));  // the shade closes the list
         finishAnimations();
-        EXPECT_TRUE(findById(page->view(), "album.groupList")->isHidden());
+        EXPECT_TRUE(findById(page->view(), "album.listBackdrop")->isHidden());
         EXPECT_EQ(albumList(*page)->frame().y(), -c.height);
         nav.reset();
         page.reset();

@@ -96,8 +96,8 @@ TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecord
     ASSERT_FALSE(alertShown());  // the camera is allowed
     EXPECT_TRUE(page->session()->isRunning());
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::High);
-    auto cancel = findById<ui::Button>(page->view(), "search.cancel");
-    auto complete = findById<ui::Button>(page->view(), "form.done");
+    auto cancel = findById<ui::Button>(page->view(), "camera.cancel");
+    auto complete = findById<ui::Button>(page->view(), "camera.done");
     auto bar = timeBar(*page);
     EXPECT_TRUE(isShown(page->view(), "本地视频"));
     EXPECT_FALSE(shown(cancel));
@@ -213,7 +213,7 @@ TEST_F(VideoShotMainViewControllerTest, AFlipDuringARecordingSplitsItWithoutAMar
     EXPECT_EQ(workingFiles().size(), 2u);
     auto bar = timeBar(*page);
     EXPECT_EQ(bar->timeNumber(), 40);  // no pause across the flip
-    EXPECT_EQ(findById<ui::View>(bar, "video.progressFill")->subviews().size(), 1u);  // the one mark of the stop
+    EXPECT_EQ(findById<ui::View>(bar, "camera.segmentMarks")->subviews().size(), 1u);  // the one mark of the stop
 
     ASSERT_TRUE(tap(flip));
     EXPECT_EQ(page->session()->input()->position(), CaptureDevice::Position::Back);
@@ -254,7 +254,7 @@ TEST_F(VideoShotMainViewControllerTest, CompleteJoinsTheSegmentsIntoOneSquareCli
     record(*page, 2s);
     record(*page, 2s);
     record(*page, 2s);
-    auto complete = findById<ui::Button>(page->view(), "form.done");
+    auto complete = findById<ui::Button>(page->view(), "camera.done");
     ASSERT_TRUE(shown(complete));
     tap(complete);
     EXPECT_THAT(messages(*page), ::testing::Contains("关闭摄像头"));
@@ -299,7 +299,7 @@ TEST_F(VideoShotMainViewControllerTest, ASegmentThatEndsWithAnErrorIsDroppedAndC
     runUntil([&] { return workingFiles().empty() && !recording(*page); }, std::chrono::seconds(60));
     runUntilIdle();
     EXPECT_TRUE(workingFiles().empty());
-    auto complete = findById<ui::Button>(page->view(), "form.done");
+    auto complete = findById<ui::Button>(page->view(), "camera.done");
     ASSERT_TRUE(shown(complete));  // 6 s on the bar
     tap(complete);
     EXPECT_THAT(messages(*page), ::testing::Contains("视频信息错误"));

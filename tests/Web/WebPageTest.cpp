@@ -77,7 +77,7 @@ protected:
     }
     // The card shown while the first page loads.
     static std::shared_ptr<ui::View> loadingCard(const std::shared_ptr<SomeWebViewController>& web) {
-        return findById<ui::View>(web->view(), "web.enter");
+        return findById<ui::View>(web->view(), "web.loadingCard");
     }
     // Shows the page and waits for its first page to be in.
     void showLoaded(const std::shared_ptr<SomeWebViewController>& web) {

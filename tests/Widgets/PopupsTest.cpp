@@ -30,7 +30,7 @@ TEST_F(PopupsTest, MenuPanelGrowsWithItsTitlesFromAFixedTop) {
     for (size_t n : {0u, 1u, 3u}) {
         std::vector<std::string> titles(n, "分享");
         auto menu = CustomAlertView::initWithBtnMessage(titles, click(), nullptr);
-        EXPECT_EQ(findById(menu, "panel.buttons")->frame(), (ui::Rect{72.5, 283.5, 230, 59 + 45.0 * static_cast<double>(n)})) << n;
+        EXPECT_EQ(findById(menu, "menu.panel")->frame(), (ui::Rect{72.5, 283.5, 230, 59 + 45.0 * static_cast<double>(n)})) << n;
         for (size_t i = 0; i < n; ++i)
             EXPECT_EQ(menu->menuButtons()[i]->frame(), (ui::Rect{32.5, 54 + 45.0 * static_cast<double>(i), 165, 35}));
     }

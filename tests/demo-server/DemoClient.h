@@ -22,7 +22,7 @@ constexpr int64_t kVisitor = 100086;
 constexpr const char* kVisitorToken = "demo-visitor-4f1c9a7e2b";
 
 // One request of the app: method, path and parameters, sent as one user (with that user's token
-// when the server gave them one, unless another token is named).
+// when the server gave them one, unless another token is named; an empty one: none).
 struct Query {
     std::string method;  // "GET" or "POST"
     std::string path;
@@ -45,7 +45,9 @@ inline nlohmann::json send(DemoServer& server, const Query& call) {
     httplib::Headers headers;
     httplib::Params params = call.params;
     params.emplace("uid", std::to_string(call.uid));
-    if (call.token) headers.emplace("token", *call.token);
+    if (call.token) {
+        if (!call.token->empty()) headers.emplace("token", *call.token);
+    }
     else if (call.uid == kMe) headers.emplace("token", kMyToken);
     else if (call.uid == kXiaolin) headers.emplace("token", kXiaolinToken);
     else if (call.uid == kVisitor) headers.emplace("token", kVisitorToken);

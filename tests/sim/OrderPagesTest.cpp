@@ -117,9 +117,9 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
         auto number = table->cellForRow(ui::IndexPath::forRow(0, 2));
         ASSERT_TRUE(shipping && goods && number);
 
-        EXPECT_EQ(textOf(header, "pay.methodText"), states.at(order.status()).first);
+        EXPECT_EQ(textOf(header, "order.status"), states.at(order.status()).first);
         EXPECT_EQ(textOf(shipping, "order.shippingState"), states.at(order.status()).second);
-        EXPECT_EQ(amountIn(textOf(goods, "refund.amount")), amountIn(textOf(action, "row.money")));
+        EXPECT_EQ(amountIn(textOf(goods, "order.amount")), amountIn(textOf(action, "order.amount")));
 
         // Made, then paid, then shipped; the detail writes each time as the list does.
         const auto shown = [&](const std::string& caption, int64_t at) {

@@ -339,7 +339,7 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
 // The home page's badge counts what the signed-in user received: signing out clears it, and signing in
 // as someone else shows that user's counts, never those of an answer asked for the one before.
 TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
-    const auto badge = findById<QAVReadHintView>(window(), "hint.box");
+    const auto badge = findById<QAVReadHintView>(window(), "home.unreadBadge");
     ASSERT_TRUE(badge);
     const auto signInWithPhone = [&](const std::string& number) {
         auto page = openPhoneLogin();

@@ -151,7 +151,7 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
     runUntil([&] { return controls(remote)->progressView()->progress() == 1.0; });
 
     // Bytes that are no video: failed, and the spinner stops.
-    auto broken = player(server.urlFor("topic/vInfo/tid=22000.json"));
+    auto broken = player(server.urlFor("versionupdateinfo.json"));
     EXPECT_TRUE(spinner(broken)->isAnimating());
     ready(*broken);
     EXPECT_EQ(broken->player()->status(), media::AVPlayer::StatusFailed);

@@ -86,7 +86,15 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     EXPECT_EQ(requests.forPath("web/spring.html").size(), 1u);
     EXPECT_EQ(requests.forPath("web/campaign.html").size(), 1u);
     EXPECT_EQ(requests.forPath("pic/banner/b1.png").size(), 1u);
-    EXPECT_EQ(requests.lastParam("topic/info.json", "tid"), "20001");
+    // Each notification (the tour's two) opened the post it names.
+    const auto posts = requests.forPath("topic/info.json");
+    EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
+                            [](const fnd::Value& request) {
+                                for (const auto& pair : request.get("params").items())
+                                    if (pair.at(0).stringValue() == "tid") return pair.at(1).stringValue() == "20001";
+                                return false;
+                            }),
+              2);
     // The home feed's second page was asked for, once the first was scrolled through.
     const auto feedPages = requests.forPath("home/home101.json");
     EXPECT_TRUE(std::any_of(feedPages.begin(), feedPages.end(), [](const fnd::Value& request) {

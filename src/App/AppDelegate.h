@@ -52,10 +52,8 @@ public:
     void showMessageCentre();
 
     const std::shared_ptr<ui::Window>& window() const { return window_; }
-    void setWindow(std::shared_ptr<ui::Window> w) { window_ = std::move(w); }
     const std::shared_ptr<ui::ViewController>& rootViewController() const { return rootViewController_; }
     void setRootViewController(std::shared_ptr<ui::ViewController> vc) { rootViewController_ = std::move(vc); }
-    bool isLockScreen() const { return isLockScreen_; }
     void setIsLockScreen(bool v) { isLockScreen_ = v; }
     // The one navigation stack (the window's root).
     std::shared_ptr<ui::NavigationController> navigationController() const;

@@ -30,12 +30,9 @@ public:
     void select();
     void selectSelfAnimate();
 
-    const SelectAction& selectAction() const { return selectAction_; }
     void setSelectAction(SelectAction action) { selectAction_ = std::move(action); }
     bool isSelected() const { return selected_; }
     const TopicCategory& messageDic() const { return messageDic_; }
-    const std::string& selectedImageName() const { return selectedImageName_; }
-    const std::string& unselectedImageName() const { return unselectedImageName_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
 
 private:

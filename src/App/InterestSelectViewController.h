@@ -30,8 +30,6 @@ public:
     static std::vector<TopicCategory> categories();
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    // The title's distance from the top (80 on screens under 500 points high).
-    double titleTop() const { return titleTop_; }
     const std::vector<std::shared_ptr<InterestSelectBtnView>>& buttons() const { return buttons_; }
     // The chosen categories, in the order chosen.
     const std::vector<TopicCategory>& selected() const { return selected_; }

@@ -38,13 +38,7 @@ public:
     void flashJumpNotification(const fnd::Notification& notification);
 
     const std::vector<std::shared_ptr<FootNavView>>& btnArray() const { return btnArray_; }
-    void setBtnArray(std::vector<std::shared_ptr<FootNavView>> buttons) { btnArray_ = std::move(buttons); }
-    bool showInterestSelectViewController() const { return showInterestSelectViewController_; }
     void setShowInterestSelectViewController(bool v) { showInterestSelectViewController_ = v; }
-
-    // The badges of the four items, in order, and the footer's bar.
-    const std::vector<std::shared_ptr<QAVReadHintView>>& hintArray() const { return hintArray_; }
-    int64_t selectedNumber() const { return selectedNumber_; }
 
     // The analytics name of a tab index ("其他位置页面" outside 0 to 3).
     static const char* analyticsNameForTab(int64_t index);

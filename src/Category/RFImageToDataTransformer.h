@@ -12,8 +12,6 @@ namespace zarv {
 class RFImageToDataTransformer {
 public:
     static bool allowsReverseTransformation() { return true; }
-    // The kind of the transformed value.
-    static std::string transformedValueClass() { return "Data"; }
 
     // PNG bytes of the picture; no picture gives no bytes.
     std::string transformedValue(const ui::ImagePtr& image) const;

@@ -40,8 +40,6 @@ public:
     void delTopic(const fnd::Notification& notification);
 
 
-    const RecordList<ZoomSummary>& commArray() const { return commArray_; }
-    uint64_t showCommCount() const { return showCommCount_; }
     const ListController<Post>& list() const { return list_; }
 
 protected:

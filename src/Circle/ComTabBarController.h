@@ -39,8 +39,6 @@ public:
     void mainTabBarSelectAgain() override;
 
     const std::vector<std::shared_ptr<ui::Button>>& btnArray() const { return btnArray_; }
-    const std::shared_ptr<ui::ViewController>& fvc() const { return fvc_; }
-    const std::shared_ptr<ComMainViewController>& mvc() const { return mvc_; }
 
 private:
     void setupViews();

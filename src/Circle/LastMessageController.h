@@ -33,9 +33,6 @@ public:
     void setTopicId(int64_t v) { topicId_ = v; }
     void setAllPeoStr(std::string v) { allPeoStr_ = std::move(v); }
     void setPeerFriendStr(std::string v) { peerFriendStr_ = std::move(v); }
-    const std::string& allPeoStr() const { return allPeoStr_; }
-    const std::string& peerFriendStr() const { return peerFriendStr_; }
-    const std::vector<std::string>& adressArray() const { return adressArray_; }
     // The message as it stood when the box last ended editing.
     const std::optional<std::string>& reasonStr() const { return reasonStr_; }
 

@@ -33,15 +33,9 @@ public:
     void setTestNumStr(std::string v) { testNumStr_ = std::move(v); }
     void setProductId(int64_t v) { productId_ = v; }
     void setTopicId(int64_t v) { topicId_ = v; }
-    const std::string& phoneNumStr() const { return phoneNumStr_; }
     int64_t productId() const { return productId_; }
     int64_t topicId() const { return topicId_; }
 
-    int64_t cardType() const { return cardType_; }
-    const std::vector<std::string>& cityArray() const { return cityArray_; }
-    int64_t adultNum() const { return adultNum_; }
-    int64_t childNum() const { return childNum_; }
-    const std::vector<TourCompanion>& cellArray() const { return cellArray_; }
     // "n成人 m儿童" as the last page shows it.
     std::string peopleText() const;
 

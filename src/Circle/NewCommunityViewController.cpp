@@ -55,8 +55,6 @@ constexpr const char* kEmptyFollowsText = "快去关注Zarv友，一起以Zarv�
 NewCommunityViewController::NewCommunityViewController() = default;
 NewCommunityViewController::~NewCommunityViewController() = default;
 
-std::shared_ptr<ui::TableView> NewCommunityViewController::tableView() const { return myTableView_; }
-
 void NewCommunityViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     feedTaps_ = std::make_shared<CommunityFeedTaps>(CommunityFeedTaps::Events{

@@ -68,12 +68,8 @@ public:
     void titleBtnClick();
     void videoButtonClick();
 
-    bool isQuanbu() const { return isQuanbu_; }
     int32_t typeNum() const { return typeNum_; }
-    const std::string& darenName() const { return darenName_; }
     int64_t total() const { return pager_.total(); }
-    // Null before the view is loaded.
-    std::shared_ptr<ui::TableView> tableView() const;
 
 private:
     void addNoMessage();

@@ -22,7 +22,6 @@ public:
 
     const RecordList<Tag>& tagsArray() const { return tagsArray_; }
     void setTagsArray(const RecordList<Tag>& tags) { tagsArray_ = tags; }
-    bool isSearchTiezi() const { return isSearchTiezi_; }
 
     void setupTagViews();
     std::shared_ptr<ui::Button> setTagViewMessage(const Tag& tag);

@@ -21,9 +21,6 @@ public:
     // YES: the closed layout (all sizes 0); NO: the open one.
     void setSubViews(bool closed);
 
-    const std::shared_ptr<ui::Button>& btn1() const { return btn1_; }
-    const std::shared_ptr<ui::Button>& btn2() const { return btn2_; }
-
 protected:
     void fold() override;
 

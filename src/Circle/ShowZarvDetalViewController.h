@@ -37,9 +37,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    const ActJoinSummary& passTopicMessage() const { return passTopicMessage_; }
     void setPassTopicMessage(const ActJoinSummary& entry) { passTopicMessage_ = entry; }
-    int64_t joinNumbel() const { return joinNumbel_; }
     void setJoinNumbel(int64_t v) { joinNumbel_ = v; }
     bool isVideoShow() const { return isVideoShow_; }
     void setIsVideoShow(bool v) { isVideoShow_ = v; }
@@ -49,7 +47,6 @@ public:
     const std::string& shareTitle() const { return shareTitle_; }
     const std::string& shareURL() const { return shareURL_; }
     const User& masterDic() const { return masterDic_; }
-    bool isPraise() const { return praise_.on(); }
     int64_t praiseTotal() const { return praiseTotal_; }
     const std::shared_ptr<PostReplies>& replies() const { return replies_; }
 
@@ -70,8 +67,6 @@ public:
     void zanAnimate(bool liked);
     // The bar's "回帖:" box.
     void gotoHuiTie();
-
-    const std::shared_ptr<CellularPlayGuard>& playGuard() const { return playGuard_; }
 
 private:
     void setupNavHeadView();

@@ -30,18 +30,14 @@ public:
     void viewDidLoad() override;
 
     // The campaign to show.
-    int64_t actNumber() const { return actNumber_; }
     void setActNumber(int64_t v) { actNumber_ = v; }
     // A campaign record (`id`, `title`, `head`, `des`, `type`): the id and kind come from it.
-    const ActSummary& actDic() const { return actDic_; }
     void setActDic(const ActSummary& act);
     bool isVideoShow() const { return isVideoShow_; }
     void setIsVideoShow(bool v) { isVideoShow_ = v; }
 
-    const ActJoinSummary& meShowZarvDic() const { return meShowZarvDic_; }
     const std::string& shareTitle() const { return shareTitle_; }
     const std::string& shareURL() const { return shareURL_; }
-    const ui::ImagePtr& shareImage() const { return shareImage_; }
 
     void btnLeft() override;
     // Share: the share sheet, then the chosen channel.

@@ -32,9 +32,8 @@ std::shared_ptr<TableChoseView> TableChoseView::tableChoseView(double W) {
     for (int i = 0; i < 3; ++i) {
         *slots[i] = kitButton(*bar, {.frame = {5.0 + i * 50.0, 0, 50, 47}, .title = titles[i], .titleColor = sortColor(i == 0), .size = 14,
                                      .action = fnd::bindWeak(bar.get(), [i](TableChoseView& self) {
-                                         if (i == 0) self.reMenBtnClick();
-                                         else if (i == 1) self.zuiXinBtnClick();
-                                         else self.zuiZarvBtnClick();
+                                         const std::shared_ptr<ui::Button> buttons[] = {self.reMenBtn_, self.zuiXinBtn_, self.zuiZarvBtn_};
+                                         self.sortPressed(buttons[i]);
                                      })});
     }
     bar->rightView_ = kitView(*bar, {.frame = {W, 0, 0, 47}, .background = ui::Color::white()});

@@ -24,15 +24,11 @@ public:
 
     // Keeps the entries and rebuilds the right-hand buttons.
     void setTableChoseViewWithArray(const RecordList<TableChoseEntry>& entries);
-    void reMenBtnClick() { sortPressed(reMenBtn_); }
-    void zuiXinBtnClick() { sortPressed(zuiXinBtn_); }
-    void zuiZarvBtnClick() { sortPressed(zuiZarvBtn_); }
     void actionBtn(ui::Button& button);
 
     std::shared_ptr<TableChoseViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<TableChoseViewDelegate>& d) { delegate_ = d; }
     const RecordList<TableChoseEntry>& messageArray() const { return messageArray_; }
-    double rightWidth() const { return rightWidth_; }
 
 private:
     void sortPressed(const std::shared_ptr<ui::Button>& pressed);

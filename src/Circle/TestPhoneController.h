@@ -36,14 +36,12 @@ public:
     void leftBtnClick();
     void obtainBtnClick();
     void nextBtnClick();
-    void updateSendAgainBtnForTimer(fnd::Timer& timer) { sendAgain_.tick(timer); }
 
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldClick(const fnd::Notification& notification);
     void textFieldDidClick(const fnd::Notification& notification);
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
-    int32_t sendAgainTime() const { return sendAgain_.seconds(); }
     bool isCountingDown() const { return sendAgain_.isCountingDown(); }
 
 private:

@@ -37,7 +37,6 @@ public:
     void setZoomDic(const ZoomSummary& circle);
     int64_t commid() const { return commid_; }
     void setCommid(int64_t v) { commid_ = v; }
-    int64_t zoomId() const { return commid_; }
 
     void setupHeadMessage(const ZoomSummary& circle);
     void setupTableViewMessage();
@@ -48,15 +47,8 @@ public:
     void createTopic();
     void blackAction();
 
-    const RecordList<ZoomNotice>& topArray() const { return topArray_; }
-    const RecordList<ZoomRankedItem>& toxic() const { return toxic_; }
     const RecordList<User>& users() const { return users_; }
     int64_t dwtotal() const { return dwtotal_; }
-    int64_t renzhengTotal() const { return renzhengTotal_; }
-    const std::vector<std::shared_ptr<ui::ImageView>>& paiHangImgViews() const { return paiHangImgViews_; }
-    const std::vector<std::shared_ptr<ui::Label>>& paiHangLabs() const { return paiHangLabs_; }
-    double renZhengViewHeight() const { return renZhengViewHeight_; }
-    double renZhengUsersViewTop() const { return renZhengUsersViewTop_; }
 
 private:
     void setupTable(QAVTableView& table);

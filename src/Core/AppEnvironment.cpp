@@ -110,8 +110,6 @@ std::shared_ptr<QAVSNSUtil> AppEnvironment::sns() {
     });
 }
 
-void AppEnvironment::setSns(std::shared_ptr<QAVSNSUtil> sns) { setStore(std::move(sns)); }
-
 std::shared_ptr<fnd::UserDefaults> AppEnvironment::defaults() {
     std::lock_guard lock(mutex_);
     return defaults_ ? defaults_ : fnd::UserDefaults::standard();
@@ -157,19 +155,7 @@ ProfileRoutes& AppEnvironment::profileRoutes() { return routes().profile; }
 PublishRoutes& AppEnvironment::publishRoutes() { return routes().publish; }
 WebRoutes& AppEnvironment::webRoutes() { return routes().web; }
 
-fnd::WallTime AppEnvironment::now() const {
-    std::function<fnd::WallTime()> clock;
-    {
-        std::lock_guard lock(mutex_);
-        clock = clock_;
-    }
-    return clock ? clock() : fnd::RunLoop::main().wallNow();
-}
-
-void AppEnvironment::setClock(std::function<fnd::WallTime()> clock) {
-    std::lock_guard lock(mutex_);
-    clock_ = std::move(clock);
-}
+fnd::WallTime AppEnvironment::now() const { return fnd::RunLoop::main().wallNow(); }
 
 Environmental::Environmental() : environment_(AppEnvironment::top()) {}
 

@@ -92,7 +92,6 @@ public:
     std::shared_ptr<ServerAPIClient> apiClient();
     // The glue to the social and payment components, and the mall's payment of an order.
     std::shared_ptr<QAVSNSUtil> sns();
-    void setSns(std::shared_ptr<QAVSNSUtil> sns);
     std::shared_ptr<QAVPayOderUtil> payment();
 
     // The user defaults (the standard ones unless a test set others).
@@ -125,9 +124,8 @@ public:
     PublishRoutes& publishRoutes();
     WebRoutes& webRoutes();
 
-    // The wall clock (the main run loop's unless a test set another).
+    // The wall clock: the main run loop's.
     fnd::WallTime now() const;
-    void setClock(std::function<fnd::WallTime()> clock);
 
     // The JSON cache's write queue, and the texts queued on it and not yet on disk.
     fnd::SerialQueue& cacheQueue();
@@ -209,7 +207,6 @@ private:
     std::shared_ptr<fnd::UserDefaults> defaults_;
     std::shared_ptr<fnd::NotificationCenter> notifications_;
     std::shared_ptr<RouteTables> routes_;
-    std::function<fnd::WallTime()> clock_;
 };
 
 // How a page or a manager reaches the environment it was made in.

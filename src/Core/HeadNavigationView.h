@@ -79,17 +79,13 @@ public:
     // Adds the view, keeping the status-strip cover in front.
     void addSubview(const std::shared_ptr<ui::View>& view);
 
-    std::shared_ptr<ui::ViewController> selfDelegate() const { return selfDelegate_.lock(); }
-    void setSelfDelegate(const std::shared_ptr<ui::ViewController>& d) { selfDelegate_ = d; }
     HeadNavigationStyle myStyle() const { return myStyle_; }
-    void setMyStyle(HeadNavigationStyle s) { myStyle_ = s; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
     const std::shared_ptr<ui::Button>& headBtnLeft() const { return headBtnLeft_; }
     const std::shared_ptr<ui::Button>& headBtnRight() const { return headBtnRight_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
     const std::shared_ptr<ui::ActivityIndicator>& indecateView() const { return indecateView_; }
     const std::shared_ptr<ui::View>& makeView() const { return makeView_; }
-    const std::shared_ptr<ui::TapGestureRecognizer>& headTapGesture() const { return headTapGesture_; }
     std::shared_ptr<QAVReadHintView> hintView() const { return hintView_; }
     bool rightEnabled() const { return rightEnabled_; }
     int32_t activityReturnCount() const { return selfActivityReturnCount_; }

@@ -1,11 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
-#include "ui/TableView.h"
-#include "ui/View.h"
-
 namespace zarv {
 
 // Posted by the message centre and the community tab: user info `location` (tab 0 to 3) and
@@ -19,10 +13,6 @@ public:
     virtual ~MainTabBarPage() = default;
     virtual void mainTabBarFirstSelect() {}
     virtual void mainTabBarSelectAgain() {}
-
-    // The plain frame of a root page: its own bar with the title at the top (64 points, status
-    // bar included) and a list filling the rest above the footer. Answers the list.
-    static std::shared_ptr<ui::TableView> buildRootPage(ui::View& view, const std::string& title);
 };
 
 }  // namespace zarv

@@ -26,13 +26,10 @@ public:
     void getCodeNumber();
     // The login button: checks number and code, signs in, stores the reply.
     void loginBtnAction();
-    void updateSendAgainBtnForTimer(fnd::Timer& timer) { resend_.tick(timer); }
     // Whole-text checks with ASCII digits only: "1" and ten digits; four digits.
     static bool checkTelNumber(const std::string& text);
     static bool checkCodeNumber(const std::string& text);
 
-    const std::shared_ptr<ui::TextField>& mobileTextField() const { return mobileTextField_; }
-    int32_t resendSeconds() const { return resend_.seconds(); }
     bool isCountingDown() const { return resend_.isCountingDown(); }
 
 private:

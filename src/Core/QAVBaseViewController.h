@@ -92,20 +92,15 @@ public:
 
     // Shows or hides the navigation bar (a hidden-by-tap bar comes back for 3 s).
     void setupHeadViewUI();
-    bool canHiddenHeadNav() const { return canHiddenHeadNav_; }
     void setCanHiddenHeadNav(bool can);
 
     // Full-width separators for the pages' tables.
     void willDisplayCell(ui::TableView& tableView, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
 
     const std::shared_ptr<HeadNavigationView>& headNavigationView() const { return headNavigationView_; }
-    void setHeadNavigationView(const std::shared_ptr<HeadNavigationView>& v) { headNavigationView_ = v; }
     const std::shared_ptr<ui::View>& noMessageView() const { return noMessageView_; }
     const std::shared_ptr<ui::ProgressHUD>& progress() const { return progress_; }
     const std::shared_ptr<ui::Label>& noMessageTitleLabel() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& noMessageContentLabel() const { return contentLab_; }
-    const std::shared_ptr<ui::ImageView>& loadingImageView() const { return loadingImageView_; }
-    const std::shared_ptr<ui::TapGestureRecognizer>& headTapRecognizer() const { return tapGesture_; }
 
     // Observes a notification for as long as the page lives; the page's method is bound weakly.
     //   observe(kLoginSuccessNotification, &MyPage::loginSucceeded);

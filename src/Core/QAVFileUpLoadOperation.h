@@ -53,7 +53,6 @@ public:
                                                                       RecordBlock completion, FailedBlock failed,
                                                                       ProgressBlock progress);
 
-    bool isTopicFirstPIC() const { return isTopicFirstPIC_; }
     void setIsTopicFirstPIC(bool v) { isTopicFirstPIC_ = v; }
     const Record& record() const { return record_; }
 

@@ -32,7 +32,6 @@ public:
 
     const std::shared_ptr<ui::View>& backgroundView() const { return backgroundView_; }
     const std::shared_ptr<ui::Label>& numberLab() const { return numberLab_; }
-    int32_t shineNumber() const { return shineNumber_; }
     bool isShineTimerRunning() const { return shineTimer_.isRunning(); }
 
 private:

@@ -131,7 +131,7 @@ void QAVSNSUtil::authWithSNSType(int64_t type, AuthSuccess success, AuthFailed f
     if (type == kSNSTypeWeChat) {
         // A fresh unguessable state per request; an answer carrying another one is not ours.
         wxState_ = hex(fnd::Random::bytes(16));
-        svc::WeChatApi::shared().sendAuthReq({"snsapi_userinfo,snsapi_base", wxState_}, wxViewController());
+        svc::WeChatApi::shared().sendAuthReq({"snsapi_userinfo,snsapi_base", wxState_}, wxViewController_.lock());
     } else if (type == kSNSTypeWeibo) {
         svc::WeiboSDK::shared().sendRequest(wbOAuth_);
     } else if (type == kSNSTypeQQ) {
@@ -200,16 +200,6 @@ void QAVSNSUtil::handleSendResult(int32_t code, const AuthFailed& failed) {
 }
 
 bool QAVSNSUtil::WXOpenWebView(const std::string& url) { return svc::WeChatApi::shared().openWebView(url); }
-
-void QAVSNSUtil::resetSavedParams() {
-    authToken_.clear();
-    sinaToken_.clear();
-    sinaUid_.clear();
-    expirein_ = 0;
-    wxViewController_.reset();
-    wxCode_.clear();
-    snsType_ = -1;
-}
 
 // --- the components' answers
 

@@ -79,8 +79,6 @@ public:
     // The older entry: QQ, Weibo and WeChat only.
     bool handleOpenURL(const std::string& url);
 
-    void resetSavedParams();
-
     // Reads a Today widget URL: the banner code and item after the prefix and one separator
     // character ("7:::http://…"). False when it opens nothing: the prefix alone, a web page that
     // is not http or https, an id that is not a number.
@@ -88,14 +86,9 @@ public:
 
     // What the authorisations left.
     int64_t snsType() const { return snsType_; }
-    void setSnsType(int64_t t) { snsType_ = t; }
     const std::string& auth_token() const { return authToken_; }
     const std::string& sinaToken() const { return sinaToken_; }
-    const std::string& sinaUid() const { return sinaUid_; }
-    int64_t expirein() const { return expirein_; }
     const std::string& wxCode() const { return wxCode_; }
-    std::shared_ptr<ui::ViewController> wxViewController() const { return wxViewController_.lock(); }
-    void setWxViewController(const std::shared_ptr<ui::ViewController>& vc) { wxViewController_ = vc; }
     // Whether a pair of callbacks waits for an answer.
     bool hasPendingCallbacks() const { return static_cast<bool>(success_) || static_cast<bool>(failed_); }
 

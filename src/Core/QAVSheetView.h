@@ -48,8 +48,6 @@ public:
     void actionSelectBtn(ui::GestureRecognizer& recognizer);
     void updataMainView();
 
-    SheetEnum mySheetEnum() const { return mySheetEnum_; }
-    size_t entryCount() const { return btnActionArray_.size(); }
     bool isClosing() const { return closing_; }
     const std::shared_ptr<ui::View>& mainView() const { return mainView_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }

@@ -52,7 +52,6 @@ public:
     uint64_t fileSize() const { return fileSize_; }
     void setFileSize(uint64_t v) { fileSize_ = v; }
     uint64_t uploadpos() const { return uploadpos_; }
-    void setUploadpos(uint64_t v) { uploadpos_ = v; }
 
 private:
     int64_t upBatchID_ = 0;

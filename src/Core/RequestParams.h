@@ -18,11 +18,8 @@ public:
     static std::shared_ptr<RequestParams> paramsWithRequestParams(const fnd::Value& params, bool get, double timeout);
 
     const fnd::Value& params() const { return params_; }
-    void setParams(fnd::Value params) { params_ = std::move(params); }
     bool bGet() const { return bGet_; }
-    void setBGet(bool get) { bGet_ = get; }
     double timeout() const { return timeout_; }
-    void setTimeout(double seconds) { timeout_ = seconds; }
 
 private:
     fnd::Value params_;

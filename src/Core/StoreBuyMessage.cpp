@@ -10,10 +10,4 @@ fnd::Value StoreBuyMessage::toValue() const {
     return fnd::Value::dict({{"storeId", storeId}, {"products", items}});
 }
 
-std::string StoreBuyMessage::jsonText(const std::vector<StoreBuyMessage>& list) {
-    fnd::Value all = fnd::Value::array();
-    for (const auto& m : list) all.append(m.toValue());
-    return jsonString(all);
-}
-
 }  // namespace zarv

@@ -22,8 +22,6 @@ struct StoreBuyMessage {
 
     // {"storeId": n, "products": [{"skuId": n, "pnum": n}, …]}
     fnd::Value toValue() const;
-    // The JSON text of a whole checkout list, as the order-information request takes it.
-    static std::string jsonText(const std::vector<StoreBuyMessage>& list);
 };
 
 }  // namespace zarv

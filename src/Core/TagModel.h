@@ -17,7 +17,6 @@ public:
     static std::shared_ptr<TagModel> modelWithDic(const fnd::Value& dic);
 
     int64_t valueID() const { return valueID_; }
-    void setValueID(int64_t v) { valueID_ = v; }
     // "" when the record has no name (a tag then shows an empty title).
     const std::string& name() const { return name_; }
     void setName(std::string v) { name_ = std::move(v); }

@@ -4,30 +4,19 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Home/HomeFeedRows.h"
-#include "Home/MainPageProductCell.h"
-#include "Home/MainPageProductsCell.h"
-#include "Home/MainPageTopicsCell.h"
 #include "foundation/BindWeak.h"
 
 namespace zarv {
 
 namespace {
 
-// Whether the list shows `row`: it holds the row, and the row is of a kind it shows.
-bool showsRow(const Pager<HomeFeedItem>& rows, const HomeFeedSectionOptions& options, int64_t row) {
-    return row >= 0 && row < rows.count() && (!options.shows || options.shows(rows.row(row).kind()));
-}
-
-// The taps inside a cell that the page answers.
-void setUpTaps(ui::TableViewCell& cell, const HomeFeedSectionOptions& options) {
-    if (auto* goods = dynamic_cast<MainPageProductCell*>(&cell)) {
-        if (options.openArticle) goods->setActionTopicView(options.openArticle);
-    } else if (auto* strip = dynamic_cast<MainPageProductsCell*>(&cell)) {
-        if (options.openGoods) strip->setProductAction(options.openGoods);
-        if (options.openTheme) strip->setPthemeAction(options.openTheme);
-    } else if (auto* posts = dynamic_cast<MainPageTopicsCell*>(&cell)) {
-        if (options.openPost) posts->setTopicAction(options.openPost);
-    }
+// The kind of `row` as the list shows it: null when the list does not hold the row, does not show
+// its kind, or the kind has no row.
+const HomeFeedRows::Kind* shownKind(const Pager<HomeFeedItem>& rows, const HomeFeedSectionOptions& options, int64_t row) {
+    if (row < 0 || row >= rows.count()) return nullptr;
+    const HomeFeedKind kind = rows.row(row).kind();
+    if (options.shows && !options.shows(kind)) return nullptr;
+    return HomeFeedRows::of(kind);
 }
 
 }  // namespace
@@ -37,21 +26,24 @@ TableSection homeFeedSection(const Pager<HomeFeedItem>& rows, QAVBaseViewControl
     auto o = std::make_shared<const HomeFeedSectionOptions>(std::move(options));
     return {.rows = [&rows] { return rows.count(); },
             .height = [&rows, o](int64_t row, double width) -> double {
-                return showsRow(rows, *o, row) ? static_cast<double>(HomeFeedRows::height(rows.rows(), row, width)) : 0;
+                const HomeFeedRows::Kind* kind = shownKind(rows, *o, row);
+                return kind ? static_cast<double>(kind->height(rows.rows(), static_cast<size_t>(row), width)) : 0;
             },
             .cachesHeights = true,
             .cell = [&rows, o](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
-                if (!showsRow(rows, *o, path.row)) return std::make_shared<ui::TableViewCell>();
-                auto cell = HomeFeedRows::dequeue(table, path, rows.row(path.row).kind());
-                setUpTaps(*cell, *o);
+                const HomeFeedRows::Kind* kind = shownKind(rows, *o, path.row);
+                if (!kind) return std::make_shared<ui::TableViewCell>();
+                auto cell = kind->dequeue(table, path);
+                kind->wireTaps(*cell, *o);
                 return cell;
             },
             .select = [&rows, o](ui::TableView& table, ui::IndexPath path) {
-                if (o->open && showsRow(rows, *o, path.row)) o->open(rows.row(path.row), table, path);
+                if (const HomeFeedRows::Kind* kind = shownKind(rows, *o, path.row)) kind->open(rows.row(path.row), *o, table, path);
             },
             .willDisplay = [&rows, o, weakPage](ui::TableViewCell& cell, ui::IndexPath path) {
                 auto shown = weakPage.lock();
-                if (shown && showsRow(rows, *o, path.row)) HomeFeedRows::fill(cell, rows.row(path.row), *shown);
+                const HomeFeedRows::Kind* kind = shownKind(rows, *o, path.row);
+                if (shown && kind) kind->fill(cell, rows.row(path.row), *shown);
             },
             .registerCells = &HomeFeedRows::registerCells};
 }

@@ -19,15 +19,17 @@ struct HomeFeedSectionOptions {
     // The kinds the list shows; a row of any other kind is an empty cell of no height that opens
     // nothing. Every kind when left out.
     std::function<bool(HomeFeedKind)> shows{};
-    // A tap on a row: its item, and the table and path it was tapped at.
-    std::function<void(const HomeFeedItem&, ui::TableView&, ui::IndexPath)> open{};
-    // A goods card's article.
-    std::function<void(const fnd::Value& article)> openArticle{};
-    // A goods strip's goods and its special topic.
+    // A post: a post card tapped (its cell, whose picture may fly to the post page) or a post of a
+    // posts strip (no cell).
+    std::function<void(const Post&, const std::shared_ptr<ui::TableViewCell>& card)> openPost{};
+    // An advertisement's picture and a campaign's.
+    std::function<void(const HomeBannerRecord&)> openAdvert{};
+    std::function<void(const ActSummary&)> openCampaign{};
+    // Goods: a goods card tapped or a goods strip's goods.
     std::function<void(const Goods&)> openGoods{};
+    // A goods card's article and a goods strip's special topic.
+    std::function<void(const fnd::Value& article)> openArticle{};
     std::function<void(const SpecialTheme&)> openTheme{};
-    // A post of a posts strip.
-    std::function<void(const Post&)> openPost{};
 };
 
 // The rows of a paged home feed as a section of the page's table (HomeFeedRows): as many rows as

@@ -37,9 +37,6 @@ public:
     void actionMoreBtn();
 
     const Goods& messageDic() const { return messageDic_; }
-    double otherViewHeight() const { return otherViewHeight_; }
-    double topicViewHeight() const { return topicViewHeight_; }
-    double lastLineViewTop() const { return lastLineViewTop_; }
 
 private:
     void buildCommodityArea();

@@ -27,7 +27,6 @@ public:
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(std::string v) { titleStr_ = std::move(v); }
     // The level: {id, name, head}.
-    const GradingLevelRecord& gradingDic() const { return gradingDic_; }
     void setGradingDic(const GradingLevelRecord& v) { gradingDic_ = v; }
     const ListController<Goods>& list() const { return list_; }
 

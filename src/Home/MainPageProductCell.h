@@ -35,7 +35,6 @@ public:
     void layoutSubviews() override;
 
     const std::shared_ptr<TagImageView>& tagImageView();
-    const Goods& productDic() const { return productDic_; }
     // The picture area's constraint: 0 leaves it W x 0.853125 high, W collapses it.
     double firstImgAspect() const { return firstImgAspect_; }
 

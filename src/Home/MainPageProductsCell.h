@@ -33,7 +33,6 @@ public:
     void pthemeBtnAction();
 
     const RecordList<Goods>& messageArray() const { return messageArray_; }
-    const SpecialTheme& ptMessage() const { return ptMessage_; }
 
 private:
     std::shared_ptr<ui::ScrollView> myScrollView_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Core/HomeCategoryCard.h"
+#include "Core/HomeFeedReply.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -109,15 +110,16 @@ void MainPageViewController::viewDidLoad() {
 void MainPageViewController::makeTable() {
     sections_ = SectionList::make(
         {homeFeedSection(pager_, *this,
-                         {.open = fnd::bindWeak(this, &MainPageViewController::open),
+                         {.openPost = fnd::bindWeak(this, &MainPageViewController::openPost),
+                          .openAdvert = fnd::bindWeak(this, &MainPageViewController::runBannerRouter),
+                          .openCampaign = fnd::bindWeak(this, [](MainPageViewController& self, const ActSummary& act) {
+                              self.pushOnTabBar(self.env().circleRoutes().campaignPage(act));
+                          }),
                           .openGoods = fnd::bindWeak(this, &MainPageViewController::runGoodsRouter),
                           .openTheme = fnd::bindWeak(this, [](MainPageViewController& self, const SpecialTheme& topic) {
                               auto special = std::make_shared<ZhuantiController>();
                               special->setThemeidNum(topic.id());
                               self.pushOnTabBar(special);
-                          }),
-                          .openPost = fnd::bindWeak(this, [](MainPageViewController& self, const Post& topic) {
-                              self.openPost(topic, nullptr);
                           })})},
         {.estimatesHeights = true, .fullWidthSeparators = false});
     myTableView_ = QAVTableView::allocQAVTableView();
@@ -214,20 +216,17 @@ void MainPageViewController::headerRereshing() {
 }
 
 void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
+    const HomeFeedReply reply(data);
     if (code == 200) {
-        misstopicNum_ = intValueForKey(data, "misstopic");
-        missdateNum_ = intValueForKey(data, "missdate");
+        misstopicNum_ = reply.misstopic();
+        missdateNum_ = reply.missdate();
         showPromptView();
     }
     auto banners = fnd::Value::array();
-    const fnd::Value ads = arrayForKey(data, "ads");
-    if (ads.isArray())
-        for (const auto& ad : ads.items())
-            if (HomeBannerRecord(ad).hasPictureText()) banners.append(ad);
+    for (const HomeBannerRecord ad : reply.ads())
+        if (ad.hasPictureText()) banners.append(ad.value());
     banners_ = RecordList<HomeBannerRecord>(banners);
-
-    const fnd::Value cards = arrayForKey(data, "cards");
-    cardArr_ = RecordList<HomeCategoryCard>(cards.isArray() ? cards : fnd::Value::array());
+    cardArr_ = reply.cards();
     updateHeadScrollViewContent();
     updateTableViewHeadView();
     carousel_->reloadDataWithCompleteBlock({});
@@ -491,16 +490,6 @@ void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {
 }
 
 // The rows.
-
-void MainPageViewController::open(const HomeFeedItem& item, ui::TableView& table, ui::IndexPath path) {
-    switch (item.kind()) {
-    case HomeFeedKind::Post: openPost(item.topic(), table.cellForRow(path)); break;
-    case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;
-    case HomeFeedKind::Goods: runGoodsRouter(item.product()); break;
-    case HomeFeedKind::Campaign: pushOnTabBar(env().circleRoutes().campaignPage(item.act())); break;
-    default: break;
-    }
-}
 
 void MainPageViewController::runGoodsRouter(const Goods& goods) {
     VOZedorProduct::productJumpTargetMessage(

@@ -11,7 +11,6 @@
 #include "Core/RecordView.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
-#include "Home/HomeFeedRows.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Notification.h"
@@ -75,28 +74,17 @@ public:
     ui::Rect setSmallViewFromNumber(int64_t number) const;
     void headImageAction(int64_t tag);
 
-    // The height of row `index` of `rows` by its kind.
-    static int64_t cellHeight(const RecordList<HomeFeedItem>& rows, int64_t index, double W) { return HomeFeedRows::height(rows, index, W); }
-
     // The table's scrolling darkens the top bar.
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     // State, for the tests and the simulator.
     RecordList<HomeFeedItem> messageArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
-    const RecordList<HomeCategoryCard>& cardArr() const { return cardArr_; }
-    int64_t showSmallViewCount() const { return showSmallViewCount_; }
-    const std::vector<std::shared_ptr<ui::View>>& moreCardArr() const { return moreCardArr_; }
-    int32_t misstopicNum() const { return misstopicNum_; }
-    int32_t missdateNum() const { return missdateNum_; }
-    bool canShow() const { return canShow_; }
 
 private:
     void buildHeadView();
     void makePager();
     void makeTable();
-    // A tap on a feed row.
-    void open(const HomeFeedItem& item, ui::TableView& table, ui::IndexPath path);
     void firstPageArrived(int64_t code, const fnd::Value& data);
     void nextPageAppended(int64_t first, int64_t count);
     void promptDue();

@@ -195,20 +195,16 @@ TableSection MainTopicListViewController::feed() {
                            {.shows = [](HomeFeedKind kind) {
                                 return kind == HomeFeedKind::Post || kind == HomeFeedKind::Advert || kind == HomeFeedKind::Goods;
                             },
-                            .open = fnd::bindWeak(this, &MainTopicListViewController::open),
+                            .openPost = fnd::bindWeak(this, [](MainTopicListViewController& self, const Post& post,
+                                                               const std::shared_ptr<ui::TableViewCell>&) {
+                                self.push(self.env().postRoutes().postPageOf(post, kFromHomeCategory, true));
+                            }),
+                            .openAdvert = fnd::bindWeak(this, &MainTopicListViewController::runBannerRouter),
+                            .openGoods = fnd::bindWeak(this, [](MainTopicListViewController& self, const Goods& goods) {
+                                VOZedorProduct::productJumpTargetMessage(goods.value(), self.shared_from_this(),
+                                                                         fnd::bindWeak(&self, &MainTopicListViewController::push));
+                            }),
                             .openArticle = fnd::bindWeak(this, &MainTopicListViewController::openArticle)});
-}
-
-void MainTopicListViewController::open(const HomeFeedItem& item, ui::TableView&, ui::IndexPath) {
-    switch (item.kind()) {
-    case HomeFeedKind::Post: push(env().postRoutes().postPageOf(item.topic(), kFromHomeCategory, true)); break;
-    case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;
-    case HomeFeedKind::Goods:
-        VOZedorProduct::productJumpTargetMessage(item.product().value(), shared_from_this(),
-                                                 fnd::bindWeak(this, &MainTopicListViewController::push));
-        break;
-    default: break;
-    }
 }
 
 void MainTopicListViewController::runBannerRouter(const HomeBannerRecord& ad) {

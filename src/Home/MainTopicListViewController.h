@@ -26,16 +26,11 @@ public:
     void viewDidLoad() override;
 
     // The home category.
-    int64_t hcid() const { return hcid_; }
     void setHcid(int64_t v) { hcid_ = v; }
     // The missed posts instead of a category.
-    bool isMiss() const { return isMiss_; }
     void setIsMiss(bool v) { isMiss_ = v; }
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(std::string v) { titleStr_ = std::move(v); }
-    // The grading levels of the last first page ({id, name, head} each).
-    const RecordList<GradingLevelRecord>& levelArray() const { return levelArray_; }
-    void setLevelArray(const RecordList<GradingLevelRecord>& v) { levelArray_ = v; }
     // The rows loaded so far.
     const ListController<HomeFeedItem>& list() const { return list_; }
 
@@ -53,8 +48,6 @@ private:
     void setupTable(QAVTableView& table);
     // The feed's rows of the kinds the list shows (posts, banners and goods cards).
     TableSection feed();
-    // A tap on a row.
-    void open(const HomeFeedItem& item, ui::TableView& table, ui::IndexPath path);
     void firstPageArrived(const fnd::Value& data);
     void updateTableHeadView();
     ui::ViewPtr setupDataTableViewHeadView(const SpecialTheme& theme);

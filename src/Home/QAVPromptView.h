@@ -31,8 +31,6 @@ public:
     void closeBtnClick();
 
     void setRightNowBtnClick(RightNowAction action) { rightNowBtnClick_ = std::move(action); }
-    const fnd::Value& dictR() const { return dictR_; }
-    void setDictR(const fnd::Value& dict) { dictR_ = dict; }
 
 
     void layoutSubviews() override;

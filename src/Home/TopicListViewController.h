@@ -33,13 +33,6 @@ public:
 
     // The list kind.
     int64_t listEnum() const { return listEnum_; }
-    void setListEnum(int64_t v) { listEnum_ = v; }
-    // The id the list is about (tag, item, goods; kind 5: the word id, taken from the record).
-    int64_t attributeId() const { return attributeId_; }
-    void setAttributeId(int64_t v) { attributeId_ = v; }
-    // Extra parameters of the list, or nil.
-    const PostListAttribute& attributeDic() const { return attributeDic_; }
-    void setAttributeDic(const PostListAttribute& v) { attributeDic_ = v; }
     // Kind 5: the word's id, from the record (the id the opener passed is not used).
     int64_t wordid() const;
     // The posts loaded so far (kind 7: the drafts' rows).

@@ -25,7 +25,6 @@ public:
     void viewDidLoad() override;
 
     // The video special topic to show.
-    int64_t specialId() const { return specialId_; }
     void setSpecialId(int64_t v) { specialId_ = v; }
     // The page source (FromViewControllerType); the pages opened from here get 2.
     uint64_t fromType() const { return fromType_; }
@@ -42,7 +41,6 @@ public:
     const std::shared_ptr<ui::View>& tableHeadView();
     const std::shared_ptr<ui::ImageView>& tableHeadImageView();
     const std::shared_ptr<ui::Label>& tableHeadLab();
-    const std::string& headViewURL() const { return headViewURL_; }
 
 private:
     void setupTableHeadView();

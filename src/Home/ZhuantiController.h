@@ -26,12 +26,9 @@ public:
     void viewDidLoad() override;
 
     // The special topic to show.
-    int64_t themeidNum() const { return themeidNum_; }
     void setThemeidNum(int64_t v) { themeidNum_ = v; }
     // The goods loaded so far.
     const ListController<Goods>& list() const { return list_; }
-    // The last reply's `theme` (nil before the first).
-    const SpecialTheme& themeDict() const { return head_.theme(); }
     const std::shared_ptr<TableHeadViewCell>& headCell() const { return head_.lastCell(); }
 
     void jieShaoCell(JieShaoCell& cell, const Goods& goods) override;

@@ -19,7 +19,6 @@ public:
     explicit BtnCollectionViewCell(ui::Rect frame = {});
 
     void setBtnCollectionViewCellWithDict(const Tag& tag);
-    void setBtnCollectionViewCellWithStr(const std::string& text);
 
 
     void layoutSubviews() override;

@@ -48,7 +48,6 @@ public:
     void allBtnClick();
 
     const std::vector<std::shared_ptr<MyClassView1>>& subViews() const { return subViewsM_; }
-    double fatherViewBottom() const { return fatherViewBottom_; }
 
     void layoutSubviews() override;
 

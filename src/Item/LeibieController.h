@@ -48,7 +48,6 @@ public:
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
 
     const RecordList<Tag>& btnArray() const { return btnArray_; }
-    double bViewConstrint() const { return bViewConstrint_; }
 
 private:
     void buildViews();

@@ -56,9 +56,6 @@ public:
     void updataShowMessage(bool posts);
     void updateHeadViewBtnStr();
 
-    int64_t ttotal() const { return posts_.total(); }
-    int64_t ptotal() const { return goods_.total(); }
-
 private:
     void setupHeadView();
     void firstPageArrived(const fnd::Value& data);

@@ -27,7 +27,6 @@ public:
     static constexpr double kBannerHeight = 85;
 
     // Read once, when the view loads.
-    bool onlyScreeningTopic() const { return onlyScreeningTopic_; }
     void setOnlyScreeningTopic(bool v) { onlyScreeningTopic_ = v; }
     bool isShopping() const { return isShopping_; }
     void setIsShopping(bool v) { isShopping_ = v; }
@@ -48,7 +47,6 @@ public:
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
 
     const RecordList<Tag>& tagsArray() const { return tagsArray_; }
-    double paihangViewHeight() const { return paihangViewHeight_; }
     double tagViewHeight() const { return tagViewHeight_; }
 
 private:

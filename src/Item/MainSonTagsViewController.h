@@ -32,7 +32,6 @@ public:
 
     int64_t tagId() const { return tagId_; }
     void setTagId(int64_t id) { tagId_ = id; }
-    const std::string& tagName() const { return tagName_; }
     void setTagName(std::string name) { tagName_ = std::move(name); }
 
     void viewDidLoad() override;
@@ -46,11 +45,6 @@ public:
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
-
-    const RecordList<SubTagGroup>& allMessageArray() const { return allMessageArray_; }
-    // The tag's circle, an empty record until a reply has brought one.
-    const ZoomSummary& spDic() const { return spDic_; }
-    const RecordList<User>& usersArray() const { return usersArray_; }
 
 private:
     void replyArrived(const fnd::Value& data);

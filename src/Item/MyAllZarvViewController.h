@@ -34,8 +34,6 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const std::vector<Item>& myZarvArray() const { return myZarvArray_; }
-
 private:
     std::vector<Item> myZarvArray_;
     std::shared_ptr<QAVTableView> tableView_;

@@ -30,7 +30,6 @@ public:
     std::shared_ptr<MyZarvChoseCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<MyZarvChoseCellDelegate>& d) { delegate_ = d; }
     const std::vector<std::shared_ptr<ChoseBtn>>& btnArray() const { return btnArray_; }
-    std::shared_ptr<ChoseBtn> selectedBtn() const { return selectedBtn_.lock(); }
 
 private:
     std::weak_ptr<MyZarvChoseCellDelegate> delegate_;

@@ -23,9 +23,7 @@ std::shared_ptr<MyZarvViewCell> MyZarvViewCell::create() {
                                                    .contentMode = ui::ContentMode::ScaleAspectFill,
                                                    .clips = true});
         cell->zarvTitles_[i] = kitLabel(*place, {.frame = {0, side + 6, side, 18}, .size = 13, .color = Palette::ink});
-        cell->downMessages_[i] = kitLabel(*place, {.frame = {0, side + 26, side, 16},
-                                                   .size = 11,
-                                                   .color = Palette::secondary});
+        kitLabel(*place, {.frame = {0, side + 26, side, 16}, .size = 11, .color = Palette::secondary});
     }
     return cell;
 }

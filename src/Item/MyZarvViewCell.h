@@ -28,16 +28,13 @@ public:
 
     // Places 0 to 2.
     const std::shared_ptr<ui::View>& fatherView(size_t i) const { return fatherViews_.at(i); }
-    const std::shared_ptr<ui::ImageView>& imgView(size_t i) const { return imgViews_.at(i); }
     const std::shared_ptr<ui::Label>& zarvTitle(size_t i) const { return zarvTitles_.at(i); }
-    const std::shared_ptr<ui::Label>& downMessage(size_t i) const { return downMessages_.at(i); }
     const std::vector<Item>& zarvArray() const { return zarvArray_; }
 
 private:
     std::array<std::shared_ptr<ui::View>, 3> fatherViews_;
     std::array<std::shared_ptr<ui::ImageView>, 3> imgViews_;
     std::array<std::shared_ptr<ui::Label>, 3> zarvTitles_;
-    std::array<std::shared_ptr<ui::Label>, 3> downMessages_;
     std::vector<Item> zarvArray_;
 };
 

@@ -43,10 +43,8 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // The goods to show.
-    int64_t tidNum() const { return tidNum_; }
     void setTidNum(int64_t v) { tidNum_ = v; }
     // The post the page was opened from (0 for none); handed to the sign-up flow.
-    int64_t topicID() const { return topicID_; }
     void setTopicID(int64_t v) { topicID_ = v; }
     // YES keeps the plain pop. Asked while NO, the page first lays firstImageView over itself.
     bool normalPOP() const override;
@@ -61,9 +59,7 @@ public:
     void shouCangBtnDidClick(FenxiangCell&, ui::Button& shouCangBtn) override;
     void buyBtnDidClick(FenxiangCell&, ui::Button& buyBtn) override;
 
-    // The goods record, its body blocks and the recommendations as last answered.
-    const Goods& pinfo() const { return pinfo_; }
-    const RecordList<PostBlock>& ti() const { return ti_; }
+    // The recommendations as last answered.
     const RecordList<Goods>& push() const { return push_; }
     const std::string& share() const { return share_; }
     bool iscoll() const { return iscoll_; }

@@ -26,7 +26,6 @@ public:
 
     ShangpinLiebiaoController(std::string name, int64_t tagidNum);
 
-    int64_t tagidNum() const { return tagidNum_; }
     const std::string& name() const { return name_; }
     // The last text searched (none before the first search).
     const std::optional<std::string>& searchText() const { return searchText_; }

@@ -25,9 +25,6 @@ public:
     void setTagLabAction(TagAction action) { tagLabAction_ = std::move(action); }
     static double sonTagsContentCellHeight() { return 50; }
 
-    const Tag& tagDic1() const { return tagDics_[0]; }
-    const Tag& tagDic2() const { return tagDics_[1]; }
-    const Tag& tagDic3() const { return tagDics_[2]; }
     // The box around the label (1 to 3).
     const std::shared_ptr<ui::View>& container(int index) const { return containers_.at(static_cast<size_t>(index - 1)); }
 

@@ -23,11 +23,9 @@ public:
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(std::string v) { titleStr_ = std::move(v); }
     // YES for the word mode, NO for the cheap goods.
-    bool isShangPin() const { return isShangPin_; }
     void setIsShangPin(bool v) { isShangPin_ = v; }
     int64_t wordid() const { return wordid_; }
     void setWordid(int64_t v) { wordid_ = v; }
-    int64_t articleid() const { return articleid_; }
     void setArticleid(int64_t v) { articleid_ = v; }
 
 private:

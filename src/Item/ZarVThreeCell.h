@@ -38,7 +38,6 @@ public:
     const std::shared_ptr<ui::Button>& placeView(size_t place) const { return places_.at(place).view; }
     const std::shared_ptr<ui::ImageView>& imageView(size_t place) const { return places_.at(place).image; }
     const std::shared_ptr<ui::Label>& nameLabel(size_t place) const { return places_.at(place).name; }
-    const std::shared_ptr<ui::Label>& countLabel(size_t place) const { return places_.at(place).count; }
 
 private:
     struct Place {

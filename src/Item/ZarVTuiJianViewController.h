@@ -55,12 +55,6 @@ public:
     // The items in the rows (after the two head cards' items) and the server's count of all.
     const std::vector<Item>& messageArray() const { return messageArray_; }
     int64_t total() const { return total_; }
-    const Item& headLeftDic() const { return headLeftDic_; }
-    const Item& headRightDic() const { return headRightDic_; }
-    // The table's head; off the table, and 0 high, without items.
-    const std::shared_ptr<ui::View>& headMainView() const { return headMainView_; }
-    // Null without force touch.
-    const std::shared_ptr<ui::PreviewingContext>& previewingContext() const { return previewingContext_; }
 
 private:
     struct HeadCard {

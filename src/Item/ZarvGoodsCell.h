@@ -29,7 +29,6 @@ public:
 
     void setExpertBlock(ExpertBlock f) { expertBlock_ = std::move(f); }
     // The strip's width: 190 on screens up to 320 wide, 230 on wider ones.
-    double userViewWidth() const { return userView_->frame().width(); }
 
 private:
     std::shared_ptr<ui::ImageView> goodsImage_;

@@ -31,15 +31,8 @@ public:
     void viewDidLoad() override;
 
     // The entries handed in by the opener; read when the view loads and at every change after.
-    const std::vector<std::string>& setMessageArray() const { return setMessageArray_; }
     void setSetMessageArray(std::vector<std::string> entries);
 
-    void setMySearch(const std::shared_ptr<ui::SearchBar>& bar) { mySearch_ = bar; }
-    void setMyTableView(const std::shared_ptr<QAVTableView>& table) { myTableView_ = table; }
-
-    // The page's own copy of the entries and the ones the current text lets through.
-    const std::vector<std::string>& mySetMessageArray() const { return mySetMessageArray_; }
-    const std::vector<std::string>& showMessageArray() const { return showMessageArray_; }
     int32_t total() const { return total_; }
 
     void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override;

@@ -70,14 +70,8 @@ public:
     // State, for the owner's checks.
     int32_t flag() const { return flag_; }
     bool showLeft() const { return showLeft_; }
-    int32_t ttotal() const { return static_cast<int32_t>(posts_.total()); }
-    int32_t ptotal() const { return static_cast<int32_t>(goods_.total()); }
-    // The item and its circle (empty records until the reply brings them).
-    const Item& articleDic() const { return articleDic_; }
-    const ZoomSummary& communityDic() const { return communityDic_; }
     // Group 0 or 1 of the posts (otherT…) or goods (otherP…) tab.
     const WordGroup<Post>& postGroup(size_t i) const { return otherT_.at(i); }
-    const WordGroup<Goods>& goodsGroup(size_t i) const { return otherP_.at(i); }
     bool attentionInFlight() const { return attention_.busy(); }
 
 private:

@@ -25,7 +25,6 @@ public:
     void setUpZhongZarvCellWithDict(const Item& dict, const std::string& str);
     static double zhongZarvCellHeight() { return 90; }
 
-    const RecordList<Item>& zhongZarvArr() const { return zhongZarvArr_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& imageViews() const { return imageViews_; }
 
     void layoutSubviews() override;

@@ -24,8 +24,6 @@ public:
     void setAdverisImageClick(AdAction action) { adverisImageClick_ = std::move(action); }
     void imageTapped();
 
-    const HomeBannerRecord& imgDict() const { return imgDict_; }
-
 private:
     std::shared_ptr<ui::ImageView> adverisImage_;
     HomeBannerRecord imgDict_;

@@ -22,9 +22,6 @@ public:
     // The text as the rows count it, the chips (at least 15) and 114.
     static double setFirstEvaluationCellHeightWithDict(const Review& review, double W);
 
-    // The level picture, under the name this row gives it.
-    const std::shared_ptr<ui::ImageView>& honorImage() const { return honroImage(); }
-
 private:
     std::shared_ptr<ui::Label> evaluationNum_;
 };

@@ -56,7 +56,6 @@ void GoodsReviewCell::setContentWithStr(const std::string& text, ui::Label& lab,
 }
 
 void GoodsReviewCell::buildReview(double top) {
-    reviewTop_ = top;
     const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     auto& content = *contentView();

@@ -46,7 +46,6 @@ public:
     double honorImageWidth() const { return honorImageWidth_; }
     double honorImageC() const { return honorImageC_; }
     double productViewHeight() const { return productViewHeight_; }
-    int64_t hisUid() const { return hisUid_; }
     void setUserHeaderClick(UidAction action) { userHeaderClick_ = std::move(action); }
 
     // Runs userHeaderClick with the reviewer's uid when it is set.
@@ -59,7 +58,6 @@ protected:
     void buildReview(double top);
     // Moves the parts below the text after a fill (the text's and the chips' heights changed).
     virtual void layoutBelowReview() {}
-    double reviewTop() const { return reviewTop_; }
 
 private:
     void levelLoaded(const ui::ImagePtr& image, double height);
@@ -73,7 +71,6 @@ private:
     double honorImageWidth_ = 0;
     double honorImageC_ = 0;
     double productViewHeight_ = 12;
-    double reviewTop_ = 0;
     int64_t hisUid_ = 0;
     uint64_t fillCount_ = 0;
     UidAction userHeaderClick_;

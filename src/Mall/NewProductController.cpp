@@ -155,7 +155,6 @@ void NewProductController::showSecondPage() {
     }
     backToTopBtn_->setHidden(false);
     view()->addSubview(backToTopBtn_);
-    onSecondPage_ = true;
     auto table = myTableView_;
     auto bar = topBar_;
     ui::Animation::animateWithDuration(0.5, 0, ui::AnimationOptionNone, [bar, second, table, W, H] {
@@ -169,7 +168,6 @@ void NewProductController::showFirstPage(bool toTop) {
     const double W = view()->bounds().width(), H = view()->bounds().height();
     if (backToTopBtn_) backToTopBtn_->setHidden(true);
     if (!toTop) view()->bringSubviewToFront(botomView_);
-    onSecondPage_ = false;
     auto table = myTableView_;
     auto bar = topBar_;
     auto second = secondPage();

@@ -45,8 +45,6 @@ public:
     // The top bar's alpha for a vertical offset of the first page.
     static double barAlphaForOffset(double y);
 
-    bool onSecondPage() const { return onSecondPage_; }
-
 private:
     void showSecondPage();
     void showFirstPage(bool toTop);
@@ -59,7 +57,6 @@ private:
     std::shared_ptr<ui::Button> backToTopBtn_;
     std::shared_ptr<SecondPageTbar> topBar_;
     std::shared_ptr<ui::View> headView_, botomView_;
-    bool onSecondPage_ = false;
 };
 
 }  // namespace zarv

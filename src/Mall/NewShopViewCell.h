@@ -41,8 +41,6 @@ public:
     void bigImageTapped();
     void tileTapped(int64_t index);
 
-    const MallShowcase& productDict() const { return productDict_; }
-    const RecordList<Goods>& arrayM() const { return arrayM_; }
     const std::vector<std::shared_ptr<ui::View>>& viewArrayM() const { return viewArrayM_; }
 
 private:

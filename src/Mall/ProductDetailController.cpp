@@ -32,6 +32,7 @@
 #include "Widgets/PostBodyRows.h"
 #include "Core/PostRoutes.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/EitherSection.h"
 #include "Widgets/SectionList.h"
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Core/QAVSNSUtil.h"
@@ -244,31 +245,10 @@ std::shared_ptr<SectionList> ProductDetailController::makeSections() {
                            return cell;
                        },
                        .headerHeight = noHeader};
-    // The hot goods' pairs are answered by their section.
-    auto goodsTaps = std::make_shared<ShopProductCellTaps>();
-    goodsTaps->open = fnd::bindWeak(this, &Self::openGoods);
-    TableSection tab{
-        .rows = fnd::bindWeak(this, [](Self& self) -> int64_t {
-            switch (self.typeNum_) {
-            case kTabDetails: {
-                const size_t n = self.detailArray_.size();
-                return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
-            }
-            case kTabPosts: return static_cast<int64_t>((self.topicArray_.size() + 1) / 2);
-            default: return static_cast<int64_t>((self.productArray_.size() + 1) / 2);
-            }
-        }),
-        .height = fnd::bindWeak(this, [](Self& self, int64_t row, double W) -> double {
-            switch (self.typeNum_) {
-            case kTabDetails: return self.detailRowHeight(static_cast<size_t>(row));
-            case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(W);
-            default: return ShopProductCell::setShopProductCellHeight(W);
-            }
-        }),
-        .cell = fnd::bindWeak(this, [goodsTaps](Self& self, ui::TableView& table, ui::IndexPath path) { return self.tabCell(table, path, goodsTaps); }),
-        .select = fnd::bindWeak(this, &Self::tabRowTapped),
-        .headerHeight = [](double) { return static_cast<double>(ProductPageTaBar::kHeight); },
-        .header = fnd::bindWeak(this, &Self::tabBarHeader)};
+    // Under the tab bar, the rows of the tab chosen.
+    TableSection tab = oneOfSections([this] { return static_cast<size_t>(typeNum_); }, {detailsTab(), postsTab(), hotGoodsTab()});
+    tab.headerHeight = [](double) { return static_cast<double>(ProductPageTaBar::kHeight); };
+    tab.header = fnd::bindWeak(this, &Self::tabBarHeader);
     return SectionList::make({pictures, info, reviews, store, tab}, {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
@@ -280,6 +260,19 @@ int32_t ProductDetailController::detailRowHeight(size_t row) const {
     const double W = myTableView_->bounds().width();
     if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value(), W) + 20;
     return PostBodyRows::height(block, detailBlock(row), W);
+}
+
+// The details tab: a 10-point spacer, then the goods' illustrated description, block by block (a
+// campaign block is its picture, 20 points taller); a goods block opens its goods.
+TableSection ProductDetailController::detailsTab() {
+    using Self = ProductDetailController;
+    return {.rows = fnd::bindWeak(this, [](Self& self) -> int64_t {
+                const size_t n = self.detailArray_.size();
+                return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
+            }),
+            .height = fnd::bindWeak(this, [](Self& self, int64_t row, double) -> double { return self.detailRowHeight(static_cast<size_t>(row)); }),
+            .cell = fnd::bindWeak(this, &Self::detailCell),
+            .select = fnd::bindWeak(this, &Self::detailRowTapped)};
 }
 
 std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::TableView& tableView, ui::IndexPath path) {
@@ -301,23 +294,34 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
     return PostBodyRows::cell(tableView, path, block, actions);
 }
 
-// A row of the tab shown: the details' blocks, the related posts two a row, or the store's goods
-// two a row.
-std::shared_ptr<ui::TableViewCell> ProductDetailController::tabCell(ui::TableView& tableView, ui::IndexPath indexPath,
-                                                                   const std::shared_ptr<ShopProductCellTaps>& goodsTaps) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    if (typeNum_ == kTabDetails) return detailCell(tableView, indexPath);
-    if (typeNum_ == kTabPosts) {
-        auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
-        cell->setupTieZiOtherTopicCellDic1(topicArray_.at(2 * row), topicArray_.at(2 * row + 1));
-        cell->setActionOtherTopicBtn(
-            fnd::bindWeak(this, [](ProductDetailController& self, const Post& topic) { self.openRelatedTopic(topic); }));
-        return cell;
-    }
-    auto cell = tableView.dequeue<ShopProductCell>(indexPath);
-    cell->setShopProductCellWithDict1(productArray_.at(2 * row), productArray_.at(2 * row + 1));
-    cell->setDelegate(goodsTaps);
-    return cell;
+// The related posts tab: two posts a row.
+TableSection ProductDetailController::postsTab() {
+    using Self = ProductDetailController;
+    return {.rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>((self.topicArray_.size() + 1) / 2); }),
+            .height = [](int64_t, double W) -> double { return TieZiOtherTopicCell::tieZiOtherTopicCellHeight(W); },
+            .cell = fnd::bindWeak(this, [](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const auto row = static_cast<size_t>(path.row);
+                auto cell = table.dequeue<TieZiOtherTopicCell>(path);
+                cell->setupTieZiOtherTopicCellDic1(self.topicArray_.at(2 * row), self.topicArray_.at(2 * row + 1));
+                cell->setActionOtherTopicBtn(fnd::bindWeak(&self, [](Self& page, const Post& topic) { page.openRelatedTopic(topic); }));
+                return cell;
+            })};
+}
+
+// The store's hot goods tab: two goods a row, each tile answered by the section.
+TableSection ProductDetailController::hotGoodsTab() {
+    using Self = ProductDetailController;
+    auto goodsTaps = std::make_shared<ShopProductCellTaps>();
+    goodsTaps->open = fnd::bindWeak(this, &Self::openGoods);
+    return {.rows = fnd::bindWeak(this, [](Self& self) { return static_cast<int64_t>((self.productArray_.size() + 1) / 2); }),
+            .height = [](int64_t, double W) -> double { return ShopProductCell::setShopProductCellHeight(W); },
+            .cell = fnd::bindWeak(this, [goodsTaps](Self& self, ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+                const auto row = static_cast<size_t>(path.row);
+                auto cell = table.dequeue<ShopProductCell>(path);
+                cell->setShopProductCellWithDict1(self.productArray_.at(2 * row), self.productArray_.at(2 * row + 1));
+                cell->setDelegate(goodsTaps);
+                return cell;
+            })};
 }
 
 // The reviews: none yet, the first with the total, or the second with the way to all of them.
@@ -398,8 +402,8 @@ std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfBannerVie
     return ui::Image::named("默认图500.png");
 }
 
-void ProductDetailController::tabRowTapped(ui::TableView&, ui::IndexPath indexPath) {
-    if (typeNum_ != kTabDetails || indexPath.row < 1) return;
+void ProductDetailController::detailRowTapped(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.row < 1) return;
     const PostBlock block = detailBlock(static_cast<size_t>(indexPath.row) - 1);
     if (block.kind() != BlockKind::Goods) return;
     const fnd::Value product = block.product();

@@ -14,6 +14,7 @@
 #include "Mall/ProductPageTaBarDelegate.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/OptimisticToggle.h"
+#include "Widgets/TableSection.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
@@ -28,7 +29,6 @@ class ProductPageTaBar;
 class QAVTableView;
 class SectionList;
 class ReportOrShareSheet;
-struct ShopProductCellTaps;
 
 // The page of one store goods: a square picture carousel, the goods' name, price and stock, its
 // first reviews, its store, and under a three-tab bar its illustrated description, related posts
@@ -87,24 +87,15 @@ public:
 
     // State, for openers and tests.
     const Goods& productMessage() const { return productMessage_; }
-    const RecordList<Picture>& imageArray() const { return imageArray_; }
-    const RecordList<PostBlock>& detailArray() const { return detailArray_; }
-    const RecordList<Post>& topicArray() const { return topicArray_; }
     const RecordList<Goods>& productArray() const { return productArray_; }
-    const RecordList<Review>& evaluationArray() const { return evaluationArray_; }
-    int64_t evaluationTotal() const { return evaluationTotal_; }
-    bool isCanBuy() const { return isCanBuy_; }
-    int64_t isAtten() const { return isAtten_; }
     bool attentionInFlight() const { return attention_.busy(); }
     const std::string& shareURL() const { return shareURL_; }
     const std::string& shareTitle() const { return shareTitle_; }
     int64_t articleId() const { return articleId_; }
     int64_t typeNum() const { return typeNum_; }
-    int64_t leftNum() const { return leftNum_; }
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
     const std::shared_ptr<ui::Button>& shopCarBtn() const { return shopCarBtn_; }
-    double addBtnConstraint() const { return addBtnConstraint_; }
 
 private:
     void setCells();
@@ -125,14 +116,16 @@ private:
     void openGoods(const Goods& goods);
     void reselectTabBar();
     PostBlock detailBlock(size_t index) const;
-    std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);
     std::shared_ptr<ui::TableViewCell> reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath);
     std::shared_ptr<ui::View> carouselHeader();
     // The carousel's, the information's, the reviews', the store's and the tabs' sections.
     std::shared_ptr<SectionList> makeSections();
-    std::shared_ptr<ui::TableViewCell> tabCell(ui::TableView& tableView, ui::IndexPath indexPath,
-                                              const std::shared_ptr<ShopProductCellTaps>& goodsTaps);
-    void tabRowTapped(ui::TableView& tableView, ui::IndexPath indexPath);
+    // The rows of each tab.
+    TableSection detailsTab();
+    std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);
+    void detailRowTapped(ui::TableView& tableView, ui::IndexPath indexPath);
+    TableSection postsTab();
+    TableSection hotGoodsTab();
     std::shared_ptr<ui::View> tabBarHeader();
 
     int64_t productId_ = 0;

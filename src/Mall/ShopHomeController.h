@@ -48,8 +48,6 @@ public:
     static std::string shareURLForStore(int64_t storeId);
 
     const std::shared_ptr<ShopHeadView>& shopHeadView() const { return shopHeadView_; }
-    const Store& storeDict() const { return storeDict_; }
-    const RecordList<HomeBannerRecord>& adverisArray() const { return adverisArray_; }
     int32_t total() const { return static_cast<int32_t>(list_.total()); }
     const std::string& shareTitle() const { return shareTitle_; }
 

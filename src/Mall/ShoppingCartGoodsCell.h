@@ -39,7 +39,6 @@ public:
 
     int select() const { return select_; }
     int number() const { return number_; }
-    const CartLine& goodsMessage() const { return goodsMessage_.entry(); }
 
 private:
     void buildGoodsViews();

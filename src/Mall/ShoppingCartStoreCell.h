@@ -29,7 +29,6 @@ public:
     void setEditing(bool editing, bool animated = false) override;
 
     int allSelect() const { return allSelect_; }
-    const CartStore& storeMessage() const { return storeMessage_.entry(); }
 
 private:
     void changeSelectImage();

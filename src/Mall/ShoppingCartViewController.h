@@ -63,12 +63,8 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const std::vector<CartStore>& shoppingCartMessageArray() const { return cart_.stores(); }
-    const std::vector<CartLine>& invalidCarMessageAttay() const { return invalidCarMessageAttay_; }
     int64_t total() const { return total_; }
-    int64_t exTotal() const { return exTotal_; }
     bool checkAll() const { return cart_.checkAll(); }
-    int64_t allPrice() const { return cart_.total(); }
 
 private:
     void setupFootView();

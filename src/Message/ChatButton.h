@@ -36,9 +36,7 @@ public:
     void SoundPlayOver();
 
     const std::string& soundURL() const { return soundURL_; }
-    int64_t soundTime() const { return soundTime_; }
     bool isLocal() const { return isLocal_; }
-    bool isLeft() const { return isLeft_; }
     bool isPlaying() const { return isPlaying_; }
 
 private:

@@ -24,7 +24,6 @@ public:
     // The preview text of a row: a send-state prefix, then the kind's stand-in or the text.
     static std::string previewText(const ChatLinkModel& model);
 
-    double nickLbaSpace() const { return nickLbaSpace_; }
     double contentLeftConstraint() const { return contentLeftConstraint_; }
 
 private:

@@ -24,10 +24,6 @@ public:
                                                            const std::shared_ptr<ui::ViewController>& vc, int64_t gid,
                                                            double width);
 
-    int64_t gid() const { return gid_; }
-    // The page the card was made for (held weakly: the page holds the bar that holds the card).
-    std::shared_ptr<ui::ViewController> vc() const { return vc_.lock(); }
-
     void actionSelf() {}
 
 private:

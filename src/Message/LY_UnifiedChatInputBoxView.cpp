@@ -194,17 +194,6 @@ void LY_UnifiedChatInputBoxView::initPhizView() {
     sendButton_->setBackgroundImage(ui::Image::named("键盘发送按下"), ui::Highlighted);
 }
 
-void LY_UnifiedChatInputBoxView::initMoerView() {
-    if (!moerView_->keys().empty()) return;
-    auto panel = QAVMoreView::init();
-    panel->addDefaultBtn();
-    panel->setFrame({0, footView_->frame().height(), bounds().width(), kPanelFrameHeight});
-    panel->setHidden(true);
-    moerView_->removeFromSuperview();
-    moerView_ = panel;
-    addSubview(moerView_);
-}
-
 // --- Keyboard
 
 void LY_UnifiedChatInputBoxView::addKeyboardNotification() {
@@ -215,13 +204,6 @@ void LY_UnifiedChatInputBoxView::addKeyboardNotification() {
                                     fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::keyboardWillShow));
     hideToken_ = center.addObserver(ui::Keyboard::kWillHideNotification,
                                     fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::keyboardWillHide));
-}
-
-void LY_UnifiedChatInputBoxView::removeKeyboardNotification() {
-    if (!hasKeyboardNotification_) return;
-    hasKeyboardNotification_ = false;
-    showToken_.reset();
-    hideToken_.reset();
 }
 
 void LY_UnifiedChatInputBoxView::keyboardWillShow(const fnd::Notification& notification) {
@@ -573,12 +555,6 @@ void LY_UnifiedChatInputBoxView::remWarningView() {
         });
 }
 
-void LY_UnifiedChatInputBoxView::addJoinActivitiesViewForArray(const fnd::Value& records) {
-    joinActQueue_.clear();
-    for (size_t i = 0; i < records.size(); ++i) joinActQueue_.push_back(records.at(i));
-    showJoinAct();
-}
-
 void LY_UnifiedChatInputBoxView::showJoinAct() {
     if (joinActQueue_.empty()) return;
     auto card = JoinActShowView::joinActViewFor(joinActQueue_.front(), owner(), groupID_, bounds().width());
@@ -709,7 +685,5 @@ void LY_UnifiedChatInputBoxView::recorderCancel(const std::string& text) {
     recording_ = false;
     if (messageluyinView_) messageluyinView_->recorderCancelWhitStr(text);
 }
-
-void LY_UnifiedChatInputBoxView::recorderCancelBtn() { recorderCancel("语音取消发送"); }
 
 }  // namespace zarv

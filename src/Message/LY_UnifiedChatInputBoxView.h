@@ -60,11 +60,8 @@ public:
     ~LY_UnifiedChatInputBoxView() override;
 
     void addKeyboardNotification();
-    void removeKeyboardNotification();
     // Closes the panels, lowers the bar and ends editing.
     void cleanAll();
-    // Shows the records ({head, content}) one after the other as join-activity cards.
-    void addJoinActivitiesViewForArray(const fnd::Value& records);
     bool isFirstChat() const { return isFirstChat_; }
     void setIsFirstChat(bool first) { isFirstChat_ = first; }
     // Whether text ends with an emoticon code; its length (UTF-16 units) is kept in biaoqinglength.
@@ -85,9 +82,6 @@ public:
     void addTextView();
     void actionMore();
     void myButtonLongPressed(ui::GestureRecognizer& recognizer);
-    // Makes the more panel's default keys (nothing in the app calls it); the bar leaves their
-    // presses unanswered.
-    void initMoerView();
 
     // The measured height of the field's text, as the bar sizes itself by it.
     double measureHeightOfUITextView() const;
@@ -95,16 +89,11 @@ public:
     static double footHeightFor(double measured);
 
     int myEnum() const { return myEnum_; }
-    int64_t fromUID() const { return fromUID_; }
-    int64_t groupID() const { return groupID_; }
     bool isPhiz() const { return isPhiz_; }
-    bool isMoer() const { return isMoer_; }
     double isJianPan() const { return isJianPan_; }
     double animateDuration() const { return animateDuration_; }
     int64_t animateCurve() const { return animateCurve_; }
     bool recording() const { return recording_; }
-    int64_t biaoqinglength() const { return biaoqinglength_; }
-    bool hasKeyboardNotification() const { return hasKeyboardNotification_; }
     // The user-defaults key of the unsent text.
     std::string unsentTextKey() const;
 
@@ -135,7 +124,6 @@ private:
     void showMicrophoneAlert();
     void recorderEnd();
     void recorderCancel(const std::string& text);
-    void recorderCancelBtn();
 
     int myEnum_ = 0;
     int64_t fromUID_ = 0;

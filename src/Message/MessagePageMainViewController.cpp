@@ -77,10 +77,6 @@ void MessagePageMainViewController::viewDidLoad() {
     for (int i = 0; i < 3; ++i) mainCells_[i] = MessagePageMainCell::create(icons[i], titles[i]);
 }
 
-std::shared_ptr<MessagePageMainCell> MessagePageMainViewController::mainCell(int index) const {
-    return index >= 0 && index < 3 ? mainCells_[index] : nullptr;
-}
-
 int64_t MessagePageMainViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == 0) return 3;
     if (section == 1) return static_cast<int64_t>(messageArray_.size());

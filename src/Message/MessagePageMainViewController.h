@@ -52,8 +52,6 @@ public:
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
     const RecordList<NoticeEntry>& messageArray() const { return messageArray_; }
-    // Rows 0 to 2 of the first section (null before the view is loaded).
-    std::shared_ptr<MessagePageMainCell> mainCell(int index) const;
     void loadUnReadCountNewTpraise(int32_t count);
     void loadUnReadCountNewTpreply(int32_t count);
     void loadUnReadCountNewSystemNotification(int32_t count);
@@ -64,7 +62,6 @@ public:
     int32_t tpraise() const { return tpraise_; }
     int32_t tpreply() const { return tpreply_; }
     int64_t ptpmsg() const { return ptpmsg_; }
-    int32_t systemNotification() const { return systemNotification_; }
     bool isShowing() const { return isShowing_; }
 
 private:

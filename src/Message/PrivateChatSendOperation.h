@@ -69,12 +69,7 @@ public:
     PrivateChatSendOperation(int32_t sendEnum, int64_t toUid, int64_t time, const ChatSendContext& otherMessage);
     ~PrivateChatSendOperation() override;
 
-    int32_t sendEnum() const { return sendEnum_; }
     int64_t touid() const { return touid_; }
-    int64_t sendTime() const { return sendTime_; }
-    const std::shared_ptr<PrivateChatMessageModel>& pChatMessage() const { return pChatMessage_; }
-    const std::string& filePathsStr() const { return filePathsStr_; }
-    const std::string& sha1Str() const { return sha1Str_; }
     int64_t MID() const { return MID_; }
     int64_t upid() const { return upid_; }
     int64_t uploadpos() const { return uploadpos_; }

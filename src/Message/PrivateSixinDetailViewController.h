@@ -51,19 +51,8 @@ public:
 
     int64_t touid() const { return touid_; }
     void setTouid(int64_t uid) { touid_ = uid; }
-    const std::optional<std::string>& toUserNick() const { return toUserNick_; }
     void setToUserNick(std::optional<std::string> nick) { toUserNick_ = std::move(nick); }
-    const std::shared_ptr<PrivateUserMessageModel>& pUser() const { return pUser_; }
     void setPUser(std::shared_ptr<PrivateUserMessageModel> user) { pUser_ = std::move(user); }
-    bool isZinxun() const { return isZinxun_; }
-    void setIsZinxun(bool v) { isZinxun_ = v; }
-    int64_t fromPopId() const { return fromPopId_; }
-    void setFromPopId(int64_t v) { fromPopId_ = v; }
-    int64_t fromAId() const { return fromAId_; }
-    void setFromAId(int64_t v) { fromAId_ = v; }
-    // Users and messages the opener already has: stored first, then the page loads from the store.
-    void setCarryUsers(RecordList<User> users) { carryUsers_ = std::move(users); }
-    void setCarryMessages(RecordList<ServerChatMessage> messages) { carryMessages_ = std::move(messages); }
 
     // The input bar's requests: a finished message, and how far the bar stands above its rest.
     void sendMessageWhit(int kind, const std::string& data, const fnd::Value& other) override;
@@ -78,8 +67,6 @@ public:
     void showCopyMenu(QAVChatMessageGroupTextCell& cell);
 
     void loadPrivateMessage(bool showDown);
-    void loadPrivateMessageShowDown() { loadPrivateMessage(true); }
-    void loadPrivateMessageShowNormal() { loadPrivateMessage(false); }
     void loadPrivateMessageMoreWihtCount(int64_t count);
     void setupRead();
 
@@ -90,8 +77,6 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
     const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messageArray() const { return messageArray_; }
-    bool loadMoerIng() const { return loadMoerIng_; }
-    int32_t picSendTimeAdd() const { return picSendTimeAdd_; }
 
     // The row's height for the message in a list W wide.
     static int32_t heightFor(const PrivateChatMessageModel& message, double W);

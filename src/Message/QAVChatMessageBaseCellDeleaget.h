@@ -13,8 +13,6 @@ class QAVChatMessageBaseCellDeleaget {
 public:
     virtual ~QAVChatMessageBaseCellDeleaget() = default;
     virtual void sendAgain(const std::shared_ptr<PrivateChatMessageModel>& message) = 0;
-    virtual void cellBtnAndType(int32_t) {}
-    virtual void bigButtonPath(const std::string&, const std::string&) {}
 };
 
 }  // namespace zarv

@@ -36,7 +36,6 @@ public:
     void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
     const RecordList<ChatCard>& messageArray() const { return messageArray_; }
     double otherMessageViewHeight() const { return otherMessageViewHeight_; }
-    double bgImageViewHeight() const { return bgImageViewHeight_; }
 
 private:
     void layout();

@@ -28,9 +28,6 @@ public:
     void showBigPic();
     void showSamllPic();
 
-    const std::string& picBigURL() const { return picBigURL_; }
-    ui::Rect oldRect() const { return oldRect_; }
-
 private:
     std::shared_ptr<ui::ImageView> picImageView_;
     std::string picBigURL_;

@@ -218,8 +218,6 @@ std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
 
 }  // namespace
 
-const char* QAVDatabaseUtil::tableName(ChatTable table) { return schema(table).name; }
-
 const std::vector<std::string>& QAVDatabaseUtil::columns(ChatTable table) { return schema(table).columns; }
 
 std::shared_ptr<QAVDatabaseUtil> AppEnvironment::chatStore() { return store<QAVDatabaseUtil>(); }
@@ -399,11 +397,6 @@ void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMess
             loop->post([done, error, stored = std::move(stored)] { done(error, stored); });
         },
         [done, count] { done(std::string(kOpenFailed), std::vector<bool>(count, false)); });
-}
-
-void QAVDatabaseUtil::deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion) {
-    execute({std::string("DELETE FROM PrivateMessageTable WHERE ") + kPairCondition, {uid, toUid, toUid, uid}},
-            deleteFailure(ChatTable::PrivateMessageTable), std::move(completion));
 }
 
 void QAVDatabaseUtil::updatePrivateChatMessageForMessageId(int64_t messageId, const fnd::Value& edit,

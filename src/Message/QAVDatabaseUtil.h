@@ -66,7 +66,6 @@ public:
     // initializers can serve the default arguments below).
     using LoadOrder = ChatLoadOrder;
 
-    static const char* tableName(ChatTable table);
     // The table's columns in their stored order.
     static const std::vector<std::string>& columns(ChatTable table);
 
@@ -107,8 +106,6 @@ public:
     // acknowledged.
     void addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                         ReceivedCompletion completion);
-    // Every message between the two users, either direction. Error "PrivateMessageTable数据删除失败".
-    void deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion);
     void updatePrivateChatMessageForMessageId(int64_t messageId, const fnd::Value& edit, Completion completion);
     // A page of the conversation between the two users, newest first (ties: higher messageId
     // first), with the sender's nick and head from the peer table. Start counts from the newest.

@@ -103,11 +103,7 @@ void QAVSoundPlayManager::download(const std::string& url, const std::string& fi
                           }));
 }
 
-bool QAVSoundPlayManager::proximityMonitoringEnabled() const { return fnd::Device::isProximityMonitoringEnabled(); }
-
 bool QAVSoundPlayManager::earpiece() const { return session()->outputIsEarpiece(); }
-
-bool QAVSoundPlayManager::audioSessionActive() const { return session()->isActive(); }
 
 void QAVSoundPlayManager::setIsPlaying(bool playing) {
     isPlaying_ = playing;

@@ -54,15 +54,12 @@ public:
     bool isPlaying() const { return isPlaying_; }
     // Also switches the proximity sensor on or off.
     void setIsPlaying(bool playing);
-    bool proximityMonitoringEnabled() const;
     // The note playing or last played: a file path, or nothing for a streamed note.
     const std::optional<std::string>& path() const { return path_; }
     // True while the sound goes to the earpiece.
     bool earpiece() const;
-    bool audioSessionActive() const;
     // Every start, in order: "file:<path>" or "stream:<address>".
     const std::vector<std::string>& started() const { return started_; }
-    const std::shared_ptr<media::AudioDataPlayer>& player_Local() const { return player_Local_; }
     const std::shared_ptr<media::AudioStreamPlayer>& player_Network() const { return player_Network_; }
     // Addresses being downloaded into the cache.
     const std::set<std::string>& downloading() const { return downloading_; }

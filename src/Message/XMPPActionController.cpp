@@ -204,8 +204,6 @@ void XMPPActionController::disconnect() { xmppStream_->disconnect(); }
 
 bool XMPPActionController::isConnected() const { return xmppStream_->isConnected(); }
 
-void XMPPActionController::mannulReconnect() { xmppReconnect_->manualStart(); }
-
 void XMPPActionController::xmppStreamConnectDidTimeout(xmpp::XmppStream&) { fnd::Log::info("xmppStreamConnectDidTimeout"); }
 
 void XMPPActionController::xmppStreamDidAuthenticate(xmpp::XmppStream& stream) {

@@ -63,17 +63,10 @@ public:
     void login();
     void disconnect();
     bool isConnected() const;
-    // Starts the reconnection module by hand. Nothing in the app calls it.
-    void mannulReconnect();
 
     const std::shared_ptr<xmpp::XmppStream>& xmppStream() const { return xmppStream_; }
-    const std::shared_ptr<xmpp::XmppReconnect>& xmppReconnect() const { return xmppReconnect_; }
-    bool isRegistration() const { return isRegistration_; }
-    bool haveChange() const { return haveChange_; }
 
     int changeUserCount() const { return changeUserCount_; }
-    // The user id the last changeUser found stored (0 for none).
-    int64_t connectingUid() const { return connectingUid_; }
 
     // xmpp::XmppStreamDelegate
     void xmppStreamWillConnect(xmpp::XmppStream&) override;
@@ -117,7 +110,6 @@ private:
     bool storing_ = false;
     bool handlePosted_ = false;
     bool haveChange_ = false;
-    bool isRegistration_ = false;
     int changeUserCount_ = 0;
     int64_t connectingUid_ = 0;
 };

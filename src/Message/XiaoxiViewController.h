@@ -32,11 +32,6 @@ public:
     void disturbSwitch(ui::Switch& sender);
     void emptyButton();
 
-    const std::shared_ptr<ui::Switch>& messageSwitchView() const { return messageSwitch_; }
-    const std::shared_ptr<ui::Switch>& soundSwitchView() const { return soundSwitch_; }
-    const std::shared_ptr<ui::Switch>& vibrationSwitchView() const { return vibrationSwitch_; }
-    const std::shared_ptr<ui::Switch>& disturbSwitchView() const { return disturbSwitch_; }
-
 private:
     // The stored values as the page last read or wrote them, shared by every instance of the page
     // (the environment's messageReminderChoices).

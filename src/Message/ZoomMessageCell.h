@@ -26,8 +26,6 @@ public:
     // The row's height for the notice in a list W wide.
     static int32_t zoomMessageCell(const NoticeEntry& notice, double W);
 
-    double imageViewHeight() const { return imageViewHeight_; }
-
 private:
     void layout();
     void showPictures(const RecordList<PostBlock>& blocks, double W);

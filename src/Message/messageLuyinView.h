@@ -51,7 +51,6 @@ public:
     const std::shared_ptr<media::AudioRecorder>& myRecorder() const { return myRecorder_; }
     const std::shared_ptr<ui::View>& hongtiao(int i) const { return hongtiao_[static_cast<size_t>(i - 1)]; }
     const std::filesystem::path& SavePath() const { return SavePath_; }
-    bool removeOK() const { return removeOK_; }
     // The recorder's settings.
     static fnd::Value recorderSettings();
 

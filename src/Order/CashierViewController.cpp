@@ -84,7 +84,7 @@ void CashierViewController::addChannelRow(int64_t channel, double y) {
     box->setTag(channel);
     box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [channel](CashierViewController& self, ui::GestureRecognizer&) {
-            self.selectPaymentUITapGestureRecognizer(channel);
+            self.selectPaymentNSInteger(channel);  // a channel row was tapped
         })));
     auto icon = kitLabel(*box, {.frame = {16, 14, 32, 32}, .size = 15, .weight = FontWeight::Bold, .color = ui::Color::white(),
                                 .alignment = ui::TextAlignment::Center, .text = std::string(row.title).substr(0, 3),

@@ -29,24 +29,15 @@ public:
 
     // The payment request; made empty on first read.
     const std::shared_ptr<QAVPayCommodityModel>& commodityModel();
-    void setCommodityModel(const std::shared_ptr<QAVPayCommodityModel>& model) { commodityModel_ = model; }
     // A cashier for an order the server has just made (`orderid`, `orderno`, `totalfee`).
     static std::shared_ptr<CashierViewController> forOrder(const Order& order, const std::string& productName,
                                                            int64_t processType, uint64_t fromType);
 
-    // A channel row was tapped (its tag is its channel).
-    void selectPaymentUITapGestureRecognizer(int64_t tag) { selectPaymentNSInteger(tag); }
     // 1, 2 or 3 moves the check mark; any other value is only stored.
     void selectPaymentNSInteger(int64_t channel);
     void goPay();
     // Pops to the nearest shopping page: the cart, a store goods page or a post, else to the root.
     void backVC();
-
-    int64_t selectPayment() const { return selectPayment_; }
-    const std::shared_ptr<ui::View>& payView(int64_t channel) const { return payViews_.at(static_cast<size_t>(channel - 1)); }
-    const std::shared_ptr<ui::ImageView>& selectIV(int64_t channel) const {
-        return selectIVs_.at(static_cast<size_t>(channel - 1));
-    }
 
     // "总计: 99.90 元" for 9990 fen.
     static std::string totalText(int64_t fen);

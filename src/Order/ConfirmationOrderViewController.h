@@ -31,13 +31,10 @@ public:
     const Goods& productMessage() const { return productMessage_; }
     void setProductMessage(const Goods& goods) { productMessage_ = goods; }
     // The chosen colour and size options ({`id`, `c`}), or nil for none.
-    const GoodsOption& colorDic() const { return colorDic_; }
     void setColorDic(const GoodsOption& option) { colorDic_ = option; }
-    const GoodsOption& styleDic() const { return styleDic_; }
     void setStyleDic(const GoodsOption& option) { styleDic_ = option; }
     // The option lines shown on the page, in order ("颜色: 深空灰").
     std::vector<std::string> optionTexts() const;
-    int32_t buyCount() const { return buyCount_; }
     void setBuyCount(int32_t count) { buyCount_ = count; }
     // The page source handed on to the payment (the web page passes 25).
     int64_t fromType() const { return fromType_; }
@@ -48,18 +45,13 @@ public:
     // Steps of the page.
     void loadMessage();
     void updateAddressMessage();
-    void gotoSelectAddressVC() { addressBox_->choose(); }
     void receivingAddressNSNotification(const fnd::Notification& notification) { addressBox_->addressListChanged(notification); }
     // "提交订单".
     void gotoCashierVC();
     void hiddeKeyboard();
 
     // Held state.
-    const std::vector<Address>& addressArray() const { return addressBox_->addresses(); }
-    const Address& addressMessageDic() const { return addressBox_->chosen(); }
     int64_t addressCount() const { return addressBox_->chosenIndex(); }
-    int64_t productID() const { return productID_; }
-    bool isKeyboardShow() const { return isKeyboardShow_; }
 
 private:
     void buildBuyerAndAddress();

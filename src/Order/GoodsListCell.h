@@ -39,7 +39,6 @@ public:
     void controlAction();
 
     const OrderLine& messageDic() const { return messageDic_; }
-    double controlBtnWidth() const { return controlBtn_->frame().width(); }
 
 private:
     // The row's views, laid out from the cell's own width.

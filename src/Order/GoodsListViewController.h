@@ -25,7 +25,6 @@ public:
 
     void viewDidLoad() override;
 
-    const Order& storeDic() const { return storeDic_; }
     void setStoreDic(const Order& order) { storeDic_ = order; }
     const RecordList<OrderLine>& products() const { return products_; }
 

@@ -33,7 +33,6 @@ public:
 
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(const std::string& title) { titleStr_ = title; }
-    int64_t orderidNum() const { return orderidNum_; }
     void setOrderidNum(int64_t id) { orderidNum_ = id; }
     int64_t productid() const { return productid_; }
     void setProductid(int64_t id) { productid_ = id; }
@@ -42,8 +41,6 @@ public:
     // Called once the server took the note (the after-sales list marks its line).
     void setSentBlock(std::function<void()> block) { sentBlock_ = std::move(block); }
 
-    const RecordList<Courier>& nameArray() const { return nameArray_; }
-    int64_t expressid() const { return expressid_; }
     // Digits only, at least five.
     static bool isTrackingNumber(const std::string& text);
 
@@ -52,7 +49,6 @@ public:
     void submitBtnClick();
     void tap();
 
-    double viewTop() const { return form_.top(); }
     bool isSending() const { return form_.isSending(); }
 
 private:

@@ -25,8 +25,6 @@ public:
     void setupLogisticsViewCellWithDict(const Order& order);
     void lookLogistBtnClick();
 
-    const std::string& logisMessage() const { return logisMessage_; }
-
 private:
     // The row's views, laid out from the cell's own width.
     void buildViews();

@@ -34,10 +34,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    const std::vector<StoreBuyMessage>& buyMessageArray() const { return buyMessageArray_; }
     void setBuyMessageArray(std::vector<StoreBuyMessage> list) { buyMessageArray_ = std::move(list); }
-    // The goods as plain JSON (for reading; the requests carry orderPropertis).
-    std::string buyMessageJSON() const { return StoreBuyMessage::jsonText(buyMessageArray_); }
 
     // The `propertis` text of a list of store objects: compact JSON (no whitespace between tokens,
     // texts untouched) without the array's brackets, the objects separated by commas. Nothing when
@@ -49,16 +46,12 @@ public:
     // Steps of the page.
     void setupParams() override;
     void updateTableHeadViewAddressMessage();
-    void gotoSelectAddressVC() { addressBox_->choose(); }
     void receivingAddressNSNotification(const fnd::Notification& notification) { addressBox_->addressListChanged(notification); }
     // "提交订单".
     void gotoCashierVC();
     // Writes a store's note into its row (no text: no note).
     void setupPostscriptIndex(int64_t index, const std::string& content);
 
-    const std::vector<CheckoutStore>& storeArray() const { return storeArray_; }
-    const std::vector<Address>& addressArray() const { return addressBox_->addresses(); }
-    const Address& addressMessageDic() const { return addressBox_->chosen(); }
     int64_t addressCount() const { return addressBox_->chosenIndex(); }
 
     // Table.

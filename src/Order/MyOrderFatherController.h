@@ -35,7 +35,6 @@ public:
     void btnLeft() override;
 
     // Opened after a payment: back then leaves for the page where the purchase began.
-    bool isAloneShow() const { return isAloneShow_; }
     void setIsAloneShow(bool alone) { isAloneShow_ = alone; }
 
     // The router of "tiaozhuantongzhi".

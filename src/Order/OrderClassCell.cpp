@@ -49,11 +49,6 @@ void OrderClassCell::buildViews() {
     afterSalesBtn_->setHidden(true);
 }
 
-double OrderClassCell::afterBtnRight() const {
-    const ui::Rect f = afterSalesBtn_->frame();
-    return bounds().width() - (f.x() + f.width());
-}
-
 void OrderClassCell::setPayButton(const std::string& title, const ui::Color& color, double width) {
     const double W = bounds().width();
     payClassBtn_->setTitle(title);

@@ -35,10 +35,6 @@ public:
 
     const std::string& orderId() const { return orderId_; }
     const std::string& orderNo() const { return orderNo_; }
-    double payClassBtnWidth() const { return payClassBtn_->frame().width(); }
-    double afterBtnWidth() const { return afterSalesBtn_->frame().width(); }
-    // The after-sales button's distance from the row's right edge.
-    double afterBtnRight() const;
 
 private:
     // The row's views, laid out from the cell's own width.

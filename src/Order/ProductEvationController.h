@@ -47,8 +47,6 @@ public:
     void setProductArray(const RecordList<OrderLine>& products) { productArray_ = products; }
     int64_t orderId() const { return orderId_; }
     void setOrderId(int64_t id) { orderId_ = id; }
-    const std::string& evationStr() const { return evationStr_; }
-    void setEvationStr(const std::string& text) { evationStr_ = text; }
 
     // The reviews' text sent as `propertis`: one "{star:N,c:"…",productid:N,skuId:N}" per line,
     // joined by commas; inside the quotes a backslash, a double quote and control characters are

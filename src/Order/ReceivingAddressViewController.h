@@ -21,8 +21,6 @@ public:
 
     void setupComplete(Complete complete) { receivingAddressComplete_ = std::move(complete); }
 
-    bool isSaving() const { return saving_; }
-
 private:
     Complete receivingAddressComplete_;
     std::shared_ptr<ui::TextField> nameTextField_, mobileTextField_;

@@ -34,7 +34,6 @@ public:
 
     const OrderLine& messageDic() const { return messageDic_; }
     void setMessageDic(const OrderLine& goods) { messageDic_ = goods; }
-    int64_t orderid() const { return orderid_; }
     void setOrderid(int64_t id) { orderid_ = id; }
     int32_t typeNum() const { return typeNum_; }
     int32_t reportNum() const { return reportNum_; }

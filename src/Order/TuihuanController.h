@@ -46,10 +46,7 @@ public:
     void setReportNum(int32_t v) { reportNum_ = v; }
     const std::string& reasonStr() const { return reasonStr_; }
     void setReasonStr(const std::string& v) { reasonStr_ = v; }
-    const std::vector<PHAsset>& midsArray() const { return midsArray_; }
     void setMidsArray(const std::vector<PHAsset>& v) { midsArray_ = v; }
-    const std::string& nameStr() const { return nameStr_; }
-    const std::string& mobileStr() const { return mobileStr_; }
 
     // "正在传送发送图片k/n".
     static std::string progressText(size_t done, size_t total);
@@ -60,7 +57,6 @@ public:
 
     void textFieldDidEndEditing(ui::TextField& textField) override;
 
-    double viewTop() const { return form_.top(); }
     bool isSending() const { return form_.isSending(); }
 
 private:

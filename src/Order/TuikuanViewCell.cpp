@@ -73,8 +73,6 @@ void TuikuanViewCell::setTuikuanViewCellWithDict(const OrderedItem& record) {
     const User seller = record.seller();
     headIcon_->setImageWithURL(seller.head(), ui::Image::named("默认图100.png"));
     shangjia_->setText(seller.nick());
-    idText_ = std::to_string(record.id());
-    orderIdText_ = std::to_string(record.orderId());
     orderNo_ = record.orderNo();
 }
 

@@ -32,9 +32,6 @@ public:
 
     // Kept for the refund: the amount in fen, the title and the ids as text.
     int64_t refundFee() const { return refundFee_; }
-    const std::string& titleText() const { return titleText_; }
-    const std::string& idText() const { return idText_; }
-    const std::string& orderIdText() const { return orderIdText_; }
     const std::string& orderNo() const { return orderNo_; }
 
 
@@ -44,7 +41,7 @@ private:
 
     OrderedItem record_;
     int64_t refundFee_ = 0;
-    std::string titleText_, idText_, orderIdText_, orderNo_;
+    std::string titleText_, orderNo_;
     TuikuanButton tuikuanButton_;
     std::shared_ptr<ui::ImageView> headIcon_, shangpinIcon_;
     std::shared_ptr<ui::Label> shangjia_, shangpinTitle_, colorLabel_, guigeLabel_, shuliangLabel_, jineLabel_;

@@ -65,10 +65,8 @@ constexpr double kBarHiddenBottom = 20;
 
 }  // namespace
 
-std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::initWithNibName(const std::string& nibName) {
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->nibName_ = nibName;
-    return page;
+std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::initWithNibName(const std::string&) {
+    return std::make_shared<TieZiDetailViewController>();
 }
 
 std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forTopic(int64_t id, uint64_t fromType, bool needHidden) {
@@ -88,7 +86,7 @@ std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::forPost(co
     return page;
 }
 
-TieZiDetailViewController::TieZiDetailViewController() : nibName_("TieZiDetailViewController") {}
+TieZiDetailViewController::TieZiDetailViewController() = default;
 
 TieZiDetailViewController::~TieZiDetailViewController() {
     if (zarvView_) zarvView_->removeTopicZarv();
@@ -120,14 +118,13 @@ void TieZiDetailViewController::setNeedHidden(bool v) {
 void TieZiDetailViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     normalPOP_ = false;
-    isLoadIng_ = true;
     PostPageParts::styleBar(*headNavigationView());
     // The parts before the list asks for rows.
     myTableView_ = std::make_shared<ui::TableView>();
     parts_.make(*this, myTableView_, topicNumbel_, {kSectionReply, kSectionHooked, "回帖", {"topic_", true}});
     setupParams();
     setupFootBackView();
-    parts_.addFootBar(*this, fnd::bindWeak(this, &TieZiDetailViewController::showPingLun), titleStr_, shareURL_,
+    parts_.addFootBar(*this, fnd::bindWeak(this, &TieZiDetailViewController::showPingLun), model_.titleStr, model_.shareURL,
                       fnd::bindWeak(firstImageView_.get(), [](TagImageView& view) { return view.showImg(); }));
     seeStartTime_ = timeStamp();
 }
@@ -162,18 +159,10 @@ void TieZiDetailViewController::setupParams() {
     // The bar stays in front of the layer that slides under it.
     root->addSubview(headNavigationView());
 
-    if (passTopicMessage_.exists()) {
-        const Post& summary = passTopicMessage_;
-        const RelatedItem zarv = summary.relatedItem();
-        if (!zarv.isNil()) articleds_ = RecordList<HookedItemEntry>(fnd::Value::array({HookedItemEntry::withItem(zarv).value()}));
-        topicNumbel_ = summary.id();
-        community_ = summary.community();
-        const RecordList<Picture> pics = summary.picList();
-        if (!pics.value().isNil()) updateFirstImageViewDic(pics.at(0));
-        updateTableHeadViewHeight(summary.title(), !pics.value().isNil());
-    } else {
-        updateTableHeadViewHeight(" ", false);
-    }
+    model_ = PostPageModel::fromSummary(passTopicMessage_);
+    if (passTopicMessage_.exists()) topicNumbel_ = model_.topicNumbel;
+    if (model_.hasHeadPicture) updateFirstImageViewDic(model_.headPicture);
+    updateTableHeadViewHeight(model_);
     zarvView_->setUserInteractionEnabled(false);
     loadTopic();
 }
@@ -237,40 +226,17 @@ void TieZiDetailViewController::topicFailed(int64_t, const std::string& message)
 
 void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data) {
     const PostDetail detail(data);
-    topicMessage_ = detail;
-    isLoadIng_ = false;
-    shareURL_ = detail.shareURL();
-    const Post topic = detail.post();
-    passTopicMessage_ = topic;
-    const fnd::Value blocks = topic.blocks().value();
-    fnd::Value body = blocks.isArray() ? blocks.mutableCopy() : fnd::Value::array();
-    community_ = topic.community();
-    const fnd::Value articleds = detail.relatedItems().value();
-    articleds_ = RecordList<HookedItemEntry>(articleds.isArray() ? articleds.mutableCopy() : fnd::Value::array());
-
-    const PostBlock first(safeObjectAtIndex(body, 0));
-    const bool firstIsPicture = first.kind() == BlockKind::Picture;
-    if (firstIsPicture) {
-        updateFirstImageViewDic(first.picture());
-        safeRemoveObjectAtIndex(body, 0);
-    }
+    PostPageModel loaded = PostPageModel::fromReply(detail);
+    if (loaded.hasHeadPicture) updateFirstImageViewDic(loaded.headPicture);
     // The header first, while the list still holds the rows it had: a new header lays the list
     // out again, and the reload below measures the new rows once.
-    updateTableHeadViewHeight(topic.title(), firstIsPicture);
-    tieZiMessageArray_ = RecordList<PostBlock>(body);
+    updateTableHeadViewHeight(loaded);
+    model_ = std::move(loaded);
     zarvView_->setUserInteractionEnabled(true);
-
-    masterDic_ = topic.author();
-    original_ = topic.writer();
-    nuser_ = topic.followUser();
-    productArray_ = detail.goods();
-
-    parts_.setPost(detail, titleStr_, detail.replyTotal());
-
-    otherTieZiArray_ = detail.relatedPosts();
-    showCare_ = topic.showsFollow();
+    parts_.setPost(detail, model_.titleStr, detail.replyTotal());
 
     if (code == 200) {
+        const Post topic = detail.post();
         VOZedorSystem::addSearchableItem(topic.value());
         firstImageView_->setTagModels(topic.imageTags());
     }
@@ -281,12 +247,13 @@ void TieZiDetailViewController::updateFirstImageViewDic(const Picture& pic) {
     firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(pic.value()));
 }
 
-void TieZiDetailViewController::updateTableHeadViewHeight(const std::string& title, bool hasImage) {
+void TieZiDetailViewController::updateTableHeadViewHeight(const PostPageModel& shown) {
     const double W = tableMainHeadView_->bounds().width();
-    if (!articleds_.empty()) {
+    const bool hasImage = shown.hasHeadPicture;
+    if (!shown.articleds.empty()) {
         zarvView_->setHidden(false);
         tableMainHeadViewZarvViewHeight_ = 102;
-        zarvView_->setupCommunity(community_, articleds_, topicNumbel_,
+        zarvView_->setupCommunity(shown.community, shown.articleds, topicNumbel_,
                                   fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& goods) {
                                       self.gotoProduct(goods);
                                   }));
@@ -294,7 +261,6 @@ void TieZiDetailViewController::updateTableHeadViewHeight(const std::string& tit
         zarvView_->setHidden(true);
         tableMainHeadViewZarvViewHeight_ = 45;
     }
-    titleStr_ = title;
     setTop(*tableHeadView_, tableMainHeadViewZarvViewHeight_);
     tableHeadView_->setHidden(!hasImage);
     const double headerHeight = tableMainHeadViewZarvViewHeight_ + (hasImage ? W * kHeadRatio : 0);
@@ -317,7 +283,7 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
     const double y = scrollView.contentOffset().y;
     normalPOP_ = y > W * kHeadRatio;
     auto bar = headNavigationView();
-    if (needHidden_ && !articleds_.empty()) {
+    if (needHidden_ && !model_.articleds.empty()) {
         auto layer = fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.moveZarvViewToBar(); });
         if (y > nowScrollY_ && y > 50) {
             if (top(*parts_.foot().view) == H - kTieZiDetailFootHeight) {
@@ -353,13 +319,13 @@ void TieZiDetailViewController::makeSections() {
     actions.buyNow = open(&TieZiDetailViewController::buyNow);
     actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
     sections_ = SectionList::make(
-        {PostSections::title(titleStr_), PostSections::loading(isLoadIng_),
-         PostSections::author(original_, nuser_, showCare_, fnd::bindWeak(this, &TieZiDetailViewController::openUser)),
-         PostSections::body(tieZiMessageArray_, actions,
+        {PostSections::title(model_.titleStr), PostSections::loading(model_.isLoadIng),
+         PostSections::author(model_.original, model_.nuser, model_.showCare, fnd::bindWeak(this, &TieZiDetailViewController::openUser)),
+         PostSections::body(model_.tieZiMessageArray, actions,
                             fnd::bindWeak(this, [](TieZiDetailViewController& self, const PostBlock& block) { self.openBlock(block); })),
-         PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](TieZiDetailViewController& self) { return self.masterDic_.exists(); })), PostSections::replies(parts_.replies()),
-         PostSections::goods(productArray_, fnd::bindWeak(this, [](TieZiDetailViewController& self, const Goods& goods) { self.gotoProduct(goods.value()); })),
-         PostSections::related(otherTieZiArray_, fnd::bindWeak(this, &TieZiDetailViewController::openRelatedTopic))},
+         PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](TieZiDetailViewController& self) { return self.model_.masterDic.exists(); })), PostSections::replies(parts_.replies()),
+         PostSections::goods(model_.productArray, fnd::bindWeak(this, [](TieZiDetailViewController& self, const Goods& goods) { self.gotoProduct(goods.value()); })),
+         PostSections::related(model_.otherTieZiArray, fnd::bindWeak(this, &TieZiDetailViewController::openRelatedTopic))},
         {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false});
 }
 
@@ -405,10 +371,6 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
 
 // Leading away.
 
-void TieZiDetailViewController::gotoZarvSelfViewController(const RelatedItem& item) {
-    push(env().itemRoutes().itemPage(item.id(), item.name()));
-}
-
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void TieZiDetailViewController::buyNow(const fnd::Value& product) {
@@ -427,27 +389,15 @@ void TieZiDetailViewController::openRelatedTopic(const Post& topic) {
 
 // Replies.
 
-void TieZiDetailViewController::gotoHuiTie() { parts_.replies()->gotoHuiTie(); }
-
-void TieZiDetailViewController::replyToReply(const fnd::Value& record) { parts_.replies()->replyToReply(record); }
-
-void TieZiDetailViewController::sendReplyDic(const fnd::Value& record, const std::string& content) {
-    parts_.replies()->sendReplyDic(record, content);
-}
-
 void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { parts_.replies()->tieZiReplyCell_2ActionMore(cell); }
 
 void TieZiDetailViewController::showPingLun() {
-    parts_.replies()->showPingLun((needHidden_ ? 0 : 45) + (articleds_.empty() ? -5 : 50));
+    parts_.replies()->showPingLun((needHidden_ ? 0 : 45) + (model_.articleds.empty() ? -5 : 50));
 }
 
 // Actions.
 
 void TieZiDetailViewController::btnRight() { parts_.actions()->btnRight(); }
-
-void TieZiDetailViewController::actionZan() { parts_.actions()->actionZan(); }
-
-void TieZiDetailViewController::actionShare() { parts_.actions()->actionShare(); }
 
 void TieZiDetailViewController::saveImage(ui::GestureRecognizer& recognizer) {
     const ui::ImagePtr shown = firstImageView_ ? firstImageView_->showImg() : nullptr;

@@ -15,6 +15,7 @@
 #include "Core/RelatedItem.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/User.h"
+#include "Post/PostPageModel.h"
 #include "Post/PostPageParts.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
@@ -83,37 +84,18 @@ public:
     // Set by openers before the push.
     int64_t topicNumbel() const { return topicNumbel_; }
     void setTopicNumbel(int64_t id) { topicNumbel_ = id; }
-    const Post& passTopicMessage() const { return passTopicMessage_; }
     void setPassTopicMessage(const Post& post);
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
-    bool needHidden() const { return needHidden_; }
     // Also hides the tab bar while the page is shown.
     void setNeedHidden(bool v);
-    const std::string& nibName() const { return nibName_; }
 
     // NO when the view loads; YES while the list is scrolled past the head picture.
     bool normalPOP() const override { return normalPOP_; }
     void setNormalPOP(bool v) { normalPOP_ = v; }
 
-    // Opens the item page for an item.
-    void gotoZarvSelfViewController(const RelatedItem& item);
-    // Routes a goods record to the page it opens (the post id handed on).
-    void gotoProduct(const fnd::Value& goods);
-
-    // Replies.
-    void gotoHuiTie();
-    void replyToReply(const fnd::Value& record);
-    void sendReplyDic(const fnd::Value& record, const std::string& content);
+    // A reply row's more button.
     void tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) override;
-    void showPingLun();
-    // Actions on the post: like, options, share.
-    void actionZan();
-    void actionShare();
-    // A press on the head picture: from its beginning, the picture with the app's mark goes into
-    // the album named after the app.
-    void saveImage(ui::GestureRecognizer& recognizer);
-    const std::shared_ptr<PostActions>& actions() const { return parts_.actions(); }
     const std::shared_ptr<PostReplies>& replies() const { return parts_.replies(); }
 
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
@@ -121,38 +103,19 @@ public:
     // Applies a reply of "topic/info.json" (what its success completion does).
     void topicLoaded(int64_t code, const fnd::Value& data);
 
-    // State, for openers and tests.
-    // The data of the post reply last applied (nil before).
-    const PostDetail& topicMessage() const { return topicMessage_; }
-    bool isLoadIng() const { return isLoadIng_; }
-    bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
-    const std::string& titleStr() const { return titleStr_; }
-    const std::string& shareURL() const { return shareURL_; }
-    int64_t collectType() const { return parts_.collectType(); }
-    const RecordList<PostBlock>& tieZiMessageArray() const { return tieZiMessageArray_; }
-    const ZoomSummary& community() const { return community_; }
-    const RecordList<HookedItemEntry>& articleds() const { return articleds_; }
-    const User& masterDic() const { return masterDic_; }
-    int64_t praiseTotal() const { return parts_.praiseTotal(); }
-    const User& original() const { return original_; }
-    const User& nuser() const { return nuser_; }
-    bool showCare() const { return showCare_; }
-    const RecordList<Goods>& productArray() const { return productArray_; }
-    const RecordList<Post>& otherTieZiArray() const { return otherTieZiArray_; }
-    int64_t replyTotal() const { return parts_.replyTotal(); }
-    RecordList<Reply> replyArray() const { return parts_.replyArray(); }
-    int64_t seeStartTime() const { return seeStartTime_; }
-    float nowScrollY() const { return nowScrollY_; }
-
-    double tableMainHeadViewZarvViewHeight() const { return tableMainHeadViewZarvViewHeight_; }
-    const std::shared_ptr<TopicZarvView>& zarvView() const { return zarvView_; }
-    const std::shared_ptr<ui::View>& footView() const { return parts_.foot().view; }
-
 private:
+    // Routes a goods record to the page it opens (the post id handed on).
+    void gotoProduct(const fnd::Value& goods);
+    // The reply page, from the foot bar's comment button.
+    void showPingLun();
+    // A press on the head picture: from its beginning, the picture with the app's mark goes into
+    // the album named after the app.
+    void saveImage(ui::GestureRecognizer& recognizer);
     void setupFootBackView();
     void loadTopic();
     void topicFailed(int64_t code, const std::string& message);
-    void updateTableHeadViewHeight(const std::string& title, bool hasImage);
+    // The header for the post shown: the related-items layer's room and the head picture's.
+    void updateTableHeadViewHeight(const PostPageModel& shown);
     void updateFirstImageViewDic(const Picture& pic);
     void moveZarvViewToBar();
     void openRelatedTopic(const Post& topic);
@@ -167,26 +130,13 @@ private:
 
     int64_t topicNumbel_ = 0;
     Post passTopicMessage_;
-    PostDetail topicMessage_;
     uint64_t fromType_ = 0;
     bool needHidden_ = false;
     bool normalPOP_ = false;
-    bool isLoadIng_ = false;
     int64_t seeStartTime_ = 0;
     float nowScrollY_ = 0;
-    std::string nibName_;
-    std::string titleStr_;
-    std::string shareURL_;
-    // The body's blocks without the head picture.
-    RecordList<PostBlock> tieZiMessageArray_;
-    ZoomSummary community_;
-    RecordList<HookedItemEntry> articleds_;
-    User masterDic_;
-    User original_;
-    User nuser_;
-    bool showCare_ = false;
-    RecordList<Goods> productArray_;
-    RecordList<Post> otherTieZiArray_;
+    // The post shown; the sections read its fields.
+    PostPageModel model_;
     PostPageParts parts_;
 
     std::shared_ptr<SectionList> sections_;

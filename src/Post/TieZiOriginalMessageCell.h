@@ -29,7 +29,6 @@ public:
     // The follow button's look: followed (non-zero) or not.
     void setupCare(int32_t state);
     void followBtnAction();
-    void setActionFollowBtn(UserAction f) { actionFollowBtn_ = std::move(f); }
 
     const User& userDic() const { return userDic_; }
 

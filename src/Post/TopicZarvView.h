@@ -56,7 +56,6 @@ public:
     const std::vector<HookedItemEntry>& sonMessage() const { return sonMessage_; }
     std::shared_ptr<ui::Button> sonBtn(int64_t itemId) const;
     bool showZhongZarvView() const { return showZhongZarvView_; }
-    int64_t topicid() const { return topicid_; }
 
 private:
     void build(int32_t top, double W);

@@ -97,7 +97,6 @@ public:
     void actionZan();
     void actionShare();
     // The foot bar (reply box, comment button, like button).
-    const std::shared_ptr<ui::View>& footView() const { return parts_.foot().view; }
     const std::shared_ptr<PostActions>& actions() const { return parts_.actions(); }
     const std::shared_ptr<PostReplies>& replies() const { return parts_.replies(); }
 
@@ -107,12 +106,10 @@ public:
     // The cellular data alert of the last appearance, if any.
     std::shared_ptr<ui::AlertView> trafficAlert() const { return playGuard_ ? playGuard_->trafficAlert() : nullptr; }
     const Post& messageDict() const { return messageDict_; }
-    const RecordList<PostBlock>& gotoWebArray() const { return gotoWebArray_; }
     const RecordList<Goods>& productArray() const { return productArray_; }
     const User& nuser() const { return nuser_; }
     bool showCare() const { return showCare_; }
     const RecordList<HookedItemEntry>& articleds() const { return articleds_; }
-    const RecordList<Post>& otherTieziArrM() const { return otherTieziArrM_; }
     int32_t replyTotal() const { return static_cast<int32_t>(parts_.replyTotal()); }
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
     int64_t collectType() const { return parts_.collectType(); }

@@ -36,7 +36,6 @@ public:
     // "保存".
     void btnRight() override;
 
-    bool firstLogin() const { return firstLogin_; }
     void setFirstLogin(bool v) { firstLogin_ = v; }
     std::shared_ptr<BianjiControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<BianjiControllerDelegate>& d) { delegate_ = d; }
@@ -45,12 +44,8 @@ public:
     void AreaSelectDoneWhitCityStr(const std::string& cityStr, int64_t cityNumber) override;
 
     const User& infoDict() const { return infoDict_; }
-    const ui::ImagePtr& touxiangImage() const { return touxiangImage_; }
-    const std::shared_ptr<QAVUpLoadFileModel>& fileModelD() const { return fileModelD_; }
-    const std::optional<std::string>& nickStr() const { return nickStr_; }
     int64_t gender() const { return gender_; }
     int64_t city() const { return city_; }
-    const std::optional<std::string>& birthdayStr() const { return birthdayStr_; }
 
 private:
     // The avatar, then a row for each value the user chooses (or the profile's own).

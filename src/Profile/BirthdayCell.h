@@ -15,9 +15,6 @@ public:
     static std::shared_ptr<BirthdayCell> create();
     BirthdayCell();
 
-    void setBirthdayWithDict(const User& user) { showValue(std::nullopt, user); }
-    const std::shared_ptr<ui::Label>& birthdayLabel() const { return valueLabel(); }
-
 protected:
     std::string valueOf(const User& user) const override;
 };

@@ -15,9 +15,6 @@ public:
     static std::shared_ptr<DizhiCell> create();
     DizhiCell();
 
-    void setdizhiCellWithDict(const User& user) { showValue(std::nullopt, user); }
-    const std::shared_ptr<ui::Label>& dizhiLabel() const { return valueLabel(); }
-
 protected:
     std::string valueOf(const User& user) const override;
 };

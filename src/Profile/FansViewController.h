@@ -16,9 +16,7 @@ public:
 
     void viewDidLoad() override;
 
-    int64_t listUID() const { return listUID_; }
     void setListUID(int64_t uid) { listUID_ = uid; }
-    int32_t listType() const { return listType_; }
     void setListType(int32_t type) { listType_ = type; }
 
 private:

@@ -15,7 +15,6 @@ public:
     static std::shared_ptr<GenderCell> create();
     GenderCell();
 
-    void setGenderCellWithDict(const User& user) { showValue(std::nullopt, user); }
     const std::shared_ptr<ui::Label>& genderLabel() const { return valueLabel(); }
 
 protected:

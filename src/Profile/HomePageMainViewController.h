@@ -69,17 +69,8 @@ public:
     void myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) override;
     void myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) override;
 
-    int64_t totalNum() const { return hooked_->total(); }
-    void setTotalNum(int64_t n) { hooked_->setTotal(n); }
-    const RecordList<HookedItemEntry>& articlesArray() const { return hooked_->entries(); }
-    const RecordList<TopicCategory>& choseArray() const { return choseArray_; }
-    const User& uinfoDict() const { return uinfoDict_; }
-    bool isChose() const { return isChose_; }
-    int64_t categoryid() const { return categoryid_; }
-    bool isShowOrder() const { return isShowOrder_; }
     const std::string& shareStr() const { return shareStr_; }
     const std::string& titleStr() const { return titleStr_; }
-    const std::shared_ptr<NotLoggedInHomeViewController>& notLoggedVC() const { return notLoggedVC_; }
 
 private:
     // The head, the chips, the hooked items three a row, "加载更多", the settings, a gap.

@@ -30,7 +30,6 @@ public:
         someUID_ = someUID;
     }
     uint32_t myEnum() const { return myEnum_; }
-    int64_t someUID() const { return someUID_; }
     const ListController<Reply>& list() const { return list_; }
 
     void sendReplyDic(const fnd::Value& record, const std::string& content);

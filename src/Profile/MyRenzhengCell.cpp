@@ -30,29 +30,4 @@ std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
     return cell;
 }
 
-void MyRenzhengCell::setUpMyRenZhengWithDict(const VerificationItem& shown) {
-    titleLabel_->setText(shown.title());
-    renZhengLabel_->setText(shown.textImg());
-    const RecordList<Picture> pics = shown.pics();
-    const size_t count = pics.size();
-    renZhengLabel_->setNumberOfLines(count < 2 ? 5 : 1);
-    for (size_t i = 0; i < 4; ++i) {
-        imageViews_[i]->setHidden(i > 0 && count < i + 1);
-        if (i < std::min<size_t>(count, 4))
-            imageViews_[i]->setImageWithURL(pics.at(i).img(), ui::Image::named("默认图500.png"));
-    }
-}
-
-void MyRenzhengCell::setUpMyRenZhengWithArray(const RecordList<VerificationItem>& items) {
-    for (const VerificationItem item : items) {
-        const RecordList<Picture> pics = item.pics();
-        if (pics.empty()) continue;
-        for (size_t p = 0; p < pics.size(); ++p)
-            for (size_t i = 0; i < std::min<size_t>(pics.size(), 4); ++i)
-                imageViews_[i]->setImageWithURL(pics.at(p).img(), ui::Image::named("默认图500.png"));
-        titleLabel_->setText(item.title());
-        renZhengLabel_->setText(item.textImg());
-    }
-}
-
 }  // namespace zarv

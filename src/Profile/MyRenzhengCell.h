@@ -21,10 +21,6 @@ public:
     static std::shared_ptr<MyRenzhengCell> create();
     MyRenzhengCell();
 
-    void setUpMyRenZhengWithDict(const VerificationItem& item);
-    // Every item with pictures loads each of its pictures in turn into the first slots (the last
-    // one stays), and sets the texts.
-    void setUpMyRenZhengWithArray(const RecordList<VerificationItem>& items);
     static double myRenzhengCellHeight(double W);
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }

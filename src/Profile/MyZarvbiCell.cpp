@@ -17,6 +17,4 @@ std::shared_ptr<MyZarvbiCell> MyZarvbiCell::create() {
     return cell;
 }
 
-void MyZarvbiCell::setZarvbiNumWithNum(int64_t count) { coinLabel_->setText(std::to_string(count) + "个"); }
-
 }  // namespace zarv

@@ -17,8 +17,6 @@ public:
     static std::shared_ptr<MyZarvbiCell> create();
     MyZarvbiCell();
 
-    void setZarvbiNumWithNum(int64_t count);
-
 private:
     std::shared_ptr<ui::Label> coinLabel_;
 };

@@ -41,7 +41,6 @@ public:
     void setDelegate(const std::weak_ptr<MyZhongZarvCellDelegate>& d) { delegate_ = d; }
     const std::shared_ptr<ui::View>& myView(size_t i) const { return myViews_.at(i); }
     const std::shared_ptr<ui::ImageView>& myImageView(size_t i) const { return myImageViews_.at(i); }
-    const std::shared_ptr<ui::Label>& myLabel(size_t i) const { return myLabels_.at(i); }
 
 private:
     std::array<std::shared_ptr<ui::View>, 3> myViews_;

@@ -15,7 +15,6 @@ public:
     static std::shared_ptr<NameCell> create();
     NameCell();
 
-    void setNameCellWithDict(const User& user) { showValue(std::nullopt, user); }
     const std::shared_ptr<ui::Label>& nameLabel() const { return valueLabel(); }
 
 protected:

@@ -55,7 +55,6 @@ public:
     void setFollowChanged(FollowChanged f) { followChanged_ = std::move(f); }
 
     int32_t isCare() const { return follow_.on() ? 1 : 0; }
-    int64_t myFans() const { return myFans_; }
     const std::shared_ptr<ui::Label>& fansLab() const { return fansLab_; }
     const std::shared_ptr<ui::View>& fansView() const { return fansView_; }
     const std::shared_ptr<ui::View>& careView() const { return careView_; }

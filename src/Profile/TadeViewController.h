@@ -63,17 +63,7 @@ public:
     // The user record of the last answer.
     const User& infoDict() const { return infoDict_; }
     const User& userInfo() const { return infoDict_; }
-    const auto& zhongZarvArray() const { return hooked_->entries(); }
-    RecordList<Post> fatieArray() const { return posts_.rows(); }
-    RecordList<Reply> huitieArray() const { return replies_.rows(); }
-    // Stored as the server sent them; no row shows them.
-    const RecordList<VerificationItem>& renzhengArray() const { return renzhengArray_; }
-    // The hooked items' total, saturated to 32 bits.
-    int32_t totalNum() const { return static_cast<int32_t>(hooked_->total()); }
-    int32_t fatieNum() const { return static_cast<int32_t>(posts_.total()); }
-    int32_t huitieNum() const { return static_cast<int32_t>(replies_.total()); }
     int64_t fans() const { return fans_; }
-    int64_t care() const { return care_; }
     bool fatieSelected() const { return fatieSelected_; }
 
 private:

@@ -39,9 +39,6 @@ public:
     int64_t idNum() const { return idNum_; }
     void setIdNum(int64_t id) { idNum_ = id; }
 
-    bool isEditingPosts() const { return editing_; }
-    // Marked post ids (decimal) → the row index when marked.
-    const std::map<std::string, int64_t>& selectedDic() const { return selectedDic_; }
     void deleteBtnClick();
 
 private:

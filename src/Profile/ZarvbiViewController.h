@@ -17,7 +17,6 @@ public:
     void viewDidLoad() override;
     void btnRight() override;
 
-    int64_t coinNum() const { return coinNum_; }
     void setCoinNum(int64_t n) { coinNum_ = n; }
 
 private:

@@ -60,15 +60,18 @@ void PhosterMainViewController::buildControls() {
     const ui::Rect bounds = view()->bounds();
     controlView_ = kitView(*view(), {.frame = {0, bounds.height() - kControlHeight, bounds.width(), kControlHeight},
                                      .background = ui::Color::white(), .id = "poster.controls"});
-    auto tabButton = [this, &bounds](const std::string& title, double x, void (PhosterMainViewController::*action)()) {
+    // "模板" selects the templates, "贴纸" the stickers.
+    auto tabButton = [this, &bounds](const std::string& title, double x, bool templates) {
         auto b = kitButton(*controlView_, {.frame = {x, 0, bounds.width() / 2, 30}, .title = title,
                                            .titleColor = ui::Color::white(0.6), .size = 14,
-                                           .action = fnd::bindWeak(this, action)});
+                                           .action = fnd::bindWeak(this, [templates](PhosterMainViewController& self) {
+                                               self.setSelectTemplate(templates);
+                                           })});
         b->setTitleColor(ui::Color::black(), ui::Selected);
         return b;
     };
-    templateBtn_ = tabButton("模板", 0, &PhosterMainViewController::templateBtnAction);
-    stickerBtn_ = tabButton("贴纸", bounds.width() / 2, &PhosterMainViewController::stickerBtnAction);
+    templateBtn_ = tabButton("模板", 0, true);
+    stickerBtn_ = tabButton("贴纸", bounds.width() / 2, false);
 
     const ui::Rect strip{0, 30, bounds.width(), kControlHeight - 30};
     templateScrollView_ = std::make_shared<ui::ScrollView>(strip);

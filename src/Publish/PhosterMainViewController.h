@@ -28,17 +28,11 @@ public:
 
     const ui::ImagePtr& showImage() const { return showImage_; }
     void setShowImage(ui::ImagePtr image) { showImage_ = std::move(image); }
-    float pictureRatio() const { return pictureRatio_; }
     void setPictureRatio(float ratio) { pictureRatio_ = ratio; }
 
-    void templateBtnAction() { setSelectTemplate(true); }
-    void stickerBtnAction() { setSelectTemplate(false); }
-    bool selectTemplate() const { return selectTemplate_; }
     void setSelectTemplate(bool select);
     // "保存".
     void btnRight() override;
-    // The last poster "保存" made.
-    const ui::ImagePtr& composedImage() const { return composedImage_; }
     // A new group of specs in the placing area, selected.
     std::shared_ptr<VariableView> addGroup(const RecordList<PosterElementSpec>& specs);
 
@@ -49,13 +43,6 @@ public:
 
     std::shared_ptr<VariableView> selectView() const { return selectView_.lock(); }
     std::vector<std::shared_ptr<VariableView>> groups() const;
-    // The photo's layout: its height and side insets.
-    double picImageViewHeight() const { return picImageViewHeight_; }
-    double picImageViewLeft() const { return picImageViewLeft_; }
-    double picImageViewRight() const { return picImageViewRight_; }
-    // Lists of templates; nothing fills them.
-    const std::vector<RecordList<PosterElementSpec>>& templateArray() const { return templateArray_; }
-    const std::vector<RecordList<PosterElementSpec>>& stickerArray() const { return stickerArray_; }
 
 private:
     void layoutPhoto();

@@ -139,7 +139,6 @@ void PhotoEditViewController::openScreening(const std::string& inputText,
     page->view()->setFrame(view()->bounds());
     page->view()->setAlpha(0);
     view()->addSubview(page->view());
-    screening_ = page;
     ui::Animation::animateWithDuration(0.3, fnd::bindWeak(page.get(), [](TagScreeningViewController& p) { p.view()->setAlpha(1); }));
 }
 

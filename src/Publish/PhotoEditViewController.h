@@ -41,7 +41,6 @@ public:
     void setPhotoEditViewControllerCommid(int64_t commid, SuccessBlock success, CancelBlock cancel);
     int64_t commid() const { return commid_; }
 
-    void nextAction() { btnRight(); }
     void btnRight() override;
     void btnLeft() override;
     // A tap on the photo at point (the tag area's coordinates).
@@ -55,8 +54,6 @@ public:
     const std::vector<std::shared_ptr<PhotoTagEditView>>& tagArray() const { return tagArray_; }
     ui::Point touchPoint() const { return touchPoint_; }
     std::shared_ptr<ui::Button> headRightBtn() const;
-    // The tag search over the page, while one is open.
-    std::shared_ptr<TagScreeningViewController> screeningPage() const { return screening_.lock(); }
 
     // The title as the tag string writes it.
     static std::string escapedTitle(const std::string& title);
@@ -79,7 +76,6 @@ private:
     std::shared_ptr<ui::ImageView> photoImageView_;
     std::shared_ptr<ui::ScrollView> tagScrollView_;
     std::shared_ptr<ui::View> tipView_;
-    std::weak_ptr<TagScreeningViewController> screening_;
 };
 
 }  // namespace zarv

@@ -26,11 +26,6 @@ std::shared_ptr<RelatedItemList> RelatedItemList::create(std::shared_ptr<ui::Vie
 RelatedItemList::RelatedItemList(std::shared_ptr<ui::View> container, Changed changed)
     : container_(std::move(container)), changed_(std::move(changed)) {}
 
-const std::vector<RelatedItemList::Item>& RelatedItemList::itemsOf(const std::shared_ptr<RelatedItemList>& list) {
-    static const std::vector<Item> none;
-    return list ? list->items_ : none;
-}
-
 std::string RelatedItemList::idList() const {
     std::string ids;
     for (const auto& item : items_) {

@@ -39,8 +39,6 @@ public:
     static std::shared_ptr<RelatedItemList> create(std::shared_ptr<ui::View> container, Changed changed);
 
     const std::vector<Item>& items() const { return items_; }
-    // A page's items before its view (and so its list) is made: none.
-    static const std::vector<Item>& itemsOf(const std::shared_ptr<RelatedItemList>& list);
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     // The ids in list order, joined by commas.

@@ -23,12 +23,8 @@ public:
     SendTopicImageCell();
 
     void setupSendTopicImageCell(const std::vector<ComposerImage>& imgs, bool lastIsText);
-    // The height of a picture whose size is not known: the screen's proportions.
-    static int32_t sendTopicImageCellLastIsText(bool lastIsText);
 
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    double imgViewTop() const { return imgViewTop_; }
-    double imgViewHeight() const { return imgViewHeight_; }
 
     void layoutSubviews() override;
     void prepareForReuse() override;

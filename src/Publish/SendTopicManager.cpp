@@ -259,15 +259,6 @@ bool SendTopicManager::editTopicMessageTable(int64_t batchid, int32_t location, 
     return ok;
 }
 
-bool SendTopicManager::editTopicMainMessageTable(int64_t batchid, int64_t firstMID) {
-    bool ok = false;
-    auto store = env().sendQueue();
-    store->queue().sync([&] {
-        if (auto* db = store->db()) ok = db->execute(kEditHead, {firstMID, batchid});
-    });
-    return ok;
-}
-
 bool SendTopicManager::deleteTopicBatchid(int64_t batchid) {
     bool ok = false;
     databaseMessageQueue().sync([&] { ok = removeBatch(batchid, false); });

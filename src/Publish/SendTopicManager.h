@@ -72,14 +72,10 @@ public:
 
     // Row edits and deletion (any thread but the queue's own callers: they run on the queue).
     bool editTopicMessageTable(int64_t batchid, int32_t location, BlockColumn column, int64_t value);
-    bool editTopicMainMessageTable(int64_t batchid, int64_t firstMID);
     bool deleteTopicBatchid(int64_t batchid);
 
     fnd::SerialQueue& databaseMessageQueue();
     bool isUploading() const { return runner_.isRunning(); }
-    // Uploads the current batch needs and has finished (main thread).
-    int32_t allPicCount() const { return allPicCount_; }
-    int32_t uploadOverPicCount() const { return uploadOverPicCount_; }
     // Video and video-cover file names that queued batches still name.
     std::set<std::string> queuedFileNames() const;
 

@@ -83,33 +83,22 @@ public:
     void setThemeId(int64_t v) { themeId_ = v; }
     const std::string& preTopicTitle() const { return preTopicTitle_; }
     void setPreTopicTitle(std::string v) { preTopicTitle_ = std::move(v); }
-    const std::string& headTagStr() const { return headTagStr_; }
-    void setHeadTagStr(std::string v) { headTagStr_ = std::move(v); }
-    const RecordList<PhotoTag>& headTagMessage() const { return headTagMessage_; }
-    void setHeadTagMessage(const RecordList<PhotoTag>& tags) { headTagMessage_ = tags; }
     // A backup copy as the drafts store reads it (its row's values and its blocks).
-    bool hasDraftTopicMessage() const { return draftTopicMessage_.has_value(); }
     void setDraftTopicMessage(const DraftRecord& record) { draftTopicMessage_ = record; }
-    // The copy's row values (null without a copy).
-    fnd::Value draftTopicMessage() const { return draftTopicMessage_ ? draftTopicMessage_->row : fnd::Value(); }
     // A post record (`imageText`, `tabid`, `tabname`, `title`, `id`) to edit.
-    const Post& editTopicMessage() const { return editTopicMessage_; }
     void setEditTopicMessage(const Post& post) { editTopicMessage_ = post; }
 
     // --- State.
     const std::vector<ComposerBlock>& messageArray() const { return model_.blocks(); }
     const ComposerModel& model() const { return model_; }
-    const std::vector<Article>& selectArticle() const { return RelatedItemList::itemsOf(articles_); }
     int64_t tabid() const { return tabid_; }
     void setTabid(int64_t v) { tabid_ = v; }
-    bool titleIsSet() const { return titleSet_; }
     int64_t editHeadMID() const { return editHeadMID_; }
 
     // --- Views.
     const std::shared_ptr<TagImageView>& topicHeadImageV();
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
     const std::shared_ptr<media::PlayerLayer>& playerLayer() const { return playerLayer_; }
-    double titleLabSpace() const { return titleLabSpace_; }
 
     // --- Modes.
     void setupCreateTopic();

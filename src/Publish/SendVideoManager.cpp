@@ -115,12 +115,6 @@ bool SendVideoManager::editVideoMainMessageTableVideoID(int64_t batchid, int64_t
     return ok;
 }
 
-bool SendVideoManager::editVideoMainMessageTableCoverID(int64_t batchid, int64_t coverID) {
-    bool ok = false;
-    databaseMessageQueue().sync([&] { ok = execute(kEditCover, {coverID, batchid}); });
-    return ok;
-}
-
 bool SendVideoManager::deleteTopicBatchid(int64_t batchid, const fs::path& filePath) {
     bool ok = false;
     databaseMessageQueue().sync([&] { ok = forgetBatch(batchid, filePath); });

@@ -64,7 +64,6 @@ public:
     // Row edits, every value bound (the resume host included).
     bool editVideoMainMessageTable(int64_t batchid, int64_t videoTemporaryId, const std::string& uploadip, int64_t upid);
     bool editVideoMainMessageTableVideoID(int64_t batchid, int64_t videoID);
-    bool editVideoMainMessageTableCoverID(int64_t batchid, int64_t coverID);
     // Removes the video file, then the row.
     bool deleteTopicBatchid(int64_t batchid, const std::filesystem::path& filePath);
 

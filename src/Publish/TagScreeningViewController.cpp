@@ -96,7 +96,7 @@ void TagScreeningViewController::buildHead() {
     headView_->addSubview(mySearch_);
     cancelButton_ = kitButton(*headView_, {.frame = {W - kCancelWidth, 20, kCancelWidth, 44}, .title = "取消",
                                            .titleColor = Palette::dark, .size = 15,
-                                           .action = fnd::bindWeak(this, &TagScreeningViewController::backActon),
+                                           .action = fnd::bindWeak(this, &TagScreeningViewController::cancelAction),
                                            .id = "search.cancel"});
 }
 
@@ -117,11 +117,6 @@ void TagScreeningViewController::scrollViewWillBeginDragging(ui::ScrollView&) { 
 bool TagScreeningViewController::hasTopRow() const {
     if (!searchText().empty()) return true;
     return screeningType_ == kScreeningTags && !inputText_.empty();
-}
-
-std::string TagScreeningViewController::topRowText() const {
-    if (!hasTopRow()) return {};
-    return topRowAttributedText().string();
 }
 
 ui::AttributedText TagScreeningViewController::topRowAttributedText() const {
@@ -195,8 +190,6 @@ void TagScreeningViewController::addArticle(const std::string& name) {
             self.removeProgressView();
         }));
 }
-
-void TagScreeningViewController::deleteTag() { finish(true, 0, "", ""); }
 
 void TagScreeningViewController::cancelAction() {
     view()->endEditing(true);

@@ -42,7 +42,6 @@ public:
 
     // Sets the kind and the completion before the page is shown.
     void setupScreeningType(uint32_t type, Completion complete);
-    uint32_t screeningType() const { return screeningType_; }
     void setType(int32_t type) { screeningType_ = static_cast<uint32_t>(type); }
     int32_t type() const { return static_cast<int32_t>(screeningType_); }
     void setCompletion(Completion completion) { screeningComplete_ = std::move(completion); }
@@ -54,16 +53,12 @@ public:
     std::string searchText() const;
     // The results shown, in the server's order.
     const ListController<RelatedItem>& list() const { return list_; }
-    // What the top row reads; empty while there is none.
-    std::string topRowText() const;
     bool hasTopRow() const;
 
     // The person's choices.
     void chooseTag(const RelatedItem& tag);
     void chooseTopRow();
-    void deleteTag();
     void cancelAction();
-    void backActon() { cancelAction(); }
     // "取消" and back both cancel: the opener removes the page.
     void btnRight() override { cancelAction(); }
     void btnLeft() override { cancelAction(); }

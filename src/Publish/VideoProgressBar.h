@@ -28,7 +28,6 @@ public:
     void progressPlay();
     void progressStop();
     void progressClean();
-    uint32_t progressStatus() const { return progressStatus_; }
     void setProgressStatus(uint32_t status);
     // t tenths of a second as "m:ss.t".
     static std::string timeToString(int64_t tenths);
@@ -36,8 +35,6 @@ public:
     void progressViewMove();
 
     bool isPlaying() const { return playTimer_.isRunning(); }
-    uint32_t maxTime() const { return maxTime_; }
-    uint32_t minTime() const { return minTime_; }
     int64_t timeNumber() const { return timeNumber_; }
 
 private:

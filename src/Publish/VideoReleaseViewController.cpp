@@ -225,8 +225,6 @@ void VideoReleaseViewController::fitContent() {
     myScrollView_->setContentSize({f.width(), f.y() + f.height() + 20});
 }
 
-double VideoReleaseViewController::articleViewHeight() const { return articles_ ? articles_->height() : 0; }
-
 // The caption and the keyboard.
 
 void VideoReleaseViewController::textChanged(const fnd::Notification& note) {

@@ -62,10 +62,6 @@ public:
     void addNewArticleNuber(int64_t articleId, const std::string& name, const std::string& head);
     void removeArticleView(const std::shared_ptr<ui::View>& row);
 
-    const std::vector<Article>& selectArticle() const { return RelatedItemList::itemsOf(articles_); }
-    // The category chosen for the video (none until one is).
-    const TopicCategory& tabMessage() const { return tabMessage_; }
-    double articleViewHeight() const;
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
 
 private:

@@ -39,9 +39,6 @@ public:
                                   const std::optional<AlbumVideo>& dic3, ActionBlock action);
     void setupDic(const std::optional<AlbumVideo>& dic, const std::shared_ptr<ui::ImageView>& imageView,
                   const std::shared_ptr<ui::Label>& lab);
-    void videoViewAction1() { tapped(0); }
-    void videoViewAction2() { tapped(1); }
-    void videoViewAction3() { tapped(2); }
 
     const std::optional<AlbumVideo>& albumDic(size_t place) const { return albumDics_[place]; }
     const std::shared_ptr<ui::ImageView>& videoView(size_t place) const { return videoViews_[place]; }

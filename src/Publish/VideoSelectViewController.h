@@ -44,7 +44,6 @@ public:
     void videoTapped(const PHAsset& asset);
 
     const std::vector<AlbumVideo>& videoArray() const { return videoArray_; }
-    bool isTrimming() const { return trimming_; }
 
 protected:
     int64_t numberOfGridRows() override;

@@ -76,15 +76,9 @@ public:
     void didFinishRecording(const std::filesystem::path& file, const std::string& error);
 
     const std::vector<std::filesystem::path>& videoArray() const { return videoArray_; }
-    bool torchON() const { return torchON_; }
-    bool authority() const { return authority_; }
-    bool isFiont() const { return isFiont_; }
     bool isRecording() const;
-    bool isJoining() const { return joining_; }
-    uint32_t myProgressStatus() const { return myProgressStatus_; }
     // The tips as the server sent them (nil before its answer).
     const RecordList<VideoTip>& tipArray() const { return tipArray_; }
-    const std::shared_ptr<media::CaptureMovieFileOutput>& videoMovieFileOutput() const { return videoMovieFileOutput_; }
 
 private:
     class Receiver;

@@ -24,13 +24,13 @@ void ShareTieZiViewController::viewDidLoad() {
     struct Target {
         const char* title;
         const char* image;
-        void (ShareTieZiViewController::*action)();
+        int64_t index;  // what shareTieZi is given
         std::shared_ptr<ui::View>* slot;
     };
     const Target targets[] = {
-        {"微信", "share_微信", &ShareTieZiViewController::shareAction1, &shareView1_},
-        {"朋友圈", "share_朋友圈", &ShareTieZiViewController::shareAction2, &shareView2_},
-        {"QQ", "share_QQ", &ShareTieZiViewController::shareAction3, &shareView3_},
+        {"微信", "share_微信", 0, &shareView1_},
+        {"朋友圈", "share_朋友圈", 1, &shareView2_},
+        {"QQ", "share_QQ", 2, &shareView3_},
     };
     const double gap = (W - 3 * 60) / 4;
     double x = gap;
@@ -38,9 +38,8 @@ void ShareTieZiViewController::viewDidLoad() {
         auto v = kitView(*view(), {.frame = {x, 165, 60, 85}});
         kitImageView(*v, {.frame = {0, 0, 60, 60}, .image = ui::Image::named(t.image)});
         kitLabel(*v, {.frame = {-10, 68, 80, 16}, .size = 13, .alignment = ui::TextAlignment::Center, .text = t.title});
-        auto action = t.action;
         v->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [action](ShareTieZiViewController& self, ui::GestureRecognizer&) { (self.*action)(); })));
+            fnd::bindWeak(this, [index = t.index](ShareTieZiViewController& self, ui::GestureRecognizer&) { self.shareTieZi(index); })));
         *t.slot = v;
         x += 60 + gap;
     }

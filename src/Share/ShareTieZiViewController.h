@@ -16,16 +16,11 @@ public:
     void viewDidLoad() override;
     void btnRight() override;
 
-    void shareAction1() { shareTieZi(0); }
-    void shareAction2() { shareTieZi(1); }
-    void shareAction3() { shareTieZi(2); }
     void shareTieZi(int64_t index);
     void sendTopicOver();
 
     int64_t tid() const { return tid_; }
     void setTid(int64_t tid) { tid_ = tid; }
-    const std::shared_ptr<ui::View>& shareView1() const { return shareView1_; }
-    const std::shared_ptr<ui::View>& shareView3() const { return shareView3_; }
 
 private:
     int64_t tid_ = 0;

@@ -56,7 +56,6 @@ public:
     const std::string& dizhiStr() const { return dizhiStr_; }
     void setDizhiStr(const std::string& place) { dizhiStr_ = place; }
     // What the share button shares; without entries the page offers no share.
-    const SharePayload& shareDic() const { return shareDic_; }
     void setShareDic(const SharePayload& share) { shareDic_ = share; }
     bool autoTitle() const { return autoTitle_; }
     void setAutoTitle(bool follow) { autoTitle_ = follow; }
@@ -100,7 +99,6 @@ public:
     const std::string& willSaveImageStr() const { return willSaveImageStr_; }
     // Made on first use.
     std::shared_ptr<ui::Button> closeBtn();
-    bool hasCloseBtn() const { return static_cast<bool>(closeBtn_); }
     // Picture downloads that came back (with or without the picture).
     int imageDownloadsFinished() const { return downloadsFinished_; }
 

@@ -31,9 +31,6 @@ public:
     void hiddenGroupSelectView();
     virtual void selectAlbumGroup(const AlbumGroup& group) = 0;
 
-    const std::vector<AlbumGroup>& allGroupArray() const { return allGroupArray_; }
-    bool isGroupSelectViewShown() const { return groupShown_; }
-
     // The album list's rows here, the grid's from the page.
     int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;

@@ -61,9 +61,6 @@ public:
     explicit CustomAlertView(ui::Rect frame = {});
 
     const std::vector<std::shared_ptr<ui::Button>>& menuButtons() const { return menuButtons_; }
-    bool isMyPage() const { return isMyPage_; }
-    bool isShowFirst() const { return isShowFirst_; }
-    bool hasDismissBlock() const { return static_cast<bool>(dismissBlock_); }
 
 private:
     void buildMenu(const std::vector<std::string>& titles);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "Widgets/TableSection.h"
 
@@ -19,5 +21,8 @@ namespace zarv {
 // - both sections register their cells;
 // - headers and footers are not asked of either.
 TableSection eitherSection(std::function<bool()> showsSecond, TableSection first, TableSection second);
+// The same over one or more sections: it answers as sections[shown()] (the last past the end),
+// for one list whose rows are of the kind of the tab shown.
+TableSection oneOfSections(std::function<size_t()> shown, std::vector<TableSection> sections);
 
 }  // namespace zarv

@@ -33,7 +33,6 @@ public:
     void followAction();
 
     int32_t isCare() const { return follow_.on() ? 1 : 0; }
-    bool isRequesting() const { return follow_.busy(); }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:

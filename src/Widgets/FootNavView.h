@@ -39,11 +39,9 @@ public:
     void animationSelect_boost();
     void animationUnselected_boost();
 
-    const SelectCallback& selectFootNavBtn() const { return selectFootNavBtn_; }
     void setSelectFootNavBtn(SelectCallback callback) { selectFootNavBtn_ = std::move(callback); }
 
     bool isSelect() const { return isSelect_; }
-    uint64_t footNavAnimateEnum() const { return footNavAnimateEnum_; }
     const ui::ImagePtr& normalImage() const { return normalImage_; }
     const ui::ImagePtr& highlightedImage() const { return highlightedImage_; }
 

@@ -237,10 +237,4 @@ void LoopSlideView::setSwitchPage(int64_t page, bool animated, bool userInterfac
 
 void LoopSlideView::moveToTargetPosition(double x, bool animated) { scrollView_->setContentOffset({x, 0}, animated); }
 
-void LoopSlideView::hiddenPageControl(bool hidden) {
-    // Kept for the indicators of later rebuilds too.
-    pageControlHidden_ = hidden;
-    if (pageControl_) pageControl_->setHidden(hidden);
-}
-
 }  // namespace zarv

@@ -38,14 +38,12 @@ public:
     bool isContinuous() const { return continuous_; }
     void setContinuous(bool c) { continuous_ = c; }
     // Seconds; 0 switches auto-play off.
-    uint64_t autoPlayTimeInterval() const { return autoPlayTimeInterval_; }
     void setAutoPlayTimeInterval(uint64_t seconds) { autoPlayTimeInterval_ = seconds; }
 
     // Stores the callback (run after every rebuild) and asks for a layout pass, which rebuilds.
     void reloadDataWithCompleteBlock(std::function<void()> completeBlock);
     // A user-driven switch to the page, clamped to the slots.
     void setCurrentPage(int64_t page, bool animated);
-    void hiddenPageControl(bool hidden);
 
     void layoutSubviews() override;
     void didMoveToWindow() override;
@@ -56,7 +54,6 @@ public:
     void singleTapGestureRecognizer(ui::GestureRecognizer& recognizer);
 
     size_t slotCount() const { return datasourceImages_.size(); }
-    uint64_t currentSelectedPage() const { return currentSelectedPage_; }
     // Auto-switch runs waiting on the clock.
     size_t pendingAutoSwitchRuns() const;
 

@@ -35,13 +35,11 @@ public:
     void setSourceImage(ui::ImagePtr image) { sourceImage_ = std::move(image); }
     // Window height ÷ width; 0 (unset) is the default.
     double ratio() const { return pictureRatio_ > 0 ? pictureRatio_ : kDefaultRatio; }
-    void setRatio(double ratio) { pictureRatio_ = ratio; }
     void setPictureRatio(double ratio) { pictureRatio_ = ratio; }
     void setPhotoCutViewControllerSuccess(SuccessBlock success, CancelBlock cancel);
 
     // Confirm: hands back the source and the cut-out.
     void btnRight() override;
-    void nextAction() { btnRight(); }
     // Back: the cancel block, else a pop.
     void btnLeft() override;
     // A clockwise quarter turn of the picture.

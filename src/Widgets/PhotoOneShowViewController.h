@@ -40,15 +40,12 @@ public:
 
     void viewDidLoad() override;
 
-    bool onlyShow() const { return onlyShow_; }
     void setOnlyShow(bool v) { onlyShow_ = v; }
     bool isSelect() const { return isSelect_; }
     void setIsSelect(bool v) { isSelect_ = v; }
     // A web address, or an asset address of the older asset library.
-    const std::string& imageMessage() const { return imageMessage_; }
     void setImageMessage(std::string url);
     void setImageMessage(const PHAsset& asset);
-    const PHAsset& imageMessageAsset() const { return asset_; }
     const ui::ImagePtr& image() const { return image_; }
     void setImage(ui::ImagePtr image);
     void setPhotoSelectRightBtn(SelectBlock block) { photoSelectRightBtn_ = std::move(block); }

@@ -234,8 +234,6 @@ bool PhotoSelectViewController::isSelected(const PHAsset& asset) const {
     return std::any_of(selectPhoto_.begin(), selectPhoto_.end(), [&](const PHAsset& a) { return sameAsset(a, asset); });
 }
 
-void PhotoSelectViewController::selectAsset(const PHAsset& asset) { selectPhoto(true, asset); }
-
 void PhotoSelectViewController::selectPhoto(bool isSelect, const PHAsset& asset) {
     if (!asset) return;
     if (isSingleMode()) {

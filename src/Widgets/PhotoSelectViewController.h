@@ -50,10 +50,8 @@ public:
 
     int maxSelectCount() const { return maxSelectCount_; }
     void setMaxSelectCount(int count) { maxSelectCount_ = count; }
-    const std::string& titleString() const { return titleString_; }
     void setTitleString(std::string title) { titleString_ = std::move(title); }
     // The assets chosen before: the selection starts with them, and they show marked in every album.
-    const std::vector<PHAsset>& selectedAssets() const { return selectedAssets_; }
     void setSelectedAssets(std::vector<PHAsset> assets) { selectedAssets_ = std::move(assets); }
     // success: one photo's full upright picture; cancel: the back button; next: a copy of the
     // multi-mode selection, from "完成". Any may be empty.
@@ -63,9 +61,6 @@ public:
 
     bool isSingleMode() const { return maxSelectCount_ <= 1; }
     const std::vector<PHAsset>& selectPhoto() const { return selectPhoto_; }
-    const PHAsset& firstPhoto() const { return firstPhoto_; }
-    const PHAsset& secondPhoto() const { return secondPhoto_; }
-    const std::vector<PHAsset>& photoArray() const { return photoArray_; }
     // The current album's photos in order (the header row's two, then the grid's).
     std::vector<PHAsset> assets() const;
     // The picture views of the photo tiles on screen now, in album order.
@@ -76,9 +71,6 @@ public:
     void btnLeft() override;
     void btnRight() override;
     void showCameraViewController();
-    // A photo picked as a tile's mark picks it (marked): single mode hands it back, multi mode
-    // adds it to the selection.
-    void selectAsset(const PHAsset& asset);
     // A tile's mark reported its new state for the asset.
     void selectPhoto(bool isSelect, const PHAsset& asset);
     void showOnePhoto(const PHAsset& asset, bool isSelect);

@@ -146,15 +146,6 @@ ui::Point PhotoTagView::getSelfFromSupViewLocation() const {
     return {(frame().x() + ring.x) / super->bounds().width() * 100, (frame().y() + ring.y) / super->bounds().height() * 100};
 }
 
-void PhotoTagView::uploadUI() {
-    if (!ringView_) return;
-    ringView_->setFrame({pointIsLeft_ ? 0 : frame().width() - kRing, 0, kRing, kRing});
-    ui::Rect bubble = backgroundView_->frame();
-    bubble.origin = {pointIsLeft_ ? ringView_->frame().maxX() + 5 : ringView_->frame().minX() - 5 - titleSize_.width - 10, 0};
-    backgroundView_->setFrame(bubble);
-    for (auto& dot : {outerDot_, middleDot_, innerDot_}) dot->setCenter(ringView_->center());
-}
-
 void PhotoTagView::showTitleView() {
     if (!backgroundView_) return;
     ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionNone,

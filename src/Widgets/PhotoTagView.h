@@ -51,8 +51,6 @@ public:
     bool isPulsing() const { return pulse_.running(); }
     // The dot's centre in percent of the superview's size.
     ui::Point getSelfFromSupViewLocation() const;
-    // Places the ring, the bubble and the dots again for the current side.
-    void uploadUI();
 
     void tapActionSelf();
 

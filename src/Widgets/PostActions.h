@@ -65,7 +65,6 @@ public:
     // The author is the signed-in user (both ids above 0).
     bool isOwnPost() const;
     const std::shared_ptr<ui::ActionSheet>& sheet() const { return sheet_; }
-    const std::shared_ptr<ui::AlertView>& deleteAlertView() const { return deleteAlertView_; }
     const std::shared_ptr<QAVSheetView>& shareSheet() const { return shareSheet_; }
 
     // The likers row.

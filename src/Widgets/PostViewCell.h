@@ -44,8 +44,6 @@ public:
     void setDelegate(const std::weak_ptr<PostViewCellDelegate>& d) { delegate_ = d; }
     const Post& dict1() const { return dict1_; }
     const Post& dict2() const { return dict2_; }
-    int32_t view1marginLeft() const { return margin_; }
-    int32_t view2marginRight() const { return margin_; }
 
     struct Card {
         std::shared_ptr<ui::View> fatherView;

@@ -25,18 +25,14 @@ public:
     int64_t currentPage() const { return currentPage_; }
     void setCurrentPage(int64_t page);
     // 0 means the default (4, 4 and 6 points).
-    double indicatorDiameter_w() const { return indicatorDiameter_w_; }
     void setIndicatorDiameter_w(double w);
-    double indicatorDiameter_h() const { return indicatorDiameter_h_; }
     void setIndicatorDiameter_h(double h);
-    double indicatorDistance() const { return indicatorDistance_; }
     void setIndicatorDistance(double d);
     // Absent means the default colours.
     std::optional<ui::Color> pageIndicatorTintColor() const { return pageIndicatorTintColor_; }
     void setPageIndicatorTintColor(std::optional<ui::Color> c);
     std::optional<ui::Color> currentPageIndicatorTintColor() const { return currentPageIndicatorTintColor_; }
     void setCurrentPageIndicatorTintColor(std::optional<ui::Color> c);
-    std::optional<ui::Color> containerBackgroundColor() const { return containerBackgroundColor_; }
     // Recolours the strip there is; no rebuild.
     void setContainerBackgroundColor(std::optional<ui::Color> c);
     void setPageIndicatorTintStyle(IndicatorStyle style) { pageIndicatorTintStyle_ = std::move(style); }

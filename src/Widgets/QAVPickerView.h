@@ -77,13 +77,8 @@ public:
     std::string titleForRow(ui::PickerView&, int64_t row, int64_t component) override;
     void didSelectRow(ui::PickerView&, int64_t row, int64_t component) override;
 
-    QAVPickerEnum selfEnum() const { return selfEnum_; }
     const fnd::Value& areaArray1() const { return areaArray1_; }
-    const fnd::Value& areaArray2() const { return areaArray2_; }
     int64_t cityNumber() const { return cityNumber_; }
-    int32_t pickerHeight() const { return pickerHeight_; }
-    const std::string& cityStrA() const { return cityStrA_; }
-    const std::string& cityStrB() const { return cityStrB_; }
 
 private:
     // The wheel of a list or of areas, or the date picker, under the bar; each returns the bar's title.

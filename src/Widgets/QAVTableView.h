@@ -64,8 +64,6 @@ public:
     void setQAVContentInsetForTop(int32_t top) { setQAVContentInsetForTop(top, 0); }
     // A 0 leaves that side's stored inset and cover as they were.
     void setQAVContentInsetForTop(int32_t top, int32_t bottom);
-    int32_t contentInsetTop() const { return contentInsetTop_; }
-    int32_t contentInsetBottom() const { return contentInsetBottom_; }
 
     void headerBeginRefreshing();
     void headerEndRefreshing();
@@ -109,7 +107,6 @@ public:
     bool isaddObserverForContentOffset() const { return isaddObserverForContentOffset_; }
     std::shared_ptr<ui::View> maskViewTop() const { return maskViewTop_; }
     std::shared_ptr<ui::View> maskViewBottom() const { return maskViewBottom_; }
-    void setMaskViewBottom(const std::shared_ptr<ui::View>& view) { maskViewBottom_ = view; }
 
 private:
     RefreshComponent::Action headerAction();

@@ -14,9 +14,6 @@ public:
 
     RefreshBackFooter();
 
-    void endRefreshingWithNoMoreData() { setState(RefreshState::NoMoreData); }
-    void resetNoMoreData() { setState(RefreshState::Idle); }
-
 protected:
     void attached(ui::ScrollView& sv) override;
     void scrollViewDidChange(ui::ScrollView& sv, ui::ScrollView::ScrollEvent e) override;

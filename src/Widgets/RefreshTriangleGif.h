@@ -37,7 +37,6 @@ public:
         }
         return gifView_.lock();
     }
-    void setGifView(const std::shared_ptr<ui::ImageView>& view) { gifView_ = view; }
     std::map<RefreshState, std::vector<ui::ImagePtr>>& stateImages() { return stateImages_; }
     std::map<RefreshState, double>& stateDurations() { return stateDurations_; }
 

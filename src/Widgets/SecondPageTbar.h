@@ -35,7 +35,6 @@ public:
     void setDelegate(const std::weak_ptr<SecondPageTBarDelegate>& d) { delegate_ = d; }
     std::shared_ptr<ui::View> bottomView() const { return bottomView_.lock(); }
     double btnW() const { return btnW_; }
-    double btnH() const { return btnH_; }
 
 protected:
     // What differs between the bars of this design.

@@ -31,9 +31,7 @@ public:
     void setupClose(int32_t state);
 
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    int64_t storeidNum() const { return care_->storeId(); }
     int32_t isClose() const { return care_->isCare(); }
-    bool following() const { return care_->busy(); }
 
 private:
     std::shared_ptr<ui::ImageView> shopHead_;

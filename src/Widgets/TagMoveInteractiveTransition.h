@@ -19,18 +19,13 @@ public:
     void handleGestureRecognizer(ui::GestureRecognizer& recognizer);
 
     int64_t type() const { return type_; }
-    std::shared_ptr<ui::ViewController> presentingVC() const { return presentingVC_.lock(); }
-    const std::shared_ptr<ui::GestureRecognizer>& gesture() const { return gesture_; }
     bool interacting() const { return interacting_; }
-    void setInteracting(bool v) { interacting_ = v; }
-    double completionSpeed() const { return completionSpeed_; }
 
 private:
     int64_t type_ = 0;
     std::weak_ptr<ui::ViewController> presentingVC_;
     std::shared_ptr<ui::GestureRecognizer> gesture_;
     bool interacting_ = false;
-    double completionSpeed_ = 0.999;
 };
 
 }  // namespace zarv

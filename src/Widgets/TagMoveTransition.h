@@ -18,13 +18,10 @@ class TagMoveTransition : public ui::ViewControllerAnimatedTransitioning {
 public:
     bool isPush() const { return isPush_; }
     void setIsPush(bool v) { isPush_ = v; }
-    bool isMagic() const { return isMagic_; }
     void setIsMagic(bool v) { isMagic_ = v; }
     double duration() const { return duration_; }
     void setDuration(double d) { duration_ = d; }
-    const std::vector<std::shared_ptr<ui::View>>& fromViews() const { return fromViews_; }
     void setFromViews(std::vector<std::shared_ptr<ui::View>> v) { fromViews_ = std::move(v); }
-    const std::vector<std::shared_ptr<ui::View>>& toViews() const { return toViews_; }
     void setToViews(std::vector<std::shared_ptr<ui::View>> v) { toViews_ = std::move(v); }
 
     // Always 0.3 seconds, whatever duration the move itself runs.

@@ -52,7 +52,6 @@ public:
     void setPushTransit(std::shared_ptr<TagMoveTransition> t) { pushTransit_ = std::move(t); }
     const std::shared_ptr<TagMoveTransition>& popTransit() const { return popTransit_; }
     void setPopTransit(std::shared_ptr<TagMoveTransition> t) { popTransit_ = std::move(t); }
-    const std::shared_ptr<TagMoveInteractiveTransition>& interactivePopTransition() const { return interactivePopTransition_; }
     void setInteractivePopTransition(std::shared_ptr<TagMoveInteractiveTransition> t) {
         interactivePopTransition_ = std::move(t);
     }

@@ -27,7 +27,6 @@ public:
     void setupTextInputComplete(TextInputComplete complete, std::optional<std::string> title,
                                 std::optional<std::string> rightStr);
     void setupTextInputComplete(TextInputComplete complete) { textInputComplete_ = std::move(complete); }
-    bool needRepeatConfirmation() const { return needRepeatConfirmation_; }
     void setNeedRepeatConfirmation(bool need) { needRepeatConfirmation_ = need; }
 
     // The grey text the empty editing area shows ("写下你的评论…"): the opener's, none by default.

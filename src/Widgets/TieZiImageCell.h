@@ -35,7 +35,6 @@ public:
     // The picture's address, the loaded picture and the bytes kept for a save.
     const std::string& imgStr() const { return imgStr_; }
     const ui::ImagePtr& modelImage() const { return modelImage_; }
-    const std::string& imageData() const { return imageData_; }
 
 private:
     std::shared_ptr<ui::ImageView> tieZiImageView_;

@@ -28,7 +28,6 @@ public:
     explicit XYPickerView(const ui::Rect& frame);
     ~XYPickerView() override;
 
-    const std::vector<std::string>& arrPickerData() const { return arrPickerData_; }
     void setArrPickerData(std::vector<std::string> rows);
     void setSelectBlock(SelectBlock block) { selectBlock_ = std::move(block); }
     // The wheel, so that a page can preselect a row (which is not recorded as the user's choice).

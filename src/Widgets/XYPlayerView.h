@@ -43,22 +43,16 @@ public:
     const std::shared_ptr<media::PlayerLayer>& playerLayer() const { return playerLayer_; }
     const std::shared_ptr<XYPlayerMaskView>& maskView() const { return maskView_; }
     const std::shared_ptr<ui::PanGestureRecognizer>& panRecognizer() const { return pan_; }
-    const std::shared_ptr<ui::TapGestureRecognizer>& tapRecognizer() const { return tap_; }
-    bool hasTimer() const { return timer_.isRunning(); }
     void invalidateTimer() { timer_.stop(); timerStopped_ = false; }
 
     int state() const { return state_; }
     void setState(int state);
-    double sumTime() const { return sumTime_; }
     int panDirection() const { return panDirection_; }
     bool isFullScreen() const { return isFullScreen_; }
     bool isLocked() const { return isLocked_; }
-    bool isVolume() const { return isVolume_; }
     bool isMaskShowing() const { return isMaskShowing_; }
     bool isPauseByUser() const { return isPauseByUser_; }
-    void setIsPauseByUser(bool v) { isPauseByUser_ = v; }
     bool isLocalVideo() const { return isLocalVideo_; }
-    double sliderLastValue() const { return sliderLastValue_; }
 
     // The host's start: plays, clears the user's pause and selects the start button.
     void playByHost();

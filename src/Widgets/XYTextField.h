@@ -18,7 +18,6 @@ public:
     // back to y 0 when it already is. The host page calls it when the keyboard opens for the field.
     void adjustTextFieldFrameWhenBeginEdtingWithView(const std::shared_ptr<ui::View>& host, double keyBoardHeight);
 
-    std::shared_ptr<ui::View> adjustView() const { return adjustView_.lock(); }
 
 private:
     std::weak_ptr<ui::View> adjustView_;

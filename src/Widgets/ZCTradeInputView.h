@@ -50,8 +50,6 @@ public:
     std::shared_ptr<ui::Button> cancleBtn() const { return cancleBtn_.lock(); }
     std::shared_ptr<ZCTradeInputViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ZCTradeInputViewDelegate>& d) { delegate_ = d; }
-    // How often the card was asked to draw itself again.
-    int64_t redrawCount() const { return redraws_; }
 
     // The owner's handlers, called after the delegate: cancel, and confirm with the password.
     std::function<void()> onCancel;

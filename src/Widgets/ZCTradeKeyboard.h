@@ -36,8 +36,6 @@ public:
     static void playTock();
     void layoutSubviews() override;
 
-    // The ten digit keys, 1 to 9 then 0.
-    const std::vector<std::shared_ptr<ui::Button>>& numBtns() const { return numBtns_; }
     std::shared_ptr<ZCTradeKeyboardDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ZCTradeKeyboardDelegate>& d) { delegate_ = d; }
 

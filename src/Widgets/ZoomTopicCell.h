@@ -59,7 +59,6 @@ public:
     const std::shared_ptr<ui::Label>& fromContentLab() const { return source_.content; }
     const std::shared_ptr<ui::View>& hotView() const { return hotView_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& imgViews() const { return imgViews_; }
     const std::shared_ptr<ui::Label>& imageCountLab() const { return imageCountLab_; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return author_.head; }

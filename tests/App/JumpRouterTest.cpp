@@ -107,8 +107,7 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
         {"banner 2 id text", [] { return banner(2, "123"); },
          [&](const Jump& j) {
              if (auto p = only<TieZiDetailViewController>(j)) {
-                 EXPECT_TRUE(p->needHidden());
-                 EXPECT_EQ(p->nibName(), "TieZiDetailViewController");
+                 EXPECT_TRUE(p->hidesBottomBarWhenPushed());
                  EXPECT_TRUE(asks(p, "topic/info.json", {{"tid", "123"}, {"banner", "0"}}));
              }
          }},
@@ -159,7 +158,7 @@ TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
         {"push 4", [] { return push(4, "77"); },
          [&](const Jump& j) {
              if (auto p = only<TieZiDetailViewController>(j)) {
-                 EXPECT_FALSE(p->needHidden());
+                 EXPECT_FALSE(p->hidesBottomBarWhenPushed());
                  EXPECT_TRUE(asks(p, "topic/info.json", {{"tid", "77"}, {"banner", "1"}}));
              }
          }},

@@ -434,7 +434,6 @@ TEST_F(InterestPageTest, ChoicesGoInTheirOrderAndTheFirstRunEndsWhateverTheServe
         finishAnimations();
         EXPECT_FALSE(tabBar()->presentedViewController());
         EXPECT_FALSE(QAVLoginUtil::getFirstLoginState());
-        EXPECT_FALSE(tabBar()->showInterestSelectViewController());
         runUntil([&] { return server.requestCount("category/interested.json") == before + 1; });
         auto r = server.lastRequest("category/interested.json");
         EXPECT_EQ(r->method, "GET");

@@ -59,12 +59,12 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
 
     auto post = routedAs<TieZiDetailViewController>(routes.post.postPage(5, 20u, true));
     if (post) {
-        EXPECT_TRUE(post->needHidden());
+        EXPECT_TRUE(post->hidesBottomBarWhenPushed());
         EXPECT_TRUE(asks(post, "topic/info.json", {{"tid", "5"}, {"banner", "0"}}));
     }
     auto record = fnd::Value::dict({{"id", 9}, {"title", "晒物"}});
     if (auto ofRecord = routedAs<TieZiDetailViewController>(routes.post.postPageOf(Post(record), 3u, false))) {
-        EXPECT_FALSE(ofRecord->needHidden());
+        EXPECT_FALSE(ofRecord->hidesBottomBarWhenPushed());
         EXPECT_TRUE(asks(ofRecord, "topic/info.json", {{"tid", "9"}, {"banner", "0"}}));
     }
     auto video = routedAs<VideoShowController>(routes.post.videoPostPage(11, "http://127.0.0.1:1/v.mp4", 4u));

@@ -15,9 +15,11 @@
 #include "Circle/TestPhoneController.h"
 #include "Circle/TourCompanionsText.h"
 #include "UIDriver.h"
+#include "Widgets/XYPickerView.h"
 #include "render/Renderer.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
+#include "ui/PickerView.h"
 
 namespace zarv::test {
 namespace {
@@ -113,7 +115,6 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
     finishAnimations();
     auto form = top<MaterialViewController>();
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->phoneNumStr(), "13800138000");
     EXPECT_EQ(form->topicId(), 20001);
     runUntil([&] { return sentCount("tour/getTourInfo.json") > 0; });
     EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
@@ -204,9 +205,26 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     fill(companion(*form, 0)->iDNumTextField(), "310101199001011234");
     fill(companion(*form, 1)->nameTextField(), "张小宝");
     fill(companion(*form, 1)->iDNumTextField(), "310101201801011234");
-    EXPECT_EQ(TourCompanionsText::textFor(form->cellArray()),
-              "[{r:0,name:\"张\\\"小\\\"明\",cardNumber:\"310101199001011234\",isAdult:0},"
-              "{r:1,name:\"张小宝\",cardNumber:\"310101201801011234\",isAdult:1}]");
+    // The sign-up carries the companions as the companions text.
+    {
+        auto main = findById<MainMessageCell>(form->view(), "tour.firstTraveller");
+        ASSERT_TRUE(main);
+        fill(main->nameTextField(), "韩梅梅");
+        fill(main->iDNumTextField(), "G12345678");
+        fill(main->mailBoxTextField(), "meimei@example.com");
+        ASSERT_TRUE(tapText(form->view(), "下一步"));
+        finishAnimations();
+        auto last = top<LastMessageController>();
+        ASSERT_TRUE(last);
+        ASSERT_TRUE(tapText(last->view(), "立即报名"));
+        runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
+        EXPECT_EQ(lastSent("tour/join.json")->param("peerFriend"),
+                  "[{r:0,name:\"张\\\"小\\\"明\",cardNumber:\"310101199001011234\",isAdult:0},"
+                  "{r:1,name:\"张小宝\",cardNumber:\"310101201801011234\",isAdult:1}]");
+        nav->popViewController(false);
+        finishAnimations();
+    }
+    ASSERT_EQ(top<MaterialViewController>(), form);
 
     // Deleting the child lowers the child count.
     ASSERT_TRUE(tap(companion(*form, 1)->delectBtn()));
@@ -286,12 +304,17 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
     auto last = top<LastMessageController>();
     ASSERT_TRUE(last);
     EXPECT_TRUE(isShown(last->view(), "2成人 0儿童"));
-    EXPECT_EQ(last->adressArray(), (std::vector<std::string>{"上海", "北京", "广州"}));
-    // The sign-up carries the form's members.
+    // The departure cities of the tour in the city wheel.
+    const auto wheel = findById<XYPickerView>(last->view(), "picker.wheel")->pickerView();
+    std::vector<std::string> cities;
+    for (int64_t row = 0; row < wheel->numberOfRowsInComponent(0); ++row) cities.push_back(wheel->titleForRow(row, 0));
+    EXPECT_EQ(cities, (std::vector<std::string>{"上海", "北京", "广州"}));
+    // The sign-up carries the form's members and the mobile checked before.
     ASSERT_TRUE(tapText(last->view(), "立即报名"));
     runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
     auto join = lastSent("tour/join.json");
     EXPECT_EQ(join->param("peerFriend"), "[{r:0,name:\"李雷\",cardNumber:\"E123\",isAdult:0}]");
+    EXPECT_EQ(join->param("mobile"), "13800138000");
     EXPECT_EQ(join->param("productid"), "3009");
     EXPECT_EQ(join->param("tid"), "20001");
 }

@@ -159,7 +159,7 @@ TEST_F(UserPageTest, HookedRowsFollowTheItemsHeldAndTheirTotal) {
     EXPECT_EQ(sent->param("touid"), "1006");
     EXPECT_EQ(sent->param("start"), "6");
     EXPECT_EQ(sent->param("size"), "21");
-    EXPECT_EQ(user->zhongZarvArray().size(), 20u);
+    EXPECT_EQ(list().numberOfRows(1), 1 + 7);  // the title row, then the 20 items three to a row
     EXPECT_EQ(list().numberOfRows(2), 0);
 }
 

@@ -10,7 +10,7 @@
 #include "Home/MainPageProductsCell.h"
 #include "Home/MainPageTopicCell_3.h"
 #include "Home/MainPageTopicsCell.h"
-#include "Home/MainPageViewController.h"
+#include "Home/HomeFeedRows.h"
 #include "Widgets/TagImageView.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
@@ -60,16 +60,16 @@ TEST_F(HomeFeedRowsTest, RowHeightsByKindAndWidth) {
         ui::Screen::main().setSize({c.width, 667});
         const RecordList<HomeFeedItem> rows(fnd::Value::array({kind(2), post("标题", {}, false), kind(5), goods(true), goods(false), kind(4),
                                                                kind(6), kind(7), fnd::Value::dict({{"f", 1}}), fnd::Value::dict({{"f", 3}}), kind(2)}));
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 0, c.width), c.pictureBeforePost);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 2, c.width), c.picture);  // before goods
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 3, c.width), c.goods);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 4, c.width), c.goodsWithoutPicture);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 5, c.width), 295);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 6, c.width), 236);
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 7, c.width), 0);   // an unknown kind
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 8, c.width), 0);   // a post without its record
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 9, c.width), 0);   // goods without their record
-        EXPECT_EQ(MainPageViewController::cellHeight(rows, 10, c.width), c.picture);  // the last row
+        EXPECT_EQ(HomeFeedRows::height(rows, 0, c.width), c.pictureBeforePost);
+        EXPECT_EQ(HomeFeedRows::height(rows, 2, c.width), c.picture);  // before goods
+        EXPECT_EQ(HomeFeedRows::height(rows, 3, c.width), c.goods);
+        EXPECT_EQ(HomeFeedRows::height(rows, 4, c.width), c.goodsWithoutPicture);
+        EXPECT_EQ(HomeFeedRows::height(rows, 5, c.width), 295);
+        EXPECT_EQ(HomeFeedRows::height(rows, 6, c.width), 236);
+        EXPECT_EQ(HomeFeedRows::height(rows, 7, c.width), 0);   // an unknown kind
+        EXPECT_EQ(HomeFeedRows::height(rows, 8, c.width), 0);   // a post without its record
+        EXPECT_EQ(HomeFeedRows::height(rows, 9, c.width), 0);   // goods without their record
+        EXPECT_EQ(HomeFeedRows::height(rows, 10, c.width), c.picture);  // the last row
     }
 }
 

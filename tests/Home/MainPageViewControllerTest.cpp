@@ -7,6 +7,7 @@
 
 #include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
+#include "App/StartPageView.h"
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
@@ -146,10 +147,10 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
 
 TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarFollowsTheScroll) {
     start();
-    const double W = 375, s = W * MainPageViewController::kTileFactor, g = W * MainPageViewController::kGapFactor;
+    // On the 375-point screen: tiles of 67 points, 6.75 apart; the carousel 345.703125 high.
     auto strip = findById<ui::ScrollView>(home()->view(), "home.headScroller");
     EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
-    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "list.head")->frame().height(), W * 0.921875 + 96 + 15);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "list.head")->frame().height(), 345.703125 + 96 + 15);
     auto shown = [&] {
         std::vector<std::string> texts;
         for (const auto& tile : strip->subviews())
@@ -162,10 +163,13 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     ASSERT_TRUE(tapText(strip, "更多分类"));
     finishAnimations();
     EXPECT_EQ(shown(), (std::vector<std::string>{"数码", "美妆", "家居", "美食", "穿搭", "出行", "运动", "<<"}));
-    EXPECT_DOUBLE_EQ(strip->frame().height(), std::trunc(s + 30 + s + g));
-    const auto fold = findById<ui::View>(home()->view(), "home.lessToggle");
-    EXPECT_EQ(fold->frame(), home()->setSmallViewFromNumber(7));
-    EXPECT_DOUBLE_EQ(fold->frame().minY(), 14 + s + g);
+    EXPECT_DOUBLE_EQ(strip->frame().height(), 170);
+    // "<<" takes the place after the last card: the third of the second row.
+    const ui::Rect fold = findById<ui::View>(home()->view(), "home.lessToggle")->frame();
+    EXPECT_NEAR(fold.minX(), 154.25, 1e-6);
+    EXPECT_NEAR(fold.minY(), 87.75, 1e-6);
+    EXPECT_NEAR(fold.width(), 67, 1e-6);
+    EXPECT_NEAR(fold.height(), 67, 1e-6);
     ASSERT_TRUE(tapText(strip, "<<"));
     finishAnimations();
     EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
@@ -186,7 +190,7 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
         double y, alpha;
     };
     const auto bar = findById<ui::View>(home()->view(), "page.head");
-    for (const Case& c : {Case{5, 0.1}, Case{20, 0.1}, Case{100, 100 / 307.5f}, Case{245, 245 / 307.5f}, Case{246, 0.8}, Case{900, 0.8}}) {
+    for (const Case& c : {Case{5, 0.1}, Case{20, 0.1}, Case{100, 0.3252033}, Case{245, 0.7967480}, Case{246, 0.8}, Case{900, 0.8}}) {
         SCOPED_TRACE(c.y);
         list().setContentOffset({0, c.y});
         EXPECT_NEAR(bar->backgroundColor().a, c.alpha, 1e-6);
@@ -259,14 +263,13 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(20101, "标题"), adRow(99), json{{"f", 6}, {"ts", ts}}, json{{"f", 9}}}, 4)));
     start();
 
-    // A post card: the detail page from its nib with the summary.
+    // A post card: the detail page with the summary, over the tab bar.
     list().userSelectRow(ui::IndexPath::forRow(0, 0));
     finishAnimations();
     runUntilIdle();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
-    EXPECT_TRUE(detail->needHidden());
-    EXPECT_EQ(detail->nibName(), "TieZiDetailViewController");
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
     // The page loads the post the card named, as opened from a list (not a notification).
     runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "20101"; });
     EXPECT_EQ(lastSent("topic/info.json")->param("banner"), "0");
@@ -413,8 +416,6 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     ASSERT_EQ(prompts().size(), 1u);
     auto prompt = prompts()[0];
     EXPECT_EQ(prompt->superview(), ui::Application::shared().keyWindow());
-    EXPECT_EQ(home()->misstopicNum(), 0);
-    EXPECT_EQ(home()->missdateNum(), 0);
     // Its close mark lies whole within the card, once the card has grown in.
     finishAnimations();
     const auto card = findById(prompt, "prompt.card"), close = findById(prompt, "prompt.close");
@@ -500,10 +501,31 @@ TEST_F(MainPageViewControllerTest, TheFirstRunPresentsTheInterestPickerAndNoProm
     runUntil([&] { return home() && shownRowCount(home()->view()) > 0; });
     advance(3s);
     runUntilIdle();
-    EXPECT_TRUE(std::dynamic_pointer_cast<InterestSelectViewController>(home()->presentedViewController()));
-    EXPECT_FALSE(home()->canShow());
+    auto picker = std::dynamic_pointer_cast<InterestSelectViewController>(home()->presentedViewController());
+    ASSERT_TRUE(picker);
     EXPECT_TRUE(prompts().empty());
-    EXPECT_EQ(home()->misstopicNum(), 12);  // kept for an appearance outside the first run
+
+    // The counts wait for the page's first appearance outside the first run: the first run's
+    // movie ends on its still picture, a tap on it leaves the picker, and "进入Zarv" ends the run.
+    ASSERT_TRUE(splash());
+    const auto still = findById<ui::Button>(splash(), "splash.poster");
+    const auto workersDone = [&] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0; };
+    for (int i = 0; i < 1000 && window()->hitTest({187, 333}) != still; ++i) {
+        advance(20ms);
+        runUntil(workersDone);
+    }
+    ASSERT_EQ(window()->hitTest({187, 333}), still);
+    ASSERT_TRUE(tap(still));
+    finishAnimations();
+    runUntilIdle();
+    ASSERT_TRUE(tapText(picker->view(), "进入Zarv"));
+    finishAnimations();
+    runUntilIdle();
+    EXPECT_FALSE(home()->presentedViewController());
+    advance(2100ms);
+    runUntilIdle();
+    ASSERT_EQ(prompts().size(), 1u);
+    EXPECT_TRUE(findViewByText(prompts()[0], "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了12篇最Zarv文。"));
 }
 
 }  // namespace

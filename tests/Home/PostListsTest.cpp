@@ -263,7 +263,7 @@ TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->fromType(), 1u);
-    EXPECT_TRUE(detail->needHidden());
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
     runUntil([&] { return sentCount("topic/info.json") == 1; });
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "11");
     back();

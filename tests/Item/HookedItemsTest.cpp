@@ -45,14 +45,14 @@ protected:
 
 TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList) {
     open();
-    const double W = 375;
     EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     ASSERT_EQ(table().numberOfSections(), 6);
-    EXPECT_DOUBLE_EQ(rowHeight(0, 0), static_cast<double>(0.64f) * W);
+    EXPECT_NEAR(rowHeight(0, 0), 240, 1e-4);
     EXPECT_TRUE(std::dynamic_pointer_cast<MyZarvChoseCell>(rowCell(table(), 1, 0)));
     EXPECT_DOUBLE_EQ(rowHeight(1, 0), 100);
     ASSERT_EQ(table().numberOfRows(2), 2);
-    EXPECT_DOUBLE_EQ(rowHeight(2, 0), (W - 44) / 3 + 50);
+    // Three squares of 110.33 points a row, with their names.
+    EXPECT_NEAR(rowHeight(2, 0), 160.333, 1e-3);
     for (auto [row, shown] : {std::pair{0, 3}, {1, 2}}) {
         auto cell = std::dynamic_pointer_cast<MyZarvViewCell>(rowCell(table(), 2, row));
         ASSERT_TRUE(cell);
@@ -171,7 +171,6 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
     ASSERT_TRUE(tap(chips[2]));
     EXPECT_EQ(chips[0]->titleColorForState(ui::Normal), rgb(102, 102, 102));
     EXPECT_EQ(chips[2]->titleColorForState(ui::Normal), rgb(237, 78, 23));
-    EXPECT_EQ(cell->selectedBtn(), chips[2]);
     EXPECT_EQ(listener->tapped, std::vector<int64_t>{2});
     // A new fill replaces the chips.
     cell->setupMyZarvChoseCellWithArray(RecordList<TopicCategory>(fnd::Value::array({fnd::Value::dict({{"name", "家居"}})})));
@@ -190,10 +189,10 @@ TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
         return HookedGoods(fnd::Value::dict({{"", list}}));
     };
     cell->setupZarvGoodsCellWithdict(users(2));
-    EXPECT_DOUBLE_EQ(cell->userViewWidth(), 230);
     // The strip of the users' pictures.
     auto strip = findById(cell, "goods.hookedUsers");
     ASSERT_TRUE(strip);
+    EXPECT_DOUBLE_EQ(strip->frame().width(), 230);
     auto avatars = findAll<UserImageView>(strip);
     ASSERT_EQ(avatars.size(), 2u);
     EXPECT_DOUBLE_EQ(strip->subviews()[1]->frame().minX(), 35);

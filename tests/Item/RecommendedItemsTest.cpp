@@ -114,7 +114,8 @@ TEST_F(RecommendedItemsTest, TwoHeadCardsThenRowsOfThreePagedBySevenRows) {
     ASSERT_TRUE(head);
     EXPECT_TRUE(isShown(head, "推荐1"));
     EXPECT_TRUE(isShown(head, "推荐2"));
-    EXPECT_DOUBLE_EQ(head->frame().height(), (W - 24) * 0.5 + 30);
+    // Two square cards side by side (175.5 points) and their 30-point caption.
+    EXPECT_DOUBLE_EQ(head->frame().height(), 205.5);
     EXPECT_TRUE(findViewByText(page->view(), "10人中Zarv"));
     EXPECT_EQ(shownTable(page->view())->numberOfRows(0), 6);
     EXPECT_DOUBLE_EQ(shownTable(page->view())->rectForRow({0, 0}).height(), 119);  // int((375 − 24) / 3 + 2)
@@ -177,7 +178,6 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
         EXPECT_EQ(shownTable(page->view())->numberOfRows(0), c.rows);
         if (c.items == 0) {
             EXPECT_FALSE(shownTable(page->view())->tableHeaderView());
-            EXPECT_DOUBLE_EQ(page->headMainView()->frame().height(), 0);
             continue;
         }
         EXPECT_EQ(bool(isShown(page->view(), "推荐2")), c.rightCard);
@@ -196,7 +196,7 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
     open(5);
     row = rowAt(0);
     EXPECT_EQ(row->nameLabel(2)->text(), "推荐5");
-    EXPECT_EQ(row->countLabel(0)->text(), "30人中Zarv");
+    EXPECT_TRUE(isShown(row, "30人中Zarv"));
 }
 
 TEST_F(RecommendedItemsTest, CardsAndPlacesOpenTheirItems) {

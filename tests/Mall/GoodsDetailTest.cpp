@@ -324,13 +324,13 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
                                                     {{"id", 3102}, {"target", 0}, {"title", "充电座"}},
                                                     {{"id", 3103}, {"target", 0}, {"title", "冲锋衣"}}})}}));
     open();
-    const double W = ui::Screen::main().bounds().width();
     rowAt(4, 0);
     auto bar = findById<ProductPageTaBar>(page->view(), "goods.tabs");
     ASSERT_TRUE(bar);
     advance(std::chrono::milliseconds(300));
     ui::Animation::finishAll();
-    EXPECT_DOUBLE_EQ(bar->selectLine()->frame().x(), (W / 3 - 51) / 2);
+    // The 51-point line under the middle of the first of three tabs.
+    EXPECT_DOUBLE_EQ(bar->selectLine()->frame().x(), 37);
     // A change to the record that only a refill of the store row would show.
     fnd::Value store = page->productMessage().store().value();
     store.set("name", "改过的店名");
@@ -348,7 +348,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     EXPECT_TRUE(findById(pair, "goods.secondTile")->isHidden());
     EXPECT_TRUE(isShown(pair, "冲锋衣"));
 
-    const double target = (W / 3 - 51) / 2 + 2 * W / 3;
+    const double target = 287;  // under the third tab
     advance(std::chrono::milliseconds(290));
     ui::Animation::finishAll();
     EXPECT_NE(bar->selectLine()->frame().x(), target);

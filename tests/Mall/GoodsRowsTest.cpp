@@ -49,15 +49,13 @@ protected:
 TEST_F(GoodsRowsTest, ReviewHeightsCountTheTextTheChipsAndTheButton) {
     const std::string oneLine = "好用";
     const std::string longText(300, 'a');
-    const double h1 = VOZedorLabel::labSizeWithStr(Value(oneLine), ui::Font::systemFont(13), static_cast<int32_t>(W() - 30), 3).height;
-    const double hLong = VOZedorLabel::labSizeWithStr(Value(longText), ui::Font::systemFont(13), static_cast<int32_t>(W() - 30), 3).height;
-    ASSERT_LT(h1, 26);
-    ASSERT_GE(hLong, 26);
-    // One line counts 3 less; a missing text counts −3; no chips count 15.
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value(oneLine))), W()), h1 - 3 + 15 + 73);
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value(longText))), W()), hLong + 15 + 73);
-    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value())), W()), -3 + 15 + 73);
-    EXPECT_DOUBLE_EQ(FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(Review(reviewWith(Value(oneLine))), W()), h1 - 3 + 15 + 114);
+    // On the 375-point screen: a line of the review's text is 16 points and the long text 125;
+    // one line counts 3 less, a missing text −3, no chips 15, the rest of the row 73 (114 for the
+    // first review's, with the total).
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value(oneLine))), W()), 101);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value(longText))), W()), 213);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(Review(reviewWith(Value())), W()), 85);
+    EXPECT_DOUBLE_EQ(FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(Review(reviewWith(Value(oneLine))), W()), 142);
 
     // Chips that do not fit in W − 30 wrap 20 lower, and the estimate grows by as much.
     Value fit = Value::array({chip("颜色", "曜石黑")});
@@ -124,7 +122,7 @@ TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
                          demo::Reply::raw(*fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "pic/level/lv_16.png"), "image/png"));
         auto row = FirstEvaluationCell::create();
         row->setFirstEvaluationCellWithDict(Review(reviewWith(Value("好"), Value::array(), server.baseUrl() + "pic/level/" + c.file)), 3);
-        runUntil([&] { return !row->honorImage()->isHidden(); });
+        runUntil([&] { return !row->honroImage()->isHidden(); });
         EXPECT_DOUBLE_EQ(row->honorImageHeight(), c.height);
         EXPECT_DOUBLE_EQ(row->honorImageC(), c.c);
         // The pictures are twice as wide as high: the badge keeps its proportions.

@@ -166,7 +166,7 @@ TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
     ASSERT_TRUE(post);
     runUntil([&] { return sentCount("topic/info.json") > 0; });
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "20101");
-    EXPECT_TRUE(post->needHidden());
+    EXPECT_TRUE(post->hidesBottomBarWhenPushed());
     back();
     tap(findById<ui::ImageView>(rowAt(1), "store.bigPicture"));
     finishAnimations();
@@ -310,7 +310,6 @@ protected:
 };
 
 TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
-    const double W = ui::Screen::main().bounds().width();
     struct Case {
         size_t ads, goods;
         int64_t adRows, goodsRows;
@@ -327,7 +326,8 @@ TEST_F(StorePageTest, AdsAndGoodsMakeTheirSectionsAndMoreGoodsFollowTheTotal) {
         EXPECT_EQ(shownTable(page->view())->numberOfRows(1), c.goodsRows);
         if (c.ads > 0) {
             EXPECT_EQ(shownTable(page->view())->rectForRow({0, 0}).height(), 15);
-            EXPECT_DOUBLE_EQ(shownTable(page->view())->rectForRow({0, 1}).height(), (W - 30) * 290 / 690 + 5);
+            // A 690 × 290 banner 345 points wide, and its gap.
+            EXPECT_DOUBLE_EQ(shownTable(page->view())->rectForRow({0, 1}).height(), 150);
             EXPECT_EQ(shownTable(page->view())->rectForRow({0, c.adRows - 1}).height(), 10);
         }
         if (c.goods % 2 == 1) {

@@ -183,7 +183,8 @@ struct TabChoices : ShopHeaderViewDelegate {
 
 TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     const double W = ui::Screen::main().bounds().width();
-    EXPECT_DOUBLE_EQ(ProductCell::setProductCellHeight(W), (W - 30) * 0.5 * 10 / 11 + 102);
+    // Two cards a row on the 375-point screen: pictures 172.5 wide at 10:11, the texts 102 under.
+    EXPECT_NEAR(ProductCell::setProductCellHeight(W), 258.818, 1e-3);
     // Fen in yuan for a goods of type 1, else the text as sent.
     EXPECT_EQ(ProductCell::priceText(Goods(Value::dict({{"type", 1}, {"price", 129900}}))), "1299元");
     EXPECT_EQ(ProductCell::priceText(Goods(Value::dict({{"type", 1}, {"price", 1999}}))), "19.99元");
@@ -207,11 +208,12 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     auto choices = std::make_shared<TabChoices>();
     header->setDelegate(choices);
     ui::Animation::finishAll();
-    EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2);
-    EXPECT_DOUBLE_EQ(header->selectLine()->frame().y(), W * static_cast<double>(ShopHeadView::kHeightFactor) + 38);
+    // The 75-point line under the middle of the half it marks, at the foot of the 228-point head.
+    EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), 56.25);
+    EXPECT_NEAR(header->selectLine()->frame().y(), 228, 1e-5);
     ASSERT_TRUE(tapText(header, "分类"));
     ui::Animation::finishAll();
-    EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2 + W / 2);
+    EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), 243.75);
     ASSERT_TRUE(tapText(header, "全部商品"));
     EXPECT_EQ(choices->choices, (std::vector<int64_t>{1, 0}));
     header->removeFromSuperview();

@@ -97,7 +97,8 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     findById<ui::TextView>(form->view(), "address.street")->setText("北京市 朝阳区 建国路93号");
     server.replyOnce("takeover/edit.json", Reply::envelope(500, "保存失败"));
     ASSERT_TRUE(tapText(form->view(), "完成"));
-    runUntil([&] { return sentCount("takeover/edit.json") == 1 && !form->isSaving(); });
+    runUntil([&] { return sentCount("takeover/edit.json") == 1 && lastSent("takeover/edit.json")->answered; });
+    runUntilIdle();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_TRUE(isShown(form->view(), "陈佳"));

@@ -547,7 +547,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(form->selectPhotoArray(), std::vector<PHAsset>(chosen.begin(), chosen.begin() + 6));
     EXPECT_EQ(photoTiles(*form).size(), 6u);
-    EXPECT_EQ(addButton(*form)->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
+    EXPECT_EQ(addButton(*form)->frame().y(), 210);  // under two rows of 95-point tiles, 10 apart
 }
 
 TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {

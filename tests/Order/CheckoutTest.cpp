@@ -283,8 +283,12 @@ TEST_F(CheckoutTest, CashierPaysWithTheChosenChannelThenOpensTheOrders) {
     runUntilIdle();
     auto orders = top<MyOrderFatherController>();
     ASSERT_TRUE(orders);
-    EXPECT_TRUE(orders->isAloneShow());
     EXPECT_EQ(nav->viewControllers().at(nav->viewControllers().size() - 2), cashier) << "the cashier stays below";
+    // The orders shown after a payment go back past the cashier, to the nearest shopping page
+    // (here none: the first page).
+    ASSERT_TRUE(tap(orders->headNavigationView()->headBtnLeft()));
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(CheckoutTest, CashierBackGoesToTheNearestShoppingPage) {

@@ -498,12 +498,15 @@ TEST_F(PostActionsTest, TheReadingTimeIsReportedFromElevenSeconds) {
                                            {std::chrono::milliseconds(11000), "11"},
                                            {std::chrono::milliseconds(75000), "75"}}) {
         const size_t sentBefore = sentCount("topic/vs.json");
+        const auto wall = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(fnd::RunLoop::main().wallNow().time_since_epoch()).count();
+        };
+        // The page counts whole seconds from the second its view loaded in (the clock stands while
+        // it opens): the stay ends on the second it names.
+        const int64_t loadedAt = wall() / 1000 * 1000;
         auto page = openDetail(actionsPost());
         const std::string tid = tid_;
-        // The page counts whole seconds: the stay ends on the second it names.
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             fnd::RunLoop::main().wallNow().time_since_epoch()).count();
-        advance(std::chrono::milliseconds(page->seeStartTime() + c.stay.count() - now));
+        advance(std::chrono::milliseconds(loadedAt + c.stay.count() - wall()));
         nav_->popViewController(false);
         finishAnimations();
         page.reset();

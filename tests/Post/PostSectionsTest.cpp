@@ -8,12 +8,10 @@
 #include "AppTest.h"
 #include "Core/Goods.h"
 #include "Post/PostSections.h"
-#include "Post/TieZiTitleCell.h"
 #include "UIDriver.h"
 #include "Widgets/EitherSection.h"
-#include "Widgets/PostBodyRows.h"
 #include "Widgets/SectionList.h"
-#include "Widgets/TieZiSplitLineCell.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
 
 namespace zarv::test {
@@ -49,8 +47,7 @@ TEST_F(PostSectionsTest, TitleFollowsTheRecordItReads) {
     title = "周末骑行路线分享";
     table->reloadData();
     ASSERT_EQ(rows(), 1);
-    EXPECT_EQ(height(0), TieZiTitleCell::tieZiTitleCellHeight(title, 375));
-    EXPECT_GT(height(0), 0);
+    EXPECT_EQ(height(0), 69);  // one line of the title
     EXPECT_TRUE(shows(0, "周末骑行路线分享"));
 }
 
@@ -69,7 +66,7 @@ TEST_F(PostSectionsTest, GoodsRowsHeightsAndTaps) {
         show(PostSections::goods(products, [&](const Goods& p) { opened.push_back(p.title()); }));
         ASSERT_EQ(rows(), c.rows);
         for (int64_t row = 0; row < c.rows; ++row) {
-            EXPECT_EQ(height(row), row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120);
+            EXPECT_EQ(height(row), row == 0 ? 36 : 120);
             if (row > 0) {
                 EXPECT_TRUE(shows(row, c.titles[static_cast<size_t>(row - 1)])) << row;
             }
@@ -81,19 +78,26 @@ TEST_F(PostSectionsTest, GoodsRowsHeightsAndTaps) {
 }
 
 TEST_F(PostSectionsTest, BodyRowsMeasureWithTheNextBlockAndOpenTheirBlock) {
+    const auto picture = [](const char* img) {
+        return fnd::Value::dict({{"t", 2}, {"pic", fnd::Value::dict({{"img", img}, {"w", 750}, {"h", 400}})}});
+    };
     auto blocks = fnd::Value::array();
+    blocks.append(picture("http://127.0.0.1:1/lake.jpg"));
+    blocks.append(picture("http://127.0.0.1:1/hill.jpg"));
     blocks.append(fnd::Value::dict({{"t", 1}, {"c", "早上七点从湖边出发"}}));
     blocks.append(fnd::Value::dict({{"t", 1}, {"c", "中午在山脚的小店吃面"}}));
     std::vector<std::string> opened;
     const RecordList<PostBlock> body(blocks);
     show(PostSections::body(body, {}, [&](const PostBlock& block) { opened.push_back(block.content()); }));
-    ASSERT_EQ(rows(), 2);
-    for (int64_t row = 0; row < 2; ++row) {
-        const auto i = static_cast<size_t>(row);
-        EXPECT_EQ(height(row), PostBodyRows::height(PostBlock(blocks.at(i)), PostBlock(i + 1 < 2 ? blocks.at(i + 1) : fnd::Value()), 375));
-    }
-    EXPECT_TRUE(shows(1, "中午在山脚的小店吃面"));
-    table->userSelectRow({0, 1});
+    ASSERT_EQ(rows(), 4);
+    // A 750 × 400 picture is 200 points high on the screen: 5 more before another picture, 20
+    // before anything else. A paragraph of one line is 31 high, before a paragraph or the end.
+    EXPECT_EQ(height(0), 205);
+    EXPECT_EQ(height(1), 220);
+    EXPECT_EQ(height(2), 31);
+    EXPECT_EQ(height(3), 31);
+    EXPECT_TRUE(shows(3, "中午在山脚的小店吃面"));
+    table->userSelectRow({0, 3});
     EXPECT_EQ(opened, std::vector<std::string>{"中午在山脚的小店吃面"});
 }
 
@@ -178,6 +182,37 @@ TEST_F(PostSectionsTest, EitherSectionAnswersAsTheSectionShown) {
     const TableSection uncounted = eitherSection([] { return false; }, {}, {});
     EXPECT_FALSE(uncounted.rows);
     EXPECT_FALSE(uncounted.height);
+}
+
+// The same over the tabs of a page: the rows of the tab shown, each tab's own taps; a tab number
+// past the tabs shows the last.
+TEST_F(PostSectionsTest, OneOfSectionsAnswersAsTheTabShown) {
+    size_t tab = 0;
+    std::vector<std::string> registered, tapped;
+    const auto kind = [&](const std::string& name, int64_t rows, double height, bool taps) {
+        TableSection section{.rows = [rows] { return rows; },
+                             .height = [height](int64_t, double) { return height; },
+                             .registerCells = [&registered, name](ui::TableView&) { registered.push_back(name); }};
+        if (taps)
+            section.select = [&tapped, name](ui::TableView&, ui::IndexPath path) { tapped.push_back(name + std::to_string(path.row)); };
+        return section;
+    };
+    show(oneOfSections([&] { return tab; }, {kind("详情", 4, 10, true), kind("帖子", 2, 190, false), kind("商品", 3, 250, true)}));
+    EXPECT_EQ(registered, (std::vector<std::string>{"详情", "帖子", "商品"}));
+    struct Case {
+        size_t tab;
+        int64_t rows;
+        double height;
+    };
+    for (const Case& c : {Case{0, 4, 10}, Case{1, 2, 190}, Case{2, 3, 250}, Case{7, 3, 250}}) {
+        SCOPED_TRACE(c.tab);
+        tab = c.tab;
+        table->reloadData();
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(height(c.rows - 1), c.height);
+        table->userSelectRow({0, 1});
+    }
+    EXPECT_EQ(tapped, (std::vector<std::string>{"详情1", "商品1", "商品1"}));
 }
 
 // A run of sections after the fixed ones, one per record of a list the test keeps: the table

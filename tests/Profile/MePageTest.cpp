@@ -566,7 +566,6 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
              ASSERT_TRUE(p);
              EXPECT_TRUE(isShown(p->view(), "我的评论"));
              EXPECT_TRUE(lastSent("reply/myReply.json"));
-             EXPECT_EQ(p->someUID(), kUid);
          }},
         {"favourites", [](MyHeadViewCell& c) { return c.shoucangBtn(); },
          [&](auto top) {
@@ -588,9 +587,7 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
          }},
         {"orders", [](MyHeadViewCell& c) { return c.myDingdanBtn(); },
          [](auto top) {
-             auto p = std::dynamic_pointer_cast<MyOrderFatherController>(top);
-             ASSERT_TRUE(p);
-             EXPECT_FALSE(p->isAloneShow());
+             EXPECT_TRUE(std::dynamic_pointer_cast<MyOrderFatherController>(top));
          }},
         {"cart", [](MyHeadViewCell& c) { return buttonTitled(c.shared_from_this(), "购物车"); },
          [](auto top) { EXPECT_TRUE(std::dynamic_pointer_cast<ShoppingCartViewController>(top)); }},

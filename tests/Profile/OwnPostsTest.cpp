@@ -378,7 +378,8 @@ TEST_F(OwnPostsTest, LikedAndFavouritePostsOpenTheirPostWithTheirSource) {
         finishAnimations();
         auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
         ASSERT_TRUE(detail);
-        EXPECT_EQ(detail->topicNumbel(), 42);
+        // The page asks for the post of the row.
+        runUntil([&] { return lastSent("topic/info.json") && lastSent("topic/info.json")->param("tid") == "42"; });
         EXPECT_EQ(detail->fromType(), c.fromType);
         // The tapped row is no longer selected when the list shows again.
         nav->popViewController(false);

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,8 +108,12 @@ TEST(ComposerModelTest, TheParagraphCloseRule) {
     }
 }
 
+// On the 375-point screen a picture row is 355 points wide: a 4:3 picture is 266.25 high, with its
+// margin 10 more (20 after text); a picture of unknown size takes the screen's proportions (631.4
+// and its margin, 641; 651 after text), a video of unknown size is square (365 with its margin).
+// A paragraph is its text's measured height.
 TEST(ComposerModelTest, RowHeightsFollowTheBlocksAndWhatComesBefore) {
-    const double fallback = std::trunc(667 * (W - 20) / W + 10);
+    constexpr double kParagraph = 49;  // one line
     ComposerPicture sized{{fnd::Value("http://127.0.0.1:1/p.jpg")}, 9, 320.0, 240.0};
     ComposerPicture zeroWide{{fnd::Value("http://127.0.0.1:1/p.jpg")}, 9, 0.0, 240.0};
     struct Case {
@@ -121,18 +124,16 @@ TEST(ComposerModelTest, RowHeightsFollowTheBlocksAndWhatComesBefore) {
         std::vector<double> heights;
     };
     const std::vector<Case> cases = {
-        {"asset first without cover, then text", false, {picture(asset(4000, 3000)), text("一段话")}, {true, false},
-         {std::trunc(3000 * (W - 20) / 4000 + 20), double(ComposerModel::rowHeightForText("一段话", W))}},
-        {"asset first under a cover", true, {picture(asset(4000, 3000))}, {false}, {std::trunc(3000 * (W - 20) / 4000 + 10)}},
+        {"asset first without cover, then text", false, {picture(asset(4000, 3000)), text("一段话")}, {true, false}, {286, kParagraph}},
+        {"asset first under a cover", true, {picture(asset(4000, 3000))}, {false}, {276}},
         {"server picture without size after text", true, {text("一段话"), picture(fnd::Value("http://127.0.0.1:1/p.jpg"))},
-         {false, true}, {double(ComposerModel::rowHeightForText("一段话", W)), fallback + 10}},
-        {"server sizes, a zero width falls back", false, {sized, zeroWide}, {true, false},
-         {std::trunc(240 * (W - 20) / 320 + 20), fallback}},
+         {false, true}, {kParagraph, 651}},
+        {"server sizes, a zero width falls back", false, {sized, zeroWide}, {true, false}, {286, 641}},
         {"videos: no size, a size, a zero height", true,
          {video(fnd::Value::dict({{"img", "c"}})), video(fnd::Value::dict({{"img", "c"}, {"w", 320}, {"h", 240}})),
           video(fnd::Value::dict({{"img", "c"}, {"w", 320}, {"h", 0}}))},
-         {false, false, false}, {W - 20 + 10, std::trunc(240 * (W - 20) / 320 + 10), W - 20 + 10}},
-        {"an empty picture block", false, {ComposerPicture{}}, {true}, {fallback + 10}},
+         {false, false, false}, {365, 276, 365}},
+        {"an empty picture block", false, {ComposerPicture{}}, {true}, {651}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

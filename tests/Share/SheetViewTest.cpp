@@ -79,9 +79,9 @@ TEST_F(SheetViewTest, ListRowsFitThePanelAndATapClosesTheSheetBeforeTheAction) {
                                                                (s.lock()->isClosing() ? " closing" : " open"));
                                              }));
     }
-    EXPECT_EQ(sheet->entryCount(), 3u);
     sheet->showSelfInView(window());
     finishAnimations();
+    EXPECT_EQ(sheet->entryViews().size(), 3u);
     EXPECT_EQ(sheet->mainView()->frame().height(), 240);
     EXPECT_EQ(sheet->mainView()->frame().maxY(), 667 - 70);
     ASSERT_TRUE(findViewByText(sheet, "取消"));

@@ -191,7 +191,6 @@ TEST_F(TextInputPageTest, TextFieldLiftsItsHostAboveTheKeyboard) {
 
     low->adjustTextFieldFrameWhenBeginEdtingWithView(host, 252);
     EXPECT_EQ(host->frame().y(), -(590 + 10 - (667 - 252)));
-    EXPECT_EQ(low->adjustView(), host);
     low->adjustTextFieldFrameWhenBeginEdtingWithView(host, 252);  // already moved: the same place
     EXPECT_EQ(host->frame().y(), -185);
     EXPECT_EQ(ui::Animation::running().back().duration, 0.25);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Home/MainPageViewController.h"
+#include "Home/HomeFeedRows.h"
 #include "foundation/Value.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
@@ -63,7 +63,7 @@ int64_t heightsAll() {
     int64_t sum = 0;
     const zarv::RecordList<zarv::HomeFeedItem> rows(feed().rows);
     const double W = ui::Screen::main().bounds().width();
-    for (size_t i = 0; i < rows.size(); ++i) sum += zarv::MainPageViewController::cellHeight(rows, static_cast<int64_t>(i), W);
+    for (size_t i = 0; i < rows.size(); ++i) sum += zarv::HomeFeedRows::height(rows, static_cast<int64_t>(i), W);
     return sum;
 }
 

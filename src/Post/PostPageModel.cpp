@@ -1,0 +1,54 @@
+#include "Post/PostPageModel.h"
+
+#include "Category/SafeAccess.h"
+
+namespace zarv {
+
+namespace {
+
+// The page's own copy of a list (an empty one for none).
+fnd::Value ownCopy(const fnd::Value& list) { return list.isArray() ? list.mutableCopy() : fnd::Value::array(); }
+
+}  // namespace
+
+PostPageModel PostPageModel::fromSummary(const Post& summary) {
+    PostPageModel model;
+    if (!summary.exists()) return model;
+    model.topicNumbel = summary.id();
+    model.titleStr = summary.title();
+    model.community = summary.community();
+    const RelatedItem item = summary.relatedItem();
+    if (!item.isNil()) model.articleds = RecordList<HookedItemEntry>(fnd::Value::array({HookedItemEntry::withItem(item).value()}));
+    const RecordList<Picture> pictures = summary.picList();
+    model.hasHeadPicture = !pictures.value().isNil();
+    if (model.hasHeadPicture) model.headPicture = pictures.at(0);
+    return model;
+}
+
+PostPageModel PostPageModel::fromReply(const PostDetail& detail) {
+    PostPageModel model;
+    const Post post = detail.post();
+    model.topicNumbel = post.id();
+    model.titleStr = post.title();
+    model.isLoadIng = false;
+    fnd::Value body = ownCopy(post.blocks().value());
+    const PostBlock first(safeObjectAtIndex(body, 0));
+    if (first.kind() == BlockKind::Picture) {
+        model.hasHeadPicture = true;
+        model.headPicture = first.picture();
+        safeRemoveObjectAtIndex(body, 0);
+    }
+    model.tieZiMessageArray = RecordList<PostBlock>(body);
+    model.community = post.community();
+    model.articleds = RecordList<HookedItemEntry>(ownCopy(detail.relatedItems().value()));
+    model.masterDic = post.author();
+    model.original = post.writer();
+    model.nuser = post.followUser();
+    model.showCare = post.showsFollow();
+    model.productArray = detail.goods();
+    model.otherTieZiArray = detail.relatedPosts();
+    model.shareURL = detail.shareURL();
+    return model;
+}
+
+}  // namespace zarv

@@ -153,6 +153,18 @@ def tumbler(c, x, y, s, body, accent, hole):
     c.rect(x - 80*s, y - 120*s, x - 60*s, y - 40*s, (255, 255, 255, 70), 8*s)
 
 
+def gooseneck(c, x, y, s, ends, base, tip, lip, colour):
+    """A gooseneck spout along the cubic curve through `ends` (design units about (x, y), scaled by
+    s), `base` thick at the body narrowing to `tip`, ending in a short downturned lip of `lip`
+    (its length across and down, and its thickness)."""
+    spout = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
+             for t in (i / 20 for i in range(21))]
+    spout = [(x + (px - x) * s, y + (py - y) * s) for px, py in spout]
+    for i, ((ax, ay), (bx, by)) in enumerate(zip(spout, spout[1:])): c.line(ax, ay, bx, by, (base - (base - tip) * i / 20)*s, colour)
+    tx, ty = spout[-1]
+    c.line(tx, ty, tx - lip[0]*s, ty + lip[1]*s, lip[2]*s, colour)
+
+
 def kettle(c, x, y, s, body, accent, hole):
     # A pour-over kettle: the body with its lid and knob, the handle behind, and the thin gooseneck
     # spout that leaves the body low through a collar, climbs in one long curve and ends in a short
@@ -161,14 +173,8 @@ def kettle(c, x, y, s, body, accent, hole):
     c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)
     c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
     c.line(x + 200*s, y + 110*s, x + 120*s, y + 130*s, 24*s, accent)
-    ends = [(x - 100, y + 130), (x - 230, y + 130), (x - 230, y - 40), (x - 300, y - 90)]
-    spout = [tuple(sum(w * p[k] for w, p in zip(((1 - t)**3, 3*t*(1 - t)**2, 3*t*t*(1 - t), t**3), ends)) for k in (0, 1))
-             for t in (i / 20 for i in range(21))]
-    spout = [(x + (px - x) * s, y + (py - y) * s) for px, py in spout]
     # Thicker at the body, thinner at the tip.
-    for i, ((ax, ay), (bx, by)) in enumerate(zip(spout, spout[1:])): c.line(ax, ay, bx, by, (26 - 10 * i / 20)*s, body)
-    tx, ty = spout[-1]
-    c.line(tx, ty, tx - 18*s, ty + 16*s, 15*s, body)
+    gooseneck(c, x, y, s, [(x - 100, y + 130), (x - 230, y + 130), (x - 230, y - 40), (x - 300, y - 90)], 26, 16, (18, 16, 15), body)
     c.rect(x - 130*s, y - 90*s, x + 130*s, y + 170*s, body, 60*s)
     c.ellipse(x - 122*s, y + 118*s, 26*s, 30*s, body)
     c.ellipse(x, y - 88*s, 110*s, 18*s, accent)
@@ -791,6 +797,35 @@ def ringed_headphones(c, x, y, s, body, accent, hole):
         c.ellipse(cx + side * 6*s, y - 30*s, 5*s, 5*s, (255, 255, 255, 230))
 
 
+def travel_kettle(c, x, y, s, body, accent, hole):
+    # A portable pour-over kettle (the 山岚): a slim upright body under a flat lid with a wooden
+    # knob, a folding wire handle standing over the lid, a band round its waist, and a short
+    # gooseneck leaving it low on the left.
+    wood = (150, 104, 62, 255)
+    c.ring(x, y - 70*s, 62*s, 72*s, accent, upper=True)
+    gooseneck(c, x, y, s, [(x - 70, y + 110), (x - 150, y + 110), (x - 150, y - 10), (x - 200, y - 40)], 22, 14, (14, 12, 12), body)
+    c.rect(x - 80*s, y - 75*s, x + 80*s, y + 150*s, body, 26*s)
+    c.rect(x - 80*s, y + 30*s, x + 80*s, y + 52*s, accent)
+    c.ellipse(x, y - 74*s, 82*s, 14*s, accent)
+    c.rect(x - 14*s, y - 108*s, x + 14*s, y - 80*s, wood, 9*s)
+
+
+def film(c, x, y, s, body, accent, hole):
+    # A roll of 135 film with its leader drawn out: the canister in the body's colour with its
+    # spool ends and label band, and the dark strip with its sprocket holes running off to the right.
+    strip = (58, 44, 38, 255)
+    c.rect(x - 60*s, y - 70*s, x + 240*s, y + 70*s, strip)
+    for k in range(10):
+        hx = x - 40*s + k * 30*s
+        c.rect(hx, y - 60*s, hx + 14*s, y - 46*s, hole, 3*s)
+        c.rect(hx, y + 46*s, hx + 14*s, y + 60*s, hole, 3*s)
+    c.rect(x - 40*s, y - 36*s, x + 240*s, y + 36*s, (96, 70, 56, 255))
+    c.rect(x - 200*s, y - 160*s, x - 40*s, y + 160*s, body, 22*s)
+    c.rect(x - 200*s, y - 60*s, x - 40*s, y + 60*s, accent)
+    c.rect(x - 150*s, y - 190*s, x - 90*s, y - 155*s, (60, 60, 66, 255), 8*s)
+    c.rect(x - 150*s, y + 155*s, x - 90*s, y + 180*s, (60, 60, 66, 255), 8*s)
+
+
 # Kinds drawn for one record by name only (no words point a record at them).
 DRAW['case'] = earphone_case
 DRAW['ringed_headphones'] = ringed_headphones
@@ -805,6 +840,8 @@ DRAW['dripper'] = dripper
 DRAW['flat_dripper'] = flat_dripper
 DRAW['instant'] = instant_camera
 DRAW['pourover'] = pour_over_cup
+DRAW['travel_kettle'] = travel_kettle
+DRAW['film'] = film
 
 # Pictures of goods sold in a named colour (or wood), drawn in it (the colour the goods' records name
 # first, body and accent), and pictures drawn as another kind than their name's: folder/kind-variant.
@@ -827,8 +864,14 @@ OWN_COLOURS = {
     'item/instant-2': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
     # The pour-over lesson's kettle: black, as its clip brews with it.
     'item/kettle-3': ('黑色', (38, 39, 43, 255), (58, 59, 64, 255)),
-    # The 87-key keyboard's half-year post shows the black board its goods picture does.
+    # The 87-key keyboard's half-year post shows the black board its goods picture does, and so
+    # do the item's pictures (the rankings, the hooked lists).
     'post/keyboard-0': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
+    'item/keyboard-2': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
+    'item/keyboard-3': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
+    # The 山岚 portable kettle: mist grey-blue with a dark lid and band, a drawing of its own beside
+    # the 细流's yellow one.
+    'item/kettle-2': ('雾蓝', (118, 140, 160, 255), (62, 70, 82, 255)),
     # The brass lamps (the reading lamp's goods, its post, the vintage one): a brass shade on a
     # darker brass stem and foot, one look wherever they are shown.
     'goods/lamp-3': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
@@ -854,7 +897,9 @@ OWN_COLOURS = {
     'goods/headphones-9': ('松石绿', (52, 132, 122, 255), (32, 74, 70, 255)),
     'goods/earbuds-1': ('白色', (244, 244, 246, 255), (150, 152, 158, 255)),
 }
-OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
+OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'item/kettle-2': 'travel_kettle',
+             # The rangefinder's one-month post: its third picture is the film it was loaded with.
+             'post/camera-1-750x500': 'film', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
              'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper',
              'goods/headphones-3': 'ringed_headphones', 'post/headphones-0': 'ringed_headphones',
              'item/headphones-1': 'ringed_headphones', 'post/headphones-5': 'ringed_headphones',
@@ -862,11 +907,13 @@ OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'goods/table-1': 'camp_table', '
 
 
 def own(path, kind, body, accent):
-    """The drawing and colours of the picture at `path` (its size suffix aside)."""
-    name = '%s/%s' % (os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-len('.png')])
-    name = name.split('-')[0] + '-' + name.split('-')[1] if name.count('-') > 1 else name
+    """The drawing and colours of the picture at `path` (colours by its name less its size suffix,
+    the drawing by its whole name first)."""
+    full = '%s/%s' % (os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-len('.png')])
+    name = full.split('-')[0] + '-' + full.split('-')[1] if full.count('-') > 1 else full
     if name in OWN_COLOURS: _, body, accent = OWN_COLOURS[name]
-    return DRAW[OWN_KINDS.get(name, kind)], body, accent
+    # A picture of a given size may be drawn as another kind than its record's other pictures.
+    return DRAW[OWN_KINDS.get(full, OWN_KINDS.get(name, kind))], body, accent
 
 
 def light(colour): return 0.3 * colour[0] + 0.59 * colour[1] + 0.11 * colour[2] > 225

@@ -86,7 +86,7 @@ void CaptureMovieFileOutput::stopRecording() {
     // At least one frame.
     options.seconds = std::max(seconds, 1.0 / kFramesPerSecond);
     options.tone = session_ && session_->audioInput();
-    options.source = [](int index, double, Bitmap& picture) { CaptureSession::drawTestPattern(index, picture); };
+    options.source = [](int index, double, Bitmap& picture) { CaptureSession::drawSceneFrame(index, picture); };
     std::string error;
     {
         std::lock_guard lock(nextError().mutex);

@@ -22,8 +22,8 @@ public:
 
 // The capture session's movie file output: a recording lasts from start to stop on the run loop's
 // clock (a virtual clock in tests) and is then written as a real QuickTime file of the session's
-// frame size: the camera's moving test pattern with a frame counter, kFramesPerSecond frames a
-// second, and a tone while the session has a microphone. The file is written on a worker thread;
+// frame size: the camera's scene (CameraScene), kFramesPerSecond frames a second, and a tone
+// while the session has a microphone. The file is written on a worker thread;
 // the end is reported once it is there. Stopping the session stops the recording. A recording
 // cannot start into an existing file or without a running session with a camera: it then ends at
 // once with an error and no file. Main thread only.

@@ -15,10 +15,10 @@ class CaptureVideoDataOutput;
 
 // A capture session of the camera: one camera and the microphone as its inputs, outputs (a movie
 // file output records segments), a preset that sets the
-// frame size, and running or not. The frames are synthetic: a moving test pattern (colour bars
-// that slide one step a frame) with the frame number in its corner, 30 frames a second on the
-// main run loop's clock from the moment the session started (a virtual clock in tests). Starts
-// and stops are counted for tests. Main thread only.
+// frame size, and running or not. The frames are synthetic: the room a phone's camera would see
+// (CameraScene), swaying gently as a hand-held picture does, 30 frames a second on the main run
+// loop's clock from the moment the session started (a virtual clock in tests). Starts and stops
+// are counted for tests. Main thread only.
 class CaptureSession {
 public:
     enum class Preset { Low, Medium, High };
@@ -57,16 +57,17 @@ public:
 
     // Frames produced since the session last started (0 while stopped or without a camera).
     int64_t frameNumber() const;
-    // The latest frame: the pattern of frameNumber() at the preset's size; an empty bitmap while
-    // stopped or without a camera.
+    // The latest frame: the scene's frame frameNumber() at the preset's size; an empty bitmap
+    // while stopped or without a camera.
     Bitmap latestFrame() const;
     // The latest frame as the preview of a phone held upright shows it: the camera's landscape
     // picture turned to portrait (the preset's size with width and height exchanged).
     Bitmap latestUprightFrame() const;
-    // The pattern of frame n, w × h (tests and the preview).
-    static Bitmap testPattern(int64_t n, int width, int height);
-    // The same pattern painted over picture at its width × height, reusing its pixel buffer.
-    static void drawTestPattern(int64_t n, Bitmap& picture);
+    // Frame n of the camera's scene, w × h (tests and the preview).
+    static Bitmap sceneFrame(int64_t n, int width, int height);
+    // The same frame painted over picture at its width × height, reusing its pixel buffer (the
+    // recordings' frames; any thread).
+    static void drawSceneFrame(int64_t n, Bitmap& picture);
 
     // For tests: starts and stops of every session since the process state was reset, and the
     // sessions running now.

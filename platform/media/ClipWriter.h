@@ -8,7 +8,8 @@
 
 namespace media {
 
-// The synthetic camera's recordings: a moving test pattern of width × height pixels (even sizes),
+// Short clips (the tests' clips; the synthetic camera's recordings and the demo's drawn clips give
+// their own frames, below): a moving test pattern of width × height pixels (even sizes),
 // seconds long at 10 frames a second, encoded with libavcodec (MPEG-4 video in a QuickTime file,
 // or in Matroska for a file named .mkv),
 // with a 440 Hz tone (AAC, mono) unless asked not to, and shown turned clockwise by rotation degrees

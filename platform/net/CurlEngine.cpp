@@ -155,6 +155,26 @@ bool writeUnwritten(CurlTransfer& t) {
 // The answer under way is a part of the body that the transfer asked for.
 bool isPart(const CurlTransfer& t) { return t.firstPartBytes > 0 && t.hopStatus == 206; }
 
+// Takes out of a piece of a part what the body already holds. The first part is kept while the
+// rest will repeat it (a first part that named no validator); the rest's repeat of it is compared
+// with it and left out, so that only a rest of the same bytes goes on. False: the repeat differs.
+bool newPartBytes(CurlTransfer& t, std::string_view& piece) {
+    if (!t.validator.empty()) return true;
+    if (!t.inRest) {
+        if (t.partTotal && t.partEnd < *t.partTotal) t.firstPart.append(piece);
+        return true;
+    }
+    const uint64_t offset = t.partStart + t.received - piece.size();
+    if (offset >= t.firstPart.size()) return true;
+    const size_t repeated = static_cast<size_t>(std::min<uint64_t>(piece.size(), t.firstPart.size() - offset));
+    if (piece.substr(0, repeated) != std::string_view(t.firstPart).substr(static_cast<size_t>(offset), repeated)) {
+        t.badPart = true;
+        return false;
+    }
+    piece.remove_prefix(repeated);
+    return true;
+}
+
 bool curlTransferCancelled(const CurlTransfer& t) { return t.cancelMark->load(std::memory_order_relaxed) != 0; }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -168,35 +188,63 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     // Counted after decompression, so a small compressed body that inflates without end stops
     // here too. Answering less than n ends the transfer at once.
     t->received += n;
+    // A part ends where its answer said (within the bound): a byte beyond that end (a part longer
+    // than it named, or one without end) is refused before it is handed over.
+    if (isPart(*t) && t->partStart + t->received > t->partEnd) {
+        t->badPart = true;
+        return 0;
+    }
     if (t->partStart + t->received > t->maxBodyBytes) {
         t->tooLarge = true;
         return 0;
     }
     if (isFollowedRedirect(*t)) return n;
+    std::string_view piece(data, n);
+    if (isPart(*t)) {
+        if (!newPartBytes(*t, piece)) return 0;
+        if (piece.empty()) return n;
+    }
     reportProgress(*t);
-    if (t->relay) relayBody(*t, std::string_view(data, n));
-    else if (t->onData) t->onData(std::string_view(data, n), announcedBodyLength(*t));
+    if (t->relay) relayBody(*t, piece);
+    else if (t->onData) t->onData(piece, announcedBodyLength(*t));
     if (!t->downloadPath.empty()) {
         // The receiver holds the rest back for work of its own: the file waits too, as making and
         // writing it would take the processor from that work.
         if (t->gate && t->gate->isClosed()) {
-            t->unwritten.append(data, n);
+            t->unwritten.append(piece);
             return n;
         }
         if (!openDownloadFile(*t) || !writeUnwritten(*t)) return 0;
-        if (std::fwrite(data, 1, n, t->file) != n) {
+        if (std::fwrite(piece.data(), 1, piece.size(), t->file) != piece.size()) {
             t->writeFailed = true;
             return 0;
         }
         return n;
     }
-    if (t->keepBody) t->response.body.append(data, n);
+    if (t->keepBody) t->response.body.append(piece);
     return n;
 }
 
+// The first part's validator, which the rest is asked with and must carry: its ETag unless that is
+// weak (a weak tag may stay while the bytes change), else its Last-Modified; none when it names
+// neither.
+void chooseValidator(CurlTransfer& t) {
+    const std::string etag = t.response.header("ETag");
+    const std::string modified = t.response.header("Last-Modified");
+    if (!etag.empty() && !etag.starts_with("W/")) {
+        t.validatorName = "ETag";
+        t.validator = etag;
+    } else if (!modified.empty()) {
+        t.validatorName = "Last-Modified";
+        t.validator = modified;
+    }
+}
+
 // Checks the Content-Range of a part ("bytes first-last/total") once its headers are in: it must
-// start where the part was asked to, and the whole must stay within the bound. False stops the
-// transfer (badPart or tooLarge tells why).
+// start where the part was asked to, name as many bytes as its Content-Length (when it has one),
+// and the whole must stay within the bound. The rest must be of the first part's version: the
+// same validator, or, without one, the whole body from its start. False stops the transfer
+// (badPart or tooLarge tells why).
 bool acceptPart(CurlTransfer& t) {
     const std::string range = t.response.header("Content-Range");
     uint64_t first = 0, last = 0, total = 0;
@@ -211,6 +259,17 @@ bool acceptPart(CurlTransfer& t) {
     const bool parsed = range.rfind("bytes ", 0) == 0 && (p += 6, number(first, '-')) && number(last, '/') &&
                         std::from_chars(p, end, total).ptr == end && p != end;
     if (!parsed || first != t.partStart || last < first || total <= last || (t.partTotal && total != *t.partTotal)) {
+        t.badPart = true;
+        return false;
+    }
+    const std::string length = t.response.header("Content-Length");
+    uint64_t named = 0;
+    const bool lengthParsed = std::from_chars(length.data(), length.data() + length.size(), named).ptr == length.data() + length.size();
+    const bool lengthAgrees = length.empty() || (lengthParsed && named == last - first + 1);
+    if (!t.inRest) chooseValidator(t);
+    const bool sameVersion = !t.inRest || (t.validator.empty() ? last + 1 == total
+                                                               : t.response.header(t.validatorName) == t.validator);
+    if (!lengthAgrees || !sameVersion) {
         t.badPart = true;
         return false;
     }
@@ -234,7 +293,8 @@ bool nextPart(CurlTransfer& t) {
         return false;
     }
     if (next >= *t.partTotal) return false;
-    t.partStart = next;
+    t.inRest = true;
+    t.partStart = t.validator.empty() ? 0 : next;
     return true;
 }
 
@@ -263,7 +323,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         if (t->hopStatus < 200 || isFollowedRedirect(*t)) return n;
         // The rest of a body in parts must come as the part asked for, not as a whole body (or
         // an error page) after the part already handed over.
-        if (t->firstPartBytes > 0 && t->partStart > 0 && t->hopStatus != 206) {
+        if (t->inRest && t->hopStatus != 206) {
             t->badPart = true;
             return 0;
         }
@@ -402,8 +462,11 @@ void configure(CurlTransfer& t) {
     list = curl_slist_append(list, "Expect:");   // no 100-continue round trip for larger bodies
     if (t.firstPartBytes > 0) {
         const std::string range = "Range: bytes=" + std::to_string(t.partStart) + "-" +
-                                  (t.partStart == 0 ? std::to_string(t.firstPartBytes - 1) : std::string());
+                                  (t.inRest ? std::string() : std::to_string(t.firstPartBytes - 1));
         list = curl_slist_append(list, range.c_str());
+        // A server that keeps this version answers the part; one whose body changed since answers
+        // the whole new body, which the rest does not take.
+        if (t.inRest && !t.validator.empty()) list = curl_slist_append(list, ("If-Range: " + t.validator).c_str());
     }
     t.headerList = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
@@ -530,6 +593,9 @@ HttpResult finish(CurlTransfer& t, CURLcode rc) {
     t.response.status = static_cast<int>(status);
     t.response.url = effective ? effective : t.hopURL;
 
+    // A part cut short of the length it named is a bad answer, as one cut short of its range
+    // without naming a length is (see nextPart).
+    if (rc == CURLE_PARTIAL_FILE && isPart(t) && t.partEnd > 0) t.badPart = true;
     bool keepFile = false;
     if (t.badPart) {
         t.response.body = std::string();

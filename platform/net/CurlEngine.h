@@ -108,6 +108,15 @@ struct CurlTransfer {
     std::optional<uint64_t> partTotal;
     bool parked = false;
     bool badPart = false;
+    // The rest (every part after the first) is under way.
+    bool inRest = false;
+    // What tells the first part's version apart ("ETag" and its strong tag, else "Last-Modified"
+    // and its date): the rest is asked with it in If-Range and must carry the same. Empty when the
+    // first part named neither: the rest is then asked from the start, and its first bytes must be
+    // the first part's (kept in firstPart) before the bytes after them are taken.
+    std::string validatorName;
+    std::string validator;
+    std::string firstPart;
     std::optional<int64_t> redirectRefused; // the error of a redirect that is not followed
 
     ~CurlTransfer();

@@ -103,9 +103,13 @@ public:
     // the client's next request as soon as it is here (one that the rest or another download
     // then uses, where a body cut short would have closed it); the gate holds the rest back
     // before it is asked for. A server that answers with the whole body is read as before. The
-    // rest must come as asked for (206 from where the first part ended, the same whole length),
-    // else the download fails with UrlError::BadServerResponse; the data handler's expected
-    // length is the whole body's.
+    // rest must come as asked for (206 from where the first part ended, the same whole length,
+    // no byte past the end its answer names, none short of it) and of the first part's version:
+    // it is asked with If-Range (the first part's ETag, else its Last-Modified) and must carry
+    // the same one, and where the first part named neither it is asked from the start and must
+    // begin with the first part's bytes. Anything else (a whole body because the file changed
+    // meanwhile included) fails the download with UrlError::BadServerResponse, keeping no file;
+    // the data handler's expected length is the whole body's.
     std::shared_ptr<HttpTask> downloadWithData(std::string_view url, const std::filesystem::path& destPath, DataHandler onData,
                                                Completion completion, double timeout = 0,
                                                DataThread dataThread = DataThread::Main,

@@ -56,17 +56,17 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
     application.setShortcutItems({clear});
 
     // The voice-note player observes the voice buttons before any chat page opens.
-    env().store<QAVSoundPlayManager>();
+    env().voicePlayer();
     setAllMessageSendFail();
-    env().store<SendTopicManager>()->loadWaitUpLoadFileModel();
-    env().store<SendVideoManager>()->loadWaitUpLoadFileModel();
+    env().topicSender()->loadWaitUpLoadFileModel();
+    env().videoSender()->loadWaitUpLoadFileModel();
 
     AnalyticsUtils::analyticsStart();
     UniversalLinksSDK::registerUniversalLinksApplication(application, launchOptions, shared_from_this());
     BuySDKUtils::registerALBBSDKAbout();
     BuySDKUtils::registerJDKPLAbout();
 
-    rootViewController_ = env().store<MainTabBarViewController>();
+    rootViewController_ = env().tabBar();
     window_ = ui::Window::create();
     auto nav = std::make_shared<ui::NavigationController>(rootViewController_);
     nav->setNavigationBarHidden(true);
@@ -86,7 +86,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
 
 void AppDelegate::setAllMessageSendFail() {
     // A message still sending when the app last ended is shown as failed.
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     store->upDateSendingToFailedForTableName(ChatTable::PrivateMessageTable, nullptr);
     store->upDateSendingToFailedForTableName(ChatTable::ChatLinkTable, nullptr);
 }

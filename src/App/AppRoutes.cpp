@@ -51,15 +51,15 @@ void AppRoutes::fillShell(ShellRoutes& routes) {
         return delegate ? delegate->navigationController() : nullptr;
     };
     routes.tabBarNavigation = []() -> Routes::Navigation {
-        auto tabBar = env().store<MainTabBarViewController>();
+        auto tabBar = env().tabBar();
         return tabBar ? tabBar->navigationController() : nullptr;
     };
 
     routes.tabBarTransitions = []() -> std::shared_ptr<TagMoveTransitionProtocol> {
-        return env().store<MainTabBarViewController>();
+        return env().tabBar();
     };
     routes.selectTab = [](int64_t index) {
-        const auto& buttons = env().store<MainTabBarViewController>()->btnArray();
+        const auto& buttons = env().tabBar()->btnArray();
         if (index < 0 || index >= static_cast<int64_t>(buttons.size())) return;
         buttons[static_cast<size_t>(index)]->setBtnSelect(true);
     };

@@ -38,12 +38,12 @@ void AppRoutes::fillPublish(PublishRoutes& routes) {
     };
     routes.campaignVideoShotPage = newPageWith<VideoShotMainViewController>(&VideoShotMainViewController::setIsSendActNumber);
     routes.sendCampaignEntry = [](int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
-        return env().store<SendTopicManager>()->addSendActid(actid, headImg, content);
+        return env().topicSender()->addSendActid(actid, headImg, content);
     };
-    routes.loadDraftTopic = [] { return env().store<DraftManager>()->loadDraftTopic(); };
+    routes.loadDraftTopic = [] { return env().drafts()->loadDraftTopic(); };
     routes.sendQueuesCleared = [] {
-        env().store<SendTopicManager>()->deleteTopicAllMessage();
-        env().store<SendVideoManager>()->deleteTopicAllMessage();
+        env().topicSender()->deleteTopicAllMessage();
+        env().videoSender()->deleteTopicAllMessage();
     };
 }
 

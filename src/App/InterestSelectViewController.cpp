@@ -101,7 +101,7 @@ void InterestSelectViewController::nextBtnAction() {
     std::string ids;
     for (const auto& category : selected_) ids += std::to_string(category.id()) + ",";
     if (ids.size() > 1) ids.pop_back();
-    env().store<MainTabBarViewController>()->setShowInterestSelectViewController(false);
+    env().tabBar()->setShowInterestSelectViewController(false);
     env().network()->categoryInterestedCategoryIds(ids, nullptr, nullptr);
     selectOver();
 }

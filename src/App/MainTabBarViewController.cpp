@@ -36,9 +36,9 @@ constexpr TabLook kTabs[4] = {
 
 }  // namespace
 
-std::shared_ptr<MainTabBarViewController> MainTabBarViewController::sharedInstance() {
-    return AppEnvironment::current().store<MainTabBarViewController>();
-}
+std::shared_ptr<MainTabBarViewController> AppEnvironment::tabBar() { return store<MainTabBarViewController>(); }
+
+std::shared_ptr<MainTabBarViewController> MainTabBarViewController::sharedInstance() { return env().tabBar(); }
 
 const char* MainTabBarViewController::analyticsNameForTab(int64_t index) {
     if (index < 0 || index > 3) return "其他位置页面";

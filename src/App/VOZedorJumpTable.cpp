@@ -44,7 +44,7 @@ void answer(const VOZedorJump::JumpCallback& jump, const Page& page, bool handle
 // nothing.
 void switchTab(const fnd::Value& item) {
     const int64_t index = static_cast<int32_t>(std::clamp<int64_t>(VOZedorJump::itemId(item), INT32_MIN, INT32_MAX));
-    const auto& buttons = env().store<MainTabBarViewController>()->btnArray();
+    const auto& buttons = env().tabBar()->btnArray();
     if (index < 0 || index >= static_cast<int64_t>(buttons.size())) return;
     buttons[static_cast<size_t>(index)]->setBtnSelect(true);
 }

@@ -24,7 +24,7 @@ void ActivityListController::viewDidLoad() {
                         },
                         .select = [this](ui::TableView&, ui::IndexPath path) {
                             if (path.row >= list_.count()) return;
-                            push(AppEnvironment::current().homeRoutes().topicSpecialPage(list_.row(path.row).id()));
+                            push(env().homeRoutes().topicSpecialPage(list_.row(path.row).id()));
                         }};
     list_.load(*this, {std::move(themes)},
                {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {

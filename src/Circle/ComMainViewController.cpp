@@ -184,7 +184,7 @@ TableSection ComMainViewController::posts() {
             },
             .select = [this](ui::TableView&, ui::IndexPath path) {
                 if (path.row >= list_.count()) return;
-                push(AppEnvironment::current().postRoutes().postPage(list_.row(path.row).id(), kComMainFromCommunityDetail, false));
+                push(env().postRoutes().postPage(list_.row(path.row).id(), kComMainFromCommunityDetail, false));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<ZoomTopicCell_2>(); }};
 }
@@ -192,7 +192,7 @@ TableSection ComMainViewController::posts() {
 void ComMainViewController::delTopic(const fnd::Notification& notification) { removeDeletedPostRow(list_, notification); }
 
 void ComMainViewController::openUser(const User& user) {
-    push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
+    push(env().profileRoutes().userPage(user.uid()));
 }
 
 void ComMainViewController::openCircle(const ZoomSummary& circle) {

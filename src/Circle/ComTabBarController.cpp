@@ -67,7 +67,7 @@ void ComTabBarController::setupViews() {
     }
     view()->addSubview(headNav_);
 
-    fvc_ = AppEnvironment::current().homeRoutes().postListPage(int64_t{0}, int64_t{0}, PostListAttribute());
+    fvc_ = env().homeRoutes().postListPage(int64_t{0}, int64_t{0}, PostListAttribute());
     if (!fvc_) fvc_ = std::make_shared<ui::ViewController>();
     mvc_ = std::make_shared<ComMainViewController>();
     setViewControllers({fvc_, mvc_});
@@ -96,12 +96,12 @@ void ComTabBarController::changeFootHint(const fnd::Notification& notification) 
 }
 
 void ComTabBarController::btnLeft() {
-    if (auto page = AppEnvironment::current().itemRoutes().searchPage(Routes::SearchScope::Topics)) push(page);
+    if (auto page = env().itemRoutes().searchPage(Routes::SearchScope::Topics)) push(page);
 }
 
 void ComTabBarController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = AppEnvironment::current().messageRoutes().messageCentre()) push(centre);
+    if (auto centre = env().messageRoutes().messageCentre()) push(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "社区首页进入"); });
 }

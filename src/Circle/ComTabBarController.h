@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/HeadNavigationDelegate.h"
 #include "foundation/Notification.h"
@@ -18,7 +19,11 @@ class QAVReadHintView;
 
 // The circle tab: two pages behind two title buttons in its own bar, "中Zarv" (the posts of the
 // user's hooked items, with a dot for new ones) and "发现" (the circle directory, shown first).
-class ComTabBarController : public ui::TabBarController, public HeadNavigationDelegate, public MainTabBarPage {
+// A page of its own: it reaches the environment it was made in.
+class ComTabBarController : public ui::TabBarController,
+                            public HeadNavigationDelegate,
+                            public MainTabBarPage,
+                            public Environmental {
 public:
     ComTabBarController();
     ~ComTabBarController() override;

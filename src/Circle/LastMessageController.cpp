@@ -38,6 +38,8 @@ void LastMessageController::viewDidLoad() {
     lMessageText_->setBackgroundColor(ui::Color::clear());
     lMessageText_->setBorderWidth(1);
     lMessageText_->setBorderColor(ui::Color::white());
+    // The text, and the hint with it, stand well inside the white border.
+    lMessageText_->setTextContainerInset({12, 7, 12, 7});
     lMessageText_->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
     bjView_->addSubview(lMessageText_);
     setPlaceHolder();

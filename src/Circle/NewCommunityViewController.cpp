@@ -258,7 +258,7 @@ void NewCommunityViewController::sortChosen(const std::string& title) {
 
 void NewCommunityViewController::entryChosen(int64_t contentId, int32_t type) {
     if (type == 2) {
-        if (auto page = AppEnvironment::current().homeRoutes().topicSpecialPage(contentId)) pushOnTabBar(page);
+        if (auto page = env().homeRoutes().topicSpecialPage(contentId)) pushOnTabBar(page);
     } else if (type == 1) {
         pushOnTabBar(std::make_shared<ActivityListController>());
     }
@@ -292,8 +292,9 @@ void NewCommunityViewController::videoButtonClick() {
     auto nav = navigationController();
     if (!nav) return;
     CoverPickFlow::start(nav, "选择封面图",
-                         fnd::bindWeak(nav.get(), [](ui::NavigationController& nav, ui::ImagePtr, ui::ImagePtr cropped) {
-                             if (auto composer = AppEnvironment::current().publishRoutes().newPostComposer(cropped, 0, std::string()))
+                         fnd::bindWeak(nav.get(), [compose = env().publishRoutes().newPostComposer](
+                                                      ui::NavigationController& nav, ui::ImagePtr, ui::ImagePtr cropped) {
+                             if (auto composer = compose(cropped, 0, std::string()))
                                  nav.pushViewController(composer, true);
                          }));
 }
@@ -308,7 +309,7 @@ void NewCommunityViewController::btnLeft() {
 
 void NewCommunityViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = AppEnvironment::current().messageRoutes().messageCentre()) pushOnTabBar(centre);
+    if (auto centre = env().messageRoutes().messageCentre()) pushOnTabBar(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "Zarv页进入"); });
 }
@@ -320,7 +321,7 @@ void NewCommunityViewController::openCard(int64_t topicNum, int32_t typeNum, con
 }
 
 void NewCommunityViewController::openUser(int64_t uid) {
-    if (auto page = AppEnvironment::current().profileRoutes().userPage(uid)) pushOnTabBar(page);
+    if (auto page = env().profileRoutes().userPage(uid)) pushOnTabBar(page);
 }
 
 // The list.
@@ -336,7 +337,7 @@ TableSection NewCommunityViewController::experts() {
                 return cell;
             }),
             .select = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath) {
-                self.pushOnTabBar(AppEnvironment::current().profileRoutes().peopleListPage(QAVLoginUtil::selfUid(), kExpertsListType));
+                self.pushOnTabBar(self.env().profileRoutes().peopleListPage(QAVLoginUtil::selfUid(), kExpertsListType));
             }),
             .registerCells = [](ui::TableView& table) { table.registerCell<ExpertViewCell>(); }};
 }

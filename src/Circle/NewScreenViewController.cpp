@@ -68,7 +68,7 @@ std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const Tag
 void NewScreenViewController::actionTagBtn(ui::Button& button) {
     if (button.tag() < 0 || static_cast<size_t>(button.tag()) >= tagsArray_.size()) return;
     const Tag tag = tagsArray_.at(static_cast<size_t>(button.tag()));
-    push(AppEnvironment::current().profileRoutes().postsShowPage(tag.name(), tag.id(), kTagPostsKind));
+    push(env().profileRoutes().postsShowPage(tag.name(), tag.id(), kTagPostsKind));
 }
 
 void NewScreenViewController::typeBtnClick() {
@@ -86,7 +86,7 @@ bool NewScreenViewController::textFieldShouldReturn(ui::TextField& field) {
     const std::string text = field.text();
     std::shared_ptr<ui::ViewController> page;
     if (isSearchTiezi_) {
-        page = AppEnvironment::current().itemRoutes().searchResultsPage(text);
+        page = env().itemRoutes().searchResultsPage(text);
     } else {
         auto people = std::make_shared<PeopleListViewController>();
         people->setSearchStr(text);

@@ -44,7 +44,7 @@ ShowZarvDetalViewController::~ShowZarvDetalViewController() {
 
 void ShowZarvDetalViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    XYBrightnessView::sharedBrightnesView();
+    env().brightnessView();
     setupNavHeadView();
     setupParams();
     praise_.setHooks({.show = fnd::bindWeak(this, &ShowZarvDetalViewController::showPraise),
@@ -62,7 +62,7 @@ void ShowZarvDetalViewController::setupNavHeadView() {
     if (!bar) return;
     bar->changeStyle(kHeadNavigationStyleLight);
     bar->setupRightImage(ui::Image::named("更多橘色icon"));
-    if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return;
+    if (!env().defaults()->boolForKey("Products_Online")) return;
     const double W = bar->bounds().width();
     shareStrip_ = makeKitView({.frame = {W - 155, 32, 100, 20}, .id = "post.shareStrip"});
     kitView(*shareStrip_, {.frame = {99.5, 0, 0.5, 20}, .background = ui::Color::lightGray()});
@@ -281,7 +281,7 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    push(AppEnvironment::current().profileRoutes().userPage(masterDic_.uid()));
+    push(env().profileRoutes().userPage(masterDic_.uid()));
 }
 
 // The bottom bar and the like.

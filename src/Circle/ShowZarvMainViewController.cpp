@@ -177,7 +177,7 @@ void ShowZarvMainViewController::shareTo(int64_t snsType) {
 
 void ShowZarvMainViewController::sendShowZarv() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-    if (isVideoShow_) return push(AppEnvironment::current().publishRoutes().campaignVideoShotPage(actNumber_));
+    if (isVideoShow_) return push(env().publishRoutes().campaignVideoShotPage(actNumber_));
     auto nav = navigationController();
     if (!nav) return;
     CoverPickFlow::start(nav, "",

@@ -64,7 +64,7 @@ void ShowZarvSendViewController::showZarvSendViewControllerKeyboardWillShow(cons
 }
 
 void ShowZarvSendViewController::btnRight() {
-    AppEnvironment::current().publishRoutes().sendCampaignEntry(actid_, headImage_, myTextView_ ? myTextView_->text() : std::string());
+    env().publishRoutes().sendCampaignEntry(actid_, headImage_, myTextView_ ? myTextView_->text() : std::string());
     sendTopicOver();
 }
 

@@ -32,7 +32,8 @@ std::shared_ptr<ui::Button> TourFormStyle::addHead(ui::View& backdrop, const std
 
 void TourFormStyle::stylePlaceholder(ui::TextField& field, const std::string& placeholder) {
     field.setPlaceholder(placeholder);
-    field.setPlaceholderColor(ui::Color::white());
+    // A dimmed white: as white as the typed text, a hint would read as filled in.
+    field.setPlaceholderColor(kPlaceholderColor);
     field.setFont(ui::Font::systemFont(14));
 }
 

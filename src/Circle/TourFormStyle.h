@@ -7,6 +7,7 @@
 
 #include "Widgets/XYTextField.h"
 #include "ui/Button.h"
+#include "ui/Color.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 #include "ui/View.h"
@@ -20,15 +21,17 @@ class TourFormStyle {
 public:
     // The card number fields' own placeholder, for card kinds other than identity card and passport.
     static constexpr const char* kCardPlaceholder = "证件号码";
+    // The placeholders' white, dimmed below the typed text's.
+    static constexpr ui::Color kPlaceholderColor{1, 1, 1, 0.6};
 
     // The page's picture and the black backdrop ("dim.backdrop") at alpha 0.2 over it, filling `page`.
     static std::shared_ptr<ui::View> addBackdrop(ui::View& page);
     // The head (title and back button) at the top of the backdrop; a tap on the button runs
     // `back`. The button is returned.
     static std::shared_ptr<ui::Button> addHead(ui::View& backdrop, const std::string& title, std::function<void()> back);
-    // A field with its placeholder in white, system font 14, and a white underline.
+    // A field with its placeholder in the dimmed white, system font 14, and a white underline.
     static std::shared_ptr<XYTextField> field(const ui::Rect& frame, const std::string& placeholder);
-    // Sets a field's placeholder in the form's white, system font 14.
+    // Sets a field's placeholder in the form's dimmed white, system font 14.
     static void stylePlaceholder(ui::TextField& field, const std::string& placeholder);
     // The card number field's placeholder for a card kind: "身份证号码" (1), "护照号码" (2), else
     // the field's own.

@@ -216,14 +216,14 @@ TableSection ZoomMainViewController::noticeRowsSection() {
             .select = [this](ui::TableView&, ui::IndexPath indexPath) {
                 if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(topArray_.size())) return;
                 const Post notice = topArray_.at(static_cast<size_t>(indexPath.row));
-                push(AppEnvironment::current().postRoutes().postPage(notice.id(), kZoomMainFromCommunityDetail, false));
+                push(env().postRoutes().postPage(notice.id(), kZoomMainFromCommunityDetail, false));
             }};
 }
 
 // Actions.
 
 void ZoomMainViewController::gotoZoomRankViewController() {
-    push(AppEnvironment::current().itemRoutes().circleRankPage(commid_));
+    push(env().itemRoutes().circleRankPage(commid_));
 }
 
 // Both post buttons only ask a visitor to sign in.

@@ -33,9 +33,9 @@ struct AnalyticsPingClient {
     net::HttpClient client{""};
 };
 
-net::HttpClient& pingClient() { return AppEnvironment::current().store<AnalyticsPingClient>()->client; }
-
 }  // namespace
+
+net::HttpClient& AppEnvironment::analyticsPingClient() { return store<AnalyticsPingClient>()->client; }
 
 std::optional<std::string> AnalyticsUtils::macString() {
     const unsigned index = if_nametoindex("en0");
@@ -78,7 +78,7 @@ std::string AnalyticsUtils::pingURL() {
 void AnalyticsUtils::analyticsStart() {
     net::HttpRequest request;
     request.url = pingURL();
-    pingClient().send(request, [](const net::HttpResult&) {});
+    env().analyticsPingClient().send(request, [](const net::HttpResult&) {});
     svc::Analytics::shared().startWithAppkey(AppSettings::setting("AnalyticsAppKey"), kReportPolicy,
                                              AppSettings::productName());
 }

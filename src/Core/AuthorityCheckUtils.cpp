@@ -103,13 +103,16 @@ void AuthorityCheckUtils::pushNotificationCheck() {
     }
 }
 
+// One watch for the life of the process; a second start only replaces the callback.
+struct ReachabilityWatch {
+    uint64_t token = 0;
+    std::weak_ptr<net::Reachability> watched;
+};
+
+std::shared_ptr<ReachabilityWatch> AppEnvironment::reachabilityWatch() { return store<ReachabilityWatch>(); }
+
 void AuthorityCheckUtils::checkNetworkReachability() {
-    // One watch for the life of the process; a second start only replaces the callback.
-    struct ReachabilityWatch {
-        uint64_t token = 0;
-        std::weak_ptr<net::Reachability> watched;
-    };
-    auto watch = AppEnvironment::current().store<ReachabilityWatch>();
+    auto watch = env().reachabilityWatch();
     auto& token = watch->token;
     auto& watched = watch->watched;
     auto reachability = net::Reachability::shared();

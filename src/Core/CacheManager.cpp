@@ -28,18 +28,11 @@ struct CacheManagerQueue {
     fnd::SerialQueue queue{"zarv.cache"};
 };
 
-// Dropped with the process state once the writes queued on it are done.
-fnd::SerialQueue& ioQueue() { return AppEnvironment::current().store<CacheManagerQueue>()->queue; }
-
-fs::path launchRecordPath() {
-    auto folder = CacheManager::jsonCacheFolder();
-    fnd::Files::ensureDirectory(folder);
-    return folder / CacheManager::kLaunchRecordName;
-}
+}  // namespace
 
 // Texts queued for writing and not yet on disk, newest per file, so that a read right after a
 // write (a page opened again at once) finds what was saved.
-class PendingWrites {
+class CachePendingWrites {
 public:
     uint64_t put(const fs::path& path, std::string text) {
         std::lock_guard lock(mutex_);
@@ -64,7 +57,22 @@ private:
     uint64_t serial_ = 0;
 };
 
-std::shared_ptr<PendingWrites> pendingWrites() { return AppEnvironment::current().store<PendingWrites>(); }
+// Dropped with the process state once the writes queued on it are done.
+fnd::SerialQueue& AppEnvironment::cacheQueue() { return store<CacheManagerQueue>()->queue; }
+
+std::shared_ptr<CachePendingWrites> AppEnvironment::cachePendingWrites() { return store<CachePendingWrites>(); }
+
+namespace {
+
+fnd::SerialQueue& ioQueue() { return env().cacheQueue(); }
+
+fs::path launchRecordPath() {
+    auto folder = CacheManager::jsonCacheFolder();
+    fnd::Files::ensureDirectory(folder);
+    return folder / CacheManager::kLaunchRecordName;
+}
+
+std::shared_ptr<CachePendingWrites> pendingWrites() { return env().cachePendingWrites(); }
 
 std::optional<std::string> readText(const fs::path& path) {
     if (auto text = pendingWrites()->find(path)) return text;

@@ -32,16 +32,16 @@ struct HeadNavigationUnreadReloader {
     std::function<void()> reload;
 };
 
-std::function<void()>& unreadReloader() { return AppEnvironment::current().store<HeadNavigationUnreadReloader>()->reload; }
-
 }  // namespace
+
+std::function<void()>& AppEnvironment::unreadCountReloader() { return store<HeadNavigationUnreadReloader>()->reload; }
 
 double HeadNavigationView::barHeight() {
     std::string version = fnd::Device::systemVersion();
     return isOlderVersionThan(version, "7") ? 45 : 65;
 }
 
-void HeadNavigationView::setUnreadCountReloader(std::function<void()> reload) { unreadReloader() = std::move(reload); }
+void HeadNavigationView::setUnreadCountReloader(std::function<void()> reload) { env().unreadCountReloader() = std::move(reload); }
 
 HeadNavigationView::HeadNavigationView() : ui::View(ui::Rect{}) {}
 
@@ -229,7 +229,7 @@ void HeadNavigationView::setupHintView() {
     addSubview(hintView_);
     unreadObserver_ = env().notifications().addObserver(
         kMessagePageUnReadCountChange, fnd::bindWeak(this, &HeadNavigationView::messagePageUnReadCountChange));
-    if (auto& reload = unreadReloader()) reload();
+    if (auto& reload = env().unreadCountReloader()) reload();
 }
 
 void HeadNavigationView::changeHintViewCount(int32_t count) {

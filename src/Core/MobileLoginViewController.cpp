@@ -125,7 +125,7 @@ void MobileLoginViewController::loginBtnAction() {
                           self.env().notifications().post(kLoginSuccessNotification);
                           self.resend_.stop();
                           if (intValueForKey(reply, "first") == 1) {
-                              self.push(AppEnvironment::current().profileRoutes().firstLoginProfileEditor());
+                              self.push(self.env().profileRoutes().firstLoginProfileEditor());
                           } else {
                               self.dismissViewController(true);
                           }

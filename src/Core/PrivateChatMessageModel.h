@@ -29,6 +29,9 @@ enum ChatMessageType : int32_t {
 // Whether a message of this kind shows as a picture (kinds 7 and 8 do too).
 inline bool isChatPictureType(int32_t type) { return type == kChatMessageTypePicture || type == 7 || type == 8; }
 
+// Whether this version knows the kind: one of the kinds above, or 7 or 8.
+inline bool isKnownChatMessageType(int32_t type) { return type >= kChatMessageTypeText && type <= 8; }
+
 // The peer id of the notice conversation.
 inline constexpr int64_t kNoticeChatUID = 123;
 

@@ -102,7 +102,7 @@ void QAVBaseViewController::pushOnTabBar(const std::shared_ptr<ui::ViewControlle
 }
 
 std::shared_ptr<ui::NavigationController> QAVBaseViewController::tabBarNavigation() const {
-    if (auto nav = AppEnvironment::current().shellRoutes().tabBarNavigation()) return nav;
+    if (auto nav = env().shellRoutes().tabBarNavigation()) return nav;
     return navigationController();
 }
 

@@ -34,19 +34,19 @@
 
 namespace zarv {
 
-namespace {
-
-constexpr const char* kSecretService = "QAVLoginUtil";
-constexpr const char* kSelfToken = "selftoken";
-constexpr const char* kImUserSig = "ImSDK_User_sig";
-
-struct QAVLoginUtilState {
+struct UnsavedSecrets {
     std::mutex mutex;
     // Secrets the keychain could not take: kept for this run only, never written in clear.
     std::map<std::string, std::string> unsaved;
 };
 
-std::shared_ptr<QAVLoginUtilState> qavLoginUtilState() { return AppEnvironment::current().store<QAVLoginUtilState>(); }
+std::shared_ptr<UnsavedSecrets> AppEnvironment::unsavedSecrets() { return store<UnsavedSecrets>(); }
+
+namespace {
+
+constexpr const char* kSecretService = "QAVLoginUtil";
+constexpr const char* kSelfToken = "selftoken";
+constexpr const char* kImUserSig = "ImSDK_User_sig";
 
 std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return AppEnvironment::current().defaults(); }
 
@@ -60,7 +60,7 @@ std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<ui::ViewController>> appW
 }
 
 void storeSecret(const std::string& key, const std::string& value) {
-    auto st = qavLoginUtilState();
+    auto st = env().unsavedSecrets();
     std::lock_guard lock(st->mutex);
     if (value.empty()) {
         fnd::Keychain::remove(kSecretService, key);
@@ -86,7 +86,7 @@ std::string readSecret(const std::string& key) {
         d->removeObjectForKey(key);
         if (!clear.empty()) storeSecret(key, clear);
     }
-    auto st = qavLoginUtilState();
+    auto st = env().unsavedSecrets();
     std::lock_guard lock(st->mutex);
     if (auto it = st->unsaved.find(key); it != st->unsaved.end()) return it->second;
     std::string value;

@@ -73,6 +73,9 @@ void QAVSheetView::build(const std::string& titleStr) {
         mainView_->addSubview(titleLab_);
         lastLine_ = qavSheetViewSeparator(panelWidth, 0);
         lastLine_->setAccessibilityIdentifier("sheet.lastDivider");
+        // Each row carries the separator at its top; one under the last row would close the list
+        // off as if another row were missing.
+        lastLine_->setHidden(true);
         mainView_->addSubview(lastLine_);
     } else if (mySheetEnum_ == kSheetShare) {
         if (!titleStr.empty()) {

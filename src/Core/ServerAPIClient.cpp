@@ -58,9 +58,11 @@ std::string redactForm(const std::string& form) {
 
 }  // namespace
 
-std::shared_ptr<ServerAPIClient> ServerAPIClient::sharedClient() {
-    return AppEnvironment::current().store<ServerAPIClient>([] { return clientWithBaseURL(AppSettings::interfaceServerPath()); });
+std::shared_ptr<ServerAPIClient> AppEnvironment::apiClient() {
+    return store<ServerAPIClient>([] { return ServerAPIClient::clientWithBaseURL(AppSettings::interfaceServerPath()); });
 }
+
+std::shared_ptr<ServerAPIClient> ServerAPIClient::sharedClient() { return env().apiClient(); }
 
 std::shared_ptr<ServerAPIClient> ServerAPIClient::clientWithBaseURL(const std::string& baseURL) {
     auto client = std::make_shared<ServerAPIClient>(baseURL);

@@ -28,6 +28,8 @@ public:
     // The attachment as sent (a JSON text or an object, nil for none), handed on whole.
     fnd::Value exc() const { return object("exc"); }
 
+    // The message's kind (ChatMessageType).
+    int32_t tp() const { return int32("tp"); }
     bool hasMsgid() const { return sent("msgid"); }
     bool hasCt() const { return sent("ct"); }
     int64_t msgid() const { return integer("msgid"); }

@@ -30,8 +30,7 @@ void MainLevelContentLinks::openGoods(QAVBaseViewController& page, const fnd::Va
 }
 
 void MainLevelContentLinks::openPost(QAVBaseViewController& page, const fnd::Value& topic) {
-    auto post = AppEnvironment::current().postRoutes().postPageOf(Post(topic), MainLevelContentViewController::kFromGradingLevel,
-                                                                  false);
+    auto post = page.env().postRoutes().postPageOf(Post(topic), MainLevelContentViewController::kFromGradingLevel, false);
     if (post) page.push(post);
 }
 

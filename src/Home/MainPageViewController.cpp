@@ -91,7 +91,7 @@ void MainPageViewController::viewDidLoad() {
     hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);
-    AppEnvironment::current().messageRoutes().loadUnreadMessageCount();
+    env().messageRoutes().loadUnreadMessageCount();
 
     makePager();
     moreCardArr_.clear();
@@ -155,7 +155,7 @@ void MainPageViewController::viewWillAppear(bool animated) {
     if (QAVLoginUtil::getFirstLoginState()) {
         // The first run belongs to the interest picker; the prompt waits.
         if (!presentedViewController())
-            if (auto picker = AppEnvironment::current().shellRoutes().interestSelectPage()) presentViewController(picker, false);
+            if (auto picker = env().shellRoutes().interestSelectPage()) presentViewController(picker, false);
         return;
     }
     canShow_ = true;
@@ -249,13 +249,13 @@ void MainPageViewController::nextPageAppended(int64_t first, int64_t count) {
 
 void MainPageViewController::gotoMessagePageMainViewController() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushOnTabBar(AppEnvironment::current().messageRoutes().messageCentre());
+    pushOnTabBar(env().messageRoutes().messageCentre());
     VOZedorAnalytics::analyticsEventId("messagePageSelect",
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "首页进入"); });
 }
 
 void MainPageViewController::gotoMainScreeningViewController() {
-    pushOnTabBar(AppEnvironment::current().itemRoutes().searchPage(Routes::SearchScope::All));
+    pushOnTabBar(env().itemRoutes().searchPage(Routes::SearchScope::All));
 }
 
 void MainPageViewController::messagePageUnReadCountChange(const fnd::Notification& notification) {
@@ -497,7 +497,7 @@ void MainPageViewController::open(const HomeFeedItem& item, ui::TableView& table
     case HomeFeedKind::Post: openPost(item.topic(), table.cellForRow(path)); break;
     case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;
     case HomeFeedKind::Goods: runGoodsRouter(item.product()); break;
-    case HomeFeedKind::Campaign: pushOnTabBar(AppEnvironment::current().circleRoutes().campaignPage(item.act())); break;
+    case HomeFeedKind::Campaign: pushOnTabBar(env().circleRoutes().campaignPage(item.act())); break;
     default: break;
     }
 }
@@ -510,12 +510,12 @@ void MainPageViewController::runGoodsRouter(const Goods& goods) {
 
 void MainPageViewController::openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell) {
     // The post page takes the post's id from its record.
-    auto page = AppEnvironment::current().postRoutes().postPageOf(topic, uint64_t{0}, true);
+    auto page = env().postRoutes().postPageOf(topic, uint64_t{0}, true);
     if (!page) return;
     if (auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(cell)) {
         page->view();  // loaded now: its head picture is the flight's target
         auto target = headPictureOf(page);
-        auto tabBar = AppEnvironment::current().shellRoutes().tabBarTransitions();
+        auto tabBar = env().shellRoutes().tabBarTransitions();
         if (target && tabBar) {
             tabBar->pushViewController(page, card->tagImageView(), target, 0.6);
             return;

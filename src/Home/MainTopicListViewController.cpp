@@ -201,7 +201,7 @@ TableSection MainTopicListViewController::feed() {
 
 void MainTopicListViewController::open(const HomeFeedItem& item, ui::TableView&, ui::IndexPath) {
     switch (item.kind()) {
-    case HomeFeedKind::Post: push(AppEnvironment::current().postRoutes().postPageOf(item.topic(), kFromHomeCategory, true)); break;
+    case HomeFeedKind::Post: push(env().postRoutes().postPageOf(item.topic(), kFromHomeCategory, true)); break;
     case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;
     case HomeFeedKind::Goods:
         VOZedorProduct::productJumpTargetMessage(item.product().value(), shared_from_this(),

@@ -47,8 +47,9 @@ void QAVPromptView::build() {
                                     .background = Palette::ink, .cornerRadius = 2,
                                     .action = fnd::bindWeak(this, [](QAVPromptView& self) { self.rightNowBtnClick(*self.rightNowBtn_); }),
                                     .id = "prompt.go"});
-    closeBtn_ = kitButton(*this, {.frame = {0, 0, 40, 40}, .image = ui::Image::named("弹窗关闭"),
-                                  .action = fnd::bindWeak(this, &QAVPromptView::closeBtnClick), .id = "prompt.close"});
+    // The close mark sits inside the card's top right corner, on its picture, and grows in with it.
+    closeBtn_ = kitButton(card, {.frame = {kCardWidth - 40, 0, 40, 40}, .image = ui::Image::named("弹窗关闭"),
+                                 .action = fnd::bindWeak(this, &QAVPromptView::closeBtnClick), .id = "prompt.close"});
     setNeedsLayout();
     layoutSubviews();
 }
@@ -57,9 +58,6 @@ void QAVPromptView::layoutSubviews() {
     if (!fatherView_) return;
     bjView_->setFrame(bounds());
     fatherView_->setCenter({bounds().width() / 2, bounds().height() / 2});
-    const ui::Point c = fatherView_->center();
-    // The close button sits on the card's top right corner.
-    closeBtn_->setFrame({c.x + kCardWidth / 2 - 20, c.y - kCardHeight / 2 - 20, 40, 40});
 }
 
 void QAVPromptView::setPromptViewWithMisstopic(int32_t misstopic, int32_t missdate) {

@@ -146,7 +146,7 @@ void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResult
 void TopicListViewController::loadDrafts(NetworkResultBlock success) {
     // Reads answer in the order they were asked, so the last one answered is the newest.
     // The store's read runs on the queue; the route's entry is taken here, on the main thread.
-    topicListDraftsReadQueue().async([load = AppEnvironment::current().publishRoutes().loadDraftTopic] { return load(); },
+    topicListDraftsReadQueue().async([load = env().publishRoutes().loadDraftTopic] { return load(); },
                             fnd::bindWeak(this, [success](TopicListViewController& self, std::vector<DraftRecord> drafts) {
                                 fnd::Value rows = fnd::Value::array();
                                 for (const auto& draft : drafts) rows.append(draft.row);
@@ -174,7 +174,7 @@ TableSection TopicListViewController::draftRows() {
                 if (indexPath.row < 0 || indexPath.row >= list_.count()) return;
                 std::optional<DraftRecord> draft;
                 if (static_cast<size_t>(indexPath.row) < drafts_.size()) draft = drafts_[indexPath.row];
-                push(AppEnvironment::current().publishRoutes().draftComposer(draft));
+                push(env().publishRoutes().draftComposer(draft));
             }};
 }
 

@@ -166,15 +166,15 @@ TableSection TopicSpecialViewController::postRows(std::function<RecordList<Post>
                 auto cell = table.dequeue<TopicSpecialCell>(path);
                 cell->setupTopicSpecialCell(at(path.row));
                 cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const ZoomSummary& community) {
-                    if (auto page = AppEnvironment::current().circleRoutes().circlePage(community)) self.push(page);
+                    if (auto page = self.env().circleRoutes().circlePage(community)) self.push(page);
                 }));
                 cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const User& user) {
-                    if (auto page = AppEnvironment::current().profileRoutes().userPage(user.uid())) self.push(page);
+                    if (auto page = self.env().profileRoutes().userPage(user.uid())) self.push(page);
                 }));
                 return cell;
             },
             .select = [this, at](ui::TableView&, ui::IndexPath path) {
-                push(AppEnvironment::current().postRoutes().postPageOf(at(path.row), kFromPostSpecial, false));
+                push(env().postRoutes().postPageOf(at(path.row), kFromPostSpecial, false));
             }};
 }
 
@@ -186,7 +186,7 @@ void TopicSpecialViewController::willSendTopic() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
     CoverPickFlow::start(navigationController(), "选择封面图",
                          fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr, ui::ImagePtr cropped) {
-                             auto composer = AppEnvironment::current().publishRoutes().newPostComposer(cropped, self.themeId_,
+                             auto composer = self.env().publishRoutes().newPostComposer(cropped, self.themeId_,
                                                          self.preTopicTitle_);
                              if (composer) self.push(composer);
                          }));

@@ -76,7 +76,8 @@ void VideoSpecialViewController::viewDidLoad() {
 
     const double W = view()->bounds().width(), H = view()->bounds().height();
     toNewCommunityButton_ = kitButton(*view(), {.frame = {15, H - 48, W - 30, 41}, .title = "查看更多晒物",
-                                                .titleColor = Palette::secondary, .size = 14, .background = Palette::ink,
+                                                // White on the dark bar: a grey title would read as a button that is off.
+                                                .titleColor = ui::Color::white(), .size = 14, .background = Palette::ink,
                                                 .action = fnd::bindWeak(this, &VideoSpecialViewController::toNewCommunityAction),
                                                 .id = "videoTopic.seeMore"});
 }
@@ -170,12 +171,12 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
-    push(AppEnvironment::current().profileRoutes().userPage(uid));
+    push(env().profileRoutes().userPage(uid));
 }
 
 void VideoSpecialViewController::toNewCommunityAction() {
     pop();
-    AppEnvironment::current().shellRoutes().selectTab(1);
+    env().shellRoutes().selectTab(1);
 }
 
 }  // namespace zarv

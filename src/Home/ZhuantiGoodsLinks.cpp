@@ -18,7 +18,7 @@ void ZhuantiGoodsLinks::open(QAVBaseViewController& page, const Goods& goods) {
 void ZhuantiGoodsLinks::buy(QAVBaseViewController& page, const Goods& goods) {
     if (goods.type() == 1) {
         if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-        AppEnvironment::current().mallRoutes().buySheet(page.shared_from_this(), goods, ZhuantiController::kFromGoodsSpecial);
+        page.env().mallRoutes().buySheet(page.shared_from_this(), goods, ZhuantiController::kFromGoodsSpecial);
         return;
     }
     VOZedorProduct::productOnlyJumpWebMessage(goods.value(), page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));

@@ -33,7 +33,8 @@ std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell(double width) {
         fnd::bindWeak(bar.get(), [](FenxiangCell& self, ui::GestureRecognizer&) {
             if (auto d = self.delegate_.lock()) d->fenXiangCell(self, *self.fenXiangView_);
         })));
-    bar->fenXiangView_->setHidden(!AppEnvironment::current().defaults()->boolForKey("Products_Online"));
+    // A view, not a page: env() is the environment current while the goods page builds it.
+    bar->fenXiangView_->setHidden(!env().defaults()->boolForKey("Products_Online"));
 
     bar->shouCangBtn_ = kitButton(*bar, {.frame = {side, 0.5, side, kHeight - 0.5},
                                          .title = "收藏",

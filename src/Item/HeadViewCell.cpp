@@ -61,7 +61,8 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
 }
 
 // The store strip over the picture's bottom: logo, name and the certified mark. The logo is the
-// row's own store mark; no key of the record replaces it.
+// store's own picture, as every other page shows it; the strip's store mark stands in until it
+// has come (and for a store without one).
 void HeadViewCell::buildStoreStrip(double W) {
     shangjiaView_ = kitView(*contentView(), {.frame = {0, headViewCellPictureHeight(W) - 50, W, 50},
                                              .background = rgb(0, 0, 0, 0.35),
@@ -69,7 +70,8 @@ void HeadViewCell::buildStoreStrip(double W) {
     shangjiaImage_ = kitImageView(*shangjiaView_, {.frame = {15, 10, 30, 30},
                                                    .image = ui::Image::named("商家默认标志"),
                                                    .cornerRadius = 15,
-                                                   .clips = true, .borderWidth = 1, .borderColor = rgb(200, 200, 200)});
+                                                   .clips = true, .borderWidth = 1, .borderColor = rgb(200, 200, 200),
+                                                   .id = "goods.storeLogo"});
     shangjiaName_ = kitLabel(*shangjiaView_, {.frame = {55, 15, W - 150, 20},
                                               .size = 15,
                                               .color = ui::Color::white(),
@@ -121,6 +123,7 @@ void HeadViewCell::setupHeadViewCell(const Goods& goods) {
     if (hasStore) {
         shangjiaName_->setText(store.name());
         isrzLabel_->setText(store.isVerified() ? "认证商家" : "");
+        shangjiaImage_->setImageWithURL(store.head().img(), ui::Image::named("商家默认标志"));
     } else if (!jianbianView_) {
         jianbianView_ = kitImageView(*contentView(), {.frame = {0, headViewCellPictureHeight(W) - 100, contentView()->bounds().width(), 100},
                                                       .image = ui::Image::named("渐变"),

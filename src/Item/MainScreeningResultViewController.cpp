@@ -181,11 +181,11 @@ void MainScreeningResultViewController::openPost(int64_t row) {
     if (row < 0 || row >= posts_.count()) return;
     const Post post = posts_.row(row);
     if (post.isVideoPost()) {
-        if (auto page = AppEnvironment::current().postRoutes().videoPostPage(post.id(), post.videoURL(), kFromSearchPage))
+        if (auto page = env().postRoutes().videoPostPage(post.id(), post.videoURL(), kFromSearchPage))
             push(page);
         return;
     }
-    push(AppEnvironment::current().postRoutes().postPageOf(post, kFromSearchPage, false));
+    push(env().postRoutes().postPageOf(post, kFromSearchPage, false));
 }
 
 }  // namespace zarv

@@ -133,7 +133,7 @@ void MainSonTagsViewController::buildTableHeadView(double W) {
 void MainSonTagsViewController::gotoZoomMainViewController() {
     // Until a reply has brought the circle there is nothing to open.
     if (!spDic_.exists()) return;
-    push(AppEnvironment::current().circleRoutes().circlePage(spDic_));
+    push(env().circleRoutes().circlePage(spDic_));
 }
 
 int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(allMessageArray_.size()); }

@@ -139,12 +139,12 @@ void NewZarvController::mainTabBarSelectAgain() {
 }
 
 void NewZarvController::btnLeft() {
-    pushOnTabBar(AppEnvironment::current().mallRoutes().goodsDetailPage(kSampleGoodsId));
+    pushOnTabBar(env().mallRoutes().goodsDetailPage(kSampleGoodsId));
 }
 
 void NewZarvController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushOnTabBar(AppEnvironment::current().messageRoutes().messageCentre());
+    pushOnTabBar(env().messageRoutes().messageCentre());
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "Zarv页进入", "进入来源");
     });

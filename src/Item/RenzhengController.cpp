@@ -21,7 +21,7 @@ void RenzhengController::viewDidLoad() {
     posts.select = [this](ui::TableView&, ui::IndexPath path) {
         const Post post = list_.row(path.row);
         if (post.value().isNilOrNull()) return;
-        push(AppEnvironment::current().postRoutes().postPageOf(post, kFromRenzheng, false));
+        push(env().postRoutes().postPageOf(post, kFromRenzheng, false));
     };
     list_.load(*this, {std::move(posts)},
                {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {

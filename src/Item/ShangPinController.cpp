@@ -276,7 +276,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
     case BlockKind::LinkedPost: {
         const Post topic = block.linkedPost();
         if (!present(topic.value())) return;
-        if (auto page = AppEnvironment::current().postRoutes().postPage(topic.id(), kFromShangPin, false)) QAVBaseViewController::push(page);
+        if (auto page = env().postRoutes().postPage(topic.id(), kFromShangPin, false)) QAVBaseViewController::push(page);
         return;
     }
     default: VOZedor::goToAppStore(); return;
@@ -285,7 +285,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
 
 void ShangPinController::buyNow(const fnd::Value& goods) {
     if (!QAVLoginUtil::getLoginState()) return;
-    AppEnvironment::current().mallRoutes().buySheet(shared_from_this(), Goods(goods), kFromShangPin);
+    env().mallRoutes().buySheet(shared_from_this(), Goods(goods), kFromShangPin);
 }
 
 // --- the bar, the users row, the tiles
@@ -329,7 +329,7 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     VOZedorProduct::productJumpTypeMessage(
         pinfo_.value(), shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
-            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.topicID_);
+            self.env().itemRoutes().goodsPageFromPost(page, self.topicID_);
             self.QAVBaseViewController::push(page);
         }));
 }

@@ -361,7 +361,7 @@ void ZarvSelfViewController::fillCommunity() {
 
 void ZarvSelfViewController::communityTapped() {
     if (!communityDic_.exists()) return;
-    push(AppEnvironment::current().circleRoutes().circlePage(communityDic_));
+    push(env().circleRoutes().circlePage(communityDic_));
 }
 
 void ZarvSelfViewController::setupAttention() {
@@ -480,7 +480,7 @@ TableSection ZarvSelfViewController::postRows(std::optional<size_t> place) {
                 auto cell = table.dequeue<ZoomTopicCell>(path);
                 cell->setupZoomTopicCell(r.record, false, r.bottomLine, r.more);
                 cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const User& user) {
-                    self.push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
+                    self.push(self.env().profileRoutes().userPage(user.uid()));
                 }));
                 cell->setActionMoreBtn(fnd::bindWeak(this, [word = r.word](ZarvSelfViewController& self, ZoomTopicCell&) {
                     self.openWordPosts(word);
@@ -489,7 +489,7 @@ TableSection ZarvSelfViewController::postRows(std::optional<size_t> place) {
             },
             .select = [this, place](ui::TableView&, ui::IndexPath path) {
                 const Post post = listRow(posts_, otherT_, place, path.row).record;
-                push(AppEnvironment::current().postRoutes().postPage(post.id(), kFromItemPage, false));
+                push(env().postRoutes().postPage(post.id(), kFromItemPage, false));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<ZoomTopicCell>(); }};
 }
@@ -520,7 +520,7 @@ void ZarvSelfViewController::openWordPosts(const Tag& word) {
     // The list is handed the word whole, with the item added to a copy.
     const fnd::Value copy = word.exists() ? word.value().mutableCopy() : fnd::Value::dictionary();
     safeSetObject(copy, articleId_, "articleid");
-    push(AppEnvironment::current().homeRoutes().postListPage(kTopicListOfArticleWord, 0, PostListAttribute(copy)));
+    push(env().homeRoutes().postListPage(kTopicListOfArticleWord, 0, PostListAttribute(copy)));
 }
 
 void ZarvSelfViewController::openWordGoods(const Tag& word, bool lastOfGroup) {

@@ -117,7 +117,8 @@ void BusinessGoodsSelectView::confirmBtnAction() {
         StoreBuyMessage message;
         message.storeId = buyMessage_.storeId();
         message.products.push_back({selectSkus_.id(), buyNumber_});
-        auto checkout = AppEnvironment::current().orderRoutes().storesCheckoutPage(std::vector<StoreBuyMessage>{message});
+        // A sheet, not a page: env() is the environment current while it is shown.
+        auto checkout = env().orderRoutes().storesCheckoutPage(std::vector<StoreBuyMessage>{message});
         if (auto nav = page->navigationController(); nav && checkout) nav->pushViewController(checkout, true);
     }
     hiddenSelf();

@@ -30,15 +30,15 @@ void NewShopLinks::wire(NewShopViewCell& cell) const {
 void NewShopLinks::openPicture(int32_t f, int64_t idNum) const {
     switch (f) {
     case 1: {
-        page_->pushOnTabBar(AppEnvironment::current().postRoutes().postPage(idNum, 0, true));
+        page_->pushOnTabBar(page_->env().postRoutes().postPage(idNum, 0, true));
         return;
     }
     case 2: {
-        page_->pushOnTabBar(AppEnvironment::current().homeRoutes().topicSpecialPage(idNum));
+        page_->pushOnTabBar(page_->env().homeRoutes().topicSpecialPage(idNum));
         return;
     }
     case 3: {
-        page_->pushOnTabBar(AppEnvironment::current().postRoutes().videoPostPage(idNum, std::string(), 0));
+        page_->pushOnTabBar(page_->env().postRoutes().videoPostPage(idNum, std::string(), 0));
         return;
     }
     default: return;
@@ -46,12 +46,12 @@ void NewShopLinks::openPicture(int32_t f, int64_t idNum) const {
 }
 
 void NewShopLinks::openSearch() const {
-    page_->pushOnTabBar(AppEnvironment::current().itemRoutes().searchPage(Routes::SearchScope::Mall));
+    page_->pushOnTabBar(page_->env().itemRoutes().searchPage(Routes::SearchScope::Mall));
 }
 
 void NewShopLinks::openMessageCentre() const {
     if (!QAVLoginUtil::getLoginState()) return;
-    page_->pushOnTabBar(AppEnvironment::current().messageRoutes().messageCentre());
+    page_->pushOnTabBar(page_->env().messageRoutes().messageCentre());
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         fnd::Value shared = attributes;
         shared.set("进入来源", fnd::Value("Zarv页进入"));

@@ -450,7 +450,7 @@ void ProductDetailController::openReviews(int64_t productId) {
 
 void ProductDetailController::openUser(int64_t uid) {
     if (uid == QAVLoginUtil::selfUid()) return;
-    push(AppEnvironment::current().profileRoutes().userPage(uid));
+    push(env().profileRoutes().userPage(uid));
 }
 
 void ProductDetailController::openRelatedTopic(const Post& topic) {
@@ -478,7 +478,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
         // The goods record goes to the router as it came.
         productMessage_.value(), shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
-            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, self.productId_);
+            self.env().itemRoutes().goodsPageFromPost(page, self.productId_);
             self.push(page);
         }));
 }

@@ -14,7 +14,7 @@ void ReportOrShareSheet::show() {
     auto page = page_.lock();
     if (!page) return;
     std::vector<std::string> others{"举报"};
-    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) others.push_back("分享");
+    if (page->env().defaults()->boolForKey("Products_Online")) others.push_back("分享");
     ui::ActionSheet::create("选项", weak_from_this(), "取消", "", others)->showInView(page->view());
 }
 

@@ -67,7 +67,7 @@ std::string ShoppingCartViewController::storeDeleteIds(const CartStore& store) {
 
 void ShoppingCartViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    cart_ = ShoppingCartModel(AppEnvironment::current().defaults(), &ShoppingCartViewController::selectionKey);
+    cart_ = ShoppingCartModel(env().defaults(), &ShoppingCartViewController::selectionKey);
     cart_.setObserver(fnd::bindWeak(this, &ShoppingCartViewController::updateAllShoppingCartMessage));
     if (auto bar = setupLightBar("我的购物车")) {
         bar->setupRightStr("编辑");
@@ -266,7 +266,7 @@ void ShoppingCartViewController::gotoPayAction() {
         showProgressViewWithText("未选择购买商品", kProgressError);
         return;
     }
-    auto checkout = AppEnvironment::current().orderRoutes().storesCheckoutPage(std::move(list));
+    auto checkout = env().orderRoutes().storesCheckoutPage(std::move(list));
     push(checkout);
 }
 

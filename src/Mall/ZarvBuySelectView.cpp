@@ -184,8 +184,8 @@ void ZarvBuySelectView::confirmBtnAction() {
     hiddenSelf();
     auto page = delegate();
     if (!page) return;
-    auto order = AppEnvironment::current().orderRoutes().checkoutPage(buyMessage_, color, style,
-                                                                      buyNumber_, static_cast<int64_t>(fromType_));
+    // A sheet, not a page: env() is the environment current while it is shown.
+    auto order = env().orderRoutes().checkoutPage(buyMessage_, color, style, buyNumber_, static_cast<int64_t>(fromType_));
     if (auto nav = page->navigationController(); nav && order) nav->pushViewController(order, true);
 }
 

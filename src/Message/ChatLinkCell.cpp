@@ -82,7 +82,7 @@ void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) 
     default:
         setuplinkHead(model.linkHead(), model.linkNick());
         if ((!model.linkHead() || !model.linkNick()) && model.linkType() == kChatLinkTypePrivate) {
-            if (auto peer = env().store<ChatUserManager>()->needLoadPrivateUserID(model.linkToId()))
+            if (auto peer = env().chatUsers()->needLoadPrivateUserID(model.linkToId()))
                 setuplinkHead(peer->head(), peer->nick());
         }
         break;

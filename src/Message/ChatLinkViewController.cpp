@@ -40,7 +40,7 @@ void ChatLinkViewController::viewWillAppear(bool animated) {
 
 void ChatLinkViewController::viewDidAppear(bool animated) {
     QAVBaseViewController::viewDidAppear(animated);
-    env().store<QAVDatabaseUtil>()->loadChatLinkUnreadMessageCountForUID(QAVLoginUtil::selfUid());
+    env().chatStore()->loadChatLinkUnreadMessageCountForUID(QAVLoginUtil::selfUid());
 }
 
 void ChatLinkViewController::btnLeft() {
@@ -55,7 +55,7 @@ void ChatLinkViewController::headerRereshing() {
 }
 
 void ChatLinkViewController::loadLinkMessage() {
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     store->loadChatLinkForUID(
         QAVLoginUtil::selfUid(),
         fnd::bindWeak(this, [](ChatLinkViewController& self, std::vector<std::shared_ptr<ChatLinkModel>> rows,
@@ -92,7 +92,7 @@ void ChatLinkViewController::commitEditingStyle(ui::TableView& table, ui::TableV
         path.row >= static_cast<int64_t>(messageArray_.size()))
         return;
     const auto link = messageArray_[static_cast<size_t>(path.row)];
-    env().store<QAVDatabaseUtil>()->deleteChatLinkForMeUID(QAVLoginUtil::selfUid(), link->linkToId(), nullptr);
+    env().chatStore()->deleteChatLinkForMeUID(QAVLoginUtil::selfUid(), link->linkToId(), nullptr);
     messageArray_.erase(messageArray_.begin() + path.row);
     if (!messageArray_.empty()) table.deleteRows({path}, ui::TableViewRowAnimation::Left);
     else table.reloadData();

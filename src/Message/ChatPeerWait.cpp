@@ -7,7 +7,7 @@
 namespace zarv {
 
 std::shared_ptr<PrivateUserMessageModel> ChatPeerWait::cachedOrWait(int64_t uid, Arrival arrival) {
-    if (auto peer = env().store<ChatUserManager>()->needLoadPrivateUserID(uid)) return peer;
+    if (auto peer = env().chatUsers()->needLoadPrivateUserID(uid)) return peer;
     stop();
     waitingFor_ = uid;
     observer_ = env().notifications().addObserver(ChatUserManager::notificationNameForUID(uid),

@@ -23,7 +23,9 @@ fnd::Value text(const std::optional<std::string>& t) { return t ? fnd::Value(*t)
 
 }  // namespace
 
-std::shared_ptr<ChatUserManager> ChatUserManager::sharedInstance() { return AppEnvironment::current().store<ChatUserManager>(); }
+std::shared_ptr<ChatUserManager> AppEnvironment::chatUsers() { return store<ChatUserManager>(); }
+
+std::shared_ptr<ChatUserManager> ChatUserManager::sharedInstance() { return env().chatUsers(); }
 
 std::string ChatUserManager::notificationNameForUID(int64_t uid) {
     return "RequsetPrivateUserNotiNotification_" + std::to_string(uid);
@@ -71,7 +73,7 @@ void ChatUserManager::dropPlaceholder(int64_t uid) {
 
 void ChatUserManager::loaded(int64_t uid, const std::shared_ptr<PrivateUserMessageModel>& peer) {
     loadOverPrivateUserArr_.push_back(peer);
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     store->addPrivateUserMessageForArray({peer}, [store, peer](const std::optional<std::string>&) {
         env().notifications().post(notificationNameForUID(peer->UID()), peer->toDic(), {}, peer);
         fnd::Value edit = fnd::Value::dictionary();

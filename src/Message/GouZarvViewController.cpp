@@ -40,7 +40,7 @@ void GouZarvViewController::viewDidLoad() {
 }
 
 void GouZarvViewController::openUser(const User& user) {
-    auto page = AppEnvironment::current().profileRoutes().userPage(user.uid());
+    auto page = env().profileRoutes().userPage(user.uid());
     push(page);
 }
 

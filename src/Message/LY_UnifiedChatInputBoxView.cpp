@@ -1,5 +1,6 @@
 #include "Message/LY_UnifiedChatInputBoxView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -80,13 +81,14 @@ LY_UnifiedChatInputBoxView::~LY_UnifiedChatInputBoxView() {
     showToken_.reset();
     hideToken_.reset();
     const std::string text = myTextView_ ? myTextView_->text() : std::string();
-    auto defaults = AppEnvironment::current().defaults();
+    auto defaults = env().defaults();
     if (!text.empty()) defaults->setObject(text, unsentTextKey());
     else defaults->removeObjectForKey(unsentTextKey());
 }
 
+// A view, not a page: env() is the environment current while the chat page shows it.
 std::string LY_UnifiedChatInputBoxView::unsentTextKey() const {
-    const int64_t self = AppEnvironment::current().selfUid();
+    const int64_t self = env().selfUid();
     if (myEnum_ == 0) return std::to_string(self) + "_saveSixinText_" + std::to_string(fromUID_);
     if (myEnum_ == 2) return std::to_string(self) + "_saveGroupText_" + std::to_string(groupID_);
     return std::to_string(self) + "_saveShenMiText_" + std::to_string(fromUID_);
@@ -134,7 +136,7 @@ void LY_UnifiedChatInputBoxView::build() {
     addSubview(moerView_);
     initPhizView();
 
-    const fnd::Value stored = AppEnvironment::current().defaults()->objectForKey(unsentTextKey());
+    const fnd::Value stored = env().defaults()->objectForKey(unsentTextKey());
     if (stored.isString() && !stored.stringValue().empty()) {
         myTextView_->setText(stored.stringValue());
         upTextView();
@@ -280,20 +282,30 @@ void LY_UnifiedChatInputBoxView::layoutFoot(double foot, double background) {
 void LY_UnifiedChatInputBoxView::setFrameTop(double top) { setFrame({{0, top}, bounds().size}); }
 
 // Below its tallest the field's text fits and its container inset keeps it off the white box's
-// edges. At its tallest the field scrolls, and a scrolled line is cut at the field's edge: the
-// field then stands inside the box by kScrolledFieldInset at the top and bottom, and scrolls so
-// that its last line ends above its bottom inset.
-void LY_UnifiedChatInputBoxView::placeTextView(bool scrolls, double h) {
+// edges. At its tallest the field scrolls so that the line being typed shows at its bottom, and it
+// shows whole lines only: it is as tall as the lines that fit within the box (less
+// kScrolledFieldInset at the top and bottom), plus its bottom inset, centred on the box, and its
+// first line shown starts at its top, never cut by it.
+void LY_UnifiedChatInputBoxView::placeTextView(bool scrolls) {
     const double w = bounds().width();
     if (!scrolls) {
         myTextView_->setFrame({40, 4, w - 113, 84});
         myTextView_->setContentOffset({0, 0});
         return;
     }
+    std::string text = myTextView_->text();
+    if (!text.empty() && text.back() == '\n') text += "-";
+    const auto inset = myTextView_->textContainerInset();
+    ui::TextLayoutOptions options;
+    options.lineBreakMode = ui::LineBreakMode::WordWrap;
+    const double width = w - 113 - inset.left - inset.right - 2 * ui::TextView::kLineFragmentPadding;
+    const auto laid = ui::TextMeasurer::measure(ui::AttributedText(text), myTextView_->font(), {width, 0}, options);
+    const double line = laid.size.height / std::max(1, laid.totalLines);
     const ui::Rect box = footTextBG_->frame();
-    const double height = box.height() - 2 * kScrolledFieldInset;
-    myTextView_->setFrame({40, box.minY() + kScrolledFieldInset, w - 113, height});
-    myTextView_->setContentOffset({0, h - myTextView_->textContainerInset().bottom - height});
+    const int fit = std::max(1, static_cast<int>(std::floor((box.height() - 2 * kScrolledFieldInset) / line)));
+    const double lines = fit * line;
+    myTextView_->setFrame({40, box.minY() + (box.height() - lines) / 2, w - 113, lines + inset.bottom});
+    myTextView_->setContentOffset({0, inset.top + std::max(0, laid.totalLines - fit) * line});
 }
 
 void LY_UnifiedChatInputBoxView::upTextView() {
@@ -301,7 +313,7 @@ void LY_UnifiedChatInputBoxView::upTextView() {
     const double foot = footHeightFor(h);
     const double background = foot == 44 ? 32 : foot == 65 ? 52 : foot == 85 ? 72 : 84;
     ui::Animation::animateWithDuration(0.1, [&] { layoutFoot(foot, background); });
-    placeTextView(foot == 100, h);
+    placeTextView(foot == 100);
     const double target = ownerHeight() - foot - isJianPan_;
     const double duration = std::abs(frame().minY() - target) < 25 ? 0.1 : animateDuration_;
     ui::Animation::animateWithDuration(duration, 0, ui::AnimationOptionBeginFromCurrentState | (static_cast<uint32_t>(animateCurve_) << 16),
@@ -501,7 +513,7 @@ void LY_UnifiedChatInputBoxView::clickedButtonAtIndex(ui::ActionSheet& sheet, in
     auto page = owner();
     if (!page || buttonIndex == sheet.cancelButtonIndex()) return;
     if (buttonIndex == 0) {
-        env().store<PhotokitController>()->getPHAssetByCameraFromViewController(
+        env().photokit()->getPHAssetByCameraFromViewController(
             page,
             fnd::bindWeak(this,
                           [](LY_UnifiedChatInputBoxView& self, const std::vector<PHAsset>& assets) {

@@ -45,7 +45,7 @@ public:
     static constexpr double kFootHeight = 44;
     static constexpr int64_t kMaxLength = 140;
     static constexpr double kPanelHeight = 216;
-    // How far the scrolled field stands inside its white box, top and bottom.
+    // The least room the scrolled field's lines leave inside its white box, top and bottom.
     static constexpr double kScrolledFieldInset = 6;
     static constexpr const char* kHoldTitle = "按住 说话";
     static constexpr const char* kReleaseTitle = "松开 结束";
@@ -120,7 +120,7 @@ private:
     void changeFootBtnImagexTextViewShow(bool textViewShow, bool phiz, bool sound);
     void setFrameTop(double top);
     void layoutFoot(double foot, double background);
-    void placeTextView(bool scrolls, double measured);
+    void placeTextView(bool scrolls);
     void delegate_sendMessageWhit(int kind, const std::string& data, const fnd::Value& extra);
     void delegate_changeTableViewAnimateWithDuration(double seconds);
     void keyboardWillShow(const fnd::Notification& notification);

@@ -17,7 +17,7 @@ struct MessageInfoOperationRuns {
     std::atomic<int> count{0};
 };
 
-std::atomic<int>& runs() { return AppEnvironment::current().store<MessageInfoOperationRuns>()->count; }
+std::atomic<int>& runs() { return env().messageInfoRuns(); }
 
 // The facade lives on the main thread.
 void messageInfoOperationOnMain(std::function<void()> work) {
@@ -29,6 +29,8 @@ void messageInfoOperationOnMain(std::function<void()> work) {
 }
 
 }  // namespace
+
+std::atomic<int>& AppEnvironment::messageInfoRuns() { return store<MessageInfoOperationRuns>()->count; }
 
 std::shared_ptr<MessageInfoOperation> MessageInfoOperation::newOperation() {
     return std::make_shared<MessageInfoOperation>();

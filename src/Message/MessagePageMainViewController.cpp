@@ -29,13 +29,18 @@
 
 namespace zarv {
 
-std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sharedInstance() {
-    return AppEnvironment::current().store<MessagePageMainViewController>([] {
+std::shared_ptr<MessagePageMainViewController> AppEnvironment::messageCentre() {
+    return store<MessagePageMainViewController>([] {
         auto made = std::make_shared<MessagePageMainViewController>();
         made->installObservers();
-        HeadNavigationView::setUnreadCountReloader([] { sharedInstance()->loadUnReadCount(); });
+        HeadNavigationView::setUnreadCountReloader([] { MessagePageMainViewController::sharedInstance()->loadUnReadCount(); });
         return made;
     });
+}
+
+std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sharedInstance() {
+    // A static member: no page's own environment is at hand, so the current one's centre.
+    return AppEnvironment::current().messageCentre();
 }
 
 void MessagePageMainViewController::installObservers() {
@@ -97,7 +102,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             // The count goes with the tap; the total follows at the next reload.
             tpreply_ = 0;
             mainCells_[0]->hint()->setNumberInt(0);
-            page = AppEnvironment::current().profileRoutes().repliesPage();
+            page = env().profileRoutes().repliesPage();
         } else if (path.row == 1) {
             tpraise_ = 0;
             mainCells_[1]->hint()->setNumberInt(0);
@@ -145,8 +150,8 @@ void MessagePageMainViewController::loadUnReadCount() {
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
             if (self.myTableView_) self.myTableView_->headerEndRefreshing();
         }));
-    const int64_t uid = AppEnvironment::current().selfUid();
-    env().store<QAVDatabaseUtil>()->loadChatLinkOnly123UnreadMessageCountForUID(
+    const int64_t uid = env().selfUid();
+    env().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(
         uid, fnd::bindWeak(this, [](MessagePageMainViewController& self, int32_t count) {
             self.changeUnReadCountPtpmsg(count);
         }));

@@ -67,6 +67,7 @@ public:
     bool isShowing() const { return isShowing_; }
 
 private:
+    friend class AppEnvironment;  // makes the one centre and installs its observers (AppEnvironment::messageCentre)
     void installObservers();
     void chatLinkNewMessageAndCount(const fnd::Notification& notification);
     void loginSucceeded(const fnd::Notification& notification);

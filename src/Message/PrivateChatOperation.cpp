@@ -17,6 +17,13 @@
 
 namespace zarv {
 
+// The pull cycle that runs now, if any (PrivateChatOperation::Cycle::begin).
+struct PrivateChatPulls {
+    PrivateChatOperation::Cycle* running = nullptr;
+};
+
+std::shared_ptr<PrivateChatPulls> AppEnvironment::privateChatPulls() { return store<PrivateChatPulls>(); }
+
 // The running cycle: whatever still belongs to it (the fetch's callbacks, the store's completion,
 // the next batch) holds it. It ends when its last batch is stored, when a fetch fails, or at the
 // latest when nothing holds it any more (a fetch that never answers). Main thread only.
@@ -48,10 +55,7 @@ private:
     bool lastReplyRead_ = false;
     bool pullAgain_ = false;
 
-    struct Running {
-        Cycle* cycle = nullptr;
-    };
-    static Cycle*& running() { return AppEnvironment::current().store<Running>()->cycle; }
+    static Cycle*& running() { return env().privateChatPulls()->running; }
 };
 
 namespace {
@@ -72,7 +76,7 @@ void store(const fnd::Value& datas, std::function<void()> done) {
             senders.push_back(message->fromUserId());
         messages.push_back(std::move(message));
     }
-    auto db = env().store<QAVDatabaseUtil>();
+    auto db = env().chatStore();
     db->addPrivateChatMessageForArray(std::move(messages), [db, senders, done = std::move(done)](const std::optional<std::string>&) {
         done();
         for (int64_t sender : senders)

@@ -30,7 +30,7 @@ namespace {
 constexpr int32_t kPrivateChatLink = 1;
 
 std::optional<std::string> defaultsText(const char* key) {
-    auto value = AppEnvironment::current().defaults()->objectForKey(key);
+    auto value = env().defaults()->objectForKey(key);
     if (value.isString()) return value.stringValue();
     return std::string();
 }
@@ -124,7 +124,7 @@ void PrivateChatSendOperation::start() {
     buildMessage();
     auto me = self();
     fnd::Value select = fnd::Value::dict({{"local", kChatSendStateFailed}, {"createTime", sendTime_}});
-    env().store<QAVDatabaseUtil>()->checkDatabaseForTableName<PrivateChatMessageModel>(
+    env().chatStore()->checkDatabaseForTableName<PrivateChatMessageModel>(
         ChatTable::PrivateMessageTable, select,
         [me](std::shared_ptr<PrivateChatMessageModel> stored, bool exists, const std::optional<std::string>&) {
             if (exists && stored) me->resendFound(stored);
@@ -139,7 +139,7 @@ void PrivateChatSendOperation::resendFound(const std::shared_ptr<PrivateChatMess
     pChatMessage_ = stored;
     auto me = self();
     fnd::Value select = fnd::Value::dict({{"local", kChatSendStateFailed}, {"createTime", sendTime_}});
-    env().store<QAVDatabaseUtil>()->updateDatabaseForTableName(
+    env().chatStore()->updateDatabaseForTableName(
         ChatTable::PrivateMessageTable, select, fnd::Value::dict({{"local", kChatSendStateSending}}),
         [me](const std::optional<std::string>&) {
             env().notifications().post(showDownNotificationName(me->touid_));
@@ -178,7 +178,7 @@ void PrivateChatSendOperation::prepareMedia(bool resend) {
 
 void PrivateChatSendOperation::insert(std::function<void()> then) {
     auto me = self();
-    env().store<QAVDatabaseUtil>()->addPrivateChatMessageForArray(
+    env().chatStore()->addPrivateChatMessageForArray(
         {pChatMessage_}, [me, then = std::move(then)](const std::optional<std::string>& error) {
             if (error) {
                 // No row holds the message: nothing may go out in its name.
@@ -302,7 +302,7 @@ void PrivateChatSendOperation::confirmed(const fnd::Value& reply) {
     if (const fnd::Value exc = sent.exc(); !exc.isNil())
         safeSetObject(edit, exc.isString() ? exc : fnd::Value(exc.toJSON()), "excontent");
     auto me = self();
-    env().store<QAVDatabaseUtil>()->updatePrivateChatMessageForMessageId(
+    env().chatStore()->updatePrivateChatMessageForMessageId(
         pChatMessage_->createTime(), edit, [me](const std::optional<std::string>&) {
             env().notifications().post(showDownNotificationName(me->touid_));
             me->refreshLink([me] {
@@ -318,7 +318,7 @@ void PrivateChatSendOperation::confirmed(const fnd::Value& reply) {
 void PrivateChatSendOperation::fail(const std::string& text) {
     auto me = self();
     fnd::Value edit = fnd::Value::dict({{"local", kChatSendStateFailed}, {"sendFailedStr", text}});
-    env().store<QAVDatabaseUtil>()->updatePrivateChatMessageForMessageId(
+    env().chatStore()->updatePrivateChatMessageForMessageId(
         pChatMessage_->createTime(), edit, [me](const std::optional<std::string>&) {
             env().notifications().post(showDownNotificationName(me->touid_));
             me->refreshLink([me] { me->finishAll(); });
@@ -326,7 +326,7 @@ void PrivateChatSendOperation::fail(const std::string& text) {
 }
 
 void PrivateChatSendOperation::refreshLink(std::function<void()> then) {
-    env().store<QAVDatabaseUtil>()->upDateLinkContentForLinkType(
+    env().chatStore()->upDateLinkContentForLinkType(
         kPrivateChatLink, touid_, [then = std::move(then)](const std::optional<std::string>&) {
             env().notifications().post(kChatLinkUpDateNotification);
             if (then) then();

@@ -95,7 +95,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
 
     if (carryMessages_.value().isArray()) storeCarried();
     else loadPrivateMessage(true);
-    env().store<QAVDatabaseUtil>()->loadChatLinkUnreadMessageCountForUID(selfUid());
+    env().chatStore()->loadChatLinkUnreadMessageCountForUID(selfUid());
 }
 
 void PrivateSixinDetailViewController::viewWillAppear(bool animated) {
@@ -130,7 +130,7 @@ void PrivateSixinDetailViewController::btnLeft() {
 
 void PrivateSixinDetailViewController::loadPrivateMessage(bool showDown) {
     const int64_t size = std::max<int64_t>(kPageSize, static_cast<int64_t>(messageArray_.size()));
-    env().store<QAVDatabaseUtil>()->loadPrivateChatMessageForSelfUID(
+    env().chatStore()->loadPrivateChatMessageForSelfUID(
         selfUid(), touid_, 0, size,
         fnd::bindWeak(this, [showDown](PrivateSixinDetailViewController& self,
                                        std::vector<std::shared_ptr<PrivateChatMessageModel>> rows) {
@@ -170,7 +170,7 @@ void PrivateSixinDetailViewController::loadOlderPage() {
                                                std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
         self.olderPageArrived(below, std::move(older));
     });
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     if (below) store->loadPrivateChatMessageForSelfUID(selfUid(), touid_, *below, kPageSize, std::move(arrived));
     else store->loadPrivateChatMessageForSelfUID(selfUid(), touid_, 0, kPageSize, std::move(arrived));
 }
@@ -232,7 +232,7 @@ void PrivateSixinDetailViewController::pushedMessage(const fnd::Notification& no
 }
 
 void PrivateSixinDetailViewController::soundPlayOver(const fnd::Notification&) {
-    env().store<QAVDatabaseUtil>()->upDateSoundPlayingToPlayed(
+    env().chatStore()->upDateSoundPlayingToPlayed(
         fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
             self.loadPrivateMessage(false);
         }));
@@ -244,7 +244,7 @@ void PrivateSixinDetailViewController::greet() {
     hello->setFromUserId(touid_);
     hello->setToUserId(selfUid());
     hello->setCreateTime(timeStamp());
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     store->addPrivateChatMessageForArray(
         {hello}, fnd::bindWeak(this, [hello](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
             self.messageArray_ = {hello};
@@ -258,7 +258,7 @@ void PrivateSixinDetailViewController::greet() {
 }
 
 void PrivateSixinDetailViewController::storeCarried() {
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     std::vector<std::shared_ptr<PrivateUserMessageModel>> users;
     for (const User user : carryUsers_) users.push_back(PrivateUserMessageModel::modelWithSeverDic(user.value()));
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
@@ -270,14 +270,14 @@ void PrivateSixinDetailViewController::storeCarried() {
     store->addPrivateChatMessageForArray(
         messages, fnd::bindWeak(this, [peer](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
             self.loadPrivateMessage(true);
-            self.env().store<QAVDatabaseUtil>()->upDateLinkContentForLinkType(1, peer, nullptr);
+            self.env().chatStore()->upDateLinkContentForLinkType(1, peer, nullptr);
         }));
 }
 
 void PrivateSixinDetailViewController::setupRead() {
     const int64_t me = selfUid();
     const int64_t peer = touid_;
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     store->upDateReadStateForSelfUID(me, peer, [store, me, peer](const std::optional<std::string>&) {
         store->updateDatabaseForTableName(
             ChatTable::ChatLinkTable, fnd::Value::dict({{"meUID", me}, {"linkType", 1}, {"linkToId", peer}}),

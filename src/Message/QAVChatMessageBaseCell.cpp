@@ -1,5 +1,7 @@
 #include "Message/QAVChatMessageBaseCell.h"
 
+#include <cmath>
+
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ImageExtension.h"
@@ -13,6 +15,7 @@
 #include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"
+#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -98,7 +101,8 @@ bool QAVChatMessageBaseCell::setFace(const fnd::Value& head, const fnd::Value&, 
     if (isSelf(uid)) {
         faceBtn_->setFrame({W - 50, 10, 40, 40});
         timeLab_->setTextAlignment(ui::TextAlignment::Right);
-        const fnd::Value selfHead = AppEnvironment::current().defaults()->objectForKey("selfhead");
+        // A cell, not a page: env() is the environment current while it is shown.
+        const fnd::Value selfHead = env().defaults()->objectForKey("selfhead");
         if (!selfHead.isNilOrNull()) url = selfHead;
     } else {
         faceBtn_->setFrame({10, 10, 40, 40});
@@ -143,8 +147,15 @@ void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, 
         qiPaoImageView2_->removeFromSuperview();
         contentView()->addSubview(qiPaoImageView2_);
         qiPaoImageView2_->setTransform(ui::AffineTransform::identity());
-        qiPaoImageView2_->setFrame(f);
-        qiPaoImageView2_->setImage(resizableImage(ui::Image::named("其他_气泡空"), bubbleInsets(), f.size));
+        // The hollow bubble covers the picture out to whole pixels: over a picture whose edge
+        // falls between pixels (a width of 175.78 points) a bubble of the same frame would leave
+        // a sliver of the picture's last column showing beside its rim.
+        const double scale = ui::Screen::main().scale();
+        const double x0 = std::floor(f.minX() * scale) / scale, x1 = std::ceil(f.maxX() * scale) / scale;
+        const double y0 = std::floor(f.minY() * scale) / scale, y1 = std::ceil(f.maxY() * scale) / scale;
+        qiPaoImageView2_->setFrame({x0, y0, x1 - x0, y1 - y0});
+        qiPaoImageView2_->setImage(
+            resizableImage(ui::Image::named("其他_气泡空"), bubbleInsets(), qiPaoImageView2_->frame().size));
         shown = qiPaoImageView2_;
     }
     shown->setTransform(fromIsSelf ? ui::AffineTransform::scale(-1, 1) : ui::AffineTransform::identity());

@@ -39,7 +39,7 @@ void QAVChatMessageGroupSoundCell::isReadSound() {
     redPointView_->setHidden(true);
     auto message = baseModel();
     if (!message) return;
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     // The note that was playing counts as played; this one becomes the one playing.
     store->upDateSoundPlayingToPlayed([store, message](const std::optional<std::string>&) {
         if (message->soundPlay() != 2) store->upDateSoundPlayingForMessageId(message->messageId(), nullptr);

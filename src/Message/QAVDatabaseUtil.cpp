@@ -163,7 +163,7 @@ bool writeLink(fnd::SqliteStatement& stmt, const ChatLinkModel& l, bool counted)
     return writeRow(stmt, values);
 }
 
-int64_t signedInUid() { return AppEnvironment::current().selfUid(); }
+int64_t signedInUid() { return env().selfUid(); }
 
 std::string updateFailure(ChatTable table) { return std::string(schema(table).name) + "数据修改失败"; }
 std::string deleteFailure(ChatTable table) { return std::string(schema(table).name) + "数据删除失败"; }
@@ -222,9 +222,9 @@ const char* QAVDatabaseUtil::tableName(ChatTable table) { return schema(table).n
 
 const std::vector<std::string>& QAVDatabaseUtil::columns(ChatTable table) { return schema(table).columns; }
 
-std::shared_ptr<QAVDatabaseUtil> QAVDatabaseUtil::sharedInstance() {
-    return AppEnvironment::current().store<QAVDatabaseUtil>();
-}
+std::shared_ptr<QAVDatabaseUtil> AppEnvironment::chatStore() { return store<QAVDatabaseUtil>(); }
+
+std::shared_ptr<QAVDatabaseUtil> QAVDatabaseUtil::sharedInstance() { return env().chatStore(); }
 
 QAVDatabaseUtil::QAVDatabaseUtil() : queue_(std::make_unique<fnd::SerialQueue>(kQueueLabel)) { openCurrentUserDB(); }
 
@@ -546,7 +546,7 @@ void QAVDatabaseUtil::updateChatLinkForMeUID(int64_t meUid, int32_t linkType, in
             self->loadPrivateUserMessageForUID(
                 linkToId, [row, write, linkToId](std::vector<std::shared_ptr<PrivateUserMessageModel>> users,
                                                  const std::optional<std::string>&) {
-                    auto peer = users.empty() ? env().store<ChatUserManager>()->needLoadPrivateUserID(linkToId)
+                    auto peer = users.empty() ? env().chatUsers()->needLoadPrivateUserID(linkToId)
                                               : users.front();
                     if (peer) {
                         safeSetObject(row, peer->nick() ? fnd::Value(*peer->nick()) : fnd::Value(), "linkNick");

@@ -56,9 +56,9 @@ std::shared_ptr<media::AudioSession> session() { return media::AudioSession::sha
 
 }  // namespace
 
-std::shared_ptr<QAVSoundPlayManager> QAVSoundPlayManager::sharedInstance() {
-    return AppEnvironment::current().store<QAVSoundPlayManager>();
-}
+std::shared_ptr<QAVSoundPlayManager> AppEnvironment::voicePlayer() { return store<QAVSoundPlayManager>(); }
+
+std::shared_ptr<QAVSoundPlayManager> QAVSoundPlayManager::sharedInstance() { return env().voicePlayer(); }
 
 QAVSoundPlayManager::QAVSoundPlayManager() {
     // The manager lives as long as the process state, so the observers may reach it by pointer.

@@ -26,7 +26,7 @@ namespace {
 bool switchOn(const char* format, int64_t uid) {
     char key[96];
     std::snprintf(key, sizeof key, format, static_cast<long long>(uid));
-    return AppEnvironment::current().defaults()->boolForKey(key);
+    return env().defaults()->boolForKey(key);
 }
 
 // Stores the payloads' private messages in one transaction and tells each sender's page; kept
@@ -82,7 +82,7 @@ bool RemoteNotificationParser::parseRemoteNotification(const fnd::Value& payload
 }
 
 void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::Value>& payloads, KeptCompletion kept) {
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
     std::vector<size_t> payloadOf;  // the payload of each message
     // The conversations to refresh, each once, in the order they came up. Only a message has a
@@ -130,7 +130,7 @@ void RemoteNotificationParser::checkNotificationRingtoneAndDic(const fnd::Value&
     const bool noVibration = switchOn("NotAcceptMessageVibration_%lld", uid);
     bool quiet = false;
     if (switchOn("kInterferenceFreeTime_%lld", uid)) {
-        const auto now = std::chrono::duration<double>(AppEnvironment::current().now().time_since_epoch()).count();
+        const auto now = std::chrono::duration<double>(env().now().time_since_epoch()).count();
         quiet = isQuietHour(fnd::Locale::components(now).hour);
     }
     const ChatPushKind kind = ChatPushPayload(payload).kind();
@@ -148,7 +148,7 @@ void RemoteNotificationParser::playWhitType(bool sound, bool vibration) {
 
 void RemoteNotificationParser::localPush(const fnd::Value& payload, bool withSound) {
     ui::LocalNotification notice;
-    notice.fireDate = AppEnvironment::current().now();
+    notice.fireDate = env().now();
     const ChatPushPayload push(payload);
     notice.alertBody = push.hasAc() ? push.ac() : defaultAlertText(push.f());
     notice.userInfo = payload;

@@ -7,6 +7,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/ChatPushPayload.h"
 #include "Core/LaunchInfo.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/ServerAPIClient.h"
@@ -45,11 +46,15 @@ std::string describe(const xmpp::XmlElement& stanza) {
 
 }  // namespace
 
-std::shared_ptr<XMPPActionController> XMPPActionController::sharedInstance() {
-    auto controller = AppEnvironment::current().store<XMPPActionController>();
-    if (!controller->setUp_) controller->setupStream();
-    return controller;
+std::shared_ptr<XMPPActionController> AppEnvironment::chat() {
+    return store<XMPPActionController>([] {
+        auto made = std::make_shared<XMPPActionController>();
+        made->setupStream();
+        return made;
+    });
 }
+
+std::shared_ptr<XMPPActionController> XMPPActionController::sharedInstance() { return env().chat(); }
 
 XMPPActionController::XMPPActionController() = default;
 
@@ -73,8 +78,7 @@ std::vector<std::string> XMPPActionController::pushSenders() {
 }
 
 void XMPPActionController::setupStream() {
-    setUp_ = true;
-    userDefaults_ = AppEnvironment::current().defaults();
+    userDefaults_ = env().defaults();
     // The token lives in the keychain only; a copy an older version left here goes.
     userDefaults_->removeObjectForKey(kPassword);
     checkObserver_ = env().notifications().addObserver(
@@ -97,9 +101,17 @@ void XMPPActionController::setupStream() {
 
 void XMPPActionController::changeUser() {
     ++changeUserCount_;
-    connectingUid_ = QAVLoginUtil::selfUid();
+    const int64_t uid = QAVLoginUtil::selfUid();
+    // The launch and the app becoming active both ask at start, before either's launch information
+    // has come: one connect serves them.
+    if (uid == connectingUid_ && connectUnderWay()) return;
+    connectingUid_ = uid;
     if (!xmppStream_->isDisconnected()) xmppStream_->disconnect();
     startConnect();
+}
+
+bool XMPPActionController::connectUnderWay() const {
+    return launchInfo_.pending() || (!xmppStream_->isDisconnected() && !xmppStream_->isAuthenticated());
 }
 
 void XMPPActionController::startConnect() {
@@ -108,13 +120,16 @@ void XMPPActionController::startConnect() {
     if (xmppStream_->isConnected() && xmppStream_->hostName() == userDefaults_->stringForKey(kHostName) &&
         xmppStream_->hostPort() == userDefaults_->integerForKey(kHostPort))
         return;
+    auto ticket = launchInfo_.start();
     env().network()->getLaunchInfoSuccess(
-        fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value& info) {
+        ticket(fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value& info) {
+            self.launchInfo_.cancel();
             self.launchInfoReceived(info);
-        }),
-        fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value&) {
+        })),
+        ticket(fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.launchInfo_.cancel();
             self.launchInfoRetry_ = fnd::afterMain(secondsDuration(kLaunchInfoRetrySeconds), fnd::bindWeak(&self, &XMPPActionController::changeUser));
-        }));
+        })));
 }
 
 void XMPPActionController::launchInfoReceived(const fnd::Value& info) {
@@ -164,7 +179,7 @@ void XMPPActionController::xmppStreamDidConnect(xmpp::XmppStream& stream) {
     std::string token = QAVLoginUtil::selfToken();
     const int64_t uid = QAVLoginUtil::selfUid();
     if (token.empty() || uid == 0) return;
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(AppEnvironment::current().now().time_since_epoch()).count();
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(env().now().time_since_epoch()).count();
     const std::string timeTag = std::to_string(now);
     userDefaults_->setObject(timeTag, kTimeStamp);
     std::string joined = std::to_string(uid) + token + timeTag;
@@ -219,6 +234,12 @@ bool XMPPActionController::acceptable(const xmpp::XmlElement& message, const fnd
     // User ids are 64-bit: read as 32 bits, every id above 2^31 - 1 would read as the same one.
     const ChatPushPayload push(payload);
     if (push.kind() == ChatPushKind::PrivateMessage && push.touid() != QAVLoginUtil::selfUid()) return false;
+    // A message of a kind this version does not know has nothing it could show: it is neither
+    // counted nor stored.
+    if (push.kind() == ChatPushKind::PrivateMessage && !isKnownChatMessageType(push.tp())) {
+        fnd::Log::info("未知推送: message kind " + std::to_string(push.tp()));
+        return false;
+    }
     return true;
 }
 

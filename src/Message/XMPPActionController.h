@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/ObserverToken.h"
+#include "foundation/RequestSlot.h"
 #include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "xmpp/XmppReconnect.h"
@@ -53,7 +54,9 @@ public:
     static std::string defaultHostName();
     static std::vector<std::string> pushSenders();
 
-    // Disconnects when connected, then startConnect.
+    // Disconnects when connected, then startConnect; asked again for the same user while a connect
+    // is under way (its launch information asked for, or the stream not yet authenticated), it
+    // leaves that connect to serve both asks.
     void changeUser();
     void startConnect();
     // Authenticates again when connected, else changeUser. Nothing in the app calls it.
@@ -89,8 +92,10 @@ public:
     bool xmppReconnectShouldAttemptAutoReconnect(xmpp::XmppReconnect&, uint32_t flags) override;
 
 private:
+    friend class AppEnvironment;  // makes and sets up the one stream (AppEnvironment::chat)
     void setupStream();
     void launchInfoReceived(const fnd::Value& info);
+    bool connectUnderWay() const;
     // The JSON body of the message when it may be handed on: from a push sender, of a kind that
     // carries pushes, and for a private message addressed to the signed-in user.
     bool acceptable(const xmpp::XmlElement& message, const fnd::Value& payload, const std::vector<std::string>& senders) const;
@@ -103,6 +108,8 @@ private:
     std::shared_ptr<xmpp::XmppStream> xmppStream_;
     std::shared_ptr<xmpp::XmppReconnect> xmppReconnect_;
     fnd::ObserverToken checkObserver_;
+    // The launch information asked for: only the latest ask's answer counts.
+    fnd::RequestSlot launchInfo_;
     fnd::TimerHandle launchInfoRetry_;
     fnd::TimerHandle streamErrorRetry_;
     // Messages received and not yet handed on; a batch being stored; a hand-on posted.
@@ -111,7 +118,6 @@ private:
     bool handlePosted_ = false;
     bool haveChange_ = false;
     bool isRegistration_ = false;
-    bool setUp_ = false;
     int changeUserCount_ = 0;
     int64_t connectingUid_ = 0;
 };

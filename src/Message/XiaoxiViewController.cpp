@@ -18,8 +18,6 @@ namespace {
 
 std::string keyFor(const char* name, int64_t uid) { return name + std::to_string(uid); }
 
-std::shared_ptr<fnd::UserDefaults> xiaoxiDefaults() { return AppEnvironment::current().defaults(); }
-
 }  // namespace
 
 std::string XiaoxiViewController::notAcceptMessageKey(int64_t uid) { return keyFor("NotAcceptMessage_", uid); }
@@ -27,7 +25,14 @@ std::string XiaoxiViewController::notAcceptSoundKey(int64_t uid) { return keyFor
 std::string XiaoxiViewController::notAcceptVibrationKey(int64_t uid) { return keyFor("NotAcceptMessageVibration_", uid); }
 std::string XiaoxiViewController::interferenceFreeKey(int64_t uid) { return keyFor("kInterferenceFreeTime_", uid); }
 
-XiaoxiViewController::Stored& XiaoxiViewController::stored() { return *AppEnvironment::current().store<Stored>(); }
+// The three "not accept" values and do-not-disturb.
+struct MessageReminderChoices {
+    bool notMessage = false, notSound = false, notVibration = false, disturb = false;
+};
+
+std::shared_ptr<MessageReminderChoices> AppEnvironment::messageReminderChoices() { return store<MessageReminderChoices>(); }
+
+MessageReminderChoices& XiaoxiViewController::stored() { return *env().messageReminderChoices(); }
 
 void XiaoxiViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -39,7 +44,7 @@ void XiaoxiViewController::viewDidLoad() {
     buildRows();
 
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto d = xiaoxiDefaults();
+    auto d = env().defaults();
     auto& s = stored();
     s.notMessage = d->boolForKey(notAcceptMessageKey(uid));
     s.notSound = d->boolForKey(notAcceptSoundKey(uid));
@@ -86,7 +91,7 @@ void XiaoxiViewController::buildRows() {
 
 void XiaoxiViewController::storeAll() {
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto d = xiaoxiDefaults();
+    auto d = env().defaults();
     d->setBool(!messageSwitch_->isOn(), notAcceptMessageKey(uid));
     d->setBool(!soundSwitch_->isOn(), notAcceptSoundKey(uid));
     d->setBool(!vibrationSwitch_->isOn(), notAcceptVibrationKey(uid));
@@ -107,17 +112,17 @@ void XiaoxiViewController::messageSwitch(ui::Switch& sender) {
 
 void XiaoxiViewController::soundSwitch(ui::Switch& sender) {
     stored().notSound = !sender.isOn();
-    xiaoxiDefaults()->setBool(stored().notSound, notAcceptSoundKey(QAVLoginUtil::selfUid()));
+    env().defaults()->setBool(stored().notSound, notAcceptSoundKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::vibrationSwitch(ui::Switch& sender) {
     stored().notVibration = !sender.isOn();
-    xiaoxiDefaults()->setBool(stored().notVibration, notAcceptVibrationKey(QAVLoginUtil::selfUid()));
+    env().defaults()->setBool(stored().notVibration, notAcceptVibrationKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::disturbSwitch(ui::Switch& sender) {
     stored().disturb = sender.isOn();
-    xiaoxiDefaults()->setBool(stored().disturb, interferenceFreeKey(QAVLoginUtil::selfUid()));
+    env().defaults()->setBool(stored().disturb, interferenceFreeKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::emptyButton() {
@@ -127,7 +132,7 @@ void XiaoxiViewController::emptyButton() {
 void XiaoxiViewController::clearMessages() {
     insertProgressViewForText("正在清除");
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto store = env().store<QAVDatabaseUtil>();
+    auto store = env().chatStore();
     // This user's conversations, then the messages this user sent, then those received; the
     // messages of other accounts on the device stay.
     auto ok = std::make_shared<bool>(true);

@@ -10,6 +10,8 @@
 
 namespace zarv {
 
+struct MessageReminderChoices;
+
 // "消息提醒": the signed-in user's reminder switches for pushes (messages, sound, vibration,
 // do-not-disturb), stored per user in the user defaults as the push parser reads them, and the
 // clearing of the user's chat messages. With messages off, sound and vibration show off and
@@ -36,12 +38,9 @@ public:
     const std::shared_ptr<ui::Switch>& disturbSwitchView() const { return disturbSwitch_; }
 
 private:
-    // The stored values as the page last read or wrote them (the three "not accept" values and
-    // do-not-disturb), shared by every instance of the page.
-    struct Stored {
-        bool notMessage = false, notSound = false, notVibration = false, disturb = false;
-    };
-    static Stored& stored();
+    // The stored values as the page last read or wrote them, shared by every instance of the page
+    // (the environment's messageReminderChoices).
+    MessageReminderChoices& stored();
     void buildRows();
     void storeAll();
     void clearMessages();

@@ -109,7 +109,7 @@ void CashierViewController::selectPaymentNSInteger(int64_t channel) {
 void CashierViewController::goPay() {
     auto record = commodityModel();
     record->setChannel(selectPayment_);
-    env().store<QAVPayOderUtil>()->qavPayOderBuy(
+    env().payment()->qavPayOderBuy(
         record,
         fnd::bindWeak(this, [](CashierViewController& self, const std::shared_ptr<QAVPayCommodityModel>& paid, const fnd::Value&) {
             self.paid(paid);

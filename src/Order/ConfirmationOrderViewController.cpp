@@ -79,7 +79,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
 
 void ConfirmationOrderViewController::buildBuyerAndAddress() {
     const double W = scrollView_->bounds().width();
-    auto defaults = AppEnvironment::current().defaults();
+    auto defaults = env().defaults();
     buyerView_ = OrderFormStyle::whiteBox(scrollView_, W);
     headImageView_ = kitImageView(*buyerView_, {.frame = {15, 10, 30, 30}, .cornerRadius = 15, .clips = true});
     headImageView_->setImageWithURL(defaults->stringForKey("selfhead"), ui::Image::named("默认图100.png"));

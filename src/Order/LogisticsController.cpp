@@ -66,7 +66,7 @@ void LogisticsController::buildExpressRows() {
     expressnoTextField_->setAccessibilityIdentifier("return.trackingNumber");
     expressnoTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
     form_.setSubmit(kitButton(content, {.frame = {15, 240, W - 30, 40}, .title = "提交", .titleColor = ui::Color::white(),
-                                        .background = Palette::alert, .cornerRadius = 2,
+                                        .background = Palette::brand, .cornerRadius = 2,
                                         .action = fnd::bindWeak(this, &LogisticsController::submitBtnClick), .id = "form.submit"}));
 }
 

@@ -114,18 +114,18 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
     } else if (name == "QuerenShouhuo") {
         confirmReceipt(idOf(info, "orderId"));
     } else if (name == "ProductDetailController") {
-        push(AppEnvironment::current().mallRoutes().goodsDetailPage(idOf(info, "productId")));
+        push(env().mallRoutes().goodsDetailPage(idOf(info, "productId")));
     } else if (name == "LogisticsController") {
         auto page = std::make_shared<LogisticsController>();
         page->setTitleStr(stringValueForKey(info, "title"));
         page->setOrderidNum(idOf(info, "orderId"));
         push(page);
     } else if (name == "ShopHomeController") {
-        push(AppEnvironment::current().mallRoutes().storePage(idOf(info, "storeId")));
+        push(env().mallRoutes().storePage(idOf(info, "storeId")));
     } else if (name == "chakanwuliu") {
         const std::string url = stringValueForKey(info, "logisMessage");
         if (!myOrderFatherIsWebAddress(url)) return;
-        push(AppEnvironment::current().webRoutes().webPage(std::string("物流信息"), url, false));
+        push(env().webRoutes().webPage(std::string("物流信息"), url, false));
     } else {
         showProgressViewWithText(kUnknownFunction);
     }

@@ -43,7 +43,9 @@ std::string takeSecret(const fnd::Value& dict, std::string_view key) {
 
 }  // namespace
 
-std::shared_ptr<QAVPayOderUtil> QAVPayOderUtil::sharedInstance() { return AppEnvironment::current().store<QAVPayOderUtil>(); }
+std::shared_ptr<QAVPayOderUtil> AppEnvironment::payment() { return store<QAVPayOderUtil>(); }
+
+std::shared_ptr<QAVPayOderUtil> QAVPayOderUtil::sharedInstance() { return env().payment(); }
 
 QAVPayOderUtil::~QAVPayOderUtil() { cancelTimers(); }
 

@@ -116,7 +116,7 @@ void SHfuwuController::buildDescriptionRows() {
     imgScrollView_->setAccessibilityIdentifier("afterSales.pictures");
     zhuView_->addSubview(imgScrollView_);
     nextBtn_ = kitButton(*zhuView_, {.frame = {15, 0, W - 30, 40}, .title = "下一步", .titleColor = ui::Color::white(),
-                                     .background = Palette::alert, .cornerRadius = 1, .clips = true, .plain = true,
+                                     .background = Palette::brand, .cornerRadius = 1, .clips = true, .plain = true,
                                      .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick), .id = "form.next"});
 }
 

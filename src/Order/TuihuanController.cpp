@@ -60,7 +60,7 @@ void TuihuanController::buildFormRows() {
     phoneText_->setAccessibilityIdentifier("return.phone");
     phoneText_->setKeyboardType(ui::KeyboardType::PhonePad);
     form_.setSubmit(kitButton(content, {.frame = {15, 190, W - 30, 40}, .title = "提交申请", .titleColor = ui::Color::white(),
-                                        .background = Palette::alert, .cornerRadius = 1,
+                                        .background = Palette::brand, .cornerRadius = 1,
                                         .action = fnd::bindWeak(this, &TuihuanController::SubmitAction), .id = "form.submit"}));
 }
 

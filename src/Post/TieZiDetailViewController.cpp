@@ -390,7 +390,7 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
         return;
     }
     case BlockKind::Campaign: {
-        push(AppEnvironment::current().circleRoutes().campaignPage(ActSummary(block.campaign())));
+        push(env().circleRoutes().campaignPage(ActSummary(block.campaign())));
         return;
     }
     case BlockKind::VideoPost: {
@@ -406,14 +406,14 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
 // Leading away.
 
 void TieZiDetailViewController::gotoZarvSelfViewController(const RelatedItem& item) {
-    push(AppEnvironment::current().itemRoutes().itemPage(item.id(), item.name()));
+    push(env().itemRoutes().itemPage(item.id(), item.name()));
 }
 
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void TieZiDetailViewController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
-    AppEnvironment::current().mallRoutes().buySheet(shared_from_this(), Goods(product), kFromTopicContent);
+    env().mallRoutes().buySheet(shared_from_this(), Goods(product), kFromTopicContent);
 }
 
 void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }
@@ -458,7 +458,7 @@ void TieZiDetailViewController::saveImage(ui::GestureRecognizer& recognizer) {
     firstImageView_->setUserInteractionEnabled(false);
     auto weak = std::weak_ptr<TagImageView>(firstImageView_);
     // Touches come back on every completion; the notice says how the save went.
-    env().store<PhotokitController>()->willSaveSoure(
+    env().photokit()->willSaveSoure(
         marked, 1, album,
         [weak](const std::vector<PHAsset>&) {
             ui::StatusBarNotice::show("图片已保存至相册", ui::StatusBarNotice::Style::Success, 1.5);

@@ -160,7 +160,8 @@ void TopicZarvView::setupCommunity(const ZoomSummary& community, const RecordLis
 }
 
 void TopicZarvView::showGuide() {
-    auto defaults = AppEnvironment::current().defaults();
+    // A view, not a page: env() is the environment current while it is shown.
+    auto defaults = env().defaults();
     if (defaults->boolForKey(kGuideShownKey)) return;
     defaults->setBool(true, kGuideShownKey);
     const double W = bounds().width();

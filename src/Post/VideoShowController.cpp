@@ -87,7 +87,7 @@ bool VideoShowController::hasRelatedItems() const { return !articleds_.empty(); 
 
 void VideoShowController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    XYBrightnessView::sharedBrightnesView();
+    env().brightnessView();
     shareImage_ = std::make_shared<ui::ImageView>();
     PostPageParts::styleBar(*headNavigationView());
 

@@ -26,12 +26,6 @@
 
 namespace zarv {
 
-namespace {
-
-int64_t bianjiSelfuid() { return AppEnvironment::current().selfUid(); }
-
-}  // namespace
-
 BianjiController::BianjiController() = default;
 BianjiController::~BianjiController() = default;
 
@@ -53,7 +47,7 @@ void BianjiController::viewDidLoad() {
         return cell;
     });
 
-    fetchMyInfo(fnd::bindWeak(this, [](BianjiController& self, const User& info) {
+    fetchMyInfo(env(), fnd::bindWeak(this, [](BianjiController& self, const User& info) {
         self.infoDict_ = info;
         self.myTableView_->reloadData();
     }));
@@ -133,7 +127,7 @@ void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
     auto record = std::make_shared<QAVUpLoadFileModel>();
     record->setContentData(image->jpegData(0.8));
     record->setFileType(std::string("png"));
-    const int64_t uid = bianjiSelfuid();
+    const int64_t uid = env().selfUid();
     std::weak_ptr<BianjiController> weak = fnd::weakSelfAs<BianjiController>(this);
     // The avatar is saved once uploaded, whether or not the page is still open.
     auto done = [weak, uid, environment = environment()](const QAVFileUpLoadOperation::Record& uploaded) {
@@ -208,7 +202,7 @@ void BianjiController::AreaSelectDoneWhitCityStr(const std::string& cityStr, int
 void BianjiController::btnRight() {
     const int64_t mid = fileModelD_ ? fileModelD_->mid() : 0;
     env().network()->zarvWoDeBianjiFields(
-        bianjiSelfuid(), mid, nickStr_, gender_, city_, birthdayStr_,
+        env().selfUid(), mid, nickStr_, gender_, city_, birthdayStr_,
         fnd::bindWeak(this, [](BianjiController& self, int64_t, const std::string&, const fnd::Value&) {
             if (!self.firstLogin_) {
                 if (auto d = self.delegate()) d->bianjicontrollerWithBianjiController(self, *self.headNavigationView()->headBtnRight());

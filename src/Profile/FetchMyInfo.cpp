@@ -6,9 +6,9 @@
 
 namespace zarv {
 
-void fetchMyInfo(std::function<void(const User& info)> got) {
-    env().network()->zarvWoDeWithUid(
-        AppEnvironment::current().selfUid(),
+void fetchMyInfo(AppEnvironment& env, std::function<void(const User& info)> got) {
+    env.network()->zarvWoDeWithUid(
+        env.selfUid(),
         [got = std::move(got)](int64_t, const std::string&, const fnd::Value& data) {
             if (got) got(MyPage(data).info());
         },

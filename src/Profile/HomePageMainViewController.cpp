@@ -69,7 +69,7 @@ struct ChipTapAnswer : MypageChoseCellDelegate {
 HomePageMainViewController::HomePageMainViewController() = default;
 HomePageMainViewController::~HomePageMainViewController() = default;
 
-int64_t HomePageMainViewController::selfuid() const { return AppEnvironment::current().selfUid(); }
+int64_t HomePageMainViewController::selfuid() const { return env().selfUid(); }
 
 void HomePageMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -119,7 +119,7 @@ void HomePageMainViewController::viewWillAppear(bool animated) {
 void HomePageMainViewController::appearanceStep() {
     auto bar = headNavigationView();
     if (!bar) return;
-    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) {
+    if (env().defaults()->boolForKey("Products_Online")) {
         bar->setupLeftImage(ui::Image::named("邀请朋友"), {1, 18, 55, 45});
         bar->hideLeftBtn(false);
     } else {
@@ -186,7 +186,7 @@ void HomePageMainViewController::headerRereshing() {
             QAVLoginUtil::saveLoginInfoWithDict(self.uinfoDict_.value());
             self.hooked_->setTotal(page.total());
             self.shareStr_ = page.shareURL();
-            AppEnvironment::current().defaults()->setObject(fnd::Value(self.shareStr_), "AppShareURLStr");
+            self.env().defaults()->setObject(fnd::Value(self.shareStr_), "AppShareURLStr");
             self.titleStr_ = "Zarv";
             self.myTableView_->reloadData();
         }),
@@ -204,7 +204,7 @@ void HomePageMainViewController::mainTabBarSelectAgain() {
 }
 
 void HomePageMainViewController::profileSaved() {
-    fetchMyInfo(fnd::bindWeak(this, [](HomePageMainViewController& self, const User& info) {
+    fetchMyInfo(env(), fnd::bindWeak(this, [](HomePageMainViewController& self, const User& info) {
         self.uinfoDict_ = info;
         self.myTableView_->reloadData();
     }));
@@ -342,7 +342,7 @@ void HomePageMainViewController::openItemSheet(const HookedItemEntry& entry) {
         titles,
         fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = AppEnvironment::current().postRoutes().postPage(entry.tid(), 0, false)) self.pushOnTabBar(page);
+                if (auto page = self.env().postRoutes().postPage(entry.tid(), 0, false)) self.pushOnTabBar(page);
             } else if (title == "去解Zarv") {
                 VOZedorProduct::productJumpTargetMessage(
                     entry.product(), self.shared_from_this(),
@@ -412,18 +412,18 @@ void HomePageMainViewController::myHeadViewCellShouCangViewDidClick(MyHeadViewCe
 void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, ui::Button&) { pushOwnPosts("我赞过的", 3); }
 
 void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {
-    if (auto page = AppEnvironment::current().orderRoutes().ordersPage()) pushOnTabBar(page);
+    if (auto page = env().orderRoutes().ordersPage()) pushOnTabBar(page);
 }
 
 void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) {
-    if (auto page = AppEnvironment::current().mallRoutes().cartPage()) pushOnTabBar(page);
+    if (auto page = env().mallRoutes().cartPage()) pushOnTabBar(page);
 }
 
 // --- bar, settings, invitation
 
 void HomePageMainViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = AppEnvironment::current().messageRoutes().messageCentre()) pushOnTabBar(centre);
+    if (auto centre = env().messageRoutes().messageCentre()) pushOnTabBar(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "我的页进入", "进入来源");
     });

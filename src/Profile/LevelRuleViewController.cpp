@@ -90,7 +90,7 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const LevelGuide& mess
 
 double LevelRuleViewController::addScoreRow(const LevelGuide& message, double y) {
     const double W = scrollView_->bounds().width();
-    const bool self = touid_ == AppEnvironment::current().selfUid();
+    const bool self = touid_ == env().selfUid();
     char line[128];
     std::snprintf(line, sizeof line, "%s的Zarv分: %d", self ? "我" : "TA", message.score());
     auto score = kitLabel(*scrollView_, levelRuleText({15, y, W, 15}, line));

@@ -39,8 +39,6 @@ namespace zarv {
 
 namespace {
 
-int64_t shezhiSelfuid() { return AppEnvironment::current().selfUid(); }
-
 struct Document {
     const char* title;
     const char* resource;
@@ -95,7 +93,7 @@ void ShezhiController::viewDidLoad() {
     // The sheet is see-through: no white covers under the bar.
     for (auto& cover : {myTableView_->maskViewTop(), myTableView_->maskViewBottom()})
         if (cover) cover->setBackgroundColor(ui::Color::clear());
-    shareStr_ = AppEnvironment::current().defaults()->stringForKey("AppShareURLStr");
+    shareStr_ = env().defaults()->stringForKey("AppShareURLStr");
 }
 
 void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
@@ -149,7 +147,7 @@ void ShezhiController::btnRight() {
 
 void ShezhiController::versionDoubleTapped() {
     if (versionLab_->alpha() == 0) return;  // hidden, it takes no taps
-    auto page = AppEnvironment::current().publishRoutes().draftsPage();
+    auto page = env().publishRoutes().draftsPage();
     push(page);
 }
 
@@ -181,11 +179,11 @@ std::shared_ptr<SectionList> ShezhiController::makeSections() {
         .height = rowHeight,
         .cell = [](ui::TableView& table, ui::IndexPath path) { return titleRow(table, path, path.row == 0 ? "消息提醒" : "CEO直接提建议"); },
         .select = tapping(fnd::bindWeak(this, [](ShezhiController& self, int64_t row) {
-            if (row == 0) self.push(AppEnvironment::current().messageRoutes().messageSettingsPage());
+            if (row == 0) self.push(self.env().messageRoutes().messageSettingsPage());
             else self.openFeedback();
         }))};
     TableSection recommend{
-        .rows = [] { return AppEnvironment::current().defaults()->boolForKey("Products_Online") ? int64_t{1} : 0; },
+        .rows = [this] { return env().defaults()->boolForKey("Products_Online") ? int64_t{1} : 0; },
         .height = rowHeight,
         .cell = [](ui::TableView& table, ui::IndexPath path) { return titleRow(table, path, "推荐朋友"); },
         .select = tapping(fnd::bindWeak(this, [](ShezhiController& self, int64_t) { self.recommend(); }))};
@@ -261,7 +259,7 @@ void ShezhiController::openFeedback() {
     input->setupTextInputComplete(fnd::bindWeak(this, [](ShezhiController& self, const std::string& text) {
                                       const std::string content = "iOS_" + fnd::Bundle::main().shortVersionString() + ":" + text;
                                       self.env().network()->zarvFankuiWithUid(
-                                          shezhiSelfuid(), content,
+                                          self.env().selfUid(), content,
                                           fnd::bindWeak(&self, [](ShezhiController& page, int64_t, const std::string&,
                                                                   const fnd::Value&) {
                                               page.showProgressViewWithText("意见反馈成功", kProgressSuccess);
@@ -277,7 +275,7 @@ void ShezhiController::recommend() {
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "推荐给朋友", kSheetShare);
     sheet->addAllShareBtnAction(fnd::bindWeak(this, [](ShezhiController& self, int64_t snsType) {
         self.env().sns()->shareWebPage(snsType, self.titleStr_, "", self.shareStr_, nullptr,
-                                                   "friend_" + std::to_string(shezhiSelfuid()));
+                                                   "friend_" + std::to_string(self.env().selfUid()));
     }));
     auto window = ui::Application::shared().keyWindow();
     sheet->showSelfInView(window ? std::static_pointer_cast<ui::View>(window) : view());
@@ -285,7 +283,7 @@ void ShezhiController::recommend() {
 
 void ShezhiController::openDocument(const std::string& title, const std::string& resource) {
     const std::string path = fnd::Bundle::main().pathForResource(resource, "html");
-    auto page = AppEnvironment::current().webRoutes().webPage(title, path.empty() ? std::string() : fileURLForBundlePath(path), false);
+    auto page = env().webRoutes().webPage(title, path.empty() ? std::string() : fileURLForBundlePath(path), false);
     push(page);
 }
 

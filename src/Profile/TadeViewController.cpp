@@ -193,7 +193,7 @@ void TadeViewController::hookedItemTapped(const HookedItemEntry& entry) {
         titles,
         fnd::bindWeak(this, [tid, product](TadeViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = AppEnvironment::current().postRoutes().postPage(tid, 0, false)) self.push(page);
+                if (auto page = self.env().postRoutes().postPage(tid, 0, false)) self.push(page);
                 return;
             }
             VOZedorProduct::productJumpTargetMessage(
@@ -223,7 +223,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    push(AppEnvironment::current().messageRoutes().chatPage(uidNum_, infoDict_));
+    push(env().messageRoutes().chatPage(uidNum_, infoDict_));
 }
 
 // The list.

@@ -35,12 +35,18 @@ constexpr const char* kNewestOfUser =
     "LIMIT 1";
 constexpr const char* kDraftManagerBlocksOf = "SELECT * FROM DraftTopicMessageTable WHERE batchid = ? ORDER BY location ASC";
 
+}  // namespace
+
 struct DraftQueuedFilesProvider {
     std::mutex mutex;
     DraftManager::QueuedFiles files;
 };
 
-std::shared_ptr<DraftQueuedFilesProvider> provider() { return AppEnvironment::current().store<DraftQueuedFilesProvider>(); }
+std::shared_ptr<DraftQueuedFilesProvider> AppEnvironment::draftQueuedFiles() { return store<DraftQueuedFilesProvider>(); }
+
+namespace {
+
+std::shared_ptr<DraftQueuedFilesProvider> provider() { return env().draftQueuedFiles(); }
 
 // Copies folder/name into the drafts folder under the same name; a name that is not one plain file
 // name, a missing source or an existing copy is left alone.
@@ -54,7 +60,9 @@ void copyInto(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
-std::shared_ptr<DraftManager> DraftManager::sharedInstance() { return AppEnvironment::current().store<DraftManager>(); }
+std::shared_ptr<DraftManager> AppEnvironment::drafts() { return store<DraftManager>(); }
+
+std::shared_ptr<DraftManager> DraftManager::sharedInstance() { return env().drafts(); }
 
 std::filesystem::path DraftManager::filePaths() { return fnd::Sandbox::documents() / "DraftFile"; }
 

@@ -48,7 +48,7 @@ void DraftViewController::loadDrafts() {
         self.emptyState_.loaded(self.messageArray_.empty());
         self.myTableView_->reloadData();
     });
-    draftDraftsReadQueue().async([drafts = env().store<DraftManager>()] { return drafts->loadDraftTopic(); }, done);
+    draftDraftsReadQueue().async([drafts = env().drafts()] { return drafts->loadDraftTopic(); }, done);
 }
 
 std::string DraftViewController::detailText(const DraftRecord& record) {
@@ -90,7 +90,7 @@ void DraftViewController::btnRight() {
 }
 
 void DraftViewController::clearDrafts() {
-    env().store<DraftManager>()->deleteDraftAllMessage();
+    env().drafts()->deleteDraftAllMessage();
     messageArray_.clear();
     emptyState_.changed(true);
     myTableView_->reloadData();

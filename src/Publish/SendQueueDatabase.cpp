@@ -34,18 +34,24 @@ constexpr const char* kSendQueueDatabaseLargestId =
     "SELECT MAX(m) AS m FROM (SELECT MAX(batchid) AS m FROM WaitSendTopicTable UNION ALL SELECT MAX(batchid) FROM "
     "TopicMessageTable UNION ALL SELECT MAX(batchid) FROM WaitSendVideoTable)";
 
+}  // namespace
+
 struct SendQueueStepObserver {
     std::mutex mutex;
     SendQueueDatabase::StepObserver observer;
 };
 
-std::shared_ptr<SendQueueStepObserver> observerSlot() { return AppEnvironment::current().store<SendQueueStepObserver>(); }
+std::shared_ptr<SendQueueStepObserver> AppEnvironment::sendQueueStepObserver() { return store<SendQueueStepObserver>(); }
+
+namespace {
+
+std::shared_ptr<SendQueueStepObserver> observerSlot() { return env().sendQueueStepObserver(); }
 
 }  // namespace
 
-std::shared_ptr<SendQueueDatabase> SendQueueDatabase::sharedInstance() {
-    return AppEnvironment::current().store<SendQueueDatabase>();
-}
+std::shared_ptr<SendQueueDatabase> AppEnvironment::sendQueue() { return store<SendQueueDatabase>(); }
+
+std::shared_ptr<SendQueueDatabase> SendQueueDatabase::sharedInstance() { return env().sendQueue(); }
 
 std::filesystem::path SendQueueDatabase::filePaths() { return fnd::Sandbox::documents() / "database"; }
 

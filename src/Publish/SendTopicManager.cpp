@@ -111,9 +111,9 @@ struct SendTopicManager::Names {
     std::set<std::string> files;
 };
 
-std::shared_ptr<SendTopicManager> SendTopicManager::sharedInstance() {
-    return AppEnvironment::current().store<SendTopicManager>();
-}
+std::shared_ptr<SendTopicManager> AppEnvironment::topicSender() { return store<SendTopicManager>(); }
+
+std::shared_ptr<SendTopicManager> SendTopicManager::sharedInstance() { return env().topicSender(); }
 
 std::filesystem::path SendTopicManager::dbFilePath() { return SendQueueDatabase::dbFilePath(); }
 
@@ -135,7 +135,7 @@ SendTopicManager::SendTopicManager() : names_(std::make_shared<Names>()) {
 
 SendTopicManager::~SendTopicManager() = default;
 
-fnd::SerialQueue& SendTopicManager::databaseMessageQueue() { return env().store<SendQueueDatabase>()->queue(); }
+fnd::SerialQueue& SendTopicManager::databaseMessageQueue() { return env().sendQueue()->queue(); }
 
 std::set<std::string> SendTopicManager::queuedFileNames() const {
     std::lock_guard lock(names_->mutex);
@@ -144,7 +144,7 @@ std::set<std::string> SendTopicManager::queuedFileNames() const {
 
 void SendTopicManager::refreshQueuedNames() {
     std::set<std::string> files;
-    if (auto* db = env().store<SendQueueDatabase>()->db()) {
+    if (auto* db = env().sendQueue()->db()) {
         for (const fnd::Value& row : db->query(kVideoNames)) {
             const QueuedTopicBlock block(row);
             for (const std::string& name : {block.content(), block.coverFileName()})
@@ -198,7 +198,7 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
 
     const std::vector<std::vector<fnd::Value>> blocks = sendTopicBlockRows(messageArray);
 
-    auto store = env().store<SendQueueDatabase>();
+    auto store = env().sendQueue();
     const bool ok = store->storeBatch(
         now, cover,
         [&](fnd::SqliteDatabase& db, int64_t id) {
@@ -225,7 +225,7 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
     if (needDraft) {
         // On the queue, ahead of any pass, so the backup finds every file still in place.
         store->queue().async([tabid, topicType, titleStr, headImg, articleStr, messageArray, themeId] {
-            env().store<DraftManager>()->addDraftTabid(tabid, topicType, titleStr, headImg, articleStr, messageArray,
+            env().drafts()->addDraftTabid(tabid, topicType, titleStr, headImg, articleStr, messageArray,
                                                           themeId);
         });
     }
@@ -238,7 +238,7 @@ bool SendTopicManager::addSendActid(int64_t actid, const ui::ImagePtr& headImg, 
     const int64_t uid = QAVLoginUtil::selfUid();
     std::string cover;
     if (headImg && !headImg->empty()) cover = headImg->jpegData(0.9);
-    const bool ok = env().store<SendQueueDatabase>()->storeBatch(
+    const bool ok = env().sendQueue()->storeBatch(
         now, cover,
         [&](fnd::SqliteDatabase& db, int64_t id) {
             return db.execute(kSendTopicManagerInsertTopic, {id, int64_t{0}, actid, 4, 0, 0, int64_t{0}, "", content, "",
@@ -251,7 +251,7 @@ bool SendTopicManager::addSendActid(int64_t actid, const ui::ImagePtr& headImg, 
 
 bool SendTopicManager::editTopicMessageTable(int64_t batchid, int32_t location, BlockColumn column, int64_t value) {
     bool ok = false;
-    auto store = env().store<SendQueueDatabase>();
+    auto store = env().sendQueue();
     store->queue().sync([&] {
         if (auto* db = store->db())
             ok = db->execute(column == BlockColumn::mid ? kEditMid : kEditCoverMid, {value, batchid, location});
@@ -261,7 +261,7 @@ bool SendTopicManager::editTopicMessageTable(int64_t batchid, int32_t location, 
 
 bool SendTopicManager::editTopicMainMessageTable(int64_t batchid, int64_t firstMID) {
     bool ok = false;
-    auto store = env().store<SendQueueDatabase>();
+    auto store = env().sendQueue();
     store->queue().sync([&] {
         if (auto* db = store->db()) ok = db->execute(kEditHead, {firstMID, batchid});
     });
@@ -275,7 +275,7 @@ bool SendTopicManager::deleteTopicBatchid(int64_t batchid) {
 }
 
 bool SendTopicManager::removeBatch(int64_t batchid, bool withFiles) {
-    auto* db = env().store<SendQueueDatabase>()->db();
+    auto* db = env().sendQueue()->db();
     if (!db) return false;
     if (withFiles) {
         // The batch's working files go first; the rows, which name them, last.
@@ -300,7 +300,7 @@ bool SendTopicManager::removeBatch(int64_t batchid, bool withFiles) {
 bool SendTopicManager::deleteTopicAllMessage() {
     bool ok = false;
     databaseMessageQueue().sync([&] {
-        auto* db = env().store<SendQueueDatabase>()->db();
+        auto* db = env().sendQueue()->db();
         if (!db) return;
         ok = db->transaction([&] {
             for (const char* sql : kSendTopicManagerDeleteAll)
@@ -313,7 +313,7 @@ bool SendTopicManager::deleteTopicAllMessage() {
 }
 
 std::optional<SendTopicManager::Batch> SendTopicManager::loadBatch(int64_t uid, const std::set<int64_t>& skipped) {
-    auto* db = env().store<SendQueueDatabase>()->db();
+    auto* db = env().sendQueue()->db();
     if (!db || !db->tableExists(SendQueueDatabase::kWaitSendTopicTable)) return std::nullopt;
     for (const auto& row : db->query(kSendTopicManagerBatchesOfUser, {uid})) {
         const int64_t id = QueuedTopic(row).batchId();
@@ -458,7 +458,7 @@ void SendTopicManager::coverStep() {
                   }
                   self.upload(bytes, "png", true, [&self, batchid](int64_t mid) {
                       self.storeMid([batchid, mid] {
-                          auto* db = env().store<SendQueueDatabase>()->db();
+                          auto* db = env().sendQueue()->db();
                           return db && db->execute(kEditHead, {mid, batchid});
                       }, [&self, mid] {
                           self.coverResult_ = mid;
@@ -490,7 +490,7 @@ SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t 
                                                        std::function<void()> then) {
     return [this, batchid, location, sql, then = std::move(then)](int64_t mid) {
         storeMid([batchid, location, sql, mid] {
-            auto* db = env().store<SendQueueDatabase>()->db();
+            auto* db = env().sendQueue()->db();
             return db && db->execute(sql, {mid, batchid, location});
         }, [this, mid, then] {
             batch_->blocks[blockIndex_].setMid(mid);
@@ -590,7 +590,7 @@ void SendTopicManager::videoCoverStep() {
         }
         self.upload(bytes, "png", false, [&self, batchid, location](int64_t mid) {
             self.storeMid([batchid, location, mid] {
-                auto* db = env().store<SendQueueDatabase>()->db();
+                auto* db = env().sendQueue()->db();
                 return db && db->execute(kEditCoverMid, {mid, batchid, location});
             }, [&self, mid] {
                 self.batch_->blocks[self.blockIndex_].setCoverMid(mid);
@@ -605,7 +605,7 @@ void SendTopicManager::publishStep() {
     const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
         [batchid] {
-            auto* db = env().store<SendQueueDatabase>()->db();
+            auto* db = env().sendQueue()->db();
             return db && db->execute(kSendTopicManagerMark, {kSendTopicManagerMarkedForPublish, batchid}) && db->changes() == 1;
         },
         guarded([](SendTopicManager& self, bool marked) {
@@ -638,7 +638,7 @@ void SendTopicManager::publishAnswered(bool published) {
     const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
         [batchid] {
-            auto* db = env().store<SendQueueDatabase>()->db();
+            auto* db = env().sendQueue()->db();
             if (db) db->execute(kSendTopicManagerMark, {kAnswered, batchid});
         },
         guarded([published](SendTopicManager& self) { self.finishBatch(published, false); }));

@@ -618,7 +618,7 @@ void SendTopicViewController::btnRight() {
     const std::string articleStr = articles_->idList();
     const bool needDraft = !editTopicMessage_.exists() && !draftTopicMessage_;
     if (draftTopicMessage_) draftFileMove();
-    const bool queued = env().store<SendTopicManager>()->addSendTopicTid(
+    const bool queued = env().topicSender()->addSendTopicTid(
         tid_, tabid_, sendType_, titleLab_->text(), headImage_, headTagStr_, editHeadMID_, articleStr, model_.blocks(),
         themeId_, needDraft);
     if (!queued) {

@@ -53,7 +53,7 @@ constexpr int64_t kSendVideoManagerMarkedForPublish = 1;
 bool sendVideoManagerIsTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
 
 bool execute(const char* sql, const std::vector<fnd::Value>& values) {
-    auto* db = env().store<SendQueueDatabase>()->db();
+    auto* db = env().sendQueue()->db();
     return db && db->execute(sql, values);
 }
 
@@ -72,15 +72,15 @@ bool forgetBatch(int64_t batchid, const fs::path& file) {
 
 }  // namespace
 
-std::shared_ptr<SendVideoManager> SendVideoManager::sharedInstance() {
-    return AppEnvironment::current().store<SendVideoManager>();
-}
+std::shared_ptr<SendVideoManager> AppEnvironment::videoSender() { return store<SendVideoManager>(); }
+
+std::shared_ptr<SendVideoManager> SendVideoManager::sharedInstance() { return env().videoSender(); }
 
 std::filesystem::path SendVideoManager::dbFilePath() { return SendQueueDatabase::dbFilePath(); }
 
 std::filesystem::path SendVideoManager::filePaths() { return SendQueueDatabase::filePaths(); }
 
-fnd::SerialQueue& SendVideoManager::databaseMessageQueue() { return env().store<SendQueueDatabase>()->queue(); }
+fnd::SerialQueue& SendVideoManager::databaseMessageQueue() { return env().sendQueue()->queue(); }
 
 bool SendVideoManager::addSendVideoPath(const std::string& videoPath, const std::string& content, int64_t commId,
                                         const ui::ImagePtr& coverTime, int64_t isActId, const std::string& articleStr) {
@@ -88,7 +88,7 @@ bool SendVideoManager::addSendVideoPath(const std::string& videoPath, const std:
     const int64_t uid = QAVLoginUtil::selfUid();
     std::string cover;
     if (coverTime && !coverTime->empty()) cover = coverTime->jpegData(0.9);
-    const bool ok = env().store<SendQueueDatabase>()->storeBatch(
+    const bool ok = env().sendQueue()->storeBatch(
         now, cover,
         [&](fnd::SqliteDatabase& db, int64_t id) {
             return db.execute(kInsert, {id, fnd::Value::null(), "", fnd::Value::null(), fnd::Value::null(), videoPath,
@@ -156,7 +156,7 @@ void SendVideoManager::startPass() {
     const int64_t uid = QAVLoginUtil::selfUid();
     databaseMessageQueue().async(
         [uid, skipped]() -> std::optional<Batch> {
-            auto* db = env().store<SendQueueDatabase>()->db();
+            auto* db = env().sendQueue()->db();
             if (!db || !db->tableExists(SendQueueDatabase::kWaitSendVideoTable)) return std::nullopt;
             for (const auto& row : db->query(kSendVideoManagerBatchesOfUser, {uid})) {
                 const QueuedVideo queued(row);
@@ -294,7 +294,7 @@ void SendVideoManager::publishStep() {
     const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
         [batchid] {
-            auto* db = env().store<SendQueueDatabase>()->db();
+            auto* db = env().sendQueue()->db();
             return db && db->execute(kSendVideoManagerMark, {kSendVideoManagerMarkedForPublish, batchid}) && db->changes() == 1;
         },
         guarded([](SendVideoManager& self, bool marked) {

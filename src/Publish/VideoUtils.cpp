@@ -31,6 +31,8 @@ fnd::SerialQueue& workQueue() {
     return queues[next++ % queues.size()];
 }
 
+}  // namespace
+
 // The names handed out, the tests' hook and the mark's pixels; a new process state starts afresh.
 struct VideoUtilsState {
     std::mutex namesMutex;
@@ -39,7 +41,11 @@ struct VideoUtilsState {
     std::shared_ptr<const media::Bitmap> watermark;
 };
 
-std::shared_ptr<VideoUtilsState> videoUtilsState() { return AppEnvironment::current().store<VideoUtilsState>(); }
+std::shared_ptr<VideoUtilsState> AppEnvironment::videoUtilsState() { return store<VideoUtilsState>(); }
+
+namespace {
+
+std::shared_ptr<VideoUtilsState> videoUtilsState() { return env().videoUtilsState(); }
 
 // The mark as plain pixels for the worker threads; read from the bundle once.
 std::shared_ptr<const media::Bitmap> watermark() {
@@ -228,7 +234,7 @@ void VideoUtils::cutAlbumVideoURL(const Path& url, double maxTime, URLBlock comp
 }
 
 void VideoUtils::saveVideoToAlbumURL(const Path& url, bool deleteSource, AlbumBlock completion) {
-    env().store<PhotokitController>()->willSaveSoure(
+    env().photokit()->willSaveSoure(
         PhotokitController::SaveSource(url), 2, std::string(),
         [url, deleteSource, completion = std::move(completion)](const std::vector<PHAsset>& saved) {
             if (deleteSource) videoUtilsRemoveFile(url);

@@ -341,16 +341,16 @@ void SomeWebViewController::payBridge(const fnd::Value& request) {
         return;
     }
     insertProgressViewForText("正在获取商品信息");
-    const int64_t uid = AppEnvironment::current().selfUid();
+    const int64_t uid = env().selfUid();
     env().network()->getProductWithID(
         productId, uid,
         fnd::bindWeak(this, [type, num](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value& goods) {
             self.removeProgressViewForAfterDelay(1, fnd::bindWeak(&self, [type, num, goods](SomeWebViewController& page) {
                 if (type == 1) {
-                    AppEnvironment::current().mallRoutes().buySheet(page.shared_from_this(), Goods(goods), kFromWebBuySheet);
+                    page.env().mallRoutes().buySheet(page.shared_from_this(), Goods(goods), kFromWebBuySheet);
                     return;
                 }
-                auto order = AppEnvironment::current().orderRoutes().checkoutPage(Goods(goods), GoodsOption(), GoodsOption(), num, kFromWebOrder);
+                auto order = page.env().orderRoutes().checkoutPage(Goods(goods), GoodsOption(), GoodsOption(), num, kFromWebOrder);
                 page.push(order);
             }));
         }),

@@ -273,7 +273,7 @@ void PhotoSelectViewController::showCameraViewController() {
     AuthorityCheckUtils::cameraAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
     if (!allowed || !media::CaptureDevice::hasCamera()) return;
     auto self = fnd::weakSelfAs<PhotoSelectViewController>(this);
-    env().store<PhotokitController>()->getPHAssetByCameraFromViewController(
+    env().photokit()->getPHAssetByCameraFromViewController(
         self,
         fnd::bindWeak(this, [](PhotoSelectViewController& page, const std::vector<PHAsset>& saved) {
             // Handed back in both modes; it does not join the selection.

@@ -16,9 +16,9 @@ namespace zarv {
 
 using svc::PhotoLibrary;
 
-std::shared_ptr<PhotokitController> PhotokitController::sharedInstance() {
-    return AppEnvironment::current().store<PhotokitController>();
-}
+std::shared_ptr<PhotokitController> AppEnvironment::photokit() { return store<PhotokitController>(); }
+
+std::shared_ptr<PhotokitController> PhotokitController::sharedInstance() { return env().photokit(); }
 
 PhotokitController::PhotokitController() {
     // The library tells its observers on the main loop; the token ends with this instance.

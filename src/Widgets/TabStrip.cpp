@@ -40,7 +40,6 @@ const std::shared_ptr<ui::View>& TabStrip::mark() {
 std::function<void(ui::View& mark)> TabStrip::underline(double barWidth) {
     return [barWidth](ui::View& mark) {
         const double width = mark.bounds().width();
-        kitView(mark, {.frame = {0, 0, width, 1}, .background = ui::Color::black()});
         kitView(mark, {.frame = {(width - barWidth) / 2, 2, barWidth, 3}, .background = ui::Color::black()});
     };
 }

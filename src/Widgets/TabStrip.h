@@ -52,8 +52,8 @@ public:
     void select(int64_t n);
     // The mark's left edge under tab n.
     double markLeft(int64_t n) const;
-    // The underline drawing: a black hairline across the whole mark over a black bar `barWidth`
-    // wide and 3 high, centred, 2 points down (a mark 5 high).
+    // The underline drawing: one black bar `barWidth` wide and 3 high, centred, 2 points down (a
+    // mark 5 high). A hairline over it would read as a second underline.
     static std::function<void(ui::View& mark)> underline(double barWidth);
 
     const std::shared_ptr<ui::View>& mark();

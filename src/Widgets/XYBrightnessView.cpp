@@ -23,17 +23,18 @@ namespace zarv {
 
 namespace {
 const ui::Color kInk = ui::Color::rgba(0.25, 0.22, 0.21);
-}
 
-std::shared_ptr<XYBrightnessView> XYBrightnessView::sharedBrightnesView() {
-    // A new app run (each test) gets a new panel in its own window: the old one leaves its window
-    // with the process state.
-    struct Panel {
-        std::shared_ptr<XYBrightnessView> view;
-        ~Panel() { view->removeFromSuperview(); }
-    };
-    auto panel = AppEnvironment::current().store<Panel>([] {
-        auto made = std::make_shared<Panel>();
+// A new app run (each test) gets a new panel in its own window: the old one leaves its window
+// with the process state.
+struct BrightnessPanel {
+    std::shared_ptr<XYBrightnessView> view;
+    ~BrightnessPanel() { view->removeFromSuperview(); }
+};
+}  // namespace
+
+std::shared_ptr<XYBrightnessView> AppEnvironment::brightnessView() {
+    auto panel = store<BrightnessPanel>([] {
+        auto made = std::make_shared<BrightnessPanel>();
         made->view = std::make_shared<XYBrightnessView>();
         made->view->setup();
         if (auto window = ui::Application::shared().keyWindow()) window->addSubview(made->view);
@@ -41,6 +42,8 @@ std::shared_ptr<XYBrightnessView> XYBrightnessView::sharedBrightnesView() {
     });
     return panel->view;
 }
+
+std::shared_ptr<XYBrightnessView> XYBrightnessView::sharedBrightnesView() { return env().brightnessView(); }
 
 XYBrightnessView::XYBrightnessView() = default;
 

@@ -36,6 +36,7 @@ public:
     int visibleSquares() const;
 
 private:
+    friend class AppEnvironment;  // makes and sets up the one panel (AppEnvironment::brightnessView)
     void setup();
     void removeTimer();
     void addtimer();

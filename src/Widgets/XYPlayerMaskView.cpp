@@ -20,8 +20,9 @@ std::shared_ptr<ui::Button> xyPlayerMaskViewBarButton(const std::string& normal,
 std::shared_ptr<XYPlayerMaskView> XYPlayerMaskView::setupPlayerMaskView() {
     auto mask = std::make_shared<XYPlayerMaskView>();
     mask->setBackgroundColor(ui::Color::clear());
-    // The bars: a shade under the controls so white marks read on any picture.
-    mask->topImageView_ = kitImageView(*mask, {.background = ui::Color::rgba(0, 0, 0, 0.25), .id = "video.topShade"});
+    // The bars: a shade under the controls so white marks read on any picture. The top bar holds
+    // no control, so it stays clear: a shade there would lie across the picture as a grey band.
+    mask->topImageView_ = kitImageView(*mask, {.background = ui::Color::clear(), .id = "video.topBar"});
     mask->bottomImageView_ = kitImageView(*mask, {.background = ui::Color::rgba(0, 0, 0, 0.45)});
     mask->bottomImageView_->setUserInteractionEnabled(true);
 

@@ -24,15 +24,16 @@ bool isPlainFolder(const std::string& folder) {
            folder.find('\0') == std::string::npos;
 }
 
-std::shared_ptr<ZCAudioTool>& instanceSlot() {
-    // The instance lives in a process singleton's holder so that it goes with the process state.
-    struct Holder {
-        std::shared_ptr<ZCAudioTool> tool;
-    };
-    return AppEnvironment::current().store<Holder>()->tool;
-}
+// The instance lives in the environment's holder so that it goes with the process state.
+struct AudioToolHolder {
+    std::shared_ptr<ZCAudioTool> tool;
+};
+
+std::shared_ptr<ZCAudioTool>& instanceSlot() { return env().audioTool(); }
 
 }  // namespace
+
+std::shared_ptr<ZCAudioTool>& AppEnvironment::audioTool() { return store<AudioToolHolder>()->tool; }
 
 ZCAudioTool::ZCAudioTool() = default;
 

@@ -236,6 +236,7 @@ TEST_F(FacadeTest, SocialLoginStoresTheUserAndANonDictionaryReplyFails) {
     authoriseWith("qq-token");
     server.reply("login/qqLogin.json",
                  Reply::envelope(200, "", {{"token", "real-token"}, {"user", {{"uid", 31}, {"nick", "小红"}, {"gender", 2}}}}));
+    server.addSession("real-token", 31);  // the token the sign-in gives is the server's own
     Recorder ok, fail;
     facade()->loginWithType(1, ok.block(), fail.block());
     runUntil([&] { return ok.size() == 1; });

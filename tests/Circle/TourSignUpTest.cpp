@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "Circle/TestPhoneController.h"
 #include "Circle/TourCompanionsText.h"
 #include "UIDriver.h"
+#include "render/Renderer.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 
@@ -212,6 +214,33 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     EXPECT_EQ(shownTable(form->view())->numberOfRows(1), 1);
     EXPECT_TRUE(isShown(form->view(), "2成人 0儿童"));
     EXPECT_EQ(companion(*form, 0)->nameTextField()->text(), "张\"小\"明");
+}
+
+// On the form a field's placeholder reads as a hint, dimmer than what was typed, both over the
+// dark picture.
+TEST_F(TourSignUpTest, PlaceholdersReadDimmerThanTypedText) {
+    auto form = openForm();
+    auto first = findById<MainMessageCell>(form->view(), "tour.firstTraveller");
+    fill(first->nameTextField(), "韩梅梅");
+    addCompanion(*form);
+    auto hint = companion(*form, 0)->nameTextField();
+    ASSERT_EQ(hint->text(), "");
+    window()->layoutIfNeeded();
+    auto shot = render::Renderer(1).renderWindow(*window());
+    ASSERT_TRUE(shot);
+    // The brightest pixel over the left part of a field, where its text stands.
+    auto brightest = [&](const ui::TextField& field) {
+        const ui::Rect r = field.convertRectTo({0, 0, 60, field.bounds().height() - 2}, nullptr);
+        int most = 0;
+        for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y)
+            for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x) {
+                const auto p = shot->pixel(x, y);
+                most = std::max(most, std::min({int(p.r), int(p.g), int(p.b)}));
+            }
+        return most;
+    };
+    EXPECT_GT(brightest(*first->nameTextField()), 240);
+    EXPECT_LT(brightest(*hint), 215);
 }
 
 TEST_F(TourSignUpTest, TheCompanionsTextEscapesAndKeepsItsShape) {

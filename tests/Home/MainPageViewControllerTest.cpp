@@ -415,6 +415,12 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     EXPECT_EQ(prompt->superview(), ui::Application::shared().keyWindow());
     EXPECT_EQ(home()->misstopicNum(), 0);
     EXPECT_EQ(home()->missdateNum(), 0);
+    // Its close mark lies whole within the card, once the card has grown in.
+    finishAnimations();
+    const auto card = findById(prompt, "prompt.card"), close = findById(prompt, "prompt.close");
+    const ui::Rect cardRect = card->convertRectTo(card->bounds(), nullptr);
+    const ui::Rect closeRect = close->convertRectTo(close->bounds(), nullptr);
+    EXPECT_EQ(cardRect.intersection(closeRect), closeRect);
 
     // "你没来的这3天里，…筛选了12篇最Zarv文。": the two counts in the red, the rest dark.
     const auto message = std::dynamic_pointer_cast<ui::Label>(

@@ -17,6 +17,7 @@
 #include "Home/VideoSpecialTextCell.h"
 #include "Home/TopicSpecialViewController.h"
 #include "Home/VideoSpecialViewController.h"
+#include "render/Renderer.h"
 #include "Home/ZhuantiController.h"
 #include "Widgets/PostViewCell.h"
 #include "Post/TieZiDetailViewController.h"
@@ -224,6 +225,19 @@ TEST_F(VideoSpecialTest, TheCommunityButtonLeavesForTheCommunityTab) {
     finishAnimations();
     ASSERT_TRUE(buttonTitled(topic->view(), "查看更多晒物"));
     EXPECT_EQ(buttonTitled(topic->view(), "查看更多晒物")->frame(), (ui::Rect{15, 667 - 48, 375 - 30, 41}));
+    {
+        // It reads as a button to tap: its title white on the dark bar, not a switched-off grey.
+        auto button = buttonTitled(topic->view(), "查看更多晒物");
+        auto shot = render::Renderer(1).renderView(*button, button->bounds().size);
+        ASSERT_TRUE(shot);
+        int brightest = 0;
+        for (int y = 0; y < shot->pixelHeight(); ++y)
+            for (int x = 0; x < shot->pixelWidth(); ++x) {
+                const auto p = shot->pixel(x, y);
+                brightest = std::max(brightest, std::min({int(p.r), int(p.g), int(p.b)}));
+            }
+        EXPECT_GT(brightest, 230);
+    }
     ASSERT_TRUE(tapText(topic->view(), "查看更多晒物"));
     finishAnimations();
     EXPECT_EQ(appNav->topViewController(), bar);

@@ -83,9 +83,12 @@ TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
 
 TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     auto head = HeadViewCell::create();
-    head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}})));
+    head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1},
+                                                                        {"head", Value::dict({{"img", "http://127.0.0.1:9/s11.png"}})}})}})));
     EXPECT_TRUE(isShown(head, "声学工坊旗舰店"));
     EXPECT_TRUE(isShown(head, "认证商家"));
+    // The strip shows the store's own logo, as the store's other pages do.
+    EXPECT_EQ(findById<ui::ImageView>(head, "goods.storeLogo")->imageURL(), "http://127.0.0.1:9/s11.png");
     EXPECT_FALSE(findById<ui::ImageView>(head, "goods.gradient"));
     head->setupHeadViewCell(Goods(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}})));
     EXPECT_TRUE(isShown(head, "小店"));

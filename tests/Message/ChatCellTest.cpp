@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -192,7 +193,7 @@ TEST_F(ChatCellTest, PictureWidthFollowsItsAspectWithinBounds) {
         auto picture = findById<ui::ImageView>(cell, "photo.thumb");
         EXPECT_EQ(width(*picture), c.width);
         EXPECT_EQ(right(*picture), 260);
-        EXPECT_EQ(findById<ui::ImageView>(cell, "chat.bubble")->frame(), picture->frame());
+        EXPECT_EQ(findById<ui::ImageView>(cell, "chat.bubble")->frame(), picture->frame());  // whole points
         EXPECT_TRUE(cell->qiPaoImageView()->isHidden());
     }
     EXPECT_EQ(QAVChatMessageGroupPicCell::returnCellHeight(), 200);
@@ -238,6 +239,29 @@ TEST_F(ChatCellTest, ALateThumbnailStaysOffAReusedRow) {
     ASSERT_NE(thumbnail->image(), nullptr);
     EXPECT_EQ(thumbnail->image()->size(), (ui::Size{100, 400}));
     EXPECT_EQ(findById<ui::ImageView>(cell, "chat.bubble")->frame(), thumbnail->frame());
+}
+
+// A picture whose width falls between pixels lies whole within its bubble: the bubble covers it
+// out to whole pixels, and no sliver of the picture shows beside the bubble's rim.
+TEST_F(ChatCellTest, APictureLiesWithinItsBubble) {
+    for (const int64_t from : {kPeer, kSelf}) {
+        SCOPED_TRACE(from == kSelf ? "own" : "peer's");
+        auto cell = std::make_shared<QAVChatMessageGroupPicCell>();
+        cell->setFrame({0, 0, 320, 200});
+        cell->showQAVChatMessagePrivatePicCellForModel(message(from, 2, "", pictureFile("wide.png", 700, 640), 1));
+        auto picture = findById<ui::ImageView>(cell, "photo.thumb");
+        auto bubble = findById<ui::ImageView>(cell, "chat.bubble");
+        ASSERT_NE(std::fmod(width(*picture) * 2, 1.0), 0) << "a width between pixels";
+        EXPECT_EQ(bubble->frame().intersection(picture->frame()), picture->frame());
+        cell->layoutIfNeeded();
+        auto shot = render::Renderer(2).renderView(*cell, cell->bounds().size);
+        ASSERT_TRUE(shot);
+        const int y = static_cast<int>(picture->frame().midY() * 2);
+        for (const double edge : {picture->frame().minX(), picture->frame().maxX()}) {
+            const auto p = shot->pixel(static_cast<int>(std::floor(edge * 2)), y);
+            EXPECT_LT(int(p.r) - int(p.g), 30) << "no red of the picture at x " << edge;
+        }
+    }
 }
 
 TEST_F(ChatCellTest, PictureViewerOpensTheBigPictureAndClosesBack) {

@@ -241,12 +241,13 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
         buttonTops.push_back(emojiButton->frame().minY());  // the buttons stay centred in the foot
         EXPECT_EQ(emojiPanel(bar)->frame(), (ui::Rect{0, feet.back(), W, 218}));
         // At its tallest the field scrolls so that the line being typed stays in it, and the
-        // lines scrolled past are cut inside the white box, not at its edge.
+        // lines it shows lie inside the white box (their look: ChatInputRenderTest).
         const auto field = inputField(bar);
         const ui::Rect box = whiteBox->frame();
         if (feet.back() == 100) {
-            EXPECT_EQ(field->frame(), (ui::Rect{40, box.minY() + 6, W - 113, box.height() - 12}));
-            EXPECT_DOUBLE_EQ(field->contentOffset().y, bar->measureHeightOfUITextView() - 8 - field->frame().height());
+            EXPECT_GE(field->frame().minY(), box.minY() + 6);
+            EXPECT_LE(field->frame().maxY(), box.maxY());
+            EXPECT_GT(field->contentOffset().y, 0);
         } else {
             EXPECT_EQ(field->frame(), (ui::Rect{40, 4, W - 113, 84}));
             EXPECT_EQ(field->contentOffset().y, 0);

@@ -116,5 +116,30 @@ TEST_F(ChatInputRenderTest, TheBarInEachOfItsLooks) {
     runUntilIdle();
 }
 
+// A message longer than the tallest field scrolls in it: the line being typed shows whole at its
+// bottom, and the first line shown starts at its top, whole, inside the white box: along the
+// field's top edge no stroke of a cut line shows.
+TEST_F(ChatInputRenderTest, ALongMessageShowsWholeLinesInItsField) {
+    auto field = findAll<ui::TextView>(bar).front();
+    field->tap();
+    typeText("上次买的那副耳机用了三个月，降噪一直很稳，续航也比宣传的长一些。这次想再买一副送给家里人，"
+             "想问问新批次的颜色有没有变化，包装里是否还送收纳盒，以及大概什么时候能够发货，谢谢");
+    auto shot = shoot("bar-long-message");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(findById<ui::ImageView>(bar, "chatInput.bar")->frame().height(), 100);
+    EXPECT_GT(field->contentOffset().y, 0);
+    const auto box = findById<ui::ImageView>(bar, "chatInput.fieldBox");
+    const ui::Rect boxRect = box->convertRectTo(box->bounds(), nullptr);
+    const ui::Rect fieldRect = field->convertRectTo(field->bounds(), nullptr);
+    EXPECT_EQ(boxRect.intersection(fieldRect), fieldRect);
+    const ui::Rect caret = field->convertRectTo(field->caretRect(), nullptr);
+    EXPECT_LE(caret.maxY(), boxRect.maxY());
+    EXPECT_GE(caret.minY(), fieldRect.minY());
+    int ink = 0;
+    for (double x = fieldRect.minX() + 8; x < fieldRect.maxX() - 8; x += 0.5)
+        ink += !near(*shot, x, fieldRect.minY() + 0.5, 255, 255, 255);
+    EXPECT_EQ(ink, 0);
+}
+
 }  // namespace
 }  // namespace zarv::test

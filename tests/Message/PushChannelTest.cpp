@@ -248,6 +248,7 @@ TEST_F(PushChannelTest, AKillDuringABurstLosesNoAcknowledgedMessage) {
     constexpr size_t kKillAfter = 2000;
     // Everything the child needs is made before the fork: other threads of this process run.
     const std::string home = fnd::Sandbox::home().string(), bundle = bundleDir().string(), uid = std::to_string(kPushUid);
+    server.addSession(kPushToken, kPushUid);  // the child's user, as after a sign-in
     pid_t child = fork();
     if (child == 0) {
         execl(PUSH_BURST_CHILD, PUSH_BURST_CHILD, home.c_str(), bundle.c_str(), uid.c_str(), kPushToken, static_cast<char*>(nullptr));
@@ -343,6 +344,33 @@ TEST_F(PushChannelTest, AFailedLaunchInfoRetriesAfterTenSeconds) {
     EXPECT_EQ(chat->connectionCount(), 0u);
 }
 
+// The launch and the app becoming active each ask the channel to connect, before either's launch
+// information has come; later an ask arrives while the stream is connecting. Each time the connect
+// under way serves the second ask: one launch request, one connection, no refused connect.
+TEST_F(PushChannelTest, AnAskWhileTheChannelConnectsJoinsTheConnectUnderWay) {
+    storeUser(kPushUid, kPushToken);
+    fnd::LogCapture log;
+    launch();
+    runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
+    runUntilIdle();
+    EXPECT_EQ(sentCount("user/info.json"), 1u);
+    EXPECT_EQ(chat->connectionCount(), 1u);
+    EXPECT_FALSE(log.contains("Attempting to connect")) << "a second connect was started while the first was under way";
+
+    // The server takes the next connection and says nothing: the stream stays connecting.
+    channel()->disconnect();
+    chat->setSilent(true);
+    channel()->changeUser();
+    runUntil([&] { return chat->connectionCount() == 2; });
+    ASSERT_TRUE(channel()->xmppStream()->isConnecting());
+    app().simulateResignActive();
+    app().simulateBecomeActive();
+    runUntilIdle();
+    EXPECT_EQ(sentCount("user/info.json"), 2u);
+    EXPECT_EQ(chat->connectionCount(), 2u);
+    EXPECT_TRUE(channel()->xmppStream()->isConnecting());
+}
+
 TEST_F(PushChannelTest, AStreamErrorReconnectsAfterFiveSecondsAndAConflictSignsOut) {
     signIn();
     const size_t infos = sentCount("user/info.json");
@@ -394,6 +422,23 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
     EXPECT_EQ(application.applicationIconBadgeNumber(), 4);
     EXPECT_TRUE(centreRowShows("收到的赞", "3"));
     EXPECT_TRUE(centreRowShows("回复我的", "4"));
+    // The chat store's messages and conversation rows (their message and unread count; the
+    // peer's nick and avatar come in later), as the file holds them.
+    const auto readRows = [&] {
+        auto db = fnd::SqliteDatabase::openReadOnly(QAVDatabaseUtil::dbFilePath());
+        std::vector<std::string> rows;
+        for (const char* query : {"SELECT * FROM PrivateMessageTable",
+                                  "SELECT meUID_LinkToId, messageId, content, unread FROM ChatLinkTable"})
+            for (const auto& row : db->query(query)) rows.push_back(row.toJSON());
+        return rows;
+    };
+    const auto storeRows = [&] {
+        drainChatStore();
+        return readRows();
+    };
+    // The conversation row is written a few steps after its message: the snapshot waits for both.
+    runUntil([&] { return readRows().size() == 2; });
+    const auto rows = storeRows();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> stored;
     bool loaded = false;
     QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(kPushUid, 123, 0, 20, [&](auto messages) {
@@ -414,6 +459,8 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         {"a user of the domain", push("123@zarv.local/x", R"({"f":2,"nr":99})", "d2")},
         {"groupchat", push("push.zarv.local", R"({"f":2,"nr":99})", "d3", "groupchat")},
         {"message for another user", push("push.zarv.local", R"({"f":1,"c":"x","msgid":900002,"tp":1,"uid":123,"touid":777})", "d4")},
+        {"message of an unknown kind", push("push.zarv.local", R"({"f":1,"c":"x","msgid":900003,"tp":99,"uid":123,"touid":10086})", "d5")},
+        {"message of no kind", push("push.zarv.local", R"({"f":1,"msgid":-1,"uid":123,"touid":10086})", "d6")},
     };
     for (auto& c : dropped) {
         const size_t before = receipts();
@@ -423,7 +470,15 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         EXPECT_EQ(application.applicationIconBadgeNumber(), 4) << c.what;
         EXPECT_TRUE(centreRowShows("收到的赞", "3")) << c.what;
         EXPECT_EQ(announced, 2) << c.what;
+        EXPECT_EQ(storeRows(), rows) << c.what;
     }
+
+    // A push of a kind this version does not know is told as a new message, and stored nowhere.
+    const size_t before = receipts();
+    chat->send(push("push.zarv.local", R"({"f":99,"c":"x","msgid":900004,"tp":1,"uid":123,"touid":10086})", "u1"));
+    runUntil([&] { return receipts() == before + 1; });
+    EXPECT_EQ(storeRows(), rows);
+    EXPECT_EQ(announced, 2);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ObserverToken.h"
+#include "render/Renderer.h"
 #include "services/PhotoLibrary.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -242,6 +243,16 @@ TEST_F(AfterSalesTest, EachStateHasItsButton) {
 }
 
 TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
+    // The forms' buttons that go on are filled with the app's one orange.
+    auto inTheHouseOrange = [&](ui::View& pageView, const std::string& title) {
+        auto button = buttonTitled(pageView.shared_from_this(), title);
+        if (!button) return false;
+        window()->layoutIfNeeded();
+        auto shot = render::Renderer(1).renderWindow(*window());
+        const ui::Point p = button->convertPointTo({4, button->bounds().height() / 2}, nullptr);
+        const auto pixel = shot->pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        return std::abs(pixel.r - 237) <= 2 && std::abs(pixel.g - 78) <= 2 && std::abs(pixel.b - 23) <= 2;
+    };
     auto page = openList(order({goods(3001, 0), goods(3002, 10), goods(3003, 5), goods(3004, 20)}));
     // State 5: enabled, and nothing happens.
     ASSERT_TRUE(tapText(line(*page, 2), "申请退/换"));
@@ -253,12 +264,14 @@ TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
     auto form = top<SHfuwuController>();
     ASSERT_TRUE(form);
     EXPECT_TRUE(isShown(form->view(), "商品3001"));
+    EXPECT_TRUE(inTheHouseOrange(*form->view(), "下一步"));
     // The request that follows is for this order.
     ASSERT_TRUE(tapText(form->view(), "退货"));
     describe(*form, "有划痕");
     ASSERT_TRUE(tapText(form->view(), "下一步"));
     finishAnimations();
     ASSERT_TRUE(top<TuihuanController>());
+    EXPECT_TRUE(inTheHouseOrange(*top<TuihuanController>()->view(), "提交申请"));
     runUntil([&] { return server.requestCount("exchange/info.json") == 1; });
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     nav->popToViewController(page, false);
@@ -272,6 +285,7 @@ TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
     runUntil([&] { return server.requestCount("exchange/info.json") == 2; });
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     runUntil([&] { return isShown(shipping->view(), "021-64128800"); });
+    EXPECT_TRUE(inTheHouseOrange(*shipping->view(), "提交"));
     chooseCourier(*shipping, 0);
     type(fieldWithPlaceholder(shipping->view(), "请输入快递单号"), "550012");
     ASSERT_TRUE(tapText(shipping->view(), "提交"));

@@ -88,9 +88,9 @@ TEST_F(SheetViewTest, ListRowsFitThePanelAndATapClosesTheSheetBeforeTheAction) {
     auto cancelBar = findViewByText(sheet, "取消")->superview();  // the bar under the sheet
     EXPECT_EQ(cancelBar->frame().maxY(), 667 - 10);
     EXPECT_EQ(sheet->entryViews()[0]->frame().y(), 45);
-    auto lastLine = findById<ui::View>(sheet, "sheet.lastDivider");
-    EXPECT_EQ(lastLine->frame().maxY(), 240 - 15);
-    EXPECT_FALSE(lastLine->isHidden());
+    // Each row has its separator at its top, and none lies under the last row.
+    for (const auto& entry : sheet->entryViews()) EXPECT_EQ(entry->subviews().front()->frame().y(), 0);
+    EXPECT_TRUE(findById<ui::View>(sheet, "sheet.lastDivider")->isHidden());
     // Shown, the sheet dims the page under it; nothing of the page shows through "取消".
     EXPECT_EQ(sheet->frame(), window()->bounds());
     EXPECT_GT(sheet->backgroundColor().a * sheet->alpha(), 0.3);

@@ -71,6 +71,8 @@ class BasePageTest : public ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
+        // Made in the test's environment, which the process state's reset has just put in place.
+        page = std::make_shared<NoticePage>();
         nav = std::make_shared<ui::NavigationController>(page);
         nav->setNavigationBarHidden(true);
         window = ui::Window::create();
@@ -84,7 +86,7 @@ protected:
         window.reset();
         ZarvTest::TearDown();
     }
-    std::shared_ptr<NoticePage> page = std::make_shared<NoticePage>();
+    std::shared_ptr<NoticePage> page;
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<ui::Window> window;
 };
@@ -313,6 +315,12 @@ TEST_F(BasePageTest, TapTogglesTheBarWhenAllowed) {
 
 // A tab page pushes on the navigation around the main tab bar; without a tab bar, on its own.
 TEST_F(BasePageTest, TabBarPushesGoToTheTabBarsNavigationOrElseThePagesOwn) {
+    // The shell's answer, in the environment the page was made in: no tab bar yet.
+    std::shared_ptr<ui::NavigationController> tabNav;
+    auto routes = std::make_shared<RouteTables>(page->env().routes());
+    routes->shell.tabBarNavigation = [&tabNav] { return tabNav; };
+    page->env().setRoutes(routes);
+
     page->pushOnTabBar(nullptr);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     auto own = std::make_shared<NoticePage>();
@@ -321,10 +329,7 @@ TEST_F(BasePageTest, TabBarPushesGoToTheTabBarsNavigationOrElseThePagesOwn) {
     EXPECT_EQ(nav->topViewController(), own);
     EXPECT_EQ(page->tabBarNavigation(), nav);
 
-    auto tabNav = std::make_shared<ui::NavigationController>(std::make_shared<NoticePage>());
-    auto routes = std::make_shared<RouteTables>(AppEnvironment::current().routes());
-    routes->shell.tabBarNavigation = [&tabNav] { return tabNav; };
-    AppEnvironment::current().setRoutes(routes);
+    tabNav = std::make_shared<ui::NavigationController>(std::make_shared<NoticePage>());
     auto onTabBar = std::make_shared<NoticePage>();
     page->pushOnTabBar(onTabBar);
     test::finishAnimations();

@@ -275,20 +275,28 @@ TEST_F(SmallControlsTest, KitButtonsAndPicturesClipAndBorderOnlyWhenAsked) {
     }
 }
 
+// The hint stands where the first typed character goes: at (5, 5) in a box with the default
+// container inset, further in where a box keeps its text off a drawn border; it keeps as far off
+// the right edge and wraps rather than run into it.
 TEST_F(SmallControlsTest, ATextViewsHintStaysInsideTheBoxOnAsManyLinesAsItTakes) {
     struct Case {
         const char* hint;
+        ui::EdgeInsets inset;
         int lines;
+        ui::Point origin;
     };
-    for (const Case& c : {Case{"请输入问题描述", 1}, Case{"可注明需要的出发日期，酒店要求，成员特殊要求", 2}}) {
+    for (const Case& c : {Case{"请输入问题描述", {8, 0, 8, 0}, 1, {5, 5}},
+                          Case{"可注明需要的出发日期，酒店要求，成员特殊要求", {8, 0, 8, 0}, 2, {5, 5}},
+                          Case{"可注明需要的出发日期，酒店要求，成员特殊要求", {12, 7, 12, 7}, 2, {12, 9}}}) {
         SCOPED_TRACE(c.hint);
         auto box = std::make_shared<ui::TextView>(ui::Rect{30, 200, 315, 120});
         box->setFont(ui::Font::systemFont(14));
+        box->setTextContainerInset(c.inset);
         auto hint = addTextViewHint(*box, c.hint, Palette::secondary);
         EXPECT_EQ(hint->superview(), box);
-        EXPECT_EQ(hint->frame().x(), 5);
-        EXPECT_EQ(hint->frame().y(), 5);
-        EXPECT_EQ(hint->frame().maxX(), 310);
+        EXPECT_EQ(hint->frame().origin, c.origin);
+        EXPECT_EQ(hint->frame().x(), box->caretRect().x());
+        EXPECT_EQ(hint->frame().maxX(), 315 - c.origin.x);
         EXPECT_EQ(hint->displayedLineCount(), c.lines);
         EXPECT_LE(hint->textRect().maxX(), hint->bounds().maxX());
         if (c.lines == 1) {

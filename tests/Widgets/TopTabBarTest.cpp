@@ -6,8 +6,10 @@
 #include "Widgets/SecondPageTbar.h"
 #include "Widgets/SlideTabMark.h"
 #include "Widgets/TBarButton.h"
+#include "Widgets/TabStrip.h"
 #include "Widgets/TabButton.h"
 #include "ui/Animation.h"
+#include "render/Renderer.h"
 #include "ui/Label.h"
 
 namespace zarv::test {
@@ -105,6 +107,37 @@ TEST_F(TopTabBarTest, OrderBarHasItsOwnColoursUnderlineButtonsAndPace) {
     ASSERT_EQ(ui::Animation::runningCount(), 1u);
     EXPECT_DOUBLE_EQ(ui::Animation::running().front().duration, 0.5);
     finishAnimations();
+}
+
+// The chosen tab is underlined once, whether its bar is as wide as the tab (the screening results,
+// a user's page) or narrower (the item page): down the middle of the tab, below its title, one
+// dark run only.
+TEST_F(TopTabBarTest, TheChosenTabIsUnderlinedOnce) {
+    for (const double barWidth : {187.5, 60.0}) {
+        SCOPED_TRACE(barWidth);
+        auto strip = std::make_shared<ui::View>(ui::Rect{0, 100, 375, 60});
+        strip->setBackgroundColor(ui::Color::white());
+        page->view()->addSubview(strip);
+        TabStrip tabs;
+        tabs.build(*strip,
+                   {.height = 44, .titleSize = 15, .markWidth = 187.5, .markHeight = 5, .markTop = 44,
+                    .drawMark = TabStrip::underline(barWidth)},
+                   {{"晒物 · 9", ""}, {"回帖 · 45", ""}}, [](int64_t) {});
+        tabs.mark();
+        window->layoutIfNeeded();
+        auto shot = render::Renderer(1).renderWindow(*window);
+        ASSERT_TRUE(shot);
+        int runs = 0;
+        bool dark = false;
+        for (int y = 140; y < 160; ++y) {
+            const auto p = shot->pixel(94, y);
+            const bool now = p.r + p.g + p.b < 3 * 100;
+            runs += now && !dark;
+            dark = now;
+        }
+        EXPECT_EQ(runs, 1);
+        strip->removeFromSuperview();
+    }
 }
 
 TEST_F(TopTabBarTest, TabMarkSlidesSidewaysOnTheTabSpring) {

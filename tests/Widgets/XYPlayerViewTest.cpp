@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "AppTest.h"
 #include "App/AppDelegate.h"
 #include "Widgets/XYBrightnessView.h"
+#include "Widgets/XYPlayerMaskView.h"
 #include "Widgets/XYPlayerView.h"
 #include "UIDriver.h"
 #include "foundation/Device.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "media/ClipWriter.h"
+#include "media/MoviePlayer.h"
+#include "render/Renderer.h"
 #include "ui/Application.h"
 #include "ui/MPVolumeSlider.h"
 #include "ui/Screen.h"
@@ -35,17 +40,27 @@ protected:
         AppTest::TearDown();
     }
 
-    // A small clip of `seconds` at `fps` frames a second, written once per test.
-    std::string clip(double seconds, int fps = 10, const std::string& name = "clip.mov") {
+    // A clip of `seconds` at `fps` frames a second, `side` points square, without sound, its index
+    // first when asked (so that it plays as it arrives).
+    std::filesystem::path writeClip(const std::string& name, double seconds, int fps = 10, int side = 32, bool indexFirst = false) {
         const auto file = tempDir() / name;
         media::ClipWriter::Options o;
-        o.width = 32;
-        o.height = 32;
+        o.width = side;
+        o.height = side;
         o.seconds = seconds;
         o.framesPerSecond = fps;
         o.tone = false;
+        o.indexFirst = indexFirst;
         EXPECT_TRUE(media::ClipWriter::write(file, o));
-        return "file://" + file.string();
+        return file;
+    }
+    // The bytes of such a clip, its index first (nothing when it could not be written).
+    std::string clipBytes(const std::string& name, double seconds, int side) {
+        return fnd::Files::readFile(writeClip(name, seconds, 10, side, true)).value_or(std::string());
+    }
+    // A small clip's address, written once per test.
+    std::string clip(double seconds, int fps = 10, const std::string& name = "clip.mov") {
+        return "file://" + writeClip(name, seconds, fps).string();
     }
 
     // A player in the window, given the address; the item's first answers are in.
@@ -75,6 +90,25 @@ protected:
 
     std::vector<std::shared_ptr<XYPlayerView>> players_;
 };
+
+// Over a playing picture the controls shade only their own bar at the bottom: the top of the
+// picture, where no control sits, shows as it is.
+TEST_F(XYPlayerViewTest, OnlyTheControlBarShadesThePicture) {
+    auto host = std::make_shared<ui::View>(ui::Rect{0, 0, kSide, kSide});
+    host->setBackgroundColor(ui::Color::white());
+    auto mask = XYPlayerMaskView::setupPlayerMaskView();
+    mask->setFrame(host->bounds());
+    host->addSubview(mask);
+    host->layoutIfNeeded();
+    auto shot = render::Renderer(1).renderView(*host, host->bounds().size);
+    ASSERT_TRUE(shot);
+    for (const int y : {2, 20, 38, 187}) {
+        const auto p = shot->pixel(200, y);
+        EXPECT_GE(std::min({int(p.r), int(p.g), int(p.b)}), 250) << y;
+    }
+    const auto bar = shot->pixel(200, static_cast<int>(kSide) - 3);
+    EXPECT_LT(std::max({int(bar.r), int(bar.g), int(bar.b)}), 200);
+}
 
 TEST_F(XYPlayerViewTest, ALocalClipPlaysAtOnceAndNeverSpinsOnSeeks) {
     auto view = player(clip(5));
@@ -125,15 +159,52 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
     EXPECT_FALSE(spinner(broken)->isAnimating());
 }
 
+// A clip that changes on the server between its first part and the rest (the server answers the
+// rest's If-Range with the whole new clip): the player fails and its spinner stops, nothing of
+// either version is kept, and opened again the clip plays as the new version, whole.
+TEST_F(XYPlayerViewTest, AClipChangedBetweenItsPartsFailsAndKeepsNothing) {
+    const std::string before = clipBytes("before.mov", 10, 128);
+    // The new clip is shorter, padded to the old one's length with a box players skip: only the
+    // versions' tags tell them apart.
+    std::string after = clipBytes("after.mov", 6, 128);
+    ASSERT_GT(before.size(), media::MoviePlayer::kFirstPartBytes);
+    ASSERT_GT(before.size(), after.size() + 8);
+    const uint32_t padding = static_cast<uint32_t>(before.size() - after.size());
+    for (int shift : {24, 16, 8, 0}) after.push_back(static_cast<char>((padding >> shift) & 0xff));
+    after += "free";
+    after.resize(before.size(), '\0');
+    std::atomic<int> asked{0};
+    server.onRequest("video/changing.mov", [&](const demo::Request& request) {
+        // The first request gets the clip as it was; it changes right after.
+        if (asked++ == 0) return demo::Reply::raw(before, "video/quicktime").withHeader("ETag", "\"before\"");
+        const std::string ifRange = request.header("if-range");
+        if (!ifRange.empty() && ifRange != "\"after\"")
+            return demo::Reply::raw(after, "video/quicktime").withHeader("ETag", "\"after\"").withHeader("Accept-Ranges", "none");
+        return demo::Reply::raw(after, "video/quicktime").withHeader("ETag", "\"after\"");
+    });
+    const std::string url = server.urlFor("video/changing.mov");
+    const auto cached = media::MoviePlayer::pathForURL(url);
+
+    auto changed = player(url);
+    EXPECT_TRUE(spinner(changed)->isAnimating());
+    runUntil([&] { return changed->player()->status() == media::AVPlayer::StatusFailed; });
+    runUntilIdle();
+    EXPECT_EQ(changed->state(), XYPlayerView::kStopped);
+    EXPECT_FALSE(spinner(changed)->isAnimating());
+    EXPECT_EQ(server.requestsFor("video/changing.mov").size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_empty(cached.parent_path())) << "no file, nor any part of one";
+
+    auto again = player(url);
+    ready(*again);
+    EXPECT_EQ(again->player()->status(), media::AVPlayer::StatusReadyToPlay);
+    runUntil([&] { return controls(again)->progressView()->progress() == 1.0 && again->playerItem()->isComplete(); });
+    EXPECT_FALSE(spinner(again)->isAnimating());
+    EXPECT_TRUE(fnd::Files::readFile(cached) == after) << "the new clip, whole";
+}
+
 TEST_F(XYPlayerViewTest, ASlowRemoteClipShowsItsFirstFrameBeforeItsEndAndItsBufferGrows) {
-    media::ClipWriter::Options o;
-    o.width = 64;
-    o.height = 64;
-    o.seconds = 10;
-    o.tone = false;
-    o.indexFirst = true;
-    ASSERT_TRUE(media::ClipWriter::write(tempDir() / "ten.mov", o));
-    const std::string bytes = *fnd::Files::readFile(tempDir() / "ten.mov");
+    const std::string bytes = clipBytes("ten.mov", 10, 64);
+    ASSERT_FALSE(bytes.empty());
     server.reply("video/slow.mov", demo::Reply::raw(bytes, "video/quicktime").pausedAfter(bytes.size() * 3 / 10));
     auto view = player(server.urlFor("video/slow.mov"));
     ready(*view);

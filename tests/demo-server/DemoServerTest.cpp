@@ -13,6 +13,12 @@
 #include <set>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "DemoServer.h"
 #include "media/ImageDecoder.h"
 #include "media/VideoFile.h"
@@ -621,10 +627,10 @@ TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
 
 namespace {
 
-// A part of a body is answered as asked (206 and where it lies in the whole), a range past the end
-// with 416, and ranges the server does not take (several, or none) with the whole body; the
-// connection stays open after a part alone. Small bodies and large ones (sent piece by piece)
-// alike. (A Range header that does not parse is answered 416 by the HTTP library itself.)
+// A part of a body is answered as asked (206 and where it lies in the whole), whatever the case of
+// its unit; a range past the end with 416; and a Range the server does not take (another unit,
+// several ranges, none, one that does not read) is ignored: the whole body. The connection stays
+// open after a part alone. Small bodies and large ones (sent piece by piece) alike.
 TEST_F(DemoServerTest, RangesAreAnsweredWithTheirPartAndKeepTheConnection) {
     for (const size_t size : {size_t{1000}, size_t{300000}}) {
         std::string bodyBytes(size, ' ');
@@ -646,6 +652,14 @@ TEST_F(DemoServerTest, RangesAreAnsweredWithTheirPartAndKeepTheConnection) {
             {"bytes=" + n + "-", 416, 0, 0},
             {"bytes=0-1,5-6", 200, 0, size},
             {"bytes=-0", 200, 0, size},
+            {"BYTES=0-9", 206, 0, 10},
+            {"Bytes=-5", 206, size - 5, 5},
+            {"items=0-5", 200, 0, size},
+            {"ITEMS=0-5", 200, 0, size},
+            {"bytes 0-9", 200, 0, size},
+            {"bytes=9-0", 200, 0, size},
+            {"bytes=x-9", 200, 0, size},
+            {"bytes=", 200, 0, size},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.range + " of " + n);
@@ -675,12 +689,168 @@ TEST_F(DemoServerTest, RangesAreAnsweredWithTheirPartAndKeepTheConnection) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->body, whole);
+    // If-Range: the part only while the body is the version named there.
+    server().reply("video/r.mov", Reply::raw(whole, "video/quicktime"));
+    const std::string tag = client().Get("/video/r.mov")->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+    server().reply("video/d.mov", Reply::raw(whole, "video/quicktime").withHeader("Last-Modified", "Tue, 15 Dec 2026 08:00:00 GMT"));
+    struct Version {
+        std::string path, ifRange;
+        int status;
+    };
+    for (const auto& v : {Version{"/video/r.mov", tag, 206}, Version{"/video/r.mov", "\"other\"", 200},
+                          Version{"/video/r.mov", "W/" + tag, 200},
+                          Version{"/video/d.mov", "Tue, 15 Dec 2026 08:00:00 GMT", 206},
+                          Version{"/video/d.mov", "Wed, 16 Dec 2026 08:00:00 GMT", 200}}) {
+        SCOPED_TRACE(v.path + " If-Range " + v.ifRange);
+        res = client().Get(v.path, {{"Range", "bytes=0-9"}, {"If-Range", v.ifRange}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, v.status);
+        EXPECT_EQ(res->body.size(), v.status == 206 ? 10u : whole.size());
+    }
+    server().clearReplies("video/r.mov");
     server().replyOnce("video/r.mov", Reply::raw(whole, "video/quicktime").cutAfter(150000));
     EXPECT_FALSE(client().Get("/video/r.mov", {{"Range", "bytes=200000-"}}));
     server().replyOnce("video/r.mov", Reply::raw(whole, "video/quicktime").cutAfter(150000));
     res = client().Get("/video/r.mov", {{"Range", "bytes=100000-149999"}});
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body, whole.substr(100000, 50000));
+}
+
+}  // namespace
+
+namespace {
+
+// A connection of the test's own to the server, written and read byte by byte.
+class RawConnection {
+public:
+    explicit RawConnection(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(std::string_view bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+    // Whether the server closed the connection within `wait` (what it sent before is kept).
+    bool closedWithin(std::chrono::milliseconds wait) {
+        pollfd p{fd_, POLLIN, 0};
+        while (::poll(&p, 1, static_cast<int>(wait.count())) > 0) {
+            char chunk[4096];
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) return true;
+            received_.append(chunk, static_cast<size_t>(n));
+        }
+        return false;
+    }
+    const std::string& received() const { return received_; }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    std::string received_;
+};
+
+constexpr std::string_view kSlowHead = "GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+
+// Connections that send nothing, and connections that send a request head a byte at a time and
+// never end it, hold none of the server's threads: with more of them open than it has threads
+// (16), a request is answered, and so is the next part asked on a connection kept open after a
+// part. (With a thread for each connection from its accept, the slow heads would hold them all.)
+TEST_F(DemoServerTest, ConnectionsWaitingForTheirRequestHoldNoAnsweringThread) {
+    // Connections stay open here for as long as the test runs, on a busy machine too.
+    DemoServer::Options options{dataDir()};
+    options.requestHeadDeadline = std::chrono::minutes(10);
+    DemoServer patient(options);
+    patient.start();
+    std::string movie(5000, 'm');
+    writeFile(dataDir() / "video/k.mov", movie);
+    std::vector<std::unique_ptr<httplib::Client>> players;
+    for (int i = 0; i < 20; ++i) {
+        auto player = std::make_unique<httplib::Client>("127.0.0.1", patient.port());
+        player->set_keep_alive(true);
+        player->set_read_timeout(20, 0);
+        auto part = player->Get("/video/k.mov", {{"Range", "bytes=0-99"}});
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->status, 206);
+        players.push_back(std::move(player));
+    }
+    std::vector<std::unique_ptr<RawConnection>> idle, slow;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(patient.port()));
+        slow.push_back(std::make_unique<RawConnection>(patient.port()));
+        ASSERT_TRUE(idle.back()->connected() && slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send(kSlowHead));
+    }
+    // The slow heads go on a byte at a time until the request is answered.
+    std::atomic<bool> answered{false};
+    std::thread trickle([&] {
+        while (!answered) {
+            for (auto& connection : slow) connection->send("a");
+            slow.front()->closedWithin(20ms);  // the pace of the bytes
+        }
+    });
+    httplib::Client client("127.0.0.1", patient.port());
+    client.set_read_timeout(20, 0);
+    auto res = client.Get("/topic/info.json");
+    answered = true;
+    trickle.join();
+    ASSERT_TRUE(res) << "no answer while slow heads were arriving";
+    EXPECT_EQ(body(res)["attachment"]["id"], 20001);
+
+    // A player's next part comes on its kept connection.
+    const size_t before = patient.requestsFor("video/k.mov").size();
+    auto next = players.back()->Get("/video/k.mov", {{"Range", "bytes=100-199"}});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 206);
+    EXPECT_EQ(next->body, movie.substr(100, 100));
+    const auto requests = patient.requestsFor("video/k.mov");
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().remotePort, requests[players.size() - 1].remotePort);
+    // The slow heads were never answered.
+    for (auto& connection : slow) EXPECT_EQ(connection->received(), "");
+}
+
+// A request head must be whole within the head deadline from the connection's accept or its
+// previous answer: a head that goes on arriving a byte at a time, and a connection kept open after
+// a part that asks for nothing more, are closed without an answer once it has passed. A head sent
+// whole in time is answered.
+TEST_F(DemoServerTest, AHeadNotWholeWithinTheDeadlineClosesItsConnection) {
+    DemoServer::Options options{dataDir()};
+    options.requestHeadDeadline = 300ms;
+    DemoServer quick(options);
+    quick.start();
+    writeFile(dataDir() / "video/k.mov", std::string(5000, 'm'));
+
+    RawConnection trickling(quick.port());
+    ASSERT_TRUE(trickling.send(kSlowHead));
+    int sent = 0;
+    // A byte every 50 ms (a wait the server's close ends), far more often than any per-byte
+    // timeout; 400 of them take 20 s, past which the server has not closed it.
+    while (!trickling.closedWithin(50ms) && sent < 400) {
+        trickling.send("a");
+        ++sent;
+    }
+    EXPECT_LT(sent, 400) << "the slow head's connection stayed open";
+    EXPECT_EQ(trickling.received(), "");
+
+    RawConnection kept(quick.port());
+    ASSERT_TRUE(kept.send("GET /video/k.mov HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=0-9\r\n\r\n"));
+    EXPECT_TRUE(kept.closedWithin(20s));
+    EXPECT_EQ(kept.received().rfind("HTTP/1.1 206", 0), 0u) << kept.received();
+
+    RawConnection whole(quick.port());
+    ASSERT_TRUE(whole.send("GET /topic/info.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(whole.closedWithin(20s));
+    EXPECT_EQ(whole.received().rfind("HTTP/1.1 200", 0), 0u) << whole.received();
 }
 
 }  // namespace

@@ -525,6 +525,23 @@ TEST_F(DemoWorld, EveryStoreShownIsAStoreOfTheDataWithItsIdAndLogo) {
     EXPECT_GT(shown, 0) << "the static answers show stores";
 }
 
+// A consignee's number is the consignee's: an address carries its owner's own number or one no
+// user of the data signs in with, never another person's.
+TEST_F(DemoWorld, AnAddressesNumberIsNoOtherPersonsSignIn) {
+    std::map<std::string, int64_t> signIns;  // mobile -> uid
+    for (const auto& user : seed("users.json"))
+        if (user.contains("mobile") && user["mobile"].is_string()) signIns[user["mobile"].get<std::string>()] = user["uid"].get<int64_t>();
+    int addresses = 0;
+    for (const auto& address : seed("addresses.json")) {
+        ++addresses;
+        const auto owner = signIns.find(address["mobile"].get<std::string>());
+        if (owner == signIns.end()) continue;
+        EXPECT_EQ(owner->second, address["uid"].get<int64_t>())
+            << address["name"].get<std::string>() << "'s number " << owner->first << " is user " << owner->second << "'s sign-in";
+    }
+    EXPECT_GT(addresses, 0);
+}
+
 TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
     const SeedCounts counts = countSeed();
     for (const auto& post : seed("posts.json")) {

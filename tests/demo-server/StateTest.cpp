@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "UploadService.h"
 #include "ZarvTest.h"
 #include "foundation/Digest.h"
+#include "foundation/SqliteDatabase.h"
+#include "state/ServerState.h"
 
 namespace {
 
@@ -41,7 +44,7 @@ std::string pngHead(uint32_t w, uint32_t h) {
 }
 
 // One request of the app: method, path and parameters, sent as one user (with that user's token
-// when the server gave them one, unless another token is named).
+// when the server gave them one, unless another token is named; an empty one: none).
 struct Query {
     std::string method;  // "GET" or "POST"
     std::string path;
@@ -85,7 +88,9 @@ protected:
         httplib::Headers headers;
         httplib::Params params = call.params;
         params.emplace("uid", std::to_string(call.uid));
-        if (call.token) headers.emplace("token", *call.token);
+        if (call.token) {
+            if (!call.token->empty()) headers.emplace("token", *call.token);
+        }
         else if (call.uid == kMe) headers.emplace("token", kMyToken);
         else if (call.uid == kVisitor) headers.emplace("token", kVisitorToken);
         httplib::Result res = call.method == "GET"
@@ -597,6 +602,190 @@ TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["datas"][0]["products"].size(), 3u);
 }
 
+// Every path the state answers or guards is one of two kinds. A visitor's read is answered to a
+// request without a session (naming a user or not), with nothing of anyone's own marks in it. What
+// acts for a user or reads what is theirs is refused (401, the app's "sign in again") without a
+// token, with a token the server never gave, and with another user's token, and changes nothing;
+// with the user's own token it is not refused.
+TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) {
+    server_.reset();
+    const fs::path folder = tempDir() / "guarded";
+    server_ = makeServer(folder);
+    const std::string myPosts = "22070", myReply = "2600001";
+    const std::string selection = R"({"storeId":21,"products":[{"skuId":305,"pnum":1}]})";
+    const Query signedInOnly[] = {
+        // Posts: the user's own, publishing and deleting, likes and favourites.
+        get("topic/myTopic.json"),
+        post("topic/edit.json", {{"title", "冒名的晒物"}, {"ti", "1_ZARVT_正文"}, {"type", "1"}, {"tabids", "21"}}),
+        post("topic/video.json", {{"videomid", "7001"}, {"des", "冒名的视频"}, {"tabids", "21"}}),
+        post("topic/del.json", {{"tid", myPosts}}),
+        post("topic/praise.json", {{"tid", "20103"}, {"type", "1"}}),
+        post("topic/collect.json", {{"tid", "20104"}, {"type", "1"}}),
+        get("topic/myCollOrPar.json", {{"type", "1"}}),
+        get("topic/myCollOrPar.json", {{"type", "2"}}),
+        // Replies.
+        post("reply/add.json", {{"tid", "20103"}, {"c", "冒名的回复"}}),
+        post("reply/del.json", {{"replyid", myReply}}),
+        get("reply/myReply.json"),
+        // People: follows, the Me page and the profile.
+        post("care/edit.json", {{"touid", "2104"}, {"status", "1"}}),
+        get("user/myPage.json"),
+        post("user/edit.json", {{"nick", "冒名顶替"}}),
+        // Hooked items.
+        post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
+        // Goods favourites and followed stores.
+        post("product/collect.json", {{"productid", "3202"}, {"type", "1"}}),
+        get("product/myCollect.json"),
+        post("store/edit.json", {{"storeid", "23"}, {"status", "1"}}),
+        // The cart.
+        post("buycar/edit.json", {{"storeid", "21"}, {"productid", "3202"}, {"pnum", "2"}, {"skuId", "4613"}}),
+        post("buycar/del.json", {{"ids", "21"}}),
+        post("buycar/delMyEx.json"),
+        get("buycar/myBuyCar.json"),
+        get("buycar/myBuyCarEx.json"),
+        // Addresses, checkout, orders, payment, receipt and reviews.
+        post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", "13700137000"}, {"adress", "南京市 鼓楼区 中山路1号"}}),
+        post("takeover/del.json", {{"takeoverid", "72"}}),
+        post("sorder/coInfo.json", {{"propertis", selection}}),
+        post("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),
+        post("sorder/affirm.json", {{"propertis", selection}, {"takeoverid", "71"}}),
+        post("order/affirm.json", {{"productid", "3004"}, {"num", "1"}, {"takeoverid", "71"}, {"colorid", "16"}, {"standardid", "0"}}),
+        post("order/finishPay.json", {{"orderid", "9801"}}),
+        get("sorder/my.json", {{"type", "0"}}),
+        post("sorder/sign.json", {{"orderid", "9802"}}),
+        post("order/sign.json", {{"orderid", "9805"}}),
+        post("pa/add.json", {{"orderid", "9806"}, {"propertis", R"({star:5,c:"好",productid:3001,skuId:301})"}}),
+        post("order/appraise.json", {{"orderid", "9806"}, {"c", "好"}, {"star", "5"}}),
+        // After-sales.
+        post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "301"}, {"type", "2"}, {"name", "王小曼"},
+                                     {"mobile", "13800138000"}, {"reason", "右耳有杂音"}, {"report", "1"}, {"mids", ""}}),
+        post("exchange/send.json", {{"orderid", "9807"}, {"expressid", "1"}, {"expressno", "0012345"}, {"productid", "3200"},
+                                    {"skuId", "4600"}}),
+        get("exchange/info.json", {{"orderid", "9807"}}),
+        // Private messages.
+        post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kVisitor)}, {"content", "冒名的私信"}, {"type", "1"}}),
+        get("ptpmsg/getMsg.json"),
+        get("ptpmsg/getOfflineMessage.json"),
+        // Campaign entries.
+        post("act/join.json", {{"actid", "91"}, {"mid", "51003"}, {"c", "冒名的参与"}}),
+        // The data files of the same kinds: what the user was sent, coins, orders, the price watch,
+        // the posts of whom they follow, and acts in their name.
+        get("msg/home.json"),
+        get("reply/replyme.json"),
+        get("topic/bePraise.json"),
+        get("user/coinDetail.json"),
+        get("order/my.json", {{"type", "0"}}),
+        get("product/mycheap.json"),
+        get("tab/cares.json"),
+        post("act/addReply.json", {{"joinid", "1"}, {"c", "冒名"}}),
+        post("act/delReply.json", {{"joinid", "1"}, {"replyid", "1"}}),
+        post("act/praise.json", {{"joinid", "1"}, {"type", "1"}}),
+        post("article/addArticle.json", {{"name", "冒名的物品"}}),
+        post("comm/cleanzdnew.json"),
+        post("feedback/ceo.json", {{"c", "冒名的意见"}}),
+        post("topic/report.json", {{"tid", "20101"}, {"reasons", "1"}}),
+        post("tag/editPicTag.json", {{"mid", "51003"}, {"tags", "[]"}}),
+        post("tour/join.json", {{"tid", "20101"}, {"productid", "3009"}, {"cardType", "1"}}),
+        post("share/info.json", {{"c", "分享"}}),
+        get("category/interested.json", {{"categoryids", "1"}}),
+        post("product/browse.json", {{"productid", "3202"}}),
+        post("bind/sinaBind.json"),
+        post("user/bindPushInfo.json", {{"pushid", "device"}}),
+        post("user/pushClick.json", {{"c", "1"}, {"f", "1"}}),
+        post("order/addThirdOrder", {{"openid", "1"}, {"orderno", "1"}}),
+        post("wxpay/productOrder.json", {{"orderid", "9801"}}),
+    };
+    const Query visitorReads[] = {
+        get("home/home101.json", {{"start", "0"}, {"size", "20"}}),
+        get("topic/info.json", {{"tid", "20103"}}),
+        get("topic/vInfo.json", {{"tid", "22001"}}),
+        get("reply/list.json", {{"tid", "20103"}}),
+        get("user/hisPage.json", {{"touid", std::to_string(kMe)}}),
+        get("care/list.json", {{"touid", std::to_string(kMe)}}),
+        get("care/fans.json", {{"touid", std::to_string(kMe)}}),
+        get("store/list.json", {{"touid", std::to_string(kMe)}}),
+        get("article/getByCategory.json", {{"categoryid", "0"}}),  // the hooked items of the user named
+        get("article/getMore.json", {{"touid", std::to_string(kMe)}}),
+        get("user/getUsers.json", {{"touids", "1001"}}),
+        post("login/mobile.json", {{"mobile", "13800138000"}, {"code", "1234"}}),
+        get("product/info1698.json", {{"productid", "3202"}}),
+        get("product/getBaseInfo.json", {{"productid", "3202"}}),
+        get("product/info.json", {{"productid", "3202"}}),
+        get("shop/home.json"),
+        get("pa/list.json", {{"productid", "3002"}}),
+        get("store/home.json", {{"storeid", "21"}}),
+        get("home/seach.json", {{"keyword", "耳机"}}),
+        get("product/seach.json", {{"keyword", "耳机"}}),
+        get("user/seach.json", {{"keyword", "小"}}),
+        get("tab/seach.json", {{"keyword", "咖啡"}}),
+        get("article/official.json", {{"keyword", "耳机"}}),
+        get("tag/official.json", {{"keyword", "咖啡"}}),
+        get("act/home.json", {{"actid", "91"}}),
+    };
+
+    // What the state holds, table by table.
+    const auto stateText = [&] {
+        auto db = fnd::SqliteDatabase::open(folder / "state.sqlite");
+        EXPECT_TRUE(db);
+        std::string text;
+        if (!db) return text;
+        for (const auto& table : db->query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+            const std::string name = table.get("name").stringValue();
+            text += name + "\n";
+            for (const auto& row : db->query("SELECT * FROM \"" + name + "\" ORDER BY rowid")) text += row.toJSON() + "\n";
+        }
+        return text;
+    };
+    struct Stranger {
+        const char* name;
+        std::optional<std::string> token;
+    };
+    const Stranger strangers[] = {
+        {"without a token", std::string()},
+        {"with a token the server never gave", std::string("demo-mobile-0000000000")},
+        {"with another user's token", std::string(kVisitorToken)},
+    };
+    const std::string seeded = stateText();
+    ASSERT_FALSE(seeded.empty());
+    std::set<std::string> classed;
+    for (const Query& call : signedInOnly) {
+        classed.insert(call.path);
+        for (const auto& stranger : strangers) {
+            SCOPED_TRACE(call.path + " " + stranger.name);
+            Query asStranger = call;
+            asStranger.token = stranger.token;
+            const json answer = send(asStranger);
+            EXPECT_EQ(answer["status"], 401) << answer.dump().substr(0, 200);
+            EXPECT_EQ(answer["message"], "验证失败,请重新登录");
+        }
+    }
+    EXPECT_EQ(stateText(), seeded) << "a refused request changed the state";
+    for (const Query& call : signedInOnly) {
+        SCOPED_TRACE(call.path + " as its user");
+        EXPECT_NE(send(call)["status"], 401);
+    }
+
+    // A visitor sees the posts, and none of 王小曼's marks on them, whoever the request names.
+    ok(post("topic/praise.json", {{"tid", "20103"}, {"type", "1"}}));
+    for (const Query& call : visitorReads) {
+        classed.insert(call.path);
+        SCOPED_TRACE(call.path + " as a visitor");
+        Query asVisitor = call;
+        asVisitor.token = std::string();
+        EXPECT_EQ(send(asVisitor)["status"], 200);
+    }
+    Query likedPost = get("topic/info.json", {{"tid", "20103"}});
+    EXPECT_EQ(ok(likedPost)["praise"]["ispraise"], 1);
+    likedPost.token = std::string();
+    EXPECT_EQ(ok(likedPost)["praise"]["ispraise"], 0);
+
+    // The uploads, the courier's page (both reached by their links, as the web view and the player
+    // open them, without a session) and the state's paths are all classed above.
+    classed.insert("media/");
+    classed.insert("web/track.html");
+    for (const auto& path : server_->state()->paths()) EXPECT_TRUE(classed.count(path)) << path << " is in neither list";
+}
+
 // A server stopped and started again on its state folder has what the user did: a post, an
 // order, a follow, a cart line and the visit of the feed; without a folder it starts from the seed.
 TEST_F(DemoServerStateTest, AStateFolderKeepsWhatTheUserDidAcrossRunsAndNoFolderStartsFromTheSeed) {
@@ -788,10 +977,11 @@ TEST_F(DemoServerStateTest, ListPagesAreTheListsRowsAtTheirOffsets) {
         {get("care/list.json", {{"touid", std::to_string(kMe)}}), "datas"},
         {get("care/fans.json", {{"touid", std::to_string(kMe)}}), "datas"},
         {get("reply/list.json", {{"tid", "20102"}}), "reply"},
-        {get("reply/myReply.json", {}, 1001), "myReply"},
+        {{"GET", "reply/myReply.json", {}, 1001, std::string("session-of-1001")}, "myReply"},
         {get("sorder/my.json", {{"type", "0"}}), "orders"},
         {get("topic/myTopic.json"), "myTopic"},
     };
+    server_->addSession("session-of-1001", 1001);  // 小鹿爱数码, whose replies are many
     constexpr int64_t kSize = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call.path);

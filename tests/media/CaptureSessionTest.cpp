@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "ZarvTest.h"
+#include "media/CameraScene.h"
 #include "media/CaptureDevice.h"
 #include "media/CaptureSession.h"
 #include "media/CaptureVideoDataOutput.h"
@@ -29,7 +34,7 @@ TEST_F(CaptureSessionTest, FramesMoveWithTheClockOnlyWhileRunning) {
     EXPECT_EQ(first.height, 360);
     advance(1s);
     EXPECT_EQ(session->frameNumber(), 30);
-    EXPECT_NE(session->latestFrame().rgba, first.rgba);  // the pattern moved and the count changed
+    EXPECT_NE(session->latestFrame().rgba, first.rgba);  // the camera swayed
 
     session->stopRunning();
     EXPECT_EQ(media::CaptureSession::stopCount(), 1);
@@ -42,6 +47,28 @@ TEST_F(CaptureSessionTest, FramesMoveWithTheClockOnlyWhileRunning) {
     session.reset();
     EXPECT_EQ(media::CaptureSession::stopCount(), 2);
     EXPECT_EQ(media::CaptureSession::runningCount(), 0);
+}
+
+// The camera sees a room, not a test card: in a frame, landscape or upright, hardly a pixel has
+// the full colours of a card's bars, its frames sway across the room, and a frame is the same
+// picture whenever it is asked for.
+TEST_F(CaptureSessionTest, TheCameraSeesARoomThatSwaysAsAHandHeldPicture) {
+    for (const auto& [w, h] : {std::pair{480, 360}, std::pair{360, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const media::Bitmap first = media::CaptureSession::sceneFrame(0, w, h);
+        ASSERT_EQ(first.rgba.size(), static_cast<size_t>(w) * h * 4);
+        size_t vivid = 0;
+        for (size_t i = 0; i < first.rgba.size(); i += 4) {
+            const auto [lo, hi] = std::minmax({first.rgba[i], first.rgba[i + 1], first.rgba[i + 2]});
+            vivid += hi - lo > 200;
+            EXPECT_EQ(first.rgba[i + 3], 255);
+        }
+        EXPECT_LT(vivid, first.rgba.size() / 4 / 50) << "no bars of full colour";
+        EXPECT_NE(media::CaptureSession::sceneFrame(30, w, h).rgba, first.rgba);
+        EXPECT_EQ(media::CaptureSession::sceneFrame(0, w, h).rgba, first.rgba);
+        // A sway later the camera is back where it began.
+        EXPECT_EQ(media::CaptureSession::sceneFrame(media::CameraScene::kFramesPerSway, w, h).rgba, first.rgba);
+    }
 }
 
 TEST_F(CaptureSessionTest, APhoneWithoutACameraGivesNoInputAndNoFrames) {

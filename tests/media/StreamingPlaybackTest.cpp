@@ -354,35 +354,77 @@ TEST_F(StreamingPlaybackTest, AVideoComesInTwoPartsOnAConnectionTheNextVideoUses
     EXPECT_EQ(requests[2].remotePort, requests[0].remotePort);
 }
 
-// Whatever answers the first part, the rest must be the part asked for: a server that takes no
-// ranges is read whole, and a rest that is the whole body, starts elsewhere, names another length
-// or is an error fails the download (as does a whole beyond the bound), keeping no file.
+// Whatever answers the first part, the rest must be the part asked for and of the same version of
+// the video: a server that takes no ranges is read whole; the rest is asked with If-Range (the
+// first part's ETag, else its Last-Modified), or from the start when the first part named neither;
+// a rest that is the whole body (the video changed and the server says so), of another version,
+// from elsewhere, of another length, short, long or an error fails the download with one error,
+// as does a whole beyond the bound, keeping no file.
 TEST_F(StreamingPlaybackTest, ARestThatIsNotThePartAskedForFailsTheDownload) {
     const std::string body = numberedBytes();
+    std::string changed = body;
+    changed[10] ^= 1;
+    changed[200000] ^= 1;
     const uint64_t first = MoviePlayer::kFirstPartBytes;
     const std::string firstPart = "bytes=0-" + std::to_string(first - 1);
-    const auto part = [&](uint64_t from, uint64_t total) {
-        return Reply::raw(body.substr(from), "video/quicktime", 206)
-            .withHeader("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(body.size() - 1) + "/" +
-                                             std::to_string(total));
+    const std::string v1 = "\"v1\"", v2 = "\"v2\"";
+    const std::string monday = "Mon, 02 Mar 2026 08:00:00 GMT", tuesday = "Tue, 03 Mar 2026 08:00:00 GMT";
+    // The bytes of `of` from `from` on as a part of a whole of `total` bytes, tagged; its range
+    // named as running to the end of `of`, or to `last`.
+    const auto part = [](const std::string& of, uint64_t from, uint64_t total, const std::string& tag,
+                         std::optional<uint64_t> last = std::nullopt) {
+        Reply reply = Reply::raw(of.substr(from), "video/quicktime", 206)
+                          .withHeader("Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(last.value_or(of.size() - 1)) +
+                                                           "/" + std::to_string(total));
+        return tag.empty() ? reply : reply.withHeader("ETag", tag);
     };
-    const Reply whole = Reply::raw(body, "video/quicktime").withHeader("Accept-Ranges", "none");
+    const auto tagged = [](const std::string& of, const std::string& name, const std::string& value) {
+        return Reply::raw(of, "video/quicktime").withHeader(name, value);
+    };
+    // The whole body, never cut into parts: a server that takes no ranges, or that honours If-Range
+    // for a body that changed.
+    const auto whole = [](const std::string& of) { return Reply::raw(of, "video/quicktime").withHeader("Accept-Ranges", "none"); };
+    // A first part that names no version.
+    const Reply untagged = part(body.substr(0, first), 0, body.size(), "");
     struct Case {
         std::string name;
         Reply first;
         Reply rest;
-        int64_t code;  // 0: whole
+        int64_t code;         // 0: whole
         size_t requests;
+        std::string ifRange;  // what the rest is asked with
+        std::string restRange;
     };
+    const std::string fromFirst = "bytes=" + std::to_string(first) + "-";
     const Case cases[] = {
-        {"no ranges", whole, whole, 0, 1},
-        {"the rest whole", Reply::raw(body, "video/quicktime"), whole, net::UrlError::BadServerResponse, 2},
-        {"the rest from elsewhere", Reply::raw(body, "video/quicktime"), part(first + 10, body.size()),
-         net::UrlError::BadServerResponse, 2},
-        {"the rest of another length", Reply::raw(body, "video/quicktime"), part(first, body.size() + 1),
-         net::UrlError::BadServerResponse, 2},
-        {"the rest lost", Reply::raw(body, "video/quicktime"), Reply::httpError(404), net::UrlError::BadServerResponse, 2},
-        {"a whole beyond the bound", part(0, MoviePlayer::kMaxDownloadBytes + 1), whole, net::UrlError::DataLengthExceedsMaximum, 1},
+        {"no ranges", whole(body), whole(body), 0, 1, "", ""},
+        {"one version", tagged(body, "ETag", v1), tagged(body, "ETag", v1), 0, 2, v1, fromFirst},
+        {"one dated version", tagged(body, "Last-Modified", monday), tagged(body, "Last-Modified", monday), 0, 2, monday, fromFirst},
+        {"a weak tag: the date", tagged(body, "ETag", "W/" + v1).withHeader("Last-Modified", monday),
+         tagged(changed, "ETag", "W/" + v1).withHeader("Last-Modified", tuesday), net::UrlError::BadServerResponse, 2, monday, fromFirst},
+        {"changed, If-Range honoured", tagged(body, "ETag", v1), whole(changed), net::UrlError::BadServerResponse, 2, v1, fromFirst},
+        {"changed, If-Range ignored", tagged(body, "ETag", v1), tagged(changed, "ETag", v2), net::UrlError::BadServerResponse, 2, v1,
+         fromFirst},
+        {"changed, dated", tagged(body, "Last-Modified", monday), tagged(changed, "Last-Modified", tuesday),
+         net::UrlError::BadServerResponse, 2, monday, fromFirst},
+        {"the tag dropped", tagged(body, "ETag", v1), part(body, first, body.size(), ""), net::UrlError::BadServerResponse, 2, v1,
+         fromFirst},
+        {"no version named", untagged, part(body, 0, body.size(), ""), 0, 2, "", "bytes=0-"},
+        {"no version named, changed", untagged, part(changed, 0, body.size(), ""), net::UrlError::BadServerResponse, 2, "", "bytes=0-"},
+        {"no version named, the rest short of the end", untagged, part(body.substr(0, 200000), 0, body.size(), ""),
+         net::UrlError::BadServerResponse, 2, "", "bytes=0-"},
+        {"the rest whole", tagged(body, "ETag", v1), whole(body), net::UrlError::BadServerResponse, 2, v1, fromFirst},
+        {"the rest from elsewhere", tagged(body, "ETag", v1), part(body, first + 10, body.size(), v1), net::UrlError::BadServerResponse,
+         2, v1, fromFirst},
+        {"the rest of another length", tagged(body, "ETag", v1), part(body, first, body.size() + 1, v1),
+         net::UrlError::BadServerResponse, 2, v1, fromFirst},
+        {"the rest short", tagged(body, "ETag", v1), tagged(body, "ETag", v1).cutAfter(200000), net::UrlError::BadServerResponse, 2, v1,
+         fromFirst},
+        {"the rest long", tagged(body, "ETag", v1), part(body + "tail", first, body.size(), v1, body.size() - 1),
+         net::UrlError::BadServerResponse, 2, v1, fromFirst},
+        {"the rest lost", tagged(body, "ETag", v1), Reply::httpError(404), net::UrlError::BadServerResponse, 2, v1, fromFirst},
+        {"a whole beyond the bound", part(body, 0, MoviePlayer::kMaxDownloadBytes + 1, v1), whole(body),
+         net::UrlError::DataLengthExceedsMaximum, 1, "", ""},
     };
     fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
     for (const auto& c : cases) {
@@ -399,9 +441,25 @@ TEST_F(StreamingPlaybackTest, ARestThatIsNotThePartAskedForFailsTheDownload) {
         bytes->letWriterGo();
         runUntil([&] { return result.has_value(); });
         EXPECT_EQ(result->error ? result->error->code : 0, c.code);
-        EXPECT_EQ(std::filesystem::exists(MoviePlayer::pathForURL(url)), c.code == 0);
-        EXPECT_EQ(server_.requestCount(path), c.requests);
+        if (c.code == 0) {
+            EXPECT_TRUE(fnd::Files::readFile(MoviePlayer::pathForURL(url)) == body) << "the video whole";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(MoviePlayer::pathForURL(url)));
+        }
+        const auto requests = server_.requestsFor(path);
+        ASSERT_EQ(requests.size(), c.requests);
+        if (c.requests == 2) {
+            EXPECT_EQ(requests[1].header("range"), c.restRange);
+            EXPECT_EQ(requests[1].header("if-range"), c.ifRange);
+        }
     }
+    // Nor is any part of a failed one left beside them.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(MoviePlayer::cacheFolder())) {
+        EXPECT_EQ(entry.path().string().find(".download-"), std::string::npos) << entry.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 4u);
 }
 
 // The first-bytes handler is told once: by the first bytes, on the thread that appends them, or by an

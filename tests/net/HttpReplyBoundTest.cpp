@@ -1,8 +1,11 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "HttpTestSupport.h"
@@ -141,6 +144,46 @@ TEST_F(ReplyBoundTest, OversizedReplyIsCutOffAsItStreamsIn) {
         for (const auto& e : std::filesystem::directory_iterator(tempDir()))
             EXPECT_EQ(e.path().filename().string().find("big.bin"), std::string::npos) << c.name << ": " << e.path();
     }
+}
+
+// The rest of a download in parts is read only to the end its answer names: a rest that runs on
+// past it without a length, to the end of its connection, is stopped there rather than at the
+// download's bound, and fails as every bad rest does, keeping no file.
+TEST_F(ReplyBoundTest, AnEndlessRestIsStoppedAtTheEndItNamed) {
+    constexpr uint64_t kWhole = 300000, kFirst = 64 * 1024;
+    std::atomic<uint64_t> sent{0};
+    TestTcpServer peer([&](int fd) {
+        std::string request;
+        if (!TestTcpServer::readUntil(fd, request, "\r\n\r\n") ||
+            !TestTcpServer::writeAll(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-65535/300000\r\nContent-Length: 65536\r\n"
+                                         "ETag: \"v1\"\r\n\r\n" +
+                                             std::string(kFirst, 'a')) ||
+            !TestTcpServer::readUntil(fd, request, "\r\n\r\n") ||
+            !TestTcpServer::writeAll(fd, "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 65536-299999/300000\r\nETag: \"v1\"\r\n"
+                                         "Connection: close\r\n\r\n"))
+            return;
+        const std::string chunk(64 * 1024, 'b');
+        while (TestTcpServer::writeAll(fd, chunk)) sent += chunk.size();
+    });
+    HttpClient client("http://127.0.0.1:" + std::to_string(peer.port()) + "/");
+    client.setMaxDownloadBytes(128 * kMB);
+    const auto folder = tempDir() / "videos";
+    std::filesystem::create_directories(folder);
+    const auto dest = folder / "video.mov";
+    std::atomic<uint64_t> handed{0};
+    Outcome outcome;
+    client.downloadWithData(
+        "video.mov", dest, [&](std::string_view piece, std::optional<uint64_t>) { handed += piece.size(); }, capture(outcome), 0,
+        HttpClient::DataThread::Transfer, nullptr, kFirst);
+    runUntil([&] { return outcome.done; });
+    ASSERT_FALSE(outcome.result.ok());
+    EXPECT_EQ(outcome.result.error->code, UrlError::BadServerResponse);
+    EXPECT_LE(handed.load(), kWhole);
+    // The client hung up at the end named: the peer stopped far short of the 128 MB bound (what
+    // it sent past the end is what the sockets' buffers hold).
+    runUntil([&] { return peer.finished(); });
+    EXPECT_LT(sent.load(), 32 * kMB);
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no file, nor any part of one";
 }
 
 TEST_F(ReplyBoundTest, AnnouncedLengthBeyondTheBoundIsRefusedBeforeTheBody) {

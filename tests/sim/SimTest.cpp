@@ -461,7 +461,7 @@ wait 2.5
 dump home
 wait 2
 dump home-prompt
-tap 325 183
+tap 305 204
 wait 0.5
 dump home-feed
 tap 300 500
@@ -525,6 +525,7 @@ TEST_F(SimProgramTest, EachHomeIsADeviceOfItsOwn) {
     demo::DemoServer second{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
     first.reply("login/visitorLogin.json",
                 demo::Reply::envelopeText(200, "", R"({"token": "first-server-token", "user": {"uid": 501}})"));
+    first.addSession("first-server-token", 501);  // the token the sign-in gives is the server's own
     first.start();
     second.start();
     const auto script = tempDir() / "wait.txt";

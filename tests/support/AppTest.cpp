@@ -80,6 +80,8 @@ void AppTest::storeUser(int64_t uid, const std::string& token) {
     // As a sign-in stores it: the token first, and the running app's clients take it up, so that
     // no request goes out with the new user's id and the old user's token.
     QAVLoginUtil::setSelfToken(token);
+    // The server knows the token as the user's session, as a sign-in would have left it.
+    server.addSession(token, uid);
     if (auto network = AppEnvironment::current().existing<QAVNetworkUtil>()) network->changeToken();
     fnd::UserDefaults::standard()->setInteger(uid, "selfuid");
 }

@@ -78,7 +78,8 @@ protected:
     // the server does not hold, every request for path gets that answer.
     void answerAsCanned(const std::string& path);
 
-    // A signed-in visitor: user id and token stored.
+    // A signed-in user: user id and token stored in the app, and the token the server's session
+    // of that user (an empty token: the app sends none, and the server takes it for a visitor).
     void storeUser(int64_t uid, const std::string& token = "tok-7");
     // The interest selection is over: the launch shows the splash, not the first-run movie.
     void markFirstRunDone();

@@ -1,7 +1,8 @@
 // Scrolling a campaign of 1,000 entries from its top to its end, the entries answered at once:
 // the list takes the page, asks every row's height and makes the cells of the rows in view at
 // each screen. Against the same scroll of a list whose heights were computed beforehand; the
-// campaign page should take at most 1.3 times as long. The program prints the ratio of one run.
+// campaign page should take at most 1.3 times as long: the median ratio of rounds of the two in
+// pairs, each on a page of its own made before it.
 
 #include <benchmark/benchmark.h>
 
@@ -78,14 +79,6 @@ double loadAndScroll(zarv::ShowZarvMainViewController& page) {
     return y;
 }
 
-template <class Make>
-double bestScroll(Make make) {
-    std::vector<std::shared_ptr<zarv::ShowZarvMainViewController>> pages;
-    for (int i = 0; i < 5; ++i) pages.push_back(make());
-    size_t next = 0;
-    return zarv::bench::bestOf([&] { return loadAndScroll(*pages[next++]); }, 5);
-}
-
 void BM_CampaignScroll(benchmark::State& state) {
     const auto page = campaignPage();
     for (auto _ : state) {
@@ -107,8 +100,11 @@ int main(int argc, char** argv) {
     std::vector<double> heights;
     for (size_t i = 0; i < page.get("datas").size(); ++i)
         heights.push_back(zarv::ShowZarvMainCell::showZarvMainCell_Height(zarv::ActJoinSummary(page.get("datas").at(i)), W));
-    const double measured = bestScroll([&] { return std::make_shared<AnsweredCampaign>(page); });
-    const double baseline = bestScroll([&] { return std::make_shared<PrecomputedCampaign>(page, heights); });
-    return zarv::bench::ratioReport("1,000-entry campaign scrolled to its end", "with precomputed heights", 1.3, measured,
-                                    baseline);
+    std::shared_ptr<zarv::ShowZarvMainViewController> answered, precomputed;
+    const auto newAnswered = [&] { return std::make_shared<AnsweredCampaign>(page); };
+    const auto newPrecomputed = [&] { return std::make_shared<PrecomputedCampaign>(page, heights); };
+    const auto rounds = zarv::bench::pairedRounds(
+        [&] { return loadAndScroll(*answered); }, [&] { return loadAndScroll(*precomputed); }, 21,
+        [&] { zarv::bench::renew(answered, newAnswered); }, [&] { zarv::bench::renew(precomputed, newPrecomputed); });
+    return zarv::bench::pairedMedianReport("1,000-entry campaign scrolled to its end", "with precomputed heights", 1.3, rounds);
 }

@@ -1,7 +1,8 @@
 // Scrolling the circle directory's post list from its top to its end through 2,000 posts, screen
 // by screen, each step laying out the rows that come into view: once with the page's row heights
 // (measured once per row and cached) and once with the heights given as constants. The page's own
-// scroll should take at most 1.3 times the constant one; the program prints the ratio of one run.
+// scroll should take at most 1.3 times the constant one: the median ratio of rounds of the two in
+// pairs, each through a page of its own loaded before it.
 
 #include <benchmark/benchmark.h>
 
@@ -72,17 +73,6 @@ double scrollThrough(zarv::ComMainViewController& page) {
     return y;
 }
 
-// The fastest of a few scrolls, each through its own page loaded beforehand (untimed).
-template <class Page>
-double bestScroll(int rounds = 5) {
-    double fastest = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-        auto page = loaded<Page>();
-        fastest = std::min(fastest, zarv::bench::bestOf([&] { return scrollThrough(*page); }, 1));
-    }
-    return fastest;
-}
-
 void BM_ScrollMeasured(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -108,6 +98,9 @@ BENCHMARK(BM_ScrollConstant)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     zarv::bench::runBenchmarks(argc, argv);
-    const double measured = bestScroll<AnsweredDirectory>(), constant = bestScroll<ConstantDirectory>();
-    return zarv::bench::ratioReport("2,000 posts scrolled in", "with constant heights in", 1.3, measured, constant);
+    std::shared_ptr<zarv::ComMainViewController> answered, constant;
+    const auto rounds = zarv::bench::pairedRounds([&] { return scrollThrough(*answered); }, [&] { return scrollThrough(*constant); }, 21,
+                                                  [&] { zarv::bench::renew(answered, loaded<AnsweredDirectory>); },
+                                                  [&] { zarv::bench::renew(constant, loaded<ConstantDirectory>); });
+    return zarv::bench::pairedMedianReport("2,000 posts scrolled in", "with constant heights in", 1.3, rounds);
 }

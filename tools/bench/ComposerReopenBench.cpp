@@ -1,6 +1,7 @@
 // Reopening a backup of 64 photos of 4000 × 3000 pixels in the composer: the page loads and lays
 // out every row height (from the assets' pixel sizes) against decoding those 64 photos. The
-// reopening should take at most 0.1 times the decoding; the program prints the ratio of one run.
+// reopening should take at most 0.1 times the decoding: the median ratio of rounds of the two in
+// pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +93,7 @@ BENCHMARK(BM_DecodeBackupPhotos)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double reopening = zarv::bench::bestOf(reopen), decoding = zarv::bench::bestOf(decodeAll, 2);
-    return zarv::bench::ratioReport("reopening a backup of 64 photos", "decoding those photos", 0.1, reopening, decoding);
+    // The decoding takes seconds a round and the ratio is far below its goal: three pairs agree.
+    const auto rounds = zarv::bench::pairedRounds(reopen, decodeAll, 3);
+    return zarv::bench::pairedMedianReport("reopening a backup of 64 photos", "decoding those photos", 0.1, rounds);
 }

@@ -1,6 +1,6 @@
 // The crop page's confirm on a photo of 4000 × 3000 pixels (the upright redraw and the cut at full
 // resolution) against decoding that photo's JPEG once, in the same run. The confirm should take
-// at most 1.5 times the decode; the program prints the ratio of one run.
+// at most 1.5 times the decode: the median ratio of rounds of the two in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +64,6 @@ BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
     zarv::bench::runBenchmarks(argc, argv);
-    const double cut = zarv::bench::bestOf(confirm), decoded = zarv::bench::bestOf(decode);
-    return zarv::bench::ratioReport("crop confirm on 4000 x 3000", "decoding the photo", 1.5, cut, decoded);
+    const auto rounds = zarv::bench::pairedRounds(confirm, decode, 15);
+    return zarv::bench::pairedMedianReport("crop confirm on 4000 x 3000", "decoding the photo", 1.5, rounds);
 }

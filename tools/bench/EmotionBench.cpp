@@ -1,6 +1,6 @@
 // Laying out 500 chat texts of about 80 characters with three emoticons each at width 245, against
 // measuring each text once as one label of that width (character wrapping). The layout should
-// take at most 10 times as long as the labels; the program prints the ratio of one run.
+// take at most 10 times as long as the labels: the median ratio of rounds of the two in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +80,6 @@ BENCHMARK(BM_MeasureTextsAsOneLabel)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double layout = zarv::bench::bestOf(layOutAll), labels = zarv::bench::bestOf(measureAll);
-    return zarv::bench::ratioReport("emoticon layout", "one label each", 10, layout, labels);
+    const auto rounds = zarv::bench::pairedRounds(layOutAll, measureAll, 21);
+    return zarv::bench::pairedMedianReport("emoticon layout", "one label each", 10, rounds);
 }

@@ -3,7 +3,7 @@
 // loopback (TuihuanPhotoUpload), against the same work done alone, step by step: reading and
 // decoding the six photos, encoding the decoded pictures, and uploading the same JPEG bytes, in the
 // same run. The uploads are of the whole pictures, so the decoding is part of the work. The
-// submission should take at most 1.2 times the sum; the program prints the ratio of one run.
+// submission should take at most 1.2 times the sum: the median ratio of rounds of the two in pairs.
 //
 //   build/tools/bench/zarv-bench-exchangephotos
 
@@ -193,7 +193,8 @@ int main(int argc, char** argv) {
         encodeAlone();
         return uploadAlone();
     };
-    const auto times = zarv::bench::interleaved(submitPhotos, alone, 5, [] {});
-    return zarv::bench::interleavedReport("submitting six 12-megapixel photos", "decoding, encoding and uploading them alone", 1.2,
-                                          times);
+    // A pair takes seconds: seven of them agree.
+    const auto rounds = zarv::bench::pairedRounds(submitPhotos, alone, 7);
+    return zarv::bench::pairedMedianReport("submitting six 12-megapixel photos", "decoding, encoding and uploading them alone", 1.2,
+                                          rounds);
 }

@@ -3,7 +3,7 @@
 // picture (the request, the bytes as they arrive, the container opened over them, the first frame
 // decoded on the worker and handed to the main loop), against FFmpeg opening the same bytes from
 // memory and decoding and converting its first frame. The player should take at most 1.5 times as
-// long: the median ratio of rounds of the two taken in turns, each round of the player against the
+// long: the median ratio of rounds of the two taken in pairs, each round of the player against the
 // round from memory beside it, so that what else the machine runs weighs on both alike.
 
 #include <benchmark/benchmark.h>
@@ -203,7 +203,7 @@ BENCHMARK(BM_FirstFrameFromMemory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const auto times = zarv::bench::interleaved(firstFrameThroughThePlayer, firstFrameFromMemory, 101, endTheRoundBefore);
+    const auto rounds = zarv::bench::pairedRounds(firstFrameThroughThePlayer, firstFrameFromMemory, 301, endTheRoundBefore);
     return zarv::bench::pairedMedianReport("first frame of a remote 480 x 480 clip on loopback",
-                                          "FFmpeg opening and decoding it from memory", 1.5, times);
+                                          "FFmpeg opening and decoding it from memory", 1.5, rounds);
 }

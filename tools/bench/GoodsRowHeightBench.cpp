@@ -1,7 +1,7 @@
 // Heights of 500 goods rows of a goods special topic (title, reasons and, for most, a
 // description) against measuring the same texts directly with the text measurer at the rows'
-// width. The heights should take at most 1.5 times as long; the program prints the ratio of one
-// run.
+// width. The heights should take at most 1.5 times as long: the median ratio of rounds of the two
+// in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +86,6 @@ BENCHMARK(BM_MeasureGoodsTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double heights = zarv::bench::bestOf(heightsAll), direct = zarv::bench::bestOf(measureAll);
-    return zarv::bench::ratioReport("goods row heights", "the texts measured directly", 1.5, heights, direct);
+    const auto rounds = zarv::bench::pairedRounds(heightsAll, measureAll, 21);
+    return zarv::bench::pairedMedianReport("goods row heights", "the texts measured directly", 1.5, rounds);
 }

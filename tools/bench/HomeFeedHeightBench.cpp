@@ -1,7 +1,8 @@
 // Heights of a 1,000-row home feed (posts with and without pictures and text, advertisements,
 // goods, strips and campaigns) asked through the home page, against measuring the posts' texts
 // directly with the text measurer: the titles, and the texts on at most three lines with their
-// line spacing. The heights should take at most 1.5 times as long; the program prints the ratio.
+// line spacing. The heights should take at most 1.5 times as long: the median ratio of rounds of
+// the two in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +92,6 @@ BENCHMARK(BM_MeasureFeedTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double heights = zarv::bench::bestOf(heightsAll), direct = zarv::bench::bestOf(measureAll);
-    return zarv::bench::ratioReport("home feed heights", "the texts measured directly", 1.5, heights, direct);
+    const auto rounds = zarv::bench::pairedRounds(heightsAll, measureAll, 21);
+    return zarv::bench::pairedMedianReport("home feed heights", "the texts measured directly", 1.5, rounds);
 }

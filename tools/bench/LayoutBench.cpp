@@ -1,17 +1,17 @@
 // Preparing the tag layout of the category page (EqualSpaceFlowLayout) for 2,000 tags against the
 // collection view's own flow layout preparing the same sizes, in the same run. The tag layout runs
 // the flow layout's preparation first and then its own pass, so it should stay within 2 times the
-// flow layout alone. The run ends by printing the ratio and fails when it is above 2.
+// flow layout alone: the median ratio of rounds of the two in pairs.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BestOf.h"
 #include "Widgets/EqualSpaceFlowLayout.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
@@ -75,28 +75,27 @@ void BM_EqualSpaceFlowLayoutPrepare(benchmark::State& state) {
 }
 BENCHMARK(BM_EqualSpaceFlowLayoutPrepare);
 
-// Keeps each benchmark's time per iteration as it reports it.
-class Ratio : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+// A round: the layout prepared a few dozen times, some milliseconds in all.
+template <class Layout, class Read>
+auto preparedTimes(Setup<Layout>& s, Read read) {
+    return [&s, read] {
+        double sum = 0;
+        for (int i = 0; i < 50; ++i) {
+            s.layout->prepareLayout();
+            sum += read(*s.layout);
+        }
+        return sum;
+    };
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Ratio reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    auto flow = reporter.perIteration.find("BM_FlowLayoutPrepare");
-    auto tags = reporter.perIteration.find("BM_EqualSpaceFlowLayoutPrepare");
-    if (flow == reporter.perIteration.end() || tags == reporter.perIteration.end() || flow->second <= 0) return 0;
-    const double ratio = tags->second / flow->second;
-    std::printf("EqualSpaceFlowLayout / flow layout: %.2f times (target: 2 at most)\n", ratio);
-    return ratio <= 2 ? 0 : 1;
+    zarv::bench::runBenchmarks(argc, argv);
+    Setup<ui::CollectionViewFlowLayout> flow;
+    Setup<zarv::EqualSpaceFlowLayout> tags;
+    const auto rounds = zarv::bench::pairedRounds(
+        preparedTimes(tags, [](zarv::EqualSpaceFlowLayout& l) { return static_cast<double>(l.itemAttributes().size()); }),
+        preparedTimes(flow, [](ui::CollectionViewFlowLayout& l) { return l.collectionViewContentSize().height; }), 41);
+    return zarv::bench::pairedMedianReport("EqualSpaceFlowLayout", "the flow layout", 2, rounds);
 }

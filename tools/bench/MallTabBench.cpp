@@ -1,6 +1,6 @@
 // Filling a reused mall-tab row with a row of 10 goods tiles (pictures already in the image cache)
 // against filling a plain cell with the same picture views and labels. The row should take at
-// most 3 times as long; the program prints the ratio of one run.
+// most 3 times as long: the median ratio of rounds of the two in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +110,6 @@ int main(int argc, char** argv) {
             return sum;
         };
     };
-    const double mall = zarv::bench::bestOf(many(fillMallRow)), plain = zarv::bench::bestOf(many(fillPlainCell));
-    return zarv::bench::ratioReport("filling the mall row", "filling a plain cell with the same views", 3, mall, plain);
+    const auto rounds = zarv::bench::pairedRounds(many(fillMallRow), many(fillPlainCell), 21);
+    return zarv::bench::pairedMedianReport("filling the mall row", "filling a plain cell with the same views", 3, rounds);
 }

@@ -1,6 +1,6 @@
 // Heights of 500 orders of the order lists (three goods each, four option tags per goods)
 // against measuring the same tag texts once with the text measurer. The heights should take at
-// most 1.5 times as long; the program prints the ratio of one run.
+// most 1.5 times as long: the median ratio of rounds of the two in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +91,6 @@ BENCHMARK(BM_MeasureTagTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double heights = zarv::bench::bestOf(heightsAll), direct = zarv::bench::bestOf(measureAll);
-    return zarv::bench::ratioReport("order row heights", "the tag texts measured once", 1.5, heights, direct);
+    const auto rounds = zarv::bench::pairedRounds(heightsAll, measureAll, 21);
+    return zarv::bench::pairedMedianReport("order row heights", "the tag texts measured once", 1.5, rounds);
 }

@@ -1,7 +1,7 @@
 // Applying a post reply of 200 body blocks (150 paragraphs, 50 pictures) and 100 replies to the
 // post detail page and asking every row's height, against measuring the same texts directly at
-// the rows' widths. The page should take at most 2 times as long; the program prints the ratio of
-// one run.
+// the rows' widths. The page should take at most 2 times as long: the median ratio of rounds of
+// the two in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +108,6 @@ BENCHMARK(BM_MeasurePostTexts)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     zarv::bench::runBenchmarks(argc, argv);
-    const double page = zarv::bench::bestOf(applyAndMeasure), direct = zarv::bench::bestOf(measureDirectly);
-    return zarv::bench::ratioReport("post reply applied with every row height", "the texts measured directly", 2, page, direct);
+    const auto rounds = zarv::bench::pairedRounds(applyAndMeasure, measureDirectly, 31);
+    return zarv::bench::pairedMedianReport("post reply applied with every row height", "the texts measured directly", 2, rounds);
 }

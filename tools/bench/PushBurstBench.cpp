@@ -102,6 +102,7 @@ struct Rig {
 
         fnd::UserDefaults::standard()->setInteger(kUid, "selfuid");
         zarv::QAVLoginUtil::setSelfToken("tok-7");
+        api.addSession("tok-7", kUid);  // the server knows the user's session, as after a sign-in
         zarv::XMPPActionController::sharedInstance()->changeUser();
         const bool signedIn = fnd::RunLoop::main().runUntil(
             [&] { return chat->last() && !chat->stanzasNamed("presence").empty(); }, std::chrono::seconds(20));

@@ -1,6 +1,6 @@
 // Heights of 2,000 reply rows (plain replies, answers to a reply and answers to a post) against
 // measuring the same texts directly with the text measurer at the rows' widths. The heights
-// should take at most 1.5 times as long; the program prints the ratio of one run.
+// should take at most 1.5 times as long: the median ratio of rounds of the two in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +94,7 @@ BENCHMARK(BM_MeasureReplyTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double heights = zarv::bench::bestOf(heightsAll), direct = zarv::bench::bestOf(measureAll);
-    return zarv::bench::ratioReport("reply row heights", "the texts measured directly", 1.5, heights, direct);
+    // Its ratio lies near its goal: more pairs than the other height benchmarks take.
+    const auto rounds = zarv::bench::pairedRounds(heightsAll, measureAll, 41);
+    return zarv::bench::pairedMedianReport("reply row heights", "the texts measured directly", 1.5, rounds);
 }

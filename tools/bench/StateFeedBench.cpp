@@ -5,7 +5,7 @@
 // - The first page should take at most 2 ms (the median of the rounds below).
 // - A page at depth 250,000, reached as the app reaches it (the page before it was asked first,
 //   outside the time), should cost what the first page does: the median of the rounds' ratios
-//   (depth / first, asked in turns) at most 1.5.
+//   (depth / first, asked in pairs) at most 1.5.
 // For reference, the first page's rows read with SQLite's C interface alone (the same query, every
 // column read), and the page at depth read so by OFFSET. The program prints the figures and exits non-zero when a target is missed.
 //   build/tools/bench/zarv-bench-statefeed
@@ -191,13 +191,11 @@ BENCHMARK(BM_StateFeedDeepPage)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     Setup& s = setup();  // the 250,100 posts are written before any time is taken
     zarv::bench::runBenchmarks(argc, argv);
-    const auto times = zarv::bench::interleaved([&] { return s.statePage(kDepth); }, [&] { return s.statePage(0); },
-                                                kRounds, [&] { s.statePage(kDepth - kPageSize); });
-    std::vector<double> ratios;
-    for (size_t k = 0; k < times.measured.size(); ++k) ratios.push_back(times.measured[k] / times.baseline[k]);
-    const double first = zarv::bench::medianOf(times.baseline) * 1000;
-    const double deep = zarv::bench::medianOf(times.measured) * 1000;
-    const double ratio = zarv::bench::medianOf(ratios);
+    const auto rounds = zarv::bench::pairedRounds([&] { return s.statePage(kDepth); }, [&] { return s.statePage(0); }, kRounds,
+                                                  [&] { s.statePage(kDepth - kPageSize); });
+    const double first = zarv::bench::PairedRounds::median(rounds.baseline, zarv::bench::wallOf) * 1000;
+    const double deep = zarv::bench::PairedRounds::median(rounds.measured, zarv::bench::wallOf) * 1000;
+    const double ratio = zarv::bench::medianOf(rounds.ratios(zarv::bench::wallOf));
     const double raw = zarv::bench::bestOf([&] {
                            size_t bytes = 0;
                            for (int i = 0; i < 50; ++i) bytes += s.rawPage(0);
@@ -210,7 +208,7 @@ int main(int argc, char** argv) {
     std::printf("first feed page of %d posts: %.3f ms, median of %d (target at most %.0f ms): %s"
                 " (its rows with SQLite alone: %.3f ms)\n",
                 kPosts, first, kRounds, kTargetMs, firstMet ? "met" : "NOT MET", raw);
-    std::printf("feed page at %lld: %.3f ms; median ratio to the first page of %d rounds in turns %.2f"
+    std::printf("feed page at %lld: %.3f ms; median ratio to the first page of %d paired rounds %.2f"
                 " (target at most %g): %s\n",
                 static_cast<long long>(kDepth), deep, kRounds, ratio, kDepthRatioTarget, ratioMet ? "met" : "NOT MET");
     std::printf("(the page at %lld by OFFSET with SQLite alone: %.3f ms)\n", static_cast<long long>(kDepth), rawDeep);

@@ -2,7 +2,7 @@
 // file read, decoded and scaled) against asked for again in the same run (the library's cache).
 // The second should cost at most 0.1 times the first. And the first ask of a thumbnail against
 // reading and decoding the whole photo: the thumbnail (decoded at the scale that covers the tile)
-// should cost at most a quarter of that, as the median ratio of rounds of the two in turns. Each run
+// should cost at most a quarter of that, as the median ratio of rounds of the two in pairs. Each run
 // keeps its photos in a temporary folder of its own, removed when it ends.
 
 #include <benchmark/benchmark.h>
@@ -103,16 +103,12 @@ BENCHMARK(BM_WholeDecodes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const auto times = zarv::bench::interleaved(firstThumbnails, wholeDecodes, 7, [] {});
-    // The processor time beside the time: a whole decode's system part is mostly the first touch
-    // of its 48 MB of pixels, which costs more or less with the machine (a virtual one, one that
-    // is busy), so the ratio of the user parts is printed too.
-    const auto thumbnailCpu = zarv::bench::leastProcessorTime(firstThumbnails, 3);
-    const auto wholeCpu = zarv::bench::leastProcessorTime(wholeDecodes, 3);
-    std::printf("processor time: first thumbnails %.1f ms (user %.1f, system %.1f), whole decodes %.1f ms (user %.1f, system "
-                "%.1f): %.2f times, user parts alone %.2f times\n",
-                thumbnailCpu.total() * 1000, thumbnailCpu.user * 1000, thumbnailCpu.system * 1000, wholeCpu.total() * 1000,
-                wholeCpu.user * 1000, wholeCpu.system * 1000, thumbnailCpu.total() / wholeCpu.total(),
-                thumbnailCpu.user / wholeCpu.user);
-    return zarv::bench::pairedMedianReport("first thumbnails of 12-megapixel photos", "decoding them whole", 0.25, times);
+    // The ratio lies well below its goal and a pair takes seconds: seven pairs agree.
+    const auto rounds = zarv::bench::pairedRounds(firstThumbnails, wholeDecodes, 7);
+    // Beside the processor time: a whole decode's system part is mostly the first touch of its
+    // 48 MB of pixels, which costs more or less with the machine (a virtual one, one that is busy),
+    // so the ratio of the user parts is printed too.
+    std::printf("processor time, the user parts alone: median ratio %.2f\n",
+                zarv::bench::medianOf(rounds.ratios(zarv::bench::userOf)));
+    return zarv::bench::pairedMedianReport("first thumbnails of 12-megapixel photos", "decoding them whole", 0.25, rounds);
 }

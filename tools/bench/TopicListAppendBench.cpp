@@ -106,24 +106,23 @@ int main(int argc, char** argv) {
     // the machine runs meanwhile weighs on both alike; the ratio is taken per round.
     constexpr int kRounds = 41;
     constexpr double kGoal = 1.5;
-    zarv::bench::Interleaved times;
-    std::vector<double> ratios;
+    std::vector<double> atHundredth, atSecond, ratios;
     for (int round = 0; round < kRounds; ++round) {
         auto second = listHolding(1);
         auto hundredth = listHolding(99);
         if (round % 2 == 0) {
-            times.baseline.push_back(timeAppend(*second));
-            times.measured.push_back(timeAppend(*hundredth));
+            atSecond.push_back(timeAppend(*second));
+            atHundredth.push_back(timeAppend(*hundredth));
         } else {
-            times.measured.push_back(timeAppend(*hundredth));
-            times.baseline.push_back(timeAppend(*second));
+            atHundredth.push_back(timeAppend(*hundredth));
+            atSecond.push_back(timeAppend(*second));
         }
-        ratios.push_back(times.measured.back() / times.baseline.back());
+        ratios.push_back(atHundredth.back() / atSecond.back());
     }
     const double ratio = zarv::bench::medianOf(ratios);
     // Appends take well under a millisecond: printed to the microsecond.
     std::printf("one append (median of %d paired rounds): page 100 %.3f ms, page 2 %.3f ms\n", kRounds,
-                zarv::bench::medianOf(times.measured) * 1000, zarv::bench::medianOf(times.baseline) * 1000);
+                zarv::bench::medianOf(atHundredth) * 1000, zarv::bench::medianOf(atSecond) * 1000);
     std::printf("page 100 / page 2: %.2f times (goal at most %g): %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "NOT MET");
     return ratio <= kGoal ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The square export of a 10-second 1280 × 720 clip at 30 frames a second (turned upright, cut to
 // 720 × 720, marked, re-encoded with its sound) against a plain decode and encode of the same clip
 // with the same settings, in the same run. The export should take at most 1.3 times the plain
-// re-encoding; the program prints the ratio of one run.
+// re-encoding: the median ratio of rounds of the two in pairs.
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +86,7 @@ BENCHMARK(BM_PlainReencode)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double square = zarv::bench::bestOf(squareExport, 3), plain = zarv::bench::bestOf(plainReencode, 3);
-    return zarv::bench::ratioReport("square export of 10 s 1280 x 720", "a plain decode and encode", 1.3, square, plain);
+    // Each round takes seconds and the ratio lies well below its goal: five pairs agree.
+    const auto rounds = zarv::bench::pairedRounds(squareExport, plainReencode, 5);
+    return zarv::bench::pairedMedianReport("square export of 10 s 1280 x 720", "a plain decode and encode", 1.3, rounds);
 }

@@ -2,8 +2,8 @@
 // AVPlayer, PlayerLayer drawing one frame per tick of the run loop's clock, each tick waiting for
 // the worker's frame of its time, so that no frame is dropped) against decoding and converting the
 // same frames to RGBA directly with libavcodec and libswscale. The player should cost at most 1.3
-// times the direct decoding: the median ratio of rounds of the two taken in turns, each round of the
-// player against the direct decoding beside it.
+// times the direct decoding, in wall time and in processor time: the median ratios of rounds of the
+// two taken in pairs, each round of the player against the direct decoding beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -136,13 +136,11 @@ BENCHMARK(BM_PlayThroughThePlayer)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
     const auto& path = clip();
-    const auto times = zarv::bench::interleaved([&] { return playThroughThePlayer(path); }, [&] { return decodeDirectly(path); },
-                                                15, [] {});
-    // The processor time too: the player decodes on a worker beside the main loop, so on a busy
-    // machine its time also counts the waits for a core for two threads.
-    const double playerCpu = zarv::bench::bestOfProcessorTime([&] { return playThroughThePlayer(path); }, 3);
-    const double directCpu = zarv::bench::bestOfProcessorTime([&] { return decodeDirectly(path); }, 3);
-    zarv::bench::ratioReport("processor time: 10 s through the player", "decoded directly", 1.3, playerCpu, directCpu);
-    return zarv::bench::pairedMedianReport("wall time: 10 s of a 480 x 480 clip through the player",
-                                          "decoded directly with libavcodec", 1.3, times);
+    // A round of each takes some 60 ms; the medians of 61 pairs hold to a few hundredths from run
+    // to run on a quiet machine.
+    const auto rounds = zarv::bench::pairedRounds([&] { return playThroughThePlayer(path); }, [&] { return decodeDirectly(path); }, 61);
+    // The processor time is judged too: the player decodes on a worker beside the main loop, so on
+    // a busy machine its wall time also counts the waits for a core for two threads.
+    return zarv::bench::pairedMedianReport("10 s of a 480 x 480 clip through the player", "decoded directly with libavcodec", 1.3,
+                                          rounds, 1.3);
 }

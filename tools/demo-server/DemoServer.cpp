@@ -40,10 +40,19 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
 
+// Whether an If-Range names the version the answer is: its strong ETag, or its Last-Modified date
+// exactly (a weak tag never matches, as a range must not join two versions).
+bool sameVersion(const std::string& ifRange, const httplib::Response& out) {
+    if (startsWith(ifRange, "W/")) return false;
+    if (startsWith(ifRange, "\"")) return out.has_header("ETag") && out.get_header_value("ETag") == ifRange;
+    return out.has_header("Last-Modified") && out.get_header_value("Last-Modified") == ifRange;
+}
+
 // The part of a body of `size` bytes that a Range header asks for: "bytes=first-last",
-// "bytes=first-" or "bytes=-suffix". Whole: no header, one the server does not take (another unit,
-// several ranges, a malformed one), or an empty body; the whole body answers it. Unsatisfiable:
-// a range that starts past the end.
+// "bytes=first-" or "bytes=-suffix", the unit in any case. Whole: no header, one the server does
+// not take (another unit, several ranges, a malformed one), or an empty body; the whole body
+// answers it, as a server ignores a range unit it does not know. Unsatisfiable: a range that
+// starts past the end.
 struct BodyRange {
     enum class Kind { Whole, Part, Unsatisfiable };
     Kind kind = Kind::Whole;
@@ -102,6 +111,8 @@ Request makeRequest(const httplib::Request& in) {
             continue;
         r.headers.emplace(std::move(key), value);
     }
+    // The library is not shown the Range header (see ConnectionServer); it was sent all the same.
+    if (const std::string& range = ConnectionServer::rangeAsSent(); !range.empty()) r.headers.emplace("range", range);
     r.contentType = r.header("content-type");
     r.body = in.body;
 
@@ -133,6 +144,9 @@ struct DemoServer::Impl {
     ScriptBook scripts;
     RequestLog log;
     std::unique_ptr<ServerState> state;
+    // Sessions given before the state was made (addSession), with the mutex that guards them.
+    std::mutex sessionsMutex;
+    std::vector<std::pair<std::string, int64_t>> sessions;
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -296,8 +310,16 @@ struct DemoServer::Impl {
         const bool takesRanges = std::none_of(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
             return lowerCase(header.first) == "accept-ranges" && lowerCase(header.second) == "none";
         });
-        if (reply.httpStatus == 200 && in.method == "GET" && takesRanges)
-            range = requestedRange(in.get_header_value("Range"), bytes.size());
+        if (reply.httpStatus == 200 && in.method == "GET" && takesRanges) {
+            range = requestedRange(ConnectionServer::rangeAsSent(), bytes.size());
+            // The body's version, which a client asking for the rest of it checks (a sticky
+            // reply names it already: its bytes are not hashed for every request).
+            if (!reply.namesVersion()) out.set_header("ETag", Reply::versionTag(bytes));
+            // A part asked for "If-Range" a version the body no longer is: the whole body answers.
+            if (range.kind != BodyRange::Kind::Whole && in.has_header("If-Range") &&
+                !sameVersion(in.get_header_value("If-Range"), out))
+                range = BodyRange{};
+        }
         const_cast<httplib::Request&>(in).ranges.clear();
         if (range.kind == BodyRange::Kind::Unsatisfiable) {
             out.status = 416;
@@ -395,6 +417,12 @@ std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR
 
 ServerState* DemoServer::state() const { return impl_->state.get(); }
 
+void DemoServer::addSession(const std::string& token, int64_t uid) {
+    std::lock_guard lock(impl_->sessionsMutex);
+    if (impl_->state) impl_->state->addSession(token, uid);
+    else impl_->sessions.emplace_back(token, uid);
+}
+
 void DemoServer::start() {
     if (impl_->http) return;
     if (!impl_->state && ServerState::hasSeed(impl_->options.dataDir)) {
@@ -407,7 +435,7 @@ void DemoServer::start() {
         options.mediaSource = impl_->options.mediaSource;
         options.chatPush = impl_->options.chatPush;
         auto* impl = impl_.get();
-        impl_->state = std::make_unique<ServerState>(
+        auto state = std::make_unique<ServerState>(
             options,
             [impl](const Request& request) -> std::optional<std::string> {
                 auto entry = impl->dataEntry(request);
@@ -415,6 +443,10 @@ void DemoServer::start() {
                 return std::move(entry.bytes);
             },
             [impl] { return impl->baseUrl(); });
+        std::lock_guard lock(impl_->sessionsMutex);
+        for (const auto& [token, uid] : impl_->sessions) state->addSession(token, uid);
+        impl_->sessions.clear();
+        impl_->state = std::move(state);
     }
     // Writing to a connection the peer dropped must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -423,15 +455,13 @@ void DemoServer::start() {
         std::lock_guard lock(impl_->stopMutex);
         impl_->stopping = false;
     }
-    std::unique_ptr<httplib::Server> http = std::make_unique<ConnectionServer>();
     // Connections stay open only after a part of a body (see handle): clients never reuse a
-    // connection that a scripted reply may drop, and stopping shuts down the idle ones (see
-    // ConnectionServer for how a connection is served). Each connection kept open holds one of
-    // the answering threads until the client's next request or the timeout, so there are a few
-    // more of them than the library's default.
+    // connection that a scripted reply may drop. A connection waits for its next request (or its
+    // first) without an answering thread, for the head deadline at most (see ConnectionServer for
+    // how a connection is served).
+    std::unique_ptr<httplib::Server> http = std::make_unique<ConnectionServer>(
+        ConnectionServer::Limits{impl_->options.requestHeadDeadline, Impl::kAnsweringThreads});
     http->set_keep_alive_max_count(100);
-    http->set_keep_alive_timeout(2);
-    http->new_task_queue = [] { return new httplib::ThreadPool(Impl::kAnsweringThreads); };
     // A body written after its headers goes out at once, not after the client's delayed ack.
     http->set_tcp_nodelay(true);
     // A connection's send buffer stays small (the accepted sockets take it from the listening one):

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,9 +24,14 @@ class ServerState;
 // a seed), else by the data folder's file for it (data/topic/info.json for "topic/info.json");
 // a path with no file answers HTTP 404. The data files' times are moved to the run's. A data file
 // asked for with the query parameter drip=N goes out at about N bytes a second (a slow network,
-// for tests and the tour). A GET with a Range header for one range of a 200 answer gets that part
-// (206; 416 past the end), and its connection stays open for the next request; every other
-// answer closes its connection.
+// for tests and the tour). A GET with a Range header for one range of bytes of a 200 answer gets
+// that part (206; 416 past the end), and its connection stays open for the next request; every
+// other answer closes its connection. Such an answer, whole or a part, names its body's version (an
+// ETag of its bytes) unless the reply names an ETag or Last-Modified of its own. A connection waits
+// for its request without holding an answering thread, for Options::requestHeadDeadline at most
+// (see ConnectionServer).
+//
+// The state acts for a user only on that user's session token (see README, "Who asks").
 //
 // Tests start it in-process on a free port of 127.0.0.1, script answers, and read what the app
 // sent. Everything here is thread-safe: the listener answers on its own threads.
@@ -52,6 +58,9 @@ public:
         std::function<std::optional<std::string>(int64_t mid)> mediaSource{};
         // Hands a private message to the chat server for its receiver.
         std::function<void(int64_t touid, const std::string& body)> chatPush{};
+        // How long a connection may take to send a whole request head, from its accept or the
+        // end of its previous answer; it is closed past that.
+        std::chrono::milliseconds requestHeadDeadline{10000};
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -91,6 +100,10 @@ public:
 
     // The state, made by the first start() when the data folder holds a seed; else null.
     ServerState* state() const;
+    // The state knows token as a session of uid, as a sign-in gives one out (for a test that
+    // stores a user in the app without signing in through the app's pages). Kept until the state
+    // is made when the server has not started yet; nothing without a state.
+    void addSession(const std::string& token, int64_t uid);
 
     // The public half of the merchant key whose private half "ali/info.json" hands out (made on
     // first use, once per server).

@@ -1,7 +1,11 @@
 #include "Reply.h"
 
+#include "Request.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 namespace demo {
@@ -70,6 +74,20 @@ Reply Reply::withHeader(std::string name, std::string value) const {
     Reply r = *this;
     r.headers.emplace_back(std::move(name), std::move(value));
     return r;
+}
+
+bool Reply::namesVersion() const {
+    for (const auto& [name, value] : headers) {
+        const std::string key = lowerCase(name);
+        if (key == "etag" || key == "last-modified") return true;
+    }
+    return false;
+}
+
+std::string Reply::versionTag(std::string_view bytes) {
+    char tag[48];
+    std::snprintf(tag, sizeof tag, "\"%zx-%016zx\"", bytes.size(), std::hash<std::string_view>{}(bytes));
+    return tag;
 }
 
 Reply Reply::dripped(uint64_t bytesPerSecond) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,11 @@ struct Reply {
     Reply delayed(std::chrono::milliseconds d) const;
     // A copy with one more response header.
     Reply withHeader(std::string name, std::string value) const;
+    // Whether the reply names its body's version (an ETag or a Last-Modified header).
+    bool namesVersion() const;
+    // The tag of a body's version, "\"<length>-<hash of the bytes>\"": a client that asks for the
+    // body in parts checks with it that the parts are of one version.
+    static std::string versionTag(std::string_view bytes);
     // Copies whose body drips out at about bytesPerSecond, stops after `bytes` of it until the
     // path is released, or is cut off after `bytes` of it (the connection dropped mid-body). On a
     // fromData() reply they pace the data folder's file.

@@ -19,6 +19,9 @@ void ScriptBook::reply(std::string_view path, Reply reply) {
     // A large body (a video) is not copied for every request that takes the reply.
     if (!reply.sharedBody) reply.sharedBody = std::make_shared<const std::string>(std::move(reply.body));
     reply.body.clear();
+    // Nor are its bytes hashed for every request that may ask for a part of it.
+    if (reply.kind == Reply::Kind::Answer && reply.httpStatus == 200 && !reply.namesVersion())
+        reply.headers.emplace_back("ETag", Reply::versionTag(*reply.sharedBody));
     script.sticky = std::move(reply);
     script.handler = nullptr;
 }

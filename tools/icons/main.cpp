@@ -96,7 +96,7 @@ enum class Kind {
     Splash,  // a launch picture: the app's mark in a white tile over the caption, on the house gradient
     Logo,    // the app's mark: a white Z on a house red rounded square, centred, as high as the picture
     Tile,    // a picture tile: a gradient of the colour with a large pale glyph in the middle (a
-             // category), or on the left of a banner (a goods theme)
+             // category), or a banner (a goods theme) with its caption (else the glyph) on the left
     Grade,   // a grading tile: a gradient of the colour with `level` of three stars filled, under the middle
 };
 
@@ -284,7 +284,7 @@ const Icon kIcons[] = {
     gradeTile("level/g3.png", 3, {88, 44, 96}),    // 发烧级
 
     // The home goods theme: its banner and the round pictures of its goods.
-    {"ptheme/head.png", Place::DemoData, Kind::Tile, 375, 75, kHome, 44, kWhite, {238, 150, 96}, nullptr, 1},
+    {"ptheme/head.png", Place::DemoData, Kind::Tile, 375, 75, kHome, 13, kWhite, {238, 150, 96}, "好物主题 ›", 2},
     circleIcon("ptheme/p1.png", kLightbulbO, {150, 110, 200}),
     circleIcon("ptheme/p2.png", kCoffee, {236, 176, 60}),
     circleIcon("ptheme/p3.png", kLeaf, {96, 176, 120}),
@@ -544,7 +544,13 @@ void paint(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, 
     case Kind::Tile: {
         paintGradient(cr, h, icon.fill);
         const Rgba pale{icon.color.r, icon.color.g, icon.color.b, 0.3};
-        if (w > 2 * h) {
+        if (w > 2 * h && icon.caption) {
+            // A banner with a caption: the caption in white on its left, where it reads as the way
+            // in (the app lays the theme's pictures over the rest); no pale glyph, which would read
+            // as a switched-off icon beside the pictures.
+            const double size = icon.glyphSize * s, left = 14 * s;
+            drawCaption(cr, icon.caption, size, true, left + captionWidth(icon.caption, size, true) / 2, h / 2, icon.color);
+        } else if (w > 2 * h) {
             // A banner: the glyph on its left (the app lays the theme's pictures over the rest).
             font.draw(cr, glyph, icon.glyphSize * s, h * 0.75, h / 2, pale);
         } else {

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "media/CairoDrawing.h"
 #include "media/ClipWriter.h"
 
 namespace demoscene {
@@ -19,17 +20,15 @@ namespace {
 // ---- Drawing helpers. Each scene draws in a design space of its own (320 × 180 for a wide clip,
 // 240 × 240 for a square one, 320 × 240 for the album's), scaled to the clip's pixels.
 
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb rgb(uint32_t hex) {
-    return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0};
-}
-
-Rgb mixRgb(Rgb a, Rgb b, double k) { return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k}; }
-
-void source(cairo_t* cr, Rgb c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+using media::drawing::ellipse;
+using media::drawing::fillPolygon;
+using media::drawing::glow;
+using media::drawing::mix;
+using media::drawing::rgb;
+using media::drawing::Rgb;
+using media::drawing::roundedRect;
+using media::drawing::source;
+using media::drawing::verticalGradient;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 // 0 before `from`, 1 after `to`, smooth in between.
@@ -39,57 +38,6 @@ double ease(double t, double from, double to) {
 }
 // 1 inside [from, to], easing in and out over `edge` seconds at both ends.
 double window(double t, double from, double to, double edge) { return ease(t, from, from + edge) * (1 - ease(t, to - edge, to)); }
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
-// Fills the closed outline through the points, in the current source.
-void fillPolygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
-    bool first = true;
-    for (const auto& [x, y] : points) {
-        if (first) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
-        first = false;
-    }
-    cairo_close_path(cr);
-    cairo_fill(cr);
-}
-
-void verticalGradient(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom) {
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, y, 0, y + h);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, gradient);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
-}
-
-void glow(cairo_t* cr, double cx, double cy, double radius, Rgb c, double alpha) {
-    cairo_pattern_t* gradient = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
-    cairo_pattern_add_color_stop_rgba(gradient, 0, c.r, c.g, c.b, alpha);
-    cairo_pattern_add_color_stop_rgba(gradient, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, gradient);
-    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
-}
 
 // A wisp of steam rising from (x, y): a wavy line that drifts and fades towards both ends.
 void steam(cairo_t* cr, double x, double y, double height, double t, double phase, double alpha) {
@@ -565,7 +513,7 @@ void drawCoffeeBasics(cairo_t* cr, double t, const Scene&) {
             // Three drops for three rounds, and a bar that fills round by round.
             for (int k = 0; k < 3; ++k) {
                 const double filled = ease(t, 3.3 + k * 0.55, 3.75 + k * 0.55);
-                source(cr, mixRgb(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
+                source(cr, mix(rgb(0xCFE0EA), rgb(0x3F8FC0), filled));
                 const double dx = 190 + k * 12, dy = y + 15;
                 cairo_move_to(cr, dx, dy - 9);
                 cairo_curve_to(cr, dx + 5, dy - 2, dx + 5, dy + 4, dx, dy + 4);
@@ -605,8 +553,8 @@ Sound coffeeBasicsSound(const Scene& scene) {
 void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
     const double dusk = clamp01(t / scene.seconds);
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 140);
-    const Rgb top = mixRgb(rgb(0x3B4D86), rgb(0x1F2752), dusk), middle = mixRgb(rgb(0xD9748A), rgb(0x9C4F78), dusk),
-              horizon = mixRgb(rgb(0xFFC078), rgb(0xF08A4B), dusk);
+    const Rgb top = mix(rgb(0x3B4D86), rgb(0x1F2752), dusk), middle = mix(rgb(0xD9748A), rgb(0x9C4F78), dusk),
+              horizon = mix(rgb(0xFFC078), rgb(0xF08A4B), dusk);
     cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(sky, 0.6, middle.r, middle.g, middle.b);
     cairo_pattern_add_color_stop_rgb(sky, 1, horizon.r, horizon.g, horizon.b);
@@ -631,9 +579,9 @@ void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
     cairo_arc(cr, 232, sunY, 14, 0, 2 * M_PI);
     cairo_fill(cr);
 
-    source(cr, mixRgb(rgb(0x7B5477), rgb(0x55395E), dusk));
+    source(cr, mix(rgb(0x7B5477), rgb(0x55395E), dusk));
     fillPolygon(cr, {{0, 120}, {40, 104}, {80, 114}, {130, 92}, {175, 112}, {215, 106}, {262, 118}, {300, 108}, {320, 114}, {320, 180}, {0, 180}});
-    source(cr, mixRgb(rgb(0x3F3553), rgb(0x2C2640), dusk));
+    source(cr, mix(rgb(0x3F3553), rgb(0x2C2640), dusk));
     cairo_move_to(cr, 0, 132);
     cairo_curve_to(cr, 60, 118, 120, 130, 170, 126);
     cairo_curve_to(cr, 230, 122, 280, 134, 320, 128);
@@ -641,7 +589,7 @@ void drawCampDusk(cairo_t* cr, double t, const Scene& scene) {
     cairo_line_to(cr, 0, 180);
     cairo_close_path(cr);
     cairo_fill(cr);
-    verticalGradient(cr, 0, 140, 320, 40, mixRgb(rgb(0x35503A), rgb(0x24382A), dusk), rgb(0x16231A));
+    verticalGradient(cr, 0, 140, 320, 40, mix(rgb(0x35503A), rgb(0x24382A), dusk), rgb(0x16231A));
     source(cr, rgb(0x35503A));
     cairo_move_to(cr, 0, 141);
     cairo_curve_to(cr, 100, 137, 220, 143, 320, 139);
@@ -841,7 +789,7 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene, const DeskHea
             cairo_stroke(cr);
         }
         // The cup's light: white while listening, amber with the cancelling on.
-        source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
+        source(cr, mix(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
         cairo_arc(cr, cx + side * 2, 90, 1.2, 0, 2 * M_PI);
         cairo_fill(cr);
     }
@@ -853,7 +801,7 @@ void drawHeadphonesDesk(cairo_t* cr, double t, const Scene& scene, const DeskHea
     roundedRect(cr, 214, 8, 96, 26, 6);
     cairo_fill(cr);
     cairo_set_line_width(cr, 1.3);
-    source(cr, mixRgb(rgb(0xFF8A65), rgb(0x8EE3B0), quiet));
+    source(cr, mix(rgb(0xFF8A65), rgb(0x8EE3B0), quiet));
     for (int x = 0; x <= 84; ++x) {
         const double u = 220 + x;
         const double rough = std::sin(x * 0.9 + t * 20) * 4 + std::sin(x * 2.3 - t * 31) * 2.5;
@@ -953,7 +901,7 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
                 roundedRect(cr, cx + side * 14 - 5, y + 23, 10, 15, 4);
                 cairo_fill(cr);
             }
-            source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
+            source(cr, mix(rgb(0xFFFFFF), rgb(0xFFA64D), quiet));
             cairo_arc(cr, cx, y + 12, 1.6, 0, 2 * M_PI);
             cairo_fill(cr);
             text(cr, "32 dB", kFigureTextX, y + 19, 17, rgb(0x25303B), 1, true);
@@ -961,7 +909,7 @@ void drawHeadphonesCommute(cairo_t* cr, double t, const Scene&) {
             source(cr, rgb(0xE6EBF0));
             roundedRect(cr, 150, y + 22, 68, 8, 4);
             cairo_fill(cr);
-            source(cr, mixRgb(rgb(0xE0703F), rgb(0x3FA57A), quiet));
+            source(cr, mix(rgb(0xE0703F), rgb(0x3FA57A), quiet));
             roundedRect(cr, 150, y + 22, 68 * (1 - 0.59 * quiet), 8, 4);
             cairo_fill(cr);
         } else {
@@ -1091,17 +1039,17 @@ void drawWindowSill(cairo_t* cr, double t, const Scene& scene) {
     cairo_save(cr);
     cairo_rectangle(cr, 40, 30, 170, 150);
     cairo_clip(cr);
-    const Rgb top = mixRgb(rgb(0x6FA8DC), rgb(0x4A4F86), evening), low = mixRgb(rgb(0xBFE0F5), rgb(0xF5A66B), evening);
+    const Rgb top = mix(rgb(0x6FA8DC), rgb(0x4A4F86), evening), low = mix(rgb(0xBFE0F5), rgb(0xF5A66B), evening);
     verticalGradient(cr, 40, 30, 170, 150, top, low);
     for (int k = 0; k < 4; ++k) {
         const double cx = std::fmod(k * 70 + t * (2.2 + k * 0.4), 260) + 10, cy = 52 + k * 24;
-        source(cr, mixRgb(rgb(0xFFFFFF), rgb(0xF8C8A8), evening), 0.85);
+        source(cr, mix(rgb(0xFFFFFF), rgb(0xF8C8A8), evening), 0.85);
         ellipse(cr, cx, cy, 22, 7);
         cairo_fill(cr);
         ellipse(cr, cx + 12, cy - 5, 13, 7);
         cairo_fill(cr);
     }
-    source(cr, mixRgb(rgb(0x8FA3B5), rgb(0x5A4E6A), evening));
+    source(cr, mix(rgb(0x8FA3B5), rgb(0x5A4E6A), evening));
     for (int k = 0; k < 6; ++k) {
         const double bx = 40 + k * 30, bh = 30 + std::fmod(k * 23.0, 40);
         cairo_rectangle(cr, bx, 180 - bh, 26, bh);

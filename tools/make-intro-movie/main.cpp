@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "media/CairoDrawing.h"
 #include "media/ClipWriter.h"
 
 namespace {
@@ -42,13 +43,7 @@ double progress(double t, double from, double to) {
 double mix(double a, double b, double k) { return a + (b - a) * k; }
 
 void roundedSquare(cairo_t* cr, double cx, double cy, double side, double radius) {
-    const double x = cx - side / 2, y = cy - side / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + side - radius, y + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x + side - radius, y + side - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x + radius, y + side - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    media::drawing::roundedRect(cr, cx - side / 2, cy - side / 2, side, side, radius);
 }
 
 // A line of text centred on cx with its top at y, in the app's CJK face at size pixels.

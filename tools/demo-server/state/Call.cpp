@@ -27,19 +27,14 @@ int64_t Call::viewer() const {
 
 int64_t Call::viewerOrNobody() const {
     const std::string token = request_.header("token");
-    std::optional<int64_t> owner;
-    if (!token.empty()) owner = db().integer("SELECT uid FROM sessions WHERE token = ?", {token});
-    const std::string named = request_.param("uid");
-    if (owner) {
-        // A uid of 0 names nobody (a signed-out app sends it); any other uid must be the owner's.
-        const auto uid = parseInteger(named);
-        if (uid && *uid > 0 && *uid != *owner) throw ApiError::notSignedIn();
-        return *owner;
-    }
-    if (named.empty()) return 0;
-    const auto uid = parseInteger(named);
-    if (!uid || *uid <= 0) throw ApiError::badParameter();
-    return *uid;
+    if (token.empty()) return 0;
+    const auto owner = db().integer("SELECT uid FROM sessions WHERE token = ?", {token});
+    // A token the server never gave is no one's: its request is a visitor's, whatever uid it names.
+    if (!owner) return 0;
+    // A uid of 0 names nobody (a signed-out app sends it); any other uid must be the owner's.
+    const auto uid = parseInteger(request_.param("uid"));
+    if (uid && *uid > 0 && *uid != *owner) throw ApiError::notSignedIn();
+    return *owner;
 }
 
 int64_t Call::integer(const std::string& key) const {

@@ -23,10 +23,12 @@ public:
     StateDatabase& db() const { return context_.db; }
     int64_t now() const { return context_.nowMs(); }
 
-    // The signed-in user: the owner of a token this server gave out (a `uid` parameter naming
-    // someone else is refused), else the `uid` parameter; ApiError 401 without either.
+    // The signed-in user: the owner of the session token the request carries. ApiError 401 (the
+    // answer the app takes for "sign in again") without a token this server knows, or when the
+    // `uid` parameter names someone else.
     int64_t viewer() const;
-    // The viewer when the request names one, else 0 (reads that anyone may make).
+    // The signed-in user, else 0: a visitor, who reads what anyone may read. A `uid` parameter
+    // alone names nobody; with a token it must name the token's owner (or be 0), else ApiError 401.
     int64_t viewerOrNobody() const;
 
     bool has(const std::string& key) const { return request_.hasParam(key); }

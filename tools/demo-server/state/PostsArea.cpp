@@ -143,6 +143,7 @@ Reply PostsArea::feed(Call& call) {
 // published meanwhile, so that a reload does not greet them again with what they have just seen.
 void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
     const int64_t viewer = call.viewerOrNobody();
+    if (viewer <= 0) return;  // a visitor's read keeps the data's counts and leaves no visit
     auto& db = context_.db;
     const std::string key = "feedVisit." + std::to_string(viewer);
     const int64_t now = call.now();

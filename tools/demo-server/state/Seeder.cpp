@@ -76,8 +76,12 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                    {who(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
                     text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), int64_t{0},
                     int64_t{0}, number(u, "praised"), text(u, "mobile")});
-            if (auto token = text(u, "token"); !token.empty())
-                db.run("INSERT INTO sessions VALUES(?, ?)", {token, who(u, "uid")});
+            // A user's sessions: one token, or a list of them (one per way they sign in), the first
+            // the one a phone sign-in hands out.
+            const json tokens = u.value("token", json());
+            for (const auto& token : tokens.is_array() ? tokens : json::array({tokens}))
+                if (token.is_string() && !token.get<std::string>().empty())
+                    db.run("INSERT INTO sessions VALUES(?, ?)", {token.get<std::string>(), who(u, "uid")});
         }
         for (const auto& p : readSeed(dataDir, "posts")) {
             for (const auto& pic : p.value("pics", json::array()))

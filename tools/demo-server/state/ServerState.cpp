@@ -28,6 +28,23 @@ namespace demo {
 
 namespace {
 
+// The data folder's answers that act for the signed-in user or show what is theirs alone; the
+// state's own paths say so in their handlers (Call::viewer).
+constexpr const char* kSignedInDataPaths[] = {
+    // What the user was sent: the message home's counts and notices, replies and likes to them.
+    "msg/home.json", "reply/replyme.json", "topic/bePraise.json",
+    // Their coins, orders, price watch and the posts of whom they follow.
+    "user/coinDetail.json", "order/my.json", "product/mycheap.json", "tab/cares.json",
+    // Acts in their name: a campaign entry's replies and likes, an item proposed, the circles'
+    // new-post marks cleared, a word to the CEO, a report of a post, a picture's tags, a tour
+    // sign-up, a share's coins, the interests chosen, a goods page seen, a Weibo binding, the
+    // push token and a push opened, a payment of an order.
+    "act/addReply.json", "act/delReply.json", "act/praise.json", "article/addArticle.json", "comm/cleanzdnew.json",
+    "feedback/ceo.json", "topic/report.json", "tag/editPicTag.json", "tour/join.json", "share/info.json",
+    "category/interested.json", "product/browse.json", "bind/sinaBind.json", "user/bindPushInfo.json",
+    "user/pushClick.json", "order/addThirdOrder", "wxpay/productOrder.json",
+};
+
 std::filesystem::path databaseFile(const std::filesystem::path& stateDir) {
     if (stateDir.empty()) return {};
     std::error_code ec;
@@ -72,6 +89,7 @@ struct ServerState::Impl {
         search.install(router);
         campaigns.install(router);
         router.addFolder("media/", [this](Call& call) { return media(call); });
+        for (const char* path : kSignedInDataPaths) router.requireSignIn(path);
     }
 
     // A media file uploaded in a run, by its id.
@@ -115,5 +133,12 @@ ServerState::~ServerState() = default;
 std::optional<Reply> ServerState::answer(const Request& request) { return impl_->router.answer(request); }
 
 const TimeShift& ServerState::timeShift() const { return impl_->shift; }
+
+void ServerState::addSession(const std::string& token, int64_t uid) {
+    if (token.empty() || uid <= 0) return;
+    impl_->db.transaction([&] { impl_->db.run("INSERT OR REPLACE INTO sessions VALUES(?, ?)", {token, uid}); });
+}
+
+std::vector<std::string> ServerState::paths() const { return impl_->router.paths(); }
 
 }  // namespace demo

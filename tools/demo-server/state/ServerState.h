@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Reply.h"
 #include "Request.h"
@@ -56,6 +57,11 @@ public:
     std::optional<Reply> answer(const Request& request);
     // How the data files' times move to this run.
     const TimeShift& timeShift() const;
+    // The server knows token as a session of uid, as a sign-in gives one out (a token it named
+    // another user by now names uid). Nothing for an empty token or a uid below 1.
+    void addSession(const std::string& token, int64_t uid);
+    // Every path the state answers or guards (folders end in '/'), for tests that go through all.
+    std::vector<std::string> paths() const;
 
 private:
     struct Impl;

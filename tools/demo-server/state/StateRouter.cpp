@@ -1,6 +1,7 @@
 #include "StateRouter.h"
 
 #include <iostream>
+#include <set>
 
 #include "ApiError.h"
 #include "Call.h"
@@ -29,15 +30,28 @@ const StateRouter::Handler* StateRouter::find(std::string_view path) const {
     return nullptr;
 }
 
+void StateRouter::requireSignIn(std::string path) { signedInOnly_.insert(std::move(path)); }
+
 bool StateRouter::handles(std::string_view path) const { return find(path) != nullptr; }
+
+std::vector<std::string> StateRouter::paths() const {
+    std::set<std::string> all(signedInOnly_.begin(), signedInOnly_.end());
+    for (const auto& [path, handler] : handlers_) all.insert(path);
+    for (const auto& [folder, handler] : folders_) all.insert(folder);
+    return {all.begin(), all.end()};
+}
 
 std::optional<Reply> StateRouter::answer(const Request& request) const {
     const Handler* handler = find(request.path);
-    if (!handler) return std::nullopt;
+    const bool signedInOnly = signedInOnly_.count(request.path) > 0;
+    if (!handler && !signedInOnly) return std::nullopt;
     Reply reply;
     try {
         Call call(request, context_);
-        reply = context_.db.transaction([&] { return (*handler)(call); });
+        reply = context_.db.transaction([&] {
+            if (signedInOnly) call.viewer();
+            return handler ? (*handler)(call) : Reply::fromData();
+        });
     } catch (const ApiError& refused) {
         return Reply::envelope(refused.status, refused.what());
     } catch (const std::exception& failure) {

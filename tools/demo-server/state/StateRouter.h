@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Reply.h"
 #include "Request.h"
@@ -28,7 +30,13 @@ public:
     void add(std::string path, Handler handler);
     // A handler for every path under a folder ("media/" answers "media/7001").
     void addFolder(std::string folder, Handler handler);
+    // A path that only a signed-in user may ask for (Call::viewer), whoever answers it: a request
+    // without its user's session is refused before any handler runs, and a path the state has no
+    // handler for is then left to the data folder.
+    void requireSignIn(std::string path);
     bool handles(std::string_view path) const;
+    // Every path with a handler, every folder ("media/") and every path that requires a sign-in.
+    std::vector<std::string> paths() const;
     // The answer for request, when its path is one of the state's.
     std::optional<Reply> answer(const Request& request) const;
 
@@ -39,6 +47,7 @@ private:
 
     std::map<std::string, Handler, std::less<>> handlers_;
     std::map<std::string, Handler, std::less<>> folders_;
+    std::set<std::string, std::less<>> signedInOnly_;
 };
 
 }  // namespace demo

@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 # ccache then shares objects between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test run sanitize fuzz clean
+.PHONY: all deps configure build test run wander sanitize fuzz clean
 
 all: build
 
@@ -29,6 +29,15 @@ test: build
 # WINDOW=1: the app in a window on the desktop, for a person to use, instead of the tour.
 run: build
 	@scripts/run-demo $(BUILD) $(BUILD)/demo-tour $(if $(WINDOW),--window)
+
+# The wanderer: the app from a fresh launch on the demo servers, STEPS steps a person could take
+# chosen by SEED (several seeds: SEED="1 2 3"; WANDER_JOBS of them at once), every screen checked;
+# DATA is the demo server's data folder. REPLAY=FILE runs a fault's steps again with the checks.
+SEED ?= 1
+STEPS ?= 400
+DATA ?= tools/demo-server/data
+wander: build
+	@scripts/wander $(if $(REPLAY),--replay $(REPLAY)) $(BUILD) $(BUILD)/wander $(DATA) $(if $(REPLAY),,$(STEPS) $(strip $(SEED)))
 
 # The tests under AddressSanitizer, LeakSanitizer and UBSan, in a build folder of their own, built
 # with clang (`make build` uses g++, so that both compilers check the code). Any finding fails its

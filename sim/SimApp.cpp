@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "SimDriver.h"
 #include "SimScript.h"
 #include "SimWindow.h"
+#include "WanderWatch.h"
+#include "Wanderer.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/Keychain.h"
@@ -37,7 +40,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
-    "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock] [--window] [--memory-log FILE]";
+    "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock] [--window] [--memory-log FILE]\n"
+    "                [--wander SEED [--steps N] | --check] [--data DIR]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -102,6 +106,10 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
             o.realClock = true;
             continue;
         }
+        if (a == "--check") {
+            o.check = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
         if (a == "--server") o.server = v;
@@ -111,6 +119,13 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
         else if (a == "--xmpp-ca-file") o.xmppCAFile = v;
         else if (a == "--memory-log") o.memoryLog = v;
         else if (a == "--out") o.out = v;
+        else if (a == "--data") o.data = v;
+        else if (a == "--wander" || a == "--steps") {
+            auto n = SimScript::number(v);
+            if (!n || *n < 0 || *n != std::floor(*n) || *n > 1e9) return fail(a + " takes a whole number");
+            if (a == "--wander") o.wanderSeed = static_cast<uint64_t>(*n);
+            else o.wanderSteps = static_cast<int>(*n);
+        }
         else if (a == "--width" || a == "--height") {
             auto n = SimScript::number(v);
             if (!n || *n < 1 || *n > 4096) return fail(a + " takes a size in points");
@@ -124,6 +139,9 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
         return fail("--server takes an http:// or https:// address");
     if (o.server.back() != '/') o.server += '/';
     if ((o.width > 0) != (o.height > 0)) return fail("--width and --height go together");
+    if (o.wanderSeed && (o.check || o.script || o.window)) return fail("--wander takes no --check, --script or --window");
+    if (o.check && (!o.script || o.window)) return fail("--check runs a --script, not in a window");
+    if ((o.wanderSeed || o.check) && !o.data) return fail("--wander and --check need the demo server's --data folder");
     return o;
 }
 
@@ -212,7 +230,7 @@ bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDi
     return fnd::Bundle::writePlist(bundleDir / "AppSettings.plist", settings, error);
 }
 
-int SimApp::run(const Options& options, const DelegateFactory& factory) {
+int SimApp::run(const Options& options, const DelegateFactory& factory, WanderChannel* watcher) {
     // The app's time starts at the real time either way: the server dates what it sends by it. A
     // window has a person watching it: its app runs at the real pace.
     const bool realClock = options.realClock || options.window;
@@ -288,6 +306,28 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
         }
         media::AudioOutput::shared().enable();
     }
+    // The wanderer is there before the launch: an error the launch logs is its first finding.
+    std::unique_ptr<Wanderer> wanderer;
+    if (options.wanderSeed || options.check) {
+        auto records = SeedRecords::read(*options.data, &error);
+        if (!records) {
+            std::cerr << "zarv-sim: " << error << "\n";
+            return 2;
+        }
+        Wanderer::Options walk;
+        walk.seed = options.wanderSeed.value_or(0);
+        walk.name = options.wanderSeed ? "seed-" + std::to_string(*options.wanderSeed) : "replay";
+        walk.steps = options.wanderSteps;
+        walk.records = std::move(*records);
+        walk.outDir = options.out;
+        walk.report = &std::cout;
+        if (watcher) {
+            walk.progress = [watcher](int steps, int screens, int faults) { watcher->progress(steps, screens, faults); };
+            walk.scriptLine = [watcher](const std::string& line) { watcher->scriptLine(line); };
+            walk.scriptLinesTakenBack = [watcher](size_t count) { watcher->takeBack(count); };
+        }
+        wanderer = std::make_unique<Wanderer>(driver, std::move(walk));
+    }
     auto& app = ui::Application::shared();
     // The phone of the run has WeChat and QQ (not Weibo); their stand-ins say yes to everything
     // until a `vendor` command says otherwise.
@@ -310,6 +350,15 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
         media::AudioOutput::shared().disable();
         return ok ? 0 : 1;
     }
+    if (wanderer && options.check) {
+        auto faults = wanderer->replay(commands, &error);
+        if (!faults) {
+            std::cerr << "zarv-sim: " << error << "\n";
+            return 1;
+        }
+        return *faults ? 1 : 0;
+    }
+    if (wanderer) return wanderer->walk() ? 1 : 0;
     if (commands.empty()) commands.push_back({0, "shot", {"launch"}, "shot launch"});
     if (!memoryLog) {
         if (!driver.run(commands, &error)) {
@@ -343,12 +392,19 @@ int SimApp::main(int argc, char** argv, const DelegateFactory& factory) {
         std::cerr << "zarv-sim: " << error << "\n" << kUsage << "\n";
         return 2;
     }
-    try {
-        return run(*options, factory);
-    } catch (const std::exception& e) {
-        std::cerr << "zarv-sim: " << e.what() << "\n";
-        return 1;
-    }
+    auto guarded = [&](WanderChannel* watcher) {
+        try {
+            return run(*options, factory, watcher);
+        } catch (const std::exception& e) {
+            std::cerr << "zarv-sim: " << e.what() << "\n";
+            return 1;
+        }
+    };
+    if (!options->wanderSeed) return guarded(nullptr);
+    // The walk runs in a process of its own, watched: a crash or a frozen app is a fault reported
+    // with the steps that led to it.
+    return WanderWatch::run({*options->wanderSeed, options->out, std::chrono::seconds(120), &std::cout},
+                            [&](WanderChannel& channel) { return guarded(&channel); });
 }
 
 }  // namespace sim

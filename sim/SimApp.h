@@ -11,9 +11,12 @@
 
 namespace sim {
 
+class WanderChannel;
+
 // The zarv-sim program:
 //   zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]
 //            [--queue-post FILE] [--real-clock] [--window] [--memory-log FILE]
+//            [--wander SEED [--steps N] | --check] [--data DIR]
 // It copies the app's resources to a bundle folder of its own whose Version.plist points at URL,
 // chooses the sandbox home (DIR, else a fresh folder removed afterwards) with the device's
 // keychain in it (so each home is a device of its own), sets the screen size,
@@ -24,7 +27,9 @@ namespace sim {
 // read; the reason goes to stderr. With --window the app shows in a window on the desktop, with
 // sound, for a person to use (SimWindow); the script, if any, runs there first, and the program
 // ends when the window is closed. With --memory-log the process's memory (resident and its peak so
-// far, in MB) is written to FILE after the launch and after each command, one line each.
+// far, in MB) is written to FILE after the launch and after each command, one line each. With
+// --wander the wanderer walks instead of a script (0 when it found no fault, 1 when it did); with
+// --check the script runs with the wanderer's checks after its steps.
 class SimApp {
 public:
     struct Options {
@@ -39,13 +44,20 @@ public:
         double settleSeconds = 0.5;
         bool realClock = false;
         bool window = false;
+        // The wanderer (Wanderer.h): a walk of `steps` steps chosen by the seed, watched in a child
+        // process (WanderWatch.h); or, with `check`, the script run with the wanderer's checks.
+        // Both read the goods' prices from the demo server's data folder.
+        std::optional<uint64_t> wanderSeed;
+        int wanderSteps = 400;
+        bool check = false;
+        std::optional<std::filesystem::path> data;
     };
     using DelegateFactory = std::function<std::shared_ptr<ui::ApplicationDelegate>()>;
 
     // Reads the command line; nothing (and the reason) when it is wrong.
     static std::optional<Options> parseArguments(const std::vector<std::string>& args, std::string* error);
     static int main(int argc, char** argv, const DelegateFactory& factory);
-    static int run(const Options& options, const DelegateFactory& factory);
+    static int run(const Options& options, const DelegateFactory& factory, WanderChannel* watcher = nullptr);
 
     // The keychain folder of the device whose sandbox home is home: home/Keychain.
     static std::filesystem::path keychainFolder(const std::filesystem::path& home);

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "OpenTable.h"
+#include "ShownViews.h"
 #include "foundation/Files.h"
 #include "foundation/Value.h"
 #include "render/Renderer.h"
@@ -47,35 +48,6 @@ bool fail(std::string* error, const std::string& why) {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-struct Shown {
-    ViewPtr view;
-    Rect rect;  // the part of the view inside the window and its clipping ancestors
-};
-
-bool visible(const ui::View& v) { return !v.isHidden() && v.alpha() >= 0.01; }
-
-// Visible views in drawing order (back to front), with what of each shows.
-void collect(const ViewPtr& view, const Rect& clip, std::vector<Shown>& out) {
-    if (!visible(*view)) return;
-    Rect full = view->convertRectTo(view->bounds(), nullptr);
-    Rect shown = full.intersection(clip);
-    out.push_back({view, shown});
-    Rect childClip = view->clipsToBounds() ? shown : clip;
-    for (const auto& sub : view->subviews())
-        if (sub) collect(sub, childClip, out);
-}
-
-std::vector<Shown> frontToBack(ui::Window& window) {
-    std::vector<Shown> all;
-    auto root = window.shared_from_this();
-    Rect screen = window.bounds();
-    // The window itself may still be hidden before the app made it visible; its content counts.
-    all.push_back({root, screen});
-    for (const auto& sub : window.subviews())
-        if (sub) collect(sub, screen, all);
-    return {all.rbegin(), all.rend()};
-}
-
 // The text a person sees on the view: its displayed text, or an empty field's placeholder.
 bool shows(const ui::View& view, const std::string& text) {
     std::string shown = view.displayedText();
@@ -88,20 +60,6 @@ Point middle(const Rect& r) { return {r.midX(), r.midY()}; }
 
 bool related(const ViewPtr& a, const ViewPtr& b) {
     return a == b || a->isDescendantOf(*b) || b->isDescendantOf(*a);
-}
-
-// The innermost navigation controller at or below vc, along visible children, that has a page to
-// go back from.
-std::shared_ptr<ui::NavigationController> navigationToPop(const std::shared_ptr<ui::ViewController>& vc) {
-    if (!vc) return nullptr;
-    const auto& children = vc->childViewControllers();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (!(*it)->isVisible()) continue;
-        if (auto nav = navigationToPop(*it)) return nav;
-    }
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc);
-    if (nav && nav->viewControllers().size() > 1) return nav;
-    return nullptr;
 }
 
 double r2(double v) { return std::round(v * 100) / 100; }

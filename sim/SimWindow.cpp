@@ -38,7 +38,7 @@ constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 // One notch of a wheel, in points.
 constexpr double kWheelNotch = 40;
 
-fnd::Duration seconds(double s) { return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s)); }
+fnd::Duration secondsAsDuration(double s) { return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s)); }
 
 // What the phone shows while the app is in the background.
 std::shared_ptr<ui::View> makeHomeScreen() {
@@ -306,7 +306,7 @@ struct SimWindow::State {
         const auto now = fnd::RunLoop::main().wallNow();
         const auto secondsIn = std::chrono::duration<double>(now.time_since_epoch()).count();
         const double left = 60 - std::fmod(secondsIn, 60) + 0.05;
-        clockTimer = fnd::afterMain(seconds(left), [this] { tickClock(); });
+        clockTimer = fnd::afterMain(secondsAsDuration(left), [this] { tickClock(); });
     }
 };
 
@@ -356,7 +356,7 @@ std::unique_ptr<SimWindow> SimWindow::open(const Options& options, SimDriver& dr
     std::unique_ptr<SimWindow> window(new SimWindow(std::move(state)));
     State* s = window->state_.get();
     if (s->xEvents) s->watchX();
-    else s->pollTimer = loop.scheduleTimer(seconds(0.01), true, [s](fnd::Timer&) { s->pumpEvents(); });
+    else s->pollTimer = loop.scheduleTimer(secondsAsDuration(0.01), true, [s](fnd::Timer&) { s->pumpEvents(); });
     loop.setBeforeWaiting([s] { s->beforeWaiting(); });
     s->tickClock();
     return window;

@@ -81,6 +81,7 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, UR
     // refilled or a carousel rebuilt with an address it has shown never falls back to the
     // placeholder. The completion still comes on a later turn.
     auto known = url.empty() ? nullptr : cache->imageFromMemory(url);
+    urlImageShown_ = known != nullptr;
     image_ = known ? std::move(known) : std::move(placeholder);
     ImageCache::Progress report;
     if (progress)
@@ -93,7 +94,10 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, UR
         url,
         [weak, generation, url, completion](ImagePtr image, const std::string& error) {
             auto self = std::static_pointer_cast<ImageView>(weak.lock());
-            if (self && self->loadGeneration_ == generation && image) self->image_ = image;
+            if (self && self->loadGeneration_ == generation && image) {
+                self->image_ = image;
+                self->urlImageShown_ = true;
+            }
             if (completion) completion(image, error, url);
         },
         std::move(report), priority);

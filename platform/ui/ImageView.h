@@ -57,6 +57,9 @@ public:
                          ImageLoadPriority priority = ImageLoadPriority::Default);
     const std::string& imageURL() const { return imageURL_; }
     void cancelImageLoad();
+    // True while the picture of the address asked for last is not what the view shows: it is on
+    // its way, or it did not come and the placeholder stays. False with no address.
+    bool isAwaitingURLImage() const { return !imageURL_.empty() && !urlImageShown_; }
 
     Size sizeThatFits(Size size) const override;
     std::string displayedText() const override { return {}; }
@@ -73,6 +76,7 @@ private:
     bool animating_ = false;
     fnd::TimePoint animationStart_{};
     std::string imageURL_;
+    bool urlImageShown_ = false;
     uint64_t loadGeneration_ = 0;
 };
 

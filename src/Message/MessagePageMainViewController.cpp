@@ -46,6 +46,7 @@ std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sh
 void MessagePageMainViewController::installObservers() {
     observe(kChatLinkNewMessageAndCount, &MessagePageMainViewController::chatLinkNewMessageAndCount);
     observe(kLoginSuccessNotification, &MessagePageMainViewController::loginSucceeded);
+    observe(QAVLoginOutNotification, &MessagePageMainViewController::signedOut);
 }
 
 void MessagePageMainViewController::chatLinkNewMessageAndCount(const fnd::Notification& notification) {
@@ -53,6 +54,14 @@ void MessagePageMainViewController::chatLinkNewMessageAndCount(const fnd::Notifi
 }
 
 void MessagePageMainViewController::loginSucceeded(const fnd::Notification&) { loadUnReadCount(); }
+
+// The counts were the user's who left: none is anyone's now.
+void MessagePageMainViewController::signedOut(const fnd::Notification&) {
+    tpraise_ = 0;
+    tpreply_ = 0;
+    systemNotification_ = 0;
+    changeUnReadCountPtpmsg(0);
+}
 
 void MessagePageMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -143,17 +152,21 @@ void MessagePageMainViewController::viewWillDisappear(bool animated) {
 }
 
 void MessagePageMainViewController::loadUnReadCount() {
+    // An answer counts for the user it was asked for: one that arrives after a sign-out or a
+    // sign-in as someone else is dropped.
+    const int64_t uid = env().selfUid();
     env().network()->getMsgHomeStart(
         0, isShowing_ ? 1 : 0,
-        fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&,
-                               const fnd::Value& data) { self.homeArrived(MessageHomeReply(data)); }),
+        fnd::bindWeak(this, [uid](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            if (self.env().selfUid() == uid) self.homeArrived(MessageHomeReply(data));
+            else if (self.myTableView_) self.myTableView_->headerEndRefreshing();
+        }),
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
             if (self.myTableView_) self.myTableView_->headerEndRefreshing();
         }));
-    const int64_t uid = env().selfUid();
     env().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(
-        uid, fnd::bindWeak(this, [](MessagePageMainViewController& self, int32_t count) {
-            self.changeUnReadCountPtpmsg(count);
+        uid, fnd::bindWeak(this, [uid](MessagePageMainViewController& self, int32_t count) {
+            if (self.env().selfUid() == uid) self.changeUnReadCountPtpmsg(count);
         }));
 }
 

@@ -37,8 +37,9 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // Reloads the counts: the server's message home (start 0) and the chat store's notice count;
-    // each answer announces the new total. A failed server request announces nothing. A home
-    // reply reporting waiting private messages (`ptpmsg` > 0) starts one pull.
+    // each answer announces the new total. A failed server request announces nothing, and neither
+    // does an answer for a user who is no longer the one signed in. A home reply reporting waiting
+    // private messages (`ptpmsg` > 0) starts one pull. Signing out sets every count to 0.
     void loadUnReadCount();
     void headerRereshing() override { loadUnReadCount(); }
     bool respondsToHeaderRereshing() const override { return true; }
@@ -71,6 +72,7 @@ private:
     void installObservers();
     void chatLinkNewMessageAndCount(const fnd::Notification& notification);
     void loginSucceeded(const fnd::Notification& notification);
+    void signedOut(const fnd::Notification& notification);
     void homeArrived(const MessageHomeReply& data);
     void reloadCounters();
 

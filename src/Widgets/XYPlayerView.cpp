@@ -347,7 +347,9 @@ void XYPlayerView::endSlideTheVideo(double seconds) {
     player_->seekToTime(seconds, fnd::bindWeak(this, [](XYPlayerView& self, bool) {
                             if (self.isPauseByUser_) return;
                             self.player_->play();
-                            if (!self.playerItem_->isPlaybackLikelyToKeepUp() && !self.isLocalVideo_) {
+                            // A failed item has nothing to buffer: its spinner stays stopped.
+                            if (!self.playerItem_->isPlaybackLikelyToKeepUp() && !self.isLocalVideo_ &&
+                                self.player_->status() != media::AVPlayer::StatusFailed) {
                                 self.setState(kBuffering);
                                 self.activity_->startAnimating();
                             }

@@ -8,8 +8,11 @@
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "AppTest.h"
+#include "state/ServerState.h"
 #include "Profile/BianjiController.h"
+#include "Core/QAVReadHintView.h"
 #include "Core/QAVSheetView.h"
+#include "Message/MessagePageMainViewController.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
@@ -272,10 +275,16 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         SCOPED_TRACE(first);
         QAVLoginUtil::setLoginState(false);
         logins = 0;
-        auto reply = nlohmann::json::parse(fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "login" / "mobile.json").value());
+        // The server's own answer for the phone (the tests' server gives the demo account, with
+        // its token, to the tests' user 7), as a first sign-in or not.
+        demo::Request asked;
+        asked.path = "login/mobile.json";
+        asked.form = {{"mobile", "13800138000"}, {"code", "1234"}};
+        const auto answer = server.state()->answer(asked);
+        ASSERT_TRUE(answer);
+        auto reply = nlohmann::json::parse(answer->body);
+        ASSERT_EQ(reply["attachment"]["user"]["uid"], 7);
         reply["attachment"]["first"] = first;
-        // The tests' server gives the demo account (its token) to the tests' user 7.
-        reply["attachment"]["user"]["uid"] = 7;
         server.reply("login/mobile.json", Reply::json(reply));
         auto page = openPhoneLogin();
         ASSERT_TRUE(page);
@@ -325,6 +334,67 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
     });
     finishAnimations();
     EXPECT_EQ(stack->topViewController(), tabBar());
+}
+
+// The home page's badge counts what the signed-in user received: signing out clears it, and signing in
+// as someone else shows that user's counts, never those of an answer asked for the one before.
+TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
+    const auto badge = findById<QAVReadHintView>(window(), "home.unreadBadge");
+    ASSERT_TRUE(badge);
+    const auto signInWithPhone = [&](const std::string& number) {
+        auto page = openPhoneLogin();
+        ASSERT_TRUE(page);
+        enterNumber(*page, number);
+        ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
+        // Signed out, the code request starts with a visitor login (which tells the app too).
+        runUntil([&] { return !overlays(page->view()).empty(); });
+        advance(std::chrono::seconds(2));
+        logins = 0;
+        enterCode(*page, "1234");
+        ASSERT_TRUE(tapText(page->view(), "登录"));
+        runUntil([&] { return logins == 1; });
+        finishAnimations();
+    };
+    const auto badgeReads = [&](int64_t count) {
+        runUntil([&] { return badge->numberInt() == count; });
+        EXPECT_EQ(badge->numberInt(), count);
+        EXPECT_EQ(badge->numberLab()->isHidden(), count == 0);
+        if (count > 0) {
+            EXPECT_EQ(badge->numberLab()->text(), std::to_string(count));
+        }
+    };
+
+    // 王小曼 (the tests' user 7) has 3 likes and 2 replies she has not seen, and the 4 messages of
+    // her notice conversation once they are pulled.
+    signInWithPhone("13800138000");
+    ASSERT_EQ(QAVLoginUtil::selfUid(), 7);
+    badgeReads(9);
+
+    // Signed out, no count is anyone's.
+    QAVLoginUtil::setLoginState(false);
+    badgeReads(0);
+
+    // Her next answer is held past the switch to 小林 (2 likes and a reply of his own): it comes late
+    // and counts for nobody.
+    server.hold("msg/home.json", [](const demo::Request& r) { return r.header("token") == "demo-mobile-7c3e1a9f52"; });
+    storeUser(7, "demo-mobile-7c3e1a9f52");
+    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
+    runUntil([&] { return server.heldCount("msg/home.json") == 1; });
+    QAVLoginUtil::setLoginState(false);
+    signInWithPhone("13900139000");
+    ASSERT_EQ(QAVLoginUtil::selfUid(), 200731);
+    badgeReads(3);
+    server.release("msg/home.json");
+    runUntil([&] {
+        for (const auto& request : sent().requestsFor("msg/home.json"))
+            if (!request.answered) return false;
+        return true;
+    });
+    runUntilIdle();
+    EXPECT_EQ(badge->numberInt(), 3) << "an answer asked for 王小曼 counted for 小林";
+    auto centre = MessagePageMainViewController::sharedInstance();
+    EXPECT_EQ(centre->tpraise(), 2);
+    EXPECT_EQ(centre->tpreply(), 1);
 }
 
 class InterestPageTest : public LoginPagesTest {

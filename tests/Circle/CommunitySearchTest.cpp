@@ -20,6 +20,8 @@
 #include "Profile/TieziShowController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -128,6 +130,16 @@ TEST_F(CommunitySearchTest, TheSearchKeyOpensPostsOrPeopleWithTheTextAsTyped) {
     finishAnimations();
     auto bubble = findAll<QAVHeadAlertView>(page->view());
     ASSERT_EQ(bubble.size(), 1u);
+    // The bubble's panel and its rows' marks are pictures of the bundle.
+    for (const auto& picture : findAll<ui::ImageView>(bubble[0])) {
+        if (!isVisible(*picture) || picture->frame().width() < 1) continue;
+        EXPECT_TRUE(picture->image()) << "a picture of the bubble is missing from the bundle";
+    }
+    for (const char* kind : {"晒物", "达人"}) {
+        auto row = buttonTitled(bubble[0], kind);
+        ASSERT_TRUE(row) << kind;
+        EXPECT_TRUE(row->currentImage()) << kind << ": its mark is missing from the bundle";
+    }
     ASSERT_TRUE(tapText(bubble[0], "达人"));
     finishAnimations();
     EXPECT_TRUE(isShown(page->view(), "达人"));

@@ -365,9 +365,9 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     auto tagged = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(tagged);
     // The list asks for the posts it was opened for.
-    runUntil([&] { return lastSent("topic/listbytagid.json") && lastSent("topic/listbytagid.json")->param("tagid") == "4401"; });
+    runUntil([&] { return lastSent("topic/listbytagid.json") && lastSent("topic/listbytagid.json")->param("tagid") == "302"; });
     ASSERT_TRUE(lastSent("topic/listbytagid.json"));
-    EXPECT_EQ(lastSent("topic/listbytagid.json")->param("tagid"), "4401");
+    EXPECT_EQ(lastSent("topic/listbytagid.json")->param("tagid"), "302");  // the seed's 降噪耳机
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();
 

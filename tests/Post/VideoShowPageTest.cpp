@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "AppTest.h"
+#include "state/ServerState.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
@@ -33,8 +34,8 @@ using demo::Reply;
 using json = nlohmann::json;
 using VideoPage = VideoShowController;
 
-// The demo posts: 22000 with related items, goods, links, likers, replies and five related
-// posts; 22001 without related items and without the author row.
+// The demo posts: 22000 with related items, goods, links, likers, replies and related posts;
+// 22001 without the author row, answered here without its related items.
 constexpr int64_t kWithItems = 22000;
 constexpr int64_t kWithoutItems = 22001;
 
@@ -44,7 +45,26 @@ protected:
         AppTest::SetUp();
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
+        // 22001 is a post whose page names no items: the server's page for it, without them.
+        json plain = answerFor(kWithoutItems);
+        plain["articleds"] = json::array();
+        server.onRequest("topic/vInfo.json", [plain](const demo::Request& r) {
+            return r.param("tid") == std::to_string(kWithoutItems) ? Reply::envelope(200, "", plain) : Reply::fromData();
+        });
     }
+    // The server's own page of a post (what the seed makes of it), as a person who is not
+    // signed in sees it.
+    json answerFor(int64_t tid) {
+        demo::Request asked;
+        asked.path = "topic/vInfo.json";
+        asked.query = {{"tid", std::to_string(tid)}};
+        const auto answer = server.state()->answer(asked);
+        EXPECT_TRUE(answer);
+        return answer ? json::parse(answer->body)["attachment"] : json();
+    }
+    // The rows of a list shown with a title row, and of one shown two to a row under it.
+    static int64_t titled(const json& list) { return list.empty() ? 0 : static_cast<int64_t>(list.size()) + 1; }
+    static int64_t twoARow(const json& list) { return list.empty() ? 0 : static_cast<int64_t>(list.size() + 1) / 2 + 1; }
     void TearDown() override {
         nav_.reset();
         AppTest::TearDown();
@@ -105,29 +125,36 @@ TEST_F(VideoShowPageTest, AsksForThePostWithThePushMarkOnlyFromAPush) {
 }
 
 TEST_F(VideoShowPageTest, SectionsFollowThePost) {
+    const json answer = answerFor(kWithItems);
+    ASSERT_GE(answer["product"].size(), 2u);
+    ASSERT_GE(answer["ptopic"].size(), 3u);
     auto page = open(kWithItems);
     EXPECT_EQ(rows(*page, VideoPage::kSectionAuthor), 1);
     EXPECT_EQ(rows(*page, VideoPage::kSectionDes), 1);
     EXPECT_EQ(rows(*page, VideoPage::kSectionWeb), 2);
-    EXPECT_EQ(rows(*page, VideoPage::kSectionGoods), 4);  // the title row and three goods
+    EXPECT_EQ(rows(*page, VideoPage::kSectionGoods), titled(answer["product"]));  // the title row and the goods
     EXPECT_EQ(rows(*page, VideoPage::kSectionLikers), 1);
     EXPECT_EQ(rows(*page, VideoPage::kSectionReply), 4);
-    EXPECT_EQ(rows(*page, VideoPage::kSectionRelated), 4);  // five posts: the title row and three rows
+    EXPECT_EQ(rows(*page, VideoPage::kSectionRelated), twoARow(answer["ptopic"]));  // the title row and two posts a row
     auto table = shownTable(page->view());
-    table->scrollToRow({VideoPage::kSectionRelated, 3}, ui::TableViewScrollPosition::Middle, false);
-    auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 3}));
+    const int64_t lastRow = twoARow(answer["ptopic"]) - 1;
+    table->scrollToRow({VideoPage::kSectionRelated, lastRow}, ui::TableViewScrollPosition::Middle, false);
+    auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, lastRow}));
     ASSERT_TRUE(last);
-    EXPECT_TRUE(findById(last, "post.otherTopic")->isHidden());
+    // A last row of one post keeps its second place empty.
+    EXPECT_EQ(findById(last, "post.otherTopic")->isHidden(), answer["ptopic"].size() % 2 == 1);
     // The last goods row has no bottom line.
-    table->scrollToRow({VideoPage::kSectionGoods, 3}, ui::TableViewScrollPosition::Middle, false);
-    auto goods = std::dynamic_pointer_cast<ExceedViewCell>(table->cellForRow({VideoPage::kSectionGoods, 3}));
+    const int64_t lastGoods = titled(answer["product"]) - 1;
+    table->scrollToRow({VideoPage::kSectionGoods, lastGoods}, ui::TableViewScrollPosition::Middle, false);
+    auto goods = std::dynamic_pointer_cast<ExceedViewCell>(table->cellForRow({VideoPage::kSectionGoods, lastGoods}));
     ASSERT_TRUE(goods);
     EXPECT_TRUE(goods->lineView()->isHidden());
 
+    const json plainAnswer = answerFor(kWithoutItems);
     auto plain = open(kWithoutItems);
     EXPECT_EQ(rows(*plain, VideoPage::kSectionAuthor), 0);  // showCare 0
-    EXPECT_EQ(rows(*plain, VideoPage::kSectionGoods), 2);
-    EXPECT_EQ(rows(*plain, VideoPage::kSectionRelated), 3);
+    EXPECT_EQ(rows(*plain, VideoPage::kSectionGoods), titled(plainAnswer["product"]));
+    EXPECT_EQ(rows(*plain, VideoPage::kSectionRelated), twoARow(plainAnswer["ptopic"]));
 }
 
 TEST_F(VideoShowPageTest, NoGoodsHideTheWholeGoodsSection) {
@@ -209,25 +236,33 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
 }
 
 TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
+    // The first row of related posts holds a picture post and a video post.
+    const json related = answerFor(kWithItems)["ptopic"];
+    ASSERT_GE(related.size(), 2u);
+    ASSERT_EQ(related[0]["type"], 1);
+    ASSERT_EQ(related[1]["type"], 4);
+    const std::string picturePost = std::to_string(related[0]["id"].get<int64_t>());
+    const std::string videoPost = std::to_string(related[1]["id"].get<int64_t>());
+    const std::string videoUrl = related[1]["video"]["url"];
     auto page = open(kWithItems);
     auto table = shownTable(page->view());
     table->scrollToRow({VideoPage::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
     auto cell = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 1}));
     ASSERT_TRUE(cell);
-    cell->actionTopic1();  // 22001, a video post
+    cell->actionTopic2();
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoPage>(nav_->topViewController());
     ASSERT_TRUE(video);
-    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "22001");
-    EXPECT_EQ(playing(*video), server.urlFor("video/v3.mov"));
+    EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), videoPost);
+    EXPECT_EQ(playing(*video), videoUrl);
     EXPECT_EQ(video->fromType(), 0u);
     nav_->popViewController(false);
     finishAnimations();
-    cell->actionTopic2();  // 20102, a picture post
+    cell->actionTopic1();
     finishAnimations();
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav_->topViewController());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "20102");
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), picturePost);
     EXPECT_EQ(detail->fromType(), 21u);
 }
 

@@ -57,27 +57,27 @@ protected:
 
 TEST_F(CategoryPageTest, ATapHandsTheTabToTheBlockThenPops) {
     open();
-    runUntil([&] { return table()->numberOfRows(0) == 8; });
+    runUntil([&] { return table()->numberOfRows(0) == 7; });
     const auto request = lastSent(kTabs);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "GET");
     for (const char* key : {"start", "size", "name"}) EXPECT_FALSE(request->hasParam(key)) << key;
     EXPECT_TRUE(isShown(page->view(), "分类标签"));
-    EXPECT_EQ(rows(), (std::vector<std::string>{"数码", "摄影", "穿搭", "美妆", "家居", "美食", "运动", "旅行"}));
-    EXPECT_EQ(rowHeights(*table())[5], 50);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"数码", "美妆", "家居", "美食", "穿搭", "出行", "运动"}));  // the seed's categories
+    EXPECT_EQ(rowHeights(*table())[3], 50);
     EXPECT_TRUE(isNotShown(page->view(), "正在搜索相关信息"));
 
     ASSERT_TRUE(tapRowShowing(*table(), "美食"));
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].get("name").stringValue(), "美食");
-    EXPECT_EQ(chosen[0].get("id").intValue(), 26);
+    EXPECT_EQ(chosen[0].get("id").intValue(), 4);
     finishAnimations();
     EXPECT_NE(nav->topViewController(), page);
 }
 
 TEST_F(CategoryPageTest, BackCallsNoBlock) {
     open();
-    runUntil([&] { return table()->numberOfRows(0) == 8; });
+    runUntil([&] { return table()->numberOfRows(0) == 7; });
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
     finishAnimations();
     EXPECT_NE(nav->topViewController(), page);
@@ -231,8 +231,8 @@ TEST_F(SearchPageTest, AResultRowHandsBackItsRecordAndCancelHandsBackNo) {
     open(1);
     settle(kItems);
     ASSERT_FALSE(names().empty());
-    EXPECT_EQ(names()[0], "复古旁轴相机");
-    ASSERT_TRUE(tapText(page->view(), "复古旁轴相机"));
+    EXPECT_EQ(names()[0], "声屿 A9 头戴降噪耳机");  // the seed's most hooked item
+    ASSERT_TRUE(tapRowShowing(*shownTable(page->view()), "声屿 A9 头戴降噪耳机"));
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_TRUE(handed[0].done);
     EXPECT_EQ(handed[0].id, 1001);
@@ -340,7 +340,7 @@ TEST_F(SearchPageTest, TheTagSearchNeverShowsTheItemSearchsCachedPage) {
     EXPECT_TRUE(names().empty());
     server.release(kTags);
     runUntil([&] { return !names().empty(); });
-    EXPECT_EQ(names(), std::vector<std::string>{"复古相机"});
+    EXPECT_EQ(names(), (std::vector<std::string>{"胶片相机", "复古相机"}));  // the seed's tags holding the text
 }
 
 }  // namespace

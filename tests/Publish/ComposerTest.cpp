@@ -194,8 +194,10 @@ protected:
         finishAnimations();
         auto search = top<TagScreeningViewController>();
         ASSERT_TRUE(search);
-        runUntil([&] { return findViewByText(search->view(), name) != nullptr; });
-        ASSERT_TRUE(tapText(search->view(), name));
+        // Typed as a person looks it up: the list without text holds the most hooked items.
+        ASSERT_TRUE(typeText(name));
+        runUntil([&] { return rowShowing(*shownTable(search->view()), name).has_value(); });
+        ASSERT_TRUE(tapRowShowing(*shownTable(search->view()), name));
         finishAnimations();
     }
     // The transient message over the page (it goes after 1.5 s).
@@ -673,7 +675,7 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
 
     auto main = readQueueRows("SELECT tid, commid, type, titleStr, topicTags, headImgMID FROM WaitSendTopicTable");
     ASSERT_EQ(main.size(), 1u);
-    EXPECT_THAT(main[0], ElementsAre("0", "26", "1", "秋天的第一杯咖啡", "1001,1003,1001", "0"));
+    EXPECT_THAT(main[0], ElementsAre("0", "4", "1", "秋天的第一杯咖啡", "5101,1050,5101", "0"));
     auto rows = readQueueRows("SELECT type, content FROM TopicMessageTable ORDER BY location");
     EXPECT_THAT(rows, ElementsAre(ElementsAre("1", "周末在山里的小店喝到的手冲，分享给大家。"), ElementsAre("2", photo)));
     // A new post keeps a backup (written behind the queue's store).
@@ -782,8 +784,8 @@ TEST_F(ComposerTest, AComposedPostArrivesAsOnePublishWithEveryMediaId) {
     runUntil([&] { return published.postsFor("topic/edit.json").size() == 1; });
     const auto post = published.postsFor("topic/edit.json")[0];
     EXPECT_EQ(post.param("title"), "秋天的第一杯咖啡");
-    EXPECT_EQ(post.param("tabids"), "26");
-    EXPECT_EQ(post.param("articleid"), "1001");
+    EXPECT_EQ(post.param("tabids"), "4");  // the seed's 美食
+    EXPECT_EQ(post.param("articleid"), "5101");  // 复古旁轴相机
     EXPECT_NE(post.param("firstpic"), "");
     // The paragraph, then both photos by their media ids.
     EXPECT_THAT(post.param("ti"), ::testing::MatchesRegex("1_ZARVT_.*_ZARVTC_2_ZARVT_[1-9][0-9]*_ZARVTC_2_ZARVT_[1-9][0-9]*"));

@@ -79,7 +79,7 @@ protected:
     void choose(const std::string& name) {
         auto search = openSearch();
         ASSERT_TRUE(search);
-        ASSERT_TRUE(tapText(search->view(), name)) << name;
+        ASSERT_TRUE(tapRowShowing(*shownTable(search->view()), name)) << name;
         advance(300ms);
     }
     // The search's field: the one search bar on it.
@@ -131,14 +131,14 @@ TEST_F(PhotoEditViewControllerTest, TwoTagsBecomeTheStringAndTheRecords) {
     EXPECT_TRUE(page->childViewControllers().empty());
     EXPECT_TRUE(isNotShown(page->view(), "点击图片添加标签"));
     tapPhoto(70.4, 10.6);
-    choose("秋天");
+    choose("露营");
     ASSERT_EQ(tags().size(), 2u);
     EXPECT_TRUE(isShown(tags()[0], "手冲咖啡"));
     EXPECT_TRUE(tags()[0]->pointIsLeft());   // left half of the screen
     EXPECT_FALSE(tags()[1]->pointIsLeft());  // right half
     next();
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0].tags, "手冲咖啡_25_40_1,秋天_70_11_2");
+    EXPECT_EQ(handed[0].tags, "手冲咖啡_25_40_1,露营_70_11_2");
     const fnd::Value& records = handed[0].records;
     ASSERT_EQ(records.size(), 2u);
     struct Expect {
@@ -146,7 +146,7 @@ TEST_F(PhotoEditViewControllerTest, TwoTagsBecomeTheStringAndTheRecords) {
         double left, top;
         int64_t type;
     };
-    const std::vector<Expect> expected = {{"手冲咖啡", 25, 40, 1}, {"秋天", 70.4, 10.6, 2}};
+    const std::vector<Expect> expected = {{"手冲咖啡", 25, 40, 1}, {"露营", 70.4, 10.6, 2}};
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         const fnd::Value r = records.at(i);
@@ -170,7 +170,7 @@ TEST_F(PhotoEditViewControllerTest, OnANarrowPhotoTagsOpenTowardsThePhotosMiddle
     tapPhoto(20, 50);
     choose("手冲咖啡");
     tapPhoto(80, 50);
-    choose("秋天");
+    choose("露营");
     ASSERT_EQ(tags().size(), 2u);
     EXPECT_TRUE(tags()[0]->pointIsLeft());
     EXPECT_FALSE(tags()[1]->pointIsLeft());

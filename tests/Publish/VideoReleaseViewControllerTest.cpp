@@ -202,8 +202,9 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     finishAnimations();
     auto search = std::dynamic_pointer_cast<TagScreeningViewController>(nav->topViewController());
     ASSERT_TRUE(search);
-    runUntil([&] { return findViewByText(search->view(), "复古旁轴相机") != nullptr; });  // the item search's results
-    ASSERT_TRUE(tapText(search->view(), "复古旁轴相机"));
+    ASSERT_TRUE(typeText("旁轴"));
+    runUntil([&] { return rowShowing(*shownTable(search->view()), "复古旁轴相机").has_value(); });  // the item search's results
+    ASSERT_TRUE(tapRowShowing(*shownTable(search->view()), "复古旁轴相机"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(names(*page), std::vector<std::string>{"复古旁轴相机"});

@@ -151,12 +151,26 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
     runUntil([&] { return controls(remote)->progressView()->progress() == 1.0; });
 
     // Bytes that are no video: failed, and the spinner stops.
-    auto broken = player(server.urlFor("topic/vInfo/tid=22000.json"));
+    auto broken = player(server.urlFor("versionupdateinfo.json"));
     EXPECT_TRUE(spinner(broken)->isAnimating());
     ready(*broken);
     EXPECT_EQ(broken->player()->status(), media::AVPlayer::StatusFailed);
     EXPECT_EQ(broken->state(), XYPlayerView::kStopped);
     EXPECT_FALSE(spinner(broken)->isAnimating());
+
+    // An address with nothing behind it fails the same way; playing and seeking it afterwards
+    // start no spinner again: nothing will come.
+    auto missing = player(server.urlFor("video/none.mov"));
+    ready(*missing);
+    EXPECT_EQ(missing->player()->status(), media::AVPlayer::StatusFailed);
+    EXPECT_FALSE(spinner(missing)->isAnimating());
+    ASSERT_TRUE(tap(controls(missing)->startBtn()));
+    ASSERT_TRUE(dragSlider(controls(missing)->videoSlider(), {0.3, 0.6}));
+    runUntilIdle();
+    advance(2s);
+    runUntilIdle();
+    EXPECT_NE(missing->state(), XYPlayerView::kBuffering);
+    EXPECT_FALSE(spinner(missing)->isAnimating());
 }
 
 // A clip that changes on the server between its first part and the rest (the server answers the

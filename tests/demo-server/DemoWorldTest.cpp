@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "DemoClient.h"
+#include "DemoServer.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,6 +107,16 @@ std::string describe(const Sayings& sayings) {
 class DemoWorld : public ::testing::Test {
 protected:
     static json seed(const char* table) { return readJson(kData / "seed" / table); }
+    // The demo server on the data, for what its answers make of the seed (started once; the
+    // tests here only read).
+    static demo::DemoServer& server() {
+        static demo::DemoServer* running = [] {
+            auto* made = new demo::DemoServer(demo::DemoServer::Options{kData});
+            made->start();
+            return made;
+        }();
+        return *running;
+    }
 };
 
 TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
@@ -142,9 +155,9 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
             if (isPost(post)) notePost(post, author, file.name);
             else note(postId(post), "author", std::to_string(author), file.name);
         });
-    const json circles = readJson(kData / "comm/home.json")["attachment"]["comm"];
+    const json circles = seed("circles.json");
     for (const auto& circle : circles)
-        circleNames[circle["id"].get<int64_t>()][circle["name"].get<std::string>()].insert("comm/home.json");
+        circleNames[circle["id"].get<int64_t>()][circle["name"].get<std::string>()].insert("seed/circles.json");
 
     ASSERT_GT(posts.size(), seeded.size()) << "the static answers show posts";
     for (const auto& [id, fields] : posts)
@@ -197,55 +210,157 @@ TEST_F(DemoWorld, ASeededPostShowsItsOneTimeOnEveryPage) {
 
 TEST_F(DemoWorld, APostsPictureCountIsThePicturesItsPageShows) {
     std::map<int64_t, int64_t> shown;  // post -> pictures its page shows
-    const std::string prefix = "topic/info/tid=";
-    for (const auto& file : staticFiles()) {
-        if (file.name.rfind(prefix, 0) != 0) continue;
+    for (const auto& post : seed("posts.json")) {
+        if (post["type"].get<int64_t>() == 4) continue;
+        const int64_t id = post["id"].get<int64_t>();
+        const json page = demo::test::ok(server(), demo::test::get("topic/info.json", {{"tid", std::to_string(id)}}));
         int64_t pictures = 0;
-        for (const auto& block : file.body["attachment"]["topic"].value("imageText", json::array()))
+        for (const auto& block : page["topic"].value("imageText", json::array()))
             if (block.contains("t") && block["t"].is_number_integer() && block["t"].get<int64_t>() == 2) ++pictures;
-        shown[std::stoll(file.name.substr(prefix.size()))] = pictures;
+        shown[id] = pictures;
     }
     ASSERT_FALSE(shown.empty());
     const auto check = [&](const json& post, const std::string& where) {
         const auto page = shown.find(postId(post));
-        if (!post.contains("picnum") || page == shown.end()) return;
+        if (!post.contains("picnum") || page == shown.end() || !post.contains("body")) return;
         EXPECT_EQ(post["picnum"].get<int64_t>(), page->second) << where << ": post " << page->first << "'s picture count";
     };
     for (const auto& post : seed("posts.json")) check(post, "seed/posts.json");
-    for (const auto& file : staticFiles()) eachObject(file.body, isPostRow, [&](const json& post) { check(post, file.name); });
 }
 
-TEST_F(DemoWorld, ATagsListHoldsThePostsCarryingThatTag) {
-    std::map<int64_t, std::set<int64_t>> postsOfTag;
-    for (const auto& post : seed("posts.json"))
-        for (const auto& tag : post.value("imagetags", json::array()))
-            if (tag.contains("id")) postsOfTag[tag["id"].get<int64_t>()].insert(post["id"].get<int64_t>());
-    ASSERT_FALSE(postsOfTag.empty());
-
-    std::set<int64_t> listed;
-    for (const auto& file : staticFiles()) {
-        if (file.name.rfind("topic/listbytagid", 0) != 0) continue;
-        const json& topics = file.body["attachment"]["topics"];
-        const std::string prefix = "topic/listbytagid/tagid=";
-        if (file.name.rfind(prefix, 0) != 0) {
-            EXPECT_TRUE(topics.empty()) << file.name << " answers a tag it does not know with posts";
-            continue;
-        }
-        const int64_t tag = std::stoll(file.name.substr(prefix.size()));
-        listed.insert(tag);
-        std::set<int64_t> ids;
-        for (const auto& post : topics) {
-            ids.insert(postId(post));
-            const auto& tags = post.value("imagetags", json::array());
-            EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&](const json& t) { return t.value("id", int64_t{0}) == tag; }))
-                << file.name << " lists post " << postId(post) << " without the tag";
-        }
-        EXPECT_EQ(ids, postsOfTag[tag]) << file.name << " is not the list of the tag's posts";
-        EXPECT_EQ(file.body["attachment"].value("total", int64_t{-1}), static_cast<int64_t>(topics.size())) << file.name;
+// What carries a tag is the same on every page that screens by it: the tag's post list, the
+// screening results and the goods list hold the posts naming the tag (their own tags and those
+// of their photos) and the goods carrying it, and their totals count them.
+TEST_F(DemoWorld, ScreeningByATagListsAndCountsThePostsAndGoodsCarryingIt) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, std::set<int64_t>> postsOf, goodsOf;
+    for (const auto& post : seed("posts.json")) {
+        for (const auto& tag : post.value("tags", json::array())) postsOf[tag.get<int64_t>()].insert(post["id"].get<int64_t>());
+        for (const auto& tag : post.value("imagetags", json::array())) postsOf[tag["id"].get<int64_t>()].insert(post["id"].get<int64_t>());
     }
-    for (const auto& [tag, ids] : postsOfTag) EXPECT_TRUE(listed.count(tag)) << "tag " << tag << " has no list";
+    for (const auto& goods : seed("goods.json"))
+        for (const auto& tag : goods.value("tags", json::array())) goodsOf[tag.get<int64_t>()].insert(goods["id"].get<int64_t>());
+    const auto idsOf = [](const json& rows) {
+        std::set<int64_t> ids;
+        for (const auto& row : rows) EXPECT_TRUE(ids.insert(row["id"].get<int64_t>()).second) << "listed twice: " << row["id"];
+        return ids;
+    };
+    int screened = 0;
+    for (const auto& tag : seed("tags.json")) {
+        const int64_t id = tag["id"].get<int64_t>();
+        const std::string tagid = std::to_string(id);
+        SCOPED_TRACE(tag["name"].get<std::string>());
+        const json posts = ok(server(), get("topic/listbytagid.json", {{"tagid", tagid}, {"start", "0"}, {"size", "100"}}));
+        EXPECT_EQ(idsOf(posts["topics"]), postsOf[id]);
+        EXPECT_EQ(posts["total"], postsOf[id].size());
+        const json found = ok(server(), get("home/seach.json", {{"tagid", tagid}, {"type", "0"}, {"start", "0"}, {"size", "100"}}));
+        EXPECT_EQ(idsOf(found["tdatas"]), postsOf[id]);
+        EXPECT_EQ(found["ttotal"], postsOf[id].size());
+        EXPECT_EQ(idsOf(found["pdatas"]), goodsOf[id]);
+        EXPECT_EQ(found["ptotal"], goodsOf[id].size());
+        const json goods = ok(server(), get("product/byClassly.json", {{"tagid", tagid}, {"start", "0"}, {"size", "100"}}));
+        EXPECT_EQ(idsOf(goods["ps"]), goodsOf[id]);
+        EXPECT_EQ(goods["ptotal"], goodsOf[id].size());
+        if (!postsOf[id].empty() && !goodsOf[id].empty()) ++screened;
+    }
+    EXPECT_GT(screened, 3) << "few tags carry both posts and goods";
+    // A keyword narrows a tag's results to what holds it too.
+    const json narrowed = ok(server(), get("home/seach.json", {{"tagid", "301"}, {"c", "套装"}, {"start", "0"}, {"size", "100"}}));
+    EXPECT_GT(narrowed["ptotal"].get<int64_t>(), 0);
+    EXPECT_LT(narrowed["ptotal"].get<int64_t>(), static_cast<int64_t>(goodsOf[301].size()));
+    for (const auto& goods : narrowed["pdatas"]) EXPECT_NE(goods["title"].get<std::string>().find("套装"), std::string::npos);
 }
 
+// A post's page offers what is its own: the items its tags name and its author linked (then its
+// category's), the goods of those items (then its category's), and posts that share its tags or
+// its category; each once, never the post itself, and not the same for every post.
+TEST_F(DemoWorld, APostsPageOffersItsOwnItemsGoodsAndRelatedPosts) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, json> items, tags, goods;
+    for (const auto& item : seed("items.json")) items[item["id"].get<int64_t>()] = item;
+    for (const auto& tag : seed("tags.json")) tags[tag["id"].get<int64_t>()] = tag;
+    for (const auto& g : seed("goods.json")) goods[g["id"].get<int64_t>()] = g;
+    std::map<int64_t, json> posts;
+    std::map<int64_t, std::set<int64_t>> tagsOf;
+    for (const auto& post : seed("posts.json")) {
+        const int64_t id = post["id"].get<int64_t>();
+        posts[id] = post;
+        for (const auto& tag : post.value("tags", json::array())) tagsOf[id].insert(tag.get<int64_t>());
+        for (const auto& tag : post.value("imagetags", json::array())) tagsOf[id].insert(tag["id"].get<int64_t>());
+    }
+    std::set<std::vector<int64_t>> itemLists, goodsLists, postLists;
+    for (const auto& [id, post] : posts) {
+        SCOPED_TRACE("post " + std::to_string(id) + " " + post["title"].get<std::string>());
+        const int64_t category = post["category"].get<int64_t>();
+        const bool video = post["type"].get<int64_t>() == 4;
+        const json page = ok(server(), get(video ? "topic/vInfo.json" : "topic/info.json", {{"tid", std::to_string(id)}}));
+
+        // Its items: those its tags name and it links, before any of its category's.
+        std::set<int64_t> named;
+        for (const auto& tag : tagsOf[id])
+            if (tags[tag].contains("item")) named.insert(tags[tag]["item"].get<int64_t>());
+        for (const auto& item : post.value("items", json::array())) named.insert(item.get<int64_t>());
+        std::vector<int64_t> shown;
+        bool fromCategory = false;
+        for (const auto& entry : page["articleds"]) {
+            const int64_t item = entry["a"]["id"].get<int64_t>();
+            ASSERT_TRUE(items.count(item)) << "an item the seed does not hold: " << item;
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), item), 0) << "item " << item << " twice";
+            shown.push_back(item);
+            EXPECT_EQ(entry["a"]["name"], items[item]["name"]);
+            if (named.count(item)) {
+                EXPECT_FALSE(fromCategory) << "item " << item << " it names comes after its category's";
+            } else {
+                fromCategory = true;
+                EXPECT_EQ(items[item]["category"].get<int64_t>(), category) << "item " << item << " is neither its own nor its category's";
+            }
+            if (items[item].contains("goods")) {
+                EXPECT_EQ(entry["p"]["id"], items[item]["goods"]) << "item " << item << "'s goods";
+            }
+        }
+        for (int64_t item : named) EXPECT_EQ(std::count(shown.begin(), shown.end(), item), 1) << "item " << item << " it names is left out";
+        itemLists.insert(shown);
+
+        // Its goods: those of its items, then its category's, at the seed's price.
+        std::set<int64_t> ofItems;
+        for (int64_t item : shown)
+            if (items[item].contains("goods")) ofItems.insert(items[item]["goods"].get<int64_t>());
+        std::vector<int64_t> offered;
+        for (const auto& link : page["product"]) {
+            const int64_t g = link["id"].get<int64_t>();
+            ASSERT_TRUE(goods.count(g)) << "goods the seed does not hold: " << g;
+            EXPECT_EQ(std::count(offered.begin(), offered.end(), g), 0) << "goods " << g << " twice";
+            offered.push_back(g);
+            EXPECT_TRUE(ofItems.count(g) || goods[g]["category"].get<int64_t>() == category) << "goods " << g << " is not its own";
+            EXPECT_EQ(link["title"], goods[g]["title"]);
+            const int64_t fen = goods[g]["price"].get<int64_t>();
+            EXPECT_EQ(link["price"], std::to_string(fen / 100) + (fen % 100 ? "." + std::to_string(fen % 100 / 10) + std::to_string(fen % 10) : "") + "元");
+        }
+        goodsLists.insert(offered);
+
+        // Its related posts: distinct, never itself, sharing a tag or its category.
+        std::vector<int64_t> related;
+        for (const auto& row : page["ptopic"]) {
+            const int64_t other = row["id"].get<int64_t>();
+            EXPECT_NE(other, id) << "it recommends itself";
+            EXPECT_EQ(std::count(related.begin(), related.end(), other), 0) << "post " << other << " twice";
+            related.push_back(other);
+            ASSERT_TRUE(posts.count(other));
+            EXPECT_EQ(row["title"], posts[other]["title"]);
+            bool shares = posts[other]["category"] == post["category"];
+            for (int64_t tag : tagsOf[other]) shares = shares || tagsOf[id].count(tag);
+            EXPECT_TRUE(shares) << "post " << other << " shares neither a tag nor the category";
+        }
+        EXPECT_FALSE(related.empty());
+        postLists.insert(related);
+    }
+    // Posts about different things offer different things.
+    EXPECT_GT(itemLists.size(), posts.size() / 2);
+    EXPECT_GT(goodsLists.size(), 7u);
+    EXPECT_GT(postLists.size(), posts.size() / 2);
+}
 
 // The seed's lists, counted as the server counts them.
 struct SeedCounts {
@@ -338,6 +453,38 @@ TEST_F(DemoWorld, EveryReplysWordsHaveOneWriterAndAnswerAnEarlierReplyOfTheirPos
     }
 }
 
+// A reply speaks of its post's subject: what a reply to a post says of it first (its words up to
+// the first "，") is said under the posts of one category only, so that no line of a camping post
+// turns up under a desk lamp. The rest of a reply (asking for a link, agreeing) may be said anywhere.
+TEST_F(DemoWorld, ARepliesFirstWordsAreSaidUnderPostsOfOneCategory) {
+    std::map<int64_t, int64_t> categoryOf;
+    for (const auto& post : seed("posts.json")) {
+        ASSERT_TRUE(post.contains("category")) << "post " << post["id"] << " has no category";
+        categoryOf[post["id"].get<int64_t>()] = post["category"].get<int64_t>();
+    }
+    std::map<std::string, std::map<int64_t, std::set<int64_t>>> postsOfOpening;  // opening -> category -> posts
+    for (const auto& reply : seed("replies.json")) {
+        if (reply["pid"].get<int64_t>() != 0) continue;  // an answer to a reply speaks of that reply
+        const std::string words = reply["c"].get<std::string>();
+        const int64_t tid = reply["tid"].get<int64_t>();
+        postsOfOpening[words.substr(0, words.find("，"))][categoryOf.at(tid)].insert(tid);
+    }
+    int shared = 0;
+    for (const auto& [opening, categories] : postsOfOpening) {
+        size_t posts = 0;
+        for (const auto& [category, tids] : categories) posts += tids.size();
+        if (posts < 2) continue;
+        ++shared;
+        std::string where;
+        for (const auto& [category, tids] : categories) {
+            where += "\n    category " + std::to_string(category) + ":";
+            for (int64_t tid : tids) where += " " + std::to_string(tid);
+        }
+        EXPECT_EQ(categories.size(), 1u) << "\"" << opening << "\" is said under posts of several categories:" << where;
+    }
+    EXPECT_GT(shared, 0) << "no two posts' replies open alike: the check holds nothing";
+}
+
 TEST_F(DemoWorld, APostIsCalledByItsTitleEverywhereAndItsPageIsItsOwn) {
     std::map<int64_t, std::string> titles;
     for (const auto& post : seed("posts.json")) titles[post["id"].get<int64_t>()] = post["title"].get<std::string>();
@@ -388,27 +535,35 @@ TEST_F(DemoWorld, APostsBodyLinksPostsOfItsOwnCircleAndPlaysTheirOwnVideos) {
         const std::string text = url.get<std::string>();
         return text.substr(0, text.find('?'));
     };
-    const std::string prefix = "topic/info/tid=";
+    const std::string base = server().baseUrl();
+    const auto fromSeed = [&](const json& address) {
+        std::string text = address.get<std::string>();
+        const std::string token = "{{base}}";
+        if (text.rfind(token, 0) == 0) text = base + text.substr(token.size());
+        return text;
+    };
     int linked = 0;
-    for (const auto& file : staticFiles()) {
-        if (file.name.rfind(prefix, 0) != 0) continue;
-        const int64_t tid = std::stoll(file.name.substr(prefix.size()));
-        if (!posts.count(tid)) continue;
-        const int64_t circle = posts[tid]["community"]["id"].get<int64_t>();
-        for (const auto& block : file.body["attachment"]["topic"].value("imageText", json::array())) {
+    for (const auto& [tid, post] : posts) {
+        if (!post.contains("body")) continue;
+        const int64_t circle = post["community"]["id"].get<int64_t>();
+        const bool video = post["type"].get<int64_t>() == 4;
+        const json page = demo::test::ok(server(), demo::test::get(video ? "topic/vInfo.json" : "topic/info.json", {{"tid", std::to_string(tid)}}));
+        for (const auto& block : page["topic"].value("imageText", json::array())) {
             const int64_t kind = block.value("t", int64_t{0});
             const char* key = kind == 5 ? "topic" : kind == 8 ? "vtopic" : nullptr;
             if (!key || !block.contains(key)) continue;
             const int64_t id = block[key]["id"].get<int64_t>();
-            SCOPED_TRACE(file.name + " links post " + std::to_string(id));
+            SCOPED_TRACE("post " + std::to_string(tid) + " links post " + std::to_string(id));
             ASSERT_TRUE(posts.count(id)) << "a post the seed does not hold";
             ++linked;
             EXPECT_EQ(posts[id]["community"]["id"].get<int64_t>(), circle) << "a post of another circle";
-            if (kind == 8) {
-                const json& video = posts[id]["video"];
-                ASSERT_TRUE(video.is_object()) << "a video block of a post without a video";
-                EXPECT_EQ(withoutQuery(block[key]["video"]["url"]), withoutQuery(video["url"]));
-                EXPECT_EQ(block[key]["video"]["pic"]["img"], video["pic"]["img"]);
+            if (kind == 5) {
+                EXPECT_EQ(block[key]["title"], posts[id]["title"]);
+            } else {
+                const json& seeded = posts[id]["video"];
+                ASSERT_TRUE(seeded.is_object()) << "a video block of a post without a video";
+                EXPECT_EQ(withoutQuery(block[key]["video"]["url"]), fromSeed(withoutQuery(seeded["url"])));
+                EXPECT_EQ(block[key]["video"]["pic"]["img"], fromSeed(seeded["pic"]["img"]));
             }
         }
     }
@@ -436,8 +591,7 @@ TEST_F(DemoWorld, AnItemsHookedCountIsTheSameInTheRecommendedListAndTheRankings)
 // with its name, icon and member count.
 TEST_F(DemoWorld, EveryCircleShownWithItsMembersIsACircleOfTheDirectory) {
     std::map<int64_t, json> circles;
-    const json directory = readJson(kData / "comm/home.json");
-    for (const auto& circle : directory["attachment"]["comm"]) circles[circle["id"].get<int64_t>()] = circle;
+    for (const auto& circle : seed("circles.json")) circles[circle["id"].get<int64_t>()] = circle;
     const auto isCircle = [](const json& o) {
         return o.is_object() && o.contains("member") && o.contains("id") && o["id"].is_number_integer() &&
                (o.contains("name") || o.contains("nick"));
@@ -556,19 +710,22 @@ TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
 
     const auto of = [](const std::map<int64_t, int64_t>& list, int64_t key) { return list.count(key) ? list.at(key) : 0; };
     const int64_t account = seed("meta.json")["account"].get<int64_t>();
-    int64_t likesReceived = 0;
+    // The account's likes received are every like of its posts, once each, and counted as many.
     std::set<std::pair<int64_t, int64_t>> likesListed;  // post, liker
-    for (const auto& file : staticFiles()) {
-        if (file.name.rfind("topic/bePraise", 0) != 0) continue;
-        EXPECT_EQ(file.body["attachment"]["total"].get<int64_t>(), of(counts.praised, account)) << file.name;
-        for (const auto& row : file.body["attachment"]["bePra"]) {
+    int64_t likesTotal = -1;
+    for (int64_t start = 0; start == 0 || start < likesTotal; start += 100) {
+        const json page = demo::test::ok(server(), demo::test::get("topic/bePraise.json", {{"start", std::to_string(start)}, {"size", "100"}}));
+        likesTotal = page["total"].get<int64_t>();
+        if (page["bePra"].empty()) break;
+        for (const auto& row : page["bePra"]) {
             const int64_t tid = row["beReplyModel"]["tid"].get<int64_t>();
-            EXPECT_EQ(counts.authorOf.at(tid), account) << file.name << " lists a like of someone else's post " << tid;
+            EXPECT_EQ(counts.authorOf.at(tid), account) << "the likes received list a like of someone else's post " << tid;
             for (const auto& liker : row["users"]) EXPECT_TRUE(likesListed.insert({tid, liker["uid"].get<int64_t>()}).second);
-            ++likesReceived;
         }
     }
-    EXPECT_EQ(likesReceived, of(counts.praised, account)) << "the likes received are not the likes of the account's posts";
+    EXPECT_EQ(likesTotal, of(counts.praised, account));
+    EXPECT_EQ(static_cast<int64_t>(likesListed.size()), of(counts.praised, account))
+        << "the likes received are not the likes of the account's posts";
     struct Figure {
         const char* key;
         const std::map<int64_t, int64_t>& list;
@@ -619,13 +776,9 @@ TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
 
 TEST_F(DemoWorld, TheMessageCentresWaitingCountIsTheMessagesWaitingForWhoeverOpensIt) {
     // Signed out the app is the visitor of the launch's answer; signed in, the data's account.
-    const json visitor = readJson(kData / "login" / "visitorLogin.json");
-    int64_t visitorUid = 0;
-    eachObject(visitor, [](const json& o) { return o.contains("uid") && o["uid"].is_number_integer(); },
-               [&](const json& o) { visitorUid = o["uid"].get<int64_t>(); });
-    ASSERT_GT(visitorUid, 0);
-    const int64_t account = seed("meta.json")["account"].get<int64_t>();
-    const int64_t shown = readJson(kData / "msg" / "home.json")["attachment"]["ptpmsg"].get<int64_t>();
+    const json visitor = demo::test::ok(server(), demo::test::post("login/visitorLogin.json", {{"device", "D"}}, 0));
+    ASSERT_EQ(visitor["user"]["uid"], demo::test::kVisitor);
+    ASSERT_EQ(seed("meta.json")["account"].get<int64_t>(), demo::test::kMe);
     // The pushes `make run` queues on the chat server reach only the tour, never the first run
     // before it, which has no chat server: a message among them would count in one and not the other.
     const json pushes = readJson(kData / ".." / ".." / "prosody" / "demo-pushes.json");
@@ -634,10 +787,12 @@ TEST_F(DemoWorld, TheMessageCentresWaitingCountIsTheMessagesWaitingForWhoeverOpe
         const char* who;
         int64_t uid;
     };
-    for (const Reader reader : {Reader{"the visitor", visitorUid}, Reader{"the account", account}}) {
+    for (const Reader reader : {Reader{"the visitor", demo::test::kVisitor}, Reader{"the account", demo::test::kMe}}) {
         int64_t waiting = 0;
         for (const auto& message : seed("messages.json")) waiting += message["touid"].get<int64_t>() == reader.uid;
-        EXPECT_EQ(waiting, shown) << reader.who << " (" << reader.uid << ") finds messages the centre does not count";
+        EXPECT_GT(waiting, 0) << reader.who;
+        const json centre = demo::test::ok(server(), demo::test::get("msg/home.json", {{"start", "0"}, {"size", "20"}}, reader.uid));
+        EXPECT_EQ(centre["ptpmsg"], waiting) << reader.who << " (" << reader.uid << ") finds messages the centre does not count";
         for (const auto& push : pushes)
             EXPECT_FALSE(push.value("f", 0) == 1 && push.value("touid", int64_t{0}) == reader.uid)
                 << reader.who << " is pushed a message the first run never counts: " << push.dump();

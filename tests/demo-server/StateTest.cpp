@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoClient.h"
 #include "DemoServer.h"
 #include "UploadService.h"
 #include "ZarvTest.h"
@@ -24,14 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using demo::DemoServer;
+using namespace demo::test;
 using json = nlohmann::json;
-
-// The two demo users with tokens of the server's own: 王小曼 (signed in with her phone) and the
-// visitor.
-constexpr int64_t kMe = 200852;
-constexpr const char* kMyToken = "demo-mobile-7c3e1a9f52";
-constexpr int64_t kVisitor = 100086;
-constexpr const char* kVisitorToken = "demo-visitor-4f1c9a7e2b";
 
 // A PNG head of the given size (enough for the server to know the picture's size).
 std::string pngHead(uint32_t w, uint32_t h) {
@@ -41,21 +36,6 @@ std::string pngHead(uint32_t w, uint32_t h) {
         for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xFF);
     png += std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0');
     return png;
-}
-
-// One request of the app: method, path and parameters, sent as one user (with that user's token
-// when the server gave them one, unless another token is named; an empty one: none).
-struct Query {
-    std::string method;  // "GET" or "POST"
-    std::string path;
-    httplib::Params params;
-    int64_t uid = kMe;
-    std::optional<std::string> token = std::nullopt;
-};
-
-Query get(std::string path, httplib::Params params = {}, int64_t uid = kMe) { return {"GET", std::move(path), std::move(params), uid}; }
-Query post(std::string path, httplib::Params params = {}, int64_t uid = kMe) {
-    return {"POST", std::move(path), std::move(params), uid};
 }
 
 class DemoServerStateTest : public zarv::test::ZarvTest {
@@ -72,9 +52,11 @@ protected:
         ZarvTest::TearDown();
     }
 
-    std::unique_ptr<DemoServer> makeServer(const fs::path& stateDir) {
+    std::unique_ptr<DemoServer> makeServer(const fs::path& stateDir,
+                                           std::function<std::chrono::system_clock::time_point()> clock = {}) {
         DemoServer::Options options{DemoServer::defaultDataDir()};
         options.stateDir = stateDir;
+        options.clock = std::move(clock);
         options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
         auto server = std::make_unique<DemoServer>(options);
         server->start();
@@ -82,32 +64,10 @@ protected:
         return server;
     }
 
-    static json send(DemoServer& server, const Query& call) {
-        httplib::Client client("127.0.0.1", server.port());
-        client.set_read_timeout(10, 0);
-        httplib::Headers headers;
-        httplib::Params params = call.params;
-        params.emplace("uid", std::to_string(call.uid));
-        if (call.token) {
-            if (!call.token->empty()) headers.emplace("token", *call.token);
-        }
-        else if (call.uid == kMe) headers.emplace("token", kMyToken);
-        else if (call.uid == kVisitor) headers.emplace("token", kVisitorToken);
-        httplib::Result res = call.method == "GET"
-                                  ? client.Get("/" + call.path, params, headers)
-                                  : client.Post("/" + call.path, headers, params);
-        EXPECT_TRUE(res) << call.path;
-        if (!res) return json();
-        EXPECT_EQ(res->status, 200) << call.path << ": " << res->body;
-        return json::parse(res->body, nullptr, false);
-    }
+    static json send(DemoServer& server, const Query& call) { return demo::test::send(server, call); }
     json send(const Query& call) { return send(*server_, call); }
     // The attachment of a call that must succeed.
-    json ok(const Query& call) {
-        json envelope = send(call);
-        EXPECT_EQ(envelope["status"], 200) << call.path << ": " << envelope.dump();
-        return envelope["attachment"];
-    }
+    json ok(const Query& call) { return demo::test::ok(*server_, call); }
 
     static std::vector<int64_t> ids(const json& list, const char* key = "id") {
         std::vector<int64_t> out;
@@ -242,14 +202,14 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
          }},
         {"a hooked item leads the Me page's items; the answer counts and pictures the user's items",
-         get("user/myPage.json"), post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
+         get("user/myPage.json"), post("article/attention.json", {{"articleid", "1001"}, {"type", "1"}, {"tid", "20101"}}),
          [](const json& before, const json& after, const json& answer) {
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
-             EXPECT_EQ(after["articles"][0]["a"]["id"], 201);
+             EXPECT_EQ(after["articles"][0]["a"]["id"], 1001);
              EXPECT_EQ(after["articles"][0]["tid"], 20101);
              EXPECT_EQ(answer["attachment"]["c"], after["total"]);
              ASSERT_EQ(answer["attachment"]["articles"].size(), 3u);
-             EXPECT_EQ(answer["attachment"]["articles"][0]["id"], 201);
+             EXPECT_EQ(answer["attachment"]["articles"][0]["id"], 1001);
              EXPECT_FALSE(answer["attachment"]["articles"][0]["head"].get<std::string>().empty());
          }},
         {"a profile edit shows on the Me page", get("user/myPage.json"),
@@ -721,6 +681,22 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("article/official.json", {{"keyword", "耳机"}}),
         get("tag/official.json", {{"keyword", "咖啡"}}),
         get("act/home.json", {{"actid", "91"}}),
+        // The community and circle tabs (the viewer's follows and hooked items, if any, pick what
+        // they list), categories and tags and what carries a tag.
+        get("tab/home2160.json", {{"type", "2"}}),
+        get("tab/darenList.json"),
+        get("comm/home.json"),
+        get("tab/list.json"),
+        get("tag/top.json"),
+        get("tag/seachTag.json"),
+        get("tag/son.json", {{"tagid", "302"}}),
+        get("topic/listbytagid.json", {{"tagid", "302"}}),
+        get("product/byClassly.json", {{"tagid", "302"}}),
+        // The vendors' and the device's sign-ins.
+        post("login/qqLogin.json", {{"openid", "qq-openid"}}),
+        post("login/sinaLogin.json", {{"openid", "sina-openid"}}),
+        post("login/webchatLogin.json", {{"openid", "wx-openid"}}),
+        post("login/visitorLogin.json", {{"deviceid", "device"}}),
     };
 
     // What the state holds, table by table.
@@ -1036,6 +1012,128 @@ TEST_F(DemoServerStateTest, SearchesFilterByTheirKeyword) {
             EXPECT_NE(text.find(c.keyword), std::string::npos) << text;
         }
     }
+}
+
+// The message centre counts, for whoever asks, the likes and replies they received since they last
+// opened those lists (the seed says when that was), the notices since they last opened the centre
+// and the private messages waiting; opening a list leaves nothing of it to count, and what others do
+// next counts again.
+TEST_F(DemoServerStateTest, TheMessageCentreCountsWhatTheAskerReceivedAndHasNotSeen) {
+    // A clock that never reads the same millisecond twice: what happens after a look is later than it.
+    server_ = makeServer({}, [tick = std::make_shared<std::atomic<int64_t>>(0)] {
+        return std::chrono::system_clock::now() + std::chrono::milliseconds(++*tick);
+    });
+    struct Counts {
+        int64_t praise, reply, notices, waiting;
+    };
+    const auto countsOf = [&](int64_t uid) {
+        const json centre = ok(get("msg/home.json", {{"start", "0"}, {"size", "20"}, {"f", "0"}}, uid));
+        EXPECT_FALSE(centre["datas"].empty()) << "the notices are everyone's";
+        return Counts{centre["tpraise"], centre["tpreply"], centre["pmsg"], centre["ptpmsg"]};
+    };
+    const auto expectCounts = [&](int64_t uid, Counts want, const std::string& when) {
+        const Counts got = countsOf(uid);
+        EXPECT_EQ(got.praise, want.praise) << uid << " " << when;
+        EXPECT_EQ(got.reply, want.reply) << uid << " " << when;
+        EXPECT_EQ(got.notices, want.notices) << uid << " " << when;
+        EXPECT_EQ(got.waiting, want.waiting) << uid << " " << when;
+    };
+    // 王小曼 has 3 likes and 2 answers to her replies she has not seen, and 4 messages wait for her;
+    // 小林 has 2 likes and a reply on his newest post; the visitor has posts of no one's interest.
+    expectCounts(kMe, {3, 2, 0, 4}, "seeded");
+    expectCounts(kXiaolin, {2, 1, 0, 0}, "seeded");
+    expectCounts(kVisitor, {0, 0, 0, 4}, "seeded");
+
+    // Her lists hold every like and reply she received, the newest first; opening them sees them.
+    json likes = ok(get("topic/bePraise.json", {{"start", "0"}, {"size", "100"}}));
+    const json more = ok(get("topic/bePraise.json", {{"start", "100"}, {"size", "100"}}));
+    for (const auto& like : more["bePra"]) likes["bePra"].push_back(like);
+    EXPECT_EQ(likes["total"], likes["bePra"].size());
+    EXPECT_GT(likes["bePra"].size(), 3u);
+    for (const auto& like : likes["bePra"]) {
+        EXPECT_NE(like["users"][0]["uid"], kMe);
+        const json page = ok(get("topic/info.json", {{"tid", std::to_string(like["beReplyModel"]["tid"].get<int64_t>())}}));
+        EXPECT_EQ(page["topic"]["user"]["uid"], kMe) << "a like of someone else's post";
+    }
+    const json replies = ok(get("reply/replyme.json", {{"start", "0"}, {"size", "100"}}));
+    EXPECT_EQ(replies["total"], replies["myReply"].size());
+    for (const auto& reply : replies["myReply"]) {
+        EXPECT_NE(reply["user"]["uid"], kMe);
+        EXPECT_EQ(reply["touser"]["uid"], kMe) << reply.dump();
+    }
+    expectCounts(kMe, {0, 0, 0, 4}, "after opening her lists");
+    expectCounts(kXiaolin, {2, 1, 0, 0}, "after she opened hers");
+
+    // 小林 likes her post and answers her reply: they count; his own doings count nothing for him.
+    const int64_t herPost = likes["bePra"][0]["beReplyModel"]["tid"];
+    const int64_t herReply = replies["myReply"][0]["pid"];
+    ok(post("topic/praise.json", {{"tid", std::to_string(herPost)}, {"type", "1"}}, kXiaolin));
+    ok(post("reply/add.json", {{"pid", std::to_string(herReply)}, {"c", "周末一起去看看？"}}, kXiaolin));
+    expectCounts(kMe, {1, 1, 0, 4}, "after 小林 liked and answered");
+    expectCounts(kXiaolin, {2, 1, 0, 0}, "after he liked and answered");
+    EXPECT_EQ(ok(get("reply/replyme.json", {{"start", "0"}, {"size", "1"}}))["myReply"][0]["c"], "周末一起去看看？");
+
+    // Messages fetched wait no more.
+    ok(post("ptpmsg/getMsg.json"));
+    expectCounts(kMe, {1, 0, 0, 0}, "after reading the new reply and fetching her messages");
+}
+
+// The community tab's lists are the state's posts: 最新 leads with a post published a moment ago, as the
+// home feed does; 热门 holds the same posts, the most liked, replied and favoured first; a category
+// holds its own; 关注 holds the posts of the people the viewer follows, and following someone brings
+// theirs in.
+TEST_F(DemoServerStateTest, TheCommunityListsAreTheStatesPosts) {
+    const auto list = [&](int64_t type, int64_t category = 0) {
+        return ok(get("tab/home2160.json", {{"type", std::to_string(type)}, {"tabid", std::to_string(category)},
+                                            {"start", "0"}, {"size", "100"}}));
+    };
+    const json newest = list(1);
+    EXPECT_EQ(newest["total"], newest["datas"].size());
+    EXPECT_GT(newest["datas"].size(), 30u);
+    for (size_t i = 1; i < newest["datas"].size(); ++i)
+        EXPECT_GE(newest["datas"][i - 1]["ct"].get<int64_t>(), newest["datas"][i]["ct"].get<int64_t>()) << "最新 out of order at " << i;
+    const json hot = list(0);
+    EXPECT_EQ(hot["total"], newest["total"]);
+    const auto heat = [](const json& post) { return post["praise"].get<int64_t>() + post["reply"].get<int64_t>() + post["collect"].get<int64_t>(); };
+    for (size_t i = 1; i < hot["datas"].size(); ++i) EXPECT_GE(heat(hot["datas"][i - 1]), heat(hot["datas"][i])) << "热门 out of order at " << i;
+    EXPECT_FALSE(hot["daren"].empty());
+    EXPECT_FALSE(hot["tabs"].empty());
+    EXPECT_FALSE(hot["ads"].empty()) << "the data's banners";
+    const json food = list(1, 4);
+    EXPECT_GT(food["total"].get<int64_t>(), 0);
+    EXPECT_LT(food["total"].get<int64_t>(), newest["total"].get<int64_t>());
+    for (const auto& post : food["datas"]) EXPECT_EQ(post["tabid"], 4) << post["title"];
+
+    const int64_t tid = publish(*server_, "今天的手冲，豆子换成了耶加雪菲");
+    const json after = list(1);
+    EXPECT_EQ(after["total"], newest["total"].get<int64_t>() + 1);
+    EXPECT_EQ(after["datas"][0]["id"], tid) << "a post just published is first in 最新";
+    EXPECT_EQ(list(0)["total"], after["total"]);
+
+    // 关注: 爱摄影的小林's posts come in once she follows him, newest first.
+    const auto followedIds = [&] { return ids(ok(get("tab/cares.json", {{"start", "0"}, {"size", "100"}}))["datas"]); };
+    const auto before = followedIds();
+    const std::vector<int64_t> his = {22111, 22110};
+    for (int64_t post : his) EXPECT_FALSE(contains(before, post));
+    ok(post("care/edit.json", {{"touid", std::to_string(kXiaolin)}, {"status", "1"}}));
+    const auto now = followedIds();
+    EXPECT_EQ(now.size(), before.size() + his.size());
+    for (int64_t post : his) EXPECT_TRUE(contains(now, post));
+    EXPECT_LT(std::find(now.begin(), now.end(), 22111) - now.begin(), std::find(now.begin(), now.end(), 22110) - now.begin());
+
+    // 中Zarv: the posts about the items she is hooked on; another's new post about one lights the
+    // tab's dot until she opens it.
+    const auto hookedIds = [&] { return ids(ok(get("comm/home.json", {{"type", "2"}, {"start", "0"}, {"size", "100"}}))["tdatas"]); };
+    const auto dot = [&] { return ok(get("msg/home.json", {{"start", "0"}, {"size", "20"}}))["zdnew"].get<int64_t>(); };
+    EXPECT_FALSE(contains(hookedIds(), 20901)) << "a post about an item she is not hooked on";
+    ok(post("article/attention.json", {{"articleid", "1002"}, {"type", "1"}}));
+    for (int64_t about : {20102, 20901, 22000, 30001}) EXPECT_TRUE(contains(hookedIds(), about)) << about;
+    EXPECT_EQ(dot(), 0);
+    const json hisPost = ok(post("topic/edit.json", {{"title", "山岚手冲壶的第一壶"}, {"type", "1"}, {"articleid", "1002"}}, kXiaolin));
+    EXPECT_EQ(hookedIds().front(), hisPost["tid"]);
+    EXPECT_EQ(dot(), 1);
+    ok(post("comm/cleanzdnew.json"));
+    EXPECT_EQ(dot(), 0);
 }
 
 }  // namespace

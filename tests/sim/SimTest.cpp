@@ -448,6 +448,18 @@ TEST_F(SimProgramTest, RunsAScriptAndFailsClearly) {
     auto noServer = runProgram({"--out", (tempDir() / "out").string()});
     EXPECT_EQ(noServer.status, 2);
     EXPECT_NE(noServer.stderrText.find("--server is required"), std::string::npos);
+
+    // The wanderer reads the goods' prices of the data folder; a walk is no script.
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--wander", "1"},
+                                                  std::vector<std::string>{"--wander", "x", "--data", "d"},
+                                                  std::vector<std::string>{"--wander", "1", "--data", "d", "--script", "s"},
+                                                  std::vector<std::string>{"--check", "--data", "d"}}) {
+        std::vector<std::string> args{"--server", server_.baseUrl()};
+        args.insert(args.end(), wrong.begin(), wrong.end());
+        auto refused = runProgram(args);
+        EXPECT_EQ(refused.status, 2) << wrong[0] << " " << wrong[1];
+        EXPECT_NE(refused.stderrText.find("usage: zarv-sim"), std::string::npos) << refused.stderrText;
+    }
 }
 
 // The tour's first steps, on the app, once on the virtual clock and once on the real one: every

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CheckoutScript.h"
 #include "SimScript.h"
 #include "ZarvTest.h"
 #include "foundation/Files.h"
@@ -54,23 +51,11 @@ protected:
 TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     const std::filesystem::path source = ZARV_SOURCE_DIR;
     const auto out = tempDir() / "tour";
-    const auto log = tempDir() / "run-demo.log";
     const auto requestLog = tempDir() / "requests.jsonl";
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-        close(fd);
-        if (chdir(source.c_str()) != 0) _exit(126);
-        execl("/bin/sh", "sh", "scripts/run-demo", ZARV_BUILD_DIR, out.c_str(), requestLog.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::string output = fnd::Files::readFile(log).value_or("");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const auto run = runCheckoutScript("scripts/run-demo", {ZARV_BUILD_DIR, out.string(), requestLog.string()},
+                                       tempDir() / "run-demo.log");
+    const std::string& output = run.output;
+    ASSERT_EQ(run.status, 0) << output;
 
     // The first run of a new user comes first; its shots sort before the tour's.
     std::vector<std::string> shots;
@@ -101,7 +86,15 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     EXPECT_EQ(requests.forPath("web/spring.html").size(), 1u);
     EXPECT_EQ(requests.forPath("web/campaign.html").size(), 1u);
     EXPECT_EQ(requests.forPath("pic/banner/b1.png").size(), 1u);
-    EXPECT_EQ(requests.lastParam("topic/info.json", "tid"), "20001");
+    // Each notification (the tour's two) opened the post it names.
+    const auto posts = requests.forPath("topic/info.json");
+    EXPECT_EQ(std::count_if(posts.begin(), posts.end(),
+                            [](const fnd::Value& request) {
+                                for (const auto& pair : request.get("params").items())
+                                    if (pair.at(0).stringValue() == "tid") return pair.at(1).stringValue() == "20001";
+                                return false;
+                            }),
+              2);
     // The home feed's second page was asked for, once the first was scrolled through.
     const auto feedPages = requests.forPath("home/home101.json");
     EXPECT_TRUE(std::any_of(feedPages.begin(), feedPages.end(), [](const fnd::Value& request) {

@@ -339,10 +339,26 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     EXPECT_EQ(view->image(), placeholder);
     // A cell reused for another address before the first arrives.
     view->setImageWithURL("http://a/2.png", placeholder);
+    EXPECT_TRUE(view->isAwaitingURLImage());
     runUntilIdle();
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelWidth(), 5);
+    EXPECT_FALSE(view->isAwaitingURLImage());
     EXPECT_EQ(done, (std::vector<std::string>{"http://a/1.png"}));
+    // An address that brings no picture leaves the placeholder, awaited still; a picture set
+    // afterwards (the page's own fallback) or no address at all awaits nothing.
+    view->setImageWithURL("http://a/none.png", placeholder);
+    runUntilIdle();
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_TRUE(view->isAwaitingURLImage());
+    view->setImage(placeholder);
+    EXPECT_FALSE(view->isAwaitingURLImage());
+    view->setImageWithURL("", placeholder);
+    runUntilIdle();
+    EXPECT_FALSE(view->isAwaitingURLImage());
+    // A picture the cache holds shows at once.
+    view->setImageWithURL("http://a/2.png", placeholder);
+    EXPECT_FALSE(view->isAwaitingURLImage());
 
     served["http://a/3.png"] = Image::solid(Color::red(), {3, 3})->pngData();
     auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});

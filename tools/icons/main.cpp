@@ -90,7 +90,7 @@ constexpr char32_t kEllipsisH = 0xf141;
 enum class Kind {
     Glyph,   // the glyph alone (over its caption when it has one) on a clear picture
     Disc,    // the glyph on a filled circle as large as the picture
-    Square,  // the glyph on a picture filled with the colour (views round it as they need)
+    Square,  // the glyph (if any) on a picture filled with the colour (views round it as they need)
     Pill,    // a level badge: the glyph and the caption in a pill as wide as they need
     Label,   // a button's face: the glyph and the caption side by side, centred, at the glyph's size
     Splash,  // a launch picture: the app's mark in a white tile over the caption, on the house gradient
@@ -240,6 +240,11 @@ const Icon kIcons[] = {
     glyph("设置Icon", 20, 20, kCog, 18, {51, 51, 51}),
     // The tag mark leading the goods list's tag chips.
     glyph("标签", 12, 12, kTag, 11, {94, 94, 94}),
+    // The community search's kind drop-down: its dark panel (stretched over it) and its two rows'
+    // marks, white on the panel.
+    {"搜索晒物_达人下拉浮层", Place::Bundle, Kind::Square, 98, 85, 0, 0, kWhite, {26, 26, 26, 0.85}, nullptr, 2},
+    glyph("晒物", 14, 14, kCameraRetro, 12, kWhite),
+    glyph("达人", 14, 14, kUserO, 12, kWhite),
     // The pop-up menu's and sheet's mark over their buttons: the app's mark.
     {"弹窗三角", Place::Bundle, Kind::Logo, 28, 24, 0, 0, kWhite, kHouseRed, nullptr, 2},
     // The store header's follow button over the store's banner: to follow, and followed.
@@ -572,7 +577,7 @@ void paint(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, 
     case Kind::Square:
         setColor(cr, icon.fill);
         cairo_paint(cr);
-        font.draw(cr, glyph, icon.glyphSize * s, w / 2, h / 2, icon.color);
+        if (glyph) font.draw(cr, glyph, icon.glyphSize * s, w / 2, h / 2, icon.color);
         break;
     case Kind::Pill: {
         setColor(cr, icon.fill);
@@ -743,8 +748,9 @@ std::string fileName(const Icon& icon) {
 }
 
 bool write(const IconFont& font, const Icon& icon, const fs::path& dir) {
-    // Marks drawn by hand (the app's mark, the aperture) use no glyph.
-    const bool usesGlyph = icon.mark != Mark::Aperture && icon.kind != Kind::Logo && icon.kind != Kind::Splash;
+    // Marks drawn by hand (the app's mark, the aperture) and plain squares use no glyph.
+    const bool usesGlyph = icon.mark != Mark::Aperture && icon.kind != Kind::Logo && icon.kind != Kind::Splash &&
+                           !(icon.kind == Kind::Square && icon.glyph == 0);
     const unsigned glyph = usesGlyph ? font.glyphIndex(icon.glyph) : 0;
     if (usesGlyph && (glyph == 0 || (icon.kind == Kind::Grade && font.glyphIndex(kStarO) == 0) ||
                       (icon.mark == Mark::Checked && font.glyphIndex(kCheck) == 0))) {

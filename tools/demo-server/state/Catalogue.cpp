@@ -131,6 +131,24 @@ std::optional<json> Catalogue::goodsListRecord(int64_t goodsId) {
     return found;
 }
 
+std::optional<json> Catalogue::goodsLink(int64_t goodsId) {
+    std::optional<json> found;
+    db_.each("SELECT g.title, g.price, g.doc, COALESCE(s.name, '') FROM goods g LEFT JOIN stores s ON s.id = g.storeid"
+             " WHERE g.id = ? AND g.online = 1",
+             {goodsId}, [&](const StateDatabase::Row& row) {
+                 const json doc = json::parse(row.text(2), nullptr, false);
+                 found = json{{"id", goodsId},
+                              {"target", 0},
+                              {"type", 0},
+                              {"title", row.text(0)},
+                              {"price", yuanText(row.integer(1))},
+                              {"pic", doc.is_object() ? doc.value("pic", json::object()) : json::object()},
+                              {"channel", row.text(3)},
+                              {"c", doc.is_object() ? doc.value("c", "") : ""}};
+             });
+    return found;
+}
+
 json Catalogue::store(int64_t storeId) {
     json store = {{"id", storeId}, {"name", ""}, {"head", {{"img", ""}}}};
     db_.each("SELECT name, head FROM stores WHERE id = ?", {storeId}, [&](const StateDatabase::Row& row) {

@@ -37,6 +37,10 @@ public:
     // The short record of the lists (favourites, search): {productid, id, name, title, price (fen),
     // oprice, pic, storeid, storename, sales, stock, channel, type, target}.
     std::optional<nlohmann::json> goodsListRecord(int64_t goodsId);
+    // The record a link to goods carries (a post's goods, an item's goods): {id, target 0 (the
+    // goods page), type 0, title, price "1299元", pic, channel (its store), c}; nothing for unknown
+    // goods or goods off sale.
+    std::optional<nlohmann::json> goodsLink(int64_t goodsId);
     // {id, name, head: {img}}.
     nlohmann::json store(int64_t storeId);
     // The count of a store's goods (its "全部商品"), as every page that shows a store gives it.

@@ -54,7 +54,7 @@ json GoodsArea::reviewPage(int64_t goodsId, int64_t start, int64_t size, int64_t
 Reply GoodsArea::goodsPage(Call& call) {
     const int64_t goodsId = call.id("productid");
     auto goods = catalogue_.goods(goodsId);
-    if (!goods || (*goods)["skus"].empty()) return Reply::fromData();
+    if (!goods || (*goods)["skus"].empty()) throw ApiError::notFound("商品不存在");
     json envelope = call.fileEnvelope();
     json& page = envelope["attachment"];
     const json dataRecord = page.value("pinfo", json::object());
@@ -87,7 +87,7 @@ Reply GoodsArea::baseInfo(Call& call) {
     const int64_t goodsId = call.id("productid");
     auto goods = catalogue_.goods(goodsId);
     auto record = catalogue_.goodsListRecord(goodsId);
-    if (!goods || !record) return Reply::fromData();
+    if (!goods || !record) throw ApiError::notFound("商品不存在");
     json skus = json::array();
     for (const auto& s : (*goods)["skus"]) {
         auto sku = catalogue_.sku(s["id"].get<int64_t>());
@@ -101,7 +101,7 @@ Reply GoodsArea::baseInfo(Call& call) {
 
 Reply GoodsArea::editorialPage(Call& call) {
     const int64_t goodsId = call.id("productid");
-    if (!catalogue_.goodsExists(goodsId)) return Reply::fromData();
+    if (!catalogue_.goodsExists(goodsId)) throw ApiError::notFound("商品不存在");
     json envelope = call.fileEnvelope();
     const int64_t viewer = call.viewerOrNobody();
     if (envelope["attachment"].contains("pinfo"))
@@ -153,7 +153,7 @@ Reply GoodsArea::favourites(Call& call) {
 
 Reply GoodsArea::reviews(Call& call) {
     const int64_t goodsId = call.id("productid");
-    if (!catalogue_.goodsExists(goodsId)) return Reply::fromData();
+    if (!catalogue_.goodsExists(goodsId)) throw ApiError::notFound("商品不存在");
     int64_t total = 0;
     json page = reviewPage(goodsId, call.start(), call.size(10), &total);
     return ok({{"appraises", page}, {"appraisetotal", total}});

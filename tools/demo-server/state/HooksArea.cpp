@@ -25,12 +25,12 @@ json HooksArea::hooked(int64_t uid, int64_t category, int64_t start, int64_t siz
     json list = json::array();
     StateDatabase::Args args{uid};
     const std::string ids = ListPages::placeholders(db.lists().ids(hooked, start, size), args);
-    db.each("SELECT i.doc, h.tid FROM hooks h JOIN items i ON i.id = h.itemid WHERE h.uid = ? AND h.itemid IN (" + ids + ")"
-            " ORDER BY h.time DESC, h.itemid",
-            args, [&](const StateDatabase::Row& row) {
-                json item = json::parse(row.text(0), nullptr, false);
-                if (!item.is_object()) return;
-                list.push_back({{"a", item.value("a", json::object())}, {"tid", row.integer(1)}, {"p", item.value("p", json::object())}});
+    db.each("SELECT h.itemid, h.tid FROM hooks h WHERE h.uid = ? AND h.itemid IN (" + ids + ") ORDER BY h.time DESC, h.itemid", args,
+            [&](const StateDatabase::Row& row) {
+                auto entry = items_.entry(row.integer(0), row.integer(1), 0);
+                if (!entry) return;
+                entry->erase("isattention");
+                list.push_back(std::move(*entry));
             });
     return list;
 }

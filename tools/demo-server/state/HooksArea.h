@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Items.h"
 #include "StateContext.h"
 
 namespace demo {
@@ -16,7 +17,7 @@ class StateRouter;
 // p: where it is sold}.
 class HooksArea {
 public:
-    explicit HooksArea(StateContext& context) : context_(context) {}
+    HooksArea(StateContext& context, Items& items) : context_(context), items_(items) {}
     void install(StateRouter& router);
 
     // A page of uid's hooked items (category 0: all).
@@ -28,6 +29,7 @@ private:
     Reply more(Call& call);
 
     StateContext& context_;
+    Items& items_;
 };
 
 }  // namespace demo

@@ -24,6 +24,10 @@ void PeopleArea::install(StateRouter& router) {
     router.add("user/myPage.json", [this](Call& c) { return myPage(c); });
     router.add("user/edit.json", [this](Call& c) { return edit(c); });
     router.add("login/mobile.json", [this](Call& c) { return phoneSignIn(c); });
+    // The vendors' logins of the demo sign in its social account, a device its visitor.
+    for (const char* path : {"login/qqLogin.json", "login/sinaLogin.json", "login/webchatLogin.json"})
+        router.add(path, [this](Call& c) { return signIn(c, Call::parseInteger(c.db().meta("socialAccount"))); });
+    router.add("login/visitorLogin.json", [this](Call& c) { return signIn(c, Call::parseInteger(c.db().meta("visitor"))); });
     router.add("user/getUsers.json", [this](Call& c) { return chatPeers(c); });
 }
 
@@ -34,6 +38,11 @@ Reply PeopleArea::phoneSignIn(Call& call) {
     // The demo's phones sign in their own users; any other number is the demo data's own account.
     auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile});
     if (!uid) uid = Call::parseInteger(db.meta("account"));
+    return signIn(call, uid);
+}
+
+Reply PeopleArea::signIn(Call& call, std::optional<int64_t> uid) {
+    auto& db = call.db();
     const auto token = uid ? db.text("SELECT token FROM sessions WHERE uid = ? ORDER BY rowid LIMIT 1", {*uid}) : std::nullopt;
     if (!uid || !token) return Reply::fromData();
     json envelope = call.fileEnvelope();
@@ -54,7 +63,7 @@ Reply PeopleArea::chatPeers(Call& call) {
     json users = json::array();
     const auto uid = Call::parseInteger(call.text("touids"));
     if (!uid) throw ApiError::badParameter();
-    if (!records_.userExists(*uid)) return Reply::fromData();
+    if (!records_.userExists(*uid)) return ok(users);  // nobody the demo knows
     const json card = records_.userCard(*uid, call.viewerOrNobody());
     users.push_back({{"uid", card["uid"]}, {"nick", card["nick"]}, {"head", card["head"]}, {"gender", card["gender"]},
                      {"city", card["city"]}, {"levelpic", card["levelpic"]}});
@@ -99,7 +108,7 @@ Reply PeopleArea::fans(Call& call) {
 
 Reply PeopleArea::userPage(Call& call) {
     const int64_t touid = call.id("touid");
-    if (!records_.userExists(touid)) return Reply::fromData();
+    if (!records_.userExists(touid)) throw ApiError::notFound("用户不存在");
     const int64_t viewer = call.viewerOrNobody();
     auto& db = call.db();
     json envelope = call.fileEnvelope();
@@ -114,24 +123,24 @@ Reply PeopleArea::userPage(Call& call) {
     json replies = json::array();
     StateDatabase::Args args;
     const std::string ids = ListPages::placeholders(db.lists().ids(Records::repliesOf(touid), start, size), args);
-    db.each(std::string("SELECT ") + Records::kReplyColumns +
-                ", p.uid, p.type, p.title, p.card FROM replies r JOIN posts p ON p.id = r.tid"
-                " WHERE r.id IN (" + ids + ") ORDER BY r.time DESC, r.id DESC",
-            args, [&](const StateDatabase::Row& row) {
-                json reply = records_.reply(row);
-                reply["user"] = records_.userCard(touid, viewer);
-                if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);
-                if (!reply.contains("tc")) reply["tc"] = "";
-                reply["type"] = 2;
-                reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
-                                              {"firstpic", Records::firstPicture(json::parse(row.text(9), nullptr, false))}};
-                replies.push_back(reply);
-            });
+    db.each(std::string("SELECT ") + Records::kReplyWithPostColumns + " FROM replies r JOIN posts p ON p.id = r.tid WHERE r.id IN (" +
+                ids + ") ORDER BY r.time DESC, r.id DESC",
+            args, [&](const StateDatabase::Row& row) { replies.push_back(records_.replyWithPost(row, viewer)); });
     page["hisReply"] = replies;
     page["totalR"] = db.lists().count(Records::repliesOf(touid));
     int64_t hooked = 0;
     page["articles"] = hooks_.hooked(touid, 0, 0, kHookedOnPage, &hooked);
     page["total"] = hooked;
+    // The items the user is verified to own.
+    json owned = json::array();
+    db.each("SELECT doc FROM owned o JOIN items i ON i.id = o.itemid WHERE o.uid = ? ORDER BY o.place", {touid},
+            [&](const StateDatabase::Row& row) {
+                const json item = json::parse(row.text(0), nullptr, false);
+                if (item.is_object())
+                    owned.push_back({{"title", item.value("name", "")}, {"textImg", "已认证拥有"},
+                                     {"pics", json::array({{{"img", item.value("head", "")}}})}});
+            });
+    page["hrzs"] = owned;
     return Reply::json(envelope);
 }
 
@@ -160,6 +169,12 @@ Reply PeopleArea::myPage(Call& call) {
     int64_t hooked = 0;
     page["articles"] = hooks_.hooked(viewer, 0, 0, kHookedOnMyPage, &hooked);
     page["total"] = hooked;
+    // The categories the user's hooked items are of, after "全部".
+    json categories = json::array({{{"id", 0}, {"name", "全部"}}});
+    db.each("SELECT k.id, k.name FROM categories k WHERE k.id IN (SELECT i.category FROM hooks h JOIN items i ON i.id = h.itemid"
+            " WHERE h.uid = ?) ORDER BY k.id",
+            {viewer}, [&](const StateDatabase::Row& row) { categories.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
+    page["categorys"] = categories;
     return Reply::json(envelope);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "HooksArea.h"
 #include "Records.h"
 #include "StateContext.h"
@@ -9,7 +11,8 @@ namespace demo {
 class Call;
 class StateRouter;
 
-// People: signing in by phone (the demo's phones are their users'), following and unfollowing, a
+// People: signing in by phone (the demo's phones are their users'), with the vendors' logins (the
+// demo's social account) and as the device's visitor, following and unfollowing, a
 // user's follows and fans, a user's page (their counts, posts, replies and hooked items, and
 // whether the viewer follows them), the signed-in user's own page with their counts, editing one's
 // profile, and the records of chat peers.
@@ -26,6 +29,9 @@ private:
     Reply myPage(Call& call);
     Reply edit(Call& call);
     Reply phoneSignIn(Call& call);
+    // The sign-in answer of the user (their token and record); the data's when the state does not
+    // know them or has no token of theirs.
+    Reply signIn(Call& call, std::optional<int64_t> uid);
     Reply chatPeers(Call& call);
 
     Records& records_;

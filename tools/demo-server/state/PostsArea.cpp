@@ -68,8 +68,8 @@ const ListQuery& feedPosts() {
 
 void PostsArea::install(StateRouter& router) {
     router.add("home/home101.json", [this](Call& c) { return feed(c); });
-    router.add("topic/info.json", [this](Call& c) { return detail(c, "topic/info"); });
-    router.add("topic/vInfo.json", [this](Call& c) { return detail(c, "topic/vInfo"); });
+    router.add("topic/info.json", [this](Call& c) { return detail(c, false); });
+    router.add("topic/vInfo.json", [this](Call& c) { return detail(c, true); });
     router.add("topic/myTopic.json", [this](Call& c) { return myPosts(c); });
     router.add("topic/edit.json", [this](Call& c) { return publish(c); });
     router.add("topic/video.json", [this](Call& c) { return publishVideo(c); });
@@ -158,18 +158,77 @@ void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
 
 // ---- a post's page
 
-json PostsArea::community(int64_t tabid) {
-    json found = {{"id", tabid}, {"name", ""}};
-    Request tabs;
-    tabs.path = "tab/list.json";
-    if (context_.files)
-        if (auto text = context_.files(tabs)) {
-            const json list = json::parse(*text, nullptr, false);
-            if (list.is_object() && list["attachment"].is_array())
-                for (const auto& tab : list["attachment"])
-                    if (tab.value("id", int64_t{0}) == tabid) found["name"] = tab.value("name", std::string());
-        }
+json PostsArea::circleOf(int64_t category) {
+    json found = {{"id", 0}, {"name", ""}};
+    context_.db.each("SELECT c.id, c.name FROM categories k JOIN circles c ON c.id = k.circle WHERE k.id = ?", {category},
+                     [&](const StateDatabase::Row& row) { found = {{"id", row.integer(0)}, {"name", row.text(1)}}; });
     return found;
+}
+
+std::vector<int64_t> PostsArea::relatedItems(int64_t tid, int64_t category) {
+    auto& db = context_.db;
+    std::vector<int64_t> items;
+    const auto add = [&](int64_t item) {
+        if (item > 0 && std::find(items.begin(), items.end(), item) == items.end() && items_.brief(item)) items.push_back(item);
+    };
+    // Its photo tags' items first, as the picture shows them.
+    std::vector<int64_t> photoTags;
+    if (auto card = db.text("SELECT card FROM posts WHERE id = ?", {tid})) {
+        const json parsed = json::parse(*card, nullptr, false);
+        if (parsed.is_object())
+            for (const auto& tag : parsed.value("imagetags", json::array()))
+                if (tag.is_object() && tag.contains("id") && tag["id"].is_number_integer()) photoTags.push_back(tag["id"].get<int64_t>());
+    }
+    for (int64_t tag : photoTags) add(db.integer("SELECT item FROM tags WHERE id = ?", {tag}).value_or(0));
+    db.each("SELECT itemid FROM post_items WHERE tid = ? ORDER BY place", {tid}, [&](const StateDatabase::Row& row) { add(row.integer(0)); });
+    db.each("SELECT itemid FROM hooks WHERE tid = ? ORDER BY time, itemid", {tid}, [&](const StateDatabase::Row& row) { add(row.integer(0)); });
+    db.each("SELECT t.item FROM post_tags p JOIN tags t ON t.id = p.tagid WHERE p.tid = ? ORDER BY p.rowid", {tid},
+            [&](const StateDatabase::Row& row) { add(row.integer(0)); });
+    if (items.size() < kRelatedItems && category > 0) {
+        // The category's items, the most hooked first.
+        std::vector<std::pair<int64_t, int64_t>> ranked;  // hooked, item
+        db.each("SELECT i.id, i.doc, (SELECT COUNT(*) FROM hooks h WHERE h.itemid = i.id) FROM items i WHERE i.category = ?", {category},
+                [&](const StateDatabase::Row& row) {
+                    const json doc = json::parse(row.text(1), nullptr, false);
+                    const int64_t base = doc.is_object() ? doc.value("hooked", int64_t{0}) : 0;
+                    ranked.emplace_back(base + row.integer(2), row.integer(0));
+                });
+        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+        for (const auto& [hooked, item] : ranked) {
+            if (items.size() >= kRelatedItems) break;
+            add(item);
+        }
+    }
+    return items;
+}
+
+json PostsArea::relatedGoods(const std::vector<int64_t>& items, int64_t category) {
+    std::vector<int64_t> ids;
+    const auto add = [&](int64_t goods) {
+        if (ids.size() < kRelatedGoods && std::find(ids.begin(), ids.end(), goods) == ids.end()) ids.push_back(goods);
+    };
+    for (int64_t item : items)
+        if (auto goods = items_.goodsId(item)) add(*goods);
+    if (category > 0)
+        context_.db.each("SELECT id FROM goods WHERE category = ? AND online = 1 ORDER BY id", {category},
+                         [&](const StateDatabase::Row& row) { add(row.integer(0)); });
+    json list = json::array();
+    for (int64_t id : ids)
+        if (auto link = catalogue_.goodsLink(id)) list.push_back(*link);
+    return list;
+}
+
+json PostsArea::relatedPosts(int64_t tid, int64_t category) {
+    // Other posts by how many tags they share with it, then those of its category; newest first.
+    const std::string sql = std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom +
+                            " WHERE p.deleted = 0 AND p.id != ? AND ((SELECT COUNT(*) FROM post_tags a JOIN post_tags b ON b.tagid = a.tagid"
+                            "   WHERE a.tid = ? AND b.tid = p.id) > 0 OR (? > 0 AND p.category = ?))"
+                            " ORDER BY (SELECT COUNT(*) FROM post_tags a JOIN post_tags b ON b.tagid = a.tagid WHERE a.tid = ? AND b.tid = p.id) DESC,"
+                            " p.time DESC, p.id DESC LIMIT ?";
+    json list = json::array();
+    for (auto& post : records_.posts(sql, {tid, tid, category, category, tid, static_cast<int64_t>(kRelatedPosts)}))
+        list.push_back(std::move(post));
+    return list;
 }
 
 json PostsArea::blocks(const std::string& body) {
@@ -205,25 +264,58 @@ json PostsArea::builtPage(int64_t tid, bool video) {
                   {"tid", tid},
                   {"type", (*post)["type"]},
                   {"title", (*post)["title"]},
-                  {"showCare", 1},
+                  {"showCare", post->value("showCare", 1)},
                   {"community", post->value("community", json::object())},
+                  {"tabid", (*post)["tabid"]},
+                  {"tabname", (*post)["tabname"]},
                   {"imagetags", post->value("imagetags", json::array())}};
     const auto body = context_.db.text("SELECT body FROM posts WHERE id = ?", {tid});
     json blocks = body ? json::parse(*body, nullptr, false) : json();
-    if (!blocks.is_array()) {
-        // A post of the data without a page of its own: its cover, title and summary.
+    if (!blocks.is_array() && !video) {
+        // A post without a body of its own: its cover, title and summary.
         blocks = json::array();
         if (post->contains("pic")) blocks.push_back({{"t", 2}, {"pic", (*post)["pic"]}});
         blocks.push_back({{"t", 1}, {"c", (*post)["title"]}, {"title", 1}});
         if (!(*post)["c"].get<std::string>().empty()) blocks.push_back({{"t", 1}, {"c", (*post)["c"]}});
     }
-    topic["imageText"] = video ? json::array() : blocks;
+    topic["imageText"] = blocks.is_array() ? linkedPostsOf(std::move(blocks)) : json::array();
     if (video) {
         topic["des"] = (*post)["c"];
         topic["video"] = post->value("video", json::object());
     }
-    return {{"share", "{{base}}web/spring.html"}, {"topic", topic}, {"articleds", json::array()},
-            {"product", json::array()}, {"ptopic", json::array()}};
+    // The writer's card, for an author who wrote about themself.
+    const int64_t author = (*post)["user"]["uid"].get<int64_t>();
+    const std::string bio = context_.db.meta("bio." + std::to_string(author));
+    if (!bio.empty()) {
+        json writer = records_.user(author);
+        writer["append"] = context_.db.text("SELECT kind FROM users WHERE uid = ?", {author}).value_or("");
+        writer["des"] = bio;
+        topic["writer"] = writer;
+    }
+    return {{"share", "{{base}}web/spring.html"}, {"topic", topic}};
+}
+
+// The body's blocks with the posts they link (a post block's, a video block's) as the state has them.
+json PostsArea::linkedPostsOf(json blocks) {
+    for (auto& block : blocks) {
+        if (!block.is_object()) continue;
+        const int64_t kind = block.value("t", int64_t{0});
+        const char* key = kind == 5 ? "topic" : kind == 8 ? "vtopic" : nullptr;
+        if (!key || !block.contains(key) || !block[key].is_object()) continue;
+        const auto linked = records_.postById(block[key].value("id", int64_t{0}));
+        if (!linked) continue;
+        json& shown = block[key];
+        if (kind == 5) {
+            shown = {{"id", (*linked)["id"]}, {"title", (*linked)["title"]}, {"c", (*linked)["c"]}, {"user", records_.user((*linked)["user"]["uid"].get<int64_t>())}};
+            if (linked->contains("pic")) shown["pic"] = (*linked)["pic"];
+        } else if (linked->contains("video")) {
+            // The video as the body plays it (its address may ask for a slow delivery).
+            json video = (*linked)["video"];
+            if (shown.contains("video") && shown["video"].contains("url")) video["url"] = shown["video"]["url"];
+            shown = {{"id", (*linked)["id"]}, {"video", video}};
+        }
+    }
+    return blocks;
 }
 
 json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
@@ -251,25 +343,25 @@ json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
                 " FROM replies r WHERE r.tid = ? AND r.deleted = 0 ORDER BY r.time, r.id LIMIT ?",
             {tid, kRepliesOnPage}, [&](const StateDatabase::Row& row) { replies.push_back(records_.reply(row)); });
     page["reply"] = replies;
+    const int64_t category = (*post)["tabid"].get<int64_t>();
+    json related = json::array();
+    for (int64_t item : relatedItems(tid, category))
+        if (auto entry = items_.entry(item, tid, viewer)) related.push_back(std::move(*entry));
+    std::vector<int64_t> itemIds;
+    for (const auto& entry : related) itemIds.push_back(entry["a"]["id"].get<int64_t>());
+    page["articleds"] = related;
+    page["product"] = relatedGoods(itemIds, category);
+    page["ptopic"] = relatedPosts(tid, category);
     return page;
 }
 
-Reply PostsArea::detail(Call& call, const char* folder) {
+Reply PostsArea::detail(Call& call, bool video) {
     const int64_t tid = call.id("tid");
     const auto deleted = call.db().integer("SELECT deleted FROM posts WHERE id = ?", {tid});
-    if (!deleted) return Reply::fromData();  // a post the state does not hold: the data's page
-    if (*deleted) throw ApiError::notFound("帖子不存在");
-    const bool video = std::string(folder) == "topic/vInfo";
-    Request own;
-    own.path = std::string(folder) + "/tid=" + std::to_string(tid) + ".json";
-    json page;
-    if (context_.files)
-        if (auto text = context_.files(own)) {
-            json envelope = json::parse(*text, nullptr, false);
-            if (envelope.is_object() && envelope["attachment"].is_object()) page = envelope["attachment"];
-        }
-    if (!page.is_object()) page = builtPage(tid, video);
-    return ok(pageOf(tid, call.viewerOrNobody(), page));
+    if (!deleted || *deleted) throw ApiError::notFound("帖子不存在");
+    // An open of its page counts as a view.
+    call.db().run("UPDATE posts SET views = views + 1 WHERE id = ?", {tid});
+    return ok(pageOf(tid, call.viewerOrNobody(), builtPage(tid, video)));
 }
 
 // ---- the signed-in user's posts, likes and favourites
@@ -323,6 +415,27 @@ Reply PostsArea::favourite(Call& call) {
 
 // ---- publishing
 
+int64_t PostsArea::categoryOf(const Call& call) {
+    const int64_t tab = call.integerOr("tabids", 0);
+    return tab > 0 && call.db().integer("SELECT 1 FROM categories WHERE id = ?", {tab}) ? tab : 0;
+}
+
+std::vector<int64_t> PostsArea::linkedItems(const Call& call) {
+    std::vector<int64_t> items;
+    const std::string named = call.textOr("articleid", "");
+    if (named.empty()) return items;
+    for (int64_t item : idList(named))
+        if (items_.brief(item) && std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+    return items;
+}
+
+void PostsArea::linkItems(int64_t tid, const std::vector<int64_t>& items) {
+    auto& db = context_.db;
+    db.run("DELETE FROM post_items WHERE tid = ?", {tid});
+    int64_t place = 0;
+    for (int64_t item : items) db.run("INSERT INTO post_items VALUES(?, ?, ?)", {tid, item, place++});
+}
+
 int64_t PostsArea::nextPostId() {
     return std::max(kFirstPostId, context_.db.integer("SELECT MAX(id) + 1 FROM posts").value_or(kFirstPostId));
 }
@@ -339,7 +452,8 @@ Reply PostsArea::publish(Call& call) {
     json body = blocks(call.textOr("ti", ""));
     if (title.empty() && body.empty()) throw ApiError::badParameter();
     const int64_t type = call.integerOr("type", 1);
-    const int64_t tabid = call.integerOr("tabids", 0);
+    const int64_t category = categoryOf(call);
+    const std::vector<int64_t> linked = linkedItems(call);
     const int64_t firstPic = call.integerOr("firstpic", 0);
 
     std::optional<json> cover;
@@ -354,7 +468,8 @@ Reply PostsArea::publish(Call& call) {
     if (cover) page.push_back({{"t", 2}, {"pic", *cover}});
     if (!title.empty()) page.push_back({{"t", 1}, {"c", title}, {"title", 1}});
     for (auto& b : body) page.push_back(b);
-    json card = {{"community", community(tabid)},
+    const json circle = circleOf(category);
+    json card = {{"community", circle},
                  {"pics", cover ? json::array({*cover}) : json::array()},
                  {"imagetags", json::array()},
                  {"picnum", pictures}};
@@ -364,14 +479,17 @@ Reply PostsArea::publish(Call& call) {
         const int64_t tid = call.id("tid");
         const auto owner = db.integer("SELECT uid FROM posts WHERE id = ? AND deleted = 0", {tid});
         if (!owner || *owner != viewer) throw ApiError::notFound("帖子不存在");
-        db.run("UPDATE posts SET title = ?, summary = ?, community = ?, card = ?, body = ?, edits = edits + 1 WHERE id = ?",
-               {title, summary, tabid, card.dump(), page.dump(), tid});
+        db.run("UPDATE posts SET title = ?, summary = ?, community = ?, card = ?, body = ?, edits = edits + 1, category = ?"
+               " WHERE id = ?",
+               {title, summary, circle["id"].get<int64_t>(), card.dump(), page.dump(), category, tid});
+        linkItems(tid, linked);
         return published({{"tid", tid}}, "发布成功");
     }
     const int64_t tid = nextPostId();
     db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base, collect_base,"
-           " card, body) VALUES(?, ?, ?, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?)",
-           {tid, viewer, type, title, summary, call.now(), tabid, card.dump(), page.dump()});
+           " card, body, category) VALUES(?, ?, ?, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?, ?)",
+           {tid, viewer, type, title, summary, call.now(), circle["id"].get<int64_t>(), card.dump(), page.dump(), category});
+    linkItems(tid, linked);
     return published({{"tid", tid}}, "发布成功");
 }
 
@@ -380,19 +498,22 @@ Reply PostsArea::publishVideo(Call& call) {
     const int64_t videoMid = call.id("videomid");
     const int64_t coverMid = call.integerOr("videopic", 0);
     const std::string des = call.textOr("des", "");
-    const int64_t tabid = call.integerOr("tabids", 0);
+    const int64_t category = categoryOf(call);
+    const std::vector<int64_t> linked = linkedItems(call);
     json video = {{"url", Records::mediaUrl(videoMid)}};
     std::optional<json> cover;
     if (coverMid > 0) cover = records_.pictureOrSquare(coverMid);
     if (cover) video["pic"] = *cover;
-    json card = {{"community", community(tabid)},
+    const json circle = circleOf(category);
+    json card = {{"community", circle},
                  {"pics", cover ? json::array({*cover}) : json::array()},
                  {"imagetags", json::array()},
                  {"video", video}};
     const int64_t tid = nextPostId();
     call.db().run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
-                  " collect_base, card) VALUES(?, ?, 4, ?, ?, ?, 1, ?, 0, 0, 0, ?)",
-                  {tid, viewer, cut(des, 60), des, call.now(), tabid, card.dump()});
+                  " collect_base, card, category) VALUES(?, ?, 4, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?)",
+                  {tid, viewer, cut(des, 60), des, call.now(), circle["id"].get<int64_t>(), card.dump(), category});
+    linkItems(tid, linked);
     return published({{"tid", tid}}, "视频发布成功");
 }
 

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Catalogue.h"
+#include "Items.h"
 #include "Records.h"
 #include "StateContext.h"
 
@@ -18,12 +21,26 @@ class StateRouter;
 // edited posts, video posts), deleting, likes and favourites with their lists.
 //
 // The feed is the data's feed with its posts taken from the state, newest first: the rows of
-// other kinds (banners, goods, themes, campaigns) keep their places. A post's page of the data is
-// its data file with what the state keeps (counts, likes, favourite, replies, the author) put
-// in; a post published in a run gets a page built from what was sent.
+// other kinds (banners, goods, themes, campaigns) keep their places. A post's page is built from
+// its record: its body (the seed's, or what was sent when it was published; else its cover, title
+// and summary), the posts its body links as the state has them, and what the state keeps (counts,
+// likes, favourite, replies, the author); each open of it counts as a view.
+//
+// What a post's page offers besides is the post's own:
+// - its items ("相关的N件Zarv"): those its tags name (its photo tags' first), those its author
+//   linked, those people got hooked on through it; then its category's most hooked items, until
+//   it shows kRelatedItems;
+// - its goods ("Zarv超值购"): the goods of those items; then its category's, until kRelatedGoods;
+// - its related posts ("相关推荐"): other posts that share its tags (most shared first), then its
+//   category's, newest first, each once and never itself, up to kRelatedPosts.
 class PostsArea {
 public:
-    PostsArea(StateContext& context, Records& records) : context_(context), records_(records) {}
+    static constexpr size_t kRelatedItems = 3;
+    static constexpr size_t kRelatedGoods = 3;
+    static constexpr size_t kRelatedPosts = 6;
+
+    PostsArea(StateContext& context, Records& records, Catalogue& catalogue, Items& items)
+        : context_(context), records_(records), catalogue_(catalogue), items_(items) {}
     void install(StateRouter& router);
 
     // The body blocks of a post as the app sends it ("1_ZARVT_text_ZARVTC_2_ZARVT_mid...").
@@ -35,7 +52,7 @@ private:
     Reply feed(Call& call);
     // Puts into a first feed page what the viewer missed since their last one, and marks this one.
     void missedSinceLastVisit(const Call& call, nlohmann::json& attachment);
-    Reply detail(Call& call, const char* folder);
+    Reply detail(Call& call, bool video);
     Reply myPosts(Call& call);
     Reply publish(Call& call);
     Reply publishVideo(Call& call);
@@ -50,13 +67,25 @@ private:
     // The page with what the state keeps put in: counts, the viewer's like and favourite, the
     // author and whether the viewer follows them, the likers and the first replies.
     nlohmann::json pageOf(int64_t tid, int64_t viewer, nlohmann::json page);
+    std::vector<int64_t> relatedItems(int64_t tid, int64_t category);
+    nlohmann::json relatedGoods(const std::vector<int64_t>& items, int64_t category);
+    nlohmann::json relatedPosts(int64_t tid, int64_t category);
     nlohmann::json builtPage(int64_t tid, bool video);
+    nlohmann::json linkedPostsOf(nlohmann::json blocks);
     int64_t nextPostId();
-    nlohmann::json community(int64_t tabid);
+    // The category the app chose for a post (`tabids`, a category of tab/list.json), 0 for none.
+    static int64_t categoryOf(const Call& call);
+    // The items the app linked to a post (`articleid`, ids with commas), those the state knows.
+    std::vector<int64_t> linkedItems(const Call& call);
+    void linkItems(int64_t tid, const std::vector<int64_t>& items);
+    // The circle of the category, as a post card names it ({id 0} for none).
+    nlohmann::json circleOf(int64_t category);
     Reply published(nlohmann::json attachment, const std::string& message) const;
 
     StateContext& context_;
     Records& records_;
+    Catalogue& catalogue_;
+    Items& items_;
     // The feed's rows of other kinds with their places (the seed's; read once, under the
     // database's lock).
     std::optional<nlohmann::json> feedRows_;

@@ -13,11 +13,16 @@ const char* const Records::kPostColumns =
     " p.reply_base + (SELECT COUNT(*) FROM replies r WHERE r.tid = p.id AND r.deleted = 0),"
     " p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id),"
     " COALESCE(u.nick, 'Zarv用户'), COALESCE(u.head, ''), COALESCE(u.gender, 0), COALESCE(u.city, ''),"
-    " COALESCE(u.level, 1), COALESCE(u.levelpic, '')";
+    " COALESCE(u.level, 1), COALESCE(u.levelpic, ''), p.views, p.category,"
+    " (SELECT name FROM categories WHERE id = p.category), p.community,"
+    " (SELECT name FROM circles WHERE id = p.community), (SELECT head FROM circles WHERE id = p.community),"
+    " (SELECT member FROM circles WHERE id = p.community)";
 
 const char* const Records::kPostsFrom = " FROM posts p LEFT JOIN users u ON u.uid = p.uid";
 
 const char* const Records::kReplyColumns = "r.id, r.tid, r.uid, r.pid, r.c, r.time";
+
+const char* const Records::kReplyWithPostColumns = "r.id, r.tid, r.uid, r.pid, r.c, r.time, p.uid, p.type, p.title, p.card";
 
 json Records::user(int64_t uid) {
     json user = {{"uid", uid}, {"nick", "Zarv用户"}, {"head", ""}, {"gender", 0}};
@@ -100,6 +105,13 @@ json Records::post(const StateDatabase::Row& row) {
     card["user"] = {{"uid", row.integer(1)},  {"nick", row.text(10)},    {"head", row.text(11)},
                     {"gender", row.integer(12)}, {"city", row.text(13)}, {"level", row.integer(14)},
                     {"levelpic", row.text(15)}};
+    // What the data counted before its instant, and the opens of its page since.
+    card["view"] = card.value("view", int64_t{0}) + row.integer(16);
+    card["tabid"] = row.integer(17);
+    card["tabname"] = row.isNull(18) ? "" : row.text(18);
+    if (!row.isNull(20))
+        card["community"] = {{"id", row.integer(19)}, {"name", row.text(20)}, {"nick", row.text(20)}, {"head", row.text(21)},
+                             {"member", row.integer(22)}};
     return card;
 }
 
@@ -170,6 +182,33 @@ json Records::reply(const StateDatabase::Row& row) {
             reply["touser"] = user(parent.integer(0));
         });
     return reply;
+}
+
+json Records::replyWithPost(const StateDatabase::Row& row, int64_t viewer) {
+    json reply = this->reply(row);
+    reply["user"] = userCard(row.integer(2), viewer);
+    if (!reply.contains("touser")) reply["touser"] = userCard(row.integer(6), viewer);
+    if (!reply.contains("tc")) reply["tc"] = "";
+    reply["type"] = 2;
+    reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
+                                  {"firstpic", firstPicture(json::parse(row.text(9), nullptr, false))}};
+    return reply;
+}
+
+std::optional<json> Records::circle(int64_t id, int64_t faces) {
+    std::optional<json> found;
+    db_.each("SELECT name, head, member FROM circles WHERE id = ?", {id}, [&](const StateDatabase::Row& row) {
+        found = json{{"id", id}, {"name", row.text(0)}, {"nick", row.text(0)}, {"head", row.text(1)}, {"member", row.integer(2)}};
+    });
+    if (!found) return found;
+    json users = json::array();
+    db_.each("SELECT a.uid, COALESCE(u.head, '') FROM (SELECT uid, COUNT(*) AS n FROM posts WHERE community = ? AND deleted = 0 GROUP BY uid"
+             " UNION ALL SELECT r.uid, COUNT(*) FROM replies r JOIN posts p ON p.id = r.tid"
+             "  WHERE p.community = ? AND p.deleted = 0 AND r.deleted = 0 GROUP BY r.uid) a"
+             " JOIN users u ON u.uid = a.uid GROUP BY a.uid ORDER BY SUM(a.n) DESC, a.uid LIMIT ?",
+             {id, id, faces}, [&](const StateDatabase::Row& row) { users.push_back({{"uid", row.integer(0)}, {"head", row.text(1)}}); });
+    (*found)["users"] = users;
+    return found;
 }
 
 std::string Records::mediaUrl(int64_t mid) { return "{{base}}media/" + std::to_string(mid); }

@@ -38,7 +38,8 @@ public:
     // may be users the state never heard of), in the order post() reads them.
     static const char* const kPostColumns;
     static const char* const kPostsFrom;
-    // The card of the post at the current row of a query selecting kPostColumns.
+    // The card of the post at the current row of a query selecting kPostColumns: its record with
+    // its counts, author, category (tabid, tabname), circle (community) and views.
     static nlohmann::json post(const StateDatabase::Row& row);
     // Cards of the posts a query selecting kPostColumns finds.
     std::vector<nlohmann::json> posts(std::string_view sql, const StateDatabase::Args& args);
@@ -58,6 +59,17 @@ public:
     // A reply in the app's keys: {id, c, ct, user, pid, tc, touser}.
     nlohmann::json reply(const StateDatabase::Row& row);
     static const char* const kReplyColumns;
+    // kReplyColumns, then its post's author, type, title and card, from replies r JOIN posts p.
+    static const char* const kReplyWithPostColumns;
+    // A reply as the lists of replies with their posts show it ("我的评论", a user's replies, the
+    // replies a user received), from a row of kReplyWithPostColumns: reply() with its writer's
+    // card, the reply it answers (else its post's author, with no words), and its post.
+    nlohmann::json replyWithPost(const StateDatabase::Row& row, int64_t viewer);
+
+    // A circle as the pages that show it with its people have it: {id, name, nick, head, member,
+    // users: the faces ({uid, head}) of up to `faces` of its most active people (most posts and
+    // replies in it first)}; nothing for an unknown circle.
+    std::optional<nlohmann::json> circle(int64_t id, int64_t faces);
 
     // {img, w, h, mid} of a picture: one of the data's, or one uploaded in a run (its size read
     // from its bytes and kept); nothing for an unknown media id or bytes that are no picture.

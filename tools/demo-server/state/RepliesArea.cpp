@@ -63,8 +63,7 @@ Reply RepliesArea::remove(Call& call) {
 Reply RepliesArea::list(Call& call) {
     const int64_t tid = call.id("tid");
     const auto deleted = call.db().integer("SELECT deleted FROM posts WHERE id = ?", {tid});
-    if (!deleted) return Reply::fromData();
-    if (*deleted) throw ApiError::notFound("帖子不存在");
+    if (!deleted || *deleted) throw ApiError::notFound("帖子不存在");
     json replies = json::array();
     const ListQuery list{"replies", "tid = ? AND deleted = 0", {tid}, {{"time", false}, {"id", false}}, {"replies"}};
     StateDatabase::Args args;
@@ -83,19 +82,9 @@ Reply RepliesArea::mine(Call& call) {
     json list = json::array();
     StateDatabase::Args args;
     const std::string ids = ListPages::placeholders(db.lists().ids(mine, call.start(), call.size(10)), args);
-    db.each(std::string("SELECT ") + Records::kReplyColumns +
-                ", p.uid, p.type, p.title, p.card FROM replies r JOIN posts p ON p.id = r.tid"
-                " WHERE r.id IN (" + ids + ") ORDER BY r.time DESC, r.id DESC",
-            args, [&](const StateDatabase::Row& row) {
-                json reply = records_.reply(row);
-                reply["user"] = records_.userCard(viewer, viewer);
-                if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);
-                if (!reply.contains("tc")) reply["tc"] = "";
-                reply["type"] = 2;
-                reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
-                                              {"firstpic", Records::firstPicture(json::parse(row.text(9), nullptr, false))}};
-                list.push_back(reply);
-            });
+    db.each(std::string("SELECT ") + Records::kReplyWithPostColumns + " FROM replies r JOIN posts p ON p.id = r.tid WHERE r.id IN (" +
+                ids + ") ORDER BY r.time DESC, r.id DESC",
+            args, [&](const StateDatabase::Row& row) { list.push_back(records_.replyWithPost(row, viewer)); });
     return ok({{"total", total}, {"myReply", list}});
 }
 

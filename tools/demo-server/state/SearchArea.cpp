@@ -5,6 +5,7 @@
 #include "ApiError.h"
 #include "Call.h"
 #include "StateRouter.h"
+#include "TagsArea.h"
 
 namespace demo {
 
@@ -15,8 +16,8 @@ void SearchArea::install(StateRouter& router) {
     router.add("product/seach.json", [this](Call& c) { return goods(c); });
     router.add("user/seach.json", [this](Call& c) { return people(c); });
     router.add("tab/seach.json", [this](Call& c) { return posts(c); });
-    router.add("article/official.json", [](Call& c) { return officialNames(c, "article"); });
-    router.add("tag/official.json", [](Call& c) { return officialNames(c, "ts"); });
+    router.add("article/official.json", [](Call& c) { return officialNames(c, true); });
+    router.add("tag/official.json", [](Call& c) { return officialNames(c, false); });
 }
 
 std::string SearchArea::pattern(const std::string& keyword) {
@@ -28,48 +29,71 @@ std::string SearchArea::pattern(const std::string& keyword) {
     return out + "%";
 }
 
-json SearchArea::postPage(const std::string& keyword, int64_t start, int64_t size, int64_t* total) {
+json SearchArea::postPage(const std::string& keyword, int64_t tag, int64_t start, int64_t size, int64_t* total) {
     const std::string like = pattern(keyword);
-    const char* match = " WHERE p.deleted = 0 AND (p.title LIKE ? ESCAPE '\\' OR p.summary LIKE ? ESCAPE '\\')";
-    *total = context_.db.integer(std::string("SELECT COUNT(*) FROM posts p") + match, {like, like}).value_or(0);
-    return records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + match +
+    StateDatabase::Args args;
+    std::string where = " WHERE p.deleted = 0";
+    if (!keyword.empty()) {
+        where += " AND (p.title LIKE ? ESCAPE '\\' OR p.summary LIKE ? ESCAPE '\\')";
+        args = {like, like};
+    }
+    if (tag > 0) where += " AND " + TagsArea::postsOfTag(tag, args);
+    *total = context_.db.integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
+    args.push_back(size);
+    args.push_back(start);
+    return records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + where +
                               " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                          {like, like, size, start});
+                          args);
 }
 
-json SearchArea::goodsPage(const std::string& keyword, int64_t start, int64_t size, int64_t* total) {
+json SearchArea::goodsPage(const std::string& keyword, int64_t tag, int64_t start, int64_t size, int64_t* total) {
     const std::string like = pattern(keyword);
-    *total = context_.db.integer("SELECT COUNT(*) FROM goods WHERE online = 1 AND title LIKE ? ESCAPE '\\'", {like}).value_or(0);
+    StateDatabase::Args args;
+    std::string where = " WHERE g.online = 1";
+    if (!keyword.empty()) {
+        where += " AND g.title LIKE ? ESCAPE '\\'";
+        args = {like};
+    }
+    if (tag > 0) where += " AND " + TagsArea::goodsOfTag(tag, args);
+    *total = context_.db.integer("SELECT COUNT(*) FROM goods g" + where, args).value_or(0);
+    args.push_back(size);
+    args.push_back(start);
     std::vector<int64_t> ids;
-    context_.db.each("SELECT id FROM goods WHERE online = 1 AND title LIKE ? ESCAPE '\\' ORDER BY id LIMIT ? OFFSET ?",
-                     {like, size, start}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    context_.db.each("SELECT g.id FROM goods g" + where + " ORDER BY g.id LIMIT ? OFFSET ?", args,
+                     [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
     json list = json::array();
     for (int64_t id : ids)
         if (auto record = catalogue_.goodsListRecord(id)) list.push_back(*record);
     return list;
 }
 
+// Posts and goods holding the text, carrying the tag, or both; `type` 1 asks for the posts alone, 2
+// for the goods alone (the other list comes empty, its total 0).
 Reply SearchArea::everything(Call& call) {
     const std::string keyword = call.textOr("c", "");
-    if (keyword.empty()) return Reply::fromData();
+    const int64_t tag = call.integerOr("tagid", 0);
+    const int64_t type = call.integerOr("type", 0);
     const int64_t start = call.start(), size = call.size(10);
     int64_t posts = 0, goods = 0;
-    json tdatas = postPage(keyword, start, size, &posts);
-    json pdatas = goodsPage(keyword, start, size, &goods);
+    json tdatas = json::array(), pdatas = json::array();
+    if (keyword.empty() && tag <= 0) return ok({{"ttotal", 0}, {"ptotal", 0}, {"tdatas", tdatas}, {"pdatas", pdatas}});
+    if (type != 2) tdatas = postPage(keyword, tag, start, size, &posts);
+    if (type != 1) pdatas = goodsPage(keyword, tag, start, size, &goods);
     return ok({{"ttotal", posts}, {"ptotal", goods}, {"tdatas", tdatas}, {"pdatas", pdatas}});
 }
 
 Reply SearchArea::goods(Call& call) {
     const std::string keyword = call.textOr("c", "");
-    if (keyword.empty()) return Reply::fromData();
+    const int64_t tag = call.integerOr("tagid", 0);
     int64_t total = 0;
-    json list = goodsPage(keyword, call.start(), call.size(10), &total);
+    json list = json::array();
+    if (!keyword.empty() || tag > 0) list = goodsPage(keyword, tag, call.start(), call.size(10), &total);
     return ok({{"ptotal", total}, {"ps", list}});
 }
 
 Reply SearchArea::people(Call& call) {
     const std::string keyword = call.textOr("c", "");
-    if (keyword.empty()) return Reply::fromData();
+    if (keyword.empty()) return ok({{"total", 0}, {"datas", json::array()}});
     const int64_t viewer = call.viewerOrNobody();
     const std::string like = pattern(keyword);
     const int64_t total = call.db().integer("SELECT COUNT(*) FROM users WHERE nick LIKE ? ESCAPE '\\'", {like}).value_or(0);
@@ -83,46 +107,39 @@ Reply SearchArea::people(Call& call) {
 
 Reply SearchArea::posts(Call& call) {
     const std::string keyword = call.textOr("c", "");
-    if (keyword.empty()) return Reply::fromData();
+    if (keyword.empty()) return ok({{"total", 0}, {"datas", json::array()}});
     int64_t total = 0;
-    json list = postPage(keyword, call.start(), call.size(10), &total);
+    json list = postPage(keyword, 0, call.start(), call.size(10), &total);
     for (auto& post : list) post["des"] = post["c"];
     return ok({{"total", total}, {"datas", list}});
 }
 
-namespace {
-
-// Latin letters match in either case, as LIKE matches them.
-std::string foldedCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-}  // namespace
-
-Reply SearchArea::officialNames(Call& call, const char* rowsKey) {
-    const std::string name = foldedCase(call.textOr("name", ""));
-    if (name.empty()) return Reply::fromData();
-    const auto start = static_cast<size_t>(call.start());
-    const auto size = static_cast<size_t>(call.size(20));
-    json attachment = call.fileEnvelope()["attachment"];
-    // Every list of names in the answer keeps the rows whose name holds the text, one page of them.
-    for (auto& [key, rows] : attachment.items()) {
-        if (!rows.is_array()) continue;
-        json kept = json::array();
-        size_t matched = 0;
-        for (const auto& row : rows) {
-            if (!row.is_object() || !row.contains("name") || !row["name"].is_string()) continue;
-            if (foldedCase(row["name"].get<std::string>()).find(name) == std::string::npos) continue;
-            if (matched >= start && matched < start + size) kept.push_back(row);
-            ++matched;
-        }
-        if (key == rowsKey) attachment["total"] = matched;
-        rows = std::move(kept);
+// The items and tags a person can link to a post (article/official.json, tag/official.json): those
+// whose name holds the text typed (Latin letters in either case), the most hooked items and the
+// tags on most posts first; without text, all of them in that order.
+Reply SearchArea::officialNames(Call& call, bool items) {
+    const std::string like = pattern(call.textOr("name", ""));
+    const int64_t start = call.start(), size = call.size(20);
+    auto& db = call.db();
+    json rows = json::array();
+    int64_t total = 0;
+    if (items) {
+        total = db.integer("SELECT COUNT(*) FROM items WHERE json_extract(doc, '$.name') LIKE ? ESCAPE '\\'", {like}).value_or(0);
+        db.each("SELECT i.id, i.doc FROM items i WHERE json_extract(i.doc, '$.name') LIKE ? ESCAPE '\\'"
+                " ORDER BY json_extract(i.doc, '$.hooked') + (SELECT COUNT(*) FROM hooks h WHERE h.itemid = i.id) DESC, i.id"
+                " LIMIT ? OFFSET ?",
+                {like, size, start}, [&](const StateDatabase::Row& row) {
+                    const json doc = json::parse(row.text(1), nullptr, false);
+                    if (doc.is_object())
+                        rows.push_back({{"id", row.integer(0)}, {"name", doc.value("name", "")}, {"head", doc.value("head", "")}});
+                });
+        return ok({{"total", total}, {"article", rows}});
     }
-    if (!attachment.contains(rowsKey)) attachment["total"] = 0;
-    return ok(attachment);
+    total = db.integer("SELECT COUNT(*) FROM tags WHERE name LIKE ? ESCAPE '\\'", {like}).value_or(0);
+    db.each("SELECT t.id, t.name FROM tags t WHERE t.name LIKE ? ESCAPE '\\'"
+            " ORDER BY (SELECT COUNT(*) FROM post_tags p WHERE p.tagid = t.id) DESC, t.id LIMIT ? OFFSET ?",
+            {like, size, start}, [&](const StateDatabase::Row& row) { rows.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
+    return ok({{"total", total}, {"ts", rows}});
 }
 
 }  // namespace demo

@@ -11,9 +11,9 @@ namespace demo {
 class Call;
 class StateRouter;
 
-// Searches by keyword over what the state holds: posts (title or text), goods (title) and people
-// (nickname). A search without a keyword (by tag alone) is the data's. The official item and tag
-// names are the data's lists, narrowed to the names holding the text typed.
+// Searches over what the state holds: posts (title or text) and goods (title) by keyword, by tag or
+// both, and people (nickname) by keyword; a search for nothing finds nothing. The official item and tag
+// names are the state's items and tags, narrowed to the names holding the text typed.
 class SearchArea {
 public:
     SearchArea(StateContext& context, Records& records, Catalogue& catalogue)
@@ -28,9 +28,10 @@ private:
     Reply goods(Call& call);
     Reply people(Call& call);
     Reply posts(Call& call);
-    static Reply officialNames(Call& call, const char* rowsKey);
-    nlohmann::json postPage(const std::string& keyword, int64_t start, int64_t size, int64_t* total);
-    nlohmann::json goodsPage(const std::string& keyword, int64_t start, int64_t size, int64_t* total);
+    static Reply officialNames(Call& call, bool items);
+    // The posts and the goods holding the keyword (if any) and carrying the tag (if any).
+    nlohmann::json postPage(const std::string& keyword, int64_t tag, int64_t start, int64_t size, int64_t* total);
+    nlohmann::json goodsPage(const std::string& keyword, int64_t tag, int64_t start, int64_t size, int64_t* total);
 
     StateContext& context_;
     Records& records_;

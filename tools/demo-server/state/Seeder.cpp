@@ -70,8 +70,14 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
     db.transaction([&] {
         db.setMeta("nextOrderId", std::to_string(number(meta, "nextOrderId", 1)));
         db.setMeta("account", std::to_string(moved ? account : seedAccount));
+        // Whom the vendors' logins and a device's visitor login sign in.
+        db.setMeta("socialAccount", std::to_string(number(meta, "socialAccount")));
+        db.setMeta("visitor", std::to_string(number(meta, "visitor")));
+        // What the seed does not say a user saw, they saw up to the data's instant.
+        db.setMeta("seenSince", std::to_string(nowMs));
         for (const auto& u : readSeed(dataDir, "users")) {
             if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
+            if (auto bio = text(u, "des"); !bio.empty()) db.setMeta("bio." + std::to_string(who(u, "uid")), bio);
             db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {who(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
                     text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), int64_t{0},
@@ -82,18 +88,45 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
             for (const auto& token : tokens.is_array() ? tokens : json::array({tokens}))
                 if (token.is_string() && !token.get<std::string>().empty())
                     db.run("INSERT INTO sessions VALUES(?, ?)", {token.get<std::string>(), who(u, "uid")});
+            int64_t place = 0;
+            for (const auto& item : u.value("verified", json::array()))
+                if (item.is_number_integer())
+                    db.run("INSERT OR IGNORE INTO owned VALUES(?, ?, ?)", {who(u, "uid"), item.get<int64_t>(), place++});
+            // Up to when the user has looked at what they received (likes, replies, ...).
+            const json seen = u.value("seen", json::object());
+            for (const auto& [kind, time] : seen.items())
+                if (time.is_number_integer())
+                    db.setMeta("seen." + kind + "." + std::to_string(who(u, "uid")), std::to_string(time.get<int64_t>() + shift));
         }
+        for (const auto& c : readSeed(dataDir, "categories"))
+            db.run("INSERT INTO categories VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "pic"), number(c, "circle")});
+        for (const auto& c : readSeed(dataDir, "circles"))
+            db.run("INSERT INTO circles VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "head"), number(c, "member")});
+        for (const auto& t : readSeed(dataDir, "tags"))
+            db.run("INSERT INTO tags VALUES(?, ?, ?, ?, ?, ?, ?)", {number(t, "id"), text(t, "name"), number(t, "category"),
+                                                                     number(t, "item"), number(t, "parent"), text(t, "group"),
+                                                                     number(t, "hot")});
         for (const auto& p : readSeed(dataDir, "posts")) {
             for (const auto& pic : p.value("pics", json::array()))
                 if (number(pic, "mid") > 0)
                     db.run("INSERT OR IGNORE INTO media VALUES(?, ?, ?, ?)",
                            {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 640)});
+            // The post's page: its body's blocks, when it has more than its cover, title and summary.
+            const StateDatabase::Arg body = p.contains("body") ? StateDatabase::Arg{p["body"].dump()} : StateDatabase::Arg{nullptr};
             db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
-                   " collect_base, card) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   " collect_base, card, category, body) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {number(p, "id"), who(p, "uid"), number(p, "type", 1), text(p, "title"), text(p, "c"), at(p, "time"),
                     int64_t{p.value("feed", false) ? 1 : 0}, number(p.value("community", json::object()), "id"), number(p, "praise"),
                     number(p, "reply"), number(p, "collect"),
-                    rest(p, {"id", "uid", "type", "title", "c", "time", "feed", "praise", "reply", "collect"})});
+                    rest(p, {"id", "uid", "type", "title", "c", "time", "feed", "praise", "reply", "collect", "category", "tags",
+                             "items", "body"}),
+                    number(p, "category"), body});
+            for (const auto& tag : p.value("tags", json::array()))
+                if (tag.is_number_integer()) db.run("INSERT OR IGNORE INTO post_tags VALUES(?, ?)", {number(p, "id"), tag.get<int64_t>()});
+            int64_t place = 0;
+            for (const auto& item : p.value("items", json::array()))
+                if (item.is_number_integer())
+                    db.run("INSERT OR IGNORE INTO post_items VALUES(?, ?, ?)", {number(p, "id"), item.get<int64_t>(), place++});
         }
         db.setMeta("feedRows", readSeed(dataDir, "feed").dump());
         for (const auto& r : readSeed(dataDir, "replies"))
@@ -116,9 +149,12 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         for (const auto& f : readSeed(dataDir, "storeFollows"))
             db.run("INSERT OR IGNORE INTO store_follows VALUES(?, ?, ?)", {who(f, "uid"), number(f, "storeId"), at(f, "time")});
         for (const auto& g : readSeed(dataDir, "goods")) {
-            db.run("INSERT INTO goods VALUES(?, ?, ?, ?, ?, ?, ?)",
+            db.run("INSERT INTO goods VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
                    {number(g, "id"), number(g, "storeId"), text(g, "title"), number(g, "price"), number(g, "yprice"),
-                    number(g, "online", 1), rest(g, {"id", "storeId", "title", "price", "yprice", "online", "skus"})});
+                    number(g, "online", 1), rest(g, {"id", "storeId", "title", "price", "yprice", "online", "skus", "category", "tags"}),
+                    number(g, "category")});
+            for (const auto& tag : g.value("tags", json::array()))
+                if (tag.is_number_integer()) db.run("INSERT OR IGNORE INTO goods_tags VALUES(?, ?)", {number(g, "id"), tag.get<int64_t>()});
             for (const auto& s : g.value("skus", json::array()))
                 db.run("INSERT INTO skus VALUES(?, ?, ?, ?, ?)",
                        {number(s, "id"), number(g, "id"), text(s, "propertis"), number(s, "price"), number(s, "reserve")});

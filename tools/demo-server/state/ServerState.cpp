@@ -8,9 +8,12 @@
 #include "Call.h"
 #include "CampaignArea.h"
 #include "CartArea.h"
+#include "CommunityArea.h"
 #include "Catalogue.h"
 #include "GoodsArea.h"
 #include "HooksArea.h"
+#include "Items.h"
+#include "MessageCentreArea.h"
 #include "MessagesArea.h"
 #include "PeopleArea.h"
 #include "PictureSize.h"
@@ -22,6 +25,7 @@
 #include "StateContext.h"
 #include "StateDatabase.h"
 #include "StateRouter.h"
+#include "TagsArea.h"
 #include "TimeShift.h"
 
 namespace demo {
@@ -63,17 +67,21 @@ struct ServerState::Impl {
           router(context, std::move(baseUrl)),
           records(context),
           catalogue(db),
-          posts(context, records),
+          items(db, catalogue),
+          posts(context, records, catalogue, items),
           replies(records),
-          hooks(context),
+          hooks(context, items),
           people(records, hooks),
           cart(context, catalogue),
           orders(context, catalogue),
           afterSales(context, orders),
           goods(context, catalogue, records),
           messages(context, records),
+          centre(context, records),
           search(context, records, catalogue),
-          campaigns(context, records) {
+          campaigns(context, records),
+          tags(context, records, catalogue),
+          community(context, records) {
         const int64_t now = context.nowMs();
         if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
         shift = TimeShift(Seeder::dataTime(options.dataDir), now);
@@ -86,8 +94,11 @@ struct ServerState::Impl {
         afterSales.install(router);
         goods.install(router);
         messages.install(router);
+        centre.install(router);
         search.install(router);
         campaigns.install(router);
+        tags.install(router);
+        community.install(router);
         router.addFolder("media/", [this](Call& call) { return media(call); });
         for (const char* path : kSignedInDataPaths) router.requireSignIn(path);
     }
@@ -109,6 +120,7 @@ struct ServerState::Impl {
     StateRouter router;
     Records records;
     Catalogue catalogue;
+    Items items;
     PostsArea posts;
     RepliesArea replies;
     HooksArea hooks;
@@ -118,8 +130,11 @@ struct ServerState::Impl {
     AfterSalesArea afterSales;
     GoodsArea goods;
     MessagesArea messages;
+    MessageCentreArea centre;
     SearchArea search;
     CampaignArea campaigns;
+    TagsArea tags;
+    CommunityArea community;
     TimeShift shift;
 };
 

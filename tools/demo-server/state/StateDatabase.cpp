@@ -19,6 +19,24 @@ constexpr const char* kStoreFollows =
     "CREATE TABLE store_follows(uid INTEGER NOT NULL, storeid INTEGER NOT NULL, time INTEGER NOT NULL,"
     " PRIMARY KEY(uid, storeid))";
 
+// The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
+// may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
+// tags a goods item carries, and the items a user is verified to own. A state folder written before
+// them gets them empty.
+constexpr std::string_view kWorld[] = {
+    "CREATE TABLE categories(id INTEGER PRIMARY KEY, name TEXT NOT NULL, pic TEXT NOT NULL, circle INTEGER NOT NULL)",
+    "CREATE TABLE circles(id INTEGER PRIMARY KEY, name TEXT NOT NULL, head TEXT NOT NULL, member INTEGER NOT NULL)",
+    "CREATE TABLE tags(id INTEGER PRIMARY KEY, name TEXT NOT NULL, category INTEGER NOT NULL, item INTEGER NOT NULL,"
+    " parent INTEGER NOT NULL, grp TEXT NOT NULL, hot INTEGER NOT NULL)",
+    "CREATE TABLE post_tags(tid INTEGER NOT NULL, tagid INTEGER NOT NULL, PRIMARY KEY(tid, tagid))",
+    "CREATE INDEX post_tags_by_tag ON post_tags(tagid, tid)",
+    "CREATE TABLE post_items(tid INTEGER NOT NULL, itemid INTEGER NOT NULL, place INTEGER NOT NULL, PRIMARY KEY(tid, itemid))",
+    "CREATE INDEX post_items_by_item ON post_items(itemid, tid)",
+    "CREATE TABLE goods_tags(goodsid INTEGER NOT NULL, tagid INTEGER NOT NULL, PRIMARY KEY(goodsid, tagid))",
+    "CREATE TABLE owned(uid INTEGER NOT NULL, itemid INTEGER NOT NULL, place INTEGER NOT NULL, PRIMARY KEY(uid, itemid))",
+    "CREATE INDEX goods_tags_by_tag ON goods_tags(tagid, goodsid)",
+};
+
 constexpr std::string_view kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE users(uid INTEGER PRIMARY KEY, nick TEXT NOT NULL, head TEXT NOT NULL, gender INTEGER NOT NULL,"
@@ -29,7 +47,8 @@ constexpr std::string_view kSchema[] = {
     "CREATE TABLE posts(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, type INTEGER NOT NULL, title TEXT NOT NULL,"
     " summary TEXT NOT NULL, time INTEGER NOT NULL, feed INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0,"
     " community INTEGER NOT NULL, praise_base INTEGER NOT NULL, reply_base INTEGER NOT NULL,"
-    " collect_base INTEGER NOT NULL, card TEXT NOT NULL, body TEXT, edits INTEGER NOT NULL DEFAULT 0)",
+    " collect_base INTEGER NOT NULL, card TEXT NOT NULL, body TEXT, edits INTEGER NOT NULL DEFAULT 0,"
+    " category INTEGER NOT NULL DEFAULT 0, views INTEGER NOT NULL DEFAULT 0)",
     "CREATE INDEX posts_by_time ON posts(feed, deleted, time DESC, id DESC)",
     "CREATE INDEX posts_by_user ON posts(uid, deleted, time DESC, id DESC)",
     "CREATE TABLE likes(tid INTEGER NOT NULL, uid INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(tid, uid))",
@@ -49,7 +68,7 @@ constexpr std::string_view kSchema[] = {
     " express TEXT NOT NULL)",
     kStoreFollows,
     "CREATE TABLE goods(id INTEGER PRIMARY KEY, storeid INTEGER NOT NULL, title TEXT NOT NULL, price INTEGER NOT NULL,"
-    " yprice INTEGER NOT NULL, online INTEGER NOT NULL, doc TEXT NOT NULL)",
+    " yprice INTEGER NOT NULL, online INTEGER NOT NULL, doc TEXT NOT NULL, category INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE skus(id INTEGER PRIMARY KEY, goodsid INTEGER NOT NULL, propertis TEXT NOT NULL,"
     " price INTEGER NOT NULL, reserve INTEGER NOT NULL)",
     "CREATE INDEX skus_by_goods ON skus(goodsid)",
@@ -142,8 +161,15 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
         // A state folder written before orders kept their time of payment.
         run("ALTER TABLE orders ADD COLUMN paid INTEGER NOT NULL DEFAULT 0");
     }
-    // A state folder written before users followed stores.
+    // A state folder written before users followed stores, or before posts and goods had their
+    // categories, tags and items.
     if (!db_->tableExists("store_follows")) run(kStoreFollows);
+    if (!db_->tableExists("categories")) {
+        for (auto sql : kWorld) run(sql);
+        run("ALTER TABLE posts ADD COLUMN category INTEGER NOT NULL DEFAULT 0");
+        run("ALTER TABLE posts ADD COLUMN views INTEGER NOT NULL DEFAULT 0");
+        run("ALTER TABLE goods ADD COLUMN category INTEGER NOT NULL DEFAULT 0");
+    }
 }
 
 StateDatabase::~StateDatabase() = default;
@@ -152,6 +178,7 @@ void StateDatabase::createSchema() {
     begin();
     try {
         for (auto sql : kSchema) run(sql);
+        for (auto sql : kWorld) run(sql);
         commit();
     } catch (...) {
         rollback();

@@ -1,0 +1,146 @@
+#include "CommunityArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ApiError.h"
+#include "Call.h"
+#include "StateRouter.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int64_t kHeadTags = 8;
+constexpr int64_t kHeadExperts = 6;
+
+// The orders of the community's posts, by `type`.
+const char* orderOf(int64_t type) {
+    switch (type) {
+    case 0:
+        return "p.praise_base + (SELECT COUNT(*) FROM likes l WHERE l.tid = p.id)"
+               " + p.reply_base + (SELECT COUNT(*) FROM replies r WHERE r.tid = p.id AND r.deleted = 0)"
+               " + p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id) DESC, p.time DESC, p.id DESC";
+    case 1: return "p.time DESC, p.id DESC";
+    case 2:
+        return "(SELECT COUNT(*) FROM hooks h WHERE h.tid = p.id) DESC,"
+               " p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id) DESC, p.time DESC, p.id DESC";
+    default: throw ApiError::badParameter();
+    }
+}
+
+}  // namespace
+
+void CommunityArea::install(StateRouter& router) {
+    router.add("tab/home2160.json", [this](Call& c) { return community(c); });
+    router.add("tab/cares.json", [this](Call& c) { return followed(c); });
+    router.add("tab/darenList.json", [this](Call& c) { return experts(c); });
+    router.add("comm/home.json", [this](Call& c) { return circleTab(c); });
+}
+
+std::string CommunityArea::postsAboutHookedItems(int64_t uid, StateDatabase::Args& args) {
+    args.emplace_back(uid);
+    args.emplace_back(uid);
+    return "(p.id IN (SELECT tid FROM post_items WHERE itemid IN (SELECT itemid FROM hooks WHERE uid = ?))"
+           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid"
+           "  WHERE t.item IN (SELECT itemid FROM hooks WHERE uid = ?)))";
+}
+
+Reply CommunityArea::circleTab(Call& call) {
+    const int64_t type = call.integerOr("type", 1);
+    int64_t total = 0;
+    if (type == 2) {
+        StateDatabase::Args args;
+        const std::string where = "p.deleted = 0 AND " + postsAboutHookedItems(call.viewerOrNobody(), args);
+        json rows = postPage(where, args, orderOf(1), call.start(), call.size(10), &total);
+        return ok({{"ttotal", total}, {"tdatas", rows}});
+    }
+    if (type != 1) throw ApiError::badParameter();
+    json circles = json::array();
+    call.db().each("SELECT id FROM circles ORDER BY id", {}, [&](const StateDatabase::Row& row) {
+        if (auto circle = records_.circle(row.integer(0), 0)) {
+            circle->erase("users");
+            circles.push_back(std::move(*circle));
+        }
+    });
+    json rows = postPage("p.deleted = 0 AND p.community > 0", {}, orderOf(1), call.start(), call.size(10), &total);
+    return ok({{"comm", circles}, {"ttotal", total}, {"tdatas", rows}});
+}
+
+json CommunityArea::postPage(const std::string& where, StateDatabase::Args args, const std::string& order, int64_t start,
+                             int64_t size, int64_t* total) {
+    *total = context_.db.integer("SELECT COUNT(*) FROM posts p WHERE " + where, args).value_or(0);
+    args.push_back(size);
+    args.push_back(start);
+    json rows = json::array();
+    for (auto& post : records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + " WHERE " + where +
+                                         " ORDER BY " + order + " LIMIT ? OFFSET ?",
+                                     args)) {
+        // The community's cards show the post's words as its description.
+        if (!post.contains("des")) post["des"] = post["c"];
+        rows.push_back(std::move(post));
+    }
+    return rows;
+}
+
+std::vector<int64_t> CommunityArea::expertIds(int64_t start, int64_t size) {
+    std::vector<int64_t> ids;
+    context_.db.each("SELECT u.uid FROM users u WHERE u.uid NOT IN (SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'visitor')"
+                     " AND EXISTS (SELECT 1 FROM posts p WHERE p.uid = u.uid AND p.deleted = 0)"
+                     " ORDER BY (SELECT COUNT(*) FROM follows f WHERE f.touid = u.uid) DESC, u.uid LIMIT ? OFFSET ?",
+                     {size, start}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    return ids;
+}
+
+Reply CommunityArea::community(Call& call) {
+    const int64_t category = call.integerOr("tabid", 0);
+    const char* order = orderOf(call.integerOr("type", 0));
+    auto& db = call.db();
+    json envelope = call.fileEnvelope();
+    json& page = envelope["attachment"];
+    json tags = json::array();
+    db.each("SELECT t.id, t.name FROM tags t WHERE t.parent = 0"
+            " ORDER BY (SELECT COUNT(*) FROM post_tags p JOIN posts q ON q.id = p.tid WHERE p.tagid = t.id AND q.deleted = 0) DESC, t.id"
+            " LIMIT ?",
+            {kHeadTags}, [&](const StateDatabase::Row& row) { tags.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
+    page["tabs"] = tags;
+    json experts = json::array();
+    for (int64_t uid : expertIds(0, kHeadExperts)) experts.push_back(records_.user(uid));
+    page["daren"] = experts;
+    StateDatabase::Args args;
+    std::string where = "p.deleted = 0";
+    if (category > 0) {
+        where += " AND p.category = ?";
+        args.push_back(category);
+    }
+    int64_t total = 0;
+    page["datas"] = postPage(where, args, order, call.start(), call.size(10), &total);
+    page["total"] = total;
+    return Reply::json(envelope);
+}
+
+Reply CommunityArea::followed(Call& call) {
+    const int64_t viewer = call.viewer();
+    int64_t total = 0;
+    json rows = postPage("p.deleted = 0 AND p.uid IN (SELECT touid FROM follows WHERE uid = ?)", {viewer}, orderOf(1), call.start(),
+                         call.size(10), &total);
+    return ok({{"total", total}, {"datas", rows}});
+}
+
+Reply CommunityArea::experts(Call& call) {
+    const int64_t viewer = call.viewerOrNobody();
+    const int64_t total =
+        call.db()
+            .integer("SELECT COUNT(*) FROM users u WHERE u.uid NOT IN (SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'visitor')"
+                     " AND EXISTS (SELECT 1 FROM posts p WHERE p.uid = u.uid AND p.deleted = 0)")
+            .value_or(0);
+    json rows = json::array();
+    for (int64_t uid : expertIds(call.start(), call.size(20))) {
+        json card = records_.userCard(uid, viewer);
+        rows.push_back(std::move(card));
+    }
+    return ok({{"total", total}, {"datas", rows}});
+}
+
+}  // namespace demo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+
+#include "Records.h"
+#include "StateContext.h"
+
+namespace demo {
+
+class Call;
+class StateRouter;
+
+// The community tab (晒物): every post, of a category or all, in one of three orders (`type` 0 热门:
+// the most liked, replied and favoured first; 1 最新: the newest first; 2 最Zarv: those that got
+// the most people hooked on an item first), with the data's banners and entries and, at its head,
+// the most used tags and the users with most fans (热门达人); the posts of the people the viewer
+// follows (关注), newest first; and the whole list of those users. A post published a moment ago
+// is first in 最新. The circle tab (`comm/home.json`): its directory (type 1: the circles, with the
+// posts of every circle, newest first) and 中Zarv (type 2: the posts about the items the viewer is
+// hooked on, newest first).
+class CommunityArea {
+public:
+    CommunityArea(StateContext& context, Records& records) : context_(context), records_(records) {}
+    void install(StateRouter& router);
+
+    // The posts about the items uid is hooked on (those linking such an item, or carrying a tag
+    // that names one): "p.id IN (...)" for a query over posts p, its values added to args.
+    static std::string postsAboutHookedItems(int64_t uid, StateDatabase::Args& args);
+
+private:
+    Reply community(Call& call);
+    Reply followed(Call& call);
+    Reply experts(Call& call);
+    Reply circleTab(Call& call);
+    // A page of the posts matching where (over posts p, its values in args), in order, counted.
+    nlohmann::json postPage(const std::string& where, StateDatabase::Args args, const std::string& order, int64_t start,
+                            int64_t size, int64_t* total);
+    // The users with most fans (not the visitor's kind), most first.
+    std::vector<int64_t> expertIds(int64_t start, int64_t size);
+
+    StateContext& context_;
+    Records& records_;
+};
+
+}  // namespace demo

@@ -1,0 +1,43 @@
+#include "Items.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+std::optional<json> Items::brief(int64_t itemId) {
+    std::optional<json> found;
+    db_.each("SELECT doc FROM items WHERE id = ?", {itemId}, [&](const StateDatabase::Row& row) {
+        const json doc = json::parse(row.text(0), nullptr, false);
+        if (!doc.is_object()) return;
+        found = json{{"id", itemId}, {"name", doc.value("name", "")}, {"head", doc.value("head", "")}};
+    });
+    return found;
+}
+
+std::optional<int64_t> Items::goodsId(int64_t itemId) {
+    std::optional<int64_t> found;
+    db_.each("SELECT doc FROM items WHERE id = ?", {itemId}, [&](const StateDatabase::Row& row) {
+        const json doc = json::parse(row.text(0), nullptr, false);
+        if (doc.is_object() && doc.contains("goods") && doc["goods"].is_number_integer()) found = doc["goods"].get<int64_t>();
+    });
+    if (found && !catalogue_.goodsLink(*found)) return std::nullopt;
+    return found;
+}
+
+json Items::goods(int64_t itemId) {
+    const auto id = goodsId(itemId);
+    if (!id) return nullptr;
+    return catalogue_.goodsLink(*id).value_or(json());
+}
+
+std::optional<json> Items::entry(int64_t itemId, int64_t tid, int64_t viewer) {
+    auto item = brief(itemId);
+    if (!item) return std::nullopt;
+    return json{{"a", *item}, {"p", goods(itemId)}, {"tid", tid}, {"isattention", viewer > 0 && isHooked(viewer, itemId) ? 1 : 0}};
+}
+
+bool Items::isHooked(int64_t uid, int64_t itemId) {
+    return db_.integer("SELECT 1 FROM hooks WHERE uid = ? AND itemid = ?", {uid, itemId}).has_value();
+}
+
+}  // namespace demo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+
+#include "Catalogue.h"
+#include "StateDatabase.h"
+
+namespace demo {
+
+// The items people get hooked on (中Zarv), each with the goods that offers it when the mall has
+// one, as every list of items shows them.
+class Items {
+public:
+    Items(StateDatabase& db, Catalogue& catalogue) : db_(db), catalogue_(catalogue) {}
+
+    // {id, name, head}; nothing for an unknown item.
+    std::optional<nlohmann::json> brief(int64_t itemId);
+    // The link to the goods that offer the item (Catalogue::goodsLink); null when none does.
+    nlohmann::json goods(int64_t itemId);
+    // The mall goods that offer the item, when there is one on sale.
+    std::optional<int64_t> goodsId(int64_t itemId);
+    // An entry of a list of items: {a: brief, p: goods, tid (the post it came with, 0 for
+    // none), isattention (whether the viewer has it hooked)}; nothing for an unknown item.
+    std::optional<nlohmann::json> entry(int64_t itemId, int64_t tid, int64_t viewer);
+    bool isHooked(int64_t uid, int64_t itemId);
+
+private:
+    StateDatabase& db_;
+    Catalogue& catalogue_;
+};
+
+}  // namespace demo

@@ -1,0 +1,121 @@
+#include "TagsArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Call.h"
+#include "StateRouter.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+namespace {
+constexpr int64_t kCircleFaces = 3;
+}  // namespace
+
+void TagsArea::install(StateRouter& router) {
+    router.add("tab/list.json", [this](Call& c) { return categories(c); });
+    router.add("tag/top.json", [this](Call& c) { return topTags(c); });
+    router.add("tag/seachTag.json", [this](Call& c) { return hotTags(c); });
+    router.add("tag/son.json", [this](Call& c) { return subTags(c); });
+    router.add("topic/listbytagid.json", [this](Call& c) { return postsTagged(c); });
+    router.add("product/byClassly.json", [this](Call& c) { return goodsTagged(c); });
+}
+
+std::string TagsArea::postsOfTag(int64_t tag, StateDatabase::Args& args) {
+    args.emplace_back(tag);
+    return "p.id IN (SELECT tid FROM post_tags WHERE tagid = ?)";
+}
+
+std::string TagsArea::goodsOfTag(int64_t tag, StateDatabase::Args& args) {
+    args.emplace_back(tag);
+    return "g.id IN (SELECT goodsid FROM goods_tags WHERE tagid = ?)";
+}
+
+Reply TagsArea::categories(Call& call) {
+    json tabs = json::array();
+    call.db().each("SELECT id, name FROM categories ORDER BY id", {},
+                   [&](const StateDatabase::Row& row) { tabs.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
+    return ok(tabs);
+}
+
+// The categories as the top of the tags, with their pictures.
+Reply TagsArea::topTags(Call& call) {
+    json list = json::array();
+    call.db().each("SELECT id, name, pic FROM categories ORDER BY id", {}, [&](const StateDatabase::Row& row) {
+        list.push_back({{"tagid", row.integer(0)}, {"name", row.text(1)}, {"pic", row.text(2)}});
+    });
+    return ok({{"list", list}});
+}
+
+// The screening page's hot tags, in their rank, with the data's picture of the weekly ranking.
+Reply TagsArea::hotTags(Call& call) {
+    json envelope = call.fileEnvelope();
+    json tags = json::array();
+    call.db().each("SELECT id, name FROM tags WHERE hot > 0 ORDER BY hot, id", {},
+                   [&](const StateDatabase::Row& row) { tags.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
+    envelope["attachment"]["tags"] = tags;
+    return Reply::json(envelope);
+}
+
+// A tag's sub-tags in their groups (in the order of their first tag), and the circle of its category.
+Reply TagsArea::subTags(Call& call) {
+    const int64_t tag = call.id("tagid");
+    auto& db = call.db();
+    json groups = json::array();
+    db.each("SELECT id, name, grp FROM tags WHERE parent = ? ORDER BY id", {tag}, [&](const StateDatabase::Row& row) {
+        const std::string group = row.text(2);
+        if (groups.empty() || groups.back()["second"]["name"] != group) groups.push_back({{"second", {{"name", group}}}, {"tags", json::array()}});
+        groups.back()["tags"].push_back({{"id", row.integer(0)}, {"name", row.text(1)}});
+    });
+    json attachment = {{"son", groups}};
+    const auto circle = db.integer("SELECT k.circle FROM tags t JOIN categories k ON k.id = t.category WHERE t.id = ?", {tag});
+    if (circle)
+        if (auto card = records_.circle(*circle, kCircleFaces)) {
+            card->erase("name");
+            attachment["sq"] = *card;
+        }
+    return ok(attachment);
+}
+
+// The posts carrying a tag, newest first.
+Reply TagsArea::postsTagged(Call& call) {
+    const int64_t tag = call.id("tagid");
+    StateDatabase::Args args;
+    const std::string where = " WHERE p.deleted = 0 AND " + postsOfTag(tag, args);
+    const int64_t total = call.db().integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
+    args.push_back(call.size(10));
+    args.push_back(call.start());
+    json topics = json::array();
+    for (auto& post : records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + where +
+                                         " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
+                                     args))
+        topics.push_back(std::move(post));
+    return ok({{"total", total}, {"topics", topics}});
+}
+
+// The goods carrying a tag (all goods without one), with the tags that narrow it: the tag's
+// sub-tags, or a sub-tag's siblings.
+Reply TagsArea::goodsTagged(Call& call) {
+    const int64_t tag = call.integerOr("tagid", 0);
+    auto& db = call.db();
+    StateDatabase::Args args;
+    std::string where = " WHERE g.online = 1";
+    if (tag > 0) where += " AND " + goodsOfTag(tag, args);
+    const int64_t total = db.integer("SELECT COUNT(*) FROM goods g" + where, args).value_or(0);
+    args.push_back(call.size(10));
+    args.push_back(call.start());
+    json goods = json::array();
+    std::vector<int64_t> ids;
+    db.each("SELECT g.id FROM goods g" + where + " ORDER BY g.id LIMIT ? OFFSET ?", args,
+            [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    for (int64_t id : ids)
+        if (auto record = catalogue_.goodsListRecord(id)) goods.push_back(std::move(*record));
+    json chips = json::array();
+    const int64_t parent = db.integer("SELECT parent FROM tags WHERE id = ?", {tag}).value_or(0);
+    db.each("SELECT id, name FROM tags WHERE parent = ? AND ? > 0 ORDER BY id", {parent > 0 ? parent : tag, tag},
+            [&](const StateDatabase::Row& row) { chips.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
+    return ok({{"ptotal", total}, {"ps", goods}, {"tags", chips}});
+}
+
+}  // namespace demo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+
+#include "Catalogue.h"
+#include "Records.h"
+#include "StateContext.h"
+
+namespace demo {
+
+class Call;
+class StateRouter;
+
+// Tags and categories, as the state's world holds them: the categories a post can be published in
+// (`tab/list.json`, and as the top tags `tag/top.json`), the hot tags of the screening page (their rank), a tag's sub-tags in their
+// groups with the circle of its category, and what carries a tag: its posts (the tags a post names
+// and those of its photos), newest first, and its goods, each list counted.
+class TagsArea {
+public:
+    TagsArea(StateContext& context, Records& records, Catalogue& catalogue)
+        : context_(context), records_(records), catalogue_(catalogue) {}
+    void install(StateRouter& router);
+
+    // The posts carrying the tag: "p.id IN (...)" for a query over posts p, its value added to args.
+    static std::string postsOfTag(int64_t tag, StateDatabase::Args& args);
+    // The goods carrying the tag, as the same for goods g.
+    static std::string goodsOfTag(int64_t tag, StateDatabase::Args& args);
+
+private:
+    Reply categories(Call& call);
+    Reply topTags(Call& call);
+    Reply hotTags(Call& call);
+    Reply subTags(Call& call);
+    Reply postsTagged(Call& call);
+    Reply goodsTagged(Call& call);
+
+    StateContext& context_;
+    Records& records_;
+    Catalogue& catalogue_;
+};
+
+}  // namespace demo

@@ -1,5 +1,8 @@
 #include "foundation/RunLoop.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <asio.hpp>
 
 namespace fnd {
@@ -215,7 +218,41 @@ void RunLoop::stop() {
     asio::post(io_->context, [] {});
 }
 
+// A hunting aid for tests that race their answers, off unless ZARV_HUNT_EARLY_MS=N is set: before a
+// test's pump (runUntilIdle, advance or runUntil called from outside the loop) on the virtual clock,
+// the answers and background work on their way get up to N ms of real time to land, as a test
+// thread the machine left waiting would find them. A test that reads the screen "before the answer"
+// without holding the answer then fails every time, not once in a while on a busy machine.
+namespace {
+long huntEarlyMs() {
+    static const long ms = [] {
+        const char* value = std::getenv("ZARV_HUNT_EARLY_MS");
+        return value ? std::max(0L, std::atol(value)) : 0L;
+    }();
+    return ms;
+}
+thread_local int pumpDepth = 0;
+// Marks a test's pump; the outermost one lets what is on its way land first (see above).
+class TestPump {
+public:
+    TestPump(const RunLoop& loop, const std::function<void()>& pumpOnce, const std::function<void(Duration)>& wait) {
+        if (pumpDepth++ != 0 || huntEarlyMs() == 0 || !loop.isVirtual()) return;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(huntEarlyMs());
+        while (std::chrono::steady_clock::now() < end) {
+            pumpOnce();
+            if (loop.awaitedWorkCount(AwaitedWork::Kind::Answer) == 0 && loop.awaitedWorkCount(AwaitedWork::Kind::Computation) == 0)
+                return;
+            wait(std::chrono::milliseconds(2));
+        }
+    }
+    ~TestPump() { --pumpDepth; }
+    TestPump(const TestPump&) = delete;
+    TestPump& operator=(const TestPump&) = delete;
+};
+}  // namespace
+
 void RunLoop::runUntilIdle() {
+    TestPump pump(*this, [this] { runPosted(); pollIO(); }, [this](Duration d) { waitForWork(d); });
     for (int guard = 0; guard < 100000; ++guard) {
         bool worked = runPosted();
         worked |= fireDueTimers();
@@ -229,6 +266,7 @@ void RunLoop::advance(Duration d) {
         runUntilIdle();
         return;
     }
+    TestPump pump(*this, [this] { runPosted(); pollIO(); }, [this](Duration wait) { waitForWork(wait); });
     const TimePoint target = now() + d;
     runUntilIdle();
     for (;;) {
@@ -250,6 +288,7 @@ void RunLoop::advance(Duration d) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
+    TestPump pump(*this, [this] { runPosted(); pollIO(); }, [this](Duration wait) { waitForWork(wait); });
     const auto deadline = std::chrono::steady_clock::now() + realLimit;
     for (;;) {
         runUntilIdle();

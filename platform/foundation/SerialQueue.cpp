@@ -1,6 +1,10 @@
 #include "foundation/SerialQueue.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <future>
+#include <thread>
 
 #include "foundation/AwaitedWork.h"
 
@@ -49,6 +53,19 @@ void SerialQueue::sync(const Task& work) {
     done.get_future().wait();
 }
 
+namespace {
+// A hunting aid, off unless ZARV_HUNT_LATE_MS=N is set: each queued task starts N ms late, as on a
+// busy machine, so a test that reads the screen before the work it started is back fails every
+// time. The demo server reads the same setting for its answers.
+std::chrono::milliseconds huntLate() {
+    static const std::chrono::milliseconds late{[] {
+        const char* value = std::getenv("ZARV_HUNT_LATE_MS");
+        return value ? std::max(0L, std::atol(value)) : 0L;
+    }()};
+    return late;
+}
+}  // namespace
+
 void SerialQueue::loop(const std::shared_ptr<State>& state) {
     for (;;) {
         Task task;
@@ -59,6 +76,7 @@ void SerialQueue::loop(const std::shared_ptr<State>& state) {
             task = std::move(state->tasks.front());
             state->tasks.pop_front();
         }
+        if (huntLate().count() > 0) std::this_thread::sleep_for(huntLate());
         task();
     }
 }

@@ -373,19 +373,25 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
     struct Row {
         int32_t code;
         const char* title;
+        // Once the page's answer is in: the item page names its item.
+        const char* answeredTitle;
     };
     // The special topics (1, 5, 13) and the campaign home (9) draw their own heads and back buttons
     // (tests/Home, tests/Circle).
-    for (const Row& row : {Row{3, "Zarv推荐"}, Row{4, "相关帖子"}, Row{8, "物品"}}) {
+    for (const Row& row : {Row{3, "Zarv推荐", "Zarv推荐"}, Row{4, "相关帖子", "相关帖子"}, Row{8, "物品", "复古旁轴相机"}}) {
         SCOPED_TRACE(row.code);
         const Jump jump = banner(row.code, "7");
         ASSERT_EQ(jump.calls.size(), 1u);
         auto page = std::dynamic_pointer_cast<QAVBaseViewController>(jump.calls[0].first);
         ASSERT_TRUE(page);
+        server.hold("article/articlePage.json");
         nav->pushViewController(page, true);
         finishAnimations();
         ASSERT_EQ(nav->topViewController(), page);
         EXPECT_TRUE(isShown(page->view(), row.title));
+        server.release("article/articlePage.json");
+        runUntilAnswered();
+        EXPECT_TRUE(isShown(page->view(), row.answeredTitle));
         // Back leaves the page.
         ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "nav.back")));
         finishAnimations();

@@ -301,6 +301,8 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
         {{"type", 999}, {"ct", 1718500000000}, {"imageText", json::array({{{"c", "新功能"}}})}},
     });
     server.reply("msg/home.json", Reply::envelope(200, "", {{"tpreply", 2}, {"tpraise", 3}, {"pmsg", 4}, {"ptpmsg", 0}, {"zdnew", 0}, {"datas", notices}}));
+    // No private messages wait either: a pull landing would add its own count to the total.
+    server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
     auto centre = MessagePageMainViewController::sharedInstance();
     centre->loadUnReadCountNewSystemNotification(5);
     std::vector<int64_t> totals;

@@ -5,7 +5,6 @@
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
 #include "ComponentClient.h"
-#include "Message/QAVDatabaseUtil.h"
 #include "Message/RemoteNotificationParser.h"
 #include "Message/XMPPActionController.h"
 #include "ProsodyHarness.h"
@@ -49,20 +48,9 @@ protected:
         server.reply("user/info.json",
                      demo::Reply::envelope(200, "", {{"xmpp", {{"ip", "127.0.0.1"}, {"port", harness->clientPort()}, {"serverid", 100086}}}}));
     }
-    // The chat store's queue is serial: once a call queued behind the test's store work answers,
-    // that work is done. Its completions may queue more (a row refresh announces the notice
-    // count), hence a few rounds; nothing of it may outlive the test's run loop.
-    void drainChatStore() {
-        for (int round = 0; round < 3; ++round) {
-            bool drained = false;
-            QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t) { drained = true; });
-            runUntil([&] { return drained; });
-            runUntilIdle();
-        }
-    }
     void TearDown() override {
         if (channel) channel->disconnect();
-        if (harness) drainChatStore();
+        if (harness) runUntilComputed();
         if (other) other->disconnect();
         other.reset();
         sender.reset();

@@ -73,20 +73,9 @@ protected:
         chat->setTls(files.certificate.string(), files.privateKey.string());
         replyLaunchInfo(100086);
     }
-    // The chat store's queue is serial: once a call queued behind the test's store work answers,
-    // that work is done. Its completions may queue more (a row refresh announces the notice
-    // count), hence a few rounds; nothing of it may outlive the test's run loop.
-    void drainChatStore() {
-        for (int round = 0; round < 3; ++round) {
-            bool drained = false;
-            QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t) { drained = true; });
-            runUntil([&] { return drained; });
-            runUntilIdle();
-        }
-    }
     void TearDown() override {
         channel()->disconnect();
-        drainChatStore();
+        runUntilComputed();
         channel().reset();
         chat.reset();
         AppTest::TearDown();
@@ -433,7 +422,7 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         return rows;
     };
     const auto storeRows = [&] {
-        drainChatStore();
+        runUntilComputed();
         return readRows();
     };
     // The conversation row is written a few steps after its message: the snapshot waits for both.
@@ -466,7 +455,8 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
         const size_t before = receipts();
         chat->send(c.stanza);
         runUntil([&] { return receipts() == before + 1; });
-        runUntilIdle();
+        // What the push would have started in the store has run before the checks.
+        runUntilComputed();
         EXPECT_EQ(application.applicationIconBadgeNumber(), 4) << c.what;
         EXPECT_TRUE(centreRowShows("收到的赞", "3")) << c.what;
         EXPECT_EQ(announced, 2) << c.what;

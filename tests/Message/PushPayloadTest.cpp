@@ -3,7 +3,6 @@
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
 #include "Message/ChatLinkModel.h"
-#include "Message/QAVDatabaseUtil.h"
 #include "Message/RemoteNotificationParser.h"
 #include "foundation/Locale.h"
 #include "foundation/NotificationCenter.h"
@@ -22,19 +21,8 @@ protected:
         storeUser(10086);
         fnd::Locale::setTimeZone("Asia/Shanghai");
     }
-    // The chat store's queue is serial: once a call queued behind the test's store work answers,
-    // that work is done. Its completions may queue more (a row refresh announces the notice
-    // count), hence a few rounds; nothing of it may outlive the test's run loop.
-    void drainChatStore() {
-        for (int round = 0; round < 3; ++round) {
-            bool drained = false;
-            QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t) { drained = true; });
-            runUntil([&] { return drained; });
-            runUntilIdle();
-        }
-    }
     void TearDown() override {
-        drainChatStore();
+        runUntilComputed();
         AppTest::TearDown();
     }
     void setSwitch(const std::string& prefix, bool on) { fnd::UserDefaults::standard()->setBool(on, prefix + "_10086"); }
@@ -110,7 +98,7 @@ TEST_F(PushPayloadTest, OnlyAMessageRefreshesAConversationRow) {
         RemoteNotificationParser::parseRemoteNotification(*c.payload ? fnd::Value::fromJSON(c.payload) : fnd::Value());
         // A new conversation row asks the server for the peer first.
         if (c.refreshes) runUntil([&] { return refreshed > 0; });
-        drainChatStore();
+        runUntilComputed();
         EXPECT_EQ(refreshed > 0, c.refreshes) << c.what;
     }
 }

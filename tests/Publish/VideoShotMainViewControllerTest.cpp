@@ -295,9 +295,9 @@ TEST_F(VideoShotMainViewControllerTest, ASegmentThatEndsWithAnErrorIsDroppedAndC
     advance(6s);
     tap(recordButton(*page));
     finishAnimations();
-    // The failed segment's file goes.
-    runUntil([&] { return workingFiles().empty() && !recording(*page); }, std::chrono::seconds(60));
-    runUntilIdle();
+    // The failed segment is written out, then its file goes.
+    runUntilComputed(std::chrono::seconds(60));
+    EXPECT_FALSE(recording(*page));
     EXPECT_TRUE(workingFiles().empty());
     auto complete = findById<ui::Button>(page->view(), "camera.done");
     ASSERT_TRUE(shown(complete));  // 6 s on the bar

@@ -133,11 +133,14 @@ TEST_F(WebPageTest, ShowsTheLoadingCardThenThePageWithItsTitleWhenAsked) {
         auto web = page(server.urlFor("web/spring.html"), "活动");
         web->setAutoTitle(c.autoTitle);
         web->setDizhiStr(c.place);
+        // The page's answer waits until the loading card was read.
+        server.hold("web/spring.html");
         show(web);
         EXPECT_TRUE(isShown(loadingCard(web), c.loadingText));
         auto spinner = findById<ui::ImageView>(web->view(), "web.waiting");
         EXPECT_TRUE(spinner->isAnimating());
         EXPECT_EQ(title(web), "活动");
+        server.release("web/spring.html");
         runUntil([&] { return loadingCard(web)->isHidden(); });
         EXPECT_TRUE(isNotShown(web->view(), c.loadingText));
         EXPECT_EQ(title(web), c.header);

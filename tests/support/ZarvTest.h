@@ -38,6 +38,19 @@ protected:
     void runUntilAnswered() {
         runUntil([this] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Answer) == 0; });
     }
+    // Until the background work queued (stores' queues, workers) is done and what it handed back
+    // has run, however many hops between the queues and the main loop it takes: settled when no
+    // such work is held once the loop has run every posted task (a posted task that queues more
+    // holds it again before it returns).
+    void runUntilComputed(fnd::Duration limit = std::chrono::seconds(10)) {
+        runUntil(
+            [this] {
+                if (loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) != 0) return false;
+                runUntilIdle();
+                return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0;
+            },
+            limit);
+    }
 
     // A private temporary folder for this test, removed afterwards.
     const std::filesystem::path& tempDir() const { return tempDir_; }

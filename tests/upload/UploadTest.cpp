@@ -422,8 +422,9 @@ TEST_F(UploadTest, UploadLogHoldsTheProtocolSteps) {
     EXPECT_EQ(upload(recordFor(randomBytes(100, 22))).failures, 1);
     EXPECT_NE(uploadLog().find("allinOne接口调用失败..."), std::string::npos);
 
+    // The upload stalls until the service goes, so that the resume query comes after it.
     QAVLogUtils::deleteLog();
-    uploads_->faultOnce(Fault::cutAt(10));
+    uploads_->faultOnce(Fault::stall(10));
     server.onRequest(UploadService::kAllInOnePath, nullptr);
     uploads_->attach(server);
     auto second = recordFor(randomBytes(100, 23));

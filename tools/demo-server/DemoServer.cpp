@@ -176,6 +176,14 @@ struct DemoServer::Impl {
         return "http://" + (v6 ? "[" + h + "]" : h) + ":" + std::to_string(port.load()) + "/";
     }
 
+    static std::chrono::milliseconds huntLate() {
+        static const std::chrono::milliseconds late{[] {
+            const char* value = std::getenv("ZARV_HUNT_LATE_MS");
+            return value ? std::max(0L, std::atol(value)) : 0L;
+        }()};
+        return late;
+    }
+
     // Waits a scripted delay; false when the server is stopping meanwhile.
     bool waitDelay(std::chrono::milliseconds delay) {
         std::unique_lock lock(stopMutex);
@@ -265,7 +273,9 @@ struct DemoServer::Impl {
                     reply = std::move(*answered);
                     if (reply.delay.count() == 0) reply.delay = scriptedDelay;
                 }
-            if (!waitWhileHeld(request)) reply = Reply::closeConnection();
+            // A hunting aid, off unless ZARV_HUNT_LATE_MS=N is set: every answer goes out N ms late.
+            if (huntLate().count() > 0 && !waitDelay(huntLate())) reply = Reply::closeConnection();
+            else if (!waitWhileHeld(request)) reply = Reply::closeConnection();
             else if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
             if (reply.kind == Reply::Kind::FromData) {
                 Reply file = answerFromData(request);

@@ -77,6 +77,7 @@ void PostsArea::install(StateRouter& router) {
     router.add("topic/praise.json", [this](Call& c) { return like(c); });
     router.add("topic/collect.json", [this](Call& c) { return favourite(c); });
     router.add("topic/myCollOrPar.json", [this](Call& c) { return likedOrFavoured(c); });
+    router.add("topic/listByArticle.json", [this](Call& c) { return postsAboutItem(c); });
 }
 
 // ---- the feed
@@ -362,6 +363,21 @@ Reply PostsArea::detail(Call& call, bool video) {
     // An open of its page counts as a view.
     call.db().run("UPDATE posts SET views = views + 1 WHERE id = ?", {tid});
     return ok(pageOf(tid, call.viewerOrNobody(), builtPage(tid, video)));
+}
+
+Reply PostsArea::postsAboutItem(Call& call) {
+    const int64_t item = call.id("articleid");
+    StateDatabase::Args args;
+    const std::string where = " WHERE p.deleted = 0 AND " + Items::postsAbout(item, args);
+    const int64_t total = call.db().integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
+    args.push_back(call.size(10));
+    args.push_back(call.start());
+    json topics = json::array();
+    for (auto& post : records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + where +
+                                         " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
+                                     args))
+        topics.push_back(std::move(post));
+    return ok({{"total", total}, {"topics", topics}});
 }
 
 // ---- the signed-in user's posts, likes and favourites

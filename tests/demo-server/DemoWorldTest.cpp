@@ -320,6 +320,23 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
     EXPECT_EQ(first["total"], postsOf[1001].size());
 }
 
+// A goods editorial page's row leading to its item's posts shows the users verified to own the
+// item, and counts them.
+TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {
+    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "3202"}}));
+    const json& pinfo = page["pinfo"];
+    const int64_t item = pinfo["articleid"].get<int64_t>();
+    std::vector<int64_t> owners, shown;
+    for (const auto& user : seed("users.json"))
+        for (const auto& owned : user.value("verified", json::array()))
+            if (owned.get<int64_t>() == item) owners.push_back(user["uid"].get<int64_t>());
+    for (const auto& user : pinfo.value("users", json::array())) shown.push_back(user["uid"].get<int64_t>());
+    std::sort(owners.begin(), owners.end());
+    EXPECT_FALSE(owners.empty());
+    EXPECT_EQ(shown, owners);
+    EXPECT_EQ(pinfo["tc"], std::to_string(owners.size()) + "位认证用户参与讨论");
+}
+
 // A post's page offers what is its own: the items its tags name and its author linked (then its
 // category's), the goods of those items (then its category's), and posts that share its tags or
 // its category; each once, never the post itself, and not the same for every post.

@@ -366,18 +366,9 @@ Reply PostsArea::detail(Call& call, bool video) {
 }
 
 Reply PostsArea::postsAboutItem(Call& call) {
-    const int64_t item = call.id("articleid");
     StateDatabase::Args args;
-    const std::string where = " WHERE p.deleted = 0 AND " + Items::postsAbout(item, args);
-    const int64_t total = call.db().integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
-    args.push_back(call.size(10));
-    args.push_back(call.start());
-    json topics = json::array();
-    for (auto& post : records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + where +
-                                         " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                                     args))
-        topics.push_back(std::move(post));
-    return ok({{"total", total}, {"topics", topics}});
+    const std::string condition = Items::postsAbout(call.id("articleid"), args);
+    return ok(records_.newestPosts(condition, std::move(args), call.start(), call.size(10)));
 }
 
 // ---- the signed-in user's posts, likes and favourites

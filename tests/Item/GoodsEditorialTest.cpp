@@ -539,7 +539,7 @@ TEST_F(GoodsEditorialTest, BuyGoesThroughTheTypeRouterAndHandsTheSignUpItsPost) 
 TEST_F(GoodsEditorialTest, TheUsersRowOpensTheItemsRelatedPosts) {
     open();
     rowAt(2, 0);
-    ASSERT_TRUE(tapText(page->view(), "36位认证用户参与讨论"));
+    ASSERT_TRUE(tapText(page->view(), "2位认证用户参与讨论"));
     finishAnimations();
     auto related = std::dynamic_pointer_cast<RenzhengController>(top());
     ASSERT_TRUE(related);

@@ -272,6 +272,71 @@ TEST_F(DemoWorld, ScreeningByATagListsAndCountsThePostsAndGoodsCarryingIt) {
     for (const auto& goods : narrowed["pdatas"]) EXPECT_NE(goods["title"].get<std::string>().find("套装"), std::string::npos);
 }
 
+// An item's posts are those about it: that name it by a tag (their own or their photos'), that
+// their author linked it to, or through which someone got hooked on it; newest first, in the
+// pages the app asks for, and not the same for every item.
+TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, int64_t> itemOfTag;
+    for (const auto& tag : seed("tags.json"))
+        if (tag.contains("item")) itemOfTag[tag["id"].get<int64_t>()] = tag["item"].get<int64_t>();
+    std::map<int64_t, std::set<int64_t>> postsOf;
+    std::map<int64_t, std::pair<int64_t, int64_t>> newest;  // post: (time, id), the list's order
+    for (const auto& post : seed("posts.json")) {
+        const int64_t id = post["id"].get<int64_t>();
+        newest[id] = {post["time"].get<int64_t>(), id};
+        const auto about = [&](int64_t item) { postsOf[item].insert(id); };
+        for (const auto& tag : post.value("tags", json::array()))
+            if (itemOfTag.count(tag.get<int64_t>())) about(itemOfTag[tag.get<int64_t>()]);
+        for (const auto& tag : post.value("imagetags", json::array()))
+            if (itemOfTag.count(tag["id"].get<int64_t>())) about(itemOfTag[tag["id"].get<int64_t>()]);
+        for (const auto& item : post.value("items", json::array())) about(item.get<int64_t>());
+    }
+    for (const auto& hook : seed("hooks.json"))
+        if (hook["tid"].get<int64_t>() > 0) postsOf[hook["itemid"].get<int64_t>()].insert(hook["tid"].get<int64_t>());
+
+    std::set<std::vector<int64_t>> lists;
+    for (const auto& item : seed("items.json")) {
+        const int64_t id = item["id"].get<int64_t>();
+        SCOPED_TRACE("item " + std::to_string(id) + " " + item["name"].get<std::string>());
+        std::vector<int64_t> expected(postsOf[id].begin(), postsOf[id].end());
+        std::sort(expected.begin(), expected.end(), [&](int64_t a, int64_t b) { return newest[a] > newest[b]; });
+        // The first five, then ten at a time, as the item's page asks.
+        std::vector<int64_t> listed;
+        for (auto [start, size] : {std::pair{0, 5}, {5, 10}, {15, 10}}) {
+            const json page = ok(server(), get("topic/listByArticle.json", {{"articleid", std::to_string(id)},
+                                                                           {"start", std::to_string(start)},
+                                                                           {"size", std::to_string(size)}}));
+            EXPECT_EQ(page["total"], expected.size());
+            EXPECT_LE(page["topics"].size(), static_cast<size_t>(size));
+            for (const auto& post : page["topics"]) listed.push_back(post["id"].get<int64_t>());
+        }
+        EXPECT_EQ(listed, expected);
+        lists.insert(listed);
+    }
+    EXPECT_GT(lists.size(), 5u) << "few items have posts of their own";
+    const json first = ok(server(), get("topic/listByArticle.json", {{"articleid", "1001"}, {"start", "0"}, {"size", "5"}}));
+    EXPECT_EQ(first["total"], postsOf[1001].size());
+}
+
+// A goods editorial page's row leading to its item's posts shows the users verified to own the
+// item, and counts them.
+TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {
+    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "3202"}}));
+    const json& pinfo = page["pinfo"];
+    const int64_t item = pinfo["articleid"].get<int64_t>();
+    std::vector<int64_t> owners, shown;
+    for (const auto& user : seed("users.json"))
+        for (const auto& owned : user.value("verified", json::array()))
+            if (owned.get<int64_t>() == item) owners.push_back(user["uid"].get<int64_t>());
+    for (const auto& user : pinfo.value("users", json::array())) shown.push_back(user["uid"].get<int64_t>());
+    std::sort(owners.begin(), owners.end());
+    EXPECT_FALSE(owners.empty());
+    EXPECT_EQ(shown, owners);
+    EXPECT_EQ(pinfo["tc"], std::to_string(owners.size()) + "位认证用户参与讨论");
+}
+
 // A post's page offers what is its own: the items its tags name and its author linked (then its
 // category's), the goods of those items (then its category's), and posts that share its tags or
 // its category; each once, never the post itself, and not the same for every post.

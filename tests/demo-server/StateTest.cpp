@@ -692,6 +692,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("tag/son.json", {{"tagid", "302"}}),
         get("topic/listbytagid.json", {{"tagid", "302"}}),
         get("product/byClassly.json", {{"tagid", "302"}}),
+        get("topic/listByArticle.json", {{"articleid", "1001"}}),
         // The vendors' and the device's sign-ins.
         post("login/qqLogin.json", {{"openid", "qq-openid"}}),
         post("login/sinaLogin.json", {{"openid", "sina-openid"}}),

@@ -107,7 +107,21 @@ Reply GoodsArea::editorialPage(Call& call) {
     if (envelope["attachment"].contains("pinfo"))
         envelope["attachment"]["pinfo"]["iscoll"] =
             viewer > 0 && call.db().integer("SELECT 1 FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer}) ? 1 : 0;
+    verifiedOwners(call, envelope["attachment"]["pinfo"]);
     return Reply::json(envelope);
+}
+
+// The users verified to own the page's item, as the row leading to the item's posts shows them.
+void GoodsArea::verifiedOwners(Call& call, json& pinfo) {
+    const int64_t item = pinfo.is_object() ? pinfo.value("articleid", int64_t{0}) : 0;
+    if (item <= 0) return;
+    json users = json::array();
+    std::vector<int64_t> uids;
+    call.db().each("SELECT uid FROM owned WHERE itemid = ? ORDER BY uid", {item},
+                   [&](const StateDatabase::Row& row) { uids.push_back(row.integer(0)); });
+    for (int64_t uid : uids) users.push_back(records_.user(uid));
+    pinfo["tc"] = std::to_string(users.size()) + "位认证用户参与讨论";
+    pinfo["users"] = std::move(users);
 }
 
 Reply GoodsArea::mallTab(Call& call) {

@@ -25,6 +25,9 @@ private:
     Reply goodsPage(Call& call);
     Reply baseInfo(Call& call);
     Reply editorialPage(Call& call);
+    // Puts into an editorial page's goods (pinfo) the users verified to own its item (articleid) and
+    // the line counting them.
+    void verifiedOwners(Call& call, nlohmann::json& pinfo);
     Reply mallTab(Call& call);
     Reply favourite(Call& call);
     Reply favourites(Call& call);

@@ -40,4 +40,11 @@ bool Items::isHooked(int64_t uid, int64_t itemId) {
     return db_.integer("SELECT 1 FROM hooks WHERE uid = ? AND itemid = ?", {uid, itemId}).has_value();
 }
 
+std::string Items::postsAbout(int64_t itemId, StateDatabase::Args& args) {
+    for (int i = 0; i < 3; ++i) args.emplace_back(itemId);
+    return "(p.id IN (SELECT tid FROM post_items WHERE itemid = ?)"
+           " OR p.id IN (SELECT tid FROM hooks WHERE itemid = ? AND tid > 0)"
+           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid WHERE t.item = ?))";
+}
+
 }  // namespace demo

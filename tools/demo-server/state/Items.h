@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "Catalogue.h"
 #include "StateDatabase.h"
@@ -26,6 +27,9 @@ public:
     // none), isattention (whether the viewer has it hooked)}; nothing for an unknown item.
     std::optional<nlohmann::json> entry(int64_t itemId, int64_t tid, int64_t viewer);
     bool isHooked(int64_t uid, int64_t itemId);
+    // The condition on a post p of being about the item, for a query's WHERE: the post names it by
+    // a tag or its author linked it, or someone got hooked on it through the post.
+    static std::string postsAbout(int64_t itemId, StateDatabase::Args& args);
 
 private:
     StateDatabase& db_;

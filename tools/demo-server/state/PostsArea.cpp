@@ -77,6 +77,7 @@ void PostsArea::install(StateRouter& router) {
     router.add("topic/praise.json", [this](Call& c) { return like(c); });
     router.add("topic/collect.json", [this](Call& c) { return favourite(c); });
     router.add("topic/myCollOrPar.json", [this](Call& c) { return likedOrFavoured(c); });
+    router.add("topic/listByArticle.json", [this](Call& c) { return postsAboutItem(c); });
 }
 
 // ---- the feed
@@ -362,6 +363,12 @@ Reply PostsArea::detail(Call& call, bool video) {
     // An open of its page counts as a view.
     call.db().run("UPDATE posts SET views = views + 1 WHERE id = ?", {tid});
     return ok(pageOf(tid, call.viewerOrNobody(), builtPage(tid, video)));
+}
+
+Reply PostsArea::postsAboutItem(Call& call) {
+    StateDatabase::Args args;
+    const std::string condition = Items::postsAbout(call.id("articleid"), args);
+    return ok(records_.newestPosts(condition, std::move(args), call.start(), call.size(10)));
 }
 
 // ---- the signed-in user's posts, likes and favourites

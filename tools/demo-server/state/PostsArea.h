@@ -63,6 +63,8 @@ private:
     // favourites); true when it was set.
     bool setMark(Call& call, const char* table);
     Reply likedOrFavoured(Call& call);
+    // The posts about an item (Items::postsAbout), newest first.
+    Reply postsAboutItem(Call& call);
 
     // The page with what the state keeps put in: counts, the viewer's like and favourite, the
     // author and whether the viewer follows them, the likers and the first replies.

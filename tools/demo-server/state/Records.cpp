@@ -130,6 +130,17 @@ std::vector<json> Records::posts(std::string_view sql, const StateDatabase::Args
     return out;
 }
 
+json Records::newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size) {
+    const std::string where = " WHERE p.deleted = 0 AND " + condition;
+    const int64_t total = db_.integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
+    args.push_back(size);
+    args.push_back(start);
+    json topics = json::array();
+    for (auto& post : posts(std::string("SELECT ") + kPostColumns + kPostsFrom + where + " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?", args))
+        topics.push_back(std::move(post));
+    return {{"total", total}, {"topics", topics}};
+}
+
 std::optional<json> Records::postById(int64_t tid) {
     auto found = posts(std::string("SELECT ") + kPostColumns + kPostsFrom + " WHERE p.id = ? AND p.deleted = 0", {tid});
     if (found.empty()) return std::nullopt;

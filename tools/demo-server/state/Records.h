@@ -43,6 +43,9 @@ public:
     static nlohmann::json post(const StateDatabase::Row& row);
     // Cards of the posts a query selecting kPostColumns finds.
     std::vector<nlohmann::json> posts(std::string_view sql, const StateDatabase::Args& args);
+    // A page of the posts not deleted that meet a condition on p (whose parameters args holds),
+    // newest first: {total, topics}.
+    nlohmann::json newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size);
     std::optional<nlohmann::json> postById(int64_t tid);
     // Whether the post exists and is not deleted.
     bool postAlive(int64_t tid);

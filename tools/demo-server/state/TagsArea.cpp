@@ -80,18 +80,9 @@ Reply TagsArea::subTags(Call& call) {
 
 // The posts carrying a tag, newest first.
 Reply TagsArea::postsTagged(Call& call) {
-    const int64_t tag = call.id("tagid");
     StateDatabase::Args args;
-    const std::string where = " WHERE p.deleted = 0 AND " + postsOfTag(tag, args);
-    const int64_t total = call.db().integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
-    args.push_back(call.size(10));
-    args.push_back(call.start());
-    json topics = json::array();
-    for (auto& post : records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + where +
-                                         " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                                     args))
-        topics.push_back(std::move(post));
-    return ok({{"total", total}, {"topics", topics}});
+    const std::string condition = postsOfTag(call.id("tagid"), args);
+    return ok(records_.newestPosts(condition, std::move(args), call.start(), call.size(10)));
 }
 
 // The goods carrying a tag (all goods without one), with the tags that narrow it: the tag's

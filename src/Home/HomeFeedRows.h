@@ -30,7 +30,8 @@ public:
         std::function<void(ui::TableViewCell& cell, const HomeFeedSectionOptions& page)> wireTaps;
         // Fills the cell with the item; a photo tag on a post opens the tag's posts from `page`.
         std::function<void(ui::TableViewCell& cell, const HomeFeedItem& item, QAVBaseViewController& page)> fill;
-        // A tap on the row, at `path` of `table`: what the page opens for the item.
+        // A tap on the row, at `path` of `table`: what the page opens for the item. Empty for a
+        // strip, whose taps are on its records, not on the row.
         std::function<void(const HomeFeedItem& item, const HomeFeedSectionOptions& page, ui::TableView& table, ui::IndexPath path)> open;
     };
 

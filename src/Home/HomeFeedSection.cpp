@@ -38,7 +38,8 @@ TableSection homeFeedSection(const Pager<HomeFeedItem>& rows, QAVBaseViewControl
                 return cell;
             },
             .select = [&rows, o](ui::TableView& table, ui::IndexPath path) {
-                if (const HomeFeedRows::Kind* kind = shownKind(rows, *o, path.row)) kind->open(rows.row(path.row), *o, table, path);
+                const HomeFeedRows::Kind* kind = shownKind(rows, *o, path.row);
+                if (kind && kind->open) kind->open(rows.row(path.row), *o, table, path);
             },
             .willDisplay = [&rows, o, weakPage](ui::TableViewCell& cell, ui::IndexPath path) {
                 auto shown = weakPage.lock();

@@ -350,6 +350,12 @@ TEST_F(MainPageViewControllerTest, GoodsAndCampaignRowsAndTheGoodsStripOpenTheir
         finishAnimations();
         runUntilIdle();
     }
+    // The strip's row itself, off its tiles, opens nothing (its taps are on its tiles).
+    const auto before = top();
+    list().userSelectRow(*rowShowing(list(), "冬日好物推荐"));
+    finishAnimations();
+    runUntilIdle();
+    EXPECT_EQ(top().get(), before.get());
 }
 
 TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPassesTheLoginGate) {

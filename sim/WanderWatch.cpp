@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -38,6 +39,13 @@ void WanderChannel::progress(int steps, int screens, int faults) {
     send("P " + std::to_string(steps) + " " + std::to_string(screens) + " " + std::to_string(faults) + "\n");
 }
 
+void WanderChannel::threw(const std::string& what) {
+    std::string one = what;
+    for (char& c : one)
+        if (c == '\n') c = ' ';
+    send("T " + one + "\n");
+}
+
 int WanderWatch::run(const Options& options, const std::function<int(WanderChannel&)>& walk) {
     std::ostream& out = options.report ? *options.report : std::cout;
     int fds[2];
@@ -54,7 +62,16 @@ int WanderWatch::run(const Options& options, const std::function<int(WanderChann
     if (child == 0) {
         ::close(fds[0]);
         WanderChannel channel(fds[1]);
-        const int status = walk(channel);
+        // An exception out of the walk is the app's crash; it must not unwind into the watcher's
+        // caller, which is the parent's code.
+        int status = 1;
+        try {
+            status = walk(channel);
+        } catch (const std::exception& e) {
+            channel.threw(e.what());
+        } catch (...) {
+            channel.threw("an exception of no known type");
+        }
         std::cout.flush();
         std::cerr.flush();
         ::_exit(status);
@@ -63,7 +80,7 @@ int WanderWatch::run(const Options& options, const std::function<int(WanderChann
 
     std::vector<std::string> script;
     int steps = 0, screens = 0, faults = 0;
-    std::string pending;
+    std::string pending, thrown;
     bool frozen = false;
     auto take = [&](const std::string& line) {
         if (line.rfind("L ", 0) == 0) {
@@ -71,6 +88,8 @@ int WanderWatch::run(const Options& options, const std::function<int(WanderChann
         } else if (line.rfind("U ", 0) == 0) {
             const size_t n = std::stoul(line.substr(2));
             script.resize(script.size() >= n ? script.size() - n : 0);
+        } else if (line.rfind("T ", 0) == 0) {
+            thrown = line.substr(2);
         } else if (line.rfind("P ", 0) == 0) {
             std::istringstream(line.substr(2)) >> steps >> screens >> faults;
         }
@@ -98,13 +117,15 @@ int WanderWatch::run(const Options& options, const std::function<int(WanderChann
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!frozen && WIFEXITED(status)) return WEXITSTATUS(status);
+    if (!frozen && thrown.empty() && WIFEXITED(status)) return WEXITSTATUS(status);
 
     // The step under way when the app crashed or froze.
     const int step = steps + 1;
     ++faults;
     std::string detail;
-    if (frozen) {
+    if (!thrown.empty()) {
+        detail = "crash: the app threw " + thrown;
+    } else if (frozen) {
         detail = "hang: the app's main thread did not come back for " +
                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.frozenAfter).count()) + " s";
     } else {

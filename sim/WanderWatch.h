@@ -16,6 +16,8 @@ public:
     void scriptLine(const std::string& line);
     void takeBack(size_t lines);
     void progress(int steps, int screens, int faults);
+    // The walk ended on an exception nothing caught: the app's crash.
+    void threw(const std::string& what);
 
 private:
     void send(const std::string& message);
@@ -27,7 +29,8 @@ private:
 //
 // The child tells the watcher, through a pipe, each line of its script before the command runs
 // (and takes back the lines of a command that could not be carried out), and its counts after each
-// step. When the child ends normally its exit status is the answer. When it dies of a signal, or
+// step. When the child ends normally its exit status is the answer. When it dies of a signal or of
+// an exception nothing caught, or
 // tells nothing for `frozenAfter` of real time (it is then killed), the watcher reports a "crash"
 // or "hang" fault at the step under way, writes the steps (the one under way last) as the
 // fault's script, prints the walk's last line and answers 1. Start it before the process has

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ TEST_F(WanderWatchTest, AWalkThatDiesOrFreezesIsAFaultWithTheStepsThatLedThere) 
     const std::vector<Case> cases = {
         {"crash", [] { ::kill(::getpid(), SIGKILL); }, "crash: the app ended with signal 9"},
         {"frozen", [] { for (;;) ::pause(); }, "hang: the app's main thread did not come back"},
+        {"exception", [] { throw std::bad_function_call(); }, "crash: the app threw bad_function_call"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -221,6 +221,16 @@ std::vector<Finding> findRecordsTwice(const ScreenNode& screen) {
     return found;
 }
 
+namespace {
+
+bool namesASum(const std::string& label) {
+    for (const char* word : {"合计", "总计", "运费", "实付", "应付"})
+        if (label.find(word) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<Finding> findWrongPrices(const ScreenNode& screen, const SeedRecords& goods) {
     std::vector<Finding> found;
     walk(screen, [&](const ScreenNode& title, const Path& ancestors) {
@@ -238,9 +248,12 @@ std::vector<Finding> findWrongPrices(const ScreenNode& screen, const SeedRecords
             });
             if (otherGoods) return;
             bool priced = false;
-            for (const auto& t : texts) {
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const std::string& t = texts[i];
                 auto fen = priceIn(t);
                 if (!fen) continue;
+                // A sum named by the label before it ("商品合计", "运费") is an order's, not the goods' price.
+                if (i > 0 && namesASum(texts[i - 1])) continue;
                 priced = true;
                 if (!prices->count(*fen)) {
                     std::string seed;

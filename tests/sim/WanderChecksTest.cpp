@@ -147,6 +147,14 @@ TEST(WanderChecksTest, APriceBesideAGoodsTitleIsOneOfTheSeedsPricesForIt) {
     EXPECT_EQ(sim::findWrongPrices(screen({head}), goods).size(), 1u);
     // A text that is no goods' title is not checked.
     EXPECT_TRUE(sim::findWrongPrices(screen({card({label("台灯"), label("¥1")})}), goods).empty());
+    // An order's sums under its one goods, each after its label, are no price of the goods; the
+    // goods' own price beside them still is.
+    auto order = [&](const char* own) {
+        return view("View", "", {0, 64, 375, 400},
+                    {label("香薰机"), label(own), label("运费"), label("10.00 元"), label("商品合计"), label("309.00 元")});
+    };
+    EXPECT_TRUE(sim::findWrongPrices(screen({order("299.00 元")}), goods).empty());
+    EXPECT_EQ(sim::findWrongPrices(screen({order("309.00 元")}), goods).size(), 1u);
 }
 
 TEST(WanderChecksTest, ACountOverAListLoadedToItsEndIsTheRecordsItShows) {

@@ -68,7 +68,9 @@ void ZarvBuySelectView::setupPictureAndTitle(const Goods& record) {
 
 void ZarvBuySelectView::setupBuyMessage(const Goods& record) {
     setupPictureAndTitle(record);
-    priceLab_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(priceText(record.priceFen())),
+    // Lists send a goods' price as its text ("1299元"), which reads as it stands; a number is fen.
+    const std::string sent = record.sentPriceText();
+    priceLab_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(sent.empty() ? priceText(record.priceFen()) : sent),
                                                               ui::Font::systemFont(20), Palette::brand, ui::Font::systemFont(11),
                                                               Palette::brand));
     double y = kFirstRowTop;

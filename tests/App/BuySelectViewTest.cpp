@@ -17,6 +17,16 @@ TEST_F(BuySelectViewTest, PricesAreExactFenAsYuan) {
     for (auto& [fen, text] : cases) EXPECT_EQ(ZarvBuySelectView::priceText(fen), text) << fen;
 }
 
+// A goods opened from a list (the home feed's goods cards, a grading level's goods) comes with its
+// price as the list's text: the sheet shows that text, not its digits read as fen.
+TEST_F(BuySelectViewTest, APriceSentAsTextReadsAsItStands) {
+    auto page = std::make_shared<ui::ViewController>();
+    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(page);
+    sheet->setupBuyMessage(Goods(fnd::Value::dict({{"title", "Zarv降噪耳机 Pro 二代"}, {"type", 1}, {"price", "1299元"}})));
+    EXPECT_TRUE(isShown(sheet, "1299元"));
+    EXPECT_FALSE(isShown(sheet, "12.99元"));
+}
+
 TEST_F(BuySelectViewTest, FillsShowsInThePageAndHidesOnATapOutsideThePanel) {
     auto window = ui::Window::create();
     window->makeKeyAndVisible();

@@ -299,6 +299,16 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
     for (const auto& hook : seed("hooks.json"))
         if (hook["tid"].get<int64_t>() > 0) postsOf[hook["itemid"].get<int64_t>()].insert(hook["tid"].get<int64_t>());
 
+    // The ids of a list of posts of the record id, read ten at a time, each page counting them all.
+    const auto listedInTens = [](const char* path, const char* key, int64_t id, size_t total) {
+        std::vector<int64_t> listed;
+        for (int start : {0, 10, 20}) {
+            const json page = ok(server(), get(path, {{key, std::to_string(id)}, {"start", std::to_string(start)}}));
+            EXPECT_EQ(page["total"], total) << path;
+            for (const auto& post : page["topics"]) listed.push_back(post["id"].get<int64_t>());
+        }
+        return listed;
+    };
     std::set<std::vector<int64_t>> lists;
     for (const auto& item : seed("items.json")) {
         const int64_t id = item["id"].get<int64_t>();
@@ -318,13 +328,7 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
         EXPECT_EQ(listed, expected);
         lists.insert(listed);
         // The item's posts as a list of their own, ten at a time.
-        std::vector<int64_t> inList;
-        for (int start : {0, 10, 20}) {
-            const json page = ok(server(), get("topic/list.json", {{"articleid", std::to_string(id)}, {"start", std::to_string(start)}}));
-            EXPECT_EQ(page["total"], expected.size());
-            for (const auto& post : page["topics"]) inList.push_back(post["id"].get<int64_t>());
-        }
-        EXPECT_EQ(inList, expected);
+        EXPECT_EQ(listedInTens("topic/list.json", "articleid", id, expected.size()), expected);
         // Narrowed to one of its words (a tag its posts carry): those of its posts carrying it.
         std::set<int64_t> words;
         for (int64_t tid : expected)
@@ -365,12 +369,7 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
         SCOPED_TRACE("goods " + std::to_string(id) + " " + goods["title"].get<std::string>());
         std::vector<int64_t> expected(postsOfGoods[id].begin(), postsOfGoods[id].end());
         std::sort(expected.begin(), expected.end(), [&](int64_t a, int64_t b) { return newest[a] > newest[b]; });
-        std::vector<int64_t> listed;
-        for (int start : {0, 10, 20}) {
-            const json page = ok(server(), get("topic/listbyProduct.json", {{"productid", std::to_string(id)}, {"start", std::to_string(start)}}));
-            EXPECT_EQ(page["total"], expected.size());
-            for (const auto& post : page["topics"]) listed.push_back(post["id"].get<int64_t>());
-        }
+        const auto listed = listedInTens("topic/listbyProduct.json", "productid", id, expected.size());
         EXPECT_EQ(listed, expected);
         goodsLists.insert(listed);
     }

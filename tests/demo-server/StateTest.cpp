@@ -933,9 +933,9 @@ TEST_F(DemoServerStateTest, AVideoPostWithoutPicturesIsListedWithItsCover) {
     EXPECT_TRUE(endsWithCover(listed["firstpic"])) << listed.dump();
 }
 
-// The missed-posts counts: the data's on a viewer's first feed page, then what was missed since
-// that viewer's last first page (whole days gone, the others' posts meanwhile); a next page
-// leaves the visit alone.
+// The missed-posts counts: since the data's visit on a viewer's first feed page, then what was
+// missed since that viewer's last first page (whole days gone, the others' posts meanwhile); a
+// next page leaves the visit alone.
 TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit) {
     constexpr int64_t kDay = 86400000;
     auto nowMs = std::make_shared<std::atomic<int64_t>>(1900000000000);
@@ -975,12 +975,8 @@ TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit)
 TEST_F(DemoServerStateTest, TheMissedPostsAreThoseTheFeedCounted) {
     constexpr int64_t kDay = 86400000;
     auto nowMs = std::make_shared<std::atomic<int64_t>>(1900000000000);
-    DemoServer::Options options{DemoServer::defaultDataDir()};
-    options.clock = [nowMs] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs->load())); };
-    options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
-    DemoServer server(options);
-    server.start();
-    uploads_->attach(server);
+    const auto running = makeServer({}, [nowMs] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs->load())); });
+    DemoServer& server = *running;
     const auto counted = [&](int64_t uid) {
         return send(server, get("home/home101.json", {{"start", "0"}, {"size", "20"}}, uid))["attachment"].value("misstopic", int64_t{-1});
     };

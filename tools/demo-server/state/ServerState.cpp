@@ -41,9 +41,9 @@ constexpr const char* kSignedInDataPaths[] = {
     // Their coins, orders, price watch and the posts of whom they follow.
     "user/coinDetail.json", "order/my.json", "product/mycheap.json", "tab/cares.json",
     // Acts in their name: a campaign entry's replies and likes, an item proposed, the circles'
-    // new-post marks cleared, a word to the CEO, a report of a post, a tour
-    // sign-up, a share's coins, the interests chosen, a goods page seen, a Weibo binding, the
-    // push token and a push opened, a payment of an order.
+    // new-post marks cleared, a word to the CEO, a report of a post, a tour sign-up, a share's
+    // coins, the interests chosen, a goods page seen, a Weibo binding, the push token and a push
+    // opened, a payment of an order.
     "act/addReply.json", "act/delReply.json", "act/praise.json", "article/addArticle.json", "comm/cleanzdnew.json",
     "feedback/ceo.json", "topic/report.json", "tour/join.json", "share/info.json",
     "category/interested.json", "product/browse.json", "bind/sinaBind.json", "user/bindPushInfo.json",
@@ -83,7 +83,7 @@ struct ServerState::Impl {
           campaigns(context, records),
           tags(context, records, catalogue),
           community(context, records),
-          themes(context, records) {
+          themes(records) {
         const int64_t now = context.nowMs();
         if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
         shift = TimeShift(Seeder::dataTime(options.dataDir), now);

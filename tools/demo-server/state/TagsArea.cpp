@@ -130,7 +130,7 @@ Reply TagsArea::categoryPage(Call& call) {
 // The tags the app puts on an uploaded picture before it publishes the post it heads:
 // "name_left_top_type" pieces joined by ",". A name the state knows as a tag takes that tag's id.
 Reply TagsArea::tagPicture(Call& call) {
-    call.viewer();
+    call.viewer();  // a visitor tags nothing
     const int64_t mid = call.id("mid");
     const std::string text = call.textOr("tags", "");
     json tags = json::array();

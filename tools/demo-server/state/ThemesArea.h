@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "Records.h"
-#include "StateContext.h"
+#include "Reply.h"
 
 namespace demo {
 
@@ -23,7 +23,7 @@ class StateRouter;
 // - An unknown theme, or one of the other kind, is refused (404).
 class ThemesArea {
 public:
-    ThemesArea(StateContext& context, Records& records) : context_(context), records_(records) {}
+    explicit ThemesArea(Records& records) : records_(records) {}
     void install(StateRouter& router);
 
     // Puts a post published into a photo theme there; nothing for an unknown theme or a video one.
@@ -35,7 +35,6 @@ private:
     // The theme's doc with its id, when it is of the kind asked for; else ApiError 404.
     nlohmann::json head(Call& call, bool video);
 
-    StateContext& context_;
     Records& records_;
 };
 

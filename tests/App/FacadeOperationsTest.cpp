@@ -134,8 +134,8 @@ std::vector<Row> rows() {
          P({{"title", "标题"}, {"ti", "正文"}, {"type", 1}, {"tabids", 2}}), nullptr},
         {"video post publish", OP(sendVideoId(9001, 9002, 2, "开箱视频", "201", s, e)), "POST", "topic/video.json?",
          P({{"videomid", 9001}, {"videopic", 9002}, {"des", "开箱视频"}, {"tabids", 2}, {"articleid", "201"}}), nullptr},
-        {"picture tags", OP(uploadeditPicTagForMID(7788, "[{\"x\":0.5}]", s, e)), "POST", "tag/editPicTag.json?",
-         P({{"mid", 7788}, {"tags", "[{\"x\":0.5}]"}}), nullptr},
+        {"picture tags", OP(uploadeditPicTagForMID(7788, "降噪耳机_120_80_1", s, e)), "POST", "tag/editPicTag.json?",
+         P({{"mid", 7788}, {"tags", "降噪耳机_120_80_1"}}), nullptr},
         {"favourite post", OP(topicCollectTid(5001, 1, s, e)), "POST", "topic/collect.json?", P({{"tid", 5001}, {"type", 1}}), nullptr},
         {"like post", OP(attentionTid(5001, 2, s, e)), "POST", "topic/praise.json?", P({{"tid", 5001}, {"type", 2}}), nullptr},
         {"delete post", OP(topicDelTid(5001, s, e)), "POST", "topic/del.json?", P({{"tid", 5001}}), nullptr},
@@ -352,6 +352,11 @@ protected:
         // refuse them (a token going with another user's id), so they are answered here.
         for (const char* path : {"feedback/ceo.json", "user/myPage.json", "product/getBaseInfo.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"uid": 88})"));
+        // The lists of an item and the themes of the rows' own making, which the server does not
+        // hold either.
+        for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/theme.json",
+                                 "topic/vtheme.json"})
+            server.reply(path, demo::Reply::envelopeText(200, "", R"({"total": 0})"));
     }
 };
 

@@ -429,15 +429,16 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     const ui::Rect closeRect = close->convertRectTo(close->bounds(), nullptr);
     EXPECT_EQ(cardRect.intersection(closeRect), closeRect);
 
-    // "你没来的这3天里，…筛选了12篇最Zarv文。": the two counts in the red, the rest dark.
+    // "你没来的这3天里，…筛选了10篇最Zarv文。" (the seed's posts since its last visit): the two
+    // counts in the red, the rest dark.
     const auto message = std::dynamic_pointer_cast<ui::Label>(
-        findViewByText(prompt, "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了12篇最Zarv文。"));
+        findViewByText(prompt, "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了10篇最Zarv文。"));
     ASSERT_TRUE(message);
     const auto text = message->attributedText();
-    EXPECT_EQ(text.string(), "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了12篇最Zarv文。");
+    EXPECT_EQ(text.string(), "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了10篇最Zarv文。");
     const auto red = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
     const auto dark = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
-    const int64_t posts = text.length() - 10;  // "12" sits before "篇最Zarv文。"
+    const int64_t posts = text.length() - 10;  // "10" sits before "篇最Zarv文。"
     EXPECT_EQ(text.attributesAt(5).color, red);
     EXPECT_EQ(text.attributesAt(4).color, dark);
     EXPECT_EQ(text.attributesAt(6).color, dark);
@@ -472,7 +473,7 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
 TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePrompt) {
     start();
     ASSERT_TRUE(prompts().empty());
-    // The refresh is answered at once from the cache, counts included (3 days, 12 posts), and by
+    // The refresh is answered at once from the cache, counts included (3 days, 10 posts), and by
     // the server with 3 posts and no days: neither brings a prompt.
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 3, 0)));
     server.hold(kFeed);
@@ -531,7 +532,7 @@ TEST_F(MainPageViewControllerTest, TheFirstRunPresentsTheInterestPickerAndNoProm
     advance(2100ms);
     runUntilIdle();
     ASSERT_EQ(prompts().size(), 1u);
-    EXPECT_TRUE(findViewByText(prompts()[0], "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了12篇最Zarv文。"));
+    EXPECT_TRUE(findViewByText(prompts()[0], "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了10篇最Zarv文。"));
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST_F(PostListsTest, ACategoryWaitsUnderItsProgressThenShowsItsRowsAndReportsIt
     missed->setTitleStr("错过的Zarv文");
     missed->setIsMiss(true);
     show(missed);
-    runUntil([&] { return shownRowCount(missed->view()) == 12; });
+    // The seed's ten feed posts since its visit.
+    runUntil([&] { return shownRowCount(missed->view()) == 10; });
     EXPECT_EQ(sentCount(kMissPath), 1u);
     EXPECT_EQ(lastSent(kMissPath)->param("size"), "10");
     EXPECT_EQ(sentCount(kCategoryPath), 1u);

@@ -283,8 +283,11 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
         if (tag.contains("item")) itemOfTag[tag["id"].get<int64_t>()] = tag["item"].get<int64_t>();
     std::map<int64_t, std::set<int64_t>> postsOf;
     std::map<int64_t, std::pair<int64_t, int64_t>> newest;  // post: (time, id), the list's order
+    std::map<int64_t, json> seedPost;
+    std::set<std::vector<int64_t>> wordLists;
     for (const auto& post : seed("posts.json")) {
         const int64_t id = post["id"].get<int64_t>();
+        seedPost[id] = post;
         newest[id] = {post["time"].get<int64_t>(), id};
         const auto about = [&](int64_t item) { postsOf[item].insert(id); };
         for (const auto& tag : post.value("tags", json::array()))
@@ -296,6 +299,16 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
     for (const auto& hook : seed("hooks.json"))
         if (hook["tid"].get<int64_t>() > 0) postsOf[hook["itemid"].get<int64_t>()].insert(hook["tid"].get<int64_t>());
 
+    // The ids of a list of posts of the record id, read ten at a time, each page counting them all.
+    const auto listedInTens = [](const char* path, const char* key, int64_t id, size_t total) {
+        std::vector<int64_t> listed;
+        for (int start : {0, 10, 20}) {
+            const json page = ok(server(), get(path, {{key, std::to_string(id)}, {"start", std::to_string(start)}}));
+            EXPECT_EQ(page["total"], total) << path;
+            for (const auto& post : page["topics"]) listed.push_back(post["id"].get<int64_t>());
+        }
+        return listed;
+    };
     std::set<std::vector<int64_t>> lists;
     for (const auto& item : seed("items.json")) {
         const int64_t id = item["id"].get<int64_t>();
@@ -314,10 +327,158 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
         }
         EXPECT_EQ(listed, expected);
         lists.insert(listed);
+        // The item's posts as a list of their own, ten at a time.
+        EXPECT_EQ(listedInTens("topic/list.json", "articleid", id, expected.size()), expected);
+        // Narrowed to one of its words (a tag its posts carry): those of its posts carrying it.
+        std::set<int64_t> words;
+        for (int64_t tid : expected)
+            for (const auto& tag : seedPost[tid].value("tags", json::array())) words.insert(tag.get<int64_t>());
+        for (int64_t word : words) {
+            std::vector<int64_t> carrying;
+            for (int64_t tid : expected) {
+                const auto tags = seedPost[tid].value("tags", json::array());
+                if (std::find(tags.begin(), tags.end(), json(word)) != tags.end()) carrying.push_back(tid);
+            }
+            const json page = ok(server(), get("topic/getByArticleWord.json",
+                                               {{"articleid", std::to_string(id)}, {"wordid", std::to_string(word)}, {"start", "0"}}));
+            EXPECT_EQ(page["totalt"], carrying.size()) << "word " << word;
+            std::vector<int64_t> shown;
+            for (const auto& post : page["thm"]) shown.push_back(post["id"].get<int64_t>());
+            EXPECT_EQ(shown, carrying) << "word " << word;
+            wordLists.insert(shown);
+        }
     }
     EXPECT_GT(lists.size(), 5u) << "few items have posts of their own";
+    EXPECT_GT(wordLists.size(), 5u) << "few words narrow an item's posts";
+    EXPECT_EQ(demo::test::send(server(), get("topic/getByArticleWord.json", {{"articleid", "1002"}, {"wordid", "999999"}}))["status"], 404);
     const json first = ok(server(), get("topic/listByArticle.json", {{"articleid", "1001"}, {"start", "0"}, {"size", "5"}}));
     EXPECT_EQ(first["total"], postsOf[1001].size());
+    for (const char* path : {"topic/list.json", "topic/listByArticle.json"})
+        EXPECT_EQ(demo::test::send(server(), get(path, {{"articleid", "999999"}}))["status"], 404) << path;
+
+    // A goods item's posts are those about the items it offers.
+    std::map<int64_t, std::set<int64_t>> postsOfGoods;
+    for (const auto& item : seed("items.json"))
+        if (item.contains("goods")) {
+            const auto& about = postsOf[item["id"].get<int64_t>()];
+            postsOfGoods[item["goods"].get<int64_t>()].insert(about.begin(), about.end());
+        }
+    std::set<std::vector<int64_t>> goodsLists;
+    for (const auto& goods : seed("goods.json")) {
+        const int64_t id = goods["id"].get<int64_t>();
+        SCOPED_TRACE("goods " + std::to_string(id) + " " + goods["title"].get<std::string>());
+        std::vector<int64_t> expected(postsOfGoods[id].begin(), postsOfGoods[id].end());
+        std::sort(expected.begin(), expected.end(), [&](int64_t a, int64_t b) { return newest[a] > newest[b]; });
+        const auto listed = listedInTens("topic/listbyProduct.json", "productid", id, expected.size());
+        EXPECT_EQ(listed, expected);
+        goodsLists.insert(listed);
+    }
+    EXPECT_GT(goodsLists.size(), 3u) << "few goods have posts of their own";
+    EXPECT_EQ(demo::test::send(server(), get("topic/listbyProduct.json", {{"productid", "999999"}}))["status"], 404);
+}
+
+// A photo theme lists the seed's posts in it, newest first, in the pages of fifteen the app asks
+// for; the asker's own posts in it head the first page instead, so that no post is listed twice. A
+// video theme's sections hold their posts in their places. An unknown theme is no theme.
+TEST_F(DemoWorld, AThemesPostsAreItsOwnAndTheAskersHeadTheFirstPage) {
+    using demo::test::get;
+    using demo::test::kMe;
+    using demo::test::kVisitor;
+    using demo::test::ok;
+    std::map<int64_t, json> posts;
+    for (const auto& post : seed("posts.json")) posts[post["id"].get<int64_t>()] = post;
+    const auto newestFirst = [&](std::vector<int64_t> ids) {
+        std::sort(ids.begin(), ids.end(), [&](int64_t a, int64_t b) {
+            return std::pair(posts[a]["time"].get<int64_t>(), a) > std::pair(posts[b]["time"].get<int64_t>(), b);
+        });
+        return ids;
+    };
+    std::set<std::vector<int64_t>> lists;
+    for (const auto& theme : seed("themes.json")) {
+        const std::string id = std::to_string(theme["id"].get<int64_t>());
+        SCOPED_TRACE("theme " + id + " " + theme["title"].get<std::string>());
+        if (theme.value("video", false)) {
+            const json page = ok(server(), get("topic/vtheme.json", {{"themeid", id}, {"start", "0"}, {"size", "20"}}));
+            EXPECT_EQ(page["theme"]["title"], theme["title"]);
+            ASSERT_EQ(page["ts"].size(), theme["sections"].size());
+            EXPECT_EQ(page["total"], theme["sections"].size());
+            for (size_t s = 0; s < theme["sections"].size(); ++s) {
+                EXPECT_EQ(page["ts"][s]["c"], theme["sections"][s]["c"]);
+                std::vector<int64_t> shown;
+                for (const auto& post : page["ts"][s]["t"]) {
+                    shown.push_back(post["id"].get<int64_t>());
+                    EXPECT_EQ(post["des"], posts[post["id"].get<int64_t>()]["c"]);
+                }
+                EXPECT_EQ(shown, theme["sections"][s]["posts"].get<std::vector<int64_t>>());
+            }
+            EXPECT_EQ(send(server(), get("topic/theme.json", {{"themeid", id}}))["status"], 404);
+            continue;
+        }
+        for (int64_t asker : {kVisitor, kMe}) {
+            std::vector<int64_t> mine, others;
+            for (int64_t tid : theme["posts"].get<std::vector<int64_t>>())
+                (posts[tid]["uid"] == asker ? mine : others).push_back(tid);
+            std::vector<int64_t> listed, ownListed;
+            for (int start : {0, 15, 30}) {
+                const json page = ok(server(), get("topic/theme.json", {{"themeid", id}, {"start", std::to_string(start)}, {"size", "15"}},
+                                                   asker));
+                EXPECT_EQ(page["theme"]["title"], theme["title"]);
+                EXPECT_EQ(page["theme"]["isadd"], theme["isadd"]);
+                EXPECT_EQ(page["total"], others.size());
+                for (const auto& post : page["ts"]) listed.push_back(post["id"].get<int64_t>());
+                for (const auto& post : page["myLast"]) ownListed.push_back(post["id"].get<int64_t>());
+            }
+            EXPECT_EQ(listed, newestFirst(others));
+            EXPECT_EQ(ownListed, newestFirst(mine));
+            lists.insert(listed);
+        }
+    }
+    EXPECT_GT(lists.size(), 5u);
+    const json corner = ok(server(), get("topic/theme.json", {{"themeid", "601"}, {"start", "0"}, {"size", "15"}}, kMe));
+    EXPECT_FALSE(corner["myLast"].empty()) << "the account has posts in the corner theme";
+    EXPECT_EQ(send(server(), get("topic/theme.json", {{"themeid", "999"}}))["status"], 404);
+    EXPECT_EQ(send(server(), get("topic/vtheme.json", {{"themeid", "601"}}))["status"], 404);
+}
+
+// A category's page on the home tab, and its list on the community tab, are its posts, newest
+// first, to the end with none twice; the home page's head is the category's own (grading levels,
+// a goods theme).
+TEST_F(DemoWorld, ACategorysPagesListItsPostsUnderItsOwnHead) {
+    using demo::test::get;
+    using demo::test::ok;
+    // The answer as the data writes it, its addresses at "{{base}}".
+    const std::string base = "http://127.0.0.1:" + std::to_string(server().port()) + "/";
+    const auto withBase = [&](const json& answer) {
+        std::string text = answer.dump();
+        for (size_t at = text.find(base); at != std::string::npos; at = text.find(base, at)) text.replace(at, base.size(), "{{base}}");
+        return json::parse(text);
+    };
+    std::map<int64_t, std::vector<std::pair<int64_t, int64_t>>> postsOf;  // category: (time, id)
+    for (const auto& post : seed("posts.json"))
+        postsOf[post.value("category", int64_t{0})].emplace_back(post["time"].get<int64_t>(), post["id"].get<int64_t>());
+    for (const auto& category : seed("categories.json")) {
+        const int64_t id = category["id"].get<int64_t>();
+        SCOPED_TRACE("category " + category["name"].get<std::string>());
+        auto posts = postsOf[id];
+        std::sort(posts.rbegin(), posts.rend());
+        std::vector<int64_t> expected;
+        for (const auto& [time, tid] : posts) expected.push_back(tid);
+        std::vector<int64_t> home, community;
+        for (int start = 0; start < 40; start += 10) {
+            const json page = ok(server(), get("topic/listbyhcid.json", {{"hcid", std::to_string(id)}, {"start", std::to_string(start)}, {"size", "10"}}));
+            EXPECT_EQ(page["total"], expected.size());
+            EXPECT_EQ(withBase(page["grading"]), category.value("grading", json::array()));
+            EXPECT_EQ(withBase(page.value("ptheme", json())), category.value("ptheme", json()));
+            for (const auto& row : page["datas"]) home.push_back(row["topic"]["id"].get<int64_t>());
+            const json tab = ok(server(), get("tab/home.json", {{"tabid", std::to_string(id)}, {"start", std::to_string(start)}, {"size", "10"}}));
+            EXPECT_EQ(tab["total"], expected.size());
+            for (const auto& post : tab["list"]) community.push_back(post["id"].get<int64_t>());
+        }
+        EXPECT_EQ(home, expected);
+        EXPECT_EQ(community, expected);
+    }
+    for (const char* path : {"topic/listbyhcid.json", "tab/home.json"})
+        EXPECT_EQ(demo::test::send(server(), get(path, {{"hcid", "99"}, {"tabid", "99"}}))["status"], 404) << path;
 }
 
 // A goods editorial page's row leading to its item's posts shows the users verified to own the

@@ -84,7 +84,8 @@ protected:
     }
     // Publishes a post with one uploaded picture as its cover, the picture's id from the
     // all-in-one check as the app asks it; the post's id.
-    int64_t publish(DemoServer& server, const std::string& title, int64_t uid = kMe) {
+    // extra: further parameters of the publishing request.
+    int64_t publish(DemoServer& server, const std::string& title, int64_t uid = kMe, const httplib::Params& extra = {}) {
         const std::string picture = pngHead(640, 480) + title;
         uploads_->storeFile(picture);
         const json check = send(server, get(demo::UploadService::kAllInOnePath, {{"sha1", fnd::Digest::sha1Hex(picture)},
@@ -92,12 +93,13 @@ protected:
                                                                                   {"suffix", "png"}}));
         EXPECT_EQ(check["attachment"]["status"], 1);
         const int64_t mid = check["attachment"]["mid"];
-        json answer = send(server, post("topic/edit.json", {{"title", title},
-                                                            {"ti", "1_ZARVT_" + title + "的正文_ZARVTC_2_ZARVT_" + std::to_string(mid)},
-                                                            {"type", "1"},
-                                                            {"tabids", "21"},
-                                                            {"firstpic", std::to_string(mid)}},
-                                                      uid));
+        httplib::Params params{{"title", title},
+                               {"ti", "1_ZARVT_" + title + "的正文_ZARVTC_2_ZARVT_" + std::to_string(mid)},
+                               {"type", "1"},
+                               {"tabids", "21"},
+                               {"firstpic", std::to_string(mid)}};
+        params.insert(extra.begin(), extra.end());
+        json answer = send(server, post("topic/edit.json", params, uid));
         EXPECT_EQ(answer["status"], 200) << answer.dump();
         return answer["attachment"].value("tid", int64_t{0});
     }
@@ -351,6 +353,63 @@ TEST_F(DemoServerStateTest, EveryUsersCountsAreTheLengthsOfTheirLists) {
     ok(post("care/edit.json", {{"touid", "1004"}, {"status", "0"}}));
     expectCountsOfTheLists("after a follow and an unfollow");
     EXPECT_EQ(ok(get("care/fans.json", {{"touid", "1001"}}))["datas"][0]["uid"], kMe);
+}
+
+// The tags the app puts on a post's cover before publishing it are the post's as a seeded post's
+// are: on its picture, and carried into its tags' lists, its items' lists and its page's items.
+TEST_F(DemoServerStateTest, APublishedPostsPhotoTagsPutItInTheirTagsAndItemsLists) {
+    const std::string picture = pngHead(640, 480) + "tagged";
+    uploads_->storeFile(picture);
+    const int64_t mid = ok(get(demo::UploadService::kAllInOnePath,
+                               {{"sha1", fnd::Digest::sha1Hex(picture)}, {"size", std::to_string(picture.size())}, {"suffix", "png"}}))["mid"];
+    ok(post("tag/editPicTag.json", {{"mid", std::to_string(mid)}, {"tags", "降噪耳机_120_80_1,我家的＿小角落_30_200_2"}}));
+    const int64_t tid = ok(post("topic/edit.json", {{"title", "耳机放在窗台上"},
+                                                   {"ti", "1_ZARVT_窗台上的耳机_ZARVTC_2_ZARVT_" + std::to_string(mid)},
+                                                   {"type", "1"},
+                                                   {"tabids", "1"},
+                                                   {"firstpic", std::to_string(mid)}}))["tid"];
+    // 降噪耳机 is tag 302, naming the item 1001.
+    const json tagged = ok(get("topic/listbytagid.json", {{"tagid", "302"}, {"start", "0"}, {"size", "10"}}));
+    ASSERT_FALSE(tagged["topics"].empty());
+    EXPECT_EQ(tagged["topics"][0]["id"], tid);
+    const json about = ok(get("topic/listByArticle.json", {{"articleid", "1001"}, {"start", "0"}, {"size", "5"}}));
+    EXPECT_EQ(about["topics"][0]["id"], tid);
+    const json page = ok(get("topic/info.json", {{"tid", std::to_string(tid)}}));
+    const json& tags = page["topic"]["imagetags"];
+    ASSERT_EQ(tags.size(), 2u) << page["topic"].dump();
+    EXPECT_EQ(tags[0], json({{"id", 302}, {"name", "降噪耳机"}, {"left", 120}, {"top", 80}, {"type", 1}}));
+    EXPECT_EQ(tags[1], json({{"name", "我家的＿小角落"}, {"left", 30}, {"top", 200}, {"type", 2}})) << "a name no tag has";
+    EXPECT_EQ(page["articleds"][0]["a"]["id"], 1001) << "its photo tag's item first";
+    // Tags that do not read are refused, and a picture without tags publishes a post without any.
+    for (const char* bad : {"降噪耳机_1_2", "_1_2_1", "降噪耳机_a_2_1"})
+        EXPECT_EQ(send(post("tag/editPicTag.json", {{"mid", std::to_string(mid)}, {"tags", bad}}))["status"], 400) << bad;
+    const int64_t plain = publish(*server_, "没有标签的一篇");
+    EXPECT_TRUE(ok(get("topic/info.json", {{"tid", std::to_string(plain)}}))["topic"]["imagetags"].empty());
+}
+
+// A post written from a photo theme's page joins the theme: first among its author's own there,
+// first in the theme's list for everyone else; a deleted one leaves it.
+TEST_F(DemoServerStateTest, APostPublishedIntoAThemeLeadsItsList) {
+    const auto theme = [&](int64_t uid) {
+        return ok(get("topic/theme.json", {{"themeid", "82"}, {"start", "0"}, {"size", "15"}}, uid));
+    };
+    const json before = theme(kXiaolin);
+    const size_t ownBefore = theme(kMe)["myLast"].size();
+    const int64_t tid = publish(*server_, "雪地里的第一顶帐篷", kMe, {{"themeid", "82"}});
+    const json mine = theme(kMe);
+    ASSERT_EQ(mine["myLast"].size(), ownBefore + 1);
+    EXPECT_EQ(mine["myLast"][0]["id"], tid);
+    EXPECT_EQ(mine["total"], theme(kVisitor)["total"].get<int64_t>() - static_cast<int64_t>(ownBefore) - 1) << "hers are not listed twice";
+    const json others = theme(kXiaolin);
+    EXPECT_EQ(others["ts"][0]["id"], tid);
+    EXPECT_EQ(others["ts"][0]["title"], "雪地里的第一顶帐篷");
+    EXPECT_EQ(others["total"], before["total"].get<int64_t>() + 1);
+    // Into a theme that is none, or a video theme, it is published all the same, in no theme.
+    publish(*server_, "没有专题的一篇", kMe, {{"themeid", "701"}});
+    publish(*server_, "也没有专题的一篇", kMe, {{"themeid", "999"}});
+    EXPECT_EQ(theme(kMe)["myLast"].size(), ownBefore + 1);
+    ok(post("topic/del.json", {{"tid", std::to_string(tid)}}));
+    EXPECT_EQ(theme(kXiaolin)["ts"], before["ts"]);
 }
 
 TEST_F(DemoServerStateTest, PublishedPostsLeadTheFeedAndTheirAuthorsListsUntilDeleted) {
@@ -693,6 +752,14 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("topic/listbytagid.json", {{"tagid", "302"}}),
         get("product/byClassly.json", {{"tagid", "302"}}),
         get("topic/listByArticle.json", {{"articleid", "1001"}}),
+        get("topic/list.json", {{"articleid", "1001"}}),
+        get("topic/listbyProduct.json", {{"productid", "3001"}}),
+        get("topic/getByArticleWord.json", {{"articleid", "1002"}, {"wordid", "301"}}),
+        get("topic/theme.json", {{"themeid", "601"}}),
+        get("topic/vtheme.json", {{"themeid", "701"}}),
+        get("topic/listbyhcid.json", {{"hcid", "1"}}),
+        get("tab/home.json", {{"tabid", "1"}}),
+        get("home/miss.json"),
         // The vendors' and the device's sign-ins.
         post("login/qqLogin.json", {{"openid", "qq-openid"}}),
         post("login/sinaLogin.json", {{"openid", "sina-openid"}}),
@@ -830,8 +897,8 @@ TEST_F(DemoServerStateTest, TheDatasTimesAreRelativeToTheRun) {
     DemoServer later(options);
     later.start();
     const int64_t nowMs = 1900000000000;
-    // A file of the data, and the state's seeded feed.
-    const json list = send(later, get("topic/listbyhcid.json"))["attachment"];
+    // A category's page, and the state's seeded feed.
+    const json list = send(later, get("topic/listbyhcid.json", {{"hcid", "1"}}))["attachment"];
     int64_t newest = 0;
     for (const auto& row : list["datas"])
         if (row.contains("topic")) newest = std::max(newest, row["topic"].value("time", int64_t{0}));
@@ -866,9 +933,9 @@ TEST_F(DemoServerStateTest, AVideoPostWithoutPicturesIsListedWithItsCover) {
     EXPECT_TRUE(endsWithCover(listed["firstpic"])) << listed.dump();
 }
 
-// The missed-posts counts: the data's on a viewer's first feed page, then what was missed since
-// that viewer's last first page (whole days gone, the others' posts meanwhile); a next page
-// leaves the visit alone.
+// The missed-posts counts: since the data's visit on a viewer's first feed page, then what was
+// missed since that viewer's last first page (whole days gone, the others' posts meanwhile); a
+// next page leaves the visit alone.
 TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit) {
     constexpr int64_t kDay = 86400000;
     auto nowMs = std::make_shared<std::atomic<int64_t>>(1900000000000);
@@ -901,6 +968,50 @@ TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit)
     missed(kMe, "20");
     EXPECT_EQ(missed(kMe), Missed(2, 2));
     EXPECT_EQ(missed(kMe), Missed(0, 0));
+}
+
+// The missed posts are those the last first feed page counted: the others' feed posts since the
+// viewer's visit before it (the data's, for a first visit), newest first, each once.
+TEST_F(DemoServerStateTest, TheMissedPostsAreThoseTheFeedCounted) {
+    constexpr int64_t kDay = 86400000;
+    auto nowMs = std::make_shared<std::atomic<int64_t>>(1900000000000);
+    const auto running = makeServer({}, [nowMs] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs->load())); });
+    DemoServer& server = *running;
+    const auto counted = [&](int64_t uid) {
+        return send(server, get("home/home101.json", {{"start", "0"}, {"size", "20"}}, uid))["attachment"].value("misstopic", int64_t{-1});
+    };
+    const auto missed = [&](int64_t uid) {
+        std::vector<int64_t> ids;
+        std::vector<int64_t> times;
+        int64_t total = -1;
+        for (int start = 0; start < 30; start += 4) {
+            const json page = send(server, get("home/miss.json", {{"start", std::to_string(start)}, {"size", "4"}}, uid))["attachment"];
+            total = page.value("total", int64_t{-1});
+            for (const auto& row : page["datas"]) {
+                ids.push_back(row["topic"]["id"].get<int64_t>());
+                times.push_back(row["topic"]["time"].get<int64_t>());
+                EXPECT_NE(row["topic"]["user"]["uid"], uid) << "their own post";
+            }
+        }
+        EXPECT_EQ(total, static_cast<int64_t>(ids.size()));
+        EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend())) << "newest first";
+        EXPECT_EQ(std::set<int64_t>(ids.begin(), ids.end()).size(), ids.size()) << "a post twice";
+        return ids;
+    };
+    const int64_t first = counted(kMe);
+    EXPECT_GT(first, 3);
+    const auto firstMissed = missed(kMe);
+    EXPECT_EQ(static_cast<int64_t>(firstMissed.size()), first);
+    EXPECT_EQ(missed(kVisitor), firstMissed) << "a viewer who never opened the feed missed the same";
+
+    *nowMs += kDay;
+    const int64_t tid = publish(server, "秋天的第一杯咖啡", kVisitor);
+    publish(server, "我的新晒物");
+    EXPECT_EQ(counted(kMe), 1);
+    EXPECT_EQ(missed(kMe), std::vector<int64_t>{tid});
+    // A reload has nothing new: nothing counted, nothing listed.
+    EXPECT_EQ(counted(kMe), 0);
+    EXPECT_TRUE(missed(kMe).empty());
 }
 
 // Feed pages asked one after another, again, out of turn and after changes are the same rows as

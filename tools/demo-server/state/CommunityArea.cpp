@@ -34,6 +34,7 @@ const char* orderOf(int64_t type) {
 
 void CommunityArea::install(StateRouter& router) {
     router.add("tab/home2160.json", [this](Call& c) { return community(c); });
+    router.add("tab/home.json", [this](Call& c) { return categoryPosts(c); });
     router.add("tab/cares.json", [this](Call& c) { return followed(c); });
     router.add("tab/darenList.json", [this](Call& c) { return experts(c); });
     router.add("comm/home.json", [this](Call& c) { return circleTab(c); });
@@ -118,6 +119,14 @@ Reply CommunityArea::community(Call& call) {
     page["datas"] = postPage(where, args, order, call.start(), call.size(10), &total);
     page["total"] = total;
     return Reply::json(envelope);
+}
+
+Reply CommunityArea::categoryPosts(Call& call) {
+    const int64_t category = call.id("tabid");
+    if (!call.db().integer("SELECT 1 FROM categories WHERE id = ?", {category})) throw ApiError::notFound("分类不存在");
+    int64_t total = 0;
+    json rows = postPage("p.deleted = 0 AND p.category = ?", {category}, orderOf(1), call.start(), call.size(10), &total);
+    return ok({{"total", total}, {"list", rows}});
 }
 
 Reply CommunityArea::followed(Call& call) {

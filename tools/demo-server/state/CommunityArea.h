@@ -20,7 +20,7 @@ class StateRouter;
 // follows (关注), newest first; and the whole list of those users. A post published a moment ago
 // is first in 最新. The circle tab (`comm/home.json`): its directory (type 1: the circles, with the
 // posts of every circle, newest first) and 中Zarv (type 2: the posts about the items the viewer is
-// hooked on, newest first).
+// hooked on, newest first). A category's posts alone (`tab/home.json`), newest first.
 class CommunityArea {
 public:
     CommunityArea(StateContext& context, Records& records) : context_(context), records_(records) {}
@@ -32,6 +32,7 @@ public:
 
 private:
     Reply community(Call& call);
+    Reply categoryPosts(Call& call);
     Reply followed(Call& call);
     Reply experts(Call& call);
     Reply circleTab(Call& call);

@@ -40,11 +40,23 @@ bool Items::isHooked(int64_t uid, int64_t itemId) {
     return db_.integer("SELECT 1 FROM hooks WHERE uid = ? AND itemid = ?", {uid, itemId}).has_value();
 }
 
-std::string Items::postsAbout(int64_t itemId, StateDatabase::Args& args) {
-    for (int i = 0; i < 3; ++i) args.emplace_back(itemId);
-    return "(p.id IN (SELECT tid FROM post_items WHERE itemid = ?)"
-           " OR p.id IN (SELECT tid FROM hooks WHERE itemid = ? AND tid > 0)"
-           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid WHERE t.item = ?))";
+namespace {
+
+// The condition on a post p of being about one of the items `items` selects (its parameter
+// added to args three times).
+std::string postsAboutItems(const std::string& items, int64_t value, StateDatabase::Args& args) {
+    for (int i = 0; i < 3; ++i) args.emplace_back(value);
+    return "(p.id IN (SELECT tid FROM post_items WHERE itemid IN (" + items + "))"
+           " OR p.id IN (SELECT tid FROM hooks WHERE itemid IN (" + items + ") AND tid > 0)"
+           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid WHERE t.item IN (" + items + ")))";
+}
+
+}  // namespace
+
+std::string Items::postsAbout(int64_t itemId, StateDatabase::Args& args) { return postsAboutItems("?", itemId, args); }
+
+std::string Items::postsAboutGoods(int64_t goodsId, StateDatabase::Args& args) {
+    return postsAboutItems("SELECT id FROM items WHERE json_extract(doc, '$.goods') = ?", goodsId, args);
 }
 
 }  // namespace demo

@@ -30,6 +30,8 @@ public:
     // The condition on a post p of being about the item, for a query's WHERE: the post names it by
     // a tag or its author linked it, or someone got hooked on it through the post.
     static std::string postsAbout(int64_t itemId, StateDatabase::Args& args);
+    // The same for the items the goods offers.
+    static std::string postsAboutGoods(int64_t goodsId, StateDatabase::Args& args);
 
 private:
     StateDatabase& db_;

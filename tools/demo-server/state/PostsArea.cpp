@@ -8,6 +8,8 @@
 #include "Call.h"
 #include "ListPages.h"
 #include "StateRouter.h"
+#include "TagsArea.h"
+#include "ThemesArea.h"
 
 namespace demo {
 
@@ -68,6 +70,7 @@ const ListQuery& feedPosts() {
 
 void PostsArea::install(StateRouter& router) {
     router.add("home/home101.json", [this](Call& c) { return feed(c); });
+    router.add("home/miss.json", [this](Call& c) { return missed(c); });
     router.add("topic/info.json", [this](Call& c) { return detail(c, false); });
     router.add("topic/vInfo.json", [this](Call& c) { return detail(c, true); });
     router.add("topic/myTopic.json", [this](Call& c) { return myPosts(c); });
@@ -78,6 +81,9 @@ void PostsArea::install(StateRouter& router) {
     router.add("topic/collect.json", [this](Call& c) { return favourite(c); });
     router.add("topic/myCollOrPar.json", [this](Call& c) { return likedOrFavoured(c); });
     router.add("topic/listByArticle.json", [this](Call& c) { return postsAboutItem(c); });
+    router.add("topic/list.json", [this](Call& c) { return postsAboutItem(c); });
+    router.add("topic/listbyProduct.json", [this](Call& c) { return postsAboutGoods(c); });
+    router.add("topic/getByArticleWord.json", [this](Call& c) { return postsAboutItemWithWord(c); });
 }
 
 // ---- the feed
@@ -139,22 +145,54 @@ Reply PostsArea::feed(Call& call) {
     return Reply::json(envelope);
 }
 
-// A viewer's first visit keeps the data's counts (their absence before the run); from then on the
-// counts are those since their last first page: the whole days gone and the others' posts
-// published meanwhile, so that a reload does not greet them again with what they have just seen.
+namespace {
+
+// The others' feed posts published after `since` (and up to `until`, when above 0), for a query
+// over posts p.
+std::string missedPosts(int64_t viewer, int64_t since, int64_t until, StateDatabase::Args& args) {
+    args.insert(args.end(), {since, viewer, until, until});
+    return "p.feed = 1 AND p.time > ? AND p.uid != ? AND (? <= 0 OR p.time <= ?)";
+}
+
+}  // namespace
+
+int64_t PostsArea::lastVisit(int64_t viewer, const char* which) {
+    auto& db = context_.db;
+    if (viewer > 0)
+        if (const auto time = Call::parseInteger(db.meta(std::string(which) + std::to_string(viewer)))) return *time;
+    return Call::parseInteger(db.meta("feedVisit")).value_or(0);
+}
+
+// The counts are those since the viewer's last first page (for a viewer who never opened one,
+// since the data's visit): the whole days gone and the others' posts published meanwhile, so that
+// a reload does not greet them again with what they have just seen. The visit before this one is
+// kept for the missed posts' list (home/miss.json).
 void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
     const int64_t viewer = call.viewerOrNobody();
-    if (viewer <= 0) return;  // a visitor's read keeps the data's counts and leaves no visit
     auto& db = context_.db;
-    const std::string key = "feedVisit." + std::to_string(viewer);
     const int64_t now = call.now();
-    if (const auto last = Call::parseInteger(db.meta(key))) {
-        attachment["missdate"] = std::max<int64_t>(0, (now - *last) / 86400000);
-        attachment["misstopic"] =
-            db.integer("SELECT COUNT(*) FROM posts WHERE feed = 1 AND deleted = 0 AND time > ? AND uid != ?", {*last, viewer})
-                .value_or(0);
-    }
-    db.setMeta(key, std::to_string(now));
+    const int64_t last = lastVisit(viewer, "feedVisit.");
+    StateDatabase::Args args;
+    const std::string condition = missedPosts(viewer, last, now, args);
+    attachment["missdate"] = std::max<int64_t>(0, (now - last) / 86400000);
+    attachment["misstopic"] = db.integer("SELECT COUNT(*) FROM posts p WHERE p.deleted = 0 AND " + condition, args).value_or(0);
+    if (viewer <= 0) return;  // a visitor's read leaves no visit
+    db.setMeta("feedVisitBefore." + std::to_string(viewer), std::to_string(last));
+    db.setMeta("feedVisit." + std::to_string(viewer), std::to_string(now));
+}
+
+// What the last first feed page counted as missed: the others' posts between the visit before it
+// and it, newest first.
+Reply PostsArea::missed(Call& call) {
+    const int64_t viewer = call.viewerOrNobody();
+    const bool visited = viewer > 0 && Call::parseInteger(call.db().meta("feedVisit." + std::to_string(viewer)));
+    StateDatabase::Args args;
+    const std::string condition =
+        missedPosts(viewer, lastVisit(viewer, "feedVisitBefore."), visited ? lastVisit(viewer, "feedVisit.") : 0, args);
+    const json page = records_.newestPosts(condition, std::move(args), call.start(), call.size(10));
+    json rows = json::array();
+    for (const auto& post : page["topics"]) rows.push_back({{"f", 1}, {"topic", post}});
+    return ok({{"total", page["total"]}, {"datas", rows}});
 }
 
 // ---- a post's page
@@ -366,8 +404,30 @@ Reply PostsArea::detail(Call& call, bool video) {
 }
 
 Reply PostsArea::postsAboutItem(Call& call) {
+    const int64_t item = call.id("articleid");
+    if (!items_.brief(item)) throw ApiError::notFound("Zarv不存在");
     StateDatabase::Args args;
-    const std::string condition = Items::postsAbout(call.id("articleid"), args);
+    const std::string condition = Items::postsAbout(item, args);
+    return ok(records_.newestPosts(condition, std::move(args), call.start(), call.size(10)));
+}
+
+Reply PostsArea::postsAboutItemWithWord(Call& call) {
+    const int64_t item = call.id("articleid");
+    const int64_t word = call.id("wordid");
+    if (!items_.brief(item)) throw ApiError::notFound("Zarv不存在");
+    if (!call.db().integer("SELECT 1 FROM tags WHERE id = ?", {word})) throw ApiError::notFound("标签不存在");
+    StateDatabase::Args args;
+    std::string condition = Items::postsAbout(item, args);
+    condition += " AND " + TagsArea::postsOfTag(word, args);
+    const json page = records_.newestPosts(condition, std::move(args), call.start(), call.size(10));
+    return ok({{"totalt", page["total"]}, {"thm", page["topics"]}});
+}
+
+Reply PostsArea::postsAboutGoods(Call& call) {
+    const int64_t goods = call.id("productid");
+    if (!call.db().integer("SELECT 1 FROM goods WHERE id = ?", {goods})) throw ApiError::notFound("商品不存在");
+    StateDatabase::Args args;
+    const std::string condition = Items::postsAboutGoods(goods, args);
     return ok(records_.newestPosts(condition, std::move(args), call.start(), call.size(10)));
 }
 
@@ -476,10 +536,16 @@ Reply PostsArea::publish(Call& call) {
     if (!title.empty()) page.push_back({{"t", 1}, {"c", title}, {"title", 1}});
     for (auto& b : body) page.push_back(b);
     const json circle = circleOf(category);
+    // The tags the app put on the cover, which the post then carries as a seeded post does.
+    const json photoTags = firstPic > 0 ? TagsArea::pictureTags(db, firstPic) : json::array();
     json card = {{"community", circle},
                  {"pics", cover ? json::array({*cover}) : json::array()},
-                 {"imagetags", json::array()},
+                 {"imagetags", photoTags},
                  {"picnum", pictures}};
+    const auto tagPost = [&](int64_t tid) {
+        for (const auto& tag : photoTags)
+            if (tag.contains("id")) db.run("INSERT OR IGNORE INTO post_tags VALUES(?, ?)", {tid, tag["id"].get<int64_t>()});
+    };
     const std::string summary = cut(firstText(body), kSummaryLength);
 
     if (call.has("tid")) {
@@ -490,6 +556,7 @@ Reply PostsArea::publish(Call& call) {
                " WHERE id = ?",
                {title, summary, circle["id"].get<int64_t>(), card.dump(), page.dump(), category, tid});
         linkItems(tid, linked);
+        tagPost(tid);
         return published({{"tid", tid}}, "发布成功");
     }
     const int64_t tid = nextPostId();
@@ -497,6 +564,9 @@ Reply PostsArea::publish(Call& call) {
            " card, body, category) VALUES(?, ?, ?, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?, ?)",
            {tid, viewer, type, title, summary, call.now(), circle["id"].get<int64_t>(), card.dump(), page.dump(), category});
     linkItems(tid, linked);
+    tagPost(tid);
+    // A post written from a photo theme's page joins the theme.
+    if (const int64_t theme = call.integerOr("themeid", 0); theme > 0) ThemesArea::addPost(db, theme, tid);
     return published({{"tid", tid}}, "发布成功");
 }
 

@@ -52,6 +52,10 @@ private:
     Reply feed(Call& call);
     // Puts into a first feed page what the viewer missed since their last one, and marks this one.
     void missedSinceLastVisit(const Call& call, nlohmann::json& attachment);
+    // The posts the viewer's last first feed page counted as missed.
+    Reply missed(Call& call);
+    // The viewer's visit kept under key which + uid, else the data's visit.
+    int64_t lastVisit(int64_t viewer, const char* which);
     Reply detail(Call& call, bool video);
     Reply myPosts(Call& call);
     Reply publish(Call& call);
@@ -65,6 +69,10 @@ private:
     Reply likedOrFavoured(Call& call);
     // The posts about an item (Items::postsAbout), newest first.
     Reply postsAboutItem(Call& call);
+    // The posts about the items a goods item offers, newest first.
+    Reply postsAboutGoods(Call& call);
+    // The posts about an item carrying one of its words (a tag), newest first: {totalt, thm}.
+    Reply postsAboutItemWithWord(Call& call);
 
     // The page with what the state keeps put in: counts, the viewer's like and favourite, the
     // author and whether the viewer follows them, the likers and the first replies.

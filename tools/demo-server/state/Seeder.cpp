@@ -75,6 +75,8 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         db.setMeta("visitor", std::to_string(number(meta, "visitor")));
         // What the seed does not say a user saw, they saw up to the data's instant.
         db.setMeta("seenSince", std::to_string(nowMs));
+        // Up to when a viewer who never opened the feed has seen its posts.
+        db.setMeta("feedVisit", std::to_string(meta.contains("feedVisit") ? at(meta, "feedVisit") : nowMs));
         for (const auto& u : readSeed(dataDir, "users")) {
             if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
             if (auto bio = text(u, "des"); !bio.empty()) db.setMeta("bio." + std::to_string(who(u, "uid")), bio);
@@ -98,8 +100,11 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                 if (time.is_number_integer())
                     db.setMeta("seen." + kind + "." + std::to_string(who(u, "uid")), std::to_string(time.get<int64_t>() + shift));
         }
-        for (const auto& c : readSeed(dataDir, "categories"))
+        for (const auto& c : readSeed(dataDir, "categories")) {
             db.run("INSERT INTO categories VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "pic"), number(c, "circle")});
+            // The head of the category's page on the home tab: its grading levels and goods theme.
+            db.setMeta("categoryHead." + std::to_string(number(c, "id")), rest(c, {"id", "name", "pic", "circle"}));
+        }
         for (const auto& c : readSeed(dataDir, "circles"))
             db.run("INSERT INTO circles VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "head"), number(c, "member")});
         for (const auto& t : readSeed(dataDir, "tags"))
@@ -129,6 +134,27 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                     db.run("INSERT OR IGNORE INTO post_items VALUES(?, ?, ?)", {number(p, "id"), item.get<int64_t>(), place++});
         }
         db.setMeta("feedRows", readSeed(dataDir, "feed").dump());
+        // A photo theme lists its posts; a video theme's are in its sections, which keep their words.
+        for (const auto& t : readSeed(dataDir, "themes")) {
+            const bool video = t.value("video", false);
+            json doc = json::parse(rest(t, {"id", "video", "posts"}));
+            int64_t section = 0;
+            if (doc.contains("sections") && doc["sections"].is_array())
+                for (auto& s : doc["sections"]) {
+                    int64_t place = 0;
+                    for (const auto& tid : s.value("posts", json::array()))
+                        if (tid.is_number_integer())
+                            db.run("INSERT OR IGNORE INTO theme_posts VALUES(?, ?, ?, ?)",
+                                   {number(t, "id"), tid.get<int64_t>(), section, place++});
+                    s.erase("posts");
+                    ++section;
+                }
+            int64_t place = 0;
+            for (const auto& tid : t.value("posts", json::array()))
+                if (tid.is_number_integer())
+                    db.run("INSERT OR IGNORE INTO theme_posts VALUES(?, ?, 0, ?)", {number(t, "id"), tid.get<int64_t>(), place++});
+            db.run("INSERT INTO themes VALUES(?, ?, ?)", {number(t, "id"), int64_t{video ? 1 : 0}, doc.dump()});
+        }
         for (const auto& r : readSeed(dataDir, "replies"))
             db.run("INSERT INTO replies(id, tid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)",
                    {number(r, "id"), number(r, "tid"), who(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});

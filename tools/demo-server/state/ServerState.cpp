@@ -26,6 +26,7 @@
 #include "StateDatabase.h"
 #include "StateRouter.h"
 #include "TagsArea.h"
+#include "ThemesArea.h"
 #include "TimeShift.h"
 
 namespace demo {
@@ -40,11 +41,11 @@ constexpr const char* kSignedInDataPaths[] = {
     // Their coins, orders, price watch and the posts of whom they follow.
     "user/coinDetail.json", "order/my.json", "product/mycheap.json", "tab/cares.json",
     // Acts in their name: a campaign entry's replies and likes, an item proposed, the circles'
-    // new-post marks cleared, a word to the CEO, a report of a post, a picture's tags, a tour
-    // sign-up, a share's coins, the interests chosen, a goods page seen, a Weibo binding, the
-    // push token and a push opened, a payment of an order.
+    // new-post marks cleared, a word to the CEO, a report of a post, a tour sign-up, a share's
+    // coins, the interests chosen, a goods page seen, a Weibo binding, the push token and a push
+    // opened, a payment of an order.
     "act/addReply.json", "act/delReply.json", "act/praise.json", "article/addArticle.json", "comm/cleanzdnew.json",
-    "feedback/ceo.json", "topic/report.json", "tag/editPicTag.json", "tour/join.json", "share/info.json",
+    "feedback/ceo.json", "topic/report.json", "tour/join.json", "share/info.json",
     "category/interested.json", "product/browse.json", "bind/sinaBind.json", "user/bindPushInfo.json",
     "user/pushClick.json", "order/addThirdOrder", "wxpay/productOrder.json",
 };
@@ -81,7 +82,8 @@ struct ServerState::Impl {
           search(context, records, catalogue),
           campaigns(context, records),
           tags(context, records, catalogue),
-          community(context, records) {
+          community(context, records),
+          themes(records) {
         const int64_t now = context.nowMs();
         if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
         shift = TimeShift(Seeder::dataTime(options.dataDir), now);
@@ -99,6 +101,7 @@ struct ServerState::Impl {
         campaigns.install(router);
         tags.install(router);
         community.install(router);
+        themes.install(router);
         router.addFolder("media/", [this](Call& call) { return media(call); });
         for (const char* path : kSignedInDataPaths) router.requireSignIn(path);
     }
@@ -135,6 +138,7 @@ struct ServerState::Impl {
     CampaignArea campaigns;
     TagsArea tags;
     CommunityArea community;
+    ThemesArea themes;
     TimeShift shift;
 };
 

@@ -37,6 +37,14 @@ constexpr std::string_view kWorld[] = {
     "CREATE INDEX goods_tags_by_tag ON goods_tags(tagid, goodsid)",
 };
 
+// The special topics (themes) with the posts in them: a photo theme's in one section, a video
+// theme's in the sections of its doc, each at its place.
+constexpr std::string_view kThemes[] = {
+    "CREATE TABLE themes(id INTEGER PRIMARY KEY, video INTEGER NOT NULL, doc TEXT NOT NULL)",
+    "CREATE TABLE theme_posts(themeid INTEGER NOT NULL, tid INTEGER NOT NULL, section INTEGER NOT NULL,"
+    " place INTEGER NOT NULL, PRIMARY KEY(themeid, tid))",
+};
+
 constexpr std::string_view kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE users(uid INTEGER PRIMARY KEY, nick TEXT NOT NULL, head TEXT NOT NULL, gender INTEGER NOT NULL,"
@@ -164,6 +172,8 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     // A state folder written before users followed stores, or before posts and goods had their
     // categories, tags and items.
     if (!db_->tableExists("store_follows")) run(kStoreFollows);
+    if (!db_->tableExists("themes"))
+        for (auto sql : kThemes) run(sql);
     if (!db_->tableExists("categories")) {
         for (auto sql : kWorld) run(sql);
         run("ALTER TABLE posts ADD COLUMN category INTEGER NOT NULL DEFAULT 0");
@@ -179,6 +189,7 @@ void StateDatabase::createSchema() {
     try {
         for (auto sql : kSchema) run(sql);
         for (auto sql : kWorld) run(sql);
+        for (auto sql : kThemes) run(sql);
         commit();
     } catch (...) {
         rollback();

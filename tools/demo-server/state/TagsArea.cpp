@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ApiError.h"
 #include "Call.h"
 #include "StateRouter.h"
 
@@ -14,6 +15,8 @@ constexpr int64_t kCircleFaces = 3;
 }  // namespace
 
 void TagsArea::install(StateRouter& router) {
+    router.add("tag/editPicTag.json", [this](Call& c) { return tagPicture(c); });
+    router.add("topic/listbyhcid.json", [this](Call& c) { return categoryPage(c); });
     router.add("tab/list.json", [this](Call& c) { return categories(c); });
     router.add("tag/top.json", [this](Call& c) { return topTags(c); });
     router.add("tag/seachTag.json", [this](Call& c) { return hotTags(c); });
@@ -107,6 +110,60 @@ Reply TagsArea::goodsTagged(Call& call) {
     db.each("SELECT id, name FROM tags WHERE parent = ? AND ? > 0 ORDER BY id", {parent > 0 ? parent : tag, tag},
             [&](const StateDatabase::Row& row) { chips.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
     return ok({{"ptotal", total}, {"ps", goods}, {"tags", chips}});
+}
+
+// A category's page on the home tab: its posts, newest first, under the head the data gives it
+// (grading levels, a goods theme).
+Reply TagsArea::categoryPage(Call& call) {
+    const int64_t category = call.id("hcid");
+    if (!call.db().integer("SELECT 1 FROM categories WHERE id = ?", {category})) throw ApiError::notFound("分类不存在");
+    json head = json::parse(call.db().meta("categoryHead." + std::to_string(category)), nullptr, false);
+    if (!head.is_object()) head = json::object();
+    const json page = records_.newestPosts("p.category = ?", {category}, call.start(), call.size(10));
+    json rows = json::array();
+    for (const auto& post : page["topics"]) rows.push_back({{"f", 1}, {"topic", post}});
+    json answer = {{"total", page["total"]}, {"datas", rows}, {"grading", head.value("grading", json::array())}};
+    if (head.contains("ptheme")) answer["ptheme"] = head["ptheme"];
+    return ok(answer);
+}
+
+// The tags the app puts on an uploaded picture before it publishes the post it heads:
+// "name_left_top_type" pieces joined by ",". A name the state knows as a tag takes that tag's id.
+Reply TagsArea::tagPicture(Call& call) {
+    call.viewer();  // a visitor tags nothing
+    const int64_t mid = call.id("mid");
+    const std::string text = call.textOr("tags", "");
+    json tags = json::array();
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find(',', from);
+        if (end == std::string::npos) end = text.size();
+        const std::string piece = text.substr(from, end - from);
+        from = end + 1;
+        // The name may hold anything but the last three fields' separators.
+        std::vector<int64_t> numbers;
+        size_t cut = piece.size();
+        for (int field = 0; field < 3; ++field) {
+            const size_t at = cut == 0 ? std::string::npos : piece.rfind('_', cut - 1);
+            if (at == std::string::npos) throw ApiError::badParameter();
+            const auto number = Call::parseInteger(piece.substr(at + 1, cut - at - 1));
+            if (!number) throw ApiError::badParameter();
+            numbers.insert(numbers.begin(), *number);
+            cut = at;
+        }
+        const std::string name = piece.substr(0, cut);
+        if (name.empty()) throw ApiError::badParameter();
+        json tag = {{"name", name}, {"left", numbers[0]}, {"top", numbers[1]}, {"type", numbers[2]}};
+        if (const auto id = call.db().integer("SELECT id FROM tags WHERE name = ? ORDER BY parent, id LIMIT 1", {name})) tag["id"] = *id;
+        tags.push_back(std::move(tag));
+    }
+    call.db().setMeta("pictureTags." + std::to_string(mid), tags.dump());
+    return ok(nullptr);
+}
+
+json TagsArea::pictureTags(StateDatabase& db, int64_t mid) {
+    json tags = json::parse(db.meta("pictureTags." + std::to_string(mid)), nullptr, false);
+    return tags.is_array() ? tags : json::array();
 }
 
 }  // namespace demo

@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <string>
 
 #include "Catalogue.h"
 #include "Records.h"
@@ -15,7 +16,8 @@ class StateRouter;
 
 // Tags and categories, as the state's world holds them: the categories a post can be published in
 // (`tab/list.json`, and as the top tags `tag/top.json`), the hot tags of the screening page (their rank), a tag's sub-tags in their
-// groups with the circle of its category, and what carries a tag: its posts (the tags a post names
+// groups with the circle of its category, a category's page on the home tab (its posts, newest
+// first, with its grading levels and goods theme), and what carries a tag: its posts (the tags a post names
 // and those of its photos), newest first, and its goods, each list counted.
 class TagsArea {
 public:
@@ -27,14 +29,19 @@ public:
     static std::string postsOfTag(int64_t tag, StateDatabase::Args& args);
     // The goods carrying the tag, as the same for goods g.
     static std::string goodsOfTag(int64_t tag, StateDatabase::Args& args);
+    // The tags put on the uploaded picture mid (`tag/editPicTag.json`), as a post card's
+    // `imagetags`: {id (a tag of the state's), name, left, top, type}.
+    static nlohmann::json pictureTags(StateDatabase& db, int64_t mid);
 
 private:
     Reply categories(Call& call);
+    Reply categoryPage(Call& call);
     Reply topTags(Call& call);
     Reply hotTags(Call& call);
     Reply subTags(Call& call);
     Reply postsTagged(Call& call);
     Reply goodsTagged(Call& call);
+    Reply tagPicture(Call& call);
 
     StateContext& context_;
     Records& records_;

@@ -16,6 +16,17 @@
 
 namespace sim {
 
+namespace {
+
+// A message of the channel is one line: newlines in what it carries become spaces.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+}  // namespace
+
 void WanderChannel::send(const std::string& message) {
     for (size_t sent = 0; sent < message.size();) {
         const ssize_t n = ::write(fd_, message.data() + sent, message.size() - sent);
@@ -26,11 +37,8 @@ void WanderChannel::send(const std::string& message) {
 }
 
 void WanderChannel::scriptLine(const std::string& line) {
-    // A script line is one line: texts in it are quoted, and newlines typed are none.
-    std::string one = line;
-    for (char& c : one)
-        if (c == '\n') c = ' ';
-    send("L " + one + "\n");
+    // Texts in a script line are quoted, and newlines typed are none.
+    send("L " + oneLine(line) + "\n");
 }
 
 void WanderChannel::takeBack(size_t lines) { send("U " + std::to_string(lines) + "\n"); }
@@ -40,10 +48,7 @@ void WanderChannel::progress(int steps, int screens, int faults) {
 }
 
 void WanderChannel::threw(const std::string& what) {
-    std::string one = what;
-    for (char& c : one)
-        if (c == '\n') c = ' ';
-    send("T " + one + "\n");
+    send("T " + oneLine(what) + "\n");
 }
 
 int WanderWatch::run(const Options& options, const std::function<int(WanderChannel&)>& walk) {

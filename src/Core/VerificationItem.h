@@ -14,7 +14,6 @@ public:
     using RecordView::RecordView;
 
     std::string title() const { return text("title"); }
-    std::string textImg() const { return text("textImg"); }
     RecordList<Picture> pics() const { return RecordList<Picture>(object("pics")); }
 };
 

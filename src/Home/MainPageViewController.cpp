@@ -96,7 +96,7 @@ void MainPageViewController::viewDidLoad() {
 
     makePager();
     moreCardArr_.clear();
-    banners_ = RecordList<HomeBannerRecord>(fnd::Value::array());
+    header_ = {};
     canShow_ = false;
 
     makeTable();
@@ -216,17 +216,8 @@ void MainPageViewController::headerRereshing() {
 }
 
 void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
-    const HomeFeedReply reply(data);
-    if (code == 200) {
-        misstopicNum_ = reply.misstopic();
-        missdateNum_ = reply.missdate();
-        showPromptView();
-    }
-    auto banners = fnd::Value::array();
-    for (const HomeBannerRecord ad : reply.ads())
-        if (ad.hasPictureText()) banners.append(ad.value());
-    banners_ = RecordList<HomeBannerRecord>(banners);
-    cardArr_ = reply.cards();
+    header_ = HomeFeedHeader::fromPage(HomeFeedReply(data), code == 200, header_);
+    if (code == 200) showPromptView();
     updateHeadScrollViewContent();
     updateTableViewHeadView();
     carousel_->reloadDataWithCompleteBlock({});
@@ -265,21 +256,21 @@ void MainPageViewController::messagePageUnReadCountChange(const fnd::Notificatio
 // The missed-posts prompt.
 
 void MainPageViewController::showPromptView() {
-    if (missdateNum_ == 0 || misstopicNum_ == 0 || !canShow_) return;
+    if (!header_.missed.due() || !canShow_) return;
     after(2s, &MainPageViewController::promptDue);
 }
 
 void MainPageViewController::promptDue() {
     // Two showings may be due (a reply and an appearance): the first shows the counts and spends
     // them, and a later one finds nothing to show.
-    if (missdateNum_ == 0 || misstopicNum_ == 0) return;
+    if (!header_.missed.due()) return;
     if (promptView_) {
         removeAllSubviews(*promptView_);
         promptView_->removeFromSuperview();
     }
     promptView_ = QAVPromptView::promptView();
     promptView_->setFrame(ui::Screen::main().bounds());
-    promptView_->setPromptViewWithMisstopic(misstopicNum_, missdateNum_);
+    promptView_->setPromptViewWithMisstopic(header_.missed.posts, header_.missed.days);
     promptView_->setRightNowBtnClick(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value&, ui::Button&) {
         auto list = std::make_shared<MainTopicListViewController>();
         list->setTitleStr("错过的Zarv文");
@@ -288,25 +279,23 @@ void MainPageViewController::promptDue() {
     }));
     std::shared_ptr<ui::View> keyWindow = ui::Application::shared().keyWindow();
     promptView_->willShowSelfInView(keyWindow);
-    misstopicNum_ = 0;
-    missdateNum_ = 0;
+    header_.missed = {};
 }
 
 // The table header.
 
-double MainPageViewController::stripHeight(int64_t tiles) const {
+double MainPageViewController::stripHeight(bool unfolded) const {
     const double W = headViewScrollView_->bounds().width();
     const double s = W * kTileFactor, g = W * kGapFactor;
-    const auto cards = static_cast<int64_t>(cardArr_.size());
-    if (cards == 0) return 0;
-    if (std::min(tiles, cards) < 6) return std::trunc(s + 30);
-    return std::trunc(s + 30 + (s + g) * std::ceil((tiles - 4) / 5.0));
+    const int64_t rows = header_.stripRows(unfolded);
+    if (rows == 0) return 0;
+    return std::trunc(s + 30 + (s + g) * static_cast<double>(rows - 1));
 }
 
 void MainPageViewController::setupTableHeadView() {
     const double W = myTableView_->bounds().width();
     const double s = W * kTileFactor;
-    showSmallViewCount_ = 5;
+    stripUnfolded_ = false;
     const double strip = std::trunc(2 * s + 30);
     tableViewHeadView_ = makeKitView({.frame = {0, 0, W, strip + W * kCarouselFactor + 15}, .background = ui::Color::black(),
                                       .id = "list.head"});
@@ -315,7 +304,7 @@ void MainPageViewController::setupTableHeadView() {
     carousel_->setAccessibilityIdentifier("home.carousel");
     carouselSource_ = std::make_shared<BannerCarouselSource>(
         ui::ContentMode::ScaleToFill,
-        [this]() -> const RecordList<HomeBannerRecord>& { return banners_; },
+        [this]() -> const RecordList<HomeBannerRecord>& { return header_.banners; },
         [this](const HomeBannerRecord& banner) { runBannerRouter(banner); });
     carousel_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(carouselSource_));
     carousel_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(carouselSource_));
@@ -367,19 +356,19 @@ void MainPageViewController::updateHeadScrollViewContent() {
     moreCardArr_.clear();
     showMoreSmall_.reset();
     hiddeMoreSmall_.reset();
-    const auto cards = static_cast<int64_t>(cardArr_.size());
+    const auto cards = static_cast<int64_t>(header_.cards.size());
     for (int64_t i = 0; i < cards; ++i) {
-        const HomeCategoryCard card = cardArr_.at(static_cast<size_t>(i));
+        const HomeCategoryCard card = header_.cards.at(static_cast<size_t>(i));
         auto tile = createSmallViewTag(i, card.pic(), card.name());
         tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [i](MainPageViewController& self, ui::GestureRecognizer&) { self.headImageAction(i); })));
         headViewScrollView_->addSubview(tile);
-        if (i >= 5) {
+        if (i >= static_cast<int64_t>(HomeFeedHeader::kFoldedPlaces)) {
             moreCardArr_.push_back(tile);
             tile->setAlpha(0);
         }
     }
-    if (cards >= 6) {
+    if (header_.foldsStrip()) {
         showMoreSmall_ = createSmallViewTag(4, ui::Image::named("首页分类_更多分类") ? fnd::Value() : fnd::Value(), "更多分类");
         showMoreSmall_->setAccessibilityIdentifier("home.moreToggle");
         showMoreSmall_->setBackgroundColor(ui::Color::black());
@@ -399,13 +388,13 @@ void MainPageViewController::updateHeadScrollViewContent() {
             fnd::bindWeak(this, [](MainPageViewController& self, ui::GestureRecognizer&) { self.hiddenSamllView(); })));
         headViewScrollView_->addSubview(hiddeMoreSmall_);
     }
-    showSmallViewCount_ = 5;
+    stripUnfolded_ = false;
     chenkHeadSmallView();
 }
 
 void MainPageViewController::chenkHeadSmallView() {
     const double W = tableViewHeadView_->bounds().width();
-    const double h = stripHeight(showSmallViewCount_);
+    const double h = stripHeight(stripUnfolded_);
     const double top = carousel_->isHidden() ? 0 : carousel_->frame().height();
     headViewScrollView_->setFrame({0, top, W, h});
     ui::Rect line = headLineView_->frame();
@@ -418,7 +407,7 @@ void MainPageViewController::chenkHeadSmallView() {
 
 void MainPageViewController::updateTableViewHeadView() {
     const double W = tableViewHeadView_->bounds().width();
-    if (banners_.size() > 0) {
+    if (header_.banners.size() > 0) {
         carousel_->setHidden(false);
         carousel_->setFrame({0, 0, W, W * kCarouselFactor});
     } else {
@@ -426,7 +415,7 @@ void MainPageViewController::updateTableViewHeadView() {
         carousel_->setFrame({0, 0, W, 0});
     }
     const double top = carousel_->frame().height();
-    const double h = stripHeight(5);
+    const double h = stripHeight(false);
     ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [top, h, W](MainPageViewController& self) {
                                            self.headViewScrollView_->setFrame({0, top, W, h});
                                        }));
@@ -445,7 +434,7 @@ void MainPageViewController::updateTableViewHeadView() {
 }
 
 void MainPageViewController::setStripCollapsed(bool collapsed) {
-    showSmallViewCount_ = collapsed ? 5 : static_cast<int64_t>(cardArr_.size());
+    stripUnfolded_ = !collapsed;
     ui::Animation::animateWithDuration(
         0.3,
         fnd::bindWeak(this, [collapsed](MainPageViewController& self) {
@@ -467,8 +456,8 @@ void MainPageViewController::showSamllView() { setStripCollapsed(false); }
 void MainPageViewController::hiddenSamllView() { setStripCollapsed(true); }
 
 void MainPageViewController::headImageAction(int64_t tag) {
-    if (tag < 0 || tag >= static_cast<int64_t>(cardArr_.size())) return;
-    const HomeCategoryCard card = cardArr_.at(static_cast<size_t>(tag));
+    if (tag < 0 || tag >= static_cast<int64_t>(header_.cards.size())) return;
+    const HomeCategoryCard card = header_.cards.at(static_cast<size_t>(tag));
     auto list = std::make_shared<MainTopicListViewController>();
     list->setHcid(card.id());
     list->setTitleStr(card.name());

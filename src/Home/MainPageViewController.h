@@ -8,6 +8,7 @@
 #include "Core/HomeBannerRecord.h"
 #include "Core/HomeCategoryCard.h"
 #include "Core/HomeFeedItem.h"
+#include "Home/HomeFeedHeader.h"
 #include "Core/RecordView.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
@@ -92,7 +93,7 @@ private:
     void runBannerRouter(const HomeBannerRecord& banner);
     void runGoodsRouter(const Goods& goods);
     void openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell);
-    double stripHeight(int64_t tiles) const;
+    double stripHeight(bool unfolded) const;
 
     std::shared_ptr<ui::View> headView_;
     std::shared_ptr<ui::ImageView> refreshImageView_;
@@ -101,21 +102,18 @@ private:
     Pager<HomeFeedItem> pager_;
     // The table's one section: the feed's rows.
     std::shared_ptr<SectionList> sections_;
-    // The ads that have a picture, in the server's order.
-    RecordList<HomeBannerRecord> banners_{fnd::Value::array()};
-    RecordList<HomeCategoryCard> cardArr_{fnd::Value::array()};
+    // The carousel's banners, the strip's cards and the missed-posts prompt's counts.
+    HomeFeedHeader header_;
     std::vector<std::shared_ptr<ui::View>> moreCardArr_;
-    int64_t showSmallViewCount_ = 5;
+    bool stripUnfolded_ = false;
     std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<LoopSlideView> carousel_;
-    // Answers the carousel from banners_; a tap runs the banner's router.
+    // Answers the carousel from header_'s banners; a tap runs the banner's router.
     std::shared_ptr<BannerCarouselSource> carouselSource_;
     std::shared_ptr<ui::ScrollView> headViewScrollView_;
     std::shared_ptr<ui::View> headLineView_;
     std::shared_ptr<ui::View> showMoreSmall_;
     std::shared_ptr<ui::View> hiddeMoreSmall_;
-    int32_t misstopicNum_ = 0;
-    int32_t missdateNum_ = 0;
     bool canShow_ = false;
     std::shared_ptr<QAVPromptView> promptView_;
 };

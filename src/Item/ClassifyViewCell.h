@@ -38,7 +38,6 @@ public:
     void setClassifyViewCellWithArray(const RecordList<TopicCategory>& items, bool showMore);
     static double setClassifyViewCellHeightWithArray(const RecordList<TopicCategory>& items, bool showMore);
 
-    bool showMore() const { return showMore_; }
     void setShowMore(bool v) { showMore_ = v; }
     std::shared_ptr<ClassifyViewCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ClassifyViewCellDelegate>& d) { delegate_ = d; }

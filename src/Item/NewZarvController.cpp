@@ -9,6 +9,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/AppEnvironment.h"
+#include "Core/HookedItemEntry.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Core/MallRoutes.h"
 #include "Core/MessageRoutes.h"
 #include "Item/MyAllZarvViewController.h"
@@ -47,21 +49,34 @@ void NewZarvController::viewDidLoad() {
     bar->setupRightImage(ui::Image::named("社区消息Icon"));
     bar->setupHintView();
 
-    // Sample content until the server offers the user's hooked items.
-    const std::string host = AppSettings::interfaceServerPath() + "pic/item/";
-    const char* names[] = {"复古旁轴相机", "测试Zarv2", "测试Zarv3", "测试Zarv4", "测试Zarv5"};
-    for (int i = 0; i < 5; ++i)
-        zarvArray_.emplace_back(fnd::Value::dict({{"name", names[i]}, {"head", host + "i" + std::to_string(i + 1) + ".png"}}));
-    total_ = 8;
+    // The head picture stands until the server sends one; the items and their chips are the
+    // signed-in user's own (a visitor, or a user hooked on nothing, sees the placeholder).
     headDic_ = HookedItemsHead(fnd::Value::dict({{"", AppSettings::interfaceServerPath() + "pic/banner/b2.png"}}));
-    fnd::Value chips = fnd::Value::array();
-    for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chips.append(fnd::Value::dict({{"name", name}}));
-    chipArray_ = RecordList<TopicCategory>(chips);
-
     sections_ = makeSections();
     tableView_ = pageTable(*this, {.id = "page.table", .sections = sections_, .insetTop = 65, .insetBottom = 49, .startAtTop = true});
     registerCells<ZarvHeadCell, MyZarvChoseCell, NoZarvViewCell, MyZarvViewCell, OpenAllViewCell, RankingViewCell,
                   ZarvTitleCell, ZarvGoodsCell>(*tableView_);
+    loadHookedItems();
+}
+
+void NewZarvController::loadHookedItems() {
+    // A visitor sees the placeholder; the login sheet waits for a tap that needs a user.
+    if (!QAVLoginUtil::checkLoginStateOnly()) return;
+    env().network()->zarvWoDeWithUid(
+        QAVLoginUtil::selfUid(),
+        fnd::bindWeak(this, [](NewZarvController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.showHookedItems(MyPage(data));
+        }),
+        {});
+}
+
+void NewZarvController::showHookedItems(const MyPage& page) {
+    zarvArray_.clear();
+    for (const HookedItemEntry entry : RecordList<HookedItemEntry>(page.articles()))
+        zarvArray_.emplace_back(entry.item().value());
+    total_ = static_cast<int32_t>(page.total());
+    chipArray_ = RecordList<TopicCategory>(page.categories().isArray() ? page.categories() : fnd::Value::array());
+    if (tableView_) tableView_->reloadData();
 }
 
 namespace {

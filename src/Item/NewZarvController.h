@@ -7,6 +7,7 @@
 #include "Core/HookedItemsHead.h"
 #include "Core/Item.h"
 #include "Core/MainTabBarPage.h"
+#include "Core/MyPage.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/TopicCategory.h"
 #include "Item/MyZarvChoseCellDelegate.h"
@@ -21,8 +22,8 @@ class SectionList;
 // "中Zarv", a tab-root page of the items a user is hooked on: the head picture, the chip bar (or
 // the placeholder of a user without hooked items), the hooked items in rows of three, the row
 // that opens the full list while more are hooked than shown, the weekly ranking's banner and a
-// goods block under its title. The items, the chips and the head picture are sample content
-// until the server offers them.
+// goods block under its title. The items and their chips are the signed-in user's own hooked
+// items ("user/myPage.json"); the head picture and the goods block are the page's own.
 class NewZarvController : public QAVBaseViewController,
                           public MainTabBarPage,
                           public QAVTableViewRefreshDelegate,
@@ -40,17 +41,15 @@ public:
     // The message centre, behind the login gate.
     void btnRight() override;
 
-    // The hooked items shown (item records with `name` and `head`) and how many there are in all.
-    const std::vector<Item>& zarvArray() const { return zarvArray_; }
-    void setZarvArray(std::vector<Item> items) { zarvArray_ = std::move(items); }
-    int32_t total() const { return total_; }
-    void setTotal(int32_t total) { total_ = total; }
-
 private:
     // The head picture, the chips, the items three a row, "查看全部", the ranking, the goods.
     std::shared_ptr<SectionList> makeSections();
+    // The signed-in user's hooked items, their categories as chips and how many there are in all.
+    void loadHookedItems();
+    void showHookedItems(const MyPage& page);
     void openAll();
 
+    // The hooked items shown (item records with `name` and `head`) and how many there are in all.
     std::vector<Item> zarvArray_;
     RecordList<TopicCategory> chipArray_;
     HookedItemsHead headDic_;

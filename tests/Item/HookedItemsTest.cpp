@@ -43,25 +43,33 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
 };
 
-TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList) {
+// 露营老周 is hooked on twenty items: the first page of them (ten) shows, three a row, and the row
+// that opens the full list stands under them.
+TEST_F(HookedItemsTest, TheSignedInUsersHookedItemsFillRowsOfThreeAndTheRowThatOpensTheFullList) {
+    storeUser(1004, "tok-1004");
+    QAVLoginUtil::setLoginState(true);
     open();
     EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     ASSERT_EQ(table().numberOfSections(), 6);
+    runUntil([&] { return table().numberOfRows(2) > 0; });
+    EXPECT_EQ(lastSent("user/myPage.json")->param("uid"), "1004");
     EXPECT_NEAR(rowHeight(0, 0), 240, 1e-4);
-    EXPECT_TRUE(std::dynamic_pointer_cast<MyZarvChoseCell>(rowCell(table(), 1, 0)));
+    auto chips = std::dynamic_pointer_cast<MyZarvChoseCell>(rowCell(table(), 1, 0));
+    ASSERT_TRUE(chips);
+    EXPECT_TRUE(isShown(chips, "全部"));
+    EXPECT_TRUE(isShown(chips, "数码"));
     EXPECT_DOUBLE_EQ(rowHeight(1, 0), 100);
-    ASSERT_EQ(table().numberOfRows(2), 2);
+    ASSERT_EQ(table().numberOfRows(2), 4);
     // Three squares of 110.33 points a row, with their names.
     EXPECT_NEAR(rowHeight(2, 0), 160.333, 1e-3);
-    for (auto [row, shown] : {std::pair{0, 3}, {1, 2}}) {
+    for (auto [row, shown] : {std::pair{0, 3}, {1, 3}, {2, 3}, {3, 1}}) {
         auto cell = std::dynamic_pointer_cast<MyZarvViewCell>(rowCell(table(), 2, row));
         ASSERT_TRUE(cell);
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(cell->fatherView(i)->isHidden(), static_cast<int>(i) >= shown) << row << i;
     }
-    auto second = std::dynamic_pointer_cast<MyZarvViewCell>(rowCell(table(), 2, 1));
-    EXPECT_EQ(second->zarvTitle(0)->text(), "测试Zarv4");
-    EXPECT_EQ(second->zarvTitle(1)->text(), "测试Zarv5");
-    ASSERT_EQ(table().numberOfRows(3), 1);  // 5 of 8
+    EXPECT_TRUE(isShown(rowCell(table(), 2, 0), "声屿 A9 头戴降噪耳机"));
+    EXPECT_TRUE(findAllByTextContaining(page->view(), "测试").empty());
+    ASSERT_EQ(table().numberOfRows(3), 1);  // 10 of 20
     EXPECT_DOUBLE_EQ(rowHeight(3, 0), 50);
     EXPECT_DOUBLE_EQ(rowHeight(4, 0), 135);
     ASSERT_EQ(table().numberOfRows(5), 4);
@@ -89,17 +97,26 @@ TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList)
     EXPECT_DOUBLE_EQ(table().contentOffset().y, -65);
 }
 
+// A visitor, and a user hooked on nothing (小鹿爱数码), see the placeholder and no items.
 TEST_F(HookedItemsTest, WithoutHookedItemsThePlaceholderStandsInForTheChips) {
-    open();
-    page->setZarvArray({});
-    table().reloadData();
-    EXPECT_TRUE(std::dynamic_pointer_cast<NoZarvViewCell>(rowCell(table(), 1, 0)));
-    EXPECT_DOUBLE_EQ(rowHeight(1, 0), static_cast<double>(0.741333f) * 375 + 10);
-    EXPECT_EQ(table().numberOfRows(2), 0);
-    EXPECT_EQ(table().numberOfRows(3), 1);
-    page->setTotal(0);
-    table().reloadData();
-    EXPECT_EQ(table().numberOfRows(3), 0);
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn);
+        if (signedIn) storeUser(1001, "tok-1001");
+        QAVLoginUtil::setLoginState(signedIn);
+        const size_t asked = sentCount("user/myPage.json");
+        open();
+        if (signedIn) runUntil([&] { return server.requestsFor("user/myPage.json").size() > asked; });
+        finishAnimations();
+        EXPECT_EQ(sentCount("user/myPage.json"), asked + (signedIn ? 1 : 0));
+        // Opening the page asks no one to sign in.
+        EXPECT_TRUE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
+        EXPECT_TRUE(std::dynamic_pointer_cast<NoZarvViewCell>(rowCell(table(), 1, 0)));
+        EXPECT_DOUBLE_EQ(rowHeight(1, 0), static_cast<double>(0.741333f) * 375 + 10);
+        EXPECT_EQ(table().numberOfRows(2), 0);
+        EXPECT_EQ(table().numberOfRows(3), 0);
+        page.reset();
+        nav.reset();
+    }
 }
 
 TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCentre) {

@@ -380,6 +380,27 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
 // A photo theme lists the seed's posts in it, newest first, in the pages of fifteen the app asks
 // for; the asker's own posts in it head the first page instead, so that no post is listed twice. A
 // video theme's sections hold their posts in their places. An unknown theme is no theme.
+// The list of themes (全部活动) is the seed's photo themes, each once, paged to its end, and each
+// of them opens.
+TEST_F(DemoWorld, TheThemeListIsTheSeedsPhotoThemesAndEachOpens) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, std::string> photoThemes;
+    for (const auto& theme : seed("themes.json"))
+        if (!theme.value("video", false)) photoThemes[theme["id"].get<int64_t>()] = theme["title"].get<std::string>();
+    std::map<int64_t, std::string> listed;
+    for (int start = 0; start < 20; start += 4) {
+        const json page = ok(server(), get("topic/themeList.json", {{"start", std::to_string(start)}, {"size", "4"}}));
+        EXPECT_EQ(page["total"], photoThemes.size());
+        for (const auto& theme : page["ts"]) {
+            const int64_t id = theme["id"];
+            EXPECT_TRUE(listed.emplace(id, theme["title"].get<std::string>()).second) << "listed twice: " << id;
+            EXPECT_EQ(ok(server(), get("topic/theme.json", {{"themeid", std::to_string(id)}}))["theme"]["title"], theme["title"]);
+        }
+    }
+    EXPECT_EQ(listed, photoThemes);
+}
+
 TEST_F(DemoWorld, AThemesPostsAreItsOwnAndTheAskersHeadTheFirstPage) {
     using demo::test::get;
     using demo::test::kMe;

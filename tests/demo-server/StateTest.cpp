@@ -757,6 +757,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("topic/getByArticleWord.json", {{"articleid", "1002"}, {"wordid", "301"}}),
         get("topic/theme.json", {{"themeid", "601"}}),
         get("topic/vtheme.json", {{"themeid", "701"}}),
+        get("topic/themeList.json"),
         get("topic/listbyhcid.json", {{"hcid", "1"}}),
         get("tab/home.json", {{"tabid", "1"}}),
         get("home/miss.json"),

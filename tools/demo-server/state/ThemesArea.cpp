@@ -21,6 +21,20 @@ constexpr int64_t kMyPostsShown = 100;
 void ThemesArea::install(StateRouter& router) {
     router.add("topic/theme.json", [this](Call& c) { return photoTheme(c); });
     router.add("topic/vtheme.json", [this](Call& c) { return videoTheme(c); });
+    router.add("topic/themeList.json", [](Call& c) { return themeList(c); });
+}
+
+Reply ThemesArea::themeList(Call& call) {
+    auto& db = call.db();
+    const int64_t total = db.integer("SELECT COUNT(*) FROM themes WHERE video = 0").value_or(0);
+    json list = json::array();
+    db.each("SELECT id, doc FROM themes WHERE video = 0 ORDER BY id LIMIT ? OFFSET ?", {call.size(20), call.start()},
+            [&](const StateDatabase::Row& row) {
+                const json doc = json::parse(row.text(1), nullptr, false);
+                if (!doc.is_object()) return;
+                list.push_back({{"id", row.integer(0)}, {"head", doc.value("head", std::string())}, {"title", doc.value("title", std::string())}});
+            });
+    return ok({{"total", total}, {"ts", list}});
 }
 
 void ThemesArea::addPost(StateDatabase& db, int64_t themeid, int64_t tid) {

@@ -21,6 +21,8 @@ class StateRouter;
 // - A video theme's list is its sections, each its words and its posts in their places; `total`
 //   counts the sections.
 // - An unknown theme, or one of the other kind, is refused (404).
+// - The list of themes (`topic/themeList.json`) is the photo themes, each its id, picture and title,
+//   in id order, a page of them with their count.
 class ThemesArea {
 public:
     explicit ThemesArea(Records& records) : records_(records) {}
@@ -32,6 +34,7 @@ public:
 private:
     Reply photoTheme(Call& call);
     Reply videoTheme(Call& call);
+    static Reply themeList(Call& call);
     // The theme's doc with its id, when it is of the kind asked for; else ApiError 404.
     nlohmann::json head(Call& call, bool video);
 

@@ -1135,6 +1135,17 @@ TEST_F(DemoServerStateTest, TheCommunityListsAreTheStatesPosts) {
     EXPECT_EQ(dot(), 1);
     ok(post("comm/cleanzdnew.json"));
     EXPECT_EQ(dot(), 0);
+
+    // A circle's page: a post just published in its category is first under the pinned ones; a
+    // pinned post its author deletes leaves the circle's notices.
+    const auto circlePage = [&](const char* circle) {
+        return ok(get("comm/info.json", {{"commid", circle}, {"start", "0"}, {"size", "10"}}));
+    };
+    const json coffee = ok(post("topic/edit.json", {{"title", "换了新滤杯"}, {"ti", "1_ZARVT_正文"}, {"type", "1"}, {"tabids", "4"}}));
+    EXPECT_EQ(circlePage("12")["topics"][0]["id"], coffee["tid"]);
+    EXPECT_EQ(ids(circlePage("15")["top"]), std::vector<int64_t>{22073});
+    ok(post("topic/del.json", {{"tid", "22073"}}));
+    EXPECT_TRUE(circlePage("15")["top"].empty());
 }
 
 }  // namespace

@@ -100,8 +100,11 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         }
         for (const auto& c : readSeed(dataDir, "categories"))
             db.run("INSERT INTO categories VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "pic"), number(c, "circle")});
-        for (const auto& c : readSeed(dataDir, "circles"))
+        for (const auto& c : readSeed(dataDir, "circles")) {
             db.run("INSERT INTO circles VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "head"), number(c, "member")});
+            // The posts pinned at the head of the circle's page, in order.
+            if (c.contains("pinned")) db.setMeta("pinned." + std::to_string(number(c, "id")), c["pinned"].dump());
+        }
         for (const auto& t : readSeed(dataDir, "tags"))
             db.run("INSERT INTO tags VALUES(?, ?, ?, ?, ?, ?, ?)", {number(t, "id"), text(t, "name"), number(t, "category"),
                                                                      number(t, "item"), number(t, "parent"), text(t, "group"),

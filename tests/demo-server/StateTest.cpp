@@ -461,6 +461,12 @@ TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {
     EXPECT_EQ(latest["orderid"], one["orderid"]);
     EXPECT_EQ(latest["ostatus"], 100);
     EXPECT_EQ(latest["products"][0]["standards"][0]["info"]["name"], "雾白");
+    // The older path of the lists answers the same orders in the same records.
+    for (const char* type : {"0", "1", "2", "3"}) {
+        const httplib::Params tab{{"type", type}, {"size", "20"}};
+        EXPECT_EQ(ok(get("order/my.json", tab)), ok(get("sorder/my.json", tab))) << "tab " << type;
+    }
+    EXPECT_EQ(ok(get("order/my.json", {{"type", "0"}}))["orders"][0]["orderid"], one["orderid"]);
 }
 
 // A shipped order reads the same on its list row, its detail's times and its courier's page: one

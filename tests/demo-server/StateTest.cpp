@@ -411,12 +411,15 @@ TEST_F(DemoServerStateTest, AVideoPostHasItsVideoAndCoverAndAnEntryIsTheUsersOwn
     EXPECT_EQ(page["topic"]["video"]["pic"]["w"], 240);
     EXPECT_EQ(feedPostIds(*server_)[0], tid);
 
+    // The own entry is the seed's until she sends another; whoever has none is shown none (the app
+    // takes one as its own entry already sent).
+    EXPECT_EQ(ok(get("act/home.json", {{"actid", "91"}}))["me"]["id"], 9100);
     ok(post("act/join.json", {{"actid", "91"}, {"mid", std::to_string(cover)}, {"c", "我的春日好物"}}));
     const json campaign = ok(get("act/home.json", {{"actid", "91"}}));
     EXPECT_EQ(campaign["me"]["c"], "我的春日好物");
     EXPECT_EQ(campaign["me"]["user"]["uid"], kMe);
-    const json visitors = ok(get("act/home.json", {{"actid", "91"}}, kVisitor));
-    EXPECT_NE(visitors.value("me", json::object()).value("user", json::object()).value("uid", int64_t{0}), kMe);
+    EXPECT_FALSE(ok(get("act/home.json", {{"actid", "91"}}, kVisitor)).contains("me"));
+    EXPECT_FALSE(ok(get("act/home.json", {{"actid", "91"}}, kXiaolin)).contains("me"));
 }
 
 // From the cart's selection to a paid order: the checkout's prices come from the SKUs, one
@@ -663,6 +666,8 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
     };
     const Query visitorReads[] = {
         get("home/home101.json", {{"start", "0"}, {"size", "20"}}),
+        get("comm/info.json", {{"commid", "12"}}),
+        get("user/levelRule.json", {{"touid", std::to_string(kMe)}}),
         get("topic/info.json", {{"tid", "20103"}}),
         get("topic/vInfo.json", {{"tid", "22001"}}),
         get("reply/list.json", {{"tid", "20103"}}),

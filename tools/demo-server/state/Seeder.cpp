@@ -148,9 +148,16 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         for (const auto& h : readSeed(dataDir, "hooks"))
             db.run("INSERT OR IGNORE INTO hooks VALUES(?, ?, ?, ?)",
                    {who(h, "uid"), number(h, "itemid"), number(h, "tid"), at(h, "time")});
-        for (const auto& s : readSeed(dataDir, "stores"))
+        for (const auto& s : readSeed(dataDir, "stores")) {
             db.run("INSERT INTO stores VALUES(?, ?, ?, ?, ?)",
                    {number(s, "id"), text(s, "name"), text(s, "head"), number(s, "freight"), text(s, "express")});
+            // The store's home: its cover, whether it is verified, its followers before the data's
+            // instant and its banners.
+            db.setMeta("storePage." + std::to_string(number(s, "id")),
+                       json{{"isrz", number(s, "isrz")}, {"infoPic", {{"img", text(s, "cover")}}}, {"care", number(s, "care")},
+                            {"ads", s.value("ads", json::array())}}
+                           .dump());
+        }
         for (const auto& f : readSeed(dataDir, "storeFollows"))
             db.run("INSERT OR IGNORE INTO store_follows VALUES(?, ?, ?)", {who(f, "uid"), number(f, "storeId"), at(f, "time")});
         for (const auto& g : readSeed(dataDir, "goods")) {

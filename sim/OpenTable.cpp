@@ -596,7 +596,8 @@ const std::vector<Row>& rows() {
              page->setTopicId(20001);
              return push(page, error);
          }},
-        // The coin page, which no page opens, with the signed-in user's coin count.
+        // The coin page, which no page opens, with the signed-in user's coin count: 王小曼's balance,
+        // the sum of her history in the demo's seed (`coin` of user/coinDetail.json).
         {"ZarvbiViewController",
          [](std::string* error) {
              auto page = std::make_shared<zarv::ZarvbiViewController>();

@@ -387,7 +387,11 @@ json circleReply(int owners, json toxic, json top, json topics, int total) {
 }
 
 TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
-    open();  // the demo circle: 12 owners
+    json ranked = json::array({{{"head", ""}, {"ratio", "92%"}}, {{"head", ""}, {"ratio", "85%"}}, {{"head", ""}, {"ratio", "78%"}}});
+    json notices = json::array({{{"id", 23001}, {"identity", 1}, {"title", "圈子发帖规范"}}, {{"id", 23002}, {"identity", 2}, {"title", "交流会报名"}}});
+    json rows = json::array();
+    for (int64_t id = 1; id <= 5; ++id) rows.push_back(topic(id));
+    open(circleReply(12, ranked, notices, rows, 5));
     auto sent = lastSent(kCircle);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("commid"), "12");

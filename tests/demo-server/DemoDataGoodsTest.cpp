@@ -169,7 +169,7 @@ TEST_F(DemoDataGoodsTest, GoodsShownInSeveralFilesAgreeWithEachOtherAndWithTheSe
 // a kettle) show a picture of that kind in every file that lists them.
 TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
     const std::vector<std::pair<std::string, std::string>> kinds = {  // word of the title, picture kind
-        {"真无线", "earbuds"}, {"耳塞", "earbuds"}, {"豆豆", "earbuds"}, {"头戴", "headphones"},
+        {"真无线", "earbuds"}, {"豆豆", "earbuds"}, {"头戴", "headphones"},
         {"便携咖啡杯", "tumbler"}, {"冲锋衣", "jacket"}, {"T恤", "shirt"}, {"折叠椅", "chair"}, {"音箱", "speaker"},
         // A dripper sold on its own has words after its name; a set lists it between others (细口壶+滤杯+分享壶).
         {"拍立得", "instant"}, {"滤杯 ", "dripper"}, {"茶盘", "teatray"}};

@@ -1021,6 +1021,219 @@ TEST_F(DemoWorld, EveryCountIsTheLengthOfTheListItCounts) {
     }
 }
 
+// A circle's page is made of the seed: its pinned posts as notices, then its other posts, newest
+// first, page by page to the end with none twice; at its head the items talked about in it (its
+// categories' and those its posts are about), the three most hooked with their share of the people
+// hooked on any of them, and the users verified to own one. An unknown circle is refused.
+TEST_F(DemoWorld, ACirclesPageIsItsPinnedThenItsOtherPostsUnderItsItemsAndTheirOwners) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, int64_t> circleOfCategory, itemOfTag, hooked;
+    std::map<int64_t, std::set<int64_t>> itemsOf;  // circle -> items
+    std::map<int64_t, std::vector<std::pair<int64_t, int64_t>>> postsOf;  // circle -> (time, id)
+    std::map<int64_t, std::string> titles;
+    std::map<int64_t, int64_t> circleOfPost;
+    for (const auto& category : seed("categories.json"))
+        if (category.contains("circle")) circleOfCategory[category["id"].get<int64_t>()] = category["circle"].get<int64_t>();
+    for (const auto& tag : seed("tags.json"))
+        if (tag.value("item", int64_t{0}) > 0) itemOfTag[tag["id"].get<int64_t>()] = tag["item"].get<int64_t>();
+    for (const auto& item : seed("items.json")) {
+        const int64_t id = item["id"].get<int64_t>();
+        hooked[id] = item.value("hooked", int64_t{0});
+        if (circleOfCategory.count(item["category"].get<int64_t>())) itemsOf[circleOfCategory[item["category"].get<int64_t>()]].insert(id);
+    }
+    for (const auto& post : seed("posts.json")) {
+        const int64_t id = post["id"].get<int64_t>();
+        const int64_t circle = post.value("community", json::object()).value("id", int64_t{0});
+        if (circle == 0) continue;
+        circleOfPost[id] = circle;
+        titles[id] = post["title"].get<std::string>();
+        postsOf[circle].push_back({post["time"].get<int64_t>(), id});
+        for (const auto& tag : post.value("tags", json::array()))
+            if (itemOfTag.count(tag.get<int64_t>())) itemsOf[circle].insert(itemOfTag[tag.get<int64_t>()]);
+        for (const auto& item : post.value("items", json::array())) itemsOf[circle].insert(item.get<int64_t>());
+    }
+    for (const auto& hook : seed("hooks.json")) {
+        ++hooked[hook["itemid"].get<int64_t>()];
+        if (circleOfPost.count(hook["tid"].get<int64_t>())) itemsOf[circleOfPost[hook["tid"].get<int64_t>()]].insert(hook["itemid"].get<int64_t>());
+    }
+    std::map<int64_t, std::set<int64_t>> ownersOf;  // item -> users
+    for (const auto& user : seed("users.json"))
+        for (const auto& item : user.value("verified", json::array())) ownersOf[item.get<int64_t>()].insert(user["uid"].get<int64_t>());
+
+    std::set<json> heads;
+    for (const auto& circle : seed("circles.json")) {
+        const int64_t id = circle["id"].get<int64_t>();
+        SCOPED_TRACE("circle " + std::to_string(id) + " " + circle["name"].get<std::string>());
+        std::set<int64_t> pinned;
+        std::vector<int64_t> expected;
+        for (const auto& pin : circle.value("pinned", json::array())) pinned.insert(pin.get<int64_t>());
+        auto posts = postsOf[id];
+        std::sort(posts.rbegin(), posts.rend());
+        for (const auto& [time, post] : posts)
+            if (!pinned.count(post)) expected.push_back(post);
+        std::vector<int64_t> listed;
+        json head;
+        for (int64_t start = 0; start == 0 || start < static_cast<int64_t>(expected.size()); start += 4) {
+            const json page = ok(server(), get("comm/info.json", {{"commid", std::to_string(id)}, {"start", std::to_string(start)}, {"size", "4"}}));
+            EXPECT_EQ(page["total"], expected.size());
+            for (const auto& post : page["topics"]) {
+                listed.push_back(post["id"].get<int64_t>());
+                EXPECT_EQ(post["community"]["id"], id);
+            }
+            if (start == 0) head = page;
+        }
+        EXPECT_EQ(listed, expected);
+        ASSERT_EQ(head["top"].size(), pinned.size());
+        for (const auto& notice : head["top"]) {
+            EXPECT_TRUE(pinned.count(notice["id"].get<int64_t>()));
+            EXPECT_EQ(notice["title"], titles[notice["id"].get<int64_t>()]);
+        }
+
+        const std::set<int64_t>& items = itemsOf[id];
+        EXPECT_EQ(head["dwtotal"], items.size()) << "本版共N个Zarv";
+        std::vector<std::pair<int64_t, int64_t>> byHooked;  // (-hooked, id)
+        int64_t hookedOnAny = 0;
+        std::set<int64_t> owners;
+        for (int64_t item : items) {
+            byHooked.push_back({-hooked[item], item});
+            hookedOnAny += hooked[item];
+            owners.insert(ownersOf[item].begin(), ownersOf[item].end());
+        }
+        std::sort(byHooked.begin(), byHooked.end());
+        ASSERT_EQ(head["toxic"].size(), std::min<size_t>(3, items.size()));
+        for (size_t i = 0; i < head["toxic"].size(); ++i) {
+            EXPECT_EQ(head["toxic"][i]["id"], byHooked[i].second) << "rank " << i;
+            EXPECT_EQ(head["toxic"][i]["ratio"], std::to_string((-byHooked[i].first * 100 + hookedOnAny / 2) / hookedOnAny) + "%");
+        }
+        std::vector<int64_t> faces;
+        for (const auto& user : head["users"]) faces.push_back(user["uid"].get<int64_t>());
+        EXPECT_EQ(faces, std::vector<int64_t>(owners.begin(), owners.end()));
+        EXPECT_EQ(head["rztotal"], owners.size());
+        heads.insert(json::array({head["toxic"], head["users"], head["dwtotal"]}));
+    }
+    EXPECT_EQ(heads.size(), seed("circles.json").size()) << "two circles show the same items and owners";
+    const json unknown = demo::test::send(server(), get("comm/info.json", {{"commid", "99"}, {"start", "0"}, {"size", "10"}}));
+    EXPECT_EQ(unknown["status"], 404);
+}
+
+// The signed-in user's coin history is the seed's, newest first, page by page to its end, and its
+// balance is what the history adds up to: 王小曼's 120 is what the coin page opens with in the tour.
+TEST_F(DemoWorld, AUsersCoinHistoryIsTheirOwnAndAddsUpToTheirBalance) {
+    using demo::test::get;
+    using demo::test::ok;
+    struct Reader {
+        int64_t uid;
+        int64_t balance;
+    };
+    for (const Reader reader : {Reader{demo::test::kMe, 120}, Reader{demo::test::kXiaolin, 34}}) {
+        SCOPED_TRACE(reader.uid);
+        std::vector<std::pair<int64_t, int64_t>> expected;  // (time, id)
+        int64_t sum = 0;
+        std::map<int64_t, json> records;
+        for (const auto& coin : seed("coins.json"))
+            if (coin["uid"] == reader.uid) {
+                expected.push_back({coin["time"].get<int64_t>(), coin["id"].get<int64_t>()});
+                records[coin["id"].get<int64_t>()] = coin;
+                sum += coin["flag"] == 1 ? coin["amount"].get<int64_t>() : -coin["amount"].get<int64_t>();
+            }
+        std::sort(expected.rbegin(), expected.rend());
+        EXPECT_EQ(sum, reader.balance);
+        // The first twenty, then ten at a time, as the coin page asks.
+        std::vector<std::string> shown, wanted;
+        for (const auto& [time, id] : expected) wanted.push_back(records[id]["type"].get<std::string>() + records[id]["amount"].dump());
+        int64_t previous = INT64_MAX;
+        for (auto [start, size] : {std::pair{0, 20}, {20, 10}, {30, 10}}) {
+            const json page = ok(server(), get("user/coinDetail.json", {{"start", std::to_string(start)}, {"size", std::to_string(size)}}, reader.uid));
+            EXPECT_EQ(page["total"], expected.size());
+            EXPECT_EQ(page["coin"], reader.balance);
+            for (const auto& row : page["datas"]) {
+                shown.push_back(row["type"].get<std::string>() + row["amount"].dump());
+                EXPECT_LE(row["ct"].get<int64_t>(), previous);
+                previous = row["ct"].get<int64_t>();
+            }
+        }
+        EXPECT_EQ(shown, wanted);
+    }
+}
+
+// A store's home is the asked store of the seed with its own goods, page by page to the end, none
+// twice, as many as its count; an unknown store is refused.
+TEST_F(DemoWorld, AStoresHomeIsThatStoreWithItsOwnGoods) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, std::map<int64_t, std::string>> goodsOf;  // store -> goods -> title
+    for (const auto& goods : seed("goods.json")) goodsOf[goods["storeId"].get<int64_t>()][goods["id"].get<int64_t>()] = goods["title"];
+    for (const auto& store : seed("stores.json")) {
+        const int64_t id = store["id"].get<int64_t>();
+        SCOPED_TRACE("store " + std::to_string(id));
+        const auto& goods = goodsOf[id];
+        std::vector<int64_t> listed;
+        for (int64_t start = 0; start == 0 || start < static_cast<int64_t>(goods.size()); start += 10) {
+            const json page = ok(server(), get("store/home.json", {{"storeid", std::to_string(id)}, {"start", std::to_string(start)}, {"size", "10"}}));
+            EXPECT_EQ(page["store"]["id"], id);
+            EXPECT_EQ(page["store"]["name"], store["name"]);
+            EXPECT_EQ(page["total"], goods.size());
+            EXPECT_EQ(page["store"]["productCount"], goods.size());
+            for (const auto& row : page["datas"]) {
+                const int64_t shown = row["id"].get<int64_t>();
+                listed.push_back(shown);
+                ASSERT_TRUE(goods.count(shown)) << "goods " << shown << " is not the store's";
+                EXPECT_EQ(row["title"], goods.at(shown));
+            }
+        }
+        std::vector<int64_t> expected;
+        for (const auto& [goodsId, title] : goods) expected.push_back(goodsId);
+        EXPECT_EQ(listed, expected);
+    }
+    const json unknown = demo::test::send(server(), get("store/home.json", {{"storeid", "99"}, {"start", "0"}, {"size", "10"}}));
+    EXPECT_EQ(unknown["status"], 404);
+}
+
+// A user's level page shows the points and level picture of the user asked about, under the
+// ladder and rules everyone's page shares; an unknown user is refused.
+TEST_F(DemoWorld, ALevelPageShowsTheAskedUsersOwnPointsAndLevel) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::set<int64_t> scores;
+    for (const auto& user : seed("users.json")) {
+        SCOPED_TRACE(user["nick"].get<std::string>());
+        const json page = ok(server(), get("user/levelRule.json", {{"touid", user["uid"].dump()}}, demo::test::kVisitor));
+        EXPECT_EQ(page["score"], user["score"]);
+        EXPECT_EQ(page["levelpic"], user["levelpic"].get<std::string>().replace(0, 8, server().baseUrl()));
+        EXPECT_EQ(page["level"].size(), 6u);
+        scores.insert(page["score"].get<int64_t>());
+    }
+    EXPECT_GT(scores.size(), 10u);
+    const json unknown = demo::test::send(server(), get("user/levelRule.json", {{"touid", "99"}}));
+    EXPECT_EQ(unknown["status"], 404);
+}
+
+// The mall tab's blocks load to their end page by page, none twice; the feed's category cards are
+// the seed's categories.
+TEST_F(DemoWorld, TheMallTabPagesItsBlocksAndTheFeedsCardsAreTheCategories) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::vector<std::string> blocks;
+    int64_t total = -1;
+    for (int64_t start = 0; total < 0 || start < total; start += 10) {
+        const json page = ok(server(), get("shop/home.json", {{"start", std::to_string(start)}, {"size", "10"}}));
+        total = page["total"].get<int64_t>();
+        for (const auto& block : page["datas"]) blocks.push_back(block.dump());
+        ASSERT_LT(start, 100);
+    }
+    EXPECT_GT(total, 10);
+    EXPECT_EQ(blocks.size(), static_cast<size_t>(total));
+    EXPECT_EQ(std::set<std::string>(blocks.begin(), blocks.end()).size(), blocks.size()) << "a block shown twice";
+
+    std::vector<std::string> cards, categories;
+    const json feed = ok(server(), get("home/home101.json", {{"start", "0"}, {"size", "20"}}));
+    for (const auto& card : feed["cards"])
+        cards.push_back(card["id"].dump() + card["name"].get<std::string>());
+    for (const auto& category : seed("categories.json")) categories.push_back(category["id"].dump() + category["name"].get<std::string>());
+    EXPECT_EQ(cards, categories);
+}
+
 TEST_F(DemoWorld, TheMessageCentresWaitingCountIsTheMessagesWaitingForWhoeverOpensIt) {
     // Signed out the app is the visitor of the launch's answer; signed in, the data's account.
     const json visitor = demo::test::ok(server(), demo::test::post("login/visitorLogin.json", {{"device", "D"}}, 0));

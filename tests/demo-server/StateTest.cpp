@@ -470,12 +470,15 @@ TEST_F(DemoServerStateTest, AVideoPostHasItsVideoAndCoverAndAnEntryIsTheUsersOwn
     EXPECT_EQ(page["topic"]["video"]["pic"]["w"], 240);
     EXPECT_EQ(feedPostIds(*server_)[0], tid);
 
+    // The own entry is the seed's until she sends another; whoever has none is shown none (the app
+    // takes one as its own entry already sent).
+    EXPECT_EQ(ok(get("act/home.json", {{"actid", "91"}}))["me"]["id"], 9100);
     ok(post("act/join.json", {{"actid", "91"}, {"mid", std::to_string(cover)}, {"c", "我的春日好物"}}));
     const json campaign = ok(get("act/home.json", {{"actid", "91"}}));
     EXPECT_EQ(campaign["me"]["c"], "我的春日好物");
     EXPECT_EQ(campaign["me"]["user"]["uid"], kMe);
-    const json visitors = ok(get("act/home.json", {{"actid", "91"}}, kVisitor));
-    EXPECT_NE(visitors.value("me", json::object()).value("user", json::object()).value("uid", int64_t{0}), kMe);
+    EXPECT_FALSE(ok(get("act/home.json", {{"actid", "91"}}, kVisitor)).contains("me"));
+    EXPECT_FALSE(ok(get("act/home.json", {{"actid", "91"}}, kXiaolin)).contains("me"));
 }
 
 // From the cart's selection to a paid order: the checkout's prices come from the SKUs, one
@@ -520,6 +523,12 @@ TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {
     EXPECT_EQ(latest["orderid"], one["orderid"]);
     EXPECT_EQ(latest["ostatus"], 100);
     EXPECT_EQ(latest["products"][0]["standards"][0]["info"]["name"], "雾白");
+    // The older path of the lists answers the same orders in the same records.
+    for (const char* type : {"0", "1", "2", "3"}) {
+        const httplib::Params tab{{"type", type}, {"size", "20"}};
+        EXPECT_EQ(ok(get("order/my.json", tab)), ok(get("sorder/my.json", tab))) << "tab " << type;
+    }
+    EXPECT_EQ(ok(get("order/my.json", {{"type", "0"}}))["orders"][0]["orderid"], one["orderid"]);
 }
 
 // A shipped order reads the same on its list row, its detail's times and its courier's page: one
@@ -716,6 +725,8 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
     };
     const Query visitorReads[] = {
         get("home/home101.json", {{"start", "0"}, {"size", "20"}}),
+        get("comm/info.json", {{"commid", "12"}}),
+        get("user/levelRule.json", {{"touid", std::to_string(kMe)}}),
         get("topic/info.json", {{"tid", "20103"}}),
         get("topic/vInfo.json", {{"tid", "22001"}}),
         get("reply/list.json", {{"tid", "20103"}}),
@@ -1247,6 +1258,17 @@ TEST_F(DemoServerStateTest, TheCommunityListsAreTheStatesPosts) {
     EXPECT_EQ(dot(), 1);
     ok(post("comm/cleanzdnew.json"));
     EXPECT_EQ(dot(), 0);
+
+    // A circle's page: a post just published in its category is first under the pinned ones; a
+    // pinned post its author deletes leaves the circle's notices.
+    const auto circlePage = [&](const char* circle) {
+        return ok(get("comm/info.json", {{"commid", circle}, {"start", "0"}, {"size", "10"}}));
+    };
+    const json coffee = ok(post("topic/edit.json", {{"title", "换了新滤杯"}, {"ti", "1_ZARVT_正文"}, {"type", "1"}, {"tabids", "4"}}));
+    EXPECT_EQ(circlePage("12")["topics"][0]["id"], coffee["tid"]);
+    EXPECT_EQ(ids(circlePage("15")["top"]), std::vector<int64_t>{22073});
+    ok(post("topic/del.json", {{"tid", "22073"}}));
+    EXPECT_TRUE(circlePage("15")["top"].empty());
 }
 
 }  // namespace

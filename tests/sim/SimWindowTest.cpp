@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <SDL.h>
+#include <httplib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -165,8 +165,11 @@ protected:
 
 TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRendererDraws) {
     // The demo feed without the missed-posts prompt over it (a person closes it before scrolling).
-    std::ifstream feedFile(demo::DemoServer::defaultDataDir() / "home" / "home101.json");
-    auto feed = nlohmann::json::parse(feedFile, nullptr, false);
+    server.clearReplies("home/home101.json");
+    httplib::Client client("127.0.0.1", server.port());
+    const auto answer = client.Get("/home/home101.json?start=0&size=20");
+    ASSERT_TRUE(answer);
+    auto feed = nlohmann::json::parse(answer->body, nullptr, false);
     ASSERT_TRUE(feed.is_object());
     feed["attachment"]["misstopic"] = 0;
     server.reply("home/home101.json", demo::Reply::json(feed));

@@ -38,6 +38,7 @@ void CommunityArea::install(StateRouter& router) {
     router.add("tab/cares.json", [this](Call& c) { return followed(c); });
     router.add("tab/darenList.json", [this](Call& c) { return experts(c); });
     router.add("comm/home.json", [this](Call& c) { return circleTab(c); });
+    router.add("comm/info.json", [this](Call& c) { return circlePage(c); });
 }
 
 std::string CommunityArea::postsAboutHookedItems(int64_t uid, StateDatabase::Args& args) {
@@ -67,6 +68,67 @@ Reply CommunityArea::circleTab(Call& call) {
     });
     json rows = postPage("p.deleted = 0 AND p.community > 0", {}, orderOf(1), call.start(), call.size(10), &total);
     return ok({{"comm", circles}, {"ttotal", total}, {"tdatas", rows}});
+}
+
+Reply CommunityArea::circlePage(Call& call) {
+    const int64_t id = call.id("commid");
+    auto& db = call.db();
+    if (!db.integer("SELECT 1 FROM circles WHERE id = ?", {id})) throw ApiError::notFound("圈子不存在");
+    // The pinned posts still there, as notices (置顶).
+    std::vector<int64_t> pinned;
+    const json pins = json::parse(db.meta("pinned." + std::to_string(id)), nullptr, false);
+    json top = json::array();
+    if (pins.is_array())
+        for (const auto& pin : pins) {
+            if (!pin.is_number_integer()) continue;
+            db.each("SELECT id, title FROM posts WHERE id = ? AND community = ? AND deleted = 0", {pin.get<int64_t>(), id},
+                    [&](const StateDatabase::Row& row) {
+                        pinned.push_back(row.integer(0));
+                        top.push_back({{"id", row.integer(0)}, {"identity", 1}, {"title", row.text(1)}});
+                    });
+        }
+    StateDatabase::Args args{id};
+    std::string where = "p.deleted = 0 AND p.community = ?";
+    if (!pinned.empty()) {
+        where += " AND p.id NOT IN (";
+        for (size_t i = 0; i < pinned.size(); ++i) {
+            where += i ? ", ?" : "?";
+            args.emplace_back(pinned[i]);
+        }
+        where += ")";
+    }
+    int64_t total = 0;
+    json rows = postPage(where, args, orderOf(1), call.start(), call.size(10), &total);
+
+    // The items talked about in the circle (those of its categories, and those its posts are about,
+    // as an item's posts are: Items::postsAbout), and how many people are hooked on each.
+    const std::string items =
+        "SELECT i.id, i.doc, COALESCE(json_extract(i.doc, '$.hooked'), 0) + (SELECT COUNT(*) FROM hooks h WHERE h.itemid = i.id) AS n FROM items i"
+        " WHERE i.category IN (SELECT id FROM categories WHERE circle = ?1)"
+        " OR i.id IN (SELECT pi.itemid FROM post_items pi JOIN posts p ON p.id = pi.tid WHERE p.community = ?1 AND p.deleted = 0)"
+        " OR i.id IN (SELECT h.itemid FROM hooks h JOIN posts p ON p.id = h.tid WHERE p.community = ?1 AND p.deleted = 0)"
+        " OR i.id IN (SELECT t.item FROM post_tags pt JOIN tags t ON t.id = pt.tagid JOIN posts p ON p.id = pt.tid"
+        "  WHERE p.community = ?1 AND p.deleted = 0)";
+    const int64_t itemCount = db.integer("SELECT COUNT(*) FROM (" + items + ")", {id}).value_or(0);
+    const int64_t hookedOnAny = db.integer("SELECT COALESCE(SUM(n), 0) FROM (" + items + ")", {id}).value_or(0);
+    json ranked = json::array();
+    db.each(items + " ORDER BY n DESC, i.id LIMIT 3", {id}, [&](const StateDatabase::Row& row) {
+        const json item = json::parse(row.text(1), nullptr, false);
+        const int64_t share = hookedOnAny > 0 ? (row.integer(2) * 100 + hookedOnAny / 2) / hookedOnAny : 0;
+        ranked.push_back({{"id", row.integer(0)}, {"head", item.is_object() ? item.value("head", "") : ""},
+                          {"ratio", std::to_string(share) + "%"}});
+    });
+    json owners = json::array();
+    db.each("SELECT u.uid, u.head FROM users u WHERE u.uid IN (SELECT o.uid FROM owned o WHERE o.itemid IN (SELECT id FROM (" + items +
+                "))) ORDER BY u.uid",
+            {id}, [&](const StateDatabase::Row& row) { owners.push_back({{"uid", row.integer(0)}, {"head", row.text(1)}}); });
+    return ok({{"dwtotal", itemCount},
+               {"toxic", ranked},
+               {"rztotal", owners.size()},
+               {"users", owners},
+               {"top", top},
+               {"total", total},
+               {"topics", rows}});
 }
 
 json CommunityArea::postPage(const std::string& where, StateDatabase::Args args, const std::string& order, int64_t start,

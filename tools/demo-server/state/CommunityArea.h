@@ -20,7 +20,11 @@ class StateRouter;
 // follows (关注), newest first; and the whole list of those users. A post published a moment ago
 // is first in 最新. The circle tab (`comm/home.json`): its directory (type 1: the circles, with the
 // posts of every circle, newest first) and 中Zarv (type 2: the posts about the items the viewer is
-// hooked on, newest first). A category's posts alone (`tab/home.json`), newest first.
+// hooked on, newest first). A category's posts alone (`tab/home.json`), newest first. A circle's
+// page (`comm/info.json`): its pinned posts, then its other posts, newest first; at its head the
+// items talked about in it (those of the categories it is the circle of and those its posts name),
+// the three most hooked of them with their share of the people hooked on any, and the users
+// verified to own one of them.
 class CommunityArea {
 public:
     CommunityArea(StateContext& context, Records& records) : context_(context), records_(records) {}
@@ -36,6 +40,7 @@ private:
     Reply followed(Call& call);
     Reply experts(Call& call);
     Reply circleTab(Call& call);
+    Reply circlePage(Call& call);
     // A page of the posts matching where (over posts p, its values in args), in order, counted.
     nlohmann::json postPage(const std::string& where, StateDatabase::Args args, const std::string& order, int64_t start,
                             int64_t size, int64_t* total);

@@ -128,6 +128,12 @@ Reply GoodsArea::mallTab(Call& call) {
     json envelope = call.fileEnvelope();
     json& datas = envelope["attachment"]["datas"];
     if (!datas.is_array()) return Reply::json(envelope);
+    // The page asked of the data's blocks.
+    const auto all = datas.size();
+    const auto start = std::min<size_t>(static_cast<size_t>(call.start()), all);
+    const auto end = std::min<size_t>(start + static_cast<size_t>(call.size(10)), all);
+    datas = json(datas.begin() + static_cast<std::ptrdiff_t>(start), datas.begin() + static_cast<std::ptrdiff_t>(end));
+    envelope["attachment"]["total"] = all;
     for (auto& block : datas) {
         if (!block.is_object() || !block.contains("ps") || !block["ps"].is_array()) continue;
         for (auto& tile : block["ps"]) {
@@ -173,15 +179,28 @@ Reply GoodsArea::reviews(Call& call) {
     return ok({{"appraises", page}, {"appraisetotal", total}});
 }
 
-// A store's home as the data gives it, with its count of goods and whether the viewer follows the
-// store, as the goods page and the followed stores give them.
+// A store's home: the store (its cover, verified mark, count of goods, followers and whether the
+// viewer follows it), its banners, and a page of its goods, the oldest first. An unknown store is
+// refused.
 Reply GoodsArea::storeHome(Call& call) {
-    json envelope = call.fileEnvelope();
-    json& page = envelope["attachment"];
-    if (!page.contains("store") || !page["store"].is_object()) return Reply::fromData();
-    const int64_t storeId = page["store"].value("id", int64_t{0});
-    storeFigures(call, storeId, page["store"]);
-    return Reply::json(envelope);
+    const int64_t storeId = call.id("storeid");
+    auto& db = call.db();
+    if (!db.integer("SELECT 1 FROM stores WHERE id = ?", {storeId})) throw ApiError::notFound("店铺不存在");
+    json page = json::parse(db.meta("storePage." + std::to_string(storeId)), nullptr, false);
+    if (!page.is_object()) page = json::object();
+    json store = catalogue_.store(storeId);
+    store["isrz"] = page.value("isrz", int64_t{0});
+    store["infoPic"] = page.value("infoPic", json::object());
+    store["totalcare"] = page.value("care", int64_t{0}) +
+                         db.integer("SELECT COUNT(*) FROM store_follows WHERE storeid = ?", {storeId}).value_or(0);
+    storeFigures(call, storeId, store);
+    const ListQuery goods{"goods", "storeid = ?", {storeId}, {{"id", false}}, {"goods"}};
+    json rows = json::array();
+    for (int64_t id : db.lists().ids(goods, call.start(), call.size(10)))
+        if (auto record = catalogue_.goods(id))
+            rows.push_back({{"id", id}, {"title", (*record)["title"]}, {"price", (*record)["price"]},
+                            {"reserve", (*record)["reserve"]}, {"pic", (*record)["pic"]}});
+    return ok({{"store", store}, {"ads", page.value("ads", json::array())}, {"datas", rows}, {"total", db.lists().count(goods)}});
 }
 
 void GoodsArea::storeFigures(Call& call, int64_t storeId, json& store) {

@@ -87,6 +87,8 @@ void OrdersArea::install(StateRouter& router) {
     router.add("order/affirm.json", [this](Call& c) { return placeOne(c); });
     router.add("order/finishPay.json", [this](Call& c) { return confirmPayment(c); });
     router.add("sorder/my.json", [this](Call& c) { return list(c); });
+    // The older path of the same lists: the same orders in the same records.
+    router.add("order/my.json", [this](Call& c) { return list(c); });
     router.add("sorder/sign.json", [this](Call& c) { return confirmReceipt(c); });
     router.add("order/sign.json", [this](Call& c) { return confirmReceipt(c); });
     router.add("pa/add.json", [this](Call& c) { return review(c); });

@@ -29,6 +29,8 @@ void PeopleArea::install(StateRouter& router) {
         router.add(path, [this](Call& c) { return signIn(c, Call::parseInteger(c.db().meta("socialAccount"))); });
     router.add("login/visitorLogin.json", [this](Call& c) { return signIn(c, Call::parseInteger(c.db().meta("visitor"))); });
     router.add("user/getUsers.json", [this](Call& c) { return chatPeers(c); });
+    router.add("user/coinDetail.json", [this](Call& c) { return coins(c); });
+    router.add("user/levelRule.json", [this](Call& c) { return levelPage(c); });
 }
 
 Reply PeopleArea::phoneSignIn(Call& call) {
@@ -201,6 +203,32 @@ Reply PeopleArea::edit(Call& call) {
     }
     if (call.has("birthday")) db.run("UPDATE users SET birthday = ? WHERE uid = ?", {call.text("birthday"), viewer});
     return ok(nullptr, "保存成功");
+}
+
+Reply PeopleArea::coins(Call& call) {
+    const int64_t viewer = call.viewer();
+    auto& db = call.db();
+    const ListQuery history{"coins", "uid = ?", {viewer}, {{"time"}, {"id"}}, {"coins"}};
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(db.lists().ids(history, call.start(), call.size(20)), args);
+    json rows = json::array();
+    db.each("SELECT flag, type, amount, time FROM coins WHERE id IN (" + ids + ") ORDER BY time DESC, id DESC", args,
+            [&](const StateDatabase::Row& row) {
+                rows.push_back({{"flag", row.integer(0)}, {"type", row.text(1)}, {"amount", row.integer(2)}, {"ct", row.integer(3)}});
+            });
+    const int64_t balance =
+        db.integer("SELECT COALESCE(SUM(CASE flag WHEN 1 THEN amount ELSE -amount END), 0) FROM coins WHERE uid = ?", {viewer}).value_or(0);
+    return ok({{"total", db.lists().count(history)}, {"coin", balance}, {"datas", rows}});
+}
+
+Reply PeopleArea::levelPage(Call& call) {
+    const int64_t touid = call.id("touid");
+    if (!records_.userExists(touid)) throw ApiError::notFound("用户不存在");
+    auto& db = call.db();
+    json envelope = call.fileEnvelope();
+    envelope["attachment"]["score"] = Call::parseInteger(db.meta("score." + std::to_string(touid))).value_or(0);
+    envelope["attachment"]["levelpic"] = db.text("SELECT levelpic FROM users WHERE uid = ?", {touid}).value_or("");
+    return Reply::json(envelope);
 }
 
 }  // namespace demo

@@ -15,7 +15,9 @@ class StateRouter;
 // demo's social account) and as the device's visitor, following and unfollowing, a
 // user's follows and fans, a user's page (their counts, posts, replies and hooked items, and
 // whether the viewer follows them), the signed-in user's own page with their counts, editing one's
-// profile, and the records of chat peers.
+// profile, the records of chat peers, and the signed-in user's history of Zarv coins (newest first,
+// with its balance, `coin`, the sum of the whole history), and the level page of a user (the data's
+// ladder and rules, with the user's own points and level picture).
 class PeopleArea {
 public:
     PeopleArea(Records& records, HooksArea& hooks) : records_(records), hooks_(hooks) {}
@@ -33,6 +35,8 @@ private:
     // know them or has no token of theirs.
     Reply signIn(Call& call, std::optional<int64_t> uid);
     Reply chatPeers(Call& call);
+    Reply coins(Call& call);
+    Reply levelPage(Call& call);
 
     Records& records_;
     HooksArea& hooks_;

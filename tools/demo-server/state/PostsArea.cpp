@@ -141,6 +141,12 @@ Reply PostsArea::feed(Call& call) {
     int64_t total = 0;
     envelope["attachment"]["datas"] = feedPage(call.start(), call.size(20), &total);
     envelope["attachment"]["total"] = total;
+    // The category cards above the feed are the state's categories.
+    json cards = json::array();
+    call.db().each("SELECT id, name, pic FROM categories ORDER BY id", {}, [&](const StateDatabase::Row& row) {
+        cards.push_back({{"id", row.integer(0)}, {"name", row.text(1)}, {"pic", row.text(2)}});
+    });
+    envelope["attachment"]["cards"] = cards;
     if (call.start() == 0) missedSinceLastVisit(call, envelope["attachment"]);
     return Reply::json(envelope);
 }

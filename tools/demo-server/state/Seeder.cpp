@@ -80,6 +80,8 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         for (const auto& u : readSeed(dataDir, "users")) {
             if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
             if (auto bio = text(u, "des"); !bio.empty()) db.setMeta("bio." + std::to_string(who(u, "uid")), bio);
+            // The Zarv points the user's level comes of.
+            db.setMeta("score." + std::to_string(who(u, "uid")), std::to_string(number(u, "score")));
             db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {who(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
                     text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), int64_t{0},
@@ -105,8 +107,11 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
             // The head of the category's page on the home tab: its grading levels and goods theme.
             db.setMeta("categoryHead." + std::to_string(number(c, "id")), rest(c, {"id", "name", "pic", "circle"}));
         }
-        for (const auto& c : readSeed(dataDir, "circles"))
+        for (const auto& c : readSeed(dataDir, "circles")) {
             db.run("INSERT INTO circles VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "head"), number(c, "member")});
+            // The posts pinned at the head of the circle's page, in order.
+            if (c.contains("pinned")) db.setMeta("pinned." + std::to_string(number(c, "id")), c["pinned"].dump());
+        }
         for (const auto& t : readSeed(dataDir, "tags"))
             db.run("INSERT INTO tags VALUES(?, ?, ?, ?, ?, ?, ?)", {number(t, "id"), text(t, "name"), number(t, "category"),
                                                                      number(t, "item"), number(t, "parent"), text(t, "group"),
@@ -169,9 +174,16 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
         for (const auto& h : readSeed(dataDir, "hooks"))
             db.run("INSERT OR IGNORE INTO hooks VALUES(?, ?, ?, ?)",
                    {who(h, "uid"), number(h, "itemid"), number(h, "tid"), at(h, "time")});
-        for (const auto& s : readSeed(dataDir, "stores"))
+        for (const auto& s : readSeed(dataDir, "stores")) {
             db.run("INSERT INTO stores VALUES(?, ?, ?, ?, ?)",
                    {number(s, "id"), text(s, "name"), text(s, "head"), number(s, "freight"), text(s, "express")});
+            // The store's home: its cover, whether it is verified, its followers before the data's
+            // instant and its banners.
+            db.setMeta("storePage." + std::to_string(number(s, "id")),
+                       json{{"isrz", number(s, "isrz")}, {"infoPic", {{"img", text(s, "cover")}}}, {"care", number(s, "care")},
+                            {"ads", s.value("ads", json::array())}}
+                           .dump());
+        }
         for (const auto& f : readSeed(dataDir, "storeFollows"))
             db.run("INSERT OR IGNORE INTO store_follows VALUES(?, ?, ?)", {who(f, "uid"), number(f, "storeId"), at(f, "time")});
         for (const auto& g : readSeed(dataDir, "goods")) {
@@ -217,6 +229,18 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
             db.run("INSERT INTO reviews VALUES(?, 0, ?, ?, ?, ?, ?, ?)",
                    {number(r, "id"), number(r, "goodsId"), number(r, "skuId"), who(r, "uid"), number(r, "star", 5),
                     text(r, "c"), at(r, "ct")});
+        // Campaign entries, with their pictures.
+        for (const auto& e : readSeed(dataDir, "entries")) {
+            const json pic = e.value("pic", json::object());
+            if (number(pic, "mid") > 0)
+                db.run("INSERT OR IGNORE INTO media VALUES(?, ?, ?, ?)",
+                       {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 750)});
+            db.run("INSERT INTO entries VALUES(?, ?, ?, ?, 0, ?, ?)",
+                   {number(e, "id"), number(e, "actid"), who(e, "uid"), number(pic, "mid"), text(e, "c"), at(e, "time")});
+        }
+        for (const auto& c : readSeed(dataDir, "coins"))
+            db.run("INSERT INTO coins VALUES(?, ?, ?, ?, ?, ?)",
+                   {number(c, "id"), who(c, "uid"), number(c, "flag"), text(c, "type"), number(c, "amount"), at(c, "time")});
         for (const auto& m : readSeed(dataDir, "messages"))
             db.run("INSERT INTO messages(id, uid, touid, tp, c, exc, time) VALUES(?, ?, ?, ?, ?, ?, ?)",
                    {number(m, "msgid"), who(m, "uid"), who(m, "touid"), number(m, "tp", 1), text(m, "c"),

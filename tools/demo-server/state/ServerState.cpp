@@ -38,8 +38,8 @@ namespace {
 constexpr const char* kSignedInDataPaths[] = {
     // What the user was sent: the message home's counts and notices, replies and likes to them.
     "msg/home.json", "reply/replyme.json", "topic/bePraise.json",
-    // Their coins, orders, price watch and the posts of whom they follow.
-    "user/coinDetail.json", "order/my.json", "product/mycheap.json", "tab/cares.json",
+    // Their price watch and the posts of whom they follow.
+    "product/mycheap.json", "tab/cares.json",
     // Acts in their name: a campaign entry's replies and likes, an item proposed, the circles'
     // new-post marks cleared, a word to the CEO, a report of a post, a tour sign-up, a share's
     // coins, the interests chosen, a goods page seen, a Weibo binding, the push token and a push

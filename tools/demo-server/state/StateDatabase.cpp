@@ -19,6 +19,12 @@ constexpr const char* kStoreFollows =
     "CREATE TABLE store_follows(uid INTEGER NOT NULL, storeid INTEGER NOT NULL, time INTEGER NOT NULL,"
     " PRIMARY KEY(uid, storeid))";
 
+// A user's Zarv coins: each coin earned (flag 1) or spent (flag 10), why, how many and when; the
+// balance is their sum. A state folder written before them has no history.
+constexpr const char* kCoins =
+    "CREATE TABLE coins(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, flag INTEGER NOT NULL, type TEXT NOT NULL,"
+    " amount INTEGER NOT NULL, time INTEGER NOT NULL)";
+
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
 // tags a goods item carries, and the items a user is verified to own. A state folder written before
@@ -174,6 +180,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     if (!db_->tableExists("store_follows")) run(kStoreFollows);
     if (!db_->tableExists("themes"))
         for (auto sql : kThemes) run(sql);
+    if (!db_->tableExists("coins")) run(kCoins);
     if (!db_->tableExists("categories")) {
         for (auto sql : kWorld) run(sql);
         run("ALTER TABLE posts ADD COLUMN category INTEGER NOT NULL DEFAULT 0");

@@ -321,20 +321,92 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
 }
 
 // A goods editorial page's row leading to its item's posts shows the users verified to own the
-// item, and counts them.
+// item, and counts them; goods whose item nobody is verified to own have no such row.
 TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {
-    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "3202"}}));
-    const json& pinfo = page["pinfo"];
-    const int64_t item = pinfo["articleid"].get<int64_t>();
-    std::vector<int64_t> owners, shown;
+    std::map<int64_t, std::vector<int64_t>> owners;
     for (const auto& user : seed("users.json"))
-        for (const auto& owned : user.value("verified", json::array()))
-            if (owned.get<int64_t>() == item) owners.push_back(user["uid"].get<int64_t>());
-    for (const auto& user : pinfo.value("users", json::array())) shown.push_back(user["uid"].get<int64_t>());
-    std::sort(owners.begin(), owners.end());
-    EXPECT_FALSE(owners.empty());
-    EXPECT_EQ(shown, owners);
-    EXPECT_EQ(pinfo["tc"], std::to_string(owners.size()) + "位认证用户参与讨论");
+        for (const auto& owned : user.value("verified", json::array())) owners[owned.get<int64_t>()].push_back(user["uid"].get<int64_t>());
+    for (const char* goods : {"5001", "3001", "3202"}) {
+        SCOPED_TRACE(goods);
+        const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", goods}}));
+        const json& pinfo = page["pinfo"];
+        const int64_t item = pinfo.value("articleid", int64_t{0});
+        std::vector<int64_t> expected = owners[item], shown;
+        std::sort(expected.begin(), expected.end());
+        for (const auto& user : pinfo.value("users", json::array())) shown.push_back(user["uid"].get<int64_t>());
+        EXPECT_EQ(shown, expected);
+        if (expected.empty()) {
+            EXPECT_FALSE(pinfo.contains("tc"));
+        } else {
+            EXPECT_EQ(pinfo["tc"], std::to_string(expected.size()) + "位认证用户参与讨论");
+        }
+    }
+    EXPECT_EQ(demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "5001"}}))["pinfo"]["users"].size(), 2u);
+}
+
+// Every goods item's editorial page is its own: its record's title, price, picture and store, the
+// item it offers (the item whose goods it is, else one its tags name), its options with their own
+// prices, and goods like it (each once, never itself); goods the data does not hold are refused.
+TEST_F(DemoWorld, EveryGoodsEditorialPageIsItsOwnRecords) {
+    std::map<int64_t, json> stores, items;
+    for (const auto& store : seed("stores.json")) stores[store["id"].get<int64_t>()] = store;
+    std::map<int64_t, int64_t> itemOfGoods;
+    for (const auto& item : seed("items.json"))
+        if (item.contains("goods") && !itemOfGoods.count(item["goods"].get<int64_t>()))
+            itemOfGoods[item["goods"].get<int64_t>()] = item["id"].get<int64_t>();
+    std::map<int64_t, int64_t> itemOfTag;
+    for (const auto& tag : seed("tags.json"))
+        if (tag.value("item", int64_t{0}) > 0) itemOfTag[tag["id"].get<int64_t>()] = tag["item"].get<int64_t>();
+    const auto yuan = [](int64_t fen) {
+        return std::to_string(fen / 100) + (fen % 100 ? "." + std::to_string(fen % 100 / 10) + std::to_string(fen % 10) : "") + "元";
+    };
+    std::set<std::string> bodies;
+    for (const auto& goods : seed("goods.json")) {
+        const int64_t id = goods["id"].get<int64_t>();
+        SCOPED_TRACE("goods " + std::to_string(id) + " " + goods["title"].get<std::string>());
+        const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", std::to_string(id)}}));
+        const json& pinfo = page["pinfo"];
+        EXPECT_EQ(pinfo["id"], id);
+        EXPECT_EQ(pinfo["title"], goods["title"]);
+        EXPECT_EQ(pinfo["price"], yuan(goods["price"].get<int64_t>()));
+        EXPECT_EQ(pinfo["yprice"], yuan(goods["yprice"].get<int64_t>()));
+        const auto at = [](const json& address) { return address.get<std::string>().replace(0, 8, server().baseUrl()); };
+        EXPECT_EQ(pinfo["pic"]["img"], at(goods["pic"]["img"]));
+        EXPECT_EQ(pinfo["store"]["name"], stores[goods["storeId"].get<int64_t>()]["name"]);
+        EXPECT_EQ(pinfo["store"]["head"]["img"], at(stores[goods["storeId"].get<int64_t>()]["head"]));
+        // Goods with options open the store's sheet with them, at their own prices.
+        const json& skus = goods["skus"];
+        EXPECT_EQ(pinfo["type"], skus.empty() ? 0 : 3);
+        std::map<int64_t, int64_t> expectedSkus, shownSkus;
+        for (const auto& sku : skus) expectedSkus[sku["id"].get<int64_t>()] = sku["price"].get<int64_t>();
+        for (const auto& sku : pinfo["skus"]) shownSkus[sku["id"].get<int64_t>()] = sku["price"].get<int64_t>();
+        EXPECT_EQ(shownSkus, expectedSkus);
+        int64_t item = itemOfGoods.count(id) ? itemOfGoods[id] : 0;
+        for (const auto& tag : goods.value("tags", json::array()))
+            if (!item && itemOfTag.count(tag.get<int64_t>())) item = itemOfTag[tag.get<int64_t>()];
+        EXPECT_EQ(pinfo.value("articleid", int64_t{0}), item);
+        // Every price the body shows is one of the goods it names.
+        eachObject(pinfo["ti"], [](const json& o) { return o.contains("product"); }, [&](const json& block) {
+            const int64_t shown = block["product"]["id"].get<int64_t>();
+            for (const auto& other : seed("goods.json")) {
+                if (other["id"] == shown) {
+                    EXPECT_EQ(block["product"]["price"], yuan(other["price"].get<int64_t>())) << shown;
+                }
+            }
+        });
+        bodies.insert(pinfo["ti"].dump());
+        std::set<int64_t> like;
+        for (const auto& tile : page["push"]) {
+            EXPECT_NE(tile["id"], id);
+            EXPECT_TRUE(like.insert(tile["id"].get<int64_t>()).second) << tile["id"];
+        }
+        EXPECT_EQ(page["push"].size() % 2, 0u);
+    }
+    EXPECT_EQ(bodies.size(), seed("goods.json").size()) << "goods pages share a body";
+    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "5001"}}));
+    ASSERT_FALSE(page["push"].empty());
+    for (const auto& tile : page["push"]) EXPECT_NE(tile["title"].get<std::string>().find("耳机"), std::string::npos) << tile.dump();
+    EXPECT_EQ(demo::test::send(server(), demo::test::get("product/info.json", {{"productid", "999999"}}))["status"], 404);
 }
 
 // A post's page offers what is its own: the items its tags name and its author linked (then its

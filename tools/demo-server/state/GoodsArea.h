@@ -3,6 +3,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "Catalogue.h"
+#include "Items.h"
 #include "Records.h"
 #include "StateContext.h"
 
@@ -17,14 +18,17 @@ class StateRouter;
 // user's followed stores.
 class GoodsArea {
 public:
-    GoodsArea(StateContext& context, Catalogue& catalogue, Records& records)
-        : context_(context), catalogue_(catalogue), records_(records) {}
+    GoodsArea(StateContext& context, Catalogue& catalogue, Records& records, Items& items)
+        : context_(context), catalogue_(catalogue), records_(records), items_(items) {}
     void install(StateRouter& router);
 
 private:
     Reply goodsPage(Call& call);
     Reply baseInfo(Call& call);
     Reply editorialPage(Call& call);
+    nlohmann::json goodsBlocks(nlohmann::json blocks);
+    nlohmann::json describedBlocks(int64_t goodsId, const nlohmann::json& goods, const std::optional<int64_t>& item);
+    nlohmann::json likeGoods(int64_t goodsId);
     // Puts into an editorial page's goods (pinfo) the users verified to own its item (articleid) and
     // the line counting them.
     void verifiedOwners(Call& call, nlohmann::json& pinfo);
@@ -42,6 +46,7 @@ private:
     StateContext& context_;
     Catalogue& catalogue_;
     Records& records_;
+    Items& items_;
 };
 
 }  // namespace demo

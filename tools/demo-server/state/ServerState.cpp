@@ -75,7 +75,7 @@ struct ServerState::Impl {
           cart(context, catalogue),
           orders(context, catalogue),
           afterSales(context, orders),
-          goods(context, catalogue, records),
+          goods(context, catalogue, records, items),
           messages(context, records),
           centre(context, records),
           search(context, records, catalogue),

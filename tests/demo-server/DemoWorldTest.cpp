@@ -409,6 +409,53 @@ TEST_F(DemoWorld, EveryGoodsEditorialPageIsItsOwnRecords) {
     EXPECT_EQ(demo::test::send(server(), demo::test::get("product/info.json", {{"productid", "999999"}}))["status"], 404);
 }
 
+// The goods of a word on an item's page are those carrying the word's tag or one under it (for
+// no word, the item's goods and those whose tags name it), at their own prices, each once across
+// the pages, and counted.
+TEST_F(DemoWorld, AnItemWordsGoodsAreTheGoodsCarryingItsTag) {
+    std::map<int64_t, int64_t> parentOf, itemOfTag;
+    for (const auto& tag : seed("tags.json")) {
+        parentOf[tag["id"].get<int64_t>()] = tag.value("parent", int64_t{0});
+        itemOfTag[tag["id"].get<int64_t>()] = tag.value("item", int64_t{0});
+    }
+    std::map<int64_t, int64_t> goodsOfItem;
+    for (const auto& item : seed("items.json")) goodsOfItem[item["id"].get<int64_t>()] = item.value("goods", int64_t{0});
+    struct Case {
+        int64_t word, item;
+    };
+    for (const Case c : {Case{301, 1002}, Case{302, 1001}, Case{502, 1002}, Case{0, 1001}}) {
+        SCOPED_TRACE("word " + std::to_string(c.word) + " of item " + std::to_string(c.item));
+        std::map<int64_t, std::string> expected;
+        for (const auto& goods : seed("goods.json")) {
+            bool carries = goodsOfItem[c.item] == goods["id"] && c.word == 0;
+            for (const auto& tag : goods.value("tags", json::array())) {
+                const int64_t t = tag.get<int64_t>();
+                carries = carries || (c.word > 0 ? t == c.word || parentOf[t] == c.word : itemOfTag[t] == c.item);
+            }
+            const int64_t fen = goods["price"].get<int64_t>();
+            if (carries)
+                expected[goods["id"].get<int64_t>()] =
+                    std::to_string(fen / 100) + (fen % 100 ? "." + std::to_string(fen % 100 / 10) + std::to_string(fen % 10) : "") + "元";
+        }
+        std::map<int64_t, std::string> listed;
+        int64_t total = -1;
+        for (int64_t start = 0; start < 100; start += 10) {
+            const json page = demo::test::ok(server(), demo::test::get("product/getByArticleWord.json",
+                                                                       {{"wordid", std::to_string(c.word)},
+                                                                        {"articleid", std::to_string(c.item)},
+                                                                        {"start", std::to_string(start)},
+                                                                        {"size", "10"}}));
+            total = page["totalp"].get<int64_t>();
+            for (const auto& row : page["phm"])
+                EXPECT_TRUE(listed.emplace(row["id"].get<int64_t>(), row["price"].get<std::string>()).second) << row["id"];
+            if (page["phm"].size() < 10) break;
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(total, static_cast<int64_t>(expected.size()));
+    }
+}
+
 // A post's page offers what is its own: the items its tags name and its author linked (then its
 // category's), the goods of those items (then its category's), and posts that share its tags or
 // its category; each once, never the post itself, and not the same for every post.

@@ -21,6 +21,9 @@ void GoodsArea::install(StateRouter& router) {
     router.add("product/info1698.json", [this](Call& c) { return goodsPage(c); });
     router.add("product/getBaseInfo.json", [this](Call& c) { return baseInfo(c); });
     router.add("product/info.json", [this](Call& c) { return editorialPage(c); });
+    router.add("product/browse.json", [this](Call& c) { return browsed(c); });
+    router.add("product/mycheap.json", [this](Call& c) { return cheaper(c); });
+    router.add("product/getByArticleWord.json", [this](Call& c) { return wordGoods(c); });
     router.add("shop/home.json", [this](Call& c) { return mallTab(c); });
     router.add("product/collect.json", [this](Call& c) { return favourite(c); });
     router.add("product/myCollect.json", [this](Call& c) { return favourites(c); });
@@ -210,6 +213,69 @@ void GoodsArea::verifiedOwners(Call& call, json& pinfo) {
     for (int64_t uid : uids) users.push_back(records_.user(uid));
     pinfo["tc"] = std::to_string(users.size()) + "位认证用户参与讨论";
     pinfo["users"] = std::move(users);
+}
+
+// A goods list's row: the link to the goods (their editorial page) with their former price when
+// they sell below it.
+json GoodsArea::goodsRow(int64_t goodsId) {
+    auto link = catalogue_.goodsLink(goodsId);
+    if (!link) return nullptr;
+    const int64_t price = context_.db.integer("SELECT price FROM goods WHERE id = ?", {goodsId}).value_or(0);
+    const int64_t former = context_.db.integer("SELECT yprice FROM goods WHERE id = ?", {goodsId}).value_or(0);
+    (*link)["yprice"] = former > price ? Catalogue::yuanText(former) : "";
+    return *link;
+}
+
+json GoodsArea::goodsRows(const ListQuery& list, int64_t start, int64_t size) {
+    json rows = json::array();
+    for (int64_t id : context_.db.lists().ids(list, start, size)) {
+        json row = goodsRow(id);
+        if (!row.is_null()) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The signed-in user opened goods: kept, the last time for each goods.
+Reply GoodsArea::browsed(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t goodsId = call.id("productid");
+    if (!catalogue_.goodsExists(goodsId)) throw ApiError::notFound("商品不存在");
+    call.db().run("INSERT OR REPLACE INTO browses VALUES(?, ?, ?)", {viewer, goodsId, call.now()});
+    return ok(nullptr);
+}
+
+// The goods the signed-in user keeps in their favourites or opened that now sell below their
+// former price, the newest goods first.
+Reply GoodsArea::cheaper(Call& call) {
+    const int64_t viewer = call.viewer();
+    const ListQuery list{"goods g",
+                         "g.online = 1 AND g.price < g.yprice AND (g.id IN (SELECT goodsid FROM goods_favourites WHERE uid = ?)"
+                         " OR g.id IN (SELECT goodsid FROM browses WHERE uid = ?))",
+                         {viewer, viewer},
+                         {{"g.id"}},
+                         {"goods", "goods_favourites", "browses"}};
+    const int64_t total = call.db().lists().count(list);
+    return ok({{"ptotal", total}, {"ps", goodsRows(list, call.start(), call.size(10))}});
+}
+
+// The goods of a word on an item's page: those carrying the word's tag or one under it; for no
+// word, the item's own goods and those whose tags name the item.
+Reply GoodsArea::wordGoods(Call& call) {
+    const int64_t word = call.integerOr("wordid", 0);
+    const int64_t item = call.integerOr("articleid", 0);
+    if (word < 0 || item < 0 || (word == 0 && item == 0)) throw ApiError::badParameter();
+    ListQuery list{"goods g", "", {}, {{"g.id", false}}, {"goods", "goods_tags", "tags", "items"}};
+    if (word > 0) {
+        list.where = "g.online = 1 AND g.id IN (SELECT goodsid FROM goods_tags WHERE tagid = ? OR tagid IN"
+                     " (SELECT id FROM tags WHERE parent = ?))";
+        list.args = {word, word};
+    } else {
+        list.where = "g.online = 1 AND (g.id = (SELECT json_extract(doc, '$.goods') FROM items WHERE id = ?) OR g.id IN"
+                     " (SELECT gt.goodsid FROM goods_tags gt JOIN tags t ON t.id = gt.tagid WHERE t.item = ?))";
+        list.args = {item, item};
+    }
+    const int64_t total = call.db().lists().count(list);
+    return ok({{"totalp", total}, {"phm", goodsRows(list, call.start(), call.size(10))}});
 }
 
 Reply GoodsArea::mallTab(Call& call) {

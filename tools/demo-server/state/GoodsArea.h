@@ -13,7 +13,8 @@ class Call;
 class StateRouter;
 
 // The mall's goods as the state keeps them: a goods page and its option sheet with that goods'
-// own SKUs and prices, the mall tab's goods tiles (their sheets), favourite goods and their list,
+// own SKUs and prices, a goods item's editorial page, the goods of a word of an item's page, the
+// goods a user opened and those of theirs that sell below their former price, the mall tab's goods tiles (their sheets), favourite goods and their list,
 // the goods' reviews (those of the data and those written on orders), and following stores and a
 // user's followed stores.
 class GoodsArea {
@@ -32,6 +33,11 @@ private:
     // Puts into an editorial page's goods (pinfo) the users verified to own its item (articleid) and
     // the line counting them.
     void verifiedOwners(Call& call, nlohmann::json& pinfo);
+    Reply browsed(Call& call);
+    Reply cheaper(Call& call);
+    Reply wordGoods(Call& call);
+    nlohmann::json goodsRow(int64_t goodsId);
+    nlohmann::json goodsRows(const ListQuery& list, int64_t start, int64_t size);
     Reply mallTab(Call& call);
     Reply favourite(Call& call);
     Reply favourites(Call& call);

@@ -456,6 +456,23 @@ TEST_F(DemoWorld, AnItemWordsGoodsAreTheGoodsCarryingItsTag) {
     }
 }
 
+// The goods home lists the mall's goods that can be bought, each once across its pages, at their
+// own prices, and counts them.
+TEST_F(DemoWorld, TheGoodsHomeListsTheGoodsOnSaleAtTheirPrices) {
+    std::map<int64_t, int64_t> expected, listed;
+    for (const auto& goods : seed("goods.json"))
+        if (goods.value("online", 1) == 1 && !goods["skus"].empty()) expected[goods["id"].get<int64_t>()] = goods["price"].get<int64_t>();
+    for (int64_t start = 0; start < 200; start += 10) {
+        const json page = demo::test::ok(server(), demo::test::get("product/home.json", {{"type", "1"}, {"start", std::to_string(start)},
+                                                                                         {"size", "10"}}));
+        EXPECT_EQ(page["total"], expected.size());
+        for (const auto& row : page["list"])
+            EXPECT_TRUE(listed.emplace(row["id"].get<int64_t>(), row["price"].get<int64_t>()).second) << row["id"];
+        if (page["list"].size() < 10) break;
+    }
+    EXPECT_EQ(listed, expected);
+}
+
 // A post's page offers what is its own: the items its tags name and its author linked (then its
 // category's), the goods of those items (then its category's), and posts that share its tags or
 // its category; each once, never the post itself, and not the same for every post.

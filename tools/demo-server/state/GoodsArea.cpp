@@ -22,6 +22,7 @@ void GoodsArea::install(StateRouter& router) {
     router.add("product/getBaseInfo.json", [this](Call& c) { return baseInfo(c); });
     router.add("product/info.json", [this](Call& c) { return editorialPage(c); });
     router.add("product/browse.json", [this](Call& c) { return browsed(c); });
+    router.add("product/home.json", [this](Call& c) { return goodsHome(c); });
     router.add("product/mycheap.json", [this](Call& c) { return cheaper(c); });
     router.add("product/getByArticleWord.json", [this](Call& c) { return wordGoods(c); });
     router.add("shop/home.json", [this](Call& c) { return mallTab(c); });
@@ -233,6 +234,16 @@ json GoodsArea::goodsRows(const ListQuery& list, int64_t start, int64_t size) {
         if (!row.is_null()) rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// The mall's goods on sale that can be bought (they have options), in the order they came.
+Reply GoodsArea::goodsHome(Call& call) {
+    const ListQuery list{"goods g", "g.online = 1 AND EXISTS (SELECT 1 FROM skus WHERE goodsid = g.id)", {}, {{"g.id", false}},
+                         {"goods", "skus"}};
+    json rows = json::array();
+    for (int64_t id : call.db().lists().ids(list, call.start(), call.size(10)))
+        if (auto record = catalogue_.goodsListRecord(id)) rows.push_back(*record);
+    return ok({{"total", call.db().lists().count(list)}, {"list", rows}});
 }
 
 // The signed-in user opened goods: kept, the last time for each goods.

@@ -33,6 +33,7 @@ private:
     // Puts into an editorial page's goods (pinfo) the users verified to own its item (articleid) and
     // the line counting them.
     void verifiedOwners(Call& call, nlohmann::json& pinfo);
+    Reply goodsHome(Call& call);
     Reply browsed(Call& call);
     Reply cheaper(Call& call);
     Reply wordGoods(Call& call);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -471,6 +472,47 @@ TEST_F(DemoWorld, TheGoodsHomeListsTheGoodsOnSaleAtTheirPrices) {
         if (page["list"].size() < 10) break;
     }
     EXPECT_EQ(listed, expected);
+}
+
+// A grading level lists its category's goods on sale priced in its band, cheapest first, each
+// once across its pages at its own price, with the newest post about its item and the count of
+// those posts as the item's list of posts has them; an unknown level is refused.
+TEST_F(DemoWorld, AGradingLevelListsItsCategorysGoodsInItsPriceBand) {
+    for (const auto& grading : seed("gradings.json")) {
+        SCOPED_TRACE(grading["name"].get<std::string>());
+        std::vector<std::pair<int64_t, int64_t>> expected;  // price, id
+        for (const auto& goods : seed("goods.json")) {
+            const int64_t price = goods["price"].get<int64_t>();
+            if (goods.value("online", 1) == 1 && !goods["skus"].empty() && goods["category"] == grading["category"] &&
+                price >= grading["from"].get<int64_t>() && price < grading["below"].get<int64_t>())
+                expected.emplace_back(price, goods["id"].get<int64_t>());
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::pair<int64_t, int64_t>> listed;
+        for (int64_t start = 0; start < 100; start += 4) {
+            const json page = demo::test::ok(server(), demo::test::get("product/byGrading.json", {{"gradingid", std::to_string(grading["id"].get<int64_t>())},
+                                                                                              {"start", std::to_string(start)},
+                                                                                              {"size", "4"}}));
+            EXPECT_EQ(page["total"], expected.size());
+            for (const auto& row : page["ps"]) {
+                const std::string text = row["price"].get<std::string>();
+                listed.emplace_back(std::llround(std::stod(text) * 100), row["id"].get<int64_t>());
+                const json posts = !row.contains("articleid") ? json() : demo::test::ok(server(), demo::test::get("topic/listByArticle.json",
+                                                                            {{"articleid", std::to_string(row.value("articleid", int64_t{0}))},
+                                                                             {"start", "0"}, {"size", "1"}}));
+                EXPECT_EQ(row["total"], row.contains("articleid") ? posts["total"] : json(0)) << row["id"];
+                if (row["total"].get<int64_t>() > 0) {
+                    EXPECT_EQ(row["topic"]["id"], posts["topics"][0]["id"]) << row["id"];
+                } else {
+                    EXPECT_FALSE(row.contains("topic")) << row["id"];
+                }
+            }
+            if (page["ps"].size() < 4) break;
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(listed, expected);
+    }
+    EXPECT_EQ(demo::test::send(server(), demo::test::get("product/byGrading.json", {{"gradingid", "999"}}))["status"], 404);
 }
 
 // A post's page offers what is its own: the items its tags name and its author linked (then its

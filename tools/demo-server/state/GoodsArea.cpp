@@ -23,6 +23,7 @@ void GoodsArea::install(StateRouter& router) {
     router.add("product/info.json", [this](Call& c) { return editorialPage(c); });
     router.add("product/browse.json", [this](Call& c) { return browsed(c); });
     router.add("product/home.json", [this](Call& c) { return goodsHome(c); });
+    router.add("product/byGrading.json", [this](Call& c) { return gradingGoods(c); });
     router.add("product/mycheap.json", [this](Call& c) { return cheaper(c); });
     router.add("product/getByArticleWord.json", [this](Call& c) { return wordGoods(c); });
     router.add("shop/home.json", [this](Call& c) { return mallTab(c); });
@@ -244,6 +245,43 @@ Reply GoodsArea::goodsHome(Call& call) {
     for (int64_t id : call.db().lists().ids(list, call.start(), call.size(10)))
         if (auto record = catalogue_.goodsListRecord(id)) rows.push_back(*record);
     return ok({{"total", call.db().lists().count(list)}, {"list", rows}});
+}
+
+// The goods of a grading level: those of its category on sale with options, priced in its band,
+// the cheapest first; each with the newest post about the item it offers and the count of those
+// posts.
+Reply GoodsArea::gradingGoods(Call& call) {
+    const int64_t gradingId = call.id("gradingid");
+    const json gradings = json::parse(call.db().meta("gradings"), nullptr, false);
+    std::optional<json> grading;
+    if (gradings.is_array())
+        for (const auto& g : gradings)
+            if (g.is_object() && g.value("id", int64_t{0}) == gradingId) grading = g;
+    if (!grading) throw ApiError::notFound("分级不存在");
+    const ListQuery list{"goods g",
+                         "g.online = 1 AND g.category = ? AND g.price >= ? AND g.price < ?"
+                         " AND EXISTS (SELECT 1 FROM skus WHERE goodsid = g.id)",
+                         {grading->value("category", int64_t{0}), grading->value("from", int64_t{0}), grading->value("below", int64_t{0})},
+                         {{"g.price", false}, {"g.id", false}},
+                         {"goods", "skus"}};
+    json rows = json::array();
+    for (int64_t id : call.db().lists().ids(list, call.start(), call.size(10))) {
+        json row = goodsRow(id);
+        if (row.is_null()) continue;
+        row["productid"] = id;
+        int64_t total = 0;
+        if (const auto item = items_.ofGoods(id)) {
+            row["articleid"] = *item;
+            StateDatabase::Args args;
+            const std::string about = Items::postsAbout(*item, args);
+            const json posts = records_.newestPosts(about, std::move(args), 0, 1);
+            total = posts.value("total", int64_t{0});
+            if (!posts["topics"].empty()) row["topic"] = posts["topics"][0];
+        }
+        row["total"] = total;
+        rows.push_back(std::move(row));
+    }
+    return ok({{"total", call.db().lists().count(list)}, {"ps", rows}});
 }
 
 // The signed-in user opened goods: kept, the last time for each goods.

@@ -34,6 +34,7 @@ private:
     // the line counting them.
     void verifiedOwners(Call& call, nlohmann::json& pinfo);
     Reply goodsHome(Call& call);
+    Reply gradingGoods(Call& call);
     Reply browsed(Call& call);
     Reply cheaper(Call& call);
     Reply wordGoods(Call& call);

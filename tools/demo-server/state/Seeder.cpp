@@ -129,6 +129,8 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                     db.run("INSERT OR IGNORE INTO post_items VALUES(?, ?, ?)", {number(p, "id"), item.get<int64_t>(), place++});
         }
         db.setMeta("feedRows", readSeed(dataDir, "feed").dump());
+        // The grading levels of a category's goods, each a band of prices.
+        db.setMeta("gradings", readSeed(dataDir, "gradings").dump());
         for (const auto& r : readSeed(dataDir, "replies"))
             db.run("INSERT INTO replies(id, tid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)",
                    {number(r, "id"), number(r, "tid"), who(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});

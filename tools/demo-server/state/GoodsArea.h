@@ -13,8 +13,9 @@ class Call;
 class StateRouter;
 
 // The mall's goods as the state keeps them: a goods page and its option sheet with that goods'
-// own SKUs and prices, a goods item's editorial page, the goods of a word of an item's page, the
-// goods a user opened and those of theirs that sell below their former price, the mall tab's goods tiles (their sheets), favourite goods and their list,
+// own SKUs and prices, a goods item's editorial page, the goods home, a grading level's goods, the
+// goods of a word of an item's page, the goods a user opened and those of theirs that sell below
+// their former price, the mall tab's goods tiles (their sheets), favourite goods and their list,
 // the goods' reviews (those of the data and those written on orders), and following stores and a
 // user's followed stores.
 class GoodsArea {

@@ -132,7 +132,7 @@ TEST_F(GoodsEditorialTest, ShowsTheDemoGoodsFromTheCacheAndThenFromTheServer) {
     EXPECT_TRUE(findViewByText(page->view(), "声屿 A9 头戴降噪耳机 曜石黑"));
     EXPECT_TRUE(findViewByText(page->view(), "2499元"));
     EXPECT_TRUE(findViewByText(page->view(), "声学实验室旗舰店"));
-    EXPECT_TRUE(findViewByText(page->view(), "(顺丰包邮)"));
+    EXPECT_TRUE(findViewByText(page->view(), "(包邮)"));
     EXPECT_TRUE(isShown(page->view(), "收藏"));
 
     // Opened again: the cached goods at once, then the server's newer answer replaces them.

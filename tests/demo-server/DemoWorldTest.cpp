@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -503,20 +504,197 @@ TEST_F(DemoWorld, ACategorysPagesListItsPostsUnderItsOwnHead) {
 }
 
 // A goods editorial page's row leading to its item's posts shows the users verified to own the
-// item, and counts them.
+// item, and counts them; goods whose item nobody is verified to own have no such row.
 TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {
-    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "3202"}}));
-    const json& pinfo = page["pinfo"];
-    const int64_t item = pinfo["articleid"].get<int64_t>();
-    std::vector<int64_t> owners, shown;
+    std::map<int64_t, std::vector<int64_t>> owners;
     for (const auto& user : seed("users.json"))
-        for (const auto& owned : user.value("verified", json::array()))
-            if (owned.get<int64_t>() == item) owners.push_back(user["uid"].get<int64_t>());
-    for (const auto& user : pinfo.value("users", json::array())) shown.push_back(user["uid"].get<int64_t>());
-    std::sort(owners.begin(), owners.end());
-    EXPECT_FALSE(owners.empty());
-    EXPECT_EQ(shown, owners);
-    EXPECT_EQ(pinfo["tc"], std::to_string(owners.size()) + "位认证用户参与讨论");
+        for (const auto& owned : user.value("verified", json::array())) owners[owned.get<int64_t>()].push_back(user["uid"].get<int64_t>());
+    for (const char* goods : {"5001", "3001", "3202"}) {
+        SCOPED_TRACE(goods);
+        const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", goods}}));
+        const json& pinfo = page["pinfo"];
+        const int64_t item = pinfo.value("articleid", int64_t{0});
+        std::vector<int64_t> expected = owners[item], shown;
+        std::sort(expected.begin(), expected.end());
+        for (const auto& user : pinfo.value("users", json::array())) shown.push_back(user["uid"].get<int64_t>());
+        EXPECT_EQ(shown, expected);
+        if (expected.empty()) {
+            EXPECT_FALSE(pinfo.contains("tc"));
+        } else {
+            EXPECT_EQ(pinfo["tc"], std::to_string(expected.size()) + "位认证用户参与讨论");
+        }
+    }
+    EXPECT_EQ(demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "5001"}}))["pinfo"]["users"].size(), 2u);
+}
+
+// Every goods item's editorial page is its own: its record's title, price, picture and store, the
+// item it offers (the item whose goods it is, else one its tags name), its options with their own
+// prices, and goods like it (each once, never itself); goods the data does not hold are refused.
+TEST_F(DemoWorld, EveryGoodsEditorialPageIsItsOwnRecords) {
+    std::map<int64_t, json> stores, items;
+    for (const auto& store : seed("stores.json")) stores[store["id"].get<int64_t>()] = store;
+    std::map<int64_t, int64_t> itemOfGoods;
+    for (const auto& item : seed("items.json"))
+        if (item.contains("goods") && !itemOfGoods.count(item["goods"].get<int64_t>()))
+            itemOfGoods[item["goods"].get<int64_t>()] = item["id"].get<int64_t>();
+    std::map<int64_t, int64_t> itemOfTag;
+    for (const auto& tag : seed("tags.json"))
+        if (tag.value("item", int64_t{0}) > 0) itemOfTag[tag["id"].get<int64_t>()] = tag["item"].get<int64_t>();
+    const auto yuan = [](int64_t fen) {
+        return std::to_string(fen / 100) + (fen % 100 ? "." + std::to_string(fen % 100 / 10) + std::to_string(fen % 10) : "") + "元";
+    };
+    std::set<std::string> bodies;
+    for (const auto& goods : seed("goods.json")) {
+        const int64_t id = goods["id"].get<int64_t>();
+        SCOPED_TRACE("goods " + std::to_string(id) + " " + goods["title"].get<std::string>());
+        const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", std::to_string(id)}}));
+        const json& pinfo = page["pinfo"];
+        EXPECT_EQ(pinfo["id"], id);
+        EXPECT_EQ(pinfo["title"], goods["title"]);
+        EXPECT_EQ(pinfo["price"], yuan(goods["price"].get<int64_t>()));
+        EXPECT_EQ(pinfo["yprice"], yuan(goods["yprice"].get<int64_t>()));
+        const auto at = [](const json& address) { return address.get<std::string>().replace(0, 8, server().baseUrl()); };
+        EXPECT_EQ(pinfo["pic"]["img"], at(goods["pic"]["img"]));
+        EXPECT_EQ(pinfo["store"]["name"], stores[goods["storeId"].get<int64_t>()]["name"]);
+        EXPECT_EQ(pinfo["store"]["head"]["img"], at(stores[goods["storeId"].get<int64_t>()]["head"]));
+        // Goods with options open the store's sheet with them, at their own prices.
+        const json& skus = goods["skus"];
+        EXPECT_EQ(pinfo["type"], skus.empty() ? 0 : 3);
+        std::map<int64_t, int64_t> expectedSkus, shownSkus;
+        for (const auto& sku : skus) expectedSkus[sku["id"].get<int64_t>()] = sku["price"].get<int64_t>();
+        for (const auto& sku : pinfo["skus"]) shownSkus[sku["id"].get<int64_t>()] = sku["price"].get<int64_t>();
+        EXPECT_EQ(shownSkus, expectedSkus);
+        int64_t item = itemOfGoods.count(id) ? itemOfGoods[id] : 0;
+        for (const auto& tag : goods.value("tags", json::array()))
+            if (!item && itemOfTag.count(tag.get<int64_t>())) item = itemOfTag[tag.get<int64_t>()];
+        EXPECT_EQ(pinfo.value("articleid", int64_t{0}), item);
+        // Every price the body shows is one of the goods it names.
+        eachObject(pinfo["ti"], [](const json& o) { return o.contains("product"); }, [&](const json& block) {
+            const int64_t shown = block["product"]["id"].get<int64_t>();
+            for (const auto& other : seed("goods.json")) {
+                if (other["id"] == shown) {
+                    EXPECT_EQ(block["product"]["price"], yuan(other["price"].get<int64_t>())) << shown;
+                }
+            }
+        });
+        bodies.insert(pinfo["ti"].dump());
+        std::set<int64_t> like;
+        for (const auto& tile : page["push"]) {
+            EXPECT_NE(tile["id"], id);
+            EXPECT_TRUE(like.insert(tile["id"].get<int64_t>()).second) << tile["id"];
+        }
+        EXPECT_EQ(page["push"].size() % 2, 0u);
+    }
+    EXPECT_EQ(bodies.size(), seed("goods.json").size()) << "goods pages share a body";
+    const json page = demo::test::ok(server(), demo::test::get("product/info.json", {{"productid", "5001"}}));
+    ASSERT_FALSE(page["push"].empty());
+    for (const auto& tile : page["push"]) EXPECT_NE(tile["title"].get<std::string>().find("耳机"), std::string::npos) << tile.dump();
+    EXPECT_EQ(demo::test::send(server(), demo::test::get("product/info.json", {{"productid", "999999"}}))["status"], 404);
+}
+
+// The goods of a word on an item's page are those carrying the word's tag or one under it (for
+// no word, the item's goods and those whose tags name it), at their own prices, each once across
+// the pages, and counted.
+TEST_F(DemoWorld, AnItemWordsGoodsAreTheGoodsCarryingItsTag) {
+    std::map<int64_t, int64_t> parentOf, itemOfTag;
+    for (const auto& tag : seed("tags.json")) {
+        parentOf[tag["id"].get<int64_t>()] = tag.value("parent", int64_t{0});
+        itemOfTag[tag["id"].get<int64_t>()] = tag.value("item", int64_t{0});
+    }
+    std::map<int64_t, int64_t> goodsOfItem;
+    for (const auto& item : seed("items.json")) goodsOfItem[item["id"].get<int64_t>()] = item.value("goods", int64_t{0});
+    struct Case {
+        int64_t word, item;
+    };
+    for (const Case c : {Case{301, 1002}, Case{302, 1001}, Case{502, 1002}, Case{0, 1001}}) {
+        SCOPED_TRACE("word " + std::to_string(c.word) + " of item " + std::to_string(c.item));
+        std::map<int64_t, std::string> expected;
+        for (const auto& goods : seed("goods.json")) {
+            bool carries = goodsOfItem[c.item] == goods["id"] && c.word == 0;
+            for (const auto& tag : goods.value("tags", json::array())) {
+                const int64_t t = tag.get<int64_t>();
+                carries = carries || (c.word > 0 ? t == c.word || parentOf[t] == c.word : itemOfTag[t] == c.item);
+            }
+            const int64_t fen = goods["price"].get<int64_t>();
+            if (carries)
+                expected[goods["id"].get<int64_t>()] =
+                    std::to_string(fen / 100) + (fen % 100 ? "." + std::to_string(fen % 100 / 10) + std::to_string(fen % 10) : "") + "元";
+        }
+        std::map<int64_t, std::string> listed;
+        int64_t total = -1;
+        for (int64_t start = 0; start < 100; start += 10) {
+            const json page = demo::test::ok(server(), demo::test::get("product/getByArticleWord.json",
+                                                                       {{"wordid", std::to_string(c.word)},
+                                                                        {"articleid", std::to_string(c.item)},
+                                                                        {"start", std::to_string(start)},
+                                                                        {"size", "10"}}));
+            total = page["totalp"].get<int64_t>();
+            for (const auto& row : page["phm"])
+                EXPECT_TRUE(listed.emplace(row["id"].get<int64_t>(), row["price"].get<std::string>()).second) << row["id"];
+            if (page["phm"].size() < 10) break;
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(total, static_cast<int64_t>(expected.size()));
+    }
+}
+
+// The goods home lists the mall's goods that can be bought, each once across its pages, at their
+// own prices, and counts them.
+TEST_F(DemoWorld, TheGoodsHomeListsTheGoodsOnSaleAtTheirPrices) {
+    std::map<int64_t, int64_t> expected, listed;
+    for (const auto& goods : seed("goods.json"))
+        if (goods.value("online", 1) == 1 && !goods["skus"].empty()) expected[goods["id"].get<int64_t>()] = goods["price"].get<int64_t>();
+    for (int64_t start = 0; start < 200; start += 10) {
+        const json page = demo::test::ok(server(), demo::test::get("product/home.json", {{"type", "1"}, {"start", std::to_string(start)},
+                                                                                         {"size", "10"}}));
+        EXPECT_EQ(page["total"], expected.size());
+        for (const auto& row : page["list"])
+            EXPECT_TRUE(listed.emplace(row["id"].get<int64_t>(), row["price"].get<int64_t>()).second) << row["id"];
+        if (page["list"].size() < 10) break;
+    }
+    EXPECT_EQ(listed, expected);
+}
+
+// A grading level lists its category's goods on sale priced in its band, cheapest first, each
+// once across its pages at its own price, with the newest post about its item and the count of
+// those posts as the item's list of posts has them; an unknown level is refused.
+TEST_F(DemoWorld, AGradingLevelListsItsCategorysGoodsInItsPriceBand) {
+    for (const auto& grading : seed("gradings.json")) {
+        SCOPED_TRACE(grading["name"].get<std::string>());
+        std::vector<std::pair<int64_t, int64_t>> expected;  // price, id
+        for (const auto& goods : seed("goods.json")) {
+            const int64_t price = goods["price"].get<int64_t>();
+            if (goods.value("online", 1) == 1 && !goods["skus"].empty() && goods["category"] == grading["category"] &&
+                price >= grading["from"].get<int64_t>() && price < grading["below"].get<int64_t>())
+                expected.emplace_back(price, goods["id"].get<int64_t>());
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::pair<int64_t, int64_t>> listed;
+        for (int64_t start = 0; start < 100; start += 4) {
+            const json page = demo::test::ok(server(), demo::test::get("product/byGrading.json", {{"gradingid", std::to_string(grading["id"].get<int64_t>())},
+                                                                                              {"start", std::to_string(start)},
+                                                                                              {"size", "4"}}));
+            EXPECT_EQ(page["total"], expected.size());
+            for (const auto& row : page["ps"]) {
+                const std::string text = row["price"].get<std::string>();
+                listed.emplace_back(std::llround(std::stod(text) * 100), row["id"].get<int64_t>());
+                const json posts = !row.contains("articleid") ? json() : demo::test::ok(server(), demo::test::get("topic/listByArticle.json",
+                                                                            {{"articleid", std::to_string(row.value("articleid", int64_t{0}))},
+                                                                             {"start", "0"}, {"size", "1"}}));
+                EXPECT_EQ(row["total"], row.contains("articleid") ? posts["total"] : json(0)) << row["id"];
+                if (row["total"].get<int64_t>() > 0) {
+                    EXPECT_EQ(row["topic"]["id"], posts["topics"][0]["id"]) << row["id"];
+                } else {
+                    EXPECT_FALSE(row.contains("topic")) << row["id"];
+                }
+            }
+            if (page["ps"].size() < 4) break;
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(listed, expected);
+    }
+    EXPECT_EQ(demo::test::send(server(), demo::test::get("product/byGrading.json", {{"gradingid", "999"}}))["status"], 404);
 }
 
 // A post's page offers what is its own: the items its tags name and its author linked (then its

@@ -578,6 +578,41 @@ TEST_F(DemoServerStateTest, AShippedOrdersRowTimesAndTrackingPageAgree) {
     EXPECT_EQ(steps(received), 6u);
 }
 
+// A user's cheaper goods are theirs alone: the goods in their favourites or that they opened
+// which are on sale below their former price, each once across the pages, counted; an opened goods item
+// joins them, and only for whoever opened it.
+TEST_F(DemoServerStateTest, AUsersCheaperGoodsAreTheirFavouritesAndOpenedGoodsSellingBelowTheirFormerPrice) {
+    const auto cheaper = [&](int64_t uid) {
+        std::vector<int64_t> listed;
+        int64_t total = -1;
+        for (int64_t start = 0; start < 40; start += 2) {
+            const json page = ok(get("product/mycheap.json", {{"start", std::to_string(start)}, {"size", "2"}}, uid));
+            total = page["ptotal"].get<int64_t>();
+            for (const auto& row : page["ps"]) {
+                EXPECT_NE(row["yprice"], "") << row.dump();
+                listed.push_back(row["id"].get<int64_t>());
+            }
+            if (page["ps"].size() < 2) break;
+        }
+        EXPECT_EQ(static_cast<int64_t>(listed.size()), total);
+        std::vector<int64_t> sorted = listed;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a goods item twice";
+        return sorted;
+    };
+    // The seed's goods favourites of 王小曼, both on offer.
+    EXPECT_EQ(cheaper(kMe), (std::vector<int64_t>{3002, 3003}));
+    EXPECT_EQ(cheaper(kXiaolin), std::vector<int64_t>{});
+    for (const char* goods : {"3202", "3401", "3202"}) ok(post("product/browse.json", {{"productid", goods}}));
+    EXPECT_EQ(cheaper(kMe), (std::vector<int64_t>{3002, 3003, 3202, 3401}));
+    EXPECT_EQ(cheaper(kXiaolin), std::vector<int64_t>{});
+    // Goods off sale (3005) are no offer.
+    ok(post("product/collect.json", {{"productid", "3006"}, {"type", "1"}}, kXiaolin));
+    ok(post("product/browse.json", {{"productid", "3005"}}, kXiaolin));
+    EXPECT_EQ(cheaper(kXiaolin), std::vector<int64_t>{3006});
+    EXPECT_EQ(send(post("product/browse.json", {{"productid", "999999"}}))["status"], 404);
+}
+
 TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
     struct Case {
         const char* name;
@@ -665,6 +700,9 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         post("product/collect.json", {{"productid", "3202"}, {"type", "1"}}),
         get("product/myCollect.json"),
         post("store/edit.json", {{"storeid", "23"}, {"status", "1"}}),
+        // The goods they opened, and those of theirs selling below their former price.
+        post("product/browse.json", {{"productid", "3202"}}),
+        get("product/mycheap.json"),
         // The cart.
         post("buycar/edit.json", {{"storeid", "21"}, {"productid", "3202"}, {"pnum", "2"}, {"skuId", "4613"}}),
         post("buycar/del.json", {{"ids", "21"}}),
@@ -696,14 +734,13 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("ptpmsg/getOfflineMessage.json"),
         // Campaign entries.
         post("act/join.json", {{"actid", "91"}, {"mid", "51003"}, {"c", "冒名的参与"}}),
-        // The data files of the same kinds: what the user was sent, coins, orders, the price watch,
-        // the posts of whom they follow, and acts in their name.
+        // The data files of the same kinds: what the user was sent, coins, orders, the posts of
+        // whom they follow, and acts in their name.
         get("msg/home.json"),
         get("reply/replyme.json"),
         get("topic/bePraise.json"),
         get("user/coinDetail.json"),
         get("order/my.json", {{"type", "0"}}),
-        get("product/mycheap.json"),
         get("tab/cares.json"),
         post("act/addReply.json", {{"joinid", "1"}, {"c", "冒名"}}),
         post("act/delReply.json", {{"joinid", "1"}, {"replyid", "1"}}),
@@ -716,7 +753,6 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         post("tour/join.json", {{"tid", "20101"}, {"productid", "3009"}, {"cardType", "1"}}),
         post("share/info.json", {{"c", "分享"}}),
         get("category/interested.json", {{"categoryids", "1"}}),
-        post("product/browse.json", {{"productid", "3202"}}),
         post("bind/sinaBind.json"),
         post("user/bindPushInfo.json", {{"pushid", "device"}}),
         post("user/pushClick.json", {{"c", "1"}, {"f", "1"}}),
@@ -741,6 +777,9 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("product/info1698.json", {{"productid", "3202"}}),
         get("product/getBaseInfo.json", {{"productid", "3202"}}),
         get("product/info.json", {{"productid", "3202"}}),
+        get("product/getByArticleWord.json", {{"wordid", "302"}, {"articleid", "1001"}}),
+        get("product/home.json", {{"type", "1"}}),
+        get("product/byGrading.json", {{"gradingid", "302"}}),
         get("shop/home.json"),
         get("pa/list.json", {{"productid", "3002"}}),
         get("store/home.json", {{"storeid", "21"}}),

@@ -14,12 +14,18 @@ using json = nlohmann::json;
 namespace {
 constexpr int64_t kReviewsOnPage = 5;
 constexpr int64_t kStoreGoodsOnPage = 6;
+constexpr int64_t kLikeGoods = 4;
 }  // namespace
 
 void GoodsArea::install(StateRouter& router) {
     router.add("product/info1698.json", [this](Call& c) { return goodsPage(c); });
     router.add("product/getBaseInfo.json", [this](Call& c) { return baseInfo(c); });
     router.add("product/info.json", [this](Call& c) { return editorialPage(c); });
+    router.add("product/browse.json", [this](Call& c) { return browsed(c); });
+    router.add("product/home.json", [this](Call& c) { return goodsHome(c); });
+    router.add("product/byGrading.json", [this](Call& c) { return gradingGoods(c); });
+    router.add("product/mycheap.json", [this](Call& c) { return cheaper(c); });
+    router.add("product/getByArticleWord.json", [this](Call& c) { return wordGoods(c); });
     router.add("shop/home.json", [this](Call& c) { return mallTab(c); });
     router.add("product/collect.json", [this](Call& c) { return favourite(c); });
     router.add("product/myCollect.json", [this](Call& c) { return favourites(c); });
@@ -99,29 +105,226 @@ Reply GoodsArea::baseInfo(Call& call) {
     return ok(*record);
 }
 
+// A goods item's editorial page, from its record: its head (picture, title, price, note, store),
+// its body (the record's own blocks, their goods and posts as the state has them, else what the
+// record tells: its options with their prices, its tags, its delivery), the item it offers with the
+// users verified to own it, and goods like it.
 Reply GoodsArea::editorialPage(Call& call) {
     const int64_t goodsId = call.id("productid");
-    if (!catalogue_.goodsExists(goodsId)) throw ApiError::notFound("商品不存在");
-    json envelope = call.fileEnvelope();
+    auto goods = catalogue_.goods(goodsId);
+    if (!goods) throw ApiError::notFound("商品不存在");
     const int64_t viewer = call.viewerOrNobody();
-    if (envelope["attachment"].contains("pinfo"))
-        envelope["attachment"]["pinfo"]["iscoll"] =
-            viewer > 0 && call.db().integer("SELECT 1 FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer}) ? 1 : 0;
-    verifiedOwners(call, envelope["attachment"]["pinfo"]);
-    return Reply::json(envelope);
+    json pinfo = *goods;
+    json body = pinfo.contains("body") && pinfo["body"].is_array() ? pinfo["body"] : json();
+    pinfo.erase("body");
+    const bool sold = !pinfo["skus"].empty();
+    // Goods with options open the store's sheet; the others, sold elsewhere, their page there.
+    pinfo["type"] = sold ? 3 : 0;
+    pinfo["target"] = 1;
+    pinfo["channel"] = pinfo["store"]["name"];
+    if (!pinfo.contains("url")) pinfo["url"] = "{{base}}web/spring.html";
+    pinfo["stock"] = pinfo["reserve"];
+    pinfo["store"]["isrz"] = 1;
+    pinfo["iscoll"] =
+        viewer > 0 && call.db().integer("SELECT 1 FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer}) ? 1 : 0;
+    const auto item = items_.ofGoods(goodsId);
+    if (item) pinfo["articleid"] = *item;
+    pinfo["ti"] = body.is_array() ? goodsBlocks(std::move(body)) : describedBlocks(goodsId, *goods, item);
+    verifiedOwners(call, pinfo);
+    return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/spring.html"}});
 }
 
-// The users verified to own the page's item, as the row leading to the item's posts shows them.
+// A body's goods blocks as the catalogue has the goods (a block names them by id), and the posts
+// it links as the state has them; a block naming goods that are gone is left out.
+json GoodsArea::goodsBlocks(json blocks) {
+    json out = json::array();
+    for (auto& block : records_.linkedPosts(std::move(blocks))) {
+        if (block.is_object() && block.value("t", 0) == 4) {
+            const json product = block.value("product", json::object());
+            auto link = catalogue_.goodsLink(product.is_object() ? product.value("id", int64_t{0}) : 0);
+            if (!link) continue;
+            block["product"] = *link;
+        }
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
+// The body of goods without one of their own: their options and the price of each, their tags, the
+// goods that offer their item when those are others, and how the store delivers them.
+json GoodsArea::describedBlocks(int64_t goodsId, const json& goods, const std::optional<int64_t>& item) {
+    json blocks = json::array();
+    std::string options;
+    for (const auto& s : goods["skus"]) {
+        auto sku = catalogue_.sku(s["id"].get<int64_t>());
+        if (!sku) continue;
+        std::string name;
+        for (const auto& chosen : sku->standards) name += (name.empty() ? "" : " ") + chosen["info"]["name"].get<std::string>();
+        options += (options.empty() ? "" : "\n") + (name.empty() ? goods["title"].get<std::string>() : name) + "：" +
+                   Catalogue::yuanText(sku->price);
+    }
+    if (!options.empty()) {
+        blocks.push_back({{"t", 1}, {"c", "可选款式"}, {"title", 1}});
+        blocks.push_back({{"t", 1}, {"c", options}});
+    }
+    std::string tags;
+    context_.db.each("SELECT t.name FROM goods_tags g JOIN tags t ON t.id = g.tagid WHERE g.goodsid = ? ORDER BY g.rowid", {goodsId},
+                     [&](const StateDatabase::Row& row) { tags += (tags.empty() ? "" : "、") + row.text(0); });
+    if (!tags.empty()) blocks.push_back({{"t", 1}, {"c", "标签：" + tags}});
+    if (item) {
+        const auto offered = items_.goodsId(*item);
+        if (offered && *offered != goodsId)
+            if (auto link = catalogue_.goodsLink(*offered)) blocks.push_back({{"t", 4}, {"product", *link}});
+    }
+    const int64_t storeId = goods["storeId"].get<int64_t>();
+    const int64_t freight = catalogue_.storeFreight(storeId);
+    blocks.push_back({{"t", 1},
+                      {"c", "由" + goods["store"]["name"].get<std::string>() + "发货，" + catalogue_.storeExpress(storeId) + "，" +
+                                (freight > 0 ? "运费" + Catalogue::yuanText(freight) : std::string("包邮")) + "。"}});
+    return blocks;
+}
+
+// Goods like the given ones, those sharing the most tags with them first, then those of their
+// category; on sale, each once, never the goods themselves.
+json GoodsArea::likeGoods(int64_t goodsId) {
+    json list = json::array();
+    std::vector<int64_t> ids;
+    context_.db.each("SELECT g.id FROM goods g WHERE g.online = 1 AND g.id != ?1 AND ("
+                     " EXISTS (SELECT 1 FROM goods_tags a JOIN goods_tags b ON b.tagid = a.tagid WHERE a.goodsid = ?1 AND b.goodsid = g.id)"
+                     " OR g.category = (SELECT category FROM goods WHERE id = ?1))"
+                     " ORDER BY (SELECT COUNT(*) FROM goods_tags a JOIN goods_tags b ON b.tagid = a.tagid"
+                     "   WHERE a.goodsid = ?1 AND b.goodsid = g.id) DESC, g.id LIMIT ?2",
+                     {goodsId, kLikeGoods}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    for (int64_t id : ids)
+        if (auto link = catalogue_.goodsLink(id)) list.push_back(*link);
+    // The tiles go two to a row.
+    if (list.size() % 2) list.erase(list.end() - 1);
+    return list;
+}
+
+// The users verified to own the page's item, as the row leading to the item's posts shows them;
+// no row when nobody is.
 void GoodsArea::verifiedOwners(Call& call, json& pinfo) {
-    const int64_t item = pinfo.is_object() ? pinfo.value("articleid", int64_t{0}) : 0;
+    const int64_t item = pinfo.value("articleid", int64_t{0});
     if (item <= 0) return;
     json users = json::array();
     std::vector<int64_t> uids;
     call.db().each("SELECT uid FROM owned WHERE itemid = ? ORDER BY uid", {item},
                    [&](const StateDatabase::Row& row) { uids.push_back(row.integer(0)); });
+    if (uids.empty()) return;
     for (int64_t uid : uids) users.push_back(records_.user(uid));
     pinfo["tc"] = std::to_string(users.size()) + "位认证用户参与讨论";
     pinfo["users"] = std::move(users);
+}
+
+// A goods list's row: the link to the goods (their editorial page) with their former price when
+// they sell below it.
+json GoodsArea::goodsRow(int64_t goodsId) {
+    auto link = catalogue_.goodsLink(goodsId);
+    if (!link) return nullptr;
+    const int64_t price = context_.db.integer("SELECT price FROM goods WHERE id = ?", {goodsId}).value_or(0);
+    const int64_t former = context_.db.integer("SELECT yprice FROM goods WHERE id = ?", {goodsId}).value_or(0);
+    (*link)["yprice"] = former > price ? Catalogue::yuanText(former) : "";
+    return *link;
+}
+
+json GoodsArea::goodsRows(const ListQuery& list, int64_t start, int64_t size) {
+    json rows = json::array();
+    for (int64_t id : context_.db.lists().ids(list, start, size)) {
+        json row = goodsRow(id);
+        if (!row.is_null()) rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The mall's goods on sale that can be bought (they have options), in the order they came.
+Reply GoodsArea::goodsHome(Call& call) {
+    const ListQuery list{"goods g", "g.online = 1 AND EXISTS (SELECT 1 FROM skus WHERE goodsid = g.id)", {}, {{"g.id", false}},
+                         {"goods", "skus"}};
+    json rows = json::array();
+    for (int64_t id : call.db().lists().ids(list, call.start(), call.size(10)))
+        if (auto record = catalogue_.goodsListRecord(id)) rows.push_back(*record);
+    return ok({{"total", call.db().lists().count(list)}, {"list", rows}});
+}
+
+// The goods of a grading level: those of its category on sale with options, priced in its band,
+// the cheapest first; each with the newest post about the item it offers and the count of those
+// posts.
+Reply GoodsArea::gradingGoods(Call& call) {
+    const int64_t gradingId = call.id("gradingid");
+    const json gradings = json::parse(call.db().meta("gradings"), nullptr, false);
+    std::optional<json> grading;
+    if (gradings.is_array())
+        for (const auto& g : gradings)
+            if (g.is_object() && g.value("id", int64_t{0}) == gradingId) grading = g;
+    if (!grading) throw ApiError::notFound("分级不存在");
+    const ListQuery list{"goods g",
+                         "g.online = 1 AND g.category = ? AND g.price >= ? AND g.price < ?"
+                         " AND EXISTS (SELECT 1 FROM skus WHERE goodsid = g.id)",
+                         {grading->value("category", int64_t{0}), grading->value("from", int64_t{0}), grading->value("below", int64_t{0})},
+                         {{"g.price", false}, {"g.id", false}},
+                         {"goods", "skus"}};
+    json rows = json::array();
+    for (int64_t id : call.db().lists().ids(list, call.start(), call.size(10))) {
+        json row = goodsRow(id);
+        if (row.is_null()) continue;
+        row["productid"] = id;
+        int64_t total = 0;
+        if (const auto item = items_.ofGoods(id)) {
+            row["articleid"] = *item;
+            StateDatabase::Args args;
+            const std::string about = Items::postsAbout(*item, args);
+            const json posts = records_.newestPosts(about, std::move(args), 0, 1);
+            total = posts.value("total", int64_t{0});
+            if (!posts["topics"].empty()) row["topic"] = posts["topics"][0];
+        }
+        row["total"] = total;
+        rows.push_back(std::move(row));
+    }
+    return ok({{"total", call.db().lists().count(list)}, {"ps", rows}});
+}
+
+// The signed-in user opened goods: kept, the last time for each goods.
+Reply GoodsArea::browsed(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t goodsId = call.id("productid");
+    if (!catalogue_.goodsExists(goodsId)) throw ApiError::notFound("商品不存在");
+    call.db().run("INSERT OR REPLACE INTO browses VALUES(?, ?, ?)", {viewer, goodsId, call.now()});
+    return ok(nullptr);
+}
+
+// The goods the signed-in user keeps in their favourites or opened that now sell below their
+// former price, the newest goods first.
+Reply GoodsArea::cheaper(Call& call) {
+    const int64_t viewer = call.viewer();
+    const ListQuery list{"goods g",
+                         "g.online = 1 AND g.price < g.yprice AND (g.id IN (SELECT goodsid FROM goods_favourites WHERE uid = ?)"
+                         " OR g.id IN (SELECT goodsid FROM browses WHERE uid = ?))",
+                         {viewer, viewer},
+                         {{"g.id"}},
+                         {"goods", "goods_favourites", "browses"}};
+    const int64_t total = call.db().lists().count(list);
+    return ok({{"ptotal", total}, {"ps", goodsRows(list, call.start(), call.size(10))}});
+}
+
+// The goods of a word on an item's page: those carrying the word's tag or one under it; for no
+// word, the item's own goods and those whose tags name the item.
+Reply GoodsArea::wordGoods(Call& call) {
+    const int64_t word = call.integerOr("wordid", 0);
+    const int64_t item = call.integerOr("articleid", 0);
+    if (word < 0 || item < 0 || (word == 0 && item == 0)) throw ApiError::badParameter();
+    ListQuery list{"goods g", "", {}, {{"g.id", false}}, {"goods", "goods_tags", "tags", "items"}};
+    if (word > 0) {
+        list.where = "g.online = 1 AND g.id IN (SELECT goodsid FROM goods_tags WHERE tagid = ? OR tagid IN"
+                     " (SELECT id FROM tags WHERE parent = ?))";
+        list.args = {word, word};
+    } else {
+        list.where = "g.online = 1 AND (g.id = (SELECT json_extract(doc, '$.goods') FROM items WHERE id = ?) OR g.id IN"
+                     " (SELECT gt.goodsid FROM goods_tags gt JOIN tags t ON t.id = gt.tagid WHERE t.item = ?))";
+        list.args = {item, item};
+    }
+    const int64_t total = call.db().lists().count(list);
+    return ok({{"totalp", total}, {"phm", goodsRows(list, call.start(), call.size(10))}});
 }
 
 Reply GoodsArea::mallTab(Call& call) {

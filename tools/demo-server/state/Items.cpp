@@ -24,6 +24,14 @@ std::optional<int64_t> Items::goodsId(int64_t itemId) {
     return found;
 }
 
+std::optional<int64_t> Items::ofGoods(int64_t goodsId) {
+    if (auto item = db_.integer("SELECT id FROM items WHERE json_extract(doc, '$.goods') = ? ORDER BY id LIMIT 1", {goodsId}))
+        return item;
+    return db_.integer("SELECT t.item FROM goods_tags g JOIN tags t ON t.id = g.tagid JOIN items i ON i.id = t.item"
+                       " WHERE g.goodsid = ? ORDER BY g.rowid LIMIT 1",
+                       {goodsId});
+}
+
 json Items::goods(int64_t itemId) {
     const auto id = goodsId(itemId);
     if (!id) return nullptr;

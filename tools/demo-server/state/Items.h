@@ -23,6 +23,9 @@ public:
     nlohmann::json goods(int64_t itemId);
     // The mall goods that offer the item, when there is one on sale.
     std::optional<int64_t> goodsId(int64_t itemId);
+    // The item goods offer: the item whose goods they are, else the first item one of their tags
+    // names; nothing when neither.
+    std::optional<int64_t> ofGoods(int64_t goodsId);
     // An entry of a list of items: {a: brief, p: goods, tid (the post it came with, 0 for
     // none), isattention (whether the viewer has it hooked)}; nothing for an unknown item.
     std::optional<nlohmann::json> entry(int64_t itemId, int64_t tid, int64_t viewer);

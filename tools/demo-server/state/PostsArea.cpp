@@ -323,7 +323,7 @@ json PostsArea::builtPage(int64_t tid, bool video) {
         blocks.push_back({{"t", 1}, {"c", (*post)["title"]}, {"title", 1}});
         if (!(*post)["c"].get<std::string>().empty()) blocks.push_back({{"t", 1}, {"c", (*post)["c"]}});
     }
-    topic["imageText"] = blocks.is_array() ? linkedPostsOf(std::move(blocks)) : json::array();
+    topic["imageText"] = blocks.is_array() ? records_.linkedPosts(std::move(blocks)) : json::array();
     if (video) {
         topic["des"] = (*post)["c"];
         topic["video"] = post->value("video", json::object());
@@ -338,29 +338,6 @@ json PostsArea::builtPage(int64_t tid, bool video) {
         topic["writer"] = writer;
     }
     return {{"share", "{{base}}web/spring.html"}, {"topic", topic}};
-}
-
-// The body's blocks with the posts they link (a post block's, a video block's) as the state has them.
-json PostsArea::linkedPostsOf(json blocks) {
-    for (auto& block : blocks) {
-        if (!block.is_object()) continue;
-        const int64_t kind = block.value("t", int64_t{0});
-        const char* key = kind == 5 ? "topic" : kind == 8 ? "vtopic" : nullptr;
-        if (!key || !block.contains(key) || !block[key].is_object()) continue;
-        const auto linked = records_.postById(block[key].value("id", int64_t{0}));
-        if (!linked) continue;
-        json& shown = block[key];
-        if (kind == 5) {
-            shown = {{"id", (*linked)["id"]}, {"title", (*linked)["title"]}, {"c", (*linked)["c"]}, {"user", records_.user((*linked)["user"]["uid"].get<int64_t>())}};
-            if (linked->contains("pic")) shown["pic"] = (*linked)["pic"];
-        } else if (linked->contains("video")) {
-            // The video as the body plays it (its address may ask for a slow delivery).
-            json video = (*linked)["video"];
-            if (shown.contains("video") && shown["video"].contains("url")) video["url"] = shown["video"]["url"];
-            shown = {{"id", (*linked)["id"]}, {"video", video}};
-        }
-    }
-    return blocks;
 }
 
 json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {

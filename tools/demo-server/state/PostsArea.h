@@ -81,7 +81,6 @@ private:
     nlohmann::json relatedGoods(const std::vector<int64_t>& items, int64_t category);
     nlohmann::json relatedPosts(int64_t tid, int64_t category);
     nlohmann::json builtPage(int64_t tid, bool video);
-    nlohmann::json linkedPostsOf(nlohmann::json blocks);
     int64_t nextPostId();
     // The category the app chose for a post (`tabids`, a category of tab/list.json), 0 for none.
     static int64_t categoryOf(const Call& call);

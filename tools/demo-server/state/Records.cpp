@@ -243,4 +243,28 @@ std::optional<json> Records::picture(int64_t mid) {
     return json{{"img", mediaUrl(mid)}, {"w", size->width}, {"h", size->height}, {"mid", mid}};
 }
 
+// The body's blocks with the posts they link (a post block's, a video block's) as the state has them.
+json Records::linkedPosts(json blocks) {
+    for (auto& block : blocks) {
+        if (!block.is_object()) continue;
+        const int64_t kind = block.value("t", int64_t{0});
+        const char* key = kind == 5 ? "topic" : kind == 8 ? "vtopic" : nullptr;
+        if (!key || !block.contains(key) || !block[key].is_object()) continue;
+        const auto linked = postById(block[key].value("id", int64_t{0}));
+        if (!linked) continue;
+        json& shown = block[key];
+        if (kind == 5) {
+            shown = {{"id", (*linked)["id"]}, {"title", (*linked)["title"]}, {"c", (*linked)["c"]}, {"user", user((*linked)["user"]["uid"].get<int64_t>())}};
+            if (linked->contains("pic")) shown["pic"] = (*linked)["pic"];
+        } else if (linked->contains("video")) {
+            // The video as the body plays it (its address may ask for a slow delivery).
+            json video = (*linked)["video"];
+            if (shown.contains("video") && shown["video"].contains("url")) video["url"] = shown["video"]["url"];
+            shown = {{"id", (*linked)["id"]}, {"video", video}};
+        }
+    }
+    return blocks;
+}
+
+
 }  // namespace demo

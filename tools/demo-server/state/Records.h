@@ -47,6 +47,9 @@ public:
     // newest first: {total, topics}.
     nlohmann::json newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size);
     std::optional<nlohmann::json> postById(int64_t tid);
+    // A page's body blocks with the posts they link (a post block's, a video block's) as the
+    // state has them.
+    nlohmann::json linkedPosts(nlohmann::json blocks);
     // Whether the post exists and is not deleted.
     bool postAlive(int64_t tid);
 

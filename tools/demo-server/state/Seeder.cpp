@@ -160,6 +160,8 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                     db.run("INSERT OR IGNORE INTO theme_posts VALUES(?, ?, 0, ?)", {number(t, "id"), tid.get<int64_t>(), place++});
             db.run("INSERT INTO themes VALUES(?, ?, ?)", {number(t, "id"), int64_t{video ? 1 : 0}, doc.dump()});
         }
+        // The grading levels of a category's goods, each a band of prices.
+        db.setMeta("gradings", readSeed(dataDir, "gradings").dump());
         for (const auto& r : readSeed(dataDir, "replies"))
             db.run("INSERT INTO replies(id, tid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)",
                    {number(r, "id"), number(r, "tid"), who(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});

@@ -38,15 +38,15 @@ namespace {
 constexpr const char* kSignedInDataPaths[] = {
     // What the user was sent: the message home's counts and notices, replies and likes to them.
     "msg/home.json", "reply/replyme.json", "topic/bePraise.json",
-    // Their price watch and the posts of whom they follow.
-    "product/mycheap.json", "tab/cares.json",
+    // The posts of whom they follow.
+    "tab/cares.json",
     // Acts in their name: a campaign entry's replies and likes, an item proposed, the circles'
     // new-post marks cleared, a word to the CEO, a report of a post, a tour sign-up, a share's
-    // coins, the interests chosen, a goods page seen, a Weibo binding, the push token and a push
-    // opened, a payment of an order.
+    // coins, the interests chosen, a Weibo binding, the push token and a push opened, a payment
+    // of an order.
     "act/addReply.json", "act/delReply.json", "act/praise.json", "article/addArticle.json", "comm/cleanzdnew.json",
     "feedback/ceo.json", "topic/report.json", "tour/join.json", "share/info.json",
-    "category/interested.json", "product/browse.json", "bind/sinaBind.json", "user/bindPushInfo.json",
+    "category/interested.json", "bind/sinaBind.json", "user/bindPushInfo.json",
     "user/pushClick.json", "order/addThirdOrder", "wxpay/productOrder.json",
 };
 
@@ -76,7 +76,7 @@ struct ServerState::Impl {
           cart(context, catalogue),
           orders(context, catalogue),
           afterSales(context, orders),
-          goods(context, catalogue, records),
+          goods(context, catalogue, records, items),
           messages(context, records),
           centre(context, records),
           search(context, records, catalogue),

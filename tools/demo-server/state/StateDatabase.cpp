@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kStoreFollows =
     "CREATE TABLE store_follows(uid INTEGER NOT NULL, storeid INTEGER NOT NULL, time INTEGER NOT NULL,"
     " PRIMARY KEY(uid, storeid))";
+// The goods a user opened, the last time they did.
+constexpr const char* kBrowses =
+    "CREATE TABLE browses(uid INTEGER NOT NULL, goodsid INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(uid, goodsid))";
 
 // A user's Zarv coins: each coin earned (flag 1) or spent (flag 10), why, how many and when; the
 // balance is their sum. A state folder written before them has no history.
@@ -81,6 +84,7 @@ constexpr std::string_view kSchema[] = {
     "CREATE TABLE stores(id INTEGER PRIMARY KEY, name TEXT NOT NULL, head TEXT NOT NULL, freight INTEGER NOT NULL,"
     " express TEXT NOT NULL)",
     kStoreFollows,
+    kBrowses,
     "CREATE TABLE goods(id INTEGER PRIMARY KEY, storeid INTEGER NOT NULL, title TEXT NOT NULL, price INTEGER NOT NULL,"
     " yprice INTEGER NOT NULL, online INTEGER NOT NULL, doc TEXT NOT NULL, category INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE skus(id INTEGER PRIMARY KEY, goodsid INTEGER NOT NULL, propertis TEXT NOT NULL,"
@@ -175,12 +179,13 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
         // A state folder written before orders kept their time of payment.
         run("ALTER TABLE orders ADD COLUMN paid INTEGER NOT NULL DEFAULT 0");
     }
-    // A state folder written before users followed stores, or before posts and goods had their
+    // A state folder written before users followed stores or their opened goods were kept, or before posts and goods had their
     // categories, tags and items.
     if (!db_->tableExists("store_follows")) run(kStoreFollows);
     if (!db_->tableExists("themes"))
         for (auto sql : kThemes) run(sql);
     if (!db_->tableExists("coins")) run(kCoins);
+    if (!db_->tableExists("browses")) run(kBrowses);
     if (!db_->tableExists("categories")) {
         for (auto sql : kWorld) run(sql);
         run("ALTER TABLE posts ADD COLUMN category INTEGER NOT NULL DEFAULT 0");

@@ -40,11 +40,44 @@ bool Items::isHooked(int64_t uid, int64_t itemId) {
     return db_.integer("SELECT 1 FROM hooks WHERE uid = ? AND itemid = ?", {uid, itemId}).has_value();
 }
 
+const char* const Items::kHookedCount =
+    "(COALESCE(json_extract(i.doc, '$.hooked'), 0) + (SELECT COUNT(*) FROM hooks hk WHERE hk.itemid = i.id))";
+
+int64_t Items::hookedCount(int64_t itemId) {
+    return db_.integer(std::string("SELECT ") + kHookedCount + " FROM items i WHERE i.id = ?", {itemId}).value_or(0);
+}
+
+int64_t Items::verifiedCount(int64_t itemId) {
+    return db_.integer("SELECT COUNT(*) FROM owned WHERE itemid = ?", {itemId}).value_or(0);
+}
+
+std::optional<int64_t> Items::circle(int64_t itemId) {
+    return db_.integer("SELECT c.id FROM items i JOIN categories k ON k.id = i.category JOIN circles c ON c.id = k.circle"
+                       " WHERE i.id = ?",
+                       {itemId});
+}
+
 std::string Items::postsAbout(int64_t itemId, StateDatabase::Args& args) {
     for (int i = 0; i < 3; ++i) args.emplace_back(itemId);
-    return "(p.id IN (SELECT tid FROM post_items WHERE itemid = ?)"
-           " OR p.id IN (SELECT tid FROM hooks WHERE itemid = ? AND tid > 0)"
-           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid WHERE t.item = ?))";
+    return postsAbout("?");
+}
+
+std::string Items::postsAbout(const std::string& item) {
+    return "(p.id IN (SELECT tid FROM post_items WHERE itemid = " + item + ")"
+           " OR p.id IN (SELECT tid FROM hooks WHERE itemid = " + item + " AND tid > 0)"
+           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid WHERE t.item = " + item + "))";
+}
+
+std::vector<int64_t> Items::goodsOffering(int64_t itemId) {
+    std::vector<int64_t> ids;
+    const auto own = goodsId(itemId);
+    if (own) ids.push_back(*own);
+    db_.each("SELECT DISTINCT g.id FROM goods g JOIN goods_tags gt ON gt.goodsid = g.id JOIN tags t ON t.id = gt.tagid"
+             " WHERE t.item = ? AND g.online = 1 ORDER BY g.id",
+             {itemId}, [&](const StateDatabase::Row& row) {
+                 if (!own || row.integer(0) != *own) ids.push_back(row.integer(0));
+             });
+    return ids;
 }
 
 }  // namespace demo

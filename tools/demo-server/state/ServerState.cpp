@@ -13,6 +13,7 @@
 #include "GoodsArea.h"
 #include "HooksArea.h"
 #include "Items.h"
+#include "ItemsArea.h"
 #include "MessageCentreArea.h"
 #include "MessagesArea.h"
 #include "PeopleArea.h"
@@ -39,11 +40,11 @@ constexpr const char* kSignedInDataPaths[] = {
     "msg/home.json", "reply/replyme.json", "topic/bePraise.json",
     // Their coins, orders, price watch and the posts of whom they follow.
     "user/coinDetail.json", "order/my.json", "product/mycheap.json", "tab/cares.json",
-    // Acts in their name: a campaign entry's replies and likes, an item proposed, the circles'
+    // Acts in their name: a campaign entry's replies and likes, the circles'
     // new-post marks cleared, a word to the CEO, a report of a post, a picture's tags, a tour
     // sign-up, a share's coins, the interests chosen, a goods page seen, a Weibo binding, the
     // push token and a push opened, a payment of an order.
-    "act/addReply.json", "act/delReply.json", "act/praise.json", "article/addArticle.json", "comm/cleanzdnew.json",
+    "act/addReply.json", "act/delReply.json", "act/praise.json", "comm/cleanzdnew.json",
     "feedback/ceo.json", "topic/report.json", "tag/editPicTag.json", "tour/join.json", "share/info.json",
     "category/interested.json", "product/browse.json", "bind/sinaBind.json", "user/bindPushInfo.json",
     "user/pushClick.json", "order/addThirdOrder", "wxpay/productOrder.json",
@@ -71,6 +72,7 @@ struct ServerState::Impl {
           posts(context, records, catalogue, items),
           replies(records),
           hooks(context, items),
+          itemPages(context, records, catalogue, items),
           people(records, hooks),
           cart(context, catalogue),
           orders(context, catalogue),
@@ -88,6 +90,7 @@ struct ServerState::Impl {
         posts.install(router);
         replies.install(router);
         hooks.install(router);
+        itemPages.install(router);
         people.install(router);
         cart.install(router);
         orders.install(router);
@@ -124,6 +127,7 @@ struct ServerState::Impl {
     PostsArea posts;
     RepliesArea replies;
     HooksArea hooks;
+    ItemsArea itemPages;
     PeopleArea people;
     CartArea cart;
     OrdersArea orders;

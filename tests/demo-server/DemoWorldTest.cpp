@@ -512,6 +512,54 @@ TEST_F(DemoWorld, TheItemOfAGoodsAndTheItemsOfAPostAreTheSeeds) {
     EXPECT_EQ(demo::test::send(server(), get("topic/rzappend.json", {{"commid", "999"}}))["status"], 404);
 }
 
+// A campaign entry's page is the entry's: its text, picture, writer and like count as the seed
+// has them and as the campaign's page lists them, and its replies, oldest first, as many as it
+// counts, each once in the pages the app asks for.
+TEST_F(DemoWorld, ACampaignEntrysPageShowsItsOwnRepliesAsManyAsItCounts) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, std::vector<json>> repliesOf;
+    for (const auto& reply : seed("entryReplies.json")) repliesOf[reply["joinid"].get<int64_t>()].push_back(reply);
+    const json home = ok(server(), get("act/home.json", {{"actid", "91"}, {"start", "0"}, {"size", "20"}}));
+    std::map<int64_t, json> listed;
+    for (const auto& entry : home["datas"]) listed[entry["id"].get<int64_t>()] = entry;
+    const std::string base = server().baseUrl();
+    size_t onHome = 0;
+    for (const auto& entry : seed("entries.json")) {
+        const int64_t id = entry["id"].get<int64_t>();
+        SCOPED_TRACE("entry " + std::to_string(id));
+        auto replies = repliesOf[id];
+        std::sort(replies.begin(), replies.end(), [](const json& a, const json& b) { return a["ct"] < b["ct"]; });
+        std::vector<json> shown;
+        json first;
+        for (int start = 0; start < 40; start += 10) {
+            const json page = ok(server(), get("act/joininfo.json", {{"joinid", std::to_string(id)}, {"start", std::to_string(start)}, {"size", "10"}}));
+            if (start == 0) first = page;
+            for (const auto& reply : page["reply"]) shown.push_back(reply);
+        }
+        EXPECT_EQ(first["info"]["c"], entry["c"]);
+        EXPECT_EQ(first["info"]["user"]["uid"], entry["uid"]);
+        EXPECT_EQ(first["info"]["pic"], base + entry["pic"]["img"].get<std::string>().substr(std::string("{{base}}").size()));
+        EXPECT_EQ(first["info"]["praise"], entry["praise"]);
+        EXPECT_EQ(first["info"]["reply"], replies.size());
+        EXPECT_EQ(first["replytotal"], replies.size());
+        ASSERT_EQ(shown.size(), replies.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i]["id"], replies[i]["id"]);
+            EXPECT_EQ(shown[i]["c"], replies[i]["c"]);
+            EXPECT_EQ(shown[i]["user"]["uid"], replies[i]["uid"]);
+        }
+        if (listed.count(id)) {
+            ++onHome;
+            EXPECT_EQ(listed[id]["reply"], replies.size()) << "the campaign's page counts other replies";
+            EXPECT_EQ(listed[id]["praise"], entry["praise"]);
+            EXPECT_EQ(listed[id]["c"], entry["c"]);
+        }
+    }
+    EXPECT_EQ(onHome, listed.size()) << "the campaign's page lists an entry the seed lacks";
+    EXPECT_EQ(demo::test::send(server(), get("act/joininfo.json", {{"joinid", "999999"}}))["status"], 404);
+}
+
 // A goods editorial page's row leading to its item's posts shows the users verified to own the
 // item, and counts them.
 TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {

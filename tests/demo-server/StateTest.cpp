@@ -477,6 +477,13 @@ TEST_F(DemoServerStateTest, AVideoPostHasItsVideoAndCoverAndAnEntryIsTheUsersOwn
     EXPECT_EQ(campaign["me"]["user"]["uid"], kMe);
     const json visitors = ok(get("act/home.json", {{"actid", "91"}}, kVisitor));
     EXPECT_NE(visitors.value("me", json::object()).value("user", json::object()).value("uid", int64_t{0}), kMe);
+    // The entry's own page, to anyone.
+    const json entry = ok(get("act/joininfo.json", {{"joinid", std::to_string(campaign["me"]["id"].get<int64_t>())}}, kVisitor));
+    EXPECT_EQ(entry["info"]["c"], "我的春日好物");
+    EXPECT_EQ(entry["info"]["user"]["uid"], kMe);
+    EXPECT_EQ(entry["info"]["pic"], server_->baseUrl() + "media/" + std::to_string(cover));
+    EXPECT_EQ(entry["replytotal"], 0);
+    EXPECT_TRUE(entry["reply"].empty());
 }
 
 // From the cart's selection to a paid order: the checkout's prices come from the SKUs, one
@@ -762,6 +769,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("article/getByProduct", {{"productid", "3001"}}),
         get("topic/topicAllArticle.json", {{"tid", "20101"}}),
         get("topic/rzappend.json", {{"commid", "11"}}),
+        get("act/joininfo.json", {{"joinid", "9101"}}),
         // The vendors' and the device's sign-ins.
         post("login/qqLogin.json", {{"openid", "qq-openid"}}),
         post("login/sinaLogin.json", {{"openid", "sina-openid"}}),

@@ -191,6 +191,19 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
             db.run("INSERT INTO reviews VALUES(?, 0, ?, ?, ?, ?, ?, ?)",
                    {number(r, "id"), number(r, "goodsId"), number(r, "skuId"), who(r, "uid"), number(r, "star", 5),
                     text(r, "c"), at(r, "ct")});
+        // The campaigns' entries with their pictures, and the replies to them.
+        for (const auto& e : readSeed(dataDir, "entries")) {
+            const json pic = e.value("pic", json::object());
+            if (number(pic, "mid") > 0)
+                db.run("INSERT OR IGNORE INTO media VALUES(?, ?, ?, ?)",
+                       {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 640)});
+            db.run("INSERT INTO entries(id, actid, uid, mid, videoid, c, time, praise_base) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                   {number(e, "id"), number(e, "actid"), who(e, "uid"), number(pic, "mid"), number(e, "videoid"), text(e, "c"),
+                    at(e, "time"), number(e, "praise")});
+        }
+        for (const auto& r : readSeed(dataDir, "entryReplies"))
+            db.run("INSERT INTO entry_replies(id, joinid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)",
+                   {number(r, "id"), number(r, "joinid"), who(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});
         for (const auto& m : readSeed(dataDir, "messages"))
             db.run("INSERT INTO messages(id, uid, touid, tp, c, exc, time) VALUES(?, ?, ?, ?, ?, ?, ?)",
                    {number(m, "msgid"), who(m, "uid"), who(m, "touid"), number(m, "tp", 1), text(m, "c"),

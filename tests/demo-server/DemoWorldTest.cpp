@@ -345,6 +345,9 @@ TEST_F(DemoWorld, AnItemsPageShowsItsOwnCountsCirclePostsAndGoods) {
         if (tag.contains("item")) itemOfTag[tag["id"].get<int64_t>()] = tag["item"].get<int64_t>();
     for (const auto& g : seed("goods.json")) goods[g["id"].get<int64_t>()] = g;
     const auto onSale = [&](int64_t id) { return goods.count(id) && goods[id].value("online", 1) == 1; };
+    std::map<int64_t, int64_t> ownerOf;  // goods: the item whose own goods it is
+    for (const auto& item : seed("items.json"))
+        if (item.contains("goods")) ownerOf[item["goods"].get<int64_t>()] = item["id"].get<int64_t>();
 
     std::set<std::vector<int64_t>> goodsLists;
     for (const auto& item : seed("items.json")) {
@@ -362,11 +365,13 @@ TEST_F(DemoWorld, AnItemsPageShowsItsOwnCountsCirclePostsAndGoods) {
             EXPECT_FALSE(first.contains("community"));
         }
 
+        // Its own goods, then those carrying a tag naming it that are not another item's own.
         std::vector<int64_t> expectedGoods;
         if (item.contains("goods") && onSale(item["goods"].get<int64_t>())) expectedGoods.push_back(item["goods"].get<int64_t>());
         for (const auto& [gid, g] : goods)
             for (const auto& tag : g.value("tags", json::array()))
                 if (itemOfTag.count(tag.get<int64_t>()) && itemOfTag[tag.get<int64_t>()] == id && onSale(gid) &&
+                    !(ownerOf.count(gid) && ownerOf[gid] != id) &&
                     std::find(expectedGoods.begin(), expectedGoods.end(), gid) == expectedGoods.end())
                     expectedGoods.push_back(gid);
 
@@ -389,6 +394,10 @@ TEST_F(DemoWorld, AnItemsPageShowsItsOwnCountsCirclePostsAndGoods) {
                 goodsShown.push_back(gid);
                 EXPECT_EQ(row["title"], goods[gid]["title"]);
                 EXPECT_EQ(row["price"], goods[gid]["price"]) << "the goods' own price, in fen";
+                // A former price is struck through only above the price.
+                if (row.contains("yprice")) {
+                    EXPECT_GT(row["yprice"].get<int64_t>(), row["price"].get<int64_t>());
+                }
                 EXPECT_EQ(row["type"], 1);
             }
         }

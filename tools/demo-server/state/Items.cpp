@@ -72,9 +72,11 @@ std::vector<int64_t> Items::goodsOffering(int64_t itemId) {
     std::vector<int64_t> ids;
     const auto own = goodsId(itemId);
     if (own) ids.push_back(*own);
+    // A goods item that is another item's own (another brand's kettle under the tag 手冲壶) is that item's.
     db_.each("SELECT DISTINCT g.id FROM goods g JOIN goods_tags gt ON gt.goodsid = g.id JOIN tags t ON t.id = gt.tagid"
-             " WHERE t.item = ? AND g.online = 1 ORDER BY g.id",
-             {itemId}, [&](const StateDatabase::Row& row) {
+             " WHERE t.item = ? AND g.online = 1"
+             " AND NOT EXISTS (SELECT 1 FROM items o WHERE o.id != ? AND json_extract(o.doc, '$.goods') = g.id) ORDER BY g.id",
+             {itemId, itemId}, [&](const StateDatabase::Row& row) {
                  if (!own || row.integer(0) != *own) ids.push_back(row.integer(0));
              });
     return ids;

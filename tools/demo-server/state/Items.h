@@ -43,7 +43,7 @@ public:
     // The hooked count (hookedCount) of the item i of a query over items i, as an SQL expression.
     static const char* const kHookedCount;
     // The goods on sale offering the item: the item's own goods, then the goods carrying a tag
-    // that names it; by id after the item's own.
+    // that names it and are no other item's own; by id after the item's own.
     std::vector<int64_t> goodsOffering(int64_t itemId);
 
 private:

@@ -84,8 +84,9 @@ Reply ItemsArea::itemPage(Call& call) {
     json goods = json::array();
     for (size_t i = goodsStart; i < offering.size() && i < goodsStart + static_cast<size_t>(size); ++i)
         if (auto record = catalogue_.goodsListRecord(offering[i])) {
-            // The item page's goods rows show the former price struck through beside the price.
-            (*record)["yprice"] = (*record)["oprice"];
+            // The item page's goods rows strike the former price through beside the price, when
+            // there is one above it.
+            if ((*record)["oprice"].get<int64_t>() > (*record)["price"].get<int64_t>()) (*record)["yprice"] = (*record)["oprice"];
             goods.push_back(std::move(*record));
         }
     page["totalp"] = offering.size();

@@ -484,6 +484,11 @@ TEST_F(DemoServerStateTest, AVideoPostHasItsVideoAndCoverAndAnEntryIsTheUsersOwn
     EXPECT_EQ(entry["info"]["pic"], server_->baseUrl() + "media/" + std::to_string(cover));
     EXPECT_EQ(entry["replytotal"], 0);
     EXPECT_TRUE(entry["reply"].empty());
+    // A video entry, as the app sends it: the video by `video`, no photo.
+    const json joined = ok(post("act/join.json", {{"actid", "91"}, {"mid", "0"}, {"video", std::to_string(video)}, {"c", "海边的视频"}}));
+    const json videoEntry = ok(get("act/joininfo.json", {{"joinid", std::to_string(joined["joinid"].get<int64_t>())}}));
+    EXPECT_EQ(videoEntry["info"]["video"]["url"], server_->baseUrl() + "media/" + std::to_string(video));
+    EXPECT_EQ(videoEntry["info"]["c"], "海边的视频");
 }
 
 // From the cart's selection to a paid order: the checkout's prices come from the SKUs, one

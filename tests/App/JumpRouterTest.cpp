@@ -380,7 +380,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
     // (tests/Home, tests/Circle).
     for (const Row& row : {Row{3, "Zarv推荐", "Zarv推荐"}, Row{4, "相关帖子", "相关帖子"}, Row{8, "物品", "复古旁轴相机"}}) {
         SCOPED_TRACE(row.code);
-        const Jump jump = banner(row.code, "7");
+        const Jump jump = banner(row.code, "5101");  // 复古旁轴相机, an item of the demo state
         ASSERT_EQ(jump.calls.size(), 1u);
         auto page = std::dynamic_pointer_cast<QAVBaseViewController>(jump.calls[0].first);
         ASSERT_TRUE(page);

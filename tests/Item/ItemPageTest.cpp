@@ -31,8 +31,10 @@ class ItemPageTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        // Items of the tests' own making, which the server does not hold.
+        // Items of the tests' own making, which the server does not hold: a page with two groups
+        // and lists of more than a page.
         answerAsCanned("article/attention.json");
+        answerAsCannedPages(kPage);
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         hookToken = fnd::NotificationCenter::defaultCenter().addObserver(

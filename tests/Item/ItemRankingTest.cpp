@@ -65,7 +65,7 @@ TEST_F(ItemRankingTest, AllCirclesOrOneCircleAskTheirOwnRanking) {
 }
 
 TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
-    // The demo ranking: moves 1, 2, 0, 1, 3 over and over.
+    // The demo ranking: the seed's items, the most hooked first, with their moves.
     open(0);
     struct Case {
         int64_t row;
@@ -75,10 +75,10 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         const char* score;
     };
     const Case cases[] = {
-        {0, "1.", true, true, true, "头戴降噪耳机", "3200"},   {1, "2.", true, true, true, "手冲咖啡壶", "3103"},
-        {2, "3.", true, true, false, "无线吸尘器", "3006"},    {3, "4.", false, false, true, "露营折叠桌", "2909"},
-        {4, "5.", false, false, false, "机械键盘", "2812"},    {5, "6.", false, false, true, "便携投影仪", "2715"},
-        {17, "18.", false, false, false, "户外头灯", "1551"},
+        {0, "1.", true, true, true, "声屿 A9 头戴降噪耳机", "3201"},   {1, "2.", true, true, true, "山岚 便携手冲咖啡壶", "3104"},
+        {2, "3.", true, true, false, "风行 Q7 轻量无线吸尘器", "3007"}, {3, "4.", false, false, true, "露营折叠桌", "2910"},
+        {4, "5.", false, false, false, "机械键盘", "2813"},            {5, "6.", false, false, true, "便携投影仪", "2716"},
+        {18, "19.", false, false, false, "户外头灯", "1552"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

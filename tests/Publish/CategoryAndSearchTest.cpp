@@ -175,7 +175,7 @@ TEST_F(SearchPageTest, EachKindHasItsPlaceholderTopRowAndChoice) {
     };
     const std::vector<Case> cases = {
         {0, named({"手冲咖啡"}), "搜索标签", "增加标签: abc", 0},
-        {1, named({"复古旁轴相机"}), "搜索物品/品牌/型号", "增加物品: abc", 1101},
+        {1, named({"复古旁轴相机"}), "搜索物品/品牌/型号", "增加物品: abc", 6001},
         {2, json::array(), "", "未找到 abc 的相关物品", std::nullopt},
         {2, named({"复古旁轴相机"}), "", "请选择 abc 的相关物品", std::nullopt},
     };
@@ -199,7 +199,7 @@ TEST_F(SearchPageTest, EachKindHasItsPlaceholderTopRowAndChoice) {
             ASSERT_EQ(handed.size(), 1u);
             EXPECT_TRUE(handed[0].done);
             EXPECT_EQ(handed[0].id, *c.handedId);
-            EXPECT_EQ(handed[0].name, c.type == 0 ? "abc" : "松木香薰蜡烛");
+            EXPECT_EQ(handed[0].name, "abc");
         } else {
             EXPECT_TRUE(handed.empty());
         }
@@ -275,21 +275,21 @@ TEST_F(SearchPageTest, AddingAnItemShowsTheServersTextForTwoSecondsFirst) {
     open(1);
     settle(kItems);
     server.hold(kAddItem);
-    type("松木香薰蜡烛");
+    type("竹制桌面书立");
     settle(kItems);
     ASSERT_TRUE(tapTopRow());
     runUntil([&] { return server.heldCount(kAddItem) == 1; });
     EXPECT_EQ(overlays(), std::vector<std::string>{"增在增加物品"});
-    EXPECT_EQ(lastSent(kAddItem)->param("name"), "松木香薰蜡烛");
+    EXPECT_EQ(lastSent(kAddItem)->param("name"), "竹制桌面书立");
     server.release(kAddItem);
     runUntil([&] { return sent().unanswered() == 0; });
-    EXPECT_EQ(overlays(), std::vector<std::string>{"添加成功，审核通过后可见"});
+    EXPECT_EQ(overlays(), std::vector<std::string>{"添加成功"});
     advance(1900ms);
     EXPECT_TRUE(handed.empty());
     advance(100ms);
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed[0].id, 1101);
-    EXPECT_EQ(handed[0].name, "松木香薰蜡烛");
+    EXPECT_EQ(handed[0].id, 6001);  // the first item added to the demo state
+    EXPECT_EQ(handed[0].name, "竹制桌面书立");
     EXPECT_EQ(handed[0].head, "");
     EXPECT_TRUE(overlays().empty());
 }

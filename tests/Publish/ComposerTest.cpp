@@ -684,6 +684,8 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
 }
 
 TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {
+    // The post is the test's own: its linked items are the canned ones.
+    answerAsCanned("topic/topicAllArticle.json");
     server.hold("apiv2/allinone.json");
     server.hold("topic/edit.json");
     const json post = {{"id", 8801}, {"title", "旧标题"}, {"tabid", 26}, {"imageText", {{{"t", 1}, {"c", "正文"}}}}};

@@ -434,7 +434,7 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
     const auto dir = DemoServer::defaultDataDir();
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        // API answers: ".json" files, and files without an extension ("article/getByProduct"); the
+        // API answers: ".json" files, and files without an extension ("order/addThirdOrder"); the
         // state's seed is none.
         if (!entry.is_regular_file() || (entry.path().has_extension() && entry.path().extension() != ".json")) continue;
         if (*entry.path().lexically_relative(dir).begin() == "seed") continue;
@@ -458,6 +458,9 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
     auto user = json::parse(login->body)["attachment"]["user"];
     EXPECT_EQ(user["head"], server.baseUrl() + "pic/head/visitor.png");
 
+    auto thirdOrder = client.Post("/order/addThirdOrder", httplib::Params{});
+    ASSERT_TRUE(thirdOrder);
+    EXPECT_EQ(thirdOrder->get_header_value("Content-Type"), "application/json; charset=utf-8");
     auto items = client.Get("/article/getByProduct?productid=3001");
     ASSERT_TRUE(items);
     EXPECT_EQ(items->get_header_value("Content-Type"), "application/json; charset=utf-8");

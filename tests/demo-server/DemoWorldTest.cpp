@@ -150,8 +150,10 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
     const json seeded = seed("posts.json");
     ASSERT_TRUE(seeded.is_array());
     for (const auto& post : seeded) notePost(post, post["uid"].get<int64_t>(), "seed/posts.json");
+    int inFiles = 0;
     for (const auto& file : staticFiles())
         eachObject(file.body, isPostRow, [&](const json& post) {
+            ++inFiles;
             const int64_t author = post["user"]["uid"].get<int64_t>();
             if (isPost(post)) notePost(post, author, file.name);
             else note(postId(post), "author", std::to_string(author), file.name);
@@ -160,7 +162,8 @@ TEST_F(DemoWorld, EveryPostHasOneAuthorCirclePictureSetTitleAndSnippet) {
     for (const auto& circle : circles)
         circleNames[circle["id"].get<int64_t>()][circle["name"].get<std::string>()].insert("seed/circles.json");
 
-    ASSERT_GT(posts.size(), seeded.size()) << "the static answers show posts";
+    // Posts are the state's: no fixed answer names one.
+    EXPECT_EQ(inFiles, 0) << "a fixed file shows posts";
     for (const auto& [id, fields] : posts)
         for (const auto& [field, sayings] : fields)
             EXPECT_EQ(sayings.size(), 1u) << "post " << id << " has more than one " << field << ":" << describe(sayings);
@@ -501,6 +504,255 @@ TEST_F(DemoWorld, ACategorysPagesListItsPostsUnderItsOwnHead) {
     }
     for (const char* path : {"topic/listbyhcid.json", "tab/home.json"})
         EXPECT_EQ(demo::test::send(server(), get(path, {{"hcid", "99"}, {"tabid", "99"}}))["status"], 404) << path;
+}
+
+// How many users the seed has hooked on each item: the data's figure and its hooks.
+std::map<int64_t, int64_t> seededHookedCounts(const json& items, const json& hooks) {
+    std::map<int64_t, int64_t> counts;
+    for (const auto& item : items) counts[item["id"].get<int64_t>()] = item.value("hooked", int64_t{0});
+    for (const auto& hook : hooks) ++counts[hook["itemid"].get<int64_t>()];
+    return counts;
+}
+
+// An item's page is the item's: its hooked and verified counts are the seed's, its circle is its
+// category's, its posts are those about it (as its posts list gives them) and its goods those
+// offering it (its own, then those carrying a tag naming it), each list paged to its end once.
+TEST_F(DemoWorld, AnItemsPageShowsItsOwnCountsCirclePostsAndGoods) {
+    using demo::test::get;
+    using demo::test::ok;
+    const auto hooked = seededHookedCounts(seed("items.json"), seed("hooks.json"));
+    std::map<int64_t, int64_t> circleOf, verified, itemOfTag;
+    std::map<int64_t, json> goods;
+    for (const auto& category : seed("categories.json"))
+        if (category.contains("circle")) circleOf[category["id"].get<int64_t>()] = category["circle"].get<int64_t>();
+    for (const auto& user : seed("users.json"))
+        for (const auto& item : user.value("verified", json::array())) ++verified[item.get<int64_t>()];
+    for (const auto& tag : seed("tags.json"))
+        if (tag.contains("item")) itemOfTag[tag["id"].get<int64_t>()] = tag["item"].get<int64_t>();
+    for (const auto& g : seed("goods.json")) goods[g["id"].get<int64_t>()] = g;
+    const auto onSale = [&](int64_t id) { return goods.count(id) && goods[id].value("online", 1) == 1; };
+    std::map<int64_t, int64_t> ownerOf;  // goods: the item whose own goods it is
+    for (const auto& item : seed("items.json"))
+        if (item.contains("goods")) ownerOf[item["goods"].get<int64_t>()] = item["id"].get<int64_t>();
+
+    std::set<std::vector<int64_t>> goodsLists;
+    for (const auto& item : seed("items.json")) {
+        const int64_t id = item["id"].get<int64_t>();
+        const std::string articleid = std::to_string(id);
+        SCOPED_TRACE("item " + articleid + " " + item["name"].get<std::string>());
+        const json first = ok(server(), get("article/articlePage.json", {{"articleid", articleid}, {"type", "0"}, {"start", "0"}, {"size", "10"}}));
+        EXPECT_EQ(first["am"]["name"], item["name"]);
+        EXPECT_EQ(first["am"]["attention"], hooked.at(id));
+        EXPECT_EQ(first["am"]["rz"], verified[id]);
+        const int64_t category = item["category"].get<int64_t>();
+        if (circleOf.count(category)) {
+            EXPECT_EQ(first["community"]["id"], circleOf[category]);
+        } else {
+            EXPECT_FALSE(first.contains("community"));
+        }
+
+        // Its own goods, then those carrying a tag naming it that are not another item's own.
+        std::vector<int64_t> expectedGoods;
+        if (item.contains("goods") && onSale(item["goods"].get<int64_t>())) expectedGoods.push_back(item["goods"].get<int64_t>());
+        for (const auto& [gid, g] : goods)
+            for (const auto& tag : g.value("tags", json::array()))
+                if (itemOfTag.count(tag.get<int64_t>()) && itemOfTag[tag.get<int64_t>()] == id && onSale(gid) &&
+                    !(ownerOf.count(gid) && ownerOf[gid] != id) &&
+                    std::find(expectedGoods.begin(), expectedGoods.end(), gid) == expectedGoods.end())
+                    expectedGoods.push_back(gid);
+
+        const json about = ok(server(), get("topic/listByArticle.json", {{"articleid", articleid}, {"start", "0"}, {"size", "100"}}));
+        std::vector<int64_t> expectedPosts;
+        for (const auto& post : about["topics"]) expectedPosts.push_back(post["id"].get<int64_t>());
+        EXPECT_EQ(first["totalt"], expectedPosts.size());
+        EXPECT_EQ(first["totalp"], expectedGoods.size());
+
+        // Each list as the page loads it: ten at a time, until it holds its total.
+        std::vector<int64_t> posts, goodsShown;
+        for (int64_t start = 0; start < 60; start += 10) {
+            const json page = ok(server(), get("article/articlePage.json",
+                                               {{"articleid", articleid}, {"type", "1"}, {"start", std::to_string(start)}, {"size", "10"}}));
+            for (const auto& post : page["thm"]) posts.push_back(post["id"].get<int64_t>());
+            const json goodsPage = ok(server(), get("article/articlePage.json",
+                                                    {{"articleid", articleid}, {"type", "2"}, {"start", std::to_string(start)}, {"size", "10"}}));
+            for (const auto& row : goodsPage["phm"]) {
+                const int64_t gid = row["id"].get<int64_t>();
+                goodsShown.push_back(gid);
+                EXPECT_EQ(row["title"], goods[gid]["title"]);
+                EXPECT_EQ(row["price"], goods[gid]["price"]) << "the goods' own price, in fen";
+                // A former price is struck through only above the price.
+                if (row.contains("yprice")) {
+                    EXPECT_GT(row["yprice"].get<int64_t>(), row["price"].get<int64_t>());
+                }
+                EXPECT_EQ(row["type"], 1);
+            }
+        }
+        EXPECT_EQ(posts, expectedPosts);
+        EXPECT_EQ(goodsShown, expectedGoods);
+        goodsLists.insert(goodsShown);
+    }
+    EXPECT_GT(goodsLists.size(), 5u) << "few items have goods of their own";
+    EXPECT_EQ(demo::test::send(server(), get("article/articlePage.json", {{"articleid", "999999"}}))["status"], 404);
+}
+
+// The rankings list every item once, the most hooked first, each with the seed's hooked count and
+// move; a circle's ranking lists the items of its categories; the recommended items are every
+// item once, with the same count.
+TEST_F(DemoWorld, TheRankingsAndRecommendationsListEachItemOnceWithItsHookedCount) {
+    using demo::test::get;
+    using demo::test::ok;
+    const json items = seed("items.json");
+    const auto hooked = seededHookedCounts(items, seed("hooks.json"));
+    std::map<int64_t, json> byId;
+    for (const auto& item : items) byId[item["id"].get<int64_t>()] = item;
+    // A list read as the app reads it, page by page until it holds its total.
+    const auto readAll = [&](const std::string& path, httplib::Params params, const char* rows, const char* totalKey, int size) {
+        std::vector<json> all;
+        for (int start = 0; start < 400; start += size) {
+            params.erase("start");
+            params.emplace("start", std::to_string(start));
+            params.erase("size");
+            params.emplace("size", std::to_string(size));
+            const json page = ok(server(), get(path, params));
+            EXPECT_LE(page[rows].size(), static_cast<size_t>(size));
+            for (const auto& row : page[rows]) all.push_back(row);
+            if (static_cast<int64_t>(all.size()) >= page[totalKey].get<int64_t>()) break;
+        }
+        return all;
+    };
+    const auto ids = [](const std::vector<json>& rows) {
+        std::vector<int64_t> out;
+        for (const auto& row : rows) out.push_back(row["id"].get<int64_t>());
+        return out;
+    };
+    const auto checkRanking = [&](const std::vector<json>& rows, const std::set<int64_t>& expected) {
+        const auto listed = ids(rows);
+        EXPECT_EQ(std::set<int64_t>(listed.begin(), listed.end()), expected);
+        EXPECT_EQ(listed.size(), expected.size()) << "an item listed twice";
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int64_t id = listed[i];
+            EXPECT_EQ(rows[i]["name"], byId[id]["name"]);
+            EXPECT_EQ(rows[i]["n"], hooked.at(id)) << id;
+            EXPECT_EQ(rows[i]["ud"], byId[id].value("trend", 0)) << id;
+            if (i > 0) {
+                EXPECT_GE(rows[i - 1]["n"].get<int64_t>(), rows[i]["n"].get<int64_t>()) << "not the most hooked first at " << i;
+            }
+        }
+    };
+
+    std::set<int64_t> every;
+    for (const auto& [id, item] : byId) every.insert(id);
+    checkRanking(readAll("article/toxicallrank.json", {}, "toxic", "dwtotal", 20), every);
+
+    std::map<int64_t, std::set<int64_t>> ofCircle;
+    for (const auto& category : seed("categories.json"))
+        if (category.contains("circle"))
+            for (const auto& item : items)
+                if (item["category"] == category["id"]) ofCircle[category["circle"].get<int64_t>()].insert(item["id"].get<int64_t>());
+    for (const auto& circle : seed("circles.json")) {
+        const int64_t id = circle["id"].get<int64_t>();
+        SCOPED_TRACE("circle " + std::to_string(id));
+        checkRanking(readAll("article/toxicrank.json", {{"commid", std::to_string(id)}}, "toxic", "dwtotal", 20), ofCircle[id]);
+    }
+    EXPECT_EQ(demo::test::send(server(), get("article/toxicrank.json", {{"commid", "999"}}))["status"], 404);
+
+    // The recommended page asks for six, then nine at a time.
+    const auto recommended = readAll("article/push.json", {}, "as", "total", 9);
+    const auto listed = ids(recommended);
+    EXPECT_EQ(std::set<int64_t>(listed.begin(), listed.end()), every);
+    EXPECT_EQ(listed.size(), every.size()) << "an item listed twice";
+    for (const auto& row : recommended) EXPECT_EQ(row["attention"], hooked.at(row["id"].get<int64_t>()));
+}
+
+// The item a goods page offers to hook is the one it sells; the items a post's editor starts with
+// are those its author linked; a circle's card is the circle's.
+TEST_F(DemoWorld, TheItemOfAGoodsAndTheItemsOfAPostAreTheSeeds) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, json> items;
+    std::map<int64_t, int64_t> itemOfGoods;
+    for (const auto& item : seed("items.json")) {
+        items[item["id"].get<int64_t>()] = item;
+        if (item.contains("goods") && !itemOfGoods.count(item["goods"].get<int64_t>()))
+            itemOfGoods[item["goods"].get<int64_t>()] = item["id"].get<int64_t>();
+    }
+    for (const auto& [goods, item] : itemOfGoods) {
+        const json answer = ok(server(), get("article/getByProduct", {{"productid", std::to_string(goods)}}));
+        EXPECT_EQ(answer["article"]["id"], item) << "goods " << goods;
+        EXPECT_EQ(answer["article"]["name"], items[item]["name"]) << "goods " << goods;
+    }
+    EXPECT_EQ(demo::test::send(server(), get("article/getByProduct", {{"productid", "999999"}}))["status"], 404);
+
+    size_t linking = 0;
+    for (const auto& post : seed("posts.json")) {
+        std::vector<int64_t> expected, listed;
+        for (const auto& item : post.value("items", json::array()))
+            if (items.count(item.get<int64_t>())) expected.push_back(item.get<int64_t>());
+        const json answer = ok(server(), get("topic/topicAllArticle.json", {{"tid", std::to_string(post["id"].get<int64_t>())}}));
+        for (const auto& item : answer) {
+            listed.push_back(item["id"].get<int64_t>());
+            EXPECT_EQ(item["name"], items[item["id"].get<int64_t>()]["name"]);
+        }
+        EXPECT_EQ(listed, expected) << "post " << post["id"];
+        linking += expected.empty() ? 0 : 1;
+    }
+    EXPECT_GT(linking, 3u);
+    EXPECT_EQ(demo::test::send(server(), get("topic/topicAllArticle.json", {{"tid", "999999"}}))["status"], 404);
+
+    for (const auto& circle : seed("circles.json")) {
+        const json card = ok(server(), get("topic/rzappend.json", {{"commid", std::to_string(circle["id"].get<int64_t>())}}));
+        EXPECT_EQ(card["name"], circle["name"]);
+        EXPECT_EQ(card["pic"], std::regex_replace(circle["head"].get<std::string>(), std::regex("\\{\\{base\\}\\}"), server().baseUrl()));
+    }
+    EXPECT_EQ(demo::test::send(server(), get("topic/rzappend.json", {{"commid", "999"}}))["status"], 404);
+}
+
+// A campaign entry's page is the entry's: its text, picture, writer and like count as the seed
+// has them and as the campaign's page lists them, and its replies, oldest first, as many as it
+// counts, each once in the pages the app asks for.
+TEST_F(DemoWorld, ACampaignEntrysPageShowsItsOwnRepliesAsManyAsItCounts) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, std::vector<json>> repliesOf;
+    for (const auto& reply : seed("entryReplies.json")) repliesOf[reply["joinid"].get<int64_t>()].push_back(reply);
+    const json home = ok(server(), get("act/home.json", {{"actid", "91"}, {"start", "0"}, {"size", "20"}}));
+    std::map<int64_t, json> listed;
+    for (const auto& entry : home["datas"]) listed[entry["id"].get<int64_t>()] = entry;
+    const std::string base = server().baseUrl();
+    size_t onHome = 0;
+    for (const auto& entry : seed("entries.json")) {
+        const int64_t id = entry["id"].get<int64_t>();
+        SCOPED_TRACE("entry " + std::to_string(id));
+        auto replies = repliesOf[id];
+        std::sort(replies.begin(), replies.end(), [](const json& a, const json& b) { return a["ct"] < b["ct"]; });
+        std::vector<json> shown;
+        json first;
+        for (int start = 0; start < 40; start += 10) {
+            const json page = ok(server(), get("act/joininfo.json", {{"joinid", std::to_string(id)}, {"start", std::to_string(start)}, {"size", "10"}}));
+            if (start == 0) first = page;
+            for (const auto& reply : page["reply"]) shown.push_back(reply);
+        }
+        EXPECT_EQ(first["info"]["c"], entry["c"]);
+        EXPECT_EQ(first["info"]["user"]["uid"], entry["uid"]);
+        EXPECT_EQ(first["info"]["pic"], base + entry["pic"]["img"].get<std::string>().substr(std::string("{{base}}").size()));
+        EXPECT_EQ(first["info"]["praise"], entry["praise"]);
+        EXPECT_EQ(first["info"]["reply"], replies.size());
+        EXPECT_EQ(first["replytotal"], replies.size());
+        ASSERT_EQ(shown.size(), replies.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i]["id"], replies[i]["id"]);
+            EXPECT_EQ(shown[i]["c"], replies[i]["c"]);
+            EXPECT_EQ(shown[i]["user"]["uid"], replies[i]["uid"]);
+        }
+        if (listed.count(id)) {
+            ++onHome;
+            EXPECT_EQ(listed[id]["reply"], replies.size()) << "the campaign's page counts other replies";
+            EXPECT_EQ(listed[id]["praise"], entry["praise"]);
+            EXPECT_EQ(listed[id]["c"], entry["c"]);
+        }
+    }
+    EXPECT_EQ(onHome, listed.size()) << "the campaign's page lists an entry the seed lacks";
+    EXPECT_EQ(demo::test::send(server(), get("act/joininfo.json", {{"joinid", "999999"}}))["status"], 404);
 }
 
 // A goods editorial page's row leading to its item's posts shows the users verified to own the
@@ -995,25 +1247,8 @@ TEST_F(DemoWorld, APostsBodyLinksPostsOfItsOwnCircleAndPlaysTheirOwnVideos) {
     EXPECT_GT(linked, 0) << "the post pages link posts";
 }
 
-// An item's hooked count is one figure: the recommended items' "attention" and the rankings' "n".
-TEST_F(DemoWorld, AnItemsHookedCountIsTheSameInTheRecommendedListAndTheRankings) {
-    std::map<int64_t, Sayings> counts;  // item -> count -> files
-    for (const auto& file : staticFiles()) {
-        const json& page = file.body["attachment"];
-        if (!page.is_object()) continue;
-        for (const auto& [list, figure] : {std::pair{"as", "attention"}, std::pair{"toxic", "n"}})
-            if (page.contains(list) && page[list].is_array())
-                for (const auto& item : page[list])
-                    if (item.is_object() && item.contains("id") && item.contains(figure))
-                        counts[item["id"].get<int64_t>()][item[figure].dump()].insert(file.name);
-    }
-    ASSERT_FALSE(counts.empty());
-    for (const auto& [item, sayings] : counts)
-        EXPECT_EQ(sayings.size(), 1u) << "item " << item << " has more than one hooked count:" << describe(sayings);
-}
-
 // A circle shown with its members (a tag's circle, an item's circle) is a circle of the directory,
-// with its name, icon and member count.
+// with its name, icon and member count; the fixed answers show none, the state makes them.
 TEST_F(DemoWorld, EveryCircleShownWithItsMembersIsACircleOfTheDirectory) {
     std::map<int64_t, json> circles;
     for (const auto& circle : seed("circles.json")) circles[circle["id"].get<int64_t>()] = circle;
@@ -1034,7 +1269,8 @@ TEST_F(DemoWorld, EveryCircleShownWithItsMembersIsACircleOfTheDirectory) {
                 EXPECT_EQ(circle["head"], listed["head"]) << file.name << ": circle " << id << "'s icon";
             }
         });
-    EXPECT_GT(shown, 0) << "the static answers show circles";
+    // Circles are the state's: no fixed answer names one.
+    EXPECT_EQ(shown, 0) << "a fixed file shows circles";
 }
 
 // A face shown by a person's id alone (a circle's owners, a goods page's users) is theirs, and a row of

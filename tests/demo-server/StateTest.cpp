@@ -458,6 +458,66 @@ TEST_F(DemoServerStateTest, PublishedPostsLeadTheFeedAndTheirAuthorsListsUntilDe
     EXPECT_EQ(send(get("topic/info.json", {{"tid", std::to_string(first)}}))["status"], 404);
 }
 
+// Hooking an item counts at once wherever the item shows: its page (and the hooker's mark on it),
+// the rankings and the recommended items; taking it back takes the count back.
+TEST_F(DemoServerStateTest, HookingAnItemCountsOnItsPageAndInItsRankings) {
+    const std::string item = "1053";  // 营地灯, the least hooked of 露营俱乐部's items
+    const auto rankedCount = [&](const Query& ranking) -> int64_t {
+        const json rows = ok(ranking)["toxic"];
+        for (const auto& row : rows)
+            if (row["id"] == std::stoll(item)) return row["n"].get<int64_t>();
+        return -1;
+    };
+    const auto recommendedCount = [&]() -> int64_t {
+        const json rows = ok(get("article/push.json", {{"start", "0"}, {"size", "100"}}))["as"];
+        for (const auto& row : rows)
+            if (row["id"] == std::stoll(item)) return row["attention"].get<int64_t>();
+        return -1;
+    };
+    const Query page = get("article/articlePage.json", {{"articleid", item}});
+    const Query all = get("article/toxicallrank.json", {{"start", "0"}, {"size", "100"}});
+    const Query ofCircle = get("article/toxicrank.json", {{"commid", "17"}, {"start", "0"}, {"size", "100"}});
+    const json before = ok(page);
+    ASSERT_EQ(before["flag"], 1);
+    const int64_t count = before["am"]["attention"].get<int64_t>();
+    EXPECT_EQ(rankedCount(all), count);
+    EXPECT_EQ(rankedCount(ofCircle), count);
+
+    ok(post("article/attention.json", {{"articleid", item}, {"type", "1"}}));
+    const json after = ok(page);
+    EXPECT_EQ(after["flag"], 2);
+    EXPECT_EQ(after["am"]["attention"], count + 1);
+    EXPECT_EQ(rankedCount(all), count + 1);
+    EXPECT_EQ(rankedCount(ofCircle), count + 1);
+    EXPECT_EQ(recommendedCount(), count + 1);
+    EXPECT_EQ(ok(get("article/articlePage.json", {{"articleid", item}}, kVisitor))["flag"], 1) << "another user's hook";
+
+    ok(post("article/attention.json", {{"articleid", item}, {"type", "2"}}));
+    EXPECT_EQ(ok(page)["am"]["attention"], count);
+    EXPECT_EQ(ok(page)["flag"], 1);
+}
+
+// An item a user adds is an item of the state: its page answers, the names a post links find it,
+// and adding a name the state holds answers that item instead of a second one.
+TEST_F(DemoServerStateTest, AnAddedItemIsTheStatesAndOneNameIsOneItem) {
+    const json added = ok(post("article/addArticle.json", {{"name", "  竹制桌面书立 "}}));
+    const int64_t id = added["articleid"].get<int64_t>();
+    EXPECT_EQ(added["id"], id);
+    EXPECT_EQ(added["name"], "竹制桌面书立");
+    const json page = ok(get("article/articlePage.json", {{"articleid", std::to_string(id)}}));
+    EXPECT_EQ(page["am"]["name"], "竹制桌面书立");
+    EXPECT_EQ(page["am"]["attention"], 0);
+    EXPECT_EQ(page["totalt"], 0);
+    const json found = ok(get("article/official.json", {{"name", "书立"}}));
+    ASSERT_EQ(found["article"].size(), 1u);
+    EXPECT_EQ(found["article"][0]["id"], id);
+
+    EXPECT_EQ(ok(post("article/addArticle.json", {{"name", "竹制桌面书立"}}))["id"], id);
+    EXPECT_EQ(ok(post("article/addArticle.json", {{"name", "营地灯"}}))["id"], 1053);
+    EXPECT_EQ(send(post("article/addArticle.json", {{"name", "  "}}))["status"], 400);
+    EXPECT_EQ(ok(get("article/official.json", {{"name", "书立"}}))["article"].size(), 1u);
+}
+
 TEST_F(DemoServerStateTest, AVideoPostHasItsVideoAndCoverAndAnEntryIsTheUsersOwn) {
     const int64_t video = uploads_->storeFile("....ftypqt  a clip");
     const int64_t cover = uploads_->storeFile(pngHead(240, 240) + "cover");
@@ -479,6 +539,18 @@ TEST_F(DemoServerStateTest, AVideoPostHasItsVideoAndCoverAndAnEntryIsTheUsersOwn
     EXPECT_EQ(campaign["me"]["user"]["uid"], kMe);
     EXPECT_FALSE(ok(get("act/home.json", {{"actid", "91"}}, kVisitor)).contains("me"));
     EXPECT_FALSE(ok(get("act/home.json", {{"actid", "91"}}, kXiaolin)).contains("me"));
+    // The entry's own page, to anyone.
+    const json entry = ok(get("act/joininfo.json", {{"joinid", std::to_string(campaign["me"]["id"].get<int64_t>())}}, kVisitor));
+    EXPECT_EQ(entry["info"]["c"], "我的春日好物");
+    EXPECT_EQ(entry["info"]["user"]["uid"], kMe);
+    EXPECT_EQ(entry["info"]["pic"], server_->baseUrl() + "media/" + std::to_string(cover));
+    EXPECT_EQ(entry["replytotal"], 0);
+    EXPECT_TRUE(entry["reply"].empty());
+    // A video entry, as the app sends it: the video by `video`, no photo.
+    const json joined = ok(post("act/join.json", {{"actid", "91"}, {"mid", "0"}, {"video", std::to_string(video)}, {"c", "海边的视频"}}));
+    const json videoEntry = ok(get("act/joininfo.json", {{"joinid", std::to_string(joined["joinid"].get<int64_t>())}}));
+    EXPECT_EQ(videoEntry["info"]["video"]["url"], server_->baseUrl() + "media/" + std::to_string(video));
+    EXPECT_EQ(videoEntry["info"]["c"], "海边的视频");
 }
 
 // From the cart's selection to a paid order: the checkout's prices come from the SKUs, one
@@ -694,8 +766,9 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         post("care/edit.json", {{"touid", "2104"}, {"status", "1"}}),
         get("user/myPage.json"),
         post("user/edit.json", {{"nick", "冒名顶替"}}),
-        // Hooked items.
+        // Hooked items, and an item added.
         post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
+        post("article/addArticle.json", {{"name", "冒名的物品"}}),
         // Goods favourites and followed stores.
         post("product/collect.json", {{"productid", "3202"}, {"type", "1"}}),
         get("product/myCollect.json"),
@@ -745,7 +818,6 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         post("act/addReply.json", {{"joinid", "1"}, {"c", "冒名"}}),
         post("act/delReply.json", {{"joinid", "1"}, {"replyid", "1"}}),
         post("act/praise.json", {{"joinid", "1"}, {"type", "1"}}),
-        post("article/addArticle.json", {{"name", "冒名的物品"}}),
         post("comm/cleanzdnew.json"),
         post("feedback/ceo.json", {{"c", "冒名的意见"}}),
         post("topic/report.json", {{"tid", "20101"}, {"reasons", "1"}}),
@@ -811,6 +883,16 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("topic/listbyhcid.json", {{"hcid", "1"}}),
         get("tab/home.json", {{"tabid", "1"}}),
         get("home/miss.json"),
+        // Items: an item's page, the recommended items and the rankings, the item of a goods item,
+        // the items of a post, a circle's card.
+        get("article/articlePage.json", {{"articleid", "1001"}}),
+        get("article/push.json"),
+        get("article/toxicallrank.json"),
+        get("article/toxicrank.json", {{"commid", "11"}}),
+        get("article/getByProduct", {{"productid", "3001"}}),
+        get("topic/topicAllArticle.json", {{"tid", "20101"}}),
+        get("topic/rzappend.json", {{"commid", "11"}}),
+        get("act/joininfo.json", {{"joinid", "9101"}}),
         // The vendors' and the device's sign-ins.
         post("login/qqLogin.json", {{"openid", "qq-openid"}}),
         post("login/sinaLogin.json", {{"openid", "sina-openid"}}),

@@ -1,6 +1,7 @@
 #include "AppTest.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "App/AppDelegate.h"
 #include "App/AppRoutes.h"
@@ -67,13 +68,35 @@ void AppTest::writeVersionPlist(const fnd::Value& overrides) {
     fnd::Bundle::writePlist(bundleDir_ / "Version.plist", plist);
 }
 
-void AppTest::answerAsCanned(const std::string& path) {
-    auto text = fnd::Files::readFile(std::filesystem::path(ZARV_CANNED_DIR) / path);
-    ASSERT_TRUE(text) << "no canned answer for " << path;
+namespace {
+
+// A canned answer with the server's address in it; nothing when there is no such file.
+std::optional<std::string> cannedBody(const std::filesystem::path& file, const std::string& baseUrl) {
+    auto text = fnd::Files::readFile(std::filesystem::path(ZARV_CANNED_DIR) / file);
+    if (!text) return std::nullopt;
     std::string body = *text;
     const std::string token = "{{base}}";
-    for (size_t at = body.find(token); at != std::string::npos; at = body.find(token, at)) body.replace(at, token.size(), server.baseUrl());
-    server.reply(path, demo::Reply::raw(body, "application/json; charset=utf-8"));
+    for (size_t at = body.find(token); at != std::string::npos; at = body.find(token, at)) body.replace(at, token.size(), baseUrl);
+    return body;
+}
+
+}  // namespace
+
+void AppTest::answerAsCanned(const std::string& path) {
+    auto body = cannedBody(path, server.baseUrl());
+    ASSERT_TRUE(body) << "no canned answer for " << path;
+    server.reply(path, demo::Reply::raw(*body, "application/json; charset=utf-8"));
+}
+
+void AppTest::answerAsCannedPages(const std::string& path) {
+    ASSERT_TRUE(cannedBody(path, server.baseUrl())) << "no canned answer for " << path;
+    const std::string folder = path.substr(0, path.size() - std::string(".json").size());
+    server.onRequest(path, [this, path, folder](const demo::Request& request) {
+        const std::string start = request.hasParam("start") ? request.param("start") : "0";
+        auto body = start == "0" ? std::nullopt : cannedBody(folder + "/start=" + start + ".json", server.baseUrl());
+        if (!body) body = cannedBody(path, server.baseUrl());
+        return demo::Reply::raw(body.value_or("{}"), "application/json; charset=utf-8");
+    });
 }
 
 void AppTest::storeUser(int64_t uid, const std::string& token) {

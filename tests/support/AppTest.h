@@ -77,6 +77,9 @@ protected:
     // (tests/support/canned/PATH): for a test whose pages act on records of its own making, which
     // the server does not hold, every request for path gets that answer.
     void answerAsCanned(const std::string& path);
+    // answerAsCanned() for a paged list: a request from `start` N above 0 gets the canned page
+    // PATH-without-".json"/start=N.json, as the demo data's pages were.
+    void answerAsCannedPages(const std::string& path);
 
     // A signed-in user: user id and token stored in the app, and the token the server's session
     // of that user (an empty token: the app sends none, and the server takes it for a visitor).

@@ -41,7 +41,7 @@ std::string DataFolder::contentTypeFor(const fs::path& file) {
         {".mp3", "audio/mpeg"},
         {".amr", "audio/amr"},
     };
-    // Paths without an extension ("article/getByProduct") are API answers like the ".json" ones.
+    // Paths without an extension ("order/addThirdOrder") are API answers like the ".json" ones.
     if (!file.has_extension()) return types.at(".json");
     auto it = types.find(file.extension().string());
     return it == types.end() ? "application/octet-stream" : it->second;

@@ -48,23 +48,51 @@ bool Items::isHooked(int64_t uid, int64_t itemId) {
     return db_.integer("SELECT 1 FROM hooks WHERE uid = ? AND itemid = ?", {uid, itemId}).has_value();
 }
 
-namespace {
+const char* const Items::kHookedCount =
+    "(COALESCE(json_extract(i.doc, '$.hooked'), 0) + (SELECT COUNT(*) FROM hooks hk WHERE hk.itemid = i.id))";
 
-// The condition on a post p of being about one of the items `items` selects (its parameter
-// added to args three times).
-std::string postsAboutItems(const std::string& items, int64_t value, StateDatabase::Args& args) {
-    for (int i = 0; i < 3; ++i) args.emplace_back(value);
+int64_t Items::hookedCount(int64_t itemId) {
+    return db_.integer(std::string("SELECT ") + kHookedCount + " FROM items i WHERE i.id = ?", {itemId}).value_or(0);
+}
+
+int64_t Items::verifiedCount(int64_t itemId) {
+    return db_.integer("SELECT COUNT(*) FROM owned WHERE itemid = ?", {itemId}).value_or(0);
+}
+
+std::optional<int64_t> Items::circle(int64_t itemId) {
+    return db_.integer("SELECT c.id FROM items i JOIN categories k ON k.id = i.category JOIN circles c ON c.id = k.circle"
+                       " WHERE i.id = ?",
+                       {itemId});
+}
+
+std::string Items::postsAbout(int64_t itemId, StateDatabase::Args& args) {
+    for (int i = 0; i < 3; ++i) args.emplace_back(itemId);
+    return postsAbout("?");
+}
+
+std::string Items::postsAbout(const std::string& items) {
     return "(p.id IN (SELECT tid FROM post_items WHERE itemid IN (" + items + "))"
            " OR p.id IN (SELECT tid FROM hooks WHERE itemid IN (" + items + ") AND tid > 0)"
            " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid WHERE t.item IN (" + items + ")))";
 }
 
-}  // namespace
-
-std::string Items::postsAbout(int64_t itemId, StateDatabase::Args& args) { return postsAboutItems("?", itemId, args); }
-
 std::string Items::postsAboutGoods(int64_t goodsId, StateDatabase::Args& args) {
-    return postsAboutItems("SELECT id FROM items WHERE json_extract(doc, '$.goods') = ?", goodsId, args);
+    for (int i = 0; i < 3; ++i) args.emplace_back(goodsId);
+    return postsAbout("SELECT id FROM items WHERE json_extract(doc, '$.goods') = ?");
+}
+
+std::vector<int64_t> Items::goodsOffering(int64_t itemId) {
+    std::vector<int64_t> ids;
+    const auto own = goodsId(itemId);
+    if (own) ids.push_back(*own);
+    // A goods item that is another item's own (another brand's kettle under the tag 手冲壶) is that item's.
+    db_.each("SELECT DISTINCT g.id FROM goods g JOIN goods_tags gt ON gt.goodsid = g.id JOIN tags t ON t.id = gt.tagid"
+             " WHERE t.item = ? AND g.online = 1"
+             " AND NOT EXISTS (SELECT 1 FROM items o WHERE o.id != ? AND json_extract(o.doc, '$.goods') = g.id) ORDER BY g.id",
+             {itemId, itemId}, [&](const StateDatabase::Row& row) {
+                 if (!own || row.integer(0) != *own) ids.push_back(row.integer(0));
+             });
+    return ids;
 }
 
 }  // namespace demo

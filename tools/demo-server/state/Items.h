@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Catalogue.h"
 #include "StateDatabase.h"
@@ -30,11 +31,25 @@ public:
     // none), isattention (whether the viewer has it hooked)}; nothing for an unknown item.
     std::optional<nlohmann::json> entry(int64_t itemId, int64_t tid, int64_t viewer);
     bool isHooked(int64_t uid, int64_t itemId);
+    // How many users are hooked on the item: the data's figure for before its instant and the
+    // state's hooks.
+    int64_t hookedCount(int64_t itemId);
+    // How many users are verified to own the item.
+    int64_t verifiedCount(int64_t itemId);
+    // The circle of the item's category, when it has one.
+    std::optional<int64_t> circle(int64_t itemId);
     // The condition on a post p of being about the item, for a query's WHERE: the post names it by
     // a tag or its author linked it, or someone got hooked on it through the post.
     static std::string postsAbout(int64_t itemId, StateDatabase::Args& args);
     // The same for the items the goods offers.
     static std::string postsAboutGoods(int64_t goodsId, StateDatabase::Args& args);
+    // postsAbout() for the items an SQL expression names ("i.id", or a query of item ids).
+    static std::string postsAbout(const std::string& items);
+    // The hooked count (hookedCount) of the item i of a query over items i, as an SQL expression.
+    static const char* const kHookedCount;
+    // The goods on sale offering the item: the item's own goods, then the goods carrying a tag
+    // that names it and are no other item's own; by id after the item's own.
+    std::vector<int64_t> goodsOffering(int64_t itemId);
 
 private:
     StateDatabase& db_;

@@ -232,12 +232,8 @@ std::vector<int64_t> PostsArea::relatedItems(int64_t tid, int64_t category) {
     if (items.size() < kRelatedItems && category > 0) {
         // The category's items, the most hooked first.
         std::vector<std::pair<int64_t, int64_t>> ranked;  // hooked, item
-        db.each("SELECT i.id, i.doc, (SELECT COUNT(*) FROM hooks h WHERE h.itemid = i.id) FROM items i WHERE i.category = ?", {category},
-                [&](const StateDatabase::Row& row) {
-                    const json doc = json::parse(row.text(1), nullptr, false);
-                    const int64_t base = doc.is_object() ? doc.value("hooked", int64_t{0}) : 0;
-                    ranked.emplace_back(base + row.integer(2), row.integer(0));
-                });
+        db.each(std::string("SELECT i.id, ") + Items::kHookedCount + " FROM items i WHERE i.category = ?", {category},
+                [&](const StateDatabase::Row& row) { ranked.emplace_back(row.integer(1), row.integer(0)); });
         std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
         for (const auto& [hooked, item] : ranked) {
             if (items.size() >= kRelatedItems) break;

@@ -4,6 +4,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "Items.h"
 #include "StateRouter.h"
 #include "TagsArea.h"
 
@@ -126,7 +127,7 @@ Reply SearchArea::officialNames(Call& call, bool items) {
     if (items) {
         total = db.integer("SELECT COUNT(*) FROM items WHERE json_extract(doc, '$.name') LIKE ? ESCAPE '\\'", {like}).value_or(0);
         db.each("SELECT i.id, i.doc FROM items i WHERE json_extract(i.doc, '$.name') LIKE ? ESCAPE '\\'"
-                " ORDER BY json_extract(i.doc, '$.hooked') + (SELECT COUNT(*) FROM hooks h WHERE h.itemid = i.id) DESC, i.id"
+                " ORDER BY " + std::string(Items::kHookedCount) + " DESC, i.id"
                 " LIMIT ? OFFSET ?",
                 {like, size, start}, [&](const StateDatabase::Row& row) {
                     const json doc = json::parse(row.text(1), nullptr, false);

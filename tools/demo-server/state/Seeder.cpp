@@ -231,15 +231,19 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
             db.run("INSERT INTO reviews VALUES(?, 0, ?, ?, ?, ?, ?, ?)",
                    {number(r, "id"), number(r, "goodsId"), number(r, "skuId"), who(r, "uid"), number(r, "star", 5),
                     text(r, "c"), at(r, "ct")});
-        // Campaign entries, with their pictures.
+        // The campaigns' entries with their pictures, and the replies to them.
         for (const auto& e : readSeed(dataDir, "entries")) {
             const json pic = e.value("pic", json::object());
             if (number(pic, "mid") > 0)
                 db.run("INSERT OR IGNORE INTO media VALUES(?, ?, ?, ?)",
-                       {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 750)});
-            db.run("INSERT INTO entries VALUES(?, ?, ?, ?, 0, ?, ?)",
-                   {number(e, "id"), number(e, "actid"), who(e, "uid"), number(pic, "mid"), text(e, "c"), at(e, "time")});
+                       {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 640)});
+            db.run("INSERT INTO entries(id, actid, uid, mid, videoid, c, time, praise_base) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                   {number(e, "id"), number(e, "actid"), who(e, "uid"), number(pic, "mid"), number(e, "videoid"), text(e, "c"),
+                    at(e, "time"), number(e, "praise")});
         }
+        for (const auto& r : readSeed(dataDir, "entryReplies"))
+            db.run("INSERT INTO entry_replies(id, joinid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)",
+                   {number(r, "id"), number(r, "joinid"), who(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});
         for (const auto& c : readSeed(dataDir, "coins"))
             db.run("INSERT INTO coins VALUES(?, ?, ?, ?, ?, ?)",
                    {number(c, "id"), who(c, "uid"), number(c, "flag"), text(c, "type"), number(c, "amount"), at(c, "time")});

@@ -13,6 +13,7 @@
 #include "GoodsArea.h"
 #include "HooksArea.h"
 #include "Items.h"
+#include "ItemsArea.h"
 #include "MessageCentreArea.h"
 #include "MessagesArea.h"
 #include "PeopleArea.h"
@@ -40,11 +41,10 @@ constexpr const char* kSignedInDataPaths[] = {
     "msg/home.json", "reply/replyme.json", "topic/bePraise.json",
     // The posts of whom they follow.
     "tab/cares.json",
-    // Acts in their name: a campaign entry's replies and likes, an item proposed, the circles'
-    // new-post marks cleared, a word to the CEO, a report of a post, a tour sign-up, a share's
-    // coins, the interests chosen, a Weibo binding, the push token and a push opened, a payment
-    // of an order.
-    "act/addReply.json", "act/delReply.json", "act/praise.json", "article/addArticle.json", "comm/cleanzdnew.json",
+    // Acts in their name: a campaign entry's replies and likes, the circles' new-post marks
+    // cleared, a word to the CEO, a report of a post, a tour sign-up, a share's coins, the
+    // interests chosen, a Weibo binding, the push token and a push opened, a payment of an order.
+    "act/addReply.json", "act/delReply.json", "act/praise.json", "comm/cleanzdnew.json",
     "feedback/ceo.json", "topic/report.json", "tour/join.json", "share/info.json",
     "category/interested.json", "bind/sinaBind.json", "user/bindPushInfo.json",
     "user/pushClick.json", "order/addThirdOrder", "wxpay/productOrder.json",
@@ -72,6 +72,7 @@ struct ServerState::Impl {
           posts(context, records, catalogue, items),
           replies(records),
           hooks(context, items),
+          itemPages(context, records, catalogue, items),
           people(records, hooks),
           cart(context, catalogue),
           orders(context, catalogue),
@@ -90,6 +91,7 @@ struct ServerState::Impl {
         posts.install(router);
         replies.install(router);
         hooks.install(router);
+        itemPages.install(router);
         people.install(router);
         cart.install(router);
         orders.install(router);
@@ -127,6 +129,7 @@ struct ServerState::Impl {
     PostsArea posts;
     RepliesArea replies;
     HooksArea hooks;
+    ItemsArea itemPages;
     PeopleArea people;
     CartArea cart;
     OrdersArea orders;

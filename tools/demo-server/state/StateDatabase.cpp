@@ -119,6 +119,15 @@ constexpr std::string_view kSchema[] = {
     " videoid INTEGER NOT NULL, c TEXT NOT NULL, time INTEGER NOT NULL)",
 };
 
+// A campaign entry's replies, and the data's like count of an entry. A state folder written before
+// them gets them empty.
+constexpr std::string_view kEntryReplies[] = {
+    "CREATE TABLE entry_replies(id INTEGER PRIMARY KEY, joinid INTEGER NOT NULL, uid INTEGER NOT NULL, pid INTEGER NOT NULL,"
+    " c TEXT NOT NULL, time INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX entry_replies_by_entry ON entry_replies(joinid, deleted, time, id)",
+    "ALTER TABLE entries ADD COLUMN praise_base INTEGER NOT NULL DEFAULT 0",
+};
+
 // The words of a statement's head, lower case, as far as they are plain words.
 std::vector<std::string> headWords(std::string_view sql, size_t count) {
     std::vector<std::string> words;
@@ -192,6 +201,8 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
         run("ALTER TABLE posts ADD COLUMN views INTEGER NOT NULL DEFAULT 0");
         run("ALTER TABLE goods ADD COLUMN category INTEGER NOT NULL DEFAULT 0");
     }
+    if (!db_->tableExists("entry_replies"))
+        for (auto sql : kEntryReplies) run(sql);
 }
 
 StateDatabase::~StateDatabase() = default;

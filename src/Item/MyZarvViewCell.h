@@ -28,8 +28,6 @@ public:
 
     // Places 0 to 2.
     const std::shared_ptr<ui::View>& fatherView(size_t i) const { return fatherViews_.at(i); }
-    const std::shared_ptr<ui::Label>& zarvTitle(size_t i) const { return zarvTitles_.at(i); }
-    const std::vector<Item>& zarvArray() const { return zarvArray_; }
 
 private:
     std::array<std::shared_ptr<ui::View>, 3> fatherViews_;

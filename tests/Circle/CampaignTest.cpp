@@ -73,9 +73,10 @@ json replyJson(int64_t id, const std::string& text) {
     return {{"id", id}, {"c", text}, {"ct", 1773000000000}, {"user", {{"uid", 500 + id}, {"nick", "阿橙"}, {"head", ""}}}};
 }
 
+// Entry 9101's page; its replies carry the ids of the demo's replies to it, which a reply answers.
 json entryPage(int loaded, int64_t total, int praise = 0) {
     json replies = json::array();
-    for (int i = 0; i < loaded; ++i) replies.push_back(replyJson(9801 + i, "好看！求链接"));
+    for (int i = 0; i < loaded; ++i) replies.push_back(replyJson(9803 + i, "好看！求链接"));
     return {{"info", entryJson(9101)}, {"sharetitle", "春日好物"}, {"share", "https://share.zarv.invalid/act/91/9101"},
             {"praise", praise}, {"replytotal", total}, {"reply", replies}};
 }
@@ -541,7 +542,7 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     finishAnimations();
     answerTextPage("同问");
     runUntil([&] { return table.numberOfRows(0) == 7; });
-    EXPECT_EQ(lastSent("act/addReply.json")->param("pid"), "9801");
+    EXPECT_EQ(lastSent("act/addReply.json")->param("pid"), "9803");
     // The echo: its author and text, and the answered text in its box.
     const auto echo = rowTexts(table, {0, 6});
     for (const char* text : {"我", "同问"}) EXPECT_NE(std::find(echo.begin(), echo.end(), text), echo.end()) << text;
@@ -555,7 +556,7 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     auto user = top<TadeViewController>();
     ASSERT_TRUE(user);
     runUntil([&] { return sentCount("user/hisPage.json") > 0; });
-    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), std::to_string(500 + 9801));
+    EXPECT_EQ(lastSent("user/hisPage.json")->param("touid"), std::to_string(500 + 9803));
 }
 
 // Entries, campaigns and circles are read however the server sends them: ids and counts sent as

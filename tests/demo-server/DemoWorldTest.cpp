@@ -755,6 +755,60 @@ TEST_F(DemoWorld, ACampaignEntrysPageShowsItsOwnRepliesAsManyAsItCounts) {
     EXPECT_EQ(demo::test::send(server(), get("act/joininfo.json", {{"joinid", "999999"}}))["status"], 404);
 }
 
+// A campaign's page lists the campaign's entries, oldest first, each once in the pages the app asks
+// for, with the writer, text, picture and the reply and like counts of the state; the asker's own
+// entry heads the page as `me`, with its counts, and is left out of the list (a visitor sees it
+// listed).
+TEST_F(DemoWorld, ACampaignsPageListsItsEntriesEachOnceWithTheirCounts) {
+    using demo::test::get;
+    using demo::test::ok;
+    std::map<int64_t, int64_t> repliesOf;
+    for (const auto& reply : seed("entryReplies.json")) ++repliesOf[reply["joinid"].get<int64_t>()];
+    std::vector<json> entries;
+    for (const auto& entry : seed("entries.json"))
+        if (entry["actid"] == 91) entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const json& a, const json& b) { return std::pair(a["time"], a["id"]) < std::pair(b["time"], b["id"]); });
+    const std::string base = server().baseUrl();
+    const auto expectEntry = [&](const json& shown, const json& entry) {
+        const int64_t id = entry["id"].get<int64_t>();
+        SCOPED_TRACE("entry " + std::to_string(id));
+        EXPECT_EQ(shown["id"], id);
+        EXPECT_EQ(shown["c"], entry["c"]);
+        EXPECT_EQ(shown["user"]["uid"], entry["uid"]);
+        EXPECT_EQ(shown["pic"], base + entry["pic"]["img"].get<std::string>().substr(std::string("{{base}}").size()));
+        EXPECT_EQ(shown["reply"], repliesOf[id]);
+        EXPECT_EQ(shown["praise"], entry["praise"]);
+    };
+    for (const int64_t asker : {demo::test::kMe, demo::test::kVisitor}) {
+        SCOPED_TRACE("asked by " + std::to_string(asker));
+        std::vector<json> expected;
+        json own;
+        for (const auto& entry : entries) {
+            if (entry["uid"] == asker)
+                own = entry;
+            else
+                expected.push_back(entry);
+        }
+        std::vector<json> shown;
+        json first;
+        for (int start = 0; start < 40; start += 4) {
+            const json page = ok(server(), get("act/home.json", {{"actid", "91"}, {"start", std::to_string(start)}, {"size", "4"}}, asker));
+            if (start == 0) first = page;
+            EXPECT_EQ(page["total"], expected.size());
+            for (const auto& entry : page["datas"]) shown.push_back(entry);
+        }
+        ASSERT_EQ(shown.size(), expected.size()) << "an entry listed twice or left out";
+        for (size_t i = 0; i < shown.size(); ++i) expectEntry(shown[i], expected[i]);
+        if (own.is_null()) {
+            EXPECT_FALSE(first.contains("me"));
+        } else {
+            ASSERT_TRUE(first.contains("me"));
+            expectEntry(first["me"], own);
+        }
+    }
+}
+
 // A goods editorial page's row leading to its item's posts shows the users verified to own the
 // item, and counts them; goods whose item nobody is verified to own have no such row.
 TEST_F(DemoWorld, AGoodsPagesVerifiedUsersAreTheItemsVerifiedOwners) {

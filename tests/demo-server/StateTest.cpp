@@ -553,6 +553,68 @@ TEST_F(DemoServerStateTest, AVideoPostHasItsVideoAndCoverAndAnEntryIsTheUsersOwn
     EXPECT_EQ(videoEntry["info"]["c"], "海边的视频");
 }
 
+// A like, a reply and a reply's deletion on a campaign entry change what its page and the
+// campaign's page show; a like is taken back (type 2) and counts once however often it is sent;
+// only a reply's writer deletes it; an entry or reply the state does not hold is refused.
+TEST_F(DemoServerStateTest, AnEntrysLikesAndRepliesShowOnItsPageAndTheCampaigns) {
+    const auto entry = [&](int64_t uid = kMe) { return ok(get("act/joininfo.json", {{"joinid", "9101"}, {"start", "0"}, {"size", "40"}}, uid)); };
+    const auto listed = [&] {
+        const json page = ok(get("act/home.json", {{"actid", "91"}, {"start", "0"}, {"size", "40"}}));
+        for (const auto& row : page["datas"])
+            if (row["id"] == 9101) return row;
+        return json();
+    };
+    const json before = entry();
+    const int64_t likes = before["info"]["praise"], replies = before["replytotal"];
+    EXPECT_EQ(before["praise"], 0);
+    EXPECT_EQ(listed()["praise"], likes);
+
+    ok(post("act/praise.json", {{"joinid", "9101"}, {"type", "1"}}));
+    ok(post("act/praise.json", {{"joinid", "9101"}, {"type", "1"}}));
+    EXPECT_EQ(entry()["praise"], 1);
+    EXPECT_EQ(entry(kXiaolin)["praise"], 0) << "another user's page shows her like as his";
+    EXPECT_EQ(entry()["info"]["praise"], likes + 1);
+    EXPECT_EQ(listed()["praise"], likes + 1);
+    ok(post("act/praise.json", {{"joinid", "9101"}, {"type", "1"}}, kXiaolin));
+    EXPECT_EQ(entry()["info"]["praise"], likes + 2);
+    ok(post("act/praise.json", {{"joinid", "9101"}, {"type", "2"}}));
+    EXPECT_EQ(entry()["praise"], 0);
+    EXPECT_EQ(listed()["praise"], likes + 1);
+
+    // A reply, and a reply to it by another user.
+    const json sent = ok(post("act/addReply.json", {{"joinid", "9101"}, {"c", "杯子的釉色真好看"}}));
+    const std::string replyId = std::to_string(sent["reply"]["id"].get<int64_t>());
+    ok(post("act/addReply.json", {{"joinid", "9101"}, {"pid", replyId}, {"c", "同款，用了一冬天"}}, kXiaolin));
+    json page = entry();
+    EXPECT_EQ(page["replytotal"], replies + 2);
+    EXPECT_EQ(page["info"]["reply"], replies + 2);
+    EXPECT_EQ(listed()["reply"], replies + 2);
+    ASSERT_EQ(page["reply"].size(), static_cast<size_t>(replies + 2));
+    const json mine = page["reply"][replies], his = page["reply"][replies + 1];
+    EXPECT_EQ(mine["c"], "杯子的釉色真好看");
+    EXPECT_EQ(mine["user"]["uid"], kMe);
+    EXPECT_EQ(his["user"]["uid"], kXiaolin);
+    EXPECT_EQ(his["tc"], "杯子的釉色真好看");
+    EXPECT_EQ(his["touser"]["uid"], kMe);
+
+    // Only its writer deletes a reply.
+    EXPECT_EQ(send(post("act/delReply.json", {{"joinid", "9101"}, {"replyid", replyId}}, kXiaolin))["status"], 403);
+    EXPECT_EQ(entry()["replytotal"], replies + 2);
+    ok(post("act/delReply.json", {{"joinid", "9101"}, {"replyid", replyId}}));
+    page = entry();
+    EXPECT_EQ(page["replytotal"], replies + 1);
+    EXPECT_EQ(listed()["reply"], replies + 1);
+    for (const auto& reply : page["reply"]) EXPECT_NE(reply["c"], "杯子的釉色真好看");
+    EXPECT_EQ(send(post("act/delReply.json", {{"joinid", "9101"}, {"replyid", replyId}}))["status"], 404) << "deleted twice";
+    EXPECT_EQ(send(post("act/addReply.json", {{"pid", replyId}, {"c", "回复已删的回复"}}))["status"], 404);
+
+    // Entries the state does not hold, and a like of no kind.
+    EXPECT_EQ(send(post("act/praise.json", {{"joinid", "999999"}, {"type", "1"}}))["status"], 404);
+    EXPECT_EQ(send(post("act/addReply.json", {{"joinid", "999999"}, {"c", "你好"}}))["status"], 404);
+    EXPECT_EQ(send(post("act/praise.json", {{"joinid", "9101"}, {"type", "3"}}))["status"], 400);
+    EXPECT_EQ(send(post("act/addReply.json", {{"joinid", "9101"}, {"c", ""}}))["status"], 400);
+}
+
 // From the cart's selection to a paid order: the checkout's prices come from the SKUs, one
 // order per store is placed, and the payment moves every order of it to "待发货".
 TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {

@@ -1,9 +1,8 @@
 #include "CampaignArea.h"
 
-#include <nlohmann/json.hpp>
-
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -12,12 +11,16 @@ using json = nlohmann::json;
 
 namespace {
 constexpr int64_t kFirstEntryId = 90001;
+constexpr int64_t kFirstEntryReplyId = 99001;
 }  // namespace
 
 void CampaignArea::install(StateRouter& router) {
     router.add("act/join.json", [this](Call& c) { return join(c); });
     router.add("act/home.json", [this](Call& c) { return home(c); });
     router.add("act/joininfo.json", [this](Call& c) { return entry(c); });
+    router.add("act/praise.json", [this](Call& c) { return like(c); });
+    router.add("act/addReply.json", [this](Call& c) { return addReply(c); });
+    router.add("act/delReply.json", [this](Call& c) { return removeReply(c); });
 }
 
 Reply CampaignArea::join(Call& call) {
@@ -35,17 +38,56 @@ Reply CampaignArea::join(Call& call) {
     return context_.publishDelay.count() > 0 ? reply.delayed(context_.publishDelay) : reply;
 }
 
+bool CampaignArea::entryExists(StateDatabase& db, int64_t joinid) {
+    return db.integer("SELECT 1 FROM entries WHERE id = ?", {joinid}).has_value();
+}
+
+std::optional<json> CampaignArea::entryRecord(StateDatabase& db, int64_t joinid) {
+    std::optional<json> record;
+    db.each("SELECT e.uid, e.mid, e.videoid, e.c, e.praise_base"
+            " + (SELECT COUNT(*) FROM entry_praises x WHERE x.joinid = e.id),"
+            " (SELECT COUNT(*) FROM entry_replies r WHERE r.joinid = e.id AND r.deleted = 0)"
+            " FROM entries e WHERE e.id = ?",
+            {joinid}, [&](const StateDatabase::Row& row) {
+                json info = {{"id", joinid}, {"c", row.text(3)}, {"user", records_.user(row.integer(0))},
+                             {"reply", row.integer(5)}, {"praise", row.integer(4)}};
+                const int64_t mid = row.integer(1), videoid = row.integer(2);
+                if (mid > 0) info["pic"] = records_.pictureOrSquare(mid)["img"];
+                if (videoid > 0) {
+                    json video = {{"url", Records::mediaUrl(videoid)}};
+                    if (mid > 0) video["pic"] = records_.pictureOrSquare(mid);
+                    info["video"] = video;
+                }
+                record = std::move(info);
+            });
+    return record;
+}
+
 Reply CampaignArea::home(Call& call) {
+    auto& db = call.db();
     json envelope = call.fileEnvelope();
+    json& page = envelope["attachment"];
     const int64_t viewer = call.viewerOrNobody();
-    if (viewer <= 0 || !call.has("actid")) return Reply::json(envelope);
-    call.db().each("SELECT id, mid, c FROM entries WHERE actid = ? AND uid = ? ORDER BY time DESC, id DESC LIMIT 1",
-                   {call.id("actid"), viewer}, [&](const StateDatabase::Row& row) {
-                       const json pic = records_.pictureOrSquare(row.integer(1));
-                       envelope["attachment"]["me"] = {{"id", row.integer(0)}, {"joinid", row.integer(0)}, {"mid", row.integer(1)},
-                                                       {"c", row.text(2)},      {"pic", pic["img"]},
-                                                       {"user", records_.user(viewer)}, {"reply", 0}, {"praise", 0}};
-                   });
+    const int64_t actid = call.id("actid");
+    const int64_t start = call.start();
+    const int64_t size = call.size(20);
+    // The viewer's own newest entry heads the page, apart from the others.
+    int64_t own = 0;
+    if (viewer > 0)
+        own = db.integer("SELECT id FROM entries WHERE actid = ? AND uid = ? ORDER BY time DESC, id DESC LIMIT 1", {actid, viewer})
+                  .value_or(0);
+    if (own > 0)
+        if (auto me = entryRecord(db, own)) {
+            (*me)["joinid"] = own;
+            (*me)["mid"] = db.integer("SELECT mid FROM entries WHERE id = ?", {own}).value_or(0);
+            page["me"] = *me;
+        }
+    const ListQuery entries{"entries", "actid = ? AND id <> ?", {actid, own}, {{"time", false}, {"id", false}}, {"entries"}};
+    json list = json::array();
+    for (int64_t id : db.lists().ids(entries, start, size))
+        if (auto record = entryRecord(db, id)) list.push_back(std::move(*record));
+    page["datas"] = list;
+    page["total"] = db.lists().count(entries);
     return Reply::json(envelope);
 }
 
@@ -54,28 +96,17 @@ Reply CampaignArea::entry(Call& call) {
     const int64_t joinid = call.id("joinid");
     const int64_t start = call.start();
     const int64_t size = call.size(10);
-    call.viewerOrNobody();
+    const int64_t viewer = call.viewerOrNobody();
     json envelope = call.fileEnvelope();
     json& page = envelope["attachment"];
-    bool found = false;
-    db.each("SELECT actid, uid, mid, videoid, c, praise_base FROM entries WHERE id = ?", {joinid}, [&](const StateDatabase::Row& row) {
-        found = true;
-        const int64_t replies = db.integer("SELECT COUNT(*) FROM entry_replies WHERE joinid = ? AND deleted = 0", {joinid}).value_or(0);
-        json info = {{"id", joinid}, {"c", row.text(4)}, {"user", records_.user(row.integer(1))}, {"reply", replies},
-                     {"praise", row.integer(5)}};
-        if (row.integer(2) > 0) info["pic"] = records_.pictureOrSquare(row.integer(2))["img"];
-        if (row.integer(3) > 0) {
-            json video = {{"url", Records::mediaUrl(row.integer(3))}};
-            if (row.integer(2) > 0) video["pic"] = records_.pictureOrSquare(row.integer(2));
-            info["video"] = video;
-        }
-        page["info"] = info;
-        page["replytotal"] = replies;
-        page["share"] = "https://share.zarv.invalid/act/" + std::to_string(row.integer(0)) + "/" + std::to_string(joinid);
-    });
-    if (!found) throw ApiError::notFound("参与不存在");
-    // Nobody has liked an entry in the state.
-    page["praise"] = 0;
+    auto info = entryRecord(db, joinid);
+    if (!info) throw ApiError::notFound("参与不存在");
+    const int64_t actid = db.integer("SELECT actid FROM entries WHERE id = ?", {joinid}).value_or(0);
+    page["replytotal"] = (*info)["reply"];
+    page["info"] = std::move(*info);
+    page["share"] = "https://share.zarv.invalid/act/" + std::to_string(actid) + "/" + std::to_string(joinid);
+    // Whether the viewer liked it.
+    page["praise"] = viewer > 0 && db.integer("SELECT 1 FROM entry_praises WHERE joinid = ? AND uid = ?", {joinid, viewer}) ? 1 : 0;
     json list = json::array();
     db.each("SELECT id, uid, pid, c, time FROM entry_replies WHERE joinid = ? AND deleted = 0 ORDER BY time, id LIMIT ? OFFSET ?",
             {joinid, size, start}, [&](const StateDatabase::Row& row) {
@@ -92,6 +123,61 @@ Reply CampaignArea::entry(Call& call) {
             });
     page["reply"] = list;
     return Reply::json(envelope);
+}
+
+// The app sends type 1 for a like and 2 to take it back; it keeps the count it shows itself.
+Reply CampaignArea::like(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    const int64_t joinid = call.id("joinid");
+    const int64_t type = call.integer("type");
+    if (type != 1 && type != 2) throw ApiError::badParameter();
+    if (!entryExists(db, joinid)) throw ApiError::notFound("参与不存在");
+    if (type == 1)
+        db.run("INSERT OR IGNORE INTO entry_praises VALUES(?, ?)", {joinid, viewer});
+    else
+        db.run("DELETE FROM entry_praises WHERE joinid = ? AND uid = ?", {joinid, viewer});
+    const auto record = entryRecord(db, joinid);
+    return ok({{"praise", (*record)["praise"]}, {"ispraise", type == 1 ? 1 : 0}});
+}
+
+// A reply to the entry, or (with `pid`) to one of its replies.
+Reply CampaignArea::addReply(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    const std::string text = call.text("c");
+    if (text.empty()) throw ApiError::badParameter();
+    int64_t joinid = call.has("joinid") ? call.id("joinid") : 0;
+    const int64_t pid = call.has("pid") ? call.id("pid") : 0;
+    if (pid > 0) {
+        const auto parentEntry = db.integer("SELECT joinid FROM entry_replies WHERE id = ? AND deleted = 0", {pid});
+        if (!parentEntry || (joinid > 0 && *parentEntry != joinid)) throw ApiError::notFound("回复不存在");
+        joinid = *parentEntry;
+    }
+    if (joinid <= 0) throw ApiError::badParameter();
+    if (!entryExists(db, joinid)) throw ApiError::notFound("参与不存在");
+    const int64_t id =
+        std::max(kFirstEntryReplyId, db.integer("SELECT MAX(id) + 1 FROM entry_replies").value_or(kFirstEntryReplyId));
+    const int64_t now = call.now();
+    db.run("INSERT INTO entry_replies(id, joinid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)", {id, joinid, viewer, pid, text, now});
+    json reply = {{"id", id}, {"c", text}, {"ct", now}, {"user", records_.user(viewer)}, {"pid", pid}};
+    return ok({{"reply", reply}}, "回复成功");
+}
+
+// Only the reply's writer deletes it.
+Reply CampaignArea::removeReply(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    const int64_t id = call.id("replyid");
+    std::optional<int64_t> writer, joinid;
+    db.each("SELECT uid, joinid FROM entry_replies WHERE id = ? AND deleted = 0", {id}, [&](const StateDatabase::Row& row) {
+        writer = row.integer(0);
+        joinid = row.integer(1);
+    });
+    if (!writer || (call.has("joinid") && call.id("joinid") != *joinid)) throw ApiError::notFound("回复不存在");
+    if (*writer != viewer) throw ApiError(403, "只能删除自己的回复");
+    db.run("UPDATE entry_replies SET deleted = 1 WHERE id = ?", {id});
+    return ok(nullptr, "删除成功");
 }
 
 }  // namespace demo

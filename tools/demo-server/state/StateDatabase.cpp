@@ -128,6 +128,10 @@ constexpr std::string_view kEntryReplies[] = {
     "ALTER TABLE entries ADD COLUMN praise_base INTEGER NOT NULL DEFAULT 0",
 };
 
+// Who liked which campaign entry. A state folder written before them gets none.
+constexpr std::string_view kEntryPraises =
+    "CREATE TABLE entry_praises(joinid INTEGER NOT NULL, uid INTEGER NOT NULL, PRIMARY KEY(joinid, uid))";
+
 // The words of a statement's head, lower case, as far as they are plain words.
 std::vector<std::string> headWords(std::string_view sql, size_t count) {
     std::vector<std::string> words;
@@ -203,6 +207,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
     }
     if (!db_->tableExists("entry_replies"))
         for (auto sql : kEntryReplies) run(sql);
+    if (!db_->tableExists("entry_praises")) run(kEntryPraises);
 }
 
 StateDatabase::~StateDatabase() = default;

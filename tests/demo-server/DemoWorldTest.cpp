@@ -384,6 +384,25 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
 // A photo theme lists the seed's posts in it, newest first, in the pages of fifteen the app asks
 // for; the asker's own posts in it head the first page instead, so that no post is listed twice. A
 // video theme's sections hold their posts in their places. An unknown theme is no theme.
+// A campaign a post's body or a feed row links is the campaign its page shows, by id and title.
+TEST_F(DemoWorld, EveryLinkedCampaignIsTheCampaignItsPageShows) {
+    using demo::test::get;
+    using demo::test::ok;
+    int linked = 0;
+    const auto check = [&](const json& act) {
+        ++linked;
+        const json page = ok(server(), get("act/home.json", {{"actid", std::to_string(act["id"].get<int64_t>())}}));
+        EXPECT_EQ(page["act"]["id"], act["id"]);
+        EXPECT_EQ(page["act"]["title"], act["title"]) << "campaign " << act["id"];
+    };
+    for (const auto& post : seed("posts.json"))
+        for (const auto& block : post.value("body", json::array()))
+            if (block.contains("act")) check(block["act"]);
+    for (const auto& row : seed("feed.json"))
+        if (row.contains("row") && row["row"].contains("act")) check(row["row"]["act"]);
+    EXPECT_GT(linked, 0);
+}
+
 // The list of themes (全部活动) is the seed's photo themes, each once, paged to its end, and each
 // of them opens.
 TEST_F(DemoWorld, TheThemeListIsTheSeedsPhotoThemesAndEachOpens) {

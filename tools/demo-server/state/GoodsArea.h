@@ -16,9 +16,8 @@ class StateRouter;
 // own SKUs and prices, a goods item's editorial page, the goods home, a grading level's goods, a
 // goods theme's goods, the goods of a word of an item's page, the goods a user opened and those of
 // theirs that sell below their former price, the mall tab's goods tiles (their sheets), favourite
-// goods and their list,
-// the goods' reviews (those of the data and those written on orders), and following stores and a
-// user's followed stores.
+// goods and their list, the goods' reviews (those of the data and those written on orders), and
+// following stores and a user's followed stores.
 class GoodsArea {
 public:
     GoodsArea(StateContext& context, Catalogue& catalogue, Records& records, Items& items)

@@ -21,6 +21,11 @@ void ZhuantiGoodsLinks::buy(QAVBaseViewController& page, const Goods& goods) {
         page.env().mallRoutes().buySheet(page.shared_from_this(), goods, ZhuantiController::kFromGoodsSpecial);
         return;
     }
+    if (goods.type() == 3) {  // the store's goods: their option sheet, as the row's tap opens it
+        VOZedorProduct::productJumpTypeMessage(goods.value(), page.shared_from_this(), ZhuantiController::kFromGoodsSpecial,
+                                               fnd::bindWeak(&page, &QAVBaseViewController::push));
+        return;
+    }
     VOZedorProduct::productOnlyJumpWebMessage(goods.value(), page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
 }
 

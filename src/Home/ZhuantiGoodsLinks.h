@@ -11,8 +11,8 @@ class ZhuantiGoodsLinks {
 public:
     // A tap on the row: the goods through the goods router.
     static void open(QAVBaseViewController& page, const Goods& goods);
-    // The row's buy button: goods sold here open the buy sheet (signed-in users only), outside
-    // goods their page.
+    // The row's buy button: goods sold here open the buy sheet, a store's goods their option sheet
+    // (signed-in users only), outside goods their page.
     static void buy(QAVBaseViewController& page, const Goods& goods);
 };
 

@@ -13,6 +13,7 @@
 #include "Home/JieShaoCell.h"
 #include "Home/TableHeadViewCell.h"
 #include "Home/ZhuantiController.h"
+#include "Mall/BusinessGoodsSelectView.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Core/QAVSheetView.h"
 #include "UIDriver.h"
@@ -262,6 +263,38 @@ TEST_F(GoodsSpecialTest, BuyButtonsAndRowTapsFollowTheGoodsKind) {
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<SomeWebViewController>(nav->topViewController()));
     runUntil([&] { return sentCount("product/browse.json") == 2; });
+}
+
+// A store's goods (kind 3, with their options and SKUs) open their option sheet from the buy
+// button, not a web page; nobody signed in gets the login sheet alone.
+TEST_F(GoodsSpecialTest, AStoresGoodsBuyButtonOpensTheirOptionSheet) {
+    json goods = goodsJson(3601, 3, "89元");
+    goods["storeId"] = 12;
+    goods["standards"] = json::array();
+    goods["skus"] = json::array({{{"id", 9001}, {"propertis", ""}, {"price", 8900}, {"reserve", 5}}});
+    server.reply(kPath, Reply::envelope(200, "", {{"theme", {{"id", 501}, {"title", "周末在家的慢生活"}}}, {"ps", {goods}}, {"total", 1}}));
+    auto nav = open();
+    runUntil([&] { return shownRowCount(topic->view(), 1) == 1; });
+    auto row = [&] {
+        table().scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
+        return std::dynamic_pointer_cast<JieShaoCell>(table().cellForRow({1, 0}));
+    };
+    ASSERT_TRUE(row());
+
+    ASSERT_TRUE(tapText(row(), "购买"));
+    runUntilIdle();
+    EXPECT_TRUE(findAll<BusinessGoodsSelectView>(topic->view()).empty());
+    auto login = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
+    ASSERT_EQ(login.size(), 1u);
+    login[0]->closeSelf();
+    finishAnimations();
+
+    QAVLoginUtil::setLoginState(true);
+    ASSERT_TRUE(tapText(row(), "购买"));
+    runUntilIdle();
+    EXPECT_EQ(findAll<BusinessGoodsSelectView>(std::shared_ptr<ui::View>(window())).size(), 1u);
+    EXPECT_EQ(sentCount("product/browse.json"), 0u);
+    EXPECT_EQ(nav->topViewController(), topic);
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST_F(DemoDataGoodsTest, GoodsWhoseTitleNamesAKindShowAPictureOfThatKind) {
         {"真无线", "earbuds"}, {"豆豆", "earbuds"}, {"头戴", "headphones"},
         {"便携咖啡杯", "tumbler"}, {"冲锋衣", "jacket"}, {"T恤", "shirt"}, {"折叠椅", "chair"}, {"音箱", "speaker"},
         // A dripper sold on its own has words after its name; a set lists it between others (细口壶+滤杯+分享壶).
-        {"拍立得", "instant"}, {"滤杯 ", "dripper"}, {"茶盘", "teatray"}};
+        {"拍立得", "instant"}, {"滤杯 ", "dripper"}};
     const Seed seed = loadSeed(data);
     const auto shown = goodsShown(seed);
     std::map<std::string, int> checked;

@@ -511,7 +511,9 @@ TEST_F(DemoWorld, ACategorysPagesListItsPostsUnderItsOwnHead) {
         for (int start = 0; start < 40; start += 10) {
             const json page = ok(server(), get("topic/listbyhcid.json", {{"hcid", std::to_string(id)}, {"start", std::to_string(start)}, {"size", "10"}}));
             EXPECT_EQ(page["total"], expected.size());
-            EXPECT_EQ(withBase(page["grading"]), category.value("grading", json::array()));
+            json levels = category.value("grading", json::array());  // as the page names them, without their bands
+            for (auto& level : levels) level.erase("from"), level.erase("below");
+            EXPECT_EQ(withBase(page["grading"]), levels);
             EXPECT_EQ(withBase(page.value("ptheme", json())), category.value("ptheme", json()));
             for (const auto& row : page["datas"]) home.push_back(row["topic"]["id"].get<int64_t>());
             const json tab = ok(server(), get("tab/home.json", {{"tabid", std::to_string(id)}, {"start", std::to_string(start)}, {"size", "10"}}));
@@ -981,45 +983,108 @@ TEST_F(DemoWorld, TheGoodsHomeListsTheGoodsOnSaleAtTheirPrices) {
     EXPECT_EQ(listed, expected);
 }
 
-// A grading level lists its category's goods on sale priced in its band, cheapest first, each
-// once across its pages at its own price, with the newest post about its item and the count of
-// those posts as the item's list of posts has them; an unknown level is refused.
-TEST_F(DemoWorld, AGradingLevelListsItsCategorysGoodsInItsPriceBand) {
-    for (const auto& grading : seed("gradings.json")) {
-        SCOPED_TRACE(grading["name"].get<std::string>());
-        std::vector<std::pair<int64_t, int64_t>> expected;  // price, id
-        for (const auto& goods : seed("goods.json")) {
-            const int64_t price = goods["price"].get<int64_t>();
-            if (goods.value("online", 1) == 1 && !goods["skus"].empty() && goods["category"] == grading["category"] &&
-                price >= grading["from"].get<int64_t>() && price < grading["below"].get<int64_t>())
-                expected.emplace_back(price, goods["id"].get<int64_t>());
+// Each category page's grading levels are its own (ids no other category's page names): a level
+// lists its category's goods on sale priced in its band, cheapest first, each once across its
+// pages at its own price, with the newest post about its item and the count of those posts as the
+// item's list of posts has them; an unknown level is refused.
+TEST_F(DemoWorld, EachCategorysGradingLevelsListItsGoodsInTheirPriceBands) {
+    std::set<int64_t> levelIds;
+    int64_t levelsListingGoods = 0;
+    for (const auto& category : seed("categories.json")) {
+        const int64_t categoryId = category["id"].get<int64_t>();
+        const json head = demo::test::ok(server(), demo::test::get("topic/listbyhcid.json", {{"hcid", std::to_string(categoryId)},
+                                                                                          {"start", "0"}, {"size", "1"}}));
+        for (const auto& level : head.value("grading", json::array())) {
+            const int64_t levelId = level["id"].get<int64_t>();
+            SCOPED_TRACE(category["name"].get<std::string>() + " › " + level["name"].get<std::string>());
+            EXPECT_TRUE(levelIds.insert(levelId).second) << "level " << levelId << " is another category's too";
+            json band;
+            for (const auto& seeded : category["grading"])
+                if (seeded["id"] == levelId) band = seeded;
+            ASSERT_TRUE(band.is_object());
+            std::vector<std::pair<int64_t, int64_t>> expected;  // price, id
+            for (const auto& goods : seed("goods.json")) {
+                const int64_t price = goods["price"].get<int64_t>();
+                if (goods.value("online", 1) == 1 && !goods["skus"].empty() && goods["category"] == categoryId &&
+                    price >= band["from"].get<int64_t>() && price < band["below"].get<int64_t>())
+                    expected.emplace_back(price, goods["id"].get<int64_t>());
+            }
+            std::sort(expected.begin(), expected.end());
+            std::vector<std::pair<int64_t, int64_t>> listed;
+            for (int64_t start = 0; start < 100; start += 4) {
+                const json page = demo::test::ok(server(), demo::test::get("product/byGrading.json", {{"gradingid", std::to_string(levelId)},
+                                                                                                  {"start", std::to_string(start)},
+                                                                                                  {"size", "4"}}));
+                EXPECT_EQ(page["total"], expected.size());
+                for (const auto& row : page["ps"]) {
+                    const std::string text = row["price"].get<std::string>();
+                    listed.emplace_back(std::llround(std::stod(text) * 100), row["id"].get<int64_t>());
+                    const json posts = !row.contains("articleid") ? json() : demo::test::ok(server(), demo::test::get("topic/listByArticle.json",
+                                                                                {{"articleid", std::to_string(row.value("articleid", int64_t{0}))},
+                                                                                 {"start", "0"}, {"size", "1"}}));
+                    EXPECT_EQ(row["total"], row.contains("articleid") ? posts["total"] : json(0)) << row["id"];
+                    if (row["total"].get<int64_t>() > 0) {
+                        EXPECT_EQ(row["topic"]["id"], posts["topics"][0]["id"]) << row["id"];
+                    } else {
+                        EXPECT_FALSE(row.contains("topic")) << row["id"];
+                    }
+                }
+                if (page["ps"].size() < 4) break;
+            }
+            EXPECT_EQ(listed, expected);
+            if (!expected.empty()) ++levelsListingGoods;
         }
-        std::sort(expected.begin(), expected.end());
-        std::vector<std::pair<int64_t, int64_t>> listed;
+    }
+    EXPECT_GE(levelsListingGoods, 4);
+    EXPECT_EQ(demo::test::send(server(), demo::test::get("product/byGrading.json", {{"gradingid", "999"}}))["status"], 404);
+}
+
+// A goods theme lists the goods the seed names for it, in its order, each once across its pages
+// as the store sells them (price, former price, store) with the editor's words on them, counted
+// in its total; an unknown theme is refused.
+TEST_F(DemoWorld, AGoodsThemeListsItsSeededGoodsAtTheirPrices) {
+    std::map<int64_t, json> goodsOf;
+    for (const auto& goods : seed("goods.json")) goodsOf[goods["id"].get<int64_t>()] = goods;
+    const json themes = seed("goodsThemes.json");
+    ASSERT_FALSE(themes.empty());
+    for (const auto& theme : themes) {
+        SCOPED_TRACE(theme["title"].get<std::string>());
+        std::vector<int64_t> expected;
+        for (const auto& chosen : theme["goods"]) {
+            const int64_t id = chosen["id"].get<int64_t>();
+            ASSERT_TRUE(goodsOf.count(id)) << "goods " << id << " is not in the seed";
+            if (goodsOf[id].value("online", 1) == 1 && !goodsOf[id]["skus"].empty()) expected.push_back(id);
+        }
+        EXPECT_GT(expected.size(), 4u);  // more than one page of 4
+        std::vector<int64_t> listed;
         for (int64_t start = 0; start < 100; start += 4) {
-            const json page = demo::test::ok(server(), demo::test::get("product/byGrading.json", {{"gradingid", std::to_string(grading["id"].get<int64_t>())},
-                                                                                              {"start", std::to_string(start)},
-                                                                                              {"size", "4"}}));
+            const json page = demo::test::ok(server(), demo::test::get("product/theme.json", {{"themeid", std::to_string(theme["id"].get<int64_t>())},
+                                                                                           {"start", std::to_string(start)}, {"size", "4"}}));
+            EXPECT_EQ(page["theme"]["title"], theme["title"]);
             EXPECT_EQ(page["total"], expected.size());
             for (const auto& row : page["ps"]) {
-                const std::string text = row["price"].get<std::string>();
-                listed.emplace_back(std::llround(std::stod(text) * 100), row["id"].get<int64_t>());
-                const json posts = !row.contains("articleid") ? json() : demo::test::ok(server(), demo::test::get("topic/listByArticle.json",
-                                                                            {{"articleid", std::to_string(row.value("articleid", int64_t{0}))},
-                                                                             {"start", "0"}, {"size", "1"}}));
-                EXPECT_EQ(row["total"], row.contains("articleid") ? posts["total"] : json(0)) << row["id"];
-                if (row["total"].get<int64_t>() > 0) {
-                    EXPECT_EQ(row["topic"]["id"], posts["topics"][0]["id"]) << row["id"];
+                const int64_t id = row["id"].get<int64_t>();
+                listed.push_back(id);
+                const json& goods = goodsOf[id];
+                EXPECT_EQ(std::llround(std::stod(row["price"].get<std::string>()) * 100), goods["price"].get<int64_t>()) << id;
+                const int64_t former = goods.value("yprice", int64_t{0});
+                if (former > goods["price"].get<int64_t>()) {
+                    EXPECT_EQ(std::llround(std::stod(row["yprice"].get<std::string>()) * 100), former) << id;
                 } else {
-                    EXPECT_FALSE(row.contains("topic")) << row["id"];
+                    EXPECT_EQ(row["yprice"], "") << id;
                 }
+                EXPECT_EQ(row["store"]["id"], goods["storeId"]) << id;
+                EXPECT_EQ(row["skus"].size(), goods["skus"].size()) << id;
+                for (const auto& chosen : theme["goods"])
+                    if (chosen["id"] == id) {
+                        EXPECT_EQ(row["reasons"], chosen["reasons"]) << id;
+                    }
             }
             if (page["ps"].size() < 4) break;
         }
-        EXPECT_FALSE(expected.empty());
         EXPECT_EQ(listed, expected);
     }
-    EXPECT_EQ(demo::test::send(server(), demo::test::get("product/byGrading.json", {{"gradingid", "999"}}))["status"], 404);
+    EXPECT_EQ(demo::test::send(server(), demo::test::get("product/theme.json", {{"themeid", "999"}}))["status"], 404);
 }
 
 // A post's page offers what is its own: the items its tags name and its author linked (then its

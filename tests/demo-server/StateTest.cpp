@@ -914,6 +914,7 @@ TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) 
         get("product/getByArticleWord.json", {{"wordid", "302"}, {"articleid", "1001"}}),
         get("product/home.json", {{"type", "1"}}),
         get("product/byGrading.json", {{"gradingid", "302"}}),
+        get("product/theme.json", {{"themeid", "501"}}),
         get("shop/home.json"),
         get("pa/list.json", {{"productid", "3002"}}),
         get("store/home.json", {{"storeid", "21"}}),

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "ApiError.h"
 #include "Call.h"
 #include "ListPages.h"
@@ -24,6 +26,7 @@ void GoodsArea::install(StateRouter& router) {
     router.add("product/browse.json", [this](Call& c) { return browsed(c); });
     router.add("product/home.json", [this](Call& c) { return goodsHome(c); });
     router.add("product/byGrading.json", [this](Call& c) { return gradingGoods(c); });
+    router.add("product/theme.json", [this](Call& c) { return themeGoods(c); });
     router.add("product/mycheap.json", [this](Call& c) { return cheaper(c); });
     router.add("product/getByArticleWord.json", [this](Call& c) { return wordGoods(c); });
     router.add("shop/home.json", [this](Call& c) { return mallTab(c); });
@@ -222,10 +225,14 @@ void GoodsArea::verifiedOwners(Call& call, json& pinfo) {
 json GoodsArea::goodsRow(int64_t goodsId) {
     auto link = catalogue_.goodsLink(goodsId);
     if (!link) return nullptr;
+    (*link)["yprice"] = formerPrice(goodsId);
+    return *link;
+}
+
+std::string GoodsArea::formerPrice(int64_t goodsId) {
     const int64_t price = context_.db.integer("SELECT price FROM goods WHERE id = ?", {goodsId}).value_or(0);
     const int64_t former = context_.db.integer("SELECT yprice FROM goods WHERE id = ?", {goodsId}).value_or(0);
-    (*link)["yprice"] = former > price ? Catalogue::yuanText(former) : "";
-    return *link;
+    return former > price ? Catalogue::yuanText(former) : "";
 }
 
 json GoodsArea::goodsRows(const ListQuery& list, int64_t start, int64_t size) {
@@ -282,6 +289,39 @@ Reply GoodsArea::gradingGoods(Call& call) {
         rows.push_back(std::move(row));
     }
     return ok({{"total", call.db().lists().count(list)}, {"ps", rows}});
+}
+
+// A goods theme: its head (title, words, picture) and a page of its goods in the editor's order,
+// each as the store sells it (its price, former price, picture, options and store) with the
+// editor's words on it; goods gone off sale are left out of the list and of its count. An unknown
+// theme is refused.
+Reply GoodsArea::themeGoods(Call& call) {
+    const int64_t themeId = call.id("themeid");
+    const json theme = json::parse(call.db().meta("goodsTheme." + std::to_string(themeId)), nullptr, false);
+    if (!theme.is_object()) throw ApiError::notFound("专题不存在");
+    json rows = json::array();
+    for (const auto& chosen : theme.value("goods", json::array())) {
+        const int64_t goodsId = chosen.is_object() ? chosen.value("id", int64_t{0}) : 0;
+        auto goods = catalogue_.goods(goodsId);
+        if (!goods || (*goods)["online"] != 1 || (*goods)["skus"].empty()) continue;
+        json row = *goods;
+        const int64_t storeId = row["storeId"].get<int64_t>();
+        const json storePage = json::parse(call.db().meta("storePage." + std::to_string(storeId)), nullptr, false);
+        row["productid"] = goodsId;
+        row["reasons"] = chosen.value("reasons", std::string());
+        if (chosen.contains("des")) row["des"] = chosen["des"];
+        row["channel"] = row["store"]["name"];
+        row["channeltype"] = 0;
+        row["store"]["isrz"] = storePage.is_object() ? storePage.value("isrz", int64_t{0}) : 0;
+        row["yprice"] = formerPrice(goodsId);
+        rows.push_back(std::move(row));
+    }
+    const int64_t total = static_cast<int64_t>(rows.size());
+    const int64_t start = std::min(call.start(), total);
+    const int64_t end = std::min(total, start + call.size(10));
+    json head = theme;
+    head.erase("goods");
+    return ok({{"theme", head}, {"total", total}, {"ps", json(rows.begin() + start, rows.begin() + end)}});
 }
 
 // The signed-in user opened goods: kept, the last time for each goods.

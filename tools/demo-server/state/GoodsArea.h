@@ -13,11 +13,11 @@ class Call;
 class StateRouter;
 
 // The mall's goods as the state keeps them: a goods page and its option sheet with that goods'
-// own SKUs and prices, a goods item's editorial page, the goods home, a grading level's goods, the
-// goods of a word of an item's page, the goods a user opened and those of theirs that sell below
-// their former price, the mall tab's goods tiles (their sheets), favourite goods and their list,
-// the goods' reviews (those of the data and those written on orders), and following stores and a
-// user's followed stores.
+// own SKUs and prices, a goods item's editorial page, the goods home, a grading level's goods, a
+// goods theme's goods, the goods of a word of an item's page, the goods a user opened and those of
+// theirs that sell below their former price, the mall tab's goods tiles (their sheets), favourite
+// goods and their list, the goods' reviews (those of the data and those written on orders), and
+// following stores and a user's followed stores.
 class GoodsArea {
 public:
     GoodsArea(StateContext& context, Catalogue& catalogue, Records& records, Items& items)
@@ -36,9 +36,12 @@ private:
     void verifiedOwners(Call& call, nlohmann::json& pinfo);
     Reply goodsHome(Call& call);
     Reply gradingGoods(Call& call);
+    Reply themeGoods(Call& call);
     Reply browsed(Call& call);
     Reply cheaper(Call& call);
     Reply wordGoods(Call& call);
+    // The goods' former price ("1599元") when they sell below it, else "".
+    std::string formerPrice(int64_t goodsId);
     nlohmann::json goodsRow(int64_t goodsId);
     nlohmann::json goodsRows(const ListQuery& list, int64_t start, int64_t size);
     Reply mallTab(Call& call);

@@ -102,11 +102,23 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                 if (time.is_number_integer())
                     db.setMeta("seen." + kind + "." + std::to_string(who(u, "uid")), std::to_string(time.get<int64_t>() + shift));
         }
+        // The grading levels of the categories' goods, each a category's band of prices.
+        json gradings = json::array();
         for (const auto& c : readSeed(dataDir, "categories")) {
             db.run("INSERT INTO categories VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "pic"), number(c, "circle")});
-            // The head of the category's page on the home tab: its grading levels and goods theme.
-            db.setMeta("categoryHead." + std::to_string(number(c, "id")), rest(c, {"id", "name", "pic", "circle"}));
+            // The head of the category's page on the home tab: its grading levels (their names and
+            // pictures) and goods theme.
+            json head = json::parse(rest(c, {"id", "name", "pic", "circle"}));
+            if (head.contains("grading") && head["grading"].is_array())
+                for (auto& g : head["grading"]) {
+                    gradings.push_back({{"id", number(g, "id")}, {"category", number(c, "id")}, {"name", text(g, "name")},
+                                        {"from", number(g, "from")}, {"below", number(g, "below")}});
+                    g.erase("from");
+                    g.erase("below");
+                }
+            db.setMeta("categoryHead." + std::to_string(number(c, "id")), head.dump());
         }
+        db.setMeta("gradings", gradings.dump());
         for (const auto& c : readSeed(dataDir, "circles")) {
             db.run("INSERT INTO circles VALUES(?, ?, ?, ?)", {number(c, "id"), text(c, "name"), text(c, "head"), number(c, "member")});
             // The posts pinned at the head of the circle's page, in order.
@@ -160,8 +172,8 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
                     db.run("INSERT OR IGNORE INTO theme_posts VALUES(?, ?, 0, ?)", {number(t, "id"), tid.get<int64_t>(), place++});
             db.run("INSERT INTO themes VALUES(?, ?, ?)", {number(t, "id"), int64_t{video ? 1 : 0}, doc.dump()});
         }
-        // The grading levels of a category's goods, each a band of prices.
-        db.setMeta("gradings", readSeed(dataDir, "gradings").dump());
+        // A goods theme: its head and its goods, each with the editor's words on it.
+        for (const auto& t : readSeed(dataDir, "goodsThemes")) db.setMeta("goodsTheme." + std::to_string(number(t, "id")), t.dump());
         for (const auto& r : readSeed(dataDir, "replies"))
             db.run("INSERT INTO replies(id, tid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)",
                    {number(r, "id"), number(r, "tid"), who(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});

@@ -384,6 +384,24 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
 // A photo theme lists the seed's posts in it, newest first, in the pages of fifteen the app asks
 // for; the asker's own posts in it head the first page instead, so that no post is listed twice. A
 // video theme's sections hold their posts in their places. An unknown theme is no theme.
+// Each of the mall tab's picture blocks opens what it names: a post's page or a theme's.
+TEST_F(DemoWorld, EveryMallBlockOpensThePostOrThemeItNames) {
+    using demo::test::get;
+    using demo::test::ok;
+    int blocks = 0;
+    for (int start = 0; start < 40; start += 10) {
+        const json page = ok(server(), get("shop/home.json", {{"start", std::to_string(start)}, {"size", "10"}}));
+        for (const auto& block : page["datas"]) {
+            const std::string id = std::to_string(block["itemid"].get<int64_t>());
+            SCOPED_TRACE("block " + std::to_string(block["f"].get<int>()) + " " + id);
+            if (block["f"] == 1) ok(server(), get("topic/info.json", {{"tid", id}}));
+            if (block["f"] == 2) ok(server(), get("topic/theme.json", {{"themeid", id}}));
+            ++blocks;
+        }
+    }
+    EXPECT_GT(blocks, 0);
+}
+
 // A campaign a post's body or a feed row links is the campaign its page shows, by id and title.
 TEST_F(DemoWorld, EveryLinkedCampaignIsTheCampaignItsPageShows) {
     using demo::test::get;

@@ -384,7 +384,8 @@ TEST_F(DemoWorld, AnItemsPostsAreThoseAboutItNewestFirst) {
 // A photo theme lists the seed's posts in it, newest first, in the pages of fifteen the app asks
 // for; the asker's own posts in it head the first page instead, so that no post is listed twice. A
 // video theme's sections hold their posts in their places. An unknown theme is no theme.
-// Each of the mall tab's picture blocks opens what it names: a post's page or a theme's.
+// Each of the mall tab's picture blocks opens what it names: a post's page, a theme's or a video
+// post's.
 TEST_F(DemoWorld, EveryMallBlockOpensThePostOrThemeItNames) {
     using demo::test::get;
     using demo::test::ok;
@@ -396,6 +397,10 @@ TEST_F(DemoWorld, EveryMallBlockOpensThePostOrThemeItNames) {
             SCOPED_TRACE("block " + std::to_string(block["f"].get<int>()) + " " + id);
             if (block["f"] == 1) ok(server(), get("topic/info.json", {{"tid", id}}));
             if (block["f"] == 2) ok(server(), get("topic/theme.json", {{"themeid", id}}));
+            if (block["f"] == 3) {
+                const json post = ok(server(), get("topic/vInfo.json", {{"tid", id}}));
+                EXPECT_TRUE(post["topic"]["video"].contains("url")) << "a video block opens a post without a video";
+            }
             ++blocks;
         }
     }

@@ -434,7 +434,8 @@ TEST_F(ChatSendTest, UploadReplyMustSay200OkWithinItsFirst30Bytes) {
                      ->query("SELECT local FROM PrivateMessageTable WHERE createTime = ?", {time});
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].get("local").intValue(), c.local);
-        EXPECT_TRUE(host.done());
+        // The host answered whole: the app may act on the bytes before the host's thread closes.
+        runUntil([&] { return host.done(); });
     }
 }
 

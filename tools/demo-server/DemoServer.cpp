@@ -469,8 +469,8 @@ void DemoServer::start() {
     // connection that a scripted reply may drop. A connection waits for its next request (or its
     // first) without an answering thread, for the head deadline at most (see ConnectionServer for
     // how a connection is served).
-    std::unique_ptr<httplib::Server> http = std::make_unique<ConnectionServer>(
-        ConnectionServer::Limits{impl_->options.requestHeadDeadline, Impl::kAnsweringThreads});
+    auto http = std::make_unique<ConnectionServer>(
+        ConnectionServer::Limits{impl_->options.requestHeadDeadline, impl_->options.requestBodyDeadline, Impl::kAnsweringThreads});
     http->set_keep_alive_max_count(100);
     // A body written after its headers goes out at once, not after the client's delayed ack.
     http->set_tcp_nodelay(true);
@@ -500,7 +500,7 @@ void DemoServer::start() {
     } else {
         port = http->bind_to_any_port(host);
     }
-    if (port <= 0)
+    if (port <= 0 || !http->useSystemBacklog())
         throw std::runtime_error("demo server: cannot listen on " + host + ":" +
                                  std::to_string(impl_->options.port));
     impl_->port = port;

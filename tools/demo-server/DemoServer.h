@@ -61,6 +61,10 @@ public:
         // How long a connection may take to send a whole request head, from its accept or the
         // end of its previous answer; it is closed past that.
         std::chrono::milliseconds requestHeadDeadline{10000};
+        // How long a request's body may take to arrive whole once its head has, a second longer
+        // for every 32 KiB it announces (ConnectionServer::kMinBodyBytesPerSecond); the
+        // connection is closed past that.
+        std::chrono::milliseconds requestBodyDeadline{10000};
     };
     using Handler = std::function<Reply(const Request&)>;
 

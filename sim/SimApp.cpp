@@ -22,6 +22,7 @@
 #include "foundation/Keychain.h"
 #include "foundation/ProcessMemory.h"
 #include "services/PhotoLibrary.h"
+#include "services/VendorCredential.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/UserDefaults.h"
@@ -41,7 +42,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
     "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock] [--window] [--memory-log FILE]\n"
-    "                [--wander SEED [--steps N] | --check] [--data DIR]";
+    "                [--wander SEED [--steps N] | --check] [--data DIR] [--vendor-keys FILE]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -120,6 +121,7 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
         else if (a == "--memory-log") o.memoryLog = v;
         else if (a == "--out") o.out = v;
         else if (a == "--data") o.data = v;
+        else if (a == "--vendor-keys") o.vendorKeys = v;
         else if (a == "--wander" || a == "--steps") {
             auto n = SimScript::number(v);
             if (!n || *n < 0 || *n != std::floor(*n) || *n > 1e9) return fail(a + " takes a whole number");
@@ -296,6 +298,9 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
             return 1;
         }
     }
+    // The vendors' apps on the phone sign what their sign-in hands the app with the keys the demo
+    // server checks it with.
+    svc::VendorKeys::install(svc::VendorKeys::read(options.vendorKeys ? *options.vendorKeys : fs::path(ZARV_SIM_VENDOR_KEYS)));
     SimDriver driver({options.out, options.settleSeconds, {}});
     // The window opens before the launch, so that the person sees it.
     std::unique_ptr<SimWindow> window;

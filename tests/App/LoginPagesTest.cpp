@@ -157,11 +157,12 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
         advance(std::chrono::milliseconds(1900));
         EXPECT_TRUE(overlays(window()).empty());
     }
-    // Only the last one signed in, with WeChat's code, and said so once.
+    // Only the last one signed in, with the code WeChat gave for its user (小林's WeChat), and said
+    // so once.
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(QAVLoginUtil::selfUid(), 200731);
-    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), "wx-demo-code-0b1c");
+    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), svc::WeChatApi::shared().authCodeToGive());
     EXPECT_EQ(server.requestCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
 }
 

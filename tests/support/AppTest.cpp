@@ -15,6 +15,7 @@
 #include "foundation/Files.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "services/VendorCredential.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -35,6 +36,8 @@ void AppTest::SetUp() {
     ZarvTest::SetUp();
     // Pages shown without the app's launch open each other's pages as the launched app does.
     AppRoutes::fill();
+    // The vendors' stand-ins sign their sign-ins with the keys the server checks them with.
+    svc::VendorKeys::install(svc::VendorKeys::read(demo::DemoServer::defaultVendorKeysFile()));
     server.start();
     // An empty home feed: the demo feed's missed-posts counts would bring the prompt over whatever
     // a test that launches the app shows once time passes. The home feed's own tests clear this.

@@ -424,6 +424,7 @@ std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys
 
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR; }
+std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
 
 ServerState* DemoServer::state() const { return impl_->state.get(); }
 

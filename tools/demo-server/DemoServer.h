@@ -78,6 +78,8 @@ public:
     static std::filesystem::path defaultDataDir();
     // The demo data's videos and covers, drawn by the build (build/demo-media).
     static std::filesystem::path defaultMediaDir();
+    // The vendors' keys kept with the sources (tools/demo-server/vendor-keys.json).
+    static std::filesystem::path defaultVendorKeysFile();
 
     // Binds and starts answering on the server's threads; throws std::runtime_error when the
     // address cannot be bound or the state cannot be opened.

@@ -355,6 +355,9 @@ protected:
         // refuse them (a token going with another user's id), so they are answered here.
         for (const char* path : {"feedback/ceo.json", "user/myPage.json", "product/getBaseInfo.json"})
             server.reply(path, demo::Reply::envelopeText(200, "", R"({"uid": 88})"));
+        // The phone login takes only the code the server texted to the number (LoginPagesTest meets
+        // the server's): it is answered here.
+        server.reply("login/mobile.json", demo::Reply::envelopeText(200, "", "{}"));
         // The lists of an item and the themes of the rows' own making, which the server does not
         // hold either.
         for (const char* path : {"topic/getByArticleWord.json", "topic/list.json", "topic/listByArticle.json", "topic/theme.json",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <regex>
 
 #include "App/AppDelegate.h"
 #include "App/AppRoutes.h"
@@ -50,6 +51,16 @@ void AppTest::SetUp() {
     // Overlays and alerts need a key window from the start.
     window_ = ui::Window::create();
     window_->makeKeyAndVisible();
+}
+
+std::string AppTest::textedCode(const std::string& mobile) const {
+    const auto texts = server.textMessages();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        if (it->mobile != mobile) continue;
+        std::smatch code;
+        return std::regex_search(it->text, code, std::regex("验证码(\\d+)")) ? code[1].str() : std::string();
+    }
+    return {};
 }
 
 void AppTest::TearDown() {

@@ -147,6 +147,8 @@ struct DemoServer::Impl {
     // Sessions given before the state was made (addSession), with the mutex that guards them.
     std::mutex sessionsMutex;
     std::vector<std::pair<std::string, int64_t>> sessions;
+    mutable std::mutex textsMutex;
+    std::vector<TextMessage> texts;
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -426,6 +428,11 @@ std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; 
 std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR; }
 std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
 
+std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {
+    std::lock_guard lock(impl_->textsMutex);
+    return impl_->texts;
+}
+
 ServerState* DemoServer::state() const { return impl_->state.get(); }
 
 void DemoServer::addSession(const std::string& token, int64_t uid) {
@@ -445,6 +452,17 @@ void DemoServer::start() {
         options.account = impl_->options.account;
         options.mediaSource = impl_->options.mediaSource;
         options.chatPush = impl_->options.chatPush;
+        options.vendorKeys = svc::VendorKeys::read(impl_->options.vendorKeysFile.empty() ? defaultVendorKeysFile()
+                                                                                          : impl_->options.vendorKeysFile);
+        options.sessionsFile = impl_->options.sessionsFile;
+        options.sendText = [impl = impl_.get()](const std::string& mobile, const std::string& text) {
+            const TextMessage message{mobile, text};
+            {
+                std::lock_guard lock(impl->textsMutex);
+                impl->texts.push_back(message);
+            }
+            if (impl->options.onTextMessage) impl->options.onTextMessage(message);
+        };
         auto* impl = impl_.get();
         auto state = std::make_unique<ServerState>(
             options,

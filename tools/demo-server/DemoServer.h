@@ -37,6 +37,11 @@ class ServerState;
 // sent. Everything here is thread-safe: the listener answers on its own threads.
 class DemoServer {
 public:
+    // A text message sent to a phone (the sign-in codes).
+    struct TextMessage {
+        std::string mobile;
+        std::string text;
+    };
     struct Options {
         std::filesystem::path dataDir;  // may be empty: then only scripted paths answer
         // The media drawn at build time that complete the data folder (its videos and their
@@ -65,6 +70,13 @@ public:
         // for every 32 KiB it announces (ConnectionServer::kMinBodyBytesPerSecond); the
         // connection is closed past that.
         std::chrono::milliseconds requestBodyDeadline{10000};
+        // The keys the vendors (WeChat, QQ, Weibo) sign their sign-in credentials with, the
+        // file the vendors' stand-ins read too; empty: defaultVendorKeysFile().
+        std::filesystem::path vendorKeysFile{};
+        // Where the chat server learns the sessions (ServerState::Options::sessionsFile).
+        std::filesystem::path sessionsFile{};
+        // Told of every text message the server sends (after it is kept in textMessages()).
+        std::function<void(const TextMessage&)> onTextMessage{};
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -128,6 +140,9 @@ public:
     void release(std::string_view path);
     // Requests for path that arrived during a hold and wait for its release.
     size_t heldCount(std::string_view path) const;
+
+    // Every text message sent, in order: what a phone would show (the server's log names them).
+    std::vector<TextMessage> textMessages() const;
 
     // Every request received, in order (also those refused or answered 404).
     std::vector<Request> requests() const;

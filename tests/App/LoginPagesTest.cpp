@@ -407,6 +407,41 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
     EXPECT_EQ(centre->tpreply(), 1);
 }
 
+// Signing out ends the session on the server: the token the app held acts for nobody afterwards,
+// while the session of the same user on another device goes on.
+TEST_F(LoginPagesTest, SigningOutEndsTheSessionOnTheServer) {
+    // Whose session a token is, as the server tells it (0: nobody's).
+    const auto owner = [&](const std::string& token) -> int64_t {
+        demo::Request asked;
+        asked.path = "user/myPage.json";
+        asked.headers = {{"token", token}};
+        const auto answer = server.state()->answer(asked);
+        const auto reply = nlohmann::json::parse(answer->body);
+        return reply["status"] == 200 ? reply["attachment"]["uinfo"]["uid"].get<int64_t>() : 0;
+    };
+    auto page = openPhoneLogin();
+    ASSERT_TRUE(page);
+    enterNumber(*page, "13900139000");
+    ASSERT_TRUE(tapText(page->view(), "获取动态密码"));
+    runUntil([&] { return !overlays(page->view()).empty(); });
+    advance(std::chrono::seconds(2));
+    enterCode(*page, textedCode("13900139000"));
+    ASSERT_TRUE(tapText(page->view(), "登录"));
+    runUntil([&] { return QAVLoginUtil::checkLoginStateOnly(); });
+    finishAnimations();
+    const std::string token = QAVLoginUtil::selfToken();
+    ASSERT_EQ(owner(token), 200731);
+
+    QAVLoginUtil::setLoginState(false);
+    runUntil([&] {
+        auto out = lastSent("login/loginOut.json");
+        return out && out->answered;
+    });
+    EXPECT_EQ(server.lastRequest("login/loginOut.json")->header("token"), token);
+    EXPECT_EQ(owner(token), 0);
+    EXPECT_EQ(owner("demo-mobile-2d8b5e6f13"), 200731) << "小林's session elsewhere ended too";
+}
+
 class InterestPageTest : public LoginPagesTest {
 protected:
     // In the first run the home page presents the picker each time it comes on screen; the

@@ -354,7 +354,7 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              fnd::Value couriers = fnd::Value::array();
              int64_t id = 1;
-             for (const char* name : {"顺丰速运", "中通快递", "圆通速递", "韵达快递", "申通快递"})
+             for (const char* name : {"云驰速运", "青鸾快递", "驿路速递", "飞梭快递", "星辰快运"})
                  couriers.append(fnd::Value::dict({{"id", id++}, {"name", name}}));
              return showSheet(zarv::QAVPickerView::initWithFrame(ui::Screen::main().bounds(), "选择快递公司", couriers, "name",
                                                                  [](const std::string&, const fnd::Value&) {}),

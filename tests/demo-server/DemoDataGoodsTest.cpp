@@ -237,8 +237,9 @@ TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
     EXPECT_EQ(pictureName(json("{{base}}pic/item/camera-2.png")), "camera-2");
 }
 
-// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods. The
-// demo's goods, brands, models and stores are invented; none of these may appear in its data.
+// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods, and
+// couriers. The demo's goods, brands, models, stores and couriers are invented; none of these may
+// appear in its data.
 const std::vector<std::string> kRealMakers = {
     "apple", "iphone", "ipad", "airpods", "macbook", "samsung", "huawei", "freebuds", "xiaomi", "redmi",
     "oppo", "vivo", "oneplus", "realme", "google pixel", "sony", "canon", "nikon", "fujifilm", "leica",
@@ -252,7 +253,8 @@ const std::vector<std::string> kRealMakers = {
     "三星", "华为", "小米", "红米", "索尼", "佳能", "尼康", "富士", "徕卡", "奥林巴斯", "松下",
     "大疆", "哈苏", "理光", "柯达", "适马", "腾龙", "森海塞尔", "铁三角", "漫步者", "马歇尔", "安克",
     "戴森", "飞利浦", "美的", "海尔", "格力", "石头科技", "科沃斯", "苏泊尔", "九阳", "小熊电器", "德龙", "泰摩",
-    "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛"};
+    "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛",
+    "顺丰", "中通快递", "圆通", "韵达", "申通", "京东物流", "德邦", "百世快递", "极兔", "邮政速递"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 

@@ -149,6 +149,32 @@ std::optional<json> Catalogue::goodsLink(int64_t goodsId) {
     return found;
 }
 
+json Catalogue::linkedGoods(json blocks) {
+    json out = json::array();
+    if (!blocks.is_array()) return out;
+    for (auto& block : blocks) {
+        if (block.is_object() && block.value("t", 0) == 4) {
+            const json product = block.value("product", json::object());
+            const bool trial = product.is_object() && product.value("target", 0) == 1 && product.value("type", 0) == 2;
+            if (!trial) {
+                auto link = goodsLink(product.is_object() ? product.value("id", int64_t{0}) : 0);
+                if (!link) continue;
+                block["product"] = *link;
+            }
+        }
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
+std::string Catalogue::formerPrice(int64_t goodsId) {
+    std::string former;
+    db_.each("SELECT price, yprice FROM goods WHERE id = ?", {goodsId}, [&](const StateDatabase::Row& row) {
+        if (row.integer(1) > row.integer(0)) former = yuanText(row.integer(1));
+    });
+    return former;
+}
+
 json Catalogue::store(int64_t storeId) {
     json store = {{"id", storeId}, {"name", ""}, {"head", {{"img", ""}}}};
     db_.each("SELECT name, head FROM stores WHERE id = ?", {storeId}, [&](const StateDatabase::Row& row) {

@@ -132,25 +132,9 @@ Reply GoodsArea::editorialPage(Call& call) {
         viewer > 0 && call.db().integer("SELECT 1 FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer}) ? 1 : 0;
     const auto item = items_.ofGoods(goodsId);
     if (item) pinfo["articleid"] = *item;
-    pinfo["ti"] = body.is_array() ? goodsBlocks(std::move(body)) : describedBlocks(goodsId, *goods, item);
+    pinfo["ti"] = body.is_array() ? catalogue_.linkedGoods(records_.linkedPosts(std::move(body))) : describedBlocks(goodsId, *goods, item);
     verifiedOwners(call, pinfo);
     return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/spring.html"}});
-}
-
-// A body's goods blocks as the catalogue has the goods (a block names them by id), and the posts
-// it links as the state has them; a block naming goods that are gone is left out.
-json GoodsArea::goodsBlocks(json blocks) {
-    json out = json::array();
-    for (auto& block : records_.linkedPosts(std::move(blocks))) {
-        if (block.is_object() && block.value("t", 0) == 4) {
-            const json product = block.value("product", json::object());
-            auto link = catalogue_.goodsLink(product.is_object() ? product.value("id", int64_t{0}) : 0);
-            if (!link) continue;
-            block["product"] = *link;
-        }
-        out.push_back(std::move(block));
-    }
-    return out;
 }
 
 // The body of goods without one of their own: their options and the price of each, their tags, the
@@ -225,14 +209,8 @@ void GoodsArea::verifiedOwners(Call& call, json& pinfo) {
 json GoodsArea::goodsRow(int64_t goodsId) {
     auto link = catalogue_.goodsLink(goodsId);
     if (!link) return nullptr;
-    (*link)["yprice"] = formerPrice(goodsId);
+    (*link)["yprice"] = catalogue_.formerPrice(goodsId);
     return *link;
-}
-
-std::string GoodsArea::formerPrice(int64_t goodsId) {
-    const int64_t price = context_.db.integer("SELECT price FROM goods WHERE id = ?", {goodsId}).value_or(0);
-    const int64_t former = context_.db.integer("SELECT yprice FROM goods WHERE id = ?", {goodsId}).value_or(0);
-    return former > price ? Catalogue::yuanText(former) : "";
 }
 
 json GoodsArea::goodsRows(const ListQuery& list, int64_t start, int64_t size) {
@@ -313,7 +291,7 @@ Reply GoodsArea::themeGoods(Call& call) {
         row["channel"] = row["store"]["name"];
         row["channeltype"] = 0;
         row["store"]["isrz"] = storePage.is_object() ? storePage.value("isrz", int64_t{0}) : 0;
-        row["yprice"] = formerPrice(goodsId);
+        row["yprice"] = catalogue_.formerPrice(goodsId);
         rows.push_back(std::move(row));
     }
     const int64_t total = static_cast<int64_t>(rows.size());

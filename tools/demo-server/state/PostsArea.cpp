@@ -319,7 +319,7 @@ json PostsArea::builtPage(int64_t tid, bool video) {
         blocks.push_back({{"t", 1}, {"c", (*post)["title"]}, {"title", 1}});
         if (!(*post)["c"].get<std::string>().empty()) blocks.push_back({{"t", 1}, {"c", (*post)["c"]}});
     }
-    topic["imageText"] = blocks.is_array() ? records_.linkedPosts(std::move(blocks)) : json::array();
+    topic["imageText"] = blocks.is_array() ? catalogue_.linkedGoods(records_.linkedPosts(std::move(blocks))) : json::array();
     if (video) {
         topic["des"] = (*post)["c"];
         topic["video"] = post->value("video", json::object());

@@ -128,7 +128,7 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
     for (int64_t position = start; position < end; ++position) {
         auto insert = insertAt(position);
         if (insert != placed.end()) {
-            rows.push_back(insert->second);
+            rows.push_back(feedRow(insert->second));
         } else if (next < posts.size()) {
             rows.push_back({{"f", 1}, {"topic", std::move(posts[next++])}});
         }
@@ -137,6 +137,58 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
 }
 
 Reply PostsArea::feed(Call& call) {
+json PostsArea::feedRow(json row) {
+    if (!row.is_object()) return row;
+    switch (row.value("f", 0)) {
+    case kGoodsRow: {
+        const json named = row.value("product", json::object());
+        const int64_t goodsId = named.is_object() ? named.value("id", int64_t{0}) : 0;
+        auto card = catalogue_.goodsLink(goodsId);
+        if (!card) return row;
+        (*card)["productid"] = goodsId;
+        if (const std::string former = catalogue_.formerPrice(goodsId); !former.empty()) (*card)["yprice"] = former;
+        // Under it, what people say of the item it offers: the face of the newest post about it.
+        if (const auto item = items_.ofGoods(goodsId)) {
+            StateDatabase::Args args;
+            const std::string about = Items::postsAbout(*item, args);
+            const json newest = records_.newestPosts(about, std::move(args), 0, 1)["topics"];
+            if (const auto brief = items_.brief(*item); brief && !newest.empty())
+                (*card)["article"] = {{"id", *item},
+                                      {"tc", "“" + (*brief)["name"].get<std::string>() + "”的真实使用感受，看看大家怎么说"},
+                                      {"head", newest[0]["user"]["head"]}};
+        }
+        row["product"] = *card;
+        return row;
+    }
+    case kGoodsStripRow: {
+        const json named = row.value("ptheme", json::object());
+        const int64_t themeId = named.is_object() && named.contains("pt") ? named["pt"].value("id", int64_t{0}) : 0;
+        const json theme = json::parse(context_.db.meta("goodsTheme." + std::to_string(themeId)), nullptr, false);
+        if (!theme.is_object()) return row;
+        json tiles = json::array();
+        for (const auto& chosen : theme.value("goods", json::array())) {
+            if (tiles.size() >= kStripGoods) break;
+            const int64_t goodsId = chosen.is_object() ? chosen.value("id", int64_t{0}) : 0;
+            if (auto tile = catalogue_.goodsLink(goodsId)) {
+                (*tile)["productid"] = goodsId;
+                tiles.push_back(std::move(*tile));
+            }
+        }
+        row["ptheme"] = {{"pt", {{"id", themeId}, {"title", theme.value("title", "")}}}, {"ps", tiles}};
+        return row;
+    }
+    case kPostsStripRow: {
+        json posts = json::array();
+        for (const auto& named : row.value("ts", json::array()))
+            if (auto post = records_.postById(named.is_number_integer() ? named.get<int64_t>() : named.value("id", int64_t{0})))
+                posts.push_back(std::move(*post));
+        row["ts"] = posts;
+        return row;
+    }
+    default: return row;
+    }
+}
+
     json envelope = call.fileEnvelope();
     int64_t total = 0;
     envelope["attachment"]["datas"] = feedPage(call.start(), call.size(20), &total);

@@ -21,7 +21,8 @@ class StateRouter;
 // edited posts, video posts), deleting, likes and favourites with their lists.
 //
 // The feed is the data's feed with its posts taken from the state, newest first: the rows of
-// other kinds (banners, goods, themes, campaigns) keep their places. A post's page is built from
+// other kinds (banners, goods, themes, campaigns) keep their places, and those naming goods, a goods
+// theme or posts show them as the state has them. A post's page is built from
 // its record: its body (the seed's, or what was sent when it was published; else its cover, title
 // and summary), the posts its body links as the state has them, and what the state keeps (counts,
 // likes, favourite, replies, the author); each open of it counts as a view.
@@ -49,6 +50,18 @@ public:
     nlohmann::json feedPage(int64_t start, int64_t size, int64_t* total);
 
 private:
+    // The feed's rows of other kinds that name records: a goods card (`product` by id), a goods
+    // strip (`ptheme` naming a goods theme by `pt`'s id) and a posts strip (`ts`, post ids).
+    static constexpr int64_t kGoodsRow = 3;
+    static constexpr int64_t kGoodsStripRow = 4;
+    static constexpr int64_t kPostsStripRow = 6;
+    // The goods a strip shows of its theme (the more tile opens the rest).
+    static constexpr size_t kStripGoods = 6;
+    // A feed row as the state has what it names: a goods card is the goods' link with their former
+    // price and, under it, the item they offer with the face of the newest post about it; a goods
+    // strip is its theme's title and first goods on sale; a posts strip its posts' cards. A row
+    // naming goods or a theme the state does not hold stays as the data gives it.
+    nlohmann::json feedRow(nlohmann::json row);
     Reply feed(Call& call);
     // Puts into a first feed page what the viewer missed since their last one, and marks this one.
     void missedSinceLastVisit(const Call& call, nlohmann::json& attachment);

@@ -358,10 +358,14 @@ Reply GoodsArea::mallTab(Call& call) {
     for (auto& block : datas) {
         if (!block.is_object() || !block.contains("ps") || !block["ps"].is_array()) continue;
         for (auto& tile : block["ps"]) {
-            if (!tile.is_object() || !tile.contains("skus") || !tile["id"].is_number_integer()) continue;
+            if (!tile.is_object() || !tile.contains("id") || !tile["id"].is_number_integer()) continue;
             auto goods = catalogue_.goods(tile["id"].get<int64_t>());
-            if (!goods || (*goods)["skus"].empty()) continue;
-            for (const char* key : {"title", "price", "storeId", "standards", "skus", "pic"}) tile[key] = (*goods)[key];
+            if (!goods) continue;
+            // Goods on sale with options open the store's sheet; the others their page.
+            const bool sold = (*goods)["online"] == 1 && !(*goods)["skus"].empty();
+            tile["target"] = sold ? 1 : 0;
+            tile["type"] = sold ? 3 : 0;
+            for (const char* key : {"title", "price", "storeId", "standards", "skus", "pic", "c"}) tile[key] = (*goods)[key];
         }
     }
     return Reply::json(envelope);

@@ -17,6 +17,7 @@ namespace {
 constexpr int64_t kReviewsOnPage = 5;
 constexpr int64_t kStoreGoodsOnPage = 6;
 constexpr int64_t kLikeGoods = 4;
+constexpr int64_t kPostsOnGoodsPage = 2;
 }  // namespace
 
 void GoodsArea::install(StateRouter& router) {
@@ -69,15 +70,21 @@ Reply GoodsArea::goodsPage(Call& call) {
     const json dataRecord = page.value("pinfo", json::object());
     const bool sameGoods = dataRecord.value("id", int64_t{-1}) == goodsId;
     json pinfo = *goods;
-    pinfo["isattention"] = sameGoods ? dataRecord.value("isattention", 0) : 0;
-    if (sameGoods && dataRecord.contains("articleid")) pinfo["articleid"] = dataRecord["articleid"];
+    const int64_t viewer = call.viewerOrNobody();
+    // The item it offers, and whether the viewer is hooked on it.
+    const auto item = items_.ofGoods(goodsId);
+    if (item) pinfo["articleid"] = *item;
+    pinfo["isattention"] = item && viewer > 0 && items_.isHooked(viewer, *item) ? 1 : 0;
     if (sameGoods && dataRecord.contains("images")) pinfo["images"] = dataRecord["images"];
     pinfo["ti"] = sameGoods && dataRecord.contains("ti")
-                      ? dataRecord["ti"]
+                      ? catalogue_.linkedGoods(records_.linkedPosts(dataRecord["ti"]))
                       : json::array({{{"t", 1}, {"c", pinfo["title"]}, {"title", 1}},
                                      {{"t", 1}, {"c", pinfo.value("c", std::string()) + "，下单后48小时内发货。"}}});
     page["pinfo"] = pinfo;
-    if (!sameGoods) page["ptopic"] = json::array();
+    // The newest posts about the items it offers.
+    StateDatabase::Args args;
+    const std::string about = Items::postsAboutGoods(goodsId, args);
+    page["ptopic"] = records_.newestPosts(about, std::move(args), 0, kPostsOnGoodsPage)["topics"];
     json others = json::array();
     call.db().each("SELECT id FROM goods WHERE storeid = ? AND id != ? AND online = 1 ORDER BY id LIMIT ?",
                    {(*goods)["storeId"].get<int64_t>(), goodsId, kStoreGoodsOnPage}, [&](const StateDatabase::Row& row) {

@@ -340,9 +340,7 @@ Reply GoodsArea::wordGoods(Call& call) {
     if (word < 0 || item < 0 || (word == 0 && item == 0)) throw ApiError::badParameter();
     ListQuery list{"goods g", "", {}, {{"g.id", false}}, {"goods", "goods_tags", "tags", "items"}};
     if (word > 0) {
-        list.where = "g.online = 1 AND g.id IN (SELECT goodsid FROM goods_tags WHERE tagid = ? OR tagid IN"
-                     " (SELECT id FROM tags WHERE parent = ?))";
-        list.args = {word, word};
+        list = Items::goodsOfWord(word);
     } else {
         list.where = "g.online = 1 AND (g.id = (SELECT json_extract(doc, '$.goods') FROM items WHERE id = ?) OR g.id IN"
                      " (SELECT gt.goodsid FROM goods_tags gt JOIN tags t ON t.id = gt.tagid WHERE t.item = ?))";

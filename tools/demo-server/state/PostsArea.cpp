@@ -262,7 +262,7 @@ json PostsArea::circleOf(int64_t category) {
     return found;
 }
 
-std::vector<int64_t> PostsArea::relatedItems(int64_t tid, int64_t category) {
+std::vector<int64_t> PostsArea::relatedItems(int64_t tid) {
     auto& db = context_.db;
     std::vector<int64_t> items;
     const auto add = [&](int64_t item) {
@@ -281,17 +281,6 @@ std::vector<int64_t> PostsArea::relatedItems(int64_t tid, int64_t category) {
     db.each("SELECT itemid FROM hooks WHERE tid = ? ORDER BY time, itemid", {tid}, [&](const StateDatabase::Row& row) { add(row.integer(0)); });
     db.each("SELECT t.item FROM post_tags p JOIN tags t ON t.id = p.tagid WHERE p.tid = ? ORDER BY p.rowid", {tid},
             [&](const StateDatabase::Row& row) { add(row.integer(0)); });
-    if (items.size() < kRelatedItems && category > 0) {
-        // The category's items, the most hooked first.
-        std::vector<std::pair<int64_t, int64_t>> ranked;  // hooked, item
-        db.each(std::string("SELECT i.id, ") + Items::kHookedCount + " FROM items i WHERE i.category = ?", {category},
-                [&](const StateDatabase::Row& row) { ranked.emplace_back(row.integer(1), row.integer(0)); });
-        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-        for (const auto& [hooked, item] : ranked) {
-            if (items.size() >= kRelatedItems) break;
-            add(item);
-        }
-    }
     return items;
 }
 
@@ -415,7 +404,7 @@ json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
     page["reply"] = replies;
     const int64_t category = (*post)["tabid"].get<int64_t>();
     json related = json::array();
-    for (int64_t item : relatedItems(tid, category))
+    for (int64_t item : relatedItems(tid))
         if (auto entry = items_.entry(item, tid, viewer)) related.push_back(std::move(*entry));
     std::vector<int64_t> itemIds;
     for (const auto& entry : related) itemIds.push_back(entry["a"]["id"].get<int64_t>());

@@ -28,15 +28,14 @@ class StateRouter;
 // likes, favourite, replies, the author); each open of it counts as a view.
 //
 // What a post's page offers besides is the post's own:
-// - its items ("相关的N件Zarv"): those its tags name (its photo tags' first), those its author
-//   linked, those people got hooked on through it; then its category's most hooked items, until
-//   it shows kRelatedItems;
+// - its items ("相关的N件Zarv"): those it names, each once: its photo tags' items first, then those
+//   its author linked, those people got hooked on through it and those its other tags name; never
+//   items it does not name (none of its category's besides);
 // - its goods ("Zarv超值购"): the goods of those items; then its category's, until kRelatedGoods;
 // - its related posts ("相关推荐"): other posts that share its tags (most shared first), then its
 //   category's, newest first, each once and never itself, up to kRelatedPosts.
 class PostsArea {
 public:
-    static constexpr size_t kRelatedItems = 3;
     static constexpr size_t kRelatedGoods = 3;
     static constexpr size_t kRelatedPosts = 6;
 
@@ -90,7 +89,7 @@ private:
     // The page with what the state keeps put in: counts, the viewer's like and favourite, the
     // author and whether the viewer follows them, the likers and the first replies.
     nlohmann::json pageOf(int64_t tid, int64_t viewer, nlohmann::json page);
-    std::vector<int64_t> relatedItems(int64_t tid, int64_t category);
+    std::vector<int64_t> relatedItems(int64_t tid);
     nlohmann::json relatedGoods(const std::vector<int64_t>& items, int64_t category);
     nlohmann::json relatedPosts(int64_t tid, int64_t category);
     nlohmann::json builtPage(int64_t tid, bool video);

@@ -7,6 +7,7 @@
 #include "ApiError.h"
 #include "Call.h"
 #include "ListPages.h"
+#include "PeopleArea.h"
 #include "StateRouter.h"
 #include "TagsArea.h"
 #include "ThemesArea.h"
@@ -136,7 +137,6 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
     return rows;
 }
 
-Reply PostsArea::feed(Call& call) {
 json PostsArea::feedRow(json row) {
     if (!row.is_object()) return row;
     switch (row.value("f", 0)) {
@@ -189,6 +189,7 @@ json PostsArea::feedRow(json row) {
     }
 }
 
+Reply PostsArea::feed(Call& call) {
     json envelope = call.fileEnvelope();
     int64_t total = 0;
     envelope["attachment"]["datas"] = feedPage(call.start(), call.size(20), &total);
@@ -587,6 +588,7 @@ Reply PostsArea::publish(Call& call) {
     tagPost(tid);
     // A post written from a photo theme's page joins the theme.
     if (const int64_t theme = call.integerOr("themeid", 0); theme > 0) ThemesArea::addPost(db, theme, tid);
+    PeopleArea::earnCoins(db, viewer, PeopleArea::kPostCoinsReason, PeopleArea::kPostCoins, call.now());
     return published({{"tid", tid}}, "发布成功");
 }
 
@@ -611,6 +613,7 @@ Reply PostsArea::publishVideo(Call& call) {
                   " collect_base, card, category) VALUES(?, ?, 4, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?)",
                   {tid, viewer, cut(des, 60), des, call.now(), circle["id"].get<int64_t>(), card.dump(), category});
     linkItems(tid, linked);
+    PeopleArea::earnCoins(call.db(), viewer, PeopleArea::kPostCoinsReason, PeopleArea::kPostCoins, call.now());
     return published({{"tid", tid}}, "视频发布成功");
 }
 

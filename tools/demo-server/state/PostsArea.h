@@ -18,7 +18,8 @@ class Call;
 class StateRouter;
 
 // Posts: the home feed, a post's page (photo and video posts), "我的晒物", publishing (new and
-// edited posts, video posts), deleting, likes and favourites with their lists.
+// edited posts, video posts; a new one earns its author the coins the coin rules promise),
+// deleting, likes and favourites with their lists.
 //
 // The feed is the data's feed with its posts taken from the state, newest first: the rows of
 // other kinds (banners, goods, themes, campaigns) keep their places, and those naming goods, a goods

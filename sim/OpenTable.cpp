@@ -596,13 +596,22 @@ const std::vector<Row>& rows() {
              page->setTopicId(20001);
              return push(page, error);
          }},
-        // The coin page, which no page opens, with the signed-in user's coin count: 王小曼's balance,
-        // the sum of her history in the demo's seed (`coin` of user/coinDetail.json).
+        // The coin page, which no page opens, with the signed-in user's coin count: their balance
+        // as the server has it now, the sum of their history (`coin` of user/coinDetail.json).
         {"ZarvbiViewController",
          [](std::string* error) {
-             auto page = std::make_shared<zarv::ZarvbiViewController>();
-             page->setCoinNum(120);
-             return push(page, error);
+             if (!windowRoot(error)) return false;
+             zarv::QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(
+                 0, 1,
+                 [](int64_t code, const std::string&, const fnd::Value& data) {
+                     if (code == 1000) return;  // the cached page: the server's follows
+                     auto page = std::make_shared<zarv::ZarvbiViewController>();
+                     page->setCoinNum(zarv::longlongForKey(data, "coin"));
+                     std::string ignored;
+                     push(page, &ignored);
+                 },
+                 {});
+             return true;
          }},
         {"XiaoxiViewController",
          [](std::string* error) { return push(std::make_shared<zarv::XiaoxiViewController>(), error); }},

@@ -892,7 +892,7 @@ OWN_COLOURS = {
     'item/keyboard-2': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
     'item/keyboard-3': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
     # The 山岚 portable kettle: mist grey-blue with a dark lid and band, a drawing of its own beside
-    # the 细流's yellow one.
+    # the 细流's black one.
     'item/kettle-2': ('雾蓝', (118, 140, 160, 255), (62, 70, 82, 255)),
     # The brass lamps (the reading lamp's goods, its post, the vintage one and its item): a brass
     # shade on a darker brass stem and foot, one look wherever they are shown.

@@ -308,7 +308,7 @@ const std::vector<Row>& rows() {
                  {{"id", 30021},
                   {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
                   {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/kettle-4.png"}})}})));
-             page->setColorDic(zarv::GoodsOption(fnd::Value::dict({{"id", 7}, {"c", "墨黑"}})));
+             page->setColorDic(zarv::GoodsOption(fnd::Value::dict({{"id", 6}, {"c", "雾白"}})));
              page->setBuyCount(2);
              return push(page, error);
          }},

@@ -267,8 +267,8 @@ private:
             if (key == "pt" || key == "ptheme") openGoodsTheme(*id, where);
             if (key == "act") openCampaign(*id, where);
         }
-        for (const char* field : {"articleid"})
-            if (const auto item = integerOf(node, field); item && *item > 0 && key != "word") openItem(*item, where);
+        // The item a goods record offers.
+        if (const auto item = integerOf(node, "articleid"); item && *item > 0) openItem(*item, where);
         for (const char* field : {"storeId", "storeid"})
             if (const auto store = integerOf(node, field); store && *store > 0) openStore(*store, where);
         // A banner or a notice: its type and item, as the banner router reads them.

@@ -20,6 +20,7 @@
 
 #include "DemoClient.h"
 #include "DemoServer.h"
+#include "GoodsShown.h"
 
 // (Its own namespace: the test files share one unit of the build.)
 namespace record_walk {
@@ -29,6 +30,8 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using demo::test::kMe;
 using demo::test::kMyToken;
+using demo::test::pictureName;
+using demo::test::priceFen;
 
 json readJson(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -47,33 +50,6 @@ std::optional<int64_t> integerOf(const json& o, const char* key) {
         return std::stoll(text);
     }
     return std::nullopt;
-}
-
-// A picture's drawing: its file name less its folder, its size suffix and its extension
-// (pic/goods/kettle-0-750x640.png is kettle-0).
-std::string drawing(const json& pic) {
-    std::string address = pic.is_object() ? pic.value("img", std::string()) : pic.is_string() ? pic.get<std::string>() : "";
-    if (address.empty()) return {};
-    std::string name = address.substr(address.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    const auto dash = name.find_last_of('-');
-    if (dash != std::string::npos && name.find('x', dash) != std::string::npos) name = name.substr(0, dash);
-    return name;
-}
-
-// A price as a card shows it, in fen: "268元" or "129.50" in yuan; a number is fen on the records
-// the app reads as fen (type 1, the cart's and orders' lines) and yuan on the other goods blocks.
-std::optional<int64_t> priceFen(const json& card) {
-    const json& price = card["price"];
-    if (price.is_string()) {
-        const std::string text = price.get<std::string>();
-        char* end = nullptr;
-        const double yuan = std::strtod(text.c_str(), &end);
-        if (end == text.c_str()) return std::nullopt;
-        return static_cast<int64_t>(yuan * 100 + 0.5);
-    }
-    if (!price.is_number_integer()) return std::nullopt;
-    return price.get<int64_t>();
 }
 
 bool isPost(const json& o) {
@@ -232,8 +208,8 @@ private:
         const json& goods = found->second;
         if (title != goods["title"].get<std::string>()) fault(named + " under another title than its own, \"" + goods["title"].get<std::string>() + "\"");
         if (!card.contains("pic")) fault(named + " without its picture");
-        else if (drawing(card["pic"]) != drawing(goods["pic"]))
-            fault(named + " with the picture " + drawing(card["pic"]) + ", not its own " + drawing(goods["pic"]));
+        else if (pictureName(card["pic"]) != pictureName(goods["pic"]))
+            fault(named + " with the picture " + pictureName(card["pic"]) + ", not its own " + pictureName(goods["pic"]));
         // A line of the cart or of an order shows the price of its option, or what was paid.
         if (!card.contains("skuId") && !card.contains("skuid") && priceFen(card) != goods["price"].get<int64_t>())
             fault(named + " at " + card["price"].dump() + ", not its price " + std::to_string(goods["price"].get<int64_t>()) + " fen");

@@ -135,9 +135,7 @@ Reply SignInArea::visitorSignIn(Call& call) {
     if (!token) {
         token = newSessionToken();
         db.run("INSERT INTO sessions VALUES(?, ?)", {*token, *uid});
-        call.afterCommit([this] {
-            if (context_.sessionsChanged) context_.sessionsChanged();
-        });
+        sessionsChanged(call);
     }
     return Reply::json(answer(call, *uid, *token));
 }
@@ -148,10 +146,7 @@ Reply SignInArea::signOut(Call& call) {
     const std::string token = call.request().header("token");
     if (!token.empty()) {
         call.db().run("DELETE FROM sessions WHERE token = ?", {token});
-        if (call.db().changes() > 0)
-            call.afterCommit([this] {
-                if (context_.sessionsChanged) context_.sessionsChanged();
-            });
+        if (call.db().changes() > 0) sessionsChanged(call);
     }
     return ok(nullptr, "已退出登录");
 }
@@ -159,19 +154,23 @@ Reply SignInArea::signOut(Call& call) {
 Reply SignInArea::signedIn(Call& call, int64_t uid, bool first) {
     const std::string token = newSessionToken();
     call.db().run("INSERT INTO sessions VALUES(?, ?)", {token, uid});
-    call.afterCommit([this] {
-        if (context_.sessionsChanged) context_.sessionsChanged();
-    });
+    sessionsChanged(call);
     json envelope = answer(call, uid, token);
     envelope["attachment"]["first"] = first ? 1 : 0;
     return Reply::json(envelope);
 }
 
+void SignInArea::sessionsChanged(Call& call) {
+    call.afterCommit([this] {
+        if (context_.sessionsChanged) context_.sessionsChanged();
+    });
+}
+
 json SignInArea::answer(Call& call, int64_t uid, const std::string& token) {
     json envelope = call.fileEnvelope();
-    json& answer = envelope["attachment"];
-    answer["token"] = token;
-    json user = answer.value("user", json::object());
+    json& attachment = envelope["attachment"];
+    attachment["token"] = token;
+    json user = attachment.value("user", json::object());
     const json card = records_.userCard(uid, uid);
     for (const char* key : {"uid", "nick", "head", "gender", "city", "level", "levelpic"}) user[key] = card[key];
     call.db().each("SELECT birthday FROM users WHERE uid = ?", {uid},
@@ -179,7 +178,7 @@ json SignInArea::answer(Call& call, int64_t uid, const std::string& token) {
     user["topicCount"] = card["topic"];
     user["fansCount"] = card["fans"];
     user["careCount"] = card["care"];
-    answer["user"] = user;
+    attachment["user"] = user;
     return envelope;
 }
 

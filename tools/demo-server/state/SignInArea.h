@@ -47,6 +47,8 @@ private:
     Reply signedIn(Call& call, int64_t uid, bool first);
     // The data file's sign-in answer with the user's record and the session's token.
     nlohmann::json answer(Call& call, int64_t uid, const std::string& token);
+    // Tells the chat server's file of the sessions once the request has committed.
+    void sessionsChanged(Call& call);
     // A new user, named after their id, with the phone number given (or none).
     int64_t newUser(Call& call, const std::string& mobile);
 

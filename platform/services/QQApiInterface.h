@@ -70,7 +70,6 @@ public:
     }
     void clearSendResult() { hasForcedResult_ = false; }
     // The QQ user signed in on the phone (their open id with the app).
-    void setOpenId(std::string openId) { openId_ = std::move(openId); }
     const std::string& openIdToGive() const { return openId_; }
     // The access token of an authorisation: QQ's for the phone's user, signed with QQ's key
     // (VendorKeys::installed()), unless a test forces another (an empty one: the app answers

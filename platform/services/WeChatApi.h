@@ -81,11 +81,8 @@ public:
     // What the WeChat app answers to the following requests.
     void setAnswer(VendorAnswer answer) { answer_ = answer; }
     VendorAnswer answer() const { return answer_; }
-    // The WeChat user signed in on the phone (their open id with the app).
-    void setOpenId(std::string openId) { openId_ = std::move(openId); }
-    const std::string& openId() const { return openId_; }
-    // The code of an authorisation: WeChat's for the phone's user, signed with WeChat's key
-    // (VendorKeys::installed()), unless a test forces another.
+    // The code of an authorisation: WeChat's for the phone's user (openId_, their open id with the
+    // app), signed with WeChat's key (VendorKeys::installed()), unless a test forces another.
     void setAuthCode(std::string code) { authCode_ = std::move(code); }
     std::string authCodeToGive() const;
 

@@ -59,7 +59,6 @@ public:
     void setAnswer(VendorAnswer answer) { answer_ = answer; }
     VendorAnswer answer() const { return answer_; }
     void setUserID(std::string uid) { uid_ = std::move(uid); }
-    const std::string& userID() const { return uid_; }
     void setAccessToken(std::string token) { token_ = std::move(token); }
     std::string accessTokenToGive() const;
     void setExpiresIn(double seconds) { expiresIn_ = seconds; }

@@ -325,21 +325,18 @@ const Icon kIcons[] = {
     circleIcon("ptheme/p4.png", kBed, {80, 150, 210}),
     circleIcon("ptheme/p5.png", kBath, {230, 100, 84}),
 
-    levelBadge("level/lv1_15.png", 15, "Lv1"),
-    levelBadge("level/lv2_15.png", 15, "Lv2"),
-    levelBadge("level/lv3_15.png", 15, "Lv3"),
-    levelBadge("level/lv4_20.png", 20, "Lv4"),
-    levelBadge("level/lv5_20.png", 20, "Lv5"),
-    levelBadge("level/lv6_20.png", 20, "Lv6"),
-    levelBadge("level/lv6_30.png", 30, "Lv6"),
-    // The lists' badges of the demo users' levels keep the proportion the rows expect: twice as
-    // wide as high; the plain ones carry no level.
-    levelBadge("level/lv1_16.png", 16, "Lv1", 32),
-    levelBadge("level/lv2_16.png", 16, "Lv2", 32),
-    levelBadge("level/lv3_16.png", 16, "Lv3", 32),
+    // The demo users' level badges, all of one height (a list or the level ladder shows several
+    // side by side), twice as wide as high as the rows expect.
+    levelBadge("level/lv1_18.png", 18, "Lv1", 36),
+    levelBadge("level/lv2_18.png", 18, "Lv2", 36),
+    levelBadge("level/lv3_18.png", 18, "Lv3", 36),
     levelBadge("level/lv4_18.png", 18, "Lv4", 36),
     levelBadge("level/lv5_18.png", 18, "Lv5", 36),
-    levelBadge("level/lv9_20.png", 20, "Lv9", 40),
+    levelBadge("level/lv6_18.png", 18, "Lv6", 36),
+    levelBadge("level/lv9_18.png", 18, "Lv9", 36),
+    // A badge whose height its name gives as 30 points (the level page takes the height from it).
+    levelBadge("level/lv6_30.png", 30, "Lv6"),
+    // Plain badges that carry no level.
     levelBadge("level/lv_16.png", 16, "LV", 32),
     levelBadge("level/lv_18.png", 18, "LV", 36),
     levelBadge("level/lv_20.png", 20, "LV", 40),

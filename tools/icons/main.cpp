@@ -97,7 +97,7 @@ enum class Kind {
     Splash,  // a launch picture: the app's mark in a white tile over the caption, on the house gradient
     Logo,    // the app's mark: a white Z on a house red rounded square, centred, as high as the picture
     Loading, // a frame of the loading picture: the app's mark at rest (step 0), or with its Z being
-             // traced by a pen (steps 1 to 5: a fifth more of the stroke each, the rest faint)
+             // traced by a pen (steps 1 to 5: a sixth more of the stroke each, the rest faint)
     Tile,    // a picture tile: a gradient of the colour with a large pale glyph in the middle (a
              // category), or a banner (a goods theme) with its caption (else the glyph) on the left
     Grade,   // a grading tile: a gradient of the colour with `level` of three stars filled, under the middle

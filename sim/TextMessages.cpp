@@ -69,7 +69,6 @@ TextMessageBanner::TextMessageBanner() : ui::View({8, 6, ui::Screen::main().boun
     setCornerRadius(13);
     setShadow({ui::Color::black(), 0.18, {0, 2}, 8});
     setUserInteractionEnabled(false);
-    setAccessibilityIdentifier("text message banner");
 }
 
 void TextMessageBanner::fill(const TextMessage& message) {

@@ -11,10 +11,6 @@
 #include "foundation/TimerHandle.h"
 #include "ui/View.h"
 
-namespace ui {
-class Label;
-}  // namespace ui
-
 namespace sim {
 
 // A text message that reached the phone.

@@ -380,9 +380,11 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
     ASSERT_EQ(QAVLoginUtil::selfUid(), 7);
     badgeReads(9);
 
-    // Signed out, no count is anyone's.
+    // Signed out, her counts go with her at once (the visitor's session that follows shows its own:
+    // the visitor's notices).
     QAVLoginUtil::setLoginState(false);
-    badgeReads(0);
+    EXPECT_EQ(badge->numberInt(), 0);
+    EXPECT_TRUE(badge->numberLab()->isHidden());
 
     // Her next answer is held past the switch to 小林 (2 likes and a reply of his own): it comes late
     // and counts for nobody.

@@ -1,6 +1,10 @@
 #include "Post/PostPageModel.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Category/SafeAccess.h"
+#include "Core/PostRoutes.h"
 
 namespace zarv {
 
@@ -29,6 +33,7 @@ PostPageModel PostPageModel::fromReply(const PostDetail& detail) {
     PostPageModel model;
     const Post post = detail.post();
     model.topicNumbel = post.id();
+    model.post = post;
     model.titleStr = post.title();
     model.isLoadIng = false;
     fnd::Value body = ownCopy(post.blocks().value());
@@ -41,13 +46,34 @@ PostPageModel PostPageModel::fromReply(const PostDetail& detail) {
     model.tieZiMessageArray = RecordList<PostBlock>(body);
     model.community = post.community();
     model.articleds = RecordList<HookedItemEntry>(ownCopy(detail.relatedItems().value()));
-    model.masterDic = post.author();
+    model.author = post.author();
     model.original = post.writer();
     model.nuser = post.followUser();
     model.showCare = post.showsFollow();
     model.productArray = detail.goods();
     model.otherTieZiArray = detail.relatedPosts();
     model.shareURL = detail.shareURL();
+    model.replyTotal = detail.replyTotal();
+    return model;
+}
+
+PostPageModel PostPageModel::fromVideoReply(const PostDetail& detail) {
+    PostPageModel model;
+    const Post post = detail.post();
+    model.topicNumbel = post.id();
+    model.post = post;
+    model.titleStr = post.des();
+    model.isLoadIng = false;
+    model.tieZiMessageArray = post.blocks();
+    model.articleds = detail.relatedItems();
+    model.author = post.author();
+    model.nuser = post.followUser();
+    model.showCare = post.showsFollow();
+    model.productArray = detail.goods();
+    model.otherTieZiArray = detail.relatedPosts();
+    model.shareURL = detail.shareURL();
+    model.replyTotal = std::clamp<int64_t>(detail.replyTotal(), INT32_MIN, INT32_MAX);
+    if (post.video().exists() && PostRoutes::isWebAddress(post.videoURL())) model.videoURL = post.videoURL();
     return model;
 }
 

@@ -44,7 +44,7 @@ fnd::Value order(int64_t status, int64_t appraise = 0) {
                              {"appraise", appraise},
                              {"products", fnd::Value::fromJSON(R"([{"id":3005}])")},
                              {"expressmove", "https://example.com/t/1"},
-                             {"express", fnd::Value::dict({{"name", "顺丰速运"}, {"expressno", "SF1409823309802"}})}});
+                             {"express", fnd::Value::dict({{"name", "云驰速运"}, {"expressno", "YC1409823309802"}})}});
 }
 
 class OrderRowsTest : public AppTest {
@@ -260,8 +260,8 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     EXPECT_EQ(posted[3], fnd::Value::dict({{"name", "ShopHomeController"}, {"storeId", "9007199254740993"}}));
     EXPECT_EQ(posted[4], fnd::Value::dict({{"name", "ProductDetailController"}, {"productId", "3001"}}));
     EXPECT_EQ(posted[5], fnd::Value::dict({{"name", "chakanwuliu"}, {"logisMessage", "https://example.com/t/1"}}));
-    EXPECT_TRUE(isShown(logistics, "顺丰速运"));
-    EXPECT_TRUE(isShown(logistics, "SF1409823309802"));
+    EXPECT_TRUE(isShown(logistics, "云驰速运"));
+    EXPECT_TRUE(isShown(logistics, "YC1409823309802"));
     for (auto& v : std::vector<std::shared_ptr<ui::View>>{row, header, goods, logistics}) v->removeFromSuperview();
 }
 

@@ -58,6 +58,9 @@ struct PostPageModel {
     static PostPageModel fromSummary(const Post& summary);
     static PostPageModel fromReply(const PostDetail& detail);
     static PostPageModel fromVideoReply(const PostDetail& detail);
+
+private:
+    static PostPageModel fromPost(const PostDetail& detail);
 };
 
 }  // namespace zarv

@@ -10,11 +10,6 @@ namespace {
 
 using V = fnd::Value;
 
-V list(std::vector<V> items) {
-    V out = V::array();
-    for (auto& item : items) out.append(item);
-    return out;
-}
 V some(int count, const std::string& prefix) {
     V out = V::array();
     for (int i = 0; i < count; ++i) out.append(V::dict({{"id", i + 1}, {"title", prefix + std::to_string(i)}, {"c", prefix + std::to_string(i)}}));
@@ -25,7 +20,7 @@ GoodsPageModel modelOf(V reply) { return GoodsPageModel::fromReply(GoodsPageRepl
 TEST(GoodsPageModelTest, AReplyFillsTheGoodsItsTabsAndWhatASharesCarries) {
     const GoodsPageModel model = modelOf(V::dict({
         {"pinfo", V::dict({{"id", 9}, {"title", "折叠自行车"}, {"online", 1}, {"isattention", 1}, {"articleid", 61},
-                           {"ti", some(2, "段落")}, {"images", list({V::dict({{"img", "a.jpg"}})})}})},
+                           {"ti", some(2, "段落")}, {"images", V::array({V::dict({{"img", "a.jpg"}})})}})},
         {"ptopic", some(3, "帖子")},
         {"pproduct", some(5, "热卖")},
         {"appraises", some(1, "好评")},
@@ -95,10 +90,10 @@ TEST(GoodsPageModelTest, OnlyAHookedStateOfOneCountsAsHooked) {
 // picture shows the placeholder.
 TEST(GoodsPageModelTest, TheCarouselShowsThePicturesWithAnAddress) {
     const auto pictures = [](V images) { return modelOf(V::dict({{"pinfo", V::dict({{"images", images}})}})); };
-    const GoodsPageModel mixed = pictures(list({V::dict({{"img", "a.jpg"}}), V::dict({{"img", 7}}), V::dict({}), V::dict({{"img", "b.jpg"}})}));
+    const GoodsPageModel mixed = pictures(V::array({V::dict({{"img", "a.jpg"}}), V::dict({{"img", 7}}), V::dict({}), V::dict({{"img", "b.jpg"}})}));
     EXPECT_EQ(mixed.carouselPictures(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
     EXPECT_FALSE(mixed.carouselPlaceholder());
-    const GoodsPageModel unusable = pictures(list({V::dict({{"img", V()}})}));
+    const GoodsPageModel unusable = pictures(V::array({V::dict({{"img", V()}})}));
     EXPECT_TRUE(unusable.carouselPictures().empty());
     EXPECT_FALSE(unusable.carouselPlaceholder());
     EXPECT_TRUE(pictures(V::array()).carouselPlaceholder());

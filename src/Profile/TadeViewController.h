@@ -71,7 +71,8 @@ private:
     void makePager(PagedRows& pager, bool posts);
     // The list of the chosen tab.
     const PagedRows& shownList() const;
-    void firstPageArrived(const fnd::Value& data);
+    // A first page whose reply holds no user shows why on the page.
+    void firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data);
     void chooseTab(bool posts);
     void updateFooter();
     // The empty-content view says the chosen tab has nothing, beneath the tab row, once the
@@ -96,6 +97,8 @@ private:
     Pager<Post> posts_;
     Pager<Reply> replies_;
     fnd::RequestSlot firstPage_;
+    // The server (not the cache) has answered the first page.
+    bool serverAnswered_ = false;
     EmptyState emptyState_;
     bool fatieSelected_ = true;
     std::shared_ptr<SectionList> sections_;

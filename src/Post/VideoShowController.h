@@ -11,6 +11,7 @@
 #include "Core/User.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/CellularPlayGuard.h"
+#include "Post/PostPageModel.h"
 #include "Post/PostPageParts.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
@@ -107,17 +108,9 @@ public:
     // State, for tests.
     // The cellular data alert of the last appearance, if any.
     std::shared_ptr<ui::AlertView> trafficAlert() const { return playGuard_ ? playGuard_->trafficAlert() : nullptr; }
-    const Post& messageDict() const { return messageDict_; }
-    const RecordList<Goods>& productArray() const { return productArray_; }
-    const User& nuser() const { return nuser_; }
-    bool showCare() const { return showCare_; }
-    const RecordList<HookedItemEntry>& articleds() const { return articleds_; }
     int32_t replyTotal() const { return static_cast<int32_t>(parts_.replyTotal()); }
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
     int64_t collectType() const { return parts_.collectType(); }
-    const User& masterDic() const { return masterDic_; }
-    const std::string& shareURL() const { return shareURL_; }
-    const std::string& titleStr() const { return titleStr_; }
     bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
     // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
     static double shortScreenCut();
@@ -144,17 +137,9 @@ private:
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<CellularPlayGuard> playGuard_;
     std::shared_ptr<ui::ImageView> shareImage_;
-    Post messageDict_;
-    RecordList<PostBlock> gotoWebArray_;
-    RecordList<Goods> productArray_;
-    User nuser_;
-    bool showCare_ = false;
-    RecordList<HookedItemEntry> articleds_;
-    RecordList<Post> otherTieziArrM_;
+    // The post shown; the sections read it.
+    PostPageModel model_;
     PostPageParts parts_;
-    User masterDic_;
-    std::string shareURL_;
-    std::string titleStr_;
     bool loaded_ = false;
 };
 

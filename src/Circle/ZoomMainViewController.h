@@ -38,19 +38,20 @@ public:
     int64_t commid() const { return commid_; }
     void setCommid(int64_t v) { commid_ = v; }
 
-    void setupHeadMessage(const ZoomSummary& circle);
-    void setupTableViewMessage();
-    void sendTopicOK(const fnd::Notification& notification);
     void delTopic(const fnd::Notification& notification);
     void gotoZoomRankViewController();
-    void createCertificationTopic();
-    void createTopic();
-    void blackAction();
 
     const RecordList<User>& users() const { return users_; }
     int64_t dwtotal() const { return dwtotal_; }
 
 private:
+    void setupHeadMessage(const ZoomSummary& circle);
+    void setupTableViewMessage();
+    void sendTopicOK(const fnd::Notification& notification);
+    void createCertificationTopic();
+    void createTopic();
+    void blackAction();
+
     void setupTable(QAVTableView& table);
     void firstPageArrived(const fnd::Value& data);
     void buildHeadView();

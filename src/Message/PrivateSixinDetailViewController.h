@@ -60,15 +60,6 @@ public:
 
     // Rows. A card row's further cards lead nowhere from this page: their taps go unanswered.
     void sendAgain(const std::shared_ptr<PrivateChatMessageModel>& message) override;
-    // Copy, offered on text rows only: the row's text goes to the general pasteboard.
-    bool canCopyRow(int64_t row) const;
-    bool copyRow(int64_t row);
-    // The edit menu with "拷贝" over a text row's bubble (what a long press on it opens).
-    void showCopyMenu(QAVChatMessageGroupTextCell& cell);
-
-    void loadPrivateMessage(bool showDown);
-    void loadPrivateMessageMoreWihtCount(int64_t count);
-    void setupRead();
 
     // Table.
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -78,10 +69,21 @@ public:
 
     const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messageArray() const { return messageArray_; }
 
+private:
+    // Copy, offered on text rows only: the row's text goes to the general pasteboard.
+    bool canCopyRow(int64_t row) const;
+    bool copyRow(int64_t row);
+
+    // The edit menu with "拷贝" over a text row's bubble (what a long press on it opens).
+    void showCopyMenu(QAVChatMessageGroupTextCell& cell);
+
+    void loadPrivateMessage(bool showDown);
+    void loadPrivateMessageMoreWihtCount(int64_t count);
+    void setupRead();
+
     // The row's height for the message in a list W wide.
     static int32_t heightFor(const PrivateChatMessageModel& message, double W);
 
-private:
     int64_t selfUid() const;
     void replaceMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> newestFirst);
     std::optional<ChatMessageKey> oldestShown() const;

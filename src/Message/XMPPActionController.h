@@ -48,17 +48,10 @@ public:
     XMPPActionController();
     ~XMPPActionController() override;
 
-    // The product's chat domain, the built-in server address, the push senders (bare addresses
-    // after stringprep) and an optional extra CA file: settings of AppSettings.plist.
-    static std::string productDomain();
-    static std::string defaultHostName();
-    static std::vector<std::string> pushSenders();
-
     // Disconnects when connected, then startConnect; asked again for the same user while a connect
     // is under way (its launch information asked for, or the stream not yet authenticated), it
     // leaves that connect to serve both asks.
     void changeUser();
-    void startConnect();
     // Authenticates again when connected, else changeUser. Nothing in the app calls it.
     void login();
     void disconnect();
@@ -85,6 +78,14 @@ public:
     bool xmppReconnectShouldAttemptAutoReconnect(xmpp::XmppReconnect&, uint32_t flags) override;
 
 private:
+    // The product's chat domain, the built-in server address, the push senders (bare addresses
+    // after stringprep) and an optional extra CA file: settings of AppSettings.plist.
+    static std::string productDomain();
+    static std::string defaultHostName();
+    static std::vector<std::string> pushSenders();
+
+    void startConnect();
+
     friend class AppEnvironment;  // makes and sets up the one stream (AppEnvironment::chat)
     void setupStream();
     void launchInfoReceived(const fnd::Value& info);

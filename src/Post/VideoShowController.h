@@ -79,12 +79,6 @@ public:
 
     // The player, made again with the address when there is one.
     void updatePlayerView();
-    void updatePlayerURL();
-    // The related-items layer, made on first use and filled with the post's items.
-    std::shared_ptr<TopicZarvView> zarvView();
-
-    // Applies a reply of "topic/vInfo.json" (what its success completion does).
-    void videoLoaded(const fnd::Value& data);
 
     // VideoDesCellDelegate: another user's page.
     void videoDesDelegate(const std::shared_ptr<ui::ImageView>& userIcon, int64_t uid) override;
@@ -117,10 +111,19 @@ public:
     const std::string& shareURL() const { return shareURL_; }
     const std::string& titleStr() const { return titleStr_; }
     bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
+
+private:
+    void updatePlayerURL();
+
+    // The related-items layer, made on first use and filled with the post's items.
+    std::shared_ptr<TopicZarvView> zarvView();
+
+    // Applies a reply of "topic/vInfo.json" (what its success completion does).
+    void videoLoaded(const fnd::Value& data);
+
     // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
     static double shortScreenCut();
 
-private:
     void loadVideo();
     void makeSections();
     void layoutForPost();

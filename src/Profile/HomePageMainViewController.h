@@ -57,9 +57,6 @@ public:
     // Invitation and message centre.
     void btnLeft() override;
     void btnRight() override;
-    void gotoSheZhiViewController();
-    void loginSuccessNotification(const fnd::Notification&);
-
 
     void myHeadViewCellHeadDidClick(MyHeadViewCell&, ui::View&) override;
     void myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) override;
@@ -73,6 +70,9 @@ public:
     const std::string& titleStr() const { return titleStr_; }
 
 private:
+    void gotoSheZhiViewController();
+    void loginSuccessNotification(const fnd::Notification&);
+
     // The head, the chips, the hooked items three a row, "加载更多", the settings, a gap.
     std::shared_ptr<SectionList> makeSections();
     void setUpMyCells();

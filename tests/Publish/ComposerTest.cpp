@@ -683,6 +683,24 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     EXPECT_EQ(DraftManager::sharedInstance()->loadDraftTopic().size(), 1u);
 }
 
+// A category the opener sets counts as chosen: the checks go on to the related items.
+TEST_F(ComposerTest, ACategoryTheOpenerSetsCountsAsChosen) {
+    open([](SendTopicViewController& p) {
+        p.setSendType(1);
+        p.setHeadImage(quadrantPhoto(100, 85));
+        p.setTabid(4);
+    });
+    ASSERT_TRUE(tapText(page->view(), "增加标题"));
+    advance(1s);
+    ASSERT_TRUE(typingInto());
+    typingInto()->setText("秋天的第一杯咖啡");
+    ASSERT_TRUE(tapText(bar(), "完成"));
+    advance(1s);
+    ASSERT_TRUE(tapText(bar(), "发帖"));
+    EXPECT_EQ(overlay(), "请关联对应Zarv");
+    EXPECT_EQ(queuedPosts(), 0u);
+}
+
 TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {
     // The post is the test's own: its linked items are the canned ones.
     answerAsCanned("topic/topicAllArticle.json");

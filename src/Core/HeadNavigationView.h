@@ -45,7 +45,9 @@ public:
     void changeStyle(HeadNavigationStyle style);
     void setTitle(const std::string& title);
     void setupLeftImage(const ui::ImagePtr& image);
-    void setupLeftImage(const ui::ImagePtr& image, const ui::Rect& newRect);
+    // A left button that is no back button: its picture, its frame and the identifier that names
+    // what it shows ("nav.search").
+    void setupLeftImage(const ui::ImagePtr& image, const ui::Rect& newRect, const std::string& identifier);
     void setupLeftStr(const std::string& text);
     void setupRightImage(const ui::ImagePtr& image);
     void setupRightStr(const std::string& text);

@@ -622,11 +622,14 @@ TEST_F(MePageTest, TheInvitationButtonFollowsProductsOnlineAndWeiboOnlyReportsTh
     serveMyPage(myPage(json::array(), 0));
     open();
     answered(kMyPage);
-    auto left = findById<ui::Button>(page->view(), "nav.back");
-    EXPECT_TRUE(left->isHidden());
+    // The tab's root shows no button on the left.
+    EXPECT_TRUE(findById<ui::Button>(page->view(), "nav.back")->isHidden());
+    EXPECT_FALSE(findById(page->view(), "nav.invite"));
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
     page->viewWillAppear(false);
+    auto left = findById<ui::Button>(page->view(), "nav.invite");
+    ASSERT_TRUE(left);
     EXPECT_FALSE(left->isHidden());
 
     ASSERT_TRUE(tap(left));

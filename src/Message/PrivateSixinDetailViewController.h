@@ -53,6 +53,15 @@ public:
     void setTouid(int64_t uid) { touid_ = uid; }
     void setToUserNick(std::optional<std::string> nick) { toUserNick_ = std::move(nick); }
     void setPUser(std::shared_ptr<PrivateUserMessageModel> user) { pUser_ = std::move(user); }
+    // An empty conversation opens with the advisor's greeting from the peer.
+    void setIsZinxun(bool greets) { isZinxun_ = greets; }
+    // Context ids that go with every text sent from the page (as popid and aid), when above 0.
+    void setFromPopId(int64_t id) { fromPopId_ = id; }
+    void setFromAId(int64_t id) { fromAId_ = id; }
+    // Peers and messages the opener already has (the server's records): stored first, then the
+    // page loads from the store.
+    void setCarryUsers(RecordList<User> users) { carryUsers_ = std::move(users); }
+    void setCarryMessages(RecordList<ServerChatMessage> messages) { carryMessages_ = std::move(messages); }
 
     // The input bar's requests: a finished message, and how far the bar stands above its rest.
     void sendMessageWhit(int kind, const std::string& data, const fnd::Value& other) override;

@@ -59,6 +59,7 @@ public:
     int32_t showUnReadNumber() const { return showUnReadNumber_; }
     int32_t tpraise() const { return tpraise_; }
     int32_t tpreply() const { return tpreply_; }
+    int32_t systemNotification() const { return systemNotification_; }
     int64_t ptpmsg() const { return ptpmsg_; }
     bool isShowing() const { return isShowing_; }
 

@@ -54,6 +54,8 @@ public:
     void changeUser();
     // Authenticates again when connected, else changeUser. Nothing in the app calls it.
     void login();
+    // Starts the reconnection module by hand. Nothing in the app calls it.
+    void mannulReconnect();
     void disconnect();
     bool isConnected() const;
 

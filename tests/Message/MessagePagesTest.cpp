@@ -305,6 +305,7 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
     auto centre = MessagePageMainViewController::sharedInstance();
     centre->loadUnReadCountNewSystemNotification(5);
+    EXPECT_EQ(centre->systemNotification(), 5);
     std::vector<int64_t> totals;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         kMessagePageUnReadCountChange, [&](const fnd::Notification& n) { totals.push_back(n.object.get("unReadCount").intValue()); });
@@ -315,6 +316,7 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     runUntil([&] { return table->numberOfRows(1) == 3; });
     fence();
     EXPECT_EQ(totals.back(), 2 + 3 + 4);
+    EXPECT_EQ(centre->systemNotification(), 4);  // the server's count of notices
 
     // Heights: one line of text, 20 + 56 + 5 around it; pictures 234 points wide (0.625 of the
     // screen) at their proportions, 5 below each, a zero width counting as none.

@@ -29,6 +29,7 @@ public:
 
     // The payment request; made empty on first read.
     const std::shared_ptr<QAVPayCommodityModel>& commodityModel();
+    void setCommodityModel(const std::shared_ptr<QAVPayCommodityModel>& model) { commodityModel_ = model; }
     // A cashier for an order the server has just made (`orderid`, `orderno`, `totalfee`).
     static std::shared_ptr<CashierViewController> forOrder(const Order& order, const std::string& productName,
                                                            int64_t processType, uint64_t fromType);

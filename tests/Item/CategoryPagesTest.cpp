@@ -289,6 +289,16 @@ struct ClassifyProbe : ClassifyViewCellDelegate {
     void classifyViewCellShowMoreButtonClicked(ClassifyViewCell&) override { ++more; }
 };
 
+// A grid cell shows a tag's name, or a text given as it is.
+TEST_F(CategoryPageTest, AGridCellShowsATagOrAText) {
+    auto cell = BtnCollectionViewCell::create();
+    cell->setBtnCollectionViewCellWithDict(Tag(fnd::Value::dict({{"id", 5}, {"name", "手冲咖啡"}})));
+    EXPECT_TRUE(isShown(cell, "手冲咖啡"));
+    cell->setBtnCollectionViewCellWithStr("全部分类");
+    EXPECT_TRUE(isShown(cell, "全部分类"));
+    EXPECT_TRUE(isNotShown(cell, "手冲咖啡"));
+}
+
 TEST(ClassifyViewCellTest, HeightsEntriesAndTheMoreRowFollowTheCountAndTheFlag) {
     struct Case {
         int n;

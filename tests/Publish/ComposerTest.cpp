@@ -363,6 +363,14 @@ TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
     }
 }
 
+// The rows' own height operations: a text row's height in a list W wide, and a picture row's
+// when the picture's size is not known (the screen's proportions; 10 more after a text).
+TEST_F(ComposerTest, TheRowsHeightOperationsGiveTheListsFigures) {
+    EXPECT_EQ(SendTopicTextCell::sendTopicTextCell("一段话", 375), kTextRowH);
+    EXPECT_EQ(SendTopicImageCell::sendTopicImageCellLastIsText(false), 641);
+    EXPECT_EQ(SendTopicImageCell::sendTopicImageCellLastIsText(true), 651);
+}
+
 TEST_F(ComposerTest, AParagraphShowsItsLineOnlyAfterAPictureOrVideo) {
     DraftRecord copy;
     copy.imageText = {composerText("一"), composerText("二"), composerPicture(asset(40, 30)), composerText("三")};

@@ -20,12 +20,9 @@ public:
     int64_t id() const { return integer("id"); }
     std::string title() const { return text("title"); }
     Picture pic() const { return Picture(object("pic")); }
-    // The chosen colour and standard (`c` of each), and the names the goods give these options
-    // (`name` of each: "颜色", "容量"…; empty when the record does not say).
+    // The chosen colour and standard (`c` of each).
     std::string colorText() const { return GoodsOption(object("color")).text(); }
     std::string standardText() const { return GoodsOption(object("standard")).text(); }
-    std::string colorName() const { return GoodsOption(object("color")).name(); }
-    std::string standardName() const { return GoodsOption(object("standard")).name(); }
     int64_t num() const { return integer("num"); }
     // The seller (`head`, `nick`).
     User seller() const { return User(object("user")); }

@@ -50,8 +50,6 @@ public:
 
     int64_t id() const { return integer("id"); }
     std::string text() const { return RecordView::text("c"); }
-    // The option's own name where the record carries it (an ordered goods item's options).
-    std::string name() const { return RecordView::text("name"); }
 };
 
 }  // namespace zarv

@@ -65,16 +65,12 @@ void TuikuanViewCell::setTuikuanViewCellWithDict(const OrderedItem& record) {
     shangpinIcon_->setImageWithURL(record.pic().img(), ui::Image::named("默认图500.png"));
     titleText_ = record.title();
     shangpinTitle_->setText(titleText_);
-    // Each option under the name the goods give it, as the order lists show it ("容量", "版本"…),
-    // "颜色" and "规格" where the record names none; an option the goods do not have is left out.
-    const auto option = [](ui::Label& label, const std::string& name, const std::string& fallback, const std::string& choice) {
-        label.setText((name.empty() ? fallback : name) + "：" + choice);
-        label.setHidden(choice.empty());
-    };
-    option(*colorLabel_, record.colorName(), "颜色", record.colorText());
-    option(*guigeLabel_, record.standardName(), "规格", record.standardText());
-    // The quantity as the order lists write it.
-    shuliangLabel_->setText("×" + std::to_string(record.num()));
+    // An option the goods do not have leaves no empty line.
+    colorLabel_->setText("颜色：" + record.colorText());
+    colorLabel_->setHidden(record.colorText().empty());
+    guigeLabel_->setText("规格：" + record.standardText());
+    guigeLabel_->setHidden(record.standardText().empty());
+    shuliangLabel_->setText("X" + std::to_string(record.num()));
     refundFee_ = record.totalFee();
     jineLabel_->setText("实付款：" + QAVPayCommodityModel::yuanText(refundFee_) + "元");
     const User seller = record.seller();

@@ -120,6 +120,8 @@ private:
 
     // Applies a reply of "topic/vInfo.json" (what its success completion does).
     void videoLoaded(const fnd::Value& data);
+    // The post could not be loaded: the page says why and its player goes.
+    void videoFailed(int64_t code, const std::string& message);
 
     // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
     static double shortScreenCut();

@@ -269,7 +269,7 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     auto page = std::make_shared<DingdanXiangqingController>();
     page->setDict(OrderedItem(fnd::Value::dict({{"title", "头戴式主动降噪蓝牙耳机"},
                                                 {"color", fnd::Value::dict({{"c", "曜石黑"}})},
-                                                {"standard", fnd::Value::dict({{"name", "版本"}, {"c", "标准版"}})},
+                                                {"standard", fnd::Value::dict({{"c", "标准版"}})},
                                                 {"num", 2},
                                                 {"totalfee", 1234},
                                                 {"user", fnd::Value::dict({{"nick", "声学实验室旗舰店"}})},
@@ -286,12 +286,10 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     }
     auto goods = std::dynamic_pointer_cast<TuikuanViewCell>(table->cellForRow(ui::IndexPath::forRow(0, 1)));
     ASSERT_TRUE(goods);
-    // Each option under the name the record gives it ("颜色" where it gives none), the count as the
-    // order lists write it.
-    for (const char* text : {"实付款：12.34元", "颜色：曜石黑", "版本：标准版", "×2", "声学实验室旗舰店"}) EXPECT_TRUE(isShown(goods, text));
+    for (const char* text : {"实付款：12.34元", "颜色：曜石黑", "规格：标准版", "X2", "声学实验室旗舰店"}) EXPECT_TRUE(isShown(goods, text));
     EXPECT_EQ(goods->refundFee(), 1234);
     // Goods with one option only: no empty second line.
-    goods->setTuikuanViewCellWithDict(OrderedItem(fnd::Value::dict({{"color", fnd::Value::dict({{"name", "颜色"}, {"c", "黑色"}})}, {"num", 1}})));
+    goods->setTuikuanViewCellWithDict(OrderedItem(fnd::Value::dict({{"color", fnd::Value::dict({{"c", "黑色"}})}, {"num", 1}})));
     EXPECT_TRUE(isShown(goods, "颜色：黑色"));
     EXPECT_TRUE(findById(goods, "goods.spec")->isHidden());
     auto number = std::dynamic_pointer_cast<DanhaoCell>(table->cellForRow(ui::IndexPath::forRow(0, 2)));

@@ -122,15 +122,15 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
         EXPECT_EQ(textOf(header, "order.status"), states.at(order.status()).first);
         EXPECT_EQ(textOf(shipping, "order.shippingState"), states.at(order.status()).second);
         // The detail's one goods line: what that line cost (not the whole order's amount), its count
-        // and its options written as the list's rows write them.
+        // and its options.
         const OrderLine first = order.products().at(0);
         EXPECT_EQ(amountIn(textOf(action, "order.amount")), QAVPayCommodityModel::yuanText(order.totalFee()) + "元");
         EXPECT_EQ(amountIn(textOf(goods, "order.amount")), QAVPayCommodityModel::yuanText(first.price() * first.pnum()) + "元");
-        EXPECT_EQ(textOf(goods, "goods.quantity"), "×" + std::to_string(first.pnum()));
+        EXPECT_EQ(textOf(goods, "goods.quantity"), "X" + std::to_string(first.pnum()));
         const auto standards = first.standards();
+        const char* captions[] = {"颜色：", "规格："};
         for (size_t k = 0; k < 2 && k < standards.size(); ++k)
-            EXPECT_NE(findViewByText(goods, standards.at(k).name() + "：" + standards.at(k).choice()), nullptr)
-                << standards.at(k).name();
+            EXPECT_NE(findViewByText(goods, captions[k] + standards.at(k).choice()), nullptr) << standards.at(k).name();
 
         // Made, then paid, then shipped; the detail writes each time as the list does.
         const auto shown = [&](const std::string& caption, int64_t at) {

@@ -60,6 +60,7 @@ public:
     bool isConnected() const;
 
     const std::shared_ptr<xmpp::XmppStream>& xmppStream() const { return xmppStream_; }
+    const std::shared_ptr<xmpp::XmppReconnect>& xmppReconnect() const { return xmppReconnect_; }
 
     int changeUserCount() const { return changeUserCount_; }
 

@@ -68,6 +68,10 @@ public:
 
     const std::string& shareStr() const { return shareStr_; }
     const std::string& titleStr() const { return titleStr_; }
+    // The hooked items the server counts for the category shown; the list shows the more row while
+    // it holds fewer, and takes a total set here at its next drawing.
+    int64_t totalNum() const { return hooked_->total(); }
+    void setTotalNum(int64_t n) { hooked_->setTotal(n); }
 
 private:
     void gotoSheZhiViewController();

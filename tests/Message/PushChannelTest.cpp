@@ -405,9 +405,12 @@ TEST_F(PushChannelTest, AReconnectByHandConnectsAgainAfterAnExpectedClose) {
     advance(60s);
     runUntilIdle();
     EXPECT_EQ(chat->connectionCount(), 1u);
+    EXPECT_FALSE(channel()->xmppReconnect()->isReconnecting());
     channel()->mannulReconnect();
+    EXPECT_TRUE(channel()->xmppReconnect()->isReconnecting());
     runUntil([&] { return chat->connectionCount() == 2 && !chat->stanzasNamed("presence").empty(); });
     EXPECT_TRUE(channel()->isConnected());
+    EXPECT_FALSE(channel()->xmppReconnect()->isReconnecting());
 }
 
 TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowledged) {

@@ -228,6 +228,27 @@ TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
     }
 }
 
+// The page's total is the server's; a total set on the page rules the more row at the next drawing.
+TEST_F(MePageTest, TheTotalIsTheServersAndATotalSetRulesTheMoreRow) {
+    signIn();
+    serveMyPage(myPage(hookedEntries(1, 3), 10));
+    open();
+    answered(kMyPage);
+    EXPECT_EQ(page->totalNum(), 10);
+    EXPECT_EQ(moreShown(), "点击加载更多  (7)");
+
+    page->setTotalNum(5);
+    table().reloadData();
+    runUntilIdle();
+    EXPECT_EQ(moreShown(), "点击加载更多  (2)");
+
+    page->setTotalNum(3);
+    table().reloadData();
+    runUntilIdle();
+    EXPECT_EQ(moreShown(), "");
+    EXPECT_DOUBLE_EQ(rowHeight(table(), 2, 0), 124 + 10);  // the last row of items closes the list
+}
+
 TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver) {
     signIn();
     serveMyPage(myPage(hookedEntries(1, 3), 3, categories(6)));

@@ -58,7 +58,6 @@ public:
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
     void actionShare();
     void shareTo(int64_t snsType);
-    void goto_TadeViewController();
     // The like button: shown at once, sent without waiting; a refused like is taken back.
     void actionZan();
     void zanAnimate(bool liked);
@@ -66,6 +65,8 @@ public:
     void gotoHuiTie();
 
 private:
+    void goto_TadeViewController();
+
     void setupNavHeadView();
     void setupParams() override;
     void setupReplies();

@@ -41,8 +41,6 @@ public:
     // Share: the share sheet, then the chosen channel.
     void btnRight() override;
     void shareTo(int64_t snsType);
-    // Join: a photo (picker, crop, composer) or a video (recording page).
-    void sendShowZarv();
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
     const ListController<ActJoinSummary>& list() const { return list_; }
@@ -52,6 +50,9 @@ protected:
     virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed);
 
 private:
+    // Join: a photo (picker, crop, composer) or a video (recording page).
+    void sendShowZarv();
+
     void firstPageArrived(const fnd::Value& data);
     void setupHeadViewUI();
     // Rows of entries, each read by its row (none past the entries held); a tap opens the entry.

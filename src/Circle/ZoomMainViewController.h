@@ -39,16 +39,17 @@ public:
     int64_t commid() const { return commid_; }
     void setCommid(int64_t v) { commid_ = v; }
 
+    void delTopic(const fnd::Notification& notification);
+    void gotoZoomRankViewController();
+
+private:
     void setupHeadMessage(const ZoomSummary& circle);
     void setupTableViewMessage();
     void sendTopicOK(const fnd::Notification& notification);
-    void delTopic(const fnd::Notification& notification);
-    void gotoZoomRankViewController();
     void createCertificationTopic();
     void createTopic();
     void blackAction();
 
-private:
     void setupTable(QAVTableView& table);
     void firstPageArrived(const fnd::Value& data);
     void buildHeadView();

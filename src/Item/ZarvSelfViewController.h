@@ -65,8 +65,6 @@ public:
     // The tab buttons' action (tag 1: posts).
     // Shows the posts tab, or the goods tab.
     void updataShowMessage(bool posts);
-    // The hook button's action.
-    void attentionAction(ui::Button& sender);
 
     // State, for the owner's checks.
     int32_t flag() const { return header_.flag; }
@@ -76,6 +74,9 @@ public:
     bool attentionInFlight() const { return attention_.busy(); }
 
 private:
+    // The hook button's action.
+    void attentionAction(ui::Button& sender);
+
     void buildHead();
     void buildHeadTabBar();
     void buildCommunityRow();

@@ -62,17 +62,10 @@ public:
     int64_t productId() const { return productId_; }
     void setProductId(int64_t v) { productId_ = v; }
 
-    // Applies a reply of the goods (every success, cached or fresh).
-    void productLoaded(const fnd::Value& data);
-
     // Bar buttons.
     void backBtnClick();
     void shareBtn();
     void moreBtnClick();
-    void shopCarBtnClick();
-    void addShopCar();
-    void rightBuyBtn();
-    void zhongZarvBtn();
     void actionShare();
 
     // Parts' callbacks.
@@ -91,6 +84,17 @@ public:
     const std::shared_ptr<ui::Button>& shopCarBtn() const { return shopCarBtn_; }
 
 private:
+    // Applies a reply of the goods (every success, cached or fresh).
+    void productLoaded(const fnd::Value& data);
+
+    void shopCarBtnClick();
+    void addShopCar();
+    void rightBuyBtn();
+    void zhongZarvBtn();
+
+    // The height of row r of the details tab (row 0 the spacer, row r block r − 1).
+    int32_t detailRowHeight(size_t row) const;
+
     void setCells();
     void setupBars();
     void buildTopBar();

@@ -80,14 +80,6 @@ public:
 
     // The player, made again with the address when there is one.
     void updatePlayerView();
-    void updatePlayerURL();
-    // The related-items layer, made on first use and filled with the post's items.
-    std::shared_ptr<TopicZarvView> zarvView();
-
-    // Applies a reply of "topic/vInfo.json" (what its success completion does).
-    void videoLoaded(const fnd::Value& data);
-    // The post could not be loaded: the page says why and its player goes.
-    void videoFailed(int64_t code, const std::string& message);
 
     // VideoDesCellDelegate: another user's page.
     void videoDesDelegate(const std::shared_ptr<ui::ImageView>& userIcon, int64_t uid) override;
@@ -112,10 +104,21 @@ public:
     int64_t praiseTotal() const { return parts_.praiseTotal(); }
     int64_t collectType() const { return parts_.collectType(); }
     bool willShowMoreBtn() const { return parts_.willShowMoreBtn(); }
+
+private:
+    void updatePlayerURL();
+
+    // The related-items layer, made on first use and filled with the post's items.
+    std::shared_ptr<TopicZarvView> zarvView();
+
+    // Applies a reply of "topic/vInfo.json" (what its success completion does).
+    void videoLoaded(const fnd::Value& data);
+    // The post could not be loaded: the page says why and its player goes.
+    void videoFailed(int64_t code, const std::string& message);
+
     // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
     static double shortScreenCut();
 
-private:
     void loadVideo();
     void makeSections();
     void layoutForPost();

@@ -107,7 +107,7 @@ void ShangPinController::viewDidLoad() {
 
     headNavigationView()->setAlpha(0);
 
-    fenxiangCell_ = FenxiangCell::fenXiangCell(W);
+    fenxiangCell_ = FenxiangCell::fenXiangCell(env(), W);
     fenxiangCell_->setAccessibilityIdentifier("goods.actionBar");
     fenxiangCell_->setDelegate(fnd::weakSelfAs<FenxiangCelldelegate>(this));
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
@@ -269,7 +269,7 @@ void ShangPinController::bodyRowTapped(const PostBlock& block) {
     case BlockKind::Goods: {
         const fnd::Value product = block.product();
         if (!present(product)) return;
-        VOZedorProduct::productJumpTargetMessage(product, shared_from_this(),
+        VOZedorProduct::productJumpTargetMessage(env(), product, shared_from_this(),
                                                  fnd::bindWeak(this, &QAVBaseViewController::push));
         return;
     }
@@ -315,7 +315,7 @@ void ShangPinController::collectAnswered(bool added) {
 }
 
 void ShangPinController::fenXiangCell(FenxiangCell&, ui::View&) {
-    QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShangPinController::shareTo));
+    QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ShangPinController::shareTo));
 }
 
 void ShangPinController::shareTo(int64_t snsType) {
@@ -327,7 +327,7 @@ void ShangPinController::shareTo(int64_t snsType) {
 void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     // The goods router takes the record whole.
     VOZedorProduct::productJumpTypeMessage(
-        pinfo_.value(), shared_from_this(),
+        env(), pinfo_.value(), shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
             self.env().itemRoutes().goodsPageFromPost(page, self.topicID_);
             self.QAVBaseViewController::push(page);
@@ -341,7 +341,7 @@ void ShangPinController::openVerifiedUsers() {
 }
 
 void ShangPinController::openRecommended(const Goods& goods) {
-    VOZedorProduct::productJumpTargetMessage(goods.value(), shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
+    VOZedorProduct::productJumpTargetMessage(env(), goods.value(), shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
 }
 
 }  // namespace zarv

@@ -411,12 +411,12 @@ void ProductDetailController::detailRowTapped(ui::TableView&, ui::IndexPath inde
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    VOZedorProduct::productJumpTargetMessage(product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
+    VOZedorProduct::productJumpTargetMessage(env(), product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 void ProductDetailController::openGoods(const Goods& goods) {
     // The goods record goes to the router as it came.
-    VOZedorProduct::productJumpTargetMessage(goods.value(), shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
+    VOZedorProduct::productJumpTargetMessage(env(), goods.value(), shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 // --- where rows lead
@@ -458,7 +458,7 @@ void ProductDetailController::openUser(int64_t uid) {
 }
 
 void ProductDetailController::openRelatedTopic(const Post& topic) {
-    push(PostKindRoute::page(topic, kFromRelatedTopic));
+    push(PostKindRoute::page(env(), topic, kFromRelatedTopic));
 }
 
 // --- bar buttons
@@ -479,6 +479,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     // The gate first: a visitor is asked to sign in even for goods that cannot be bought.
     if (!QAVLoginUtil::getLoginState() || !isCanBuy_) return;
     VOZedorProduct::productJumpTypeMessage(
+        env(),
         // The goods record goes to the router as it came.
         productMessage_.value(), shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
@@ -501,7 +502,7 @@ void ProductDetailController::moreBtnClick() {
 
 void ProductDetailController::shareBtn() { actionShare(); }
 
-void ProductDetailController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ProductDetailController::shareTo)); }
+void ProductDetailController::actionShare() { QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ProductDetailController::shareTo)); }
 
 void ProductDetailController::shareTo(int64_t snsType) {
     env().sns()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImageView_->image(),

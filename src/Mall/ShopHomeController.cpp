@@ -85,7 +85,7 @@ void ShopHomeController::firstPage(const fnd::Value& data) {
                                  ui::Image::named("默认图500.png"));
     shareStr_ = storeDict_.name();
     shareTitle_ = shareStr_;
-    shopHeadView_->setShopHeadViewWithDict(storeDict_);
+    shopHeadView_->setShopHeadViewWithDict(storeDict_, environment());
     const fnd::Value ads = safeObjectForKey(data, "ads");
     adverisArray_ = RecordList<HomeBannerRecord>(ads.isArray() ? ads : fnd::Value::array());
 }
@@ -188,7 +188,7 @@ std::string ShopHomeController::shareURLForStore(int64_t storeId) {
     return address;
 }
 
-void ShopHomeController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShopHomeController::shareTo)); }
+void ShopHomeController::actionShare() { QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ShopHomeController::shareTo)); }
 
 void ShopHomeController::shareTo(int64_t snsType) {
     env().sns()->shareWebPage(snsType, shareTitle_, "", shareURLForStore(storeId_), shareImage_->image(),

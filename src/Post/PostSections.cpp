@@ -73,20 +73,22 @@ TableSection PostSections::loading(const bool& loading) {
             }};
 }
 
-TableSection PostSections::author(const User& original, const User& author, const bool& showAuthor, OpenUser openUser) {
+TableSection PostSections::author(const User& original, const User& author, const bool& showAuthor, OpenUser openUser,
+                                  std::shared_ptr<AppEnvironment> environment) {
     return {.rows = [&] { return original.exists() || (showAuthor && author.exists()) ? 1 : 0; },
             .height = [&original](int64_t, double W) {
                 if (original.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original, W);
                 return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
             },
-            .cell = [&original, &author, openUser](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            .cell = [&original, &author, openUser, environment](ui::TableView& table,
+                                                                ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 if (original.exists()) {
                     auto cell = table.dequeue<TieZiOriginalMessageCell>(path);
                     cell->setupTieZiOriginalMessageCell(original);
                     return cell;
                 }
                 auto cell = table.dequeue<TieZiOriginalMessageCell2>(path);
-                cell->setupTieZiOriginalMessageCell2(author);
+                cell->setupTieZiOriginalMessageCell2(author, environment);
                 cell->setUserAction(openUser);
                 return cell;
             }};
@@ -146,13 +148,14 @@ TableSection PostSections::related(const RecordList<Post>& posts, OpenPost open)
             .cell = [&posts, open](ui::TableView& table, ui::IndexPath path) { return PostRelatedRows::cell(table, path, posts, open); }};
 }
 
-TableSection PostSections::videoAuthor(const User& author, const bool& showAuthor, OpenUser openUser) {
+TableSection PostSections::videoAuthor(const User& author, const bool& showAuthor, OpenUser openUser,
+                                       std::shared_ptr<AppEnvironment> environment) {
     return {.rows = [&author, &showAuthor] { return author.exists() && showAuthor ? 1 : 0; },
             .height = [](int64_t, double) { return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2() + 10; },
-            .cell = [&author, openUser](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            .cell = [&author, openUser, environment](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<TieZiOriginalMessageCell2>(path);
                 // The card keeps its own layout: its name line at 40 would lie over the avatar.
-                cell->setupTieZiOriginalMessageCell2(author);
+                cell->setupTieZiOriginalMessageCell2(author, environment);
                 cell->setUserAction(openUser);
                 return cell;
             }};

@@ -14,6 +14,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 class PostActions;
 class PostReplies;
 class VideoDesCellDelegate;
@@ -33,8 +35,10 @@ public:
     static TableSection title(const std::string& title);
     // The loading row: 22 points high while the post loads, closed after.
     static TableSection loading(const bool& loading);
-    // The original post's box of a repost; else the author's row, where the author is shown.
-    static TableSection author(const User& original, const User& author, const bool& showAuthor, OpenUser openUser);
+    // The original post's box of a repost; else the author's row, where the author is shown (its
+    // follow button acts in environment, the page's).
+    static TableSection author(const User& original, const User& author, const bool& showAuthor, OpenUser openUser,
+                               std::shared_ptr<AppEnvironment> environment);
     // The body's blocks; a campaign block is its picture. A tap opens the block.
     static TableSection body(const RecordList<PostBlock>& blocks, PostBodyRows::Actions actions, std::function<void(const PostBlock&)> open);
     static double bodyRowHeight(const RecordList<PostBlock>& blocks, size_t row, double W);
@@ -48,7 +52,8 @@ public:
 
     // The video post page's own: the author's card while shown, the description, the web links,
     // and "Zarv超值购" with the goods in their short rows.
-    static TableSection videoAuthor(const User& author, const bool& showAuthor, OpenUser openUser);
+    static TableSection videoAuthor(const User& author, const bool& showAuthor, OpenUser openUser,
+                                    std::shared_ptr<AppEnvironment> environment);
     static TableSection description(const Post& post, std::weak_ptr<VideoDesCellDelegate> delegate);
     static TableSection webLinks(const RecordList<PostBlock>& blocks, std::function<void(const std::string& url)> openWeb);
     static TableSection videoGoods(const RecordList<Goods>& products, OpenGoods open);

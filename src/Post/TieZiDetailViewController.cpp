@@ -154,7 +154,7 @@ void TieZiDetailViewController::setupParams() {
 
     setupTableHead(W);
 
-    zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kTieZiDetailBarBottom), W);
+    zarvView_ = TopicZarvView::initWithTop(environment(), static_cast<int32_t>(kTieZiDetailBarBottom), W);
     root->addSubview(zarvView_);
     // The bar stays in front of the layer that slides under it.
     root->addSubview(headNavigationView());
@@ -320,7 +320,8 @@ void TieZiDetailViewController::makeSections() {
     actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
     sections_ = SectionList::make(
         {PostSections::title(model_.titleStr), PostSections::loading(model_.isLoadIng),
-         PostSections::author(model_.original, model_.nuser, model_.showCare, fnd::bindWeak(this, &TieZiDetailViewController::openUser)),
+         PostSections::author(model_.original, model_.nuser, model_.showCare, fnd::bindWeak(this, &TieZiDetailViewController::openUser),
+                              environment()),
          PostSections::body(model_.tieZiMessageArray, actions,
                             fnd::bindWeak(this, [](TieZiDetailViewController& self, const PostBlock& block) { self.openBlock(block); })),
          PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](TieZiDetailViewController& self) { return self.model_.masterDic.exists(); })), PostSections::replies(parts_.replies()),

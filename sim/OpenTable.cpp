@@ -1,3 +1,4 @@
+#include "Core/AppEnvironment.h"
 #include "OpenTable.h"
 
 #include <cmath>
@@ -327,7 +328,7 @@ const std::vector<Row>& rows() {
         {"DingdanXiangqingController",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::QAVNetworkUtil::sharedInstance()->myNewOrderType(
+             zarv::AppEnvironment::current().network()->myNewOrderType(
                  2, 10, 0,
                  [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows
@@ -494,7 +495,7 @@ const std::vector<Row>& rows() {
          }},
         // The composer's hand-off starts the send queue, which sends the signed-in user's batches.
         {"SendTopicManager", [](std::string*) {
-             zarv::SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+             zarv::AppEnvironment::current().topicSender()->loadWaitUpLoadFileModel();
              return true;
          }},
         // The weekly item ranking over all circles, as the screening and category pages open it.
@@ -558,7 +559,7 @@ const std::vector<Row>& rows() {
         {"composer-edit",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::QAVNetworkUtil::sharedInstance()->topicInfoTid(
+             zarv::AppEnvironment::current().network()->topicInfoTid(
                  20901, 0, [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows
                      const fnd::Value post = zarv::safeObjectForKey(data, "topic");

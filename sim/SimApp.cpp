@@ -1,3 +1,4 @@
+#include "Core/AppEnvironment.h"
 #include "SimApp.h"
 
 #include <algorithm>
@@ -190,7 +191,7 @@ bool SimApp::queuePost(const fs::path& file, const fs::path& album, std::string*
     auto defaults = fnd::UserDefaults::standard();
     const auto before = defaults->objectForKey("selfuid");
     defaults->setInteger(post.get("uid").intValue(), "selfuid");
-    const bool ok = zarv::SendTopicManager::sharedInstance()->addSendTopicTid(
+    const bool ok = zarv::AppEnvironment::current().topicSender()->addSendTopicTid(
         0, 0, 1, post.get("title").stringValue(), coverImage, "", 0, "", blocks, 0, false);
     if (before.isNil()) defaults->removeObjectForKey("selfuid");
     else defaults->setObject(before, "selfuid");

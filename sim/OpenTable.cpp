@@ -602,7 +602,7 @@ const std::vector<Row>& rows() {
         {"ZarvbiViewController",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(
+             zarv::AppEnvironment::current().network()->zarvMyZarvbiStart(
                  0, 1,
                  [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows

@@ -90,6 +90,10 @@ namespace {
 
 using Page = std::shared_ptr<ui::ViewController>;
 
+// The openers drive the app from outside any page of it: the environment the app runs in is the
+// current one.
+zarv::AppEnvironment& appEnvironment() { return zarv::currentEnvironment(); }
+
 Page windowRoot(std::string* error) {
     auto window = ui::Application::shared().keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
@@ -328,7 +332,7 @@ const std::vector<Row>& rows() {
         {"DingdanXiangqingController",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::AppEnvironment::current().network()->myNewOrderType(
+             appEnvironment().network()->myNewOrderType(
                  2, 10, 0,
                  [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows
@@ -495,7 +499,7 @@ const std::vector<Row>& rows() {
          }},
         // The composer's hand-off starts the send queue, which sends the signed-in user's batches.
         {"SendTopicManager", [](std::string*) {
-             zarv::AppEnvironment::current().topicSender()->loadWaitUpLoadFileModel();
+             appEnvironment().topicSender()->loadWaitUpLoadFileModel();
              return true;
          }},
         // The weekly item ranking over all circles, as the screening and category pages open it.
@@ -559,7 +563,7 @@ const std::vector<Row>& rows() {
         {"composer-edit",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::AppEnvironment::current().network()->topicInfoTid(
+             appEnvironment().network()->topicInfoTid(
                  20901, 0, [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows
                      const fnd::Value post = zarv::safeObjectForKey(data, "topic");
@@ -602,7 +606,7 @@ const std::vector<Row>& rows() {
         {"ZarvbiViewController",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::AppEnvironment::current().network()->zarvMyZarvbiStart(
+             appEnvironment().network()->zarvMyZarvbiStart(
                  0, 1,
                  [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows

@@ -103,7 +103,7 @@ void AppDelegate::applicationWillEnterForeground(ui::Application&) {}
 
 void AppDelegate::applicationDidBecomeActive(ui::Application&) {
     inTheApp_ = true;
-    env().chat()->changeUser();
+    env().chat()->resumeConnection();
     AppShell::messageCentre()->loadUnReadCount();
 }
 

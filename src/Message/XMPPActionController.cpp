@@ -108,6 +108,11 @@ void XMPPActionController::changeUser() {
     startConnect();
 }
 
+void XMPPActionController::resumeConnection() {
+    if (xmppStream_->isAuthenticated() && connectingUid_ == QAVLoginUtil::selfUid()) return;
+    changeUser();
+}
+
 bool XMPPActionController::connectUnderWay() const {
     return launchInfo_.pending() || (!xmppStream_->isDisconnected() && !xmppStream_->isAuthenticated());
 }

@@ -1,3 +1,4 @@
+#include "Core/AppEnvironment.h"
 #include "BannerHeaderPage.h"
 
 #include "Core/QAVNetworkUtil.h"
@@ -26,8 +27,8 @@ void BannerHeaderPage::viewDidLoad() {
     table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     table_->setRowHeight(64);
     view()->insertSubview(table_, 0);
-    zarv::QAVNetworkUtil::sharedInstance()->zarvHomeStart(0, 10, 0, fnd::bindWeak(this, &BannerHeaderPage::homeLoaded),
-                                                          [](int64_t, const std::string&, const fnd::Value&) {});
+    env().network()->zarvHomeStart(0, 10, 0, fnd::bindWeak(this, &BannerHeaderPage::homeLoaded),
+                                   [](int64_t, const std::string&, const fnd::Value&) {});
 }
 
 void BannerHeaderPage::homeLoaded(int64_t, const std::string&, const fnd::Value& data) {

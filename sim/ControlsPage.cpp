@@ -1,3 +1,4 @@
+#include "Core/AppEnvironment.h"
 #include "ControlsPage.h"
 
 #include "Core/QAVLoginUtil.h"
@@ -87,7 +88,7 @@ void ControlsPage::viewDidLoad() {
     experts_->setBackgroundColor(ui::Color::white());
     root->addSubview(experts_);
 
-    auto api = zarv::QAVNetworkUtil::sharedInstance();
+    auto api = env().network();
     // The categories are the signed-in user's own: a server refuses another user's own page.
     api->zarvWoDeWithUid(zarv::QAVLoginUtil::selfUid(),
                          fnd::bindWeak(this, [](ControlsPage& self, int64_t, const std::string&, const fnd::Value& d) {

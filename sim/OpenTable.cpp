@@ -1,3 +1,4 @@
+#include "Core/AppEnvironment.h"
 #include "OpenTable.h"
 
 #include <cmath>
@@ -88,6 +89,10 @@ namespace sim {
 namespace {
 
 using Page = std::shared_ptr<ui::ViewController>;
+
+// The openers drive the app from outside any page of it: the environment the app runs in is the
+// current one.
+zarv::AppEnvironment& appEnvironment() { return zarv::currentEnvironment(); }
 
 Page windowRoot(std::string* error) {
     auto window = ui::Application::shared().keyWindow();
@@ -327,7 +332,7 @@ const std::vector<Row>& rows() {
         {"DingdanXiangqingController",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::QAVNetworkUtil::sharedInstance()->myNewOrderType(
+             appEnvironment().network()->myNewOrderType(
                  2, 10, 0,
                  [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows
@@ -494,7 +499,7 @@ const std::vector<Row>& rows() {
          }},
         // The composer's hand-off starts the send queue, which sends the signed-in user's batches.
         {"SendTopicManager", [](std::string*) {
-             zarv::SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+             appEnvironment().topicSender()->loadWaitUpLoadFileModel();
              return true;
          }},
         // The weekly item ranking over all circles, as the screening and category pages open it.
@@ -558,7 +563,7 @@ const std::vector<Row>& rows() {
         {"composer-edit",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::QAVNetworkUtil::sharedInstance()->topicInfoTid(
+             appEnvironment().network()->topicInfoTid(
                  20901, 0, [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows
                      const fnd::Value post = zarv::safeObjectForKey(data, "topic");
@@ -601,7 +606,7 @@ const std::vector<Row>& rows() {
         {"ZarvbiViewController",
          [](std::string* error) {
              if (!windowRoot(error)) return false;
-             zarv::QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(
+             appEnvironment().network()->zarvMyZarvbiStart(
                  0, 1,
                  [](int64_t code, const std::string&, const fnd::Value& data) {
                      if (code == 1000) return;  // the cached page: the server's follows

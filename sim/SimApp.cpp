@@ -1,3 +1,4 @@
+#include "Core/AppEnvironment.h"
 #include "SimApp.h"
 
 #include <algorithm>
@@ -194,7 +195,8 @@ bool SimApp::queuePost(const fs::path& file, const fs::path& album, std::string*
     auto defaults = fnd::UserDefaults::standard();
     const auto before = defaults->objectForKey("selfuid");
     defaults->setInteger(post.get("uid").intValue(), "selfuid");
-    const bool ok = zarv::SendTopicManager::sharedInstance()->addSendTopicTid(
+    // The simulator hands the batch over from outside any page: to the current environment's queue.
+    const bool ok = zarv::currentEnvironment().topicSender()->addSendTopicTid(
         0, 0, 1, post.get("title").stringValue(), coverImage, "", 0, "", blocks, 0, false);
     if (before.isNil()) defaults->removeObjectForKey("selfuid");
     else defaults->setObject(before, "selfuid");

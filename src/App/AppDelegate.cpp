@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "App/AppRoutes.h"
+#include "App/AppShell.h"
 #include "Core/AnalyticsUtils.h"
 #include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
@@ -43,7 +44,7 @@ std::shared_ptr<ui::NavigationController> AppDelegate::navigationController() co
 AppDelegate::AppDelegate() { AppRoutes::fill(); }
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Value& launchOptions) {
-    auto defaults = AppEnvironment::current().defaults();
+    auto defaults = env().defaults();
     fnd::Log::info("SelfUID:" + std::to_string(defaults->integerForKey("selfuid")));
     CacheManager::autoDeleteCache();
     // Pictures and web pages at web addresses load over the network.
@@ -61,19 +62,19 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
     env().topicSender()->loadWaitUpLoadFileModel();
     env().videoSender()->loadWaitUpLoadFileModel();
 
-    AnalyticsUtils::analyticsStart();
+    AnalyticsUtils::analyticsStart(env());
     UniversalLinksSDK::registerUniversalLinksApplication(application, launchOptions, shared_from_this());
-    BuySDKUtils::registerALBBSDKAbout();
-    BuySDKUtils::registerJDKPLAbout();
+    BuySDKUtils::registerALBBSDKAbout(env());
+    BuySDKUtils::registerJDKPLAbout(env());
 
-    rootViewController_ = env().tabBar();
+    rootViewController_ = AppShell::tabBar();
     window_ = ui::Window::create();
     auto nav = std::make_shared<ui::NavigationController>(rootViewController_);
     nav->setNavigationBarHidden(true);
     window_->setRootViewController(nav);
     window_->makeKeyAndVisible();
 
-    XMPPActionController::sharedInstance()->changeUser();
+    env().chat()->changeUser();
     env().network()->versionUpdateInfoNotUpDateSuccess(nullptr, nullptr);
 
     window_->addSubview(StartPageView::newStartPageView());
@@ -93,7 +94,7 @@ void AppDelegate::setAllMessageSendFail() {
 
 void AppDelegate::applicationWillResignActive(ui::Application& application) {
     inTheApp_ = false;
-    application.setApplicationIconBadgeNumber(MessagePageMainViewController::sharedInstance()->showUnReadNumber());
+    application.setApplicationIconBadgeNumber(AppShell::messageCentre()->showUnReadNumber());
 }
 
 void AppDelegate::applicationDidEnterBackground(ui::Application&) { inTheApp_ = false; }
@@ -102,8 +103,8 @@ void AppDelegate::applicationWillEnterForeground(ui::Application&) {}
 
 void AppDelegate::applicationDidBecomeActive(ui::Application&) {
     inTheApp_ = true;
-    XMPPActionController::sharedInstance()->resumeConnection();
-    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
+    env().chat()->resumeConnection();
+    AppShell::messageCentre()->loadUnReadCount();
 }
 
 void AppDelegate::applicationWillTerminate(ui::Application&) {}
@@ -121,7 +122,7 @@ void AppDelegate::performActionForShortcutItem(ui::Application&, const ui::Short
 void AppDelegate::showMessageCentre() {
     auto nav = navigationController();
     if (!nav) return;
-    auto centre = MessagePageMainViewController::sharedInstance();
+    auto centre = AppShell::messageCentre();
     const auto stack = nav->viewControllers();
     for (const auto& page : stack) {
         if (page == centre) {
@@ -165,7 +166,7 @@ void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application&
         const int64_t f = longlongForKey(payload, "f");
         if (f == 10 || f == 4) env().network()->pushClickMessage(payload, nullptr, nullptr);
         VOZedorJump::localPushFunctionJumpType(
-            f, safeObjectForKey(payload, "c"),
+            env(), f, safeObjectForKey(payload, "c"),
             fnd::bindWeak(this, [](AppDelegate& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
                 if (!page || !handled) return;
                 auto nav = self.navigationController();
@@ -198,7 +199,7 @@ void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std:
     // The push server knows the device by the token's bytes in lower-case hexadecimal.
     const std::string token = svc::PushService::hexToken(tokenBytes);
     if (token.empty()) return;
-    AppEnvironment::current().defaults()->setObject(token, "devicetoken");
+    env().defaults()->setObject(token, "devicetoken");
     env().network()->bindDeviceTokenSuccess(nullptr, nullptr);
 }
 

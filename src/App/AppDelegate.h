@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "foundation/Value.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -19,8 +20,11 @@ inline constexpr const char* kShortcutLiaoTianXiaoXi = "Zarv.LiaoTianXiaoXi";
 // The application delegate: starts every service at launch, builds the one window with its one
 // navigation stack around the main tab bar, covers it with the splash, and hands every way into
 // the app from outside (life cycle, shortcuts, Spotlight items and universal links, remote and
-// local notifications, URLs, the push token) to the code that owns it.
-class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
+// local notifications, URLs, the push token) to the code that owns it. It acts in the environment
+// that is current when it is made.
+class AppDelegate : public ui::ApplicationDelegate,
+                    public Environmental,
+                    public std::enable_shared_from_this<AppDelegate> {
 public:
     // Fills the features' route interfaces (AppRoutes).
     AppDelegate();

@@ -1,6 +1,7 @@
 #include "App/AppRoutes.h"
 
 #include "App/AppDelegate.h"
+#include "App/AppShell.h"
 #include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
 #include "App/VOZedorJumpTable.h"
@@ -19,7 +20,7 @@ std::shared_ptr<AppDelegate> appRoutesDelegate() {
 
 }  // namespace
 
-void AppRoutes::fill() { fill(AppEnvironment::current().routes()); }
+void AppRoutes::fill() { fill(currentEnvironment().routes()); }
 
 void AppRoutes::fill(RouteTables& tables) {
     fillShell(tables.shell);
@@ -51,15 +52,15 @@ void AppRoutes::fillShell(ShellRoutes& routes) {
         return delegate ? delegate->navigationController() : nullptr;
     };
     routes.tabBarNavigation = []() -> Routes::Navigation {
-        auto tabBar = env().tabBar();
+        auto tabBar = AppShell::tabBar();
         return tabBar ? tabBar->navigationController() : nullptr;
     };
 
     routes.tabBarTransitions = []() -> std::shared_ptr<TagMoveTransitionProtocol> {
-        return env().tabBar();
+        return AppShell::tabBar();
     };
     routes.selectTab = [](int64_t index) {
-        const auto& buttons = env().tabBar()->btnArray();
+        const auto& buttons = AppShell::tabBar()->btnArray();
         if (index < 0 || index >= static_cast<int64_t>(buttons.size())) return;
         buttons[static_cast<size_t>(index)]->setBtnSelect(true);
     };

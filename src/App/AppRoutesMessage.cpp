@@ -1,5 +1,6 @@
 #include "App/AppRoutes.h"
 
+#include "App/AppShell.h"
 #include "Core/MessageRoutes.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainViewController.h"
@@ -12,8 +13,11 @@ namespace zarv {
 
 // The message centre, the chat, the message settings and the chat's services.
 void AppRoutes::fillMessage(MessageRoutes& routes) {
-    routes.messageCentre = []() -> Routes::Page { return MessagePageMainViewController::sharedInstance(); };
-    routes.loadUnreadMessageCount = [] { MessagePageMainViewController::sharedInstance()->loadUnReadCount(); };
+    routes.messageCentre = []() -> Routes::Page { return AppShell::messageCentre(); };
+    routes.loadUnreadMessageCount = [] { AppShell::messageCentre()->loadUnReadCount(); };
+    routes.reloadUnreadCount = [] {
+        if (auto centre = AppShell::existingMessageCentre()) centre->loadUnReadCount();
+    };
     routes.chatPage = [](int64_t uid, const User& user) -> Routes::Page {
         auto page = std::make_shared<PrivateSixinDetailViewController>();
         page->setTouid(uid);
@@ -21,8 +25,10 @@ void AppRoutes::fillMessage(MessageRoutes& routes) {
         return page;
     };
     routes.messageSettingsPage = []() -> Routes::Page { return std::make_shared<XiaoxiViewController>(); };
-    routes.signedInUserChanged = [] { XMPPActionController::sharedInstance()->changeUser(); };
-    routes.messageInfoOperation = []() -> std::shared_ptr<fnd::Operation> { return MessageInfoOperation::newOperation(); };
+    routes.signedInUserChanged = [] { currentEnvironment().chat()->changeUser(); };
+    routes.messageInfoOperation = [](std::shared_ptr<AppEnvironment> environment) -> std::shared_ptr<fnd::Operation> {
+        return MessageInfoOperation::newOperation(std::move(environment));
+    };
 }
 
 }  // namespace zarv

@@ -38,12 +38,12 @@ void AppRoutes::fillPublish(PublishRoutes& routes) {
     };
     routes.campaignVideoShotPage = newPageWith<VideoShotMainViewController>(&VideoShotMainViewController::setIsSendActNumber);
     routes.sendCampaignEntry = [](int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
-        return env().topicSender()->addSendActid(actid, headImg, content);
+        return currentEnvironment().topicSender()->addSendActid(actid, headImg, content);
     };
-    routes.loadDraftTopic = [] { return env().drafts()->loadDraftTopic(); };
+    routes.loadDraftTopic = [] { return currentEnvironment().drafts()->loadDraftTopic(); };
     routes.sendQueuesCleared = [] {
-        env().topicSender()->deleteTopicAllMessage();
-        env().videoSender()->deleteTopicAllMessage();
+        currentEnvironment().topicSender()->deleteTopicAllMessage();
+        currentEnvironment().videoSender()->deleteTopicAllMessage();
     };
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "App/AppShell.h"
 #include "App/MainTabBarViewController.h"
 #include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
@@ -101,7 +102,7 @@ void InterestSelectViewController::nextBtnAction() {
     std::string ids;
     for (const auto& category : selected_) ids += std::to_string(category.id()) + ",";
     if (ids.size() > 1) ids.pop_back();
-    env().tabBar()->setShowInterestSelectViewController(false);
+    AppShell::tabBar()->setShowInterestSelectViewController(false);
     env().network()->categoryInterestedCategoryIds(ids, nullptr, nullptr);
     selectOver();
 }

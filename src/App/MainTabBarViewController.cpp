@@ -36,10 +36,6 @@ constexpr TabLook kTabs[4] = {
 
 }  // namespace
 
-std::shared_ptr<MainTabBarViewController> AppEnvironment::tabBar() { return store<MainTabBarViewController>(); }
-
-std::shared_ptr<MainTabBarViewController> MainTabBarViewController::sharedInstance() { return env().tabBar(); }
-
 const char* MainTabBarViewController::analyticsNameForTab(int64_t index) {
     if (index < 0 || index > 3) return "其他位置页面";
     return kTabs[index].analyticsName;
@@ -142,7 +138,7 @@ void MainTabBarViewController::changeFootHint(const fnd::Notification& notificat
 void MainTabBarViewController::flashJumpNotification(const fnd::Notification& notification) {
     const BannerJump jump(notification.userInfo);
     VOZedorJump::bannerFunctionJumpType(
-        jump.type(), jump.item(), jump.share(),
+        env(), jump.type(), jump.item(), jump.share(),
         fnd::bindWeak(this, [](MainTabBarViewController& self, const std::shared_ptr<ui::ViewController>& page,
                                bool handled) {
             if (!page || !handled) return;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/MainTabBarPage.h"
 #include "foundation/Notification.h"
 #include "foundation/ObserverToken.h"
@@ -19,10 +20,10 @@ class QAVReadHintView;
 inline constexpr const char* FlashJumpNotification = "FlashJumpNotification";
 
 // The root of the app's one navigation stack: the four main pages (home, show, mall, me) behind
-// a footer of its own with four items and their badges. The platform's tab bar stays hidden.
-class MainTabBarViewController : public ui::TabBarController, public TagMoveTransitionProtocol {
+// a footer of its own with four items and their badges. The platform's tab bar stays hidden. The
+// shell keeps the app's one (AppShell::tabBar()).
+class MainTabBarViewController : public ui::TabBarController, public TagMoveTransitionProtocol, public Environmental {
 public:
-    static std::shared_ptr<MainTabBarViewController> sharedInstance();
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

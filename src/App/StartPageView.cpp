@@ -49,7 +49,7 @@ std::shared_ptr<StartPageView> StartPageView::newStartPageView() {
 }
 
 void StartPageView::createSplashScreen() {
-    auto defaults = AppEnvironment::current().defaults();
+    auto defaults = currentEnvironment().defaults();
     const ui::ImagePtr picture = splashPicture();
 
     splashShowing_ = true;
@@ -81,7 +81,7 @@ void StartPageView::createSplashScreen() {
 
 // The splash picture the launch information stored, or the bundle's own when there is none.
 ui::ImagePtr StartPageView::splashPicture() {
-    auto defaults = AppEnvironment::current().defaults();
+    auto defaults = currentEnvironment().defaults();
     ui::ImagePtr picture;
     const fnd::Value name = defaults->objectForKey("FlashImagePathStr");
     if (name.isString() && !name.stringValue().empty()) {
@@ -116,14 +116,14 @@ void StartPageView::clearSplashScreen() {
         splashShowing_ = false;
         timer_.stop();
         if (skipButton_) skipButton_->setAlpha(0);
-        fadeOutAndRemove(splashView_, 1.0, [] { AuthorityCheckUtils::pushNotificationCheck(); });
+        fadeOutAndRemove(splashView_, 1.0, [] { AuthorityCheckUtils::pushNotificationCheck(currentEnvironment()); });
     }
     waitRegisterUserNotification();
 }
 
 void StartPageView::flashJumpAction() {
     clearSplashScreen();
-    env().notifications().post(FlashJumpNotification, {}, jumpMessage_);
+    currentEnvironment().notifications().post(FlashJumpNotification, {}, jumpMessage_);
 }
 
 void StartPageView::createMovieScreen() {
@@ -139,7 +139,7 @@ void StartPageView::createMovieScreen() {
     moviePlayer_->setControlStyle(media::MoviePlayer::ControlStyle::None);
     moviePlayer_->view()->setFrame(b);
     movieView_->addSubview(moviePlayer_->view());
-    movieObserver_ = env().notifications().addObserver(
+    movieObserver_ = currentEnvironment().notifications().addObserver(
         media::MoviePlayer::kPlaybackDidFinishNotification,
         fnd::bindWeak(this, [](StartPageView& self, const fnd::Notification&) { self.moviePlayOver(); }),
         moviePlayer_.get());
@@ -174,7 +174,7 @@ void StartPageView::fadeOutAndRemove(const std::shared_ptr<ui::View>& layer, dou
 }
 
 void StartPageView::waitRegisterUserNotification() {
-    AuthorityCheckUtils::checkNetworkReachability();
+    AuthorityCheckUtils::checkNetworkReachability(currentEnvironment());
     ui::UserNotificationSettings settings;
     settings.types = ui::UserNotificationTypeBadge | ui::UserNotificationTypeSound | ui::UserNotificationTypeAlert;
     ui::Application::shared().registerUserNotificationSettings(settings);

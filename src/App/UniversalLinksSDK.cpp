@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "Category/AppSettings.h"
 #include "Category/SafeAccess.h"
+#include "Core/AppEnvironment.h"
 #include "Core/VOZedorJump.h"
 #include "Core/BannerJump.h"
 #include "services/DeepLinkService.h"
@@ -29,7 +30,8 @@ void UniversalLinksSDK::handleLinkParameters(const fnd::Value& params, const std
     const fnd::Value item = link.item();
     const int32_t type = link.type();
     const fnd::Value share = SharePayload::from(params).value();
-    VOZedorJump::bannerFunctionJumpType(type, item, share,
+    // A link from outside the app, handed over by the platform: it opens in the current environment.
+    VOZedorJump::bannerFunctionJumpType(currentEnvironment(), type, item, share,
                                         [appDelegate](const std::shared_ptr<ui::ViewController>& page, bool handled) {
                                             auto delegate = appDelegate.lock();
                                             if (!delegate || !page || !handled) return;

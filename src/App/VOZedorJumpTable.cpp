@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "App/AppShell.h"
 #include "Category/AppSettings.h"
 #include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
@@ -44,14 +45,14 @@ void answer(const VOZedorJump::JumpCallback& jump, const Page& page, bool handle
 // nothing.
 void switchTab(const fnd::Value& item) {
     const int64_t index = static_cast<int32_t>(std::clamp<int64_t>(VOZedorJump::itemId(item), INT32_MIN, INT32_MAX));
-    const auto& buttons = env().tabBar()->btnArray();
+    const auto& buttons = AppShell::tabBar()->btnArray();
     if (index < 0 || index >= static_cast<int64_t>(buttons.size())) return;
     buttons[static_cast<size_t>(index)]->setBtnSelect(true);
 }
 
 // The message centre, with its analytics event sent once the caller has it.
 void messageCentre(const VOZedorJump::JumpCallback& jump, const char* source) {
-    answer(jump, MessagePageMainViewController::sharedInstance(), true);
+    answer(jump, AppShell::messageCentre(), true);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [source](const fnd::Value& attributes) {
         safeSetObject(attributes, source, "进入来源");
     });
@@ -149,7 +150,7 @@ void VOZedorJumpTable::bannerFunctionJumpType(int32_t type, const fnd::Value& it
     case 11:
         answer(jump, nullptr, true);
         // WeChat's web view gets web addresses only.
-        if (voZedorJumpIsWebAddress(item)) env().sns()->WXOpenWebView(item.stringValue());
+        if (voZedorJumpIsWebAddress(item)) currentEnvironment().sns()->WXOpenWebView(item.stringValue());
         return;
     case 12:
         answer(jump, nullptr, true);

@@ -19,6 +19,13 @@ namespace zarv {
 
 namespace {
 
+// The environment of the page that asks (every page of ours is Environmental); the current one for
+// a controller that is none of ours.
+AppEnvironment& askerEnvironment(const std::shared_ptr<ui::ViewController>& controller) {
+    if (auto environment = environmentOf(controller.get())) return *environment;
+    return currentEnvironment();
+}
+
 void hand(const VOZedorProduct::JumpCallback& jump, const std::shared_ptr<ui::ViewController>& page) {
     if (jump) jump(page);
 }
@@ -44,7 +51,7 @@ void showStoreSheet(const fnd::Value& info, const std::shared_ptr<ui::ViewContro
     sheet->showSelfInView(sheetHost(controller), VOZedorProduct::kFromProductJump);
 }
 
-bool started(const char* flag) { return AppEnvironment::current().defaults()->boolForKey(flag); }
+bool started(AppEnvironment& env, const char* flag) { return env.defaults()->boolForKey(flag); }
 
 }  // namespace
 
@@ -89,15 +96,16 @@ void VOZedorProductTable::productOnlyJumpWebMessage(const fnd::Value& info,
     if (!info.isDictionary()) return;
     const Goods goods(info);
     const int64_t goodsId = goods.id();
-    env().network()->productBrowseProductId(goodsId, nullptr, nullptr);
+    AppEnvironment& env = askerEnvironment(controller);
+    env.network()->productBrowseProductId(goodsId, nullptr, nullptr);
     switch (goods.channelType()) {
     case 2:
     case 3:
-        if (started(BuySDKUtils::kTaobaoStartedKey) && BuySDKUtils::showTBItemDetailFromController(controller, info))
+        if (started(env, BuySDKUtils::kTaobaoStartedKey) && BuySDKUtils::showTBItemDetailFromController(env, controller, info))
             return;
         break;
     case 1:
-        if (started(BuySDKUtils::kJDStartedKey) && BuySDKUtils::showJDItemDetailFromController(controller, info)) return;
+        if (started(env, BuySDKUtils::kJDStartedKey) && BuySDKUtils::showJDItemDetailFromController(controller, info)) return;
         break;
     default: break;
     }

@@ -42,7 +42,7 @@ void ComTabBarController::setupViews() {
     view()->setBackgroundColor(ui::Color::clear());
     const double W = view()->bounds().width();
 
-    headNav_ = HeadNavigationView::initWithDelegate(shared_from_this(), "", kHeadNavigationStyleDark);
+    headNav_ = HeadNavigationView::initWithDelegate(environment(), shared_from_this(), "", kHeadNavigationStyleDark);
     headNav_->setAccessibilityIdentifier("circles.nav");
     headNav_->setupLeftImage(ui::Image::named("社区搜索"), {1, 18, 55, 45}, "nav.search");
     headNav_->setupRightImage(ui::Image::named("社区消息Icon"));

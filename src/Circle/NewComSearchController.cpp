@@ -22,7 +22,7 @@ void NewComSearchController::viewDidLoad() {
                        .select = [this](ui::TableView& table, ui::IndexPath path) {
                            table.deselectRow(path, false);
                            if (path.row >= list_.count()) return;
-                           push(PostKindRoute::page(list_.row(path.row), kFromSearch));
+                           push(PostKindRoute::page(env(), list_.row(path.row), kFromSearch));
                        }};
     list_.load(*this, {std::move(posts)},
                {.request = [this](int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {

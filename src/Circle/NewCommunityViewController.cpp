@@ -317,7 +317,7 @@ void NewCommunityViewController::btnRight() {
 // Cards.
 
 void NewCommunityViewController::openCard(int64_t topicNum, int32_t typeNum, const std::string& urlStr) {
-    pushOnTabBar(PostKindRoute::page(topicNum, typeNum == Post::kVideoPostType, urlStr, kFromCommunityHome));
+    pushOnTabBar(PostKindRoute::page(env(), topicNum, typeNum == Post::kVideoPostType, urlStr, kFromCommunityHome));
 }
 
 void NewCommunityViewController::openUser(int64_t uid) {

@@ -15,6 +15,8 @@
 #include "Core/ProfileRoutes.h"
 #include "Widgets/PostActions.h"
 #include "Widgets/XYBrightnessView.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/TextInputViewController.h"
@@ -44,7 +46,7 @@ ShowZarvDetalViewController::~ShowZarvDetalViewController() {
 
 void ShowZarvDetalViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    env().brightnessView();
+    if (auto window = ui::Application::shared().keyWindow()) XYBrightnessView::inWindow(*window);
     setupNavHeadView();
     setupParams();
     praise_.setHooks({.show = fnd::bindWeak(this, &ShowZarvDetalViewController::showPraise),
@@ -148,7 +150,7 @@ void ShowZarvDetalViewController::setupReplies() {
 
 void ShowZarvDetalViewController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
-    playerView_ = XYPlayerView::setupXYPlayer();
+    playerView_ = XYPlayerView::setupXYPlayer(environment());
     playerView_->setAccessibilityIdentifier("video.player");
     if (!videoURL_.empty()) playerView_->setVideoURL(videoURL_);
     const double W = tableMainHeadView_->bounds().width();
@@ -252,7 +254,7 @@ void ShowZarvDetalViewController::gotoHuiTie() { replies_->gotoHuiTie(); }
 // Sharing, reporting and the author.
 
 void ShowZarvDetalViewController::actionShare() {
-    QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShowZarvDetalViewController::shareTo));
+    QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ShowZarvDetalViewController::shareTo));
 }
 
 void ShowZarvDetalViewController::shareTo(int64_t snsType) {

@@ -162,7 +162,7 @@ void ShowZarvMainViewController::btnLeft() {
 }
 
 void ShowZarvMainViewController::btnRight() {
-    QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShowZarvMainViewController::shareTo));
+    QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ShowZarvMainViewController::shareTo));
 }
 
 void ShowZarvMainViewController::shareTo(int64_t snsType) {

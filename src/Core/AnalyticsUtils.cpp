@@ -75,10 +75,10 @@ std::string AnalyticsUtils::pingURL() {
            "&idfa=" + esc(idfaString()) + "&idfv=" + esc(idfvString());
 }
 
-void AnalyticsUtils::analyticsStart() {
+void AnalyticsUtils::analyticsStart(AppEnvironment& env) {
     net::HttpRequest request;
     request.url = pingURL();
-    env().analyticsPingClient().send(request, [](const net::HttpResult&) {});
+    env.analyticsPingClient().send(request, [](const net::HttpResult&) {});
     svc::Analytics::shared().startWithAppkey(AppSettings::setting("AnalyticsAppKey"), kReportPolicy,
                                              AppSettings::productName());
 }

@@ -5,12 +5,15 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // Start-up of the usage-analytics service: one activation ping with the device's identifiers to
 // the service's ad-tracking host, then the service itself with the app's key and channel.
 class AnalyticsUtils {
 public:
-    // Sends the ping (once, reply ignored) and starts the analytics service.
-    static void analyticsStart();
+    // Sends the ping (once, reply ignored, through env's ping client) and starts the analytics
+    // service.
+    static void analyticsStart(AppEnvironment& env);
     // The ping's address: "<host>/ping/<key>/?devicename=…&mac=…&idfa=…&idfv=…", every value
     // percent-escaped, a missing one empty. The host is the bundle's AdTrackingHost, else the API
     // server.

@@ -1,14 +1,18 @@
 #include "Core/AppEnvironment.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "Core/QAVNetworkUtil.h"
 #include "Core/QAVSNSUtil.h"
+#include "Core/ServerAPIClient.h"
 #include "Core/RouteTables.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "ui/ViewController.h"
 
 namespace zarv {
 
@@ -98,13 +102,26 @@ AppEnvironment::AppEnvironment() = default;
 
 AppEnvironment::~AppEnvironment() { clear(); }
 
-std::shared_ptr<QAVNetworkUtil> AppEnvironment::network() { return store<QAVNetworkUtil>(); }
+std::shared_ptr<QAVNetworkUtil> AppEnvironment::network() {
+    return store<QAVNetworkUtil>([this] {
+        auto facade = std::make_shared<QAVNetworkUtil>(apiClient());
+        facade->joinEnvironment(weak_from_this());
+        return facade;
+    });
+}
 
-void AppEnvironment::setNetwork(std::shared_ptr<QAVNetworkUtil> network) { setStore(std::move(network)); }
+void AppEnvironment::setNetwork(std::shared_ptr<QAVNetworkUtil> network) {
+    if (network) {
+        network->joinEnvironment(weak_from_this());
+        if (auto client = network->sharedClient()) client->joinEnvironment(weak_from_this());
+    }
+    setStore(std::move(network));
+}
 
 std::shared_ptr<QAVSNSUtil> AppEnvironment::sns() {
-    return store<QAVSNSUtil>([] {
+    return store<QAVSNSUtil>([this] {
         auto glue = std::make_shared<QAVSNSUtil>();
+        glue->joinEnvironment(weak_from_this());
         glue->setUp();
         return glue;
     });
@@ -160,6 +177,28 @@ fnd::WallTime AppEnvironment::now() const { return fnd::RunLoop::main().wallNow(
 Environmental::Environmental() : environment_(AppEnvironment::top()) {}
 
 Environmental::Environmental(std::shared_ptr<AppEnvironment> environment) : environment_(std::move(environment)) {}
+
+Environmental::Environmental(std::weak_ptr<AppEnvironment> owner) : owner_(std::move(owner)) {}
+
+AppEnvironment& Environmental::owner() const {
+    // The owner holds its members: one that outlived it acts in no environment at all.
+    auto owner = owner_.lock();
+    if (!owner) {
+        fnd::Log::error("a member of an environment was used after its environment was destroyed");
+        std::abort();
+    }
+    return *owner;
+}
+
+void Environmental::joinEnvironment(std::weak_ptr<AppEnvironment> owner) {
+    environment_.reset();
+    owner_ = std::move(owner);
+}
+
+std::shared_ptr<AppEnvironment> environmentOf(const ui::ViewController* page) {
+    auto* ours = dynamic_cast<const Environmental*>(page);
+    return ours ? ours->environment() : nullptr;
+}
 
 void AppEnvironment::clear() {
     for (;;) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,14 +19,15 @@ class UserDefaults;
 namespace net {
 class HttpClient;
 }
+namespace ui {
+class ViewController;
+}
 
 namespace zarv {
 
 class CachePendingWrites;
 class ChatUserManager;
 class DraftManager;
-class MainTabBarViewController;
-class MessagePageMainViewController;
 class PhotokitController;
 class QAVDatabaseUtil;
 class QAVNetworkUtil;
@@ -39,14 +39,11 @@ class SendTopicManager;
 class SendVideoManager;
 class ServerAPIClient;
 class XMPPActionController;
-class XYBrightnessView;
 class ZCAudioTool;
-class messageLuyinView;
 struct DraftQueuedFilesProvider;
 struct MessageReminderChoices;
 struct PrivateChatPulls;
 struct ReachabilityWatch;
-struct SendQueueStepObserver;
 struct UnsavedSecrets;
 struct VideoUtilsState;
 
@@ -61,16 +58,18 @@ struct VideoUtilsState;
 //   AppEnvironment::current().setNetwork(recordingFacade);
 //
 // Every service is a named member below, so that what the app depends on reads from this
-// declaration. Members are made on first use and dropped in the order they were made (each while
-// the later ones are still reachable), as separate process singletons were. A member whose type
-// belongs to a folder above Core is made by that folder: its accessor is defined beside the type
-// (AppEnvironment::chatStore() in Message/QAVDatabaseUtil.cpp), so Core names the type and includes
-// nothing of it. The classes that name a shared instance (QAVNetworkUtil::sharedInstance() ...)
-// answer the current environment's member; a page reaches the environment it was made in
-// (Environmental, below).
-class AppEnvironment {
+// declaration: services and the values they keep, never a page or a view. Members are made on
+// first use and dropped in the order they were made (each while the later ones are still
+// reachable), as separate process singletons were. A member whose type belongs to a folder above
+// Core is made by that folder: its accessor is defined beside the type (AppEnvironment::chatStore()
+// in Message/QAVDatabaseUtil.cpp), so Core names the type and includes nothing of it. A member that
+// reaches other services is Environmental and is made with the environment that holds it (held
+// weakly, so that no cycle keeps either alive); a page reaches the environment it was made in
+// (Environmental, below). Always made by std::make_shared: the members hold it weakly.
+class AppEnvironment : public std::enable_shared_from_this<AppEnvironment> {
 public:
-    // The environment on top of the stack; made on first use.
+    // The environment on top of the stack; made on first use. Code that has an environment of its
+    // own (env()) asks that one; see currentEnvironment() below.
     static AppEnvironment& current();
     static std::shared_ptr<AppEnvironment> top();
     // Puts env on top of the stack: it is current until it is popped.
@@ -88,6 +87,8 @@ public:
 
     // The server API facade, and the client under it (the interface server's address).
     std::shared_ptr<QAVNetworkUtil> network();
+    // The facade set (and its client) becomes this environment's member: it acts in this
+    // environment from then on.
     void setNetwork(std::shared_ptr<QAVNetworkUtil> network);
     std::shared_ptr<ServerAPIClient> apiClient();
     // The glue to the social and payment components, and the mall's payment of an order.
@@ -135,41 +136,30 @@ public:
     // The client of the analytics ping, and the watch of the network's reachability.
     net::HttpClient& analyticsPingClient();
     std::shared_ptr<ReachabilityWatch> reachabilityWatch();
-    // How a page's head bar reloads the unread count (the message centre installs it).
-    std::function<void()>& unreadCountReloader();
 
-    // The view kit's: the photo library and camera, the screen brightness panel, the sound player
-    // of the bundle's sounds (empty until first asked for).
+    // The view kit's: the photo library and camera, the sound player of the bundle's sounds
+    // (empty until first asked for).
     std::shared_ptr<PhotokitController> photokit();
-    std::shared_ptr<XYBrightnessView> brightnessView();
     std::shared_ptr<ZCAudioTool>& audioTool();
 
     // The chat: the push stream (set up when made), the chat database, the peers' names and
-    // pictures, the voice-note player and recorder, the message centre page, the message
-    // reminder switches as last read or set, the pull of waiting private messages and the count
-    // of message-information fetches.
+    // pictures, the voice-note player, the message reminder switches as last read or set and the
+    // pull of waiting private messages.
     std::shared_ptr<XMPPActionController> chat();
     std::shared_ptr<QAVDatabaseUtil> chatStore();
     std::shared_ptr<ChatUserManager> chatUsers();
     std::shared_ptr<QAVSoundPlayManager> voicePlayer();
-    std::shared_ptr<messageLuyinView> voiceRecorder();
-    std::shared_ptr<MessagePageMainViewController> messageCentre();
     std::shared_ptr<MessageReminderChoices> messageReminderChoices();
     std::shared_ptr<PrivateChatPulls> privateChatPulls();
-    std::atomic<int>& messageInfoRuns();
 
-    // Publishing: the drafts store and what it must not delete, the send queue's database and its
-    // tests' step observer, the posts and videos waiting to upload, the video exports' state.
+    // Publishing: the drafts store and what it must not delete, the send queue's database, the
+    // posts and videos waiting to upload, the video exports' state.
     std::shared_ptr<DraftManager> drafts();
     std::shared_ptr<DraftQueuedFilesProvider> draftQueuedFiles();
     std::shared_ptr<SendQueueDatabase> sendQueue();
-    std::shared_ptr<SendQueueStepObserver> sendQueueStepObserver();
     std::shared_ptr<SendTopicManager> topicSender();
     std::shared_ptr<SendVideoManager> videoSender();
     std::shared_ptr<VideoUtilsState> videoUtilsState();
-
-    // The shell's tab bar page.
-    std::shared_ptr<MainTabBarViewController> tabBar();
 
     // The member of type T when one was made, else null (nothing is made).
     template <class T>
@@ -192,6 +182,12 @@ private:
     std::shared_ptr<T> store() {
         return store<T>([] { return std::make_shared<T>(); });
     }
+    // The member of type T, made on first use as a member of this environment (T's constructor
+    // takes the environment that holds it: see Environmental).
+    template <class T>
+    std::shared_ptr<T> storeMember() {
+        return store<T>([this] { return std::make_shared<T>(weak_from_this()); });
+    }
     // Puts member in place of the one of its type (made or not); null drops it.
     template <class T>
     void setStore(std::shared_ptr<T> member) {
@@ -209,35 +205,49 @@ private:
     std::shared_ptr<RouteTables> routes_;
 };
 
-// How a page or a manager reaches the environment it was made in.
+// How a page, its parts and the environment's own members reach the environment they belong to.
 //
-// - A class that reaches shared services derives from Environmental; every page does, through
-//   QAVBaseViewController. It takes the environment that is current when it is made and keeps it
-//   for its whole life: a page made while a test's environment is pushed keeps using that one.
-// - Inside such a class, env() is that environment; AppEnvironment::current() there stays only
-//   where no environment is at hand (a static member), with a comment saying why, as
-//   tools/layers/check-environment (in `make test`) holds. Elsewhere (a cell, a free function, a
-//   static member, a manager made by the environment itself) the free env() below answers the
-//   current one.
-// - A task that runs later reaches the environment through the page it binds weakly (self.env()),
-//   never through a captured this.
-// - An environment's member that is itself Environmental (the message tab's page) holds the
-//   environment that holds it; the cycle ends when the environment is cleared, as the process
-//   state's reset does. A test that made such a member in an environment of its own clears it
-//   after popping it.
+// - A class that reaches shared services derives from Environmental. A page does, through
+//   QAVBaseViewController: it takes the environment that is current when it is made and keeps it
+//   for its whole life, so that a page made while a test's environment is pushed keeps using that
+//   one. A page's parts (its sections, its actions, the views and cells it sets up) are made with
+//   the page's environment (page.environment()), or are handed the environment they act in.
+// - An environment's member that reaches other services is made with the environment that holds
+//   it (AppEnvironment's weak_from_this()) and holds it weakly: the environment holds the member,
+//   never the other way round, so no cycle outlives the environment's clear. Such a member used
+//   after its environment is gone is a fault and ends the process.
+// - Inside such a class, env() is that environment. A task that runs later reaches it through the
+//   object it binds weakly (self.env()), never through a captured this.
+// - Only where no page, part or owner is at hand does code ask currentEnvironment() (below), with a
+//   comment that says why, as tools/layers/check-environment (in `make test`) holds.
 class Environmental {
 public:
+    // The current environment, held.
     Environmental();
+    // The environment given, held: a page's part takes its page's.
     explicit Environmental(std::shared_ptr<AppEnvironment> environment);
+    // A member of owner, held weakly.
+    explicit Environmental(std::weak_ptr<AppEnvironment> owner);
 
-    AppEnvironment& env() const { return *environment_; }
-    const std::shared_ptr<AppEnvironment>& environment() const { return environment_; }
+    AppEnvironment& env() const { return environment_ ? *environment_ : owner(); }
+    std::shared_ptr<AppEnvironment> environment() const { return environment_ ? environment_ : owner_.lock(); }
+
+    // Becomes a member of owner, held weakly (one made elsewhere and then put into owner).
+    void joinEnvironment(std::weak_ptr<AppEnvironment> owner);
 
 private:
+    AppEnvironment& owner() const;
+
     std::shared_ptr<AppEnvironment> environment_;
+    std::weak_ptr<AppEnvironment> owner_;
 };
 
-// The current environment, for code that was not made in one of its own.
-inline AppEnvironment& env() { return AppEnvironment::current(); }
+// The environment a page of ours acts in (every page is Environmental); null for a controller that
+// is none of ours. For the parts a page hands itself to as a plain controller (a cell's delegate).
+std::shared_ptr<AppEnvironment> environmentOf(const ui::ViewController* page);
+
+// The environment on top of the stack, for code that has no page, part or owner at hand: the
+// shell, a static entry point the platform calls, a test. Everything else asks its own env().
+inline AppEnvironment& currentEnvironment() { return AppEnvironment::current(); }
 
 }  // namespace zarv

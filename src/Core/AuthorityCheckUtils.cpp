@@ -28,14 +28,12 @@ using svc::MediaAuthorization;
 
 double authorityCheckUtilsSystemVersionNumber() { return std::atof(fnd::Device::systemVersion().c_str()); }
 
-std::shared_ptr<ui::ViewController> rootViewController() { return AppEnvironment::current().shellRoutes().rootPage(); }
-
 void openSettings() { ui::Application::shared().openURL(ui::Application::kOpenSettingsURLString); }
 
 // An alert with a cancel action that does nothing and a default one that opens the settings.
-void presentSettingsAlert(const std::string& title, const std::string& message, const std::string& cancel,
-                          const std::string& confirm) {
-    auto root = rootViewController();
+void presentSettingsAlert(AppEnvironment& env, const std::string& title, const std::string& message,
+                          const std::string& cancel, const std::string& confirm) {
+    auto root = env.shellRoutes().rootPage();
     if (!root) return;
     auto alert = ui::AlertController::create(title, message, ui::AlertController::Style::Alert);
     alert->addAction({cancel, ui::AlertAction::Style::Cancel, nullptr});
@@ -50,7 +48,7 @@ std::string fill(const char* format, const std::string& name) {
     return text;
 }
 
-void check(MediaAuthorization::Medium medium, const char* message, const char* oldMessage,
+void check(AppEnvironment& env, MediaAuthorization::Medium medium, const char* message, const char* oldMessage,
            const AuthorityCheckUtils::Callback& success, const AuthorityCheckUtils::Callback& fail) {
     const auto status = MediaAuthorization::status(medium);
     if (status == MediaAuthorization::NotDetermined || status == MediaAuthorization::Authorized) {
@@ -59,42 +57,41 @@ void check(MediaAuthorization::Medium medium, const char* message, const char* o
     }
     if (fail) fail();
     if (authorityCheckUtilsSystemVersionNumber() >= 8) {
-        presentSettingsAlert("没有权限", message, "取消", "确定");
+        presentSettingsAlert(env, "没有权限", message, "取消", "确定");
     } else {
         ui::AlertView::create("没有权限", fill(oldMessage, fnd::Bundle::main().bundleName()), {}, "确定")->show();
     }
 }
 
-int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(AppEnvironment::current().now().time_since_epoch())
-        .count();
+int64_t nowMs(AppEnvironment& env) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(env.now().time_since_epoch()).count();
 }
 
 }  // namespace
 
-void AuthorityCheckUtils::cameraAuthorityCheckSuccess(const Callback& success, const Callback& fail) {
-    check(MediaAuthorization::Medium::Video, "请开启隐私中的相机权限",
+void AuthorityCheckUtils::cameraAuthorityCheckSuccess(AppEnvironment& env, const Callback& success, const Callback& fail) {
+    check(env, MediaAuthorization::Medium::Video, "请开启隐私中的相机权限",
           "请在“设置-隐私-相机”选项中允许‘%@’访问你的相机", success, fail);
 }
 
-void AuthorityCheckUtils::audioAuthorityCheckSuccess(const Callback& success, const Callback& fail) {
-    check(MediaAuthorization::Medium::Audio, "请开启隐私中的麦克风权限",
+void AuthorityCheckUtils::audioAuthorityCheckSuccess(AppEnvironment& env, const Callback& success, const Callback& fail) {
+    check(env, MediaAuthorization::Medium::Audio, "请开启隐私中的麦克风权限",
           "请在“设置-隐私-麦克风”选项中允许‘%@’访问你的麦克风", success, fail);
 }
 
-void AuthorityCheckUtils::albumAuthorityCheckSuccess(const Callback& success, const Callback& fail) {
-    check(MediaAuthorization::Medium::PhotoLibrary, "请开启隐私中的相册权限",
+void AuthorityCheckUtils::albumAuthorityCheckSuccess(AppEnvironment& env, const Callback& success, const Callback& fail) {
+    check(env, MediaAuthorization::Medium::PhotoLibrary, "请开启隐私中的相册权限",
           "请在“设置-隐私-相册”选项中允许‘%@’访问你的相册", success, fail);
 }
 
-void AuthorityCheckUtils::pushNotificationCheck() {
-    auto defaults = AppEnvironment::current().defaults();
-    const int64_t now = nowMs();
+void AuthorityCheckUtils::pushNotificationCheck(AppEnvironment& env) {
+    auto defaults = env.defaults();
+    const int64_t now = nowMs(env);
     if (now <= defaults->integerForKey(kPushNotificationCheckTime) + kReminderIntervalMs) return;
     if (VOZedorSystem::isAllowedNotification()) return;
     defaults->setObject(fnd::Value(static_cast<long long>(now)), kPushNotificationCheckTime);
     if (authorityCheckUtilsSystemVersionNumber() >= 8) {
-        presentSettingsAlert("温馨提示", "您还没有开启推送功能，这会错过很多精彩的内容，真的忍心错过它们吗？", "遗憾错过",
+        presentSettingsAlert(env, "温馨提示", "您还没有开启推送功能，这会错过很多精彩的内容，真的忍心错过它们吗？", "遗憾错过",
                              "去打开");
     } else {
         ui::AlertView::create("未开启通知", fill("请在“设置-通知-%@-允许通知", fnd::Bundle::main().bundleName()), {},
@@ -111,16 +108,17 @@ struct ReachabilityWatch {
 
 std::shared_ptr<ReachabilityWatch> AppEnvironment::reachabilityWatch() { return store<ReachabilityWatch>(); }
 
-void AuthorityCheckUtils::checkNetworkReachability() {
-    auto watch = env().reachabilityWatch();
+void AuthorityCheckUtils::checkNetworkReachability(AppEnvironment& env) {
+    auto watch = env.reachabilityWatch();
     auto& token = watch->token;
     auto& watched = watch->watched;
     auto reachability = net::Reachability::shared();
     if (token != 0 && watched.lock() == reachability) reachability->removeObserver(token);
     watched = reachability;
-    token = reachability->addObserver([](net::Reachability::Status status) {
-        if (status == net::Reachability::NotReachable || status < -1 || status > 2)
-            presentSettingsAlert("没有网络", "请在设置中开启网络使用权限设置", "取消", "确定");
+    token = reachability->addObserver([owner = env.weak_from_this()](net::Reachability::Status status) {
+        auto env = owner.lock();
+        if (env && (status == net::Reachability::NotReachable || status < -1 || status > 2))
+            presentSettingsAlert(*env, "没有网络", "请在设置中开启网络使用权限设置", "取消", "确定");
     });
 }
 

@@ -30,8 +30,10 @@ std::string jdSecret() {
     return secret;
 }
 
-void storeFlag(const char* key, bool value) {
-    auto d = AppEnvironment::current().defaults();
+void storeFlag(const std::weak_ptr<AppEnvironment>& owner, const char* key, bool value) {
+    auto env = owner.lock();
+    if (!env) return;
+    auto d = env->defaults();
     d->setBool(value, key);
     d->synchronize();
 }
@@ -44,51 +46,53 @@ int64_t firstOrderNumber(const std::vector<std::string>& paid) {
 
 }  // namespace
 
-void BuySDKUtils::registerALBBSDKAbout() {
+void BuySDKUtils::registerALBBSDKAbout(AppEnvironment& env) {
     auto& taobao = svc::TaobaoTradeService::shared();
     taobao.asyncInit(
         buySDKUtilsSetting("TaobaoAppKey"),
-        [] {
-            storeFlag(kTaobaoStartedKey, true);
+        [owner = env.weak_from_this()] {
+            storeFlag(owner, kTaobaoStartedKey, true);
             svc::TaobaoTradeService::shared().setAffiliateId(buySDKUtilsSetting("TaobaoAffiliateId"));
         },
-        [] { storeFlag(kTaobaoStartedKey, false); });
+        [owner = env.weak_from_this()] { storeFlag(owner, kTaobaoStartedKey, false); });
     taobao.setDebugLog(false);
     taobao.setTaobaoNativeDetail(false);
     taobao.setViewType("taobaoH5");
     taobao.setISVCode(fnd::Bundle::main().shortVersionString());
 }
 
-void BuySDKUtils::registerJDKPLAbout() {
+void BuySDKUtils::registerJDKPLAbout(AppEnvironment& env) {
     const std::string secret = jdSecret();
+    auto owner = env.weak_from_this();
     if (secret.empty()) {
         // Nothing to start with: the flag says so once the launch has run, like a failed start.
         svc::JDKeplerService::shared().asyncInit(buySDKUtilsSetting("JDAppKey"), {}, nullptr,
-                                                 [] { storeFlag(kJDStartedKey, false); });
+                                                 [owner] { storeFlag(owner, kJDStartedKey, false); });
         return;
     }
-    svc::JDKeplerService::shared().asyncInit(buySDKUtilsSetting("JDAppKey"), secret, [] { storeFlag(kJDStartedKey, true); },
-                                             [] { storeFlag(kJDStartedKey, false); });
+    svc::JDKeplerService::shared().asyncInit(buySDKUtilsSetting("JDAppKey"), secret,
+                                             [owner] { storeFlag(owner, kJDStartedKey, true); },
+                                             [owner] { storeFlag(owner, kJDStartedKey, false); });
 }
 
 bool BuySDKUtils::setALBBOpenURL(const std::string& url) { return svc::TaobaoTradeService::shared().handleOpenURL(url); }
 
 bool BuySDKUtils::setJDKPLOpenURL(const std::string& url) { return svc::JDKeplerService::shared().handleOpenURL(url); }
 
-bool BuySDKUtils::showTBItemDetailFromController(const std::shared_ptr<ui::ViewController>& parent,
+bool BuySDKUtils::showTBItemDetailFromController(AppEnvironment& env, const std::shared_ptr<ui::ViewController>& parent,
                                                  const fnd::Value& productMessage) {
     const Goods goods(productMessage);
     const std::string url = goods.url();
     if (url.size() < 2) return false;
     auto& app = ui::Application::shared();
     const bool hasTaobaoApp = app.canOpenURL("tbopen:");
-    const bool native = AppEnvironment::current().defaults()->integerForKey(kTaoBaoOpenTypeKey) == 1 && hasTaobaoApp;
+    const bool native = env.defaults()->integerForKey(kTaoBaoOpenTypeKey) == 1 && hasTaobaoApp;
     if (!native) app.setStatusBarStyle(0, true);
     const int64_t openid = goods.openId();
     const int result = svc::TaobaoTradeService::shared().show(
         parent, url, native ? svc::TaobaoTradeService::kOpenNative : svc::TaobaoTradeService::kOpenH5, native,
-        [openid](const std::vector<std::string>& paid) {
-            env().network()->addThirdOrderOpenId(openid, firstOrderNumber(paid), nullptr, nullptr);
+        [openid, owner = env.weak_from_this()](const std::vector<std::string>& paid) {
+            if (auto env = owner.lock()) env->network()->addThirdOrderOpenId(openid, firstOrderNumber(paid), nullptr, nullptr);
         },
         [] {});
     return result != 0 || native;

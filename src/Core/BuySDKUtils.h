@@ -11,6 +11,8 @@ class ViewController;
 
 namespace zarv {
 
+class AppEnvironment;
+
 // Glue to the Taobao and JD marketplace components: start-up at launch, return URLs, showing an
 // outside goods page and sign-out. Class methods only; the only state is the user-defaults flags.
 class BuySDKUtils {
@@ -24,15 +26,15 @@ public:
 
     // Start the Taobao / JD component with the keys of the bundle's settings (and the keychain's JD
     // secret); each flag is written when its component answers, the previous value standing until
-    // then. Without a JD secret the JD flag becomes NO.
-    static void registerALBBSDKAbout();
-    static void registerJDKPLAbout();
+    // then (in env's defaults). Without a JD secret the JD flag becomes NO.
+    static void registerALBBSDKAbout(AppEnvironment& env);
+    static void registerJDKPLAbout(AppEnvironment& env);
     // Hand a returning URL to the component; its answer.
     static bool setALBBOpenURL(const std::string& url);
     static bool setJDKPLOpenURL(const std::string& url);
     // Show outside goods in the component; whether it is shown. The Taobao page reads `url`, the
-    // JD page `openid`; a paid Taobao order is reported to the server.
-    static bool showTBItemDetailFromController(const std::shared_ptr<ui::ViewController>& parent,
+    // JD page `openid`; a paid Taobao order is reported to the server (through env's facade).
+    static bool showTBItemDetailFromController(AppEnvironment& env, const std::shared_ptr<ui::ViewController>& parent,
                                                const fnd::Value& productMessage);
     static bool showJDItemDetailFromController(const std::shared_ptr<ui::ViewController>& parent,
                                                const fnd::Value& productMessage);

@@ -64,7 +64,12 @@ std::shared_ptr<CachePendingWrites> AppEnvironment::cachePendingWrites() { retur
 
 namespace {
 
-fnd::SerialQueue& ioQueue() { return env().cacheQueue(); }
+// The caches are the sandbox's files, asked for by class methods that the shell, the settings page
+// and the server client call alike without an environment at hand: the write queue and the texts
+// not yet written are the current environment's.
+AppEnvironment& cacheEnvironment() { return currentEnvironment(); }
+
+fnd::SerialQueue& ioQueue() { return cacheEnvironment().cacheQueue(); }
 
 fs::path launchRecordPath() {
     auto folder = CacheManager::jsonCacheFolder();
@@ -72,7 +77,7 @@ fs::path launchRecordPath() {
     return folder / CacheManager::kLaunchRecordName;
 }
 
-std::shared_ptr<CachePendingWrites> pendingWrites() { return env().cachePendingWrites(); }
+std::shared_ptr<CachePendingWrites> pendingWrites() { return cacheEnvironment().cachePendingWrites(); }
 
 std::optional<std::string> readText(const fs::path& path) {
     if (auto text = pendingWrites()->find(path)) return text;
@@ -107,7 +112,7 @@ void removeCacheFiles() {
     removeFolder(CacheManager::upLoadFileFolder());
     removeFolder(CacheManager::videoFileFolder());
     removeFolder(CacheManager::flashImageFolder());
-    AppEnvironment::current().publishRoutes().sendQueuesCleared();
+    cacheEnvironment().publishRoutes().sendQueuesCleared();
 }
 
 void clearImageCache() {

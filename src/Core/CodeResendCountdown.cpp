@@ -35,7 +35,7 @@ void CodeResendCountdown::start(const std::string& mobile) {
     seconds_ = kSeconds;
     tick(*timer_.get());
     // The answers go to the page, weakly; this countdown is a member of it.
-    env().network()->getPhoneCodeMobile(
+    page_.env().network()->getPhoneCodeMobile(
         mobile, 0,
         fnd::bindWeak(&page_, [](QAVBaseViewController& page, int64_t, const std::string&, const fnd::Value&) {
             page.showProgressViewWithText("验证码已发送", kProgressSuccess);

@@ -10,6 +10,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/BarImage.h"
 #include "Core/HeadNavigationDelegate.h"
+#include "Core/MessageRoutes.h"
 #include "Core/QAVReadHintView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
@@ -27,29 +28,22 @@ double headNavigationViewTextWidth(const std::string& text, const ui::Font& font
     return ui::TextMeasurer::boundingSize(text, font, {1e6, 1e6}).width;
 }
 
-// Installed by the message centre; dropped with the process state, like the centre itself.
-struct HeadNavigationUnreadReloader {
-    std::function<void()> reload;
-};
-
 }  // namespace
-
-std::function<void()>& AppEnvironment::unreadCountReloader() { return store<HeadNavigationUnreadReloader>()->reload; }
 
 double HeadNavigationView::barHeight() {
     std::string version = fnd::Device::systemVersion();
     return isOlderVersionThan(version, "7") ? 45 : 65;
 }
 
-void HeadNavigationView::setUnreadCountReloader(std::function<void()> reload) { env().unreadCountReloader() = std::move(reload); }
-
-HeadNavigationView::HeadNavigationView() : ui::View(ui::Rect{}) {}
+HeadNavigationView::HeadNavigationView(std::shared_ptr<AppEnvironment> environment)
+    : ui::View(ui::Rect{}), Environmental(std::move(environment)) {}
 
 HeadNavigationView::~HeadNavigationView() = default;
 
 std::shared_ptr<HeadNavigationView> HeadNavigationView::initWithDelegate(
-    const std::shared_ptr<ui::ViewController>& delegate, const std::string& title, HeadNavigationStyle style) {
-    auto bar = std::make_shared<HeadNavigationView>();
+    std::shared_ptr<AppEnvironment> environment, const std::shared_ptr<ui::ViewController>& delegate,
+    const std::string& title, HeadNavigationStyle style) {
+    auto bar = std::make_shared<HeadNavigationView>(std::move(environment));
     bar->selfDelegate_ = delegate;
     bar->build(title, style);
     return bar;
@@ -237,7 +231,7 @@ void HeadNavigationView::setupHintView() {
     addSubview(hintView_);
     unreadObserver_ = env().notifications().addObserver(
         kMessagePageUnReadCountChange, fnd::bindWeak(this, &HeadNavigationView::messagePageUnReadCountChange));
-    if (auto& reload = env().unreadCountReloader()) reload();
+    env().messageRoutes().reloadUnreadCount();
 }
 
 void HeadNavigationView::changeHintViewCount(int32_t count) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "foundation/Notification.h"
 #include "foundation/ObserverToken.h"
 #include "ui/ActivityIndicator.h"
@@ -30,13 +31,14 @@ inline constexpr const char* kMessagePageUnReadCountChange = "MessagePageUnReadC
 // The navigation bar of every page: back button, optional right button, a title that answers a
 // double tap, a spinner beside the title, a hairline, an optional unread badge and a slide-away
 // animation that leaves a 20-point strip under the status bar. Taps go to the owning page through
-// HeadNavigationDelegate.
-class HeadNavigationView : public ui::View {
+// HeadNavigationDelegate. It acts in its page's environment.
+class HeadNavigationView : public ui::View, public Environmental {
 public:
     // The page owns the bar; the bar keeps the page weakly.
-    static std::shared_ptr<HeadNavigationView> initWithDelegate(const std::shared_ptr<ui::ViewController>& delegate,
+    static std::shared_ptr<HeadNavigationView> initWithDelegate(std::shared_ptr<AppEnvironment> environment,
+                                                                const std::shared_ptr<ui::ViewController>& delegate,
                                                                 const std::string& title, HeadNavigationStyle style);
-    HeadNavigationView();
+    explicit HeadNavigationView(std::shared_ptr<AppEnvironment> environment);
     ~HeadNavigationView() override;
 
     // 65 points on system 7 and later, 45 before.
@@ -63,13 +65,11 @@ public:
     void showActivityIndicatorView();
     void hiddenActivityIndicatorView();
 
-    // The unread badge, made once; it shines and follows kMessagePageUnReadCountChange.
+    // The unread badge, made once; it shines and follows kMessagePageUnReadCountChange, and asks
+    // the message centre, when there is one, to reload its counts (MessageRoutes::reloadUnreadCount).
     void setupHintView();
     void changeHintViewCount(int32_t count);
     void messagePageUnReadCountChange(const fnd::Notification& notification);
-    // How the bar asks the message centre to reload its unread counts (the centre posts
-    // kMessagePageUnReadCountChange afterwards). Installed by the message centre.
-    static void setUnreadCountReloader(std::function<void()> reload);
 
     // Slide away (bottom edge from 65 to 20) and back, in 0.3 s; the callback runs inside the
     // animation so that the page moves its views along.

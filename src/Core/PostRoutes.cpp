@@ -15,22 +15,22 @@ namespace zarv {
 
 void PostRoutes::openGoods(QAVBaseViewController& from, const fnd::Value& goods, int64_t topicId) {
     VOZedorProduct::productJumpTargetMessage(
-        goods, from.shared_from_this(),
+        from.env(), goods, from.shared_from_this(),
         fnd::bindWeak(&from, [topicId](QAVBaseViewController& self, const std::shared_ptr<ui::ViewController>& page) {
             if (!page) return;
-            AppEnvironment::current().itemRoutes().goodsPageFromPost(page, topicId);
+            self.env().itemRoutes().goodsPageFromPost(page, topicId);
             self.push(page);
         }));
 }
 
 void PostRoutes::openUser(QAVBaseViewController& from, int64_t uid) {
-    from.push(AppEnvironment::current().profileRoutes().userPage(uid));
+    from.push(from.env().profileRoutes().userPage(uid));
 }
 
 void PostRoutes::openWeb(QAVBaseViewController& from, const std::string& url) {
     // Only web addresses: a link of a post never opens another scheme inside the app.
     if (!isWebAddress(url)) return;
-    from.push(AppEnvironment::current().webRoutes().webPage(std::string(), url, true));
+    from.push(from.env().webRoutes().webPage(std::string(), url, true));
 }
 
 bool PostRoutes::isWebAddress(const std::string& url) {

@@ -58,7 +58,7 @@ void QAVBaseViewController::viewDidLoad() {
     root->setFrame({f.x(), f.y(), screen.width(), screen.height()});
     root->setBackgroundColor(rgb(240, 239, 239));
 
-    headNavigationView_ = HeadNavigationView::initWithDelegate(shared_from_this(), "", 0);
+    headNavigationView_ = HeadNavigationView::initWithDelegate(environment(), shared_from_this(), "", 0);
     root->addSubview(headNavigationView_);
 
     tapGesture_ = std::make_shared<ui::TapGestureRecognizer>(

@@ -67,17 +67,18 @@ fnd::Value errorValue(const std::string& why) { return fnd::Value::dict({{"error
 
 }  // namespace
 
-std::shared_ptr<QAVFileUpLoadOperation> QAVFileUpLoadOperation::initFileUpLoadFor(Record record, RecordBlock allInOne,
-                                                                                  RecordBlock completion,
-                                                                                  FailedBlock failed,
-                                                                                  ProgressBlock progress) {
-    return std::make_shared<QAVFileUpLoadOperation>(std::move(record), std::move(allInOne), std::move(completion),
-                                                    std::move(failed), std::move(progress));
+std::shared_ptr<QAVFileUpLoadOperation> QAVFileUpLoadOperation::initFileUpLoadFor(
+    std::shared_ptr<AppEnvironment> environment, Record record, RecordBlock allInOne, RecordBlock completion,
+    FailedBlock failed, ProgressBlock progress) {
+    return std::make_shared<QAVFileUpLoadOperation>(std::move(environment), std::move(record), std::move(allInOne),
+                                                    std::move(completion), std::move(failed), std::move(progress));
 }
 
-QAVFileUpLoadOperation::QAVFileUpLoadOperation(Record record, RecordBlock allInOne, RecordBlock completion,
-                                               FailedBlock failed, ProgressBlock progress)
-    : record_(record ? std::move(record) : std::make_shared<QAVUpLoadFileModel>()),
+QAVFileUpLoadOperation::QAVFileUpLoadOperation(std::shared_ptr<AppEnvironment> environment, Record record,
+                                               RecordBlock allInOne, RecordBlock completion, FailedBlock failed,
+                                               ProgressBlock progress)
+    : Environmental(std::move(environment)),
+      record_(record ? std::move(record) : std::make_shared<QAVUpLoadFileModel>()),
       allInOne_(std::move(allInOne)),
       completion_(std::move(completion)),
       failed_(std::move(failed)),

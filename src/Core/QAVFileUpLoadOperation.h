@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "Core/AppEnvironment.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVUpLoadFileModel.h"
 #include "foundation/Operation.h"
@@ -30,8 +31,9 @@ namespace zarv {
 //
 // Exactly one of the completion and failure callbacks runs, always on a later turn of the main
 // loop. Runs on the main thread: add it to fnd::OperationQueue::mainQueue(). Once started, the
-// operation keeps itself alive until that callback has run.
-class QAVFileUpLoadOperation : public fnd::Operation, public net::SocketDelegate {
+// operation keeps itself alive until that callback has run. Its server calls go through the facade
+// of the environment it is made with.
+class QAVFileUpLoadOperation : public fnd::Operation, public net::SocketDelegate, public Environmental {
 public:
     using Record = std::shared_ptr<QAVUpLoadFileModel>;
     using RecordBlock = std::function<void(const Record& record)>;
@@ -49,7 +51,8 @@ public:
 
     // The record's bytes (or the file Documents/UpLoadFile/<fileSha1>) are read here; an empty
     // fileSha1 is filled in with the data's SHA-1. Any callback may be empty.
-    static std::shared_ptr<QAVFileUpLoadOperation> initFileUpLoadFor(Record record, RecordBlock allInOne,
+    static std::shared_ptr<QAVFileUpLoadOperation> initFileUpLoadFor(std::shared_ptr<AppEnvironment> environment,
+                                                                      Record record, RecordBlock allInOne,
                                                                       RecordBlock completion, FailedBlock failed,
                                                                       ProgressBlock progress);
 
@@ -69,8 +72,8 @@ public:
     // The request text written before the body, for the current position.
     std::string uploadRequestText() const;
 
-    QAVFileUpLoadOperation(Record record, RecordBlock allInOne, RecordBlock completion, FailedBlock failed,
-                           ProgressBlock progress);
+    QAVFileUpLoadOperation(std::shared_ptr<AppEnvironment> environment, Record record, RecordBlock allInOne,
+                           RecordBlock completion, FailedBlock failed, ProgressBlock progress);
     ~QAVFileUpLoadOperation() override;
 
 protected:

@@ -48,19 +48,24 @@ constexpr const char* kSecretService = "QAVLoginUtil";
 constexpr const char* kSelfToken = "selftoken";
 constexpr const char* kImUserSig = "ImSDK_User_sig";
 
-std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return AppEnvironment::current().defaults(); }
+// The sign-in state is asked for by class methods called from every layer, the platform's entry
+// points and static helpers included, most with no environment at hand: it is the current
+// environment's.
+AppEnvironment& loginEnvironment() { return currentEnvironment(); }
+
+std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return loginEnvironment().defaults(); }
 
 // The application delegate's window and root page; without the app's delegate (a page shown on
 // its own), the key window and its root.
 std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<ui::ViewController>> appWindowAndRoot() {
-    auto& shell = AppEnvironment::current().shellRoutes();
+    auto& shell = loginEnvironment().shellRoutes();
     if (auto window = shell.appWindow()) return {window, shell.rootPage()};
     auto window = ui::Application::shared().keyWindow();
     return {window, window ? window->rootViewController() : nullptr};
 }
 
 void storeSecret(const std::string& key, const std::string& value) {
-    auto st = env().unsavedSecrets();
+    auto st = loginEnvironment().unsavedSecrets();
     std::lock_guard lock(st->mutex);
     if (value.empty()) {
         fnd::Keychain::remove(kSecretService, key);
@@ -86,7 +91,7 @@ std::string readSecret(const std::string& key) {
         d->removeObjectForKey(key);
         if (!clear.empty()) storeSecret(key, clear);
     }
-    auto st = env().unsavedSecrets();
+    auto st = loginEnvironment().unsavedSecrets();
     std::lock_guard lock(st->mutex);
     if (auto it = st->unsaved.find(key); it != st->unsaved.end()) return it->second;
     std::string value;
@@ -110,7 +115,7 @@ void QAVLoginUtil::saveLoginInfoWithDict(const fnd::Value& reply) {
     // A token that is no text (a list or a record) is not a token: the stored one stays.
     if (!token.isNil() && !token.isDictionary() && !token.isArray()) {
         setSelfToken(login.tokenText());
-        env().network()->changeToken();
+        loginEnvironment().network()->changeToken();
     }
     const User user = login.user();
     if (user.exists() && user.value().size() > 0) {
@@ -149,10 +154,10 @@ void QAVLoginUtil::setLoginState(bool signedIn) {
     const bool wasSignedIn = d->boolForKey("isuserlogin");
     d->setBool(signedIn, "isuserlogin");
     if (!signedIn) {
-        env().notifications().post(QAVLoginOutNotification);
+        loginEnvironment().notifications().post(QAVLoginOutNotification);
         // The server ends the session of the token that goes with this call (sent before the
         // token is forgotten). A visitor's session is every device's: it stays.
-        if (wasSignedIn && !selfToken().empty() && selfUid() > 0) env().network()->loginOutSuccess(nullptr, nullptr);
+        if (wasSignedIn && !selfToken().empty() && selfUid() > 0) loginEnvironment().network()->loginOutSuccess(nullptr, nullptr);
         for (const char* key : {"selfuid", "selfmobile", "selfnick", "selfbirthday", "selfgender", "selfhead", "hassina"})
             d->removeObjectForKey(key);
         d->removeObjectForKey(kSelfToken);
@@ -160,11 +165,11 @@ void QAVLoginUtil::setLoginState(bool signedIn) {
         setSelfToken({});
         setImUserSig({});
         // The old token must not travel with the next call.
-        env().network()->changeToken();
+        loginEnvironment().network()->changeToken();
         BuySDKUtils::logoutALBB();
         BuySDKUtils::cancelJDAuth();
     }
-    AppEnvironment::current().messageRoutes().signedInUserChanged();
+    loginEnvironment().messageRoutes().signedInUserChanged();
 }
 
 bool QAVLoginUtil::checkLoginStateOnly() { return qavLoginUtilDefaults()->boolForKey("isuserlogin"); }
@@ -173,7 +178,7 @@ bool QAVLoginUtil::getLoginState() {
     if (checkLoginStateOnly()) return true;
     auto [window, root] = appWindowAndRoot();
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "请先登录", kSheetList);
-    if (env().sns()->SNSAppInstalled(QAVSNSUtil::kSNSTypeWeChat))
+    if (loginEnvironment().sns()->SNSAppInstalled(QAVSNSUtil::kSNSTypeWeChat))
         sheet->addActionBtnTitle("使用微信账号登录", ui::Image::named("登录微信"),
                                  [](int64_t) { snsLogin(QAVSNSUtil::kSNSTypeWeChat); });
     sheet->addActionBtnTitle("使用新浪账号登录", ui::Image::named("登录新浪"),
@@ -199,12 +204,12 @@ void QAVLoginUtil::snsLogin(int64_t type) {
     };
     auto succeeded = fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay) { finish(overlay, "登录成功", "HUDSuccess"); });
     auto failed = fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay) { finish(overlay, "登录失败", "HUDError"); });
-    env().network()->loginWithType(
+    loginEnvironment().network()->loginWithType(
         type,
         [succeeded](int64_t, const std::string&, const fnd::Value&) mutable {
             succeeded();
             // Signed in, whether or not the overlay is still there to say so.
-            env().notifications().post(kLoginSuccessNotification);
+            loginEnvironment().notifications().post(kLoginSuccessNotification);
         },
         [failed](int64_t, const std::string&, const fnd::Value&) mutable { failed(); });
 }

@@ -28,8 +28,6 @@ namespace zarv {
 
 namespace {
 
-std::shared_ptr<fnd::UserDefaults> qavNetworkUtilDefaults() { return AppEnvironment::current().defaults(); }
-
 bool qavNetworkUtilStartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string qavNetworkUtilSchemeOf(const std::string& url) {
@@ -55,10 +53,6 @@ private:
     QAVNetworkUtil* owner_;
 };
 
-std::shared_ptr<QAVNetworkUtil> QAVNetworkUtil::sharedInstance() { return AppEnvironment::current().network(); }
-
-QAVNetworkUtil::QAVNetworkUtil() : QAVNetworkUtil(ServerAPIClient::sharedClient()) {}
-
 QAVNetworkUtil::QAVNetworkUtil(std::shared_ptr<ServerAPIClient> client)
     : sharedClient_(std::move(client)), alertAnswer_(std::make_shared<AlertAnswer>(this)) {}
 
@@ -77,15 +71,16 @@ bool QAVNetworkUtil::send(const ApiCall& call, Block success, Block failed) {
 void QAVNetworkUtil::changeClientNewSeverPatch(const std::string& baseURL) {
     // A client that goes away drops the replies of its calls; the replaced one stays to answer
     // the calls it still has in flight (or holds for its visitor login).
-    if (sharedClient_ && sharedClient_ != ServerAPIClient::sharedClient()) retiredClients_.push_back(sharedClient_);
+    if (sharedClient_ && sharedClient_ != env().apiClient()) retiredClients_.push_back(sharedClient_);
     sharedClient_ = ServerAPIClient::clientWithBaseURL(baseURL);
+    sharedClient_->joinEnvironment(environment());
 }
 
 void QAVNetworkUtil::changeToken() {
     std::string token = QAVLoginUtil::selfToken();
     sharedClient_->setToken(token);
     // The shared client follows too, so that no client keeps a token that was replaced or revoked.
-    auto base = ServerAPIClient::sharedClient();
+    auto base = env().apiClient();
     if (base != sharedClient_) base->setToken(token);
     for (auto& retired : retiredClients_) retired->setToken(token);
 }
@@ -109,9 +104,9 @@ bool QAVNetworkUtil::getLaunchInfoSuccess(NetworkResultBlock success, NetworkRes
     safeSetObject(params, size.width, "width");
     safeSetObject(params, size.height, "height");
     post("user/info.json", params,
-         [success](int64_t code, const std::string& message, const fnd::Value& data) {
+         [success, owner = std::weak_ptr(environment())](int64_t code, const std::string& message, const fnd::Value& data) {
              QAVLoginUtil::saveLaunchInfoWithDict(data);
-             qavNetworkUtilDefaults()->setBool(LaunchInfo(data).productsOnline(), "Products_Online");
+             if (auto env = owner.lock()) env->defaults()->setBool(LaunchInfo(data).productsOnline(), "Products_Online");
              if (success) success(code, message, data);
          },
          std::move(failed));
@@ -121,14 +116,15 @@ bool QAVNetworkUtil::getLaunchInfoSuccess(NetworkResultBlock success, NetworkRes
 bool QAVNetworkUtil::bindDeviceTokenSuccess(NetworkResultBlock success, NetworkResultBlock failed) {
     const int64_t uid = QAVLoginUtil::selfUid();
     if (uid == 0) return false;
-    if (qavNetworkUtilDefaults()->integerForKey("kXMPPStreamSeverID") == 0) return false;
-    std::string token = qavNetworkUtilDefaults()->stringForKey("devicetoken");
+    auto defaults = env().defaults();
+    if (defaults->integerForKey("kXMPPStreamSeverID") == 0) return false;
+    std::string token = defaults->stringForKey("devicetoken");
     if (token.empty()) token = std::to_string(uid);
     auto params = fnd::Value::dictionary();
     safeSetObject(params, uid, "uid");
     std::string pname = AppSettings::productName();
     if (!pname.empty()) safeSetObject(params, pname, "pname");
-    safeSetObject(params, qavNetworkUtilDefaults()->objectForKey("kXMPPStreamSeverID"), "userid");
+    safeSetObject(params, defaults->objectForKey("kXMPPStreamSeverID"), "userid");
     safeSetObject(params, "1", "appid");
     safeSetObject(params, "21", "channel");
     safeSetObject(params, token, "devicetoken");
@@ -190,12 +186,13 @@ bool QAVNetworkUtil::loginWithType(int64_t type, NetworkResultBlock success, Net
                           util.bindDeviceTokenSuccess(nullptr, nullptr);
                           if (type == 3)
                               util.bindSinaParams(auth,
-                                                  [](int64_t, const std::string&, const fnd::Value&) {
-                                                      qavNetworkUtilDefaults()->setInteger(1, "hassina");
-                                                  },
+                                                  fnd::bindWeak(&util, [](QAVNetworkUtil& bound, int64_t, const std::string&,
+                                                                          const fnd::Value&) {
+                                                      bound.env().defaults()->setInteger(1, "hassina");
+                                                  }),
                                                   nullptr);
                           if (auto queue = fnd::OperationQueue::currentQueue())
-                              if (auto fetch = AppEnvironment::current().messageRoutes().messageInfoOperation())
+                              if (auto fetch = util.env().messageRoutes().messageInfoOperation(util.environment()))
                                   queue->addOperation(fetch);
                           if (success) success(code, message, data);
                       }),
@@ -270,7 +267,7 @@ bool QAVNetworkUtil::shareInfoForChannel(int64_t channel, const std::string& fun
         if (!qavNetworkUtilStartsWith(functionId, "qq_")) c += "qq_";
     } else if (channel == 3) {
         if (!qavNetworkUtilStartsWith(functionId, "wb_")) c += "wb_";
-        if (qavNetworkUtilDefaults()->integerForKey("hassina") == 0) {
+        if (env().defaults()->integerForKey("hassina") == 0) {
             authWithWeiboContent(functionId, std::move(success), std::move(failed));
             return true;
         }
@@ -303,7 +300,7 @@ bool QAVNetworkUtil::authWithWeiboContent(const std::string& content, NetworkRes
                 auth,
                 fnd::bindWeak(&self, [content, success, failed](QAVNetworkUtil& again, int64_t, const std::string&,
                                                                 const fnd::Value&) {
-                    qavNetworkUtilDefaults()->setInteger(1, "hassina");
+                    again.env().defaults()->setInteger(1, "hassina");
                     again.shareInfoForChannel(3, content, success, failed);
                 }),
                 failed);
@@ -322,9 +319,10 @@ bool QAVNetworkUtil::attentionArticleid(int64_t articleId, int32_t type, int64_t
     if (type == 1 && commId > 0) safeSetObject(params, commId, "commid");
     if (topicId > 0) safeSetObject(params, topicId, "tid");
     post("article/attention.json?", params,
-         [articleId, type, success](int64_t code, const std::string& message, const fnd::Value& data) {
-             env().notifications().post(
-                 kAttentionArticleidNotification, HookChange::make(type, articleId).value());
+         [articleId, type, success, owner = std::weak_ptr(environment())](int64_t code, const std::string& message,
+                                                                          const fnd::Value& data) {
+             if (auto env = owner.lock())
+                 env->notifications().post(kAttentionArticleidNotification, HookChange::make(type, articleId).value());
              if (success) success(code, message, data);
          },
          std::move(failed));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/NetworkResultBlock.h"
 #include "foundation/Value.h"
 
@@ -30,17 +31,15 @@ class ServerAPIClient;
 // Text arguments are optional: an empty text is an absent one and is not sent. The operations
 // with steps of their own live in QAVNetworkUtil.cpp; the plain ones, one server call each, in
 // QAVNetworkUtil<Area>.cpp.
-class QAVNetworkUtil : public std::enable_shared_from_this<QAVNetworkUtil> {
+class QAVNetworkUtil : public Environmental, public std::enable_shared_from_this<QAVNetworkUtil> {
 public:
     using Block = NetworkResultBlock;
     static constexpr int kUpdateOptionalTag = 2;
     static constexpr int kUpdateForcedTag = 3;
     static constexpr int kBindRetrySeconds = 15;
 
-    // The app environment's facade (made on first use; dropped with the process state).
-    static std::shared_ptr<QAVNetworkUtil> sharedInstance();
-    // A facade on the shared client, or on a client of its own (a test's, pointed elsewhere).
-    QAVNetworkUtil();
+    // A facade on a client: the environment's own (AppEnvironment::network()), or a test's,
+    // pointed elsewhere. It acts in the environment it is put into (AppEnvironment::setNetwork).
     explicit QAVNetworkUtil(std::shared_ptr<ServerAPIClient> client);
     ~QAVNetworkUtil();
 

@@ -12,10 +12,12 @@ namespace zarv {
 namespace {
 
 // A client for the upload host: plain HTTP to "host:port", and no `token` header, which belongs to
-// the API server alone. It lives until its call has answered.
-void sendToUploadHost(const std::string& uploadHost, const std::string& path, const fnd::Value& params, bool get,
-                      NetworkResultBlock success, NetworkResultBlock failed) {
+// the API server alone. It lives until its call has answered, in the facade's environment.
+void sendToUploadHost(const std::weak_ptr<AppEnvironment>& environment, const std::string& uploadHost,
+                      const std::string& path, const fnd::Value& params, bool get, NetworkResultBlock success,
+                      NetworkResultBlock failed) {
     auto client = std::make_shared<ServerAPIClient>("http://" + uploadHost + "/");
+    client->joinEnvironment(environment);
     client->requestWithURLString(
         path, RequestParams::paramsWithRequestParams(params, get),
         [client, success](int64_t code, const std::string& message, const fnd::Value& data) {
@@ -50,7 +52,7 @@ bool QAVNetworkUtil::getuploadForBaseURL(const std::string& uploadHost, int64_t 
     safeSetObject(params, mid, "mid");
     safeSetObject(params, suffix, "suffix");
     safeSetObject(params, 3, "upchannel");
-    sendToUploadHost(uploadHost, "quoxelupload/v2/getupload.json", params, true, std::move(success), std::move(failed));
+    sendToUploadHost(environment(), uploadHost, "quoxelupload/v2/getupload.json", params, true, std::move(success), std::move(failed));
     return true;
 }
 
@@ -65,7 +67,7 @@ bool QAVNetworkUtil::upLoadOverForBaseURL(const std::string& uploadHost, const s
     safeSetObject(params, suffix, "suffix");
     safeSetObject(params, 3, "upchannel");
     safeSetObject(params, size, "size");
-    sendToUploadHost(uploadHost, "quoxelupload/v2/uploadover.json", params, false, std::move(success),
+    sendToUploadHost(environment(), uploadHost, "quoxelupload/v2/uploadover.json", params, false, std::move(success),
                      std::move(failed));
     return true;
 }

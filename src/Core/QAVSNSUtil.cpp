@@ -11,7 +11,7 @@
 #include "Category/VOZedor.h"
 #include "Core/BuySDKUtils.h"
 #include "Core/ShellRoutes.h"
-#include "Core/VOZedorJump.h"
+#include "Core/JumpRoutes.h"
 #include "foundation/Random.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -92,10 +92,6 @@ public:
 private:
     QAVSNSUtil& glue_;
 };
-
-std::shared_ptr<QAVSNSUtil> QAVSNSUtil::sharedInstance() {
-    return AppEnvironment::current().sns();
-}
 
 void QAVSNSUtil::setUp() {
     qqAnswers_ = std::make_shared<QQAnswers>(*this);
@@ -300,11 +296,12 @@ bool QAVSNSUtil::openURL(const std::string& url, const std::string&, const fnd::
         int32_t type = 0;
         fnd::Value item;
         if (!widgetJumpFromURL(url, &type, &item)) return true;
-        VOZedorJump::bannerFunctionJumpType(type, item, {}, [](const std::shared_ptr<ui::ViewController>& page, bool handled) {
+        auto opened = [owner = std::weak_ptr(environment())](const std::shared_ptr<ui::ViewController>& page, bool handled) {
             if (!page || !handled) return;
-            if (auto nav = AppEnvironment::current().shellRoutes().tabBarNavigation())
-                nav->pushViewController(page, true);
-        });
+            if (auto env = owner.lock())
+                if (auto nav = env->shellRoutes().tabBarNavigation()) nav->pushViewController(page, true);
+        };
+        env().jumpRoutes().bannerJump(type, item, {}, opened);
     }
     return true;
 }

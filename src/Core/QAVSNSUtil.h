@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "foundation/Value.h"
 #include "services/QQApiInterface.h"
 #include "services/QQOAuth.h"
@@ -26,9 +27,11 @@ class QAVPayCommodityModel;
 //
 // An authorisation or a share keeps the caller's pair of callbacks until its answer comes back
 // through the URL router; the pair is used once (a late or repeated answer calls nothing), and
-// a later request replaces a pair still waiting. Tokens and codes stay in memory.
+// a later request replaces a pair still waiting. Tokens and codes stay in memory. A member of the
+// environment (AppEnvironment::sns()).
 class QAVSNSUtil : public svc::WeChatApiDelegate,
                    public svc::WeiboSDKDelegate,
+                   public Environmental,
                    public std::enable_shared_from_this<QAVSNSUtil> {
 public:
     // SNSType codes.
@@ -45,9 +48,6 @@ public:
     // (message, SNSAuthResult dictionary, or nothing for a share) / (message).
     using AuthSuccess = std::function<void(const std::string& message, const fnd::Value& result)>;
     using AuthFailed = std::function<void(const std::string& message)>;
-
-    // Made on first use, registering the app with the three services.
-    static std::shared_ptr<QAVSNSUtil> sharedInstance();
 
     // Asks the service (1 QQ, 3 Weibo, 6 WeChat) for a login authorisation; the answer arrives
     // later through the URL router. Any other type sends nothing and never answers.
@@ -118,7 +118,7 @@ public:
     bool alipayProcessURL(const std::string& url, bool authorisationResult);
     void wxPayResponse(const svc::WeChatResponse& response);
 
-    // Builds the components; sharedInstance() calls it once.
+    // Builds the components; the environment calls it once, when it makes the glue.
     void setUp();
 
     // ---- Payment launch (QAVSNSUtilPay.cpp). Both callbacks take (data, message); data is always

@@ -122,11 +122,12 @@ void QAVSNSUtil::goToAliPayFor(const QAVPayCommodityModel& record, PayCallback c
     const std::string signedText = orderText + "&sign=\"" + URLEncoding(signature) + "\"&sign_type=\"RSA\"";
 
     auto once = std::make_shared<OneShot>(OneShot{std::move(completion), std::move(failed)});
-    svc::AlipayService::shared().payOrder(signedText, kAlipayScheme, [once](const fnd::Value& resultDic) {
+    auto owner = std::weak_ptr(environment());
+    svc::AlipayService::shared().payOrder(signedText, kAlipayScheme, [once, owner](const fnd::Value& resultDic) {
         OneShot callbacks = std::move(*once);
         *once = {};
         if (!callbacks.completion && !callbacks.failed) return;  // answered already
-        env().sns()->aliPayBlockForResultDic(resultDic, callbacks.completion, callbacks.failed);
+        if (auto env = owner.lock()) env->sns()->aliPayBlockForResultDic(resultDic, callbacks.completion, callbacks.failed);
     });
 }
 
@@ -173,7 +174,7 @@ void QAVSNSUtil::goToWXPayFor(const QAVPayCommodityModel& record, PayCallback co
     request.package = "Sign=WXPay";
     request.nonceStr = ret32bitString();
     const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(AppEnvironment::current().now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::seconds>(env().now().time_since_epoch()).count();
     request.timeStamp = static_cast<uint32_t>(seconds);
     const auto params = fnd::Value::dict({{"appid", request.appId},
                                           {"partnerid", request.partnerId},

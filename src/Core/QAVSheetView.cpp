@@ -146,17 +146,17 @@ bool QAVSheetView::addActionBtnTitle(const std::string& title, const ui::ImagePt
     return true;
 }
 
-std::shared_ptr<QAVSheetView> QAVSheetView::showShareSheet(ShareAction action) {
+std::shared_ptr<QAVSheetView> QAVSheetView::showShareSheet(AppEnvironment& env, ShareAction action) {
     auto window = ui::Application::shared().keyWindow();
     if (!window) return nullptr;
     auto sheet = initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
-    sheet->addAllShareBtnAction(std::move(action));
+    sheet->addAllShareBtnAction(env, std::move(action));
     sheet->showSelfInView(window);
     return sheet;
 }
 
-void QAVSheetView::addAllShareBtnAction(ShareAction action) {
-    auto glue = env().sns();
+void QAVSheetView::addAllShareBtnAction(AppEnvironment& env, ShareAction action) {
+    auto glue = env.sns();
     auto add = [this, &action](const char* title, const char* image, int64_t type) {
         addActionBtnTitle(title, ui::Image::named(image), [action, type](int64_t) {
             if (action) action(type);

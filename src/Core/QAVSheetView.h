@@ -13,6 +13,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // Modes of the sheet.
 using SheetEnum = uint64_t;
 inline constexpr SheetEnum kSheetList = 0;
@@ -35,13 +37,14 @@ public:
                                                        SheetEnum sheetEnum);
     QAVSheetView(const ui::Rect& frame, SheetEnum sheetEnum);
     // The screen-size "分享到" sheet of every installed service, shown in the application window
-    // (null when there is no window).
-    static std::shared_ptr<QAVSheetView> showShareSheet(ShareAction action);
+    // (null when there is no window); env's social glue says which are installed.
+    static std::shared_ptr<QAVSheetView> showShareSheet(AppEnvironment& env, ShareAction action);
 
     // Adds a row or an icon; false (and nothing added) without an action.
     bool addActionBtnTitle(const std::string& title, const ui::ImagePtr& image, EntryAction action);
-    // The icons of the installed services: 微信 and 朋友圈 (WeChat), QQ, then always 新浪微博.
-    void addAllShareBtnAction(ShareAction action);
+    // The icons of the services installed (as env's social glue says): 微信 and 朋友圈 (WeChat),
+    // QQ, then always 新浪微博.
+    void addAllShareBtnAction(AppEnvironment& env, ShareAction action);
     void showSelfInView(const std::shared_ptr<ui::View>& view);
     void closeSelf();
     // The tap on an entry's view.

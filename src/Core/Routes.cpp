@@ -11,7 +11,10 @@ RouteTables& RouteTables::process() {
 }
 
 bool Routes::isPage(const Page& page, PageKind kind) {
-    return page && AppEnvironment::current().shellRoutes().pageIs(page, kind);
+    // Every kind is a page of ours, which answers through its own environment's shell routes; any
+    // other controller is of no kind.
+    auto environment = environmentOf(page.get());
+    return environment && environment->shellRoutes().pageIs(page, kind);
 }
 
 }  // namespace zarv

@@ -59,10 +59,12 @@ std::string redactForm(const std::string& form) {
 }  // namespace
 
 std::shared_ptr<ServerAPIClient> AppEnvironment::apiClient() {
-    return store<ServerAPIClient>([] { return ServerAPIClient::clientWithBaseURL(AppSettings::interfaceServerPath()); });
+    return store<ServerAPIClient>([this] {
+        auto client = ServerAPIClient::clientWithBaseURL(AppSettings::interfaceServerPath());
+        client->joinEnvironment(weak_from_this());
+        return client;
+    });
 }
-
-std::shared_ptr<ServerAPIClient> ServerAPIClient::sharedClient() { return env().apiClient(); }
 
 std::shared_ptr<ServerAPIClient> ServerAPIClient::clientWithBaseURL(const std::string& baseURL) {
     auto client = std::make_shared<ServerAPIClient>(baseURL);
@@ -217,7 +219,7 @@ void ServerAPIClient::visitorLoginSucceeded(const fnd::Value& data) {
     visitorLoginInFlight_ = false;
     const int64_t oldUid = QAVLoginUtil::selfUid();
     if (!data.isNil()) {
-        AppEnvironment::current().defaults()->setBool(LaunchInfo(data).productsOnline(), "Products_Online");
+        env().defaults()->setBool(LaunchInfo(data).productsOnline(), "Products_Online");
         QAVLoginUtil::saveLoginInfoWithDict(data);
     }
     auto calls = std::move(held_);

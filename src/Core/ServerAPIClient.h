@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/RequestParams.h"
 #include "foundation/Value.h"
@@ -25,15 +26,14 @@ namespace zarv {
 // to the success or failed callback, with a short error overlay for most failures.
 //
 // Main thread only; completions arrive on the main queue.
-class ServerAPIClient : public std::enable_shared_from_this<ServerAPIClient> {
+class ServerAPIClient : public Environmental, public std::enable_shared_from_this<ServerAPIClient> {
 public:
     static constexpr const char* kVisitorLoginPath = "login/visitorLogin.json";
     using LibrarySuccess = std::function<void(const std::shared_ptr<net::HttpTask>&, const std::string& body)>;
     using LibraryFailure = std::function<void(const std::shared_ptr<net::HttpTask>&, const net::HttpError& error)>;
 
-    // The client for the base URL of Version.plist, made on first use; dropped with the process state.
-    static std::shared_ptr<ServerAPIClient> sharedClient();
-    // A client for another base URL, with the stored token as its header.
+    // A client for a base URL, with the stored token as its header (the environment's own client,
+    // AppEnvironment::apiClient(), is the one for the base URL of Version.plist).
     static std::shared_ptr<ServerAPIClient> clientWithBaseURL(const std::string& baseURL);
 
     explicit ServerAPIClient(std::string baseURL);

@@ -26,13 +26,14 @@ int64_t VOZedorJump::itemId(const fnd::Value& item) {
     }
 }
 
-void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, const fnd::Value& otherDic,
-                                         const JumpCallback& jump) {
-    AppEnvironment::current().jumpRoutes().bannerJump(type, item, otherDic, jump);
+void VOZedorJump::bannerFunctionJumpType(AppEnvironment& env, int32_t type, const fnd::Value& item,
+                                         const fnd::Value& otherDic, const JumpCallback& jump) {
+    env.jumpRoutes().bannerJump(type, item, otherDic, jump);
 }
 
-void VOZedorJump::localPushFunctionJumpType(int64_t type, const fnd::Value& item, const JumpCallback& jump) {
-    AppEnvironment::current().jumpRoutes().pushJump(type, item, jump);
+void VOZedorJump::localPushFunctionJumpType(AppEnvironment& env, int64_t type, const fnd::Value& item,
+                                           const JumpCallback& jump) {
+    env.jumpRoutes().pushJump(type, item, jump);
 }
 
 }  // namespace zarv

@@ -5,24 +5,28 @@
 
 namespace zarv {
 
-void VOZedorProduct::productJumpTargetMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+void VOZedorProduct::productJumpTargetMessage(AppEnvironment& env, const fnd::Value& info,
+                                              const std::shared_ptr<ui::ViewController>& controller,
                                               const JumpCallback& jump) {
-    AppEnvironment::current().jumpRoutes().goodsByTarget(info, controller, jump);
+    env.jumpRoutes().goodsByTarget(info, controller, jump);
 }
 
-void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+void VOZedorProduct::productJumpTypeMessage(AppEnvironment& env, const fnd::Value& info,
+                                            const std::shared_ptr<ui::ViewController>& controller,
                                             const JumpCallback& jump) {
-    productJumpTypeMessage(info, controller, 0, jump);
+    productJumpTypeMessage(env, info, controller, 0, jump);
 }
 
-void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+void VOZedorProduct::productJumpTypeMessage(AppEnvironment& env, const fnd::Value& info,
+                                            const std::shared_ptr<ui::ViewController>& controller,
                                             int businessGoodsType, const JumpCallback& jump) {
-    AppEnvironment::current().jumpRoutes().goodsByType(info, controller, businessGoodsType, jump);
+    env.jumpRoutes().goodsByType(info, controller, businessGoodsType, jump);
 }
 
-void VOZedorProduct::productOnlyJumpWebMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+void VOZedorProduct::productOnlyJumpWebMessage(AppEnvironment& env, const fnd::Value& info,
+                                               const std::shared_ptr<ui::ViewController>& controller,
                                                const JumpCallback& jump) {
-    AppEnvironment::current().jumpRoutes().goodsOutside(info, controller, jump);
+    env.jumpRoutes().goodsOutside(info, controller, jump);
 }
 
 }  // namespace zarv

@@ -26,7 +26,7 @@ void MainLevelContentLinks::wire(MainLevelContentCell& cell) const {
 }
 
 void MainLevelContentLinks::openGoods(QAVBaseViewController& page, const fnd::Value& goods) {
-    VOZedorProduct::productJumpTargetMessage(goods, page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
+    VOZedorProduct::productJumpTargetMessage(page.env(), goods, page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
 }
 
 void MainLevelContentLinks::openPost(QAVBaseViewController& page, const fnd::Value& topic) {

@@ -482,7 +482,7 @@ void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {
 
 void MainPageViewController::runGoodsRouter(const Goods& goods) {
     VOZedorProduct::productJumpTargetMessage(
-        goods.value(), shared_from_this(),
+        env(), goods.value(), shared_from_this(),
         fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& next) { self.pushOnTabBar(next); }));
 }
 

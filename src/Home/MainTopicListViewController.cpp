@@ -203,7 +203,7 @@ TableSection MainTopicListViewController::feed() {
                             }),
                             .openAdvert = fnd::bindWeak(this, &MainTopicListViewController::runBannerRouter),
                             .openGoods = fnd::bindWeak(this, [](MainTopicListViewController& self, const Goods& goods) {
-                                VOZedorProduct::productJumpTargetMessage(goods.value(), self.shared_from_this(),
+                                VOZedorProduct::productJumpTargetMessage(self.env(), goods.value(), self.shared_from_this(),
                                                                          fnd::bindWeak(&self, &MainTopicListViewController::push));
                             }),
                             .openArticle = fnd::bindWeak(this, &MainTopicListViewController::openArticle)});

@@ -168,7 +168,7 @@ TableSection VideoSpecialViewController::group(int64_t index) {
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
                                               const std::string& urlStr) {
-    push(PostKindRoute::page(topicNum, typeNum == Post::kVideoPostType, urlStr, kFromVideoSpecial));
+    push(PostKindRoute::page(env(), topicNum, typeNum == Post::kVideoPostType, urlStr, kFromVideoSpecial));
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {

@@ -12,7 +12,7 @@
 namespace zarv {
 
 void ZhuantiGoodsLinks::open(QAVBaseViewController& page, const Goods& goods) {
-    VOZedorProduct::productJumpTypeMessage(goods.value(), page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
+    VOZedorProduct::productJumpTypeMessage(page.env(), goods.value(), page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
 }
 
 void ZhuantiGoodsLinks::buy(QAVBaseViewController& page, const Goods& goods) {
@@ -22,11 +22,11 @@ void ZhuantiGoodsLinks::buy(QAVBaseViewController& page, const Goods& goods) {
         return;
     }
     if (goods.type() == 3) {  // the store's goods: their option sheet, as the row's tap opens it
-        VOZedorProduct::productJumpTypeMessage(goods.value(), page.shared_from_this(), ZhuantiController::kFromGoodsSpecial,
-                                               fnd::bindWeak(&page, &QAVBaseViewController::push));
+        VOZedorProduct::productJumpTypeMessage(page.env(), goods.value(), page.shared_from_this(),
+                                               ZhuantiController::kFromGoodsSpecial, fnd::bindWeak(&page, &QAVBaseViewController::push));
         return;
     }
-    VOZedorProduct::productOnlyJumpWebMessage(goods.value(), page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
+    VOZedorProduct::productOnlyJumpWebMessage(page.env(), goods.value(), page.shared_from_this(), fnd::bindWeak(&page, &QAVBaseViewController::push));
 }
 
 }  // namespace zarv

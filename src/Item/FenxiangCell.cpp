@@ -14,7 +14,7 @@
 
 namespace zarv {
 
-std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell(double width) {
+std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell(AppEnvironment& env, double width) {
     auto bar = std::make_shared<FenxiangCell>();
     bar->setFrame({0, 0, width, kHeight});
     const double W = bar->bounds().width();
@@ -33,8 +33,7 @@ std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell(double width) {
         fnd::bindWeak(bar.get(), [](FenxiangCell& self, ui::GestureRecognizer&) {
             if (auto d = self.delegate_.lock()) d->fenXiangCell(self, *self.fenXiangView_);
         })));
-    // A view, not a page: env() is the environment current while the goods page builds it.
-    bar->fenXiangView_->setHidden(!env().defaults()->boolForKey("Products_Online"));
+    bar->fenXiangView_->setHidden(!env.defaults()->boolForKey("Products_Online"));
 
     bar->shouCangBtn_ = kitButton(*bar, {.frame = {side, 0.5, side, kHeight - 0.5},
                                          .title = "收藏",

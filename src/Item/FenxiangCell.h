@@ -8,6 +8,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 class FenxiangCell;
 
 class FenxiangCelldelegate {
@@ -24,8 +26,9 @@ class FenxiangCell : public ui::View {
 public:
     static constexpr double kHeight = 50;
 
-    // The bar, `width` wide, built with its share area shown or hidden by the `Products_Online` flag.
-    static std::shared_ptr<FenxiangCell> fenXiangCell(double width);
+    // The bar, `width` wide, built with its share area shown or hidden by the `Products_Online` flag
+    // of env (its page's).
+    static std::shared_ptr<FenxiangCell> fenXiangCell(AppEnvironment& env, double width);
 
     void setDelegate(const std::weak_ptr<FenxiangCelldelegate>& d) { delegate_ = d; }
     const std::shared_ptr<ui::Button>& shouCangBtn() const { return shouCangBtn_; }

@@ -109,7 +109,7 @@ void ShangPinController::viewDidLoad() {
 
     headNavigationView()->setAlpha(0);
 
-    fenxiangCell_ = FenxiangCell::fenXiangCell(W);
+    fenxiangCell_ = FenxiangCell::fenXiangCell(env(), W);
     fenxiangCell_->setAccessibilityIdentifier("goods.actionBar");
     fenxiangCell_->setDelegate(fnd::weakSelfAs<FenxiangCelldelegate>(this));
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
@@ -216,7 +216,7 @@ PostBodyRows::Taps ShangPinController::bodyTaps() {
             }),
             .video = fnd::bindWeak(this, &Self::playVideo),
             .goods = fnd::bindWeak(this, [](Self& self, const fnd::Value& product) {
-                VOZedorProduct::productJumpTargetMessage(product, self.shared_from_this(),
+                VOZedorProduct::productJumpTargetMessage(self.env(), product, self.shared_from_this(),
                                                          fnd::bindWeak(&self, &QAVBaseViewController::push));
             }),
             .linkedPost = fnd::bindWeak(this, [](Self& self, const Post& topic) {
@@ -269,7 +269,7 @@ void ShangPinController::collectAnswered(bool added) {
 }
 
 void ShangPinController::fenXiangCell(FenxiangCell&, ui::View&) {
-    QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShangPinController::shareTo));
+    QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ShangPinController::shareTo));
 }
 
 void ShangPinController::shareTo(int64_t snsType) {
@@ -281,7 +281,7 @@ void ShangPinController::shareTo(int64_t snsType) {
 void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     // The goods router takes the record whole.
     VOZedorProduct::productJumpTypeMessage(
-        model_.goods.value(), shared_from_this(),
+        env(), model_.goods.value(), shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
             self.env().itemRoutes().goodsPageFromPost(page, self.topicID_);
             self.QAVBaseViewController::push(page);
@@ -295,7 +295,7 @@ void ShangPinController::openVerifiedUsers() {
 }
 
 void ShangPinController::openRecommended(const Goods& goods) {
-    VOZedorProduct::productJumpTargetMessage(goods.value(), shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
+    VOZedorProduct::productJumpTargetMessage(env(), goods.value(), shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
 }
 
 }  // namespace zarv

@@ -511,7 +511,7 @@ TableSection ZarvSelfViewController::goodsRows(std::optional<size_t> place) {
             },
             .select = [this, place](ui::TableView&, ui::IndexPath path) {
                 // The goods router takes the record whole.
-                VOZedorProduct::productJumpTargetMessage(listRow(goods_, otherP_, place, path.row).record.value(), shared_from_this(),
+                VOZedorProduct::productJumpTargetMessage(env(), listRow(goods_, otherP_, place, path.row).record.value(), shared_from_this(),
                                                          fnd::bindWeak(this, &ZarvSelfViewController::push));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<LiebiaoCell>(); }};

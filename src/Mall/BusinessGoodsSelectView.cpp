@@ -99,7 +99,9 @@ void BusinessGoodsSelectView::addShoppingBtnAction() {
         showError("请选择商品规则", kProgressError);
         return;
     }
-    env().network()->addBuyCar(
+    auto environment = environmentOf(delegate().get());
+    if (!environment) return;
+    environment->network()->addBuyCar(
         0, buyMessage_.storeId(), buyMessage_.id(), buyNumber_, selectSkus_.id(),
         fnd::bindWeak(this, [](BusinessGoodsSelectView& self, int64_t, const std::string&, const fnd::Value&) {
             self.showError("已加入购物车", kProgressSuccess);
@@ -113,12 +115,12 @@ void BusinessGoodsSelectView::confirmBtnAction() {
         showError("请选择商品规则", kProgressError);
         return;
     }
-    if (auto page = delegate()) {
+    auto page = delegate();
+    if (auto environment = environmentOf(page.get())) {
         StoreBuyMessage message;
         message.storeId = buyMessage_.storeId();
         message.products.push_back({selectSkus_.id(), buyNumber_});
-        // A sheet, not a page: env() is the environment current while it is shown.
-        auto checkout = env().orderRoutes().storesCheckoutPage(std::vector<StoreBuyMessage>{message});
+        auto checkout = environment->orderRoutes().storesCheckoutPage(std::vector<StoreBuyMessage>{message});
         if (auto nav = page->navigationController(); nav && checkout) nav->pushViewController(checkout, true);
     }
     hiddenSelf();

@@ -19,7 +19,7 @@ namespace zarv {
 void NewShopLinks::wire(NewShopViewCell& cell) const {
     cell.setLitleView(fnd::bindWeak(page_, [](QAVBaseViewController& page, const Goods& tile) {
         // The goods record goes to the router as it came.
-        VOZedorProduct::productJumpTargetMessage(tile.value(), page.shared_from_this(),
+        VOZedorProduct::productJumpTargetMessage(page.env(), tile.value(), page.shared_from_this(),
                                                  fnd::bindWeak(&page, &QAVBaseViewController::pushOnTabBar));
     }));
     cell.setBigImagClick(fnd::bindWeak(page_, [](QAVBaseViewController& page, const MallShowcase& row) {

@@ -258,7 +258,7 @@ TableSection ProductDetailController::detailsTab() {
         PostBodyRows::Taps{.buyNow = fnd::bindWeak(this, &Self::buyNow),
                            .openWeb = fnd::bindWeak(this, &Self::openWeb),
                            .goods = fnd::bindWeak(this, [](Self& self, const fnd::Value& product) {
-                               VOZedorProduct::productJumpTargetMessage(product, self.shared_from_this(), fnd::bindWeak(&self, &Self::push));
+                               VOZedorProduct::productJumpTargetMessage(self.env(), product, self.shared_from_this(), fnd::bindWeak(&self, &Self::push));
                            }),
                            .missing = fnd::bindWeak(this, [](Self& self) { self.showProgressViewWithText("信息错误", kProgressError); })});
     // Row r is block r − 1.
@@ -383,7 +383,7 @@ std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfBannerVie
 
 void ProductDetailController::openGoods(const Goods& goods) {
     // The goods record goes to the router as it came.
-    VOZedorProduct::productJumpTargetMessage(goods.value(), shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
+    VOZedorProduct::productJumpTargetMessage(env(), goods.value(), shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 // --- where rows lead
@@ -425,7 +425,7 @@ void ProductDetailController::openUser(int64_t uid) {
 }
 
 void ProductDetailController::openRelatedTopic(const Post& topic) {
-    push(PostKindRoute::page(topic, kFromRelatedTopic));
+    push(PostKindRoute::page(env(), topic, kFromRelatedTopic));
 }
 
 // --- bar buttons
@@ -446,6 +446,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     // The gate first: a visitor is asked to sign in even for goods that cannot be bought.
     if (!QAVLoginUtil::getLoginState() || !model_.canBuy) return;
     VOZedorProduct::productJumpTypeMessage(
+        env(),
         // The goods record goes to the router as it came.
         model_.goods.value(), shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
@@ -468,7 +469,7 @@ void ProductDetailController::moreBtnClick() {
 
 void ProductDetailController::shareBtn() { actionShare(); }
 
-void ProductDetailController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ProductDetailController::shareTo)); }
+void ProductDetailController::actionShare() { QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ProductDetailController::shareTo)); }
 
 void ProductDetailController::shareTo(int64_t snsType) {
     env().sns()->shareWebPage(snsType, model_.shareTitle, "", model_.shareURL, shareImageView_->image(),

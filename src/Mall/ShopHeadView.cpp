@@ -41,7 +41,7 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView(double width) {
     return head;
 }
 
-void ShopHeadView::setShopHeadViewWithDict(const Store& record) {
+void ShopHeadView::setShopHeadViewWithDict(const Store& record, std::shared_ptr<AppEnvironment> environment) {
     closeBtn_->setCornerRadius(1);
     closeBtn_->setClipsToBounds(true);
     shopName_->setText(record.name());
@@ -52,7 +52,7 @@ void ShopHeadView::setShopHeadViewWithDict(const Store& record) {
     shopBigImage_->setImageWithURL(VOZedor::checkURLStrWhit(record.infoPic().img()),
                                    ui::Image::named("默认图500.png"));
     isRZView_->setHidden(!record.isVerified());
-    care_->reset(record.id(), record.isCare());
+    care_->reset(record.id(), record.isCare(), std::move(environment));
 }
 
 void ShopHeadView::setupClose(int32_t state) {

@@ -13,6 +13,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // A store page's header: the banner, the head picture, the name, the verified mark and the follow
 // button. Following asks the login gate; the button changes at once, a failed request puts the
 // old state back, and a press while a request runs is ignored.
@@ -25,7 +27,8 @@ public:
     static std::shared_ptr<ShopHeadView> shopHeadView(double width);
     ShopHeadView();
 
-    void setShopHeadViewWithDict(const Store& store);
+    // The store shown; its follow button acts in environment (the page's).
+    void setShopHeadViewWithDict(const Store& store, std::shared_ptr<AppEnvironment> environment);
     void closeBtnClick();
     // "商家已关注" for non-zero, else "商家关注".
     void setupClose(int32_t state);

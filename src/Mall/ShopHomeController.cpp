@@ -82,7 +82,7 @@ void ShopHomeController::viewDidLoad() {
 void ShopHomeController::firstPage(const fnd::Value& data) {
     header_ = StorePageHeader::fromPage(StorePageReply(data));
     shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(header_.store.head().img()), ui::Image::named("默认图500.png"));
-    shopHeadView_->setShopHeadViewWithDict(header_.store);
+    shopHeadView_->setShopHeadViewWithDict(header_.store, environment());
 }
 
 // --- the list
@@ -180,7 +180,7 @@ std::string ShopHomeController::shareURLForStore(int64_t storeId) {
     return address;
 }
 
-void ShopHomeController::actionShare() { QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShopHomeController::shareTo)); }
+void ShopHomeController::actionShare() { QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, &ShopHomeController::shareTo)); }
 
 void ShopHomeController::shareTo(int64_t snsType) {
     env().sns()->shareWebPage(snsType, header_.shareTitle, "", shareURLForStore(storeId_), shareImage_->image(),

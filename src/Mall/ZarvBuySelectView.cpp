@@ -185,9 +185,9 @@ void ZarvBuySelectView::confirmBtnAction() {
     const GoodsOption style = selectedMessage(styleViewArr_);
     hiddenSelf();
     auto page = delegate();
-    if (!page) return;
-    // A sheet, not a page: env() is the environment current while it is shown.
-    auto order = env().orderRoutes().checkoutPage(buyMessage_, color, style, buyNumber_, static_cast<int64_t>(fromType_));
+    auto environment = environmentOf(page.get());
+    if (!environment) return;
+    auto order = environment->orderRoutes().checkoutPage(buyMessage_, color, style, buyNumber_, static_cast<int64_t>(fromType_));
     if (auto nav = page->navigationController(); nav && order) nav->pushViewController(order, true);
 }
 

@@ -38,7 +38,14 @@ void ChatButton::setUp() {
     timeLabel_ = kitLabel(
         *this, {.frame = {30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15}, .size = 12, .id = "voice.duration"});
     addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ChatButton& self, ui::Control&) { self.playSound(); }));
-    playOver_ = env().notifications().addObserver(
+}
+
+void ChatButton::setEnvironment(std::shared_ptr<AppEnvironment> environment) {
+    if (environment == environment_) return;
+    environment_ = std::move(environment);
+    playOver_.reset();
+    if (!environment_) return;
+    playOver_ = environment_->notifications().addObserver(
         QAVSoundPlayManager::kSoundPlayOver, fnd::bindWeak(this, [](ChatButton& self, const fnd::Notification&) {
             self.SoundPlayOver();
         }));
@@ -86,8 +93,9 @@ void ChatButton::updateUI() {
 }
 
 void ChatButton::playSound() {
-    env().notifications().post(QAVSoundPlayManager::kClickSoundMessageButton, {},
-                               fnd::Value::dict({{"soundUrl", soundURL_}, {"isLocal", isLocal_}}));
+    if (environment_)
+        environment_->notifications().post(QAVSoundPlayManager::kClickSoundMessageButton, {},
+                                           fnd::Value::dict({{"soundUrl", soundURL_}, {"isLocal", isLocal_}}));
     ChangeAnimation();
 }
 

@@ -13,6 +13,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // The voice-note bubble's button: a speaker and the note's whole seconds, as wide as the note is
 // long. A tap posts "ClickSoundMessageButton" for the voice-note player and starts the speaker's
 // animation; any "SoundPlayOver" puts every button back to rest.
@@ -24,6 +26,9 @@ public:
     explicit ChatButton(const ui::Rect& frame);
 
     // rowWidth (W below): the width of the row the button sits in.
+    // The environment of the row's page: a tap asks its voice player to play, and its player's end
+    // puts the button back to rest. Without one a tap only animates.
+    void setEnvironment(std::shared_ptr<AppEnvironment> environment);
     void setUpSoundButtonForPrivate(const PrivateChatMessageModel& message, double rowWidth);
     // excontent: the note's JSON {url, time}; isLeft: the other party's note.
     void setUpSoundButton(const fnd::Value& excontent, bool isLeft, int32_t local, double rowWidth);
@@ -50,6 +55,7 @@ private:
     bool isLeft_ = false;
     bool isPlaying_ = false;
     fnd::ObserverToken playOver_;
+    std::shared_ptr<AppEnvironment> environment_;
 };
 
 }  // namespace zarv

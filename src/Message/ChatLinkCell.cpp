@@ -52,7 +52,7 @@ std::string ChatLinkCell::previewText(const ChatLinkModel& model) {
     }
 }
 
-void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) {
+void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model, AppEnvironment& env) {
     const double W = bounds().width();
     const bool group = model.linkType() == kChatLinkTypeGroup;
     nickLbaSpace_ = group ? 116 : 70;
@@ -82,7 +82,7 @@ void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) 
     default:
         setuplinkHead(model.linkHead(), model.linkNick());
         if ((!model.linkHead() || !model.linkNick()) && model.linkType() == kChatLinkTypePrivate) {
-            if (auto peer = env().chatUsers()->needLoadPrivateUserID(model.linkToId()))
+            if (auto peer = env.chatUsers()->needLoadPrivateUserID(model.linkToId()))
                 setuplinkHead(peer->head(), peer->nick());
         }
         break;

@@ -10,6 +10,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // One conversation of the list: the peer's avatar and name, a preview of the last message (with
 // its sending or failed mark), its time and the unread badge. A row whose peer is not known yet
 // asks the peer cache; the list redraws once the cache has copied the peer into the row.
@@ -20,7 +22,8 @@ public:
     static std::shared_ptr<ChatLinkCell> create();
     ChatLinkCell();
 
-    void showChatLinkCellForChatLinkModel(const ChatLinkModel& model);
+    // A private conversation without the peer's head or nick asks env's peer cache for them.
+    void showChatLinkCellForChatLinkModel(const ChatLinkModel& model, AppEnvironment& env);
     // The preview text of a row: a send-state prefix, then the kind's stand-in or the text.
     static std::string previewText(const ChatLinkModel& model);
 

@@ -50,7 +50,7 @@ void ChatLinkViewController::btnLeft() {
 void ChatLinkViewController::linksChanged(const fnd::Notification&) { loadLinkMessage(); }
 
 void ChatLinkViewController::headerRereshing() {
-    fnd::OperationQueue::currentQueue()->addOperation(MessageInfoOperation::newOperation());
+    fnd::OperationQueue::currentQueue()->addOperation(MessageInfoOperation::newOperation(environment()));
     loadLinkMessage();
 }
 
@@ -73,7 +73,7 @@ int64_t ChatLinkViewController::numberOfRows(ui::TableView&, int64_t) { return s
 std::shared_ptr<ui::TableViewCell> ChatLinkViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return std::make_shared<ui::TableViewCell>();
     auto cell = table.dequeue<ChatLinkCell>(path);
-    cell->showChatLinkCellForChatLinkModel(*messageArray_[static_cast<size_t>(path.row)]);
+    cell->showChatLinkCellForChatLinkModel(*messageArray_[static_cast<size_t>(path.row)], env());
     return cell;
 }
 

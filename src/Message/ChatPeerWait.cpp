@@ -6,12 +6,11 @@
 
 namespace zarv {
 
-std::shared_ptr<PrivateUserMessageModel> ChatPeerWait::cachedOrWait(int64_t uid, Arrival arrival) {
-    if (auto peer = env().chatUsers()->needLoadPrivateUserID(uid)) return peer;
+std::shared_ptr<PrivateUserMessageModel> ChatPeerWait::cachedOrWait(AppEnvironment& env, int64_t uid, Arrival arrival) {
+    if (auto peer = env.chatUsers()->needLoadPrivateUserID(uid)) return peer;
     stop();
     waitingFor_ = uid;
-    observer_ = env().notifications().addObserver(ChatUserManager::notificationNameForUID(uid),
-                                                                      std::move(arrival));
+    observer_ = env.notifications().addObserver(ChatUserManager::notificationNameForUID(uid), std::move(arrival));
     return nullptr;
 }
 

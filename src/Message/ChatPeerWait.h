@@ -10,6 +10,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // A conversation row's wait for the record of a peer that the peer cache (ChatUserManager) does
 // not hold yet. A row waits for one peer at a time: a new wait ends the one before; the wait ends
 // with the row.
@@ -17,9 +19,9 @@ class ChatPeerWait {
 public:
     using Arrival = std::function<void(const fnd::Notification&)>;
 
-    // The cached peer; else nothing, and the wait has begun: `arrival` hears the cache announce
-    // the peer (bind it weakly to the row).
-    std::shared_ptr<PrivateUserMessageModel> cachedOrWait(int64_t uid, Arrival arrival);
+    // The cached peer of env's peer cache; else nothing, and the wait has begun: `arrival` hears
+    // the cache announce the peer (bind it weakly to the row).
+    std::shared_ptr<PrivateUserMessageModel> cachedOrWait(AppEnvironment& env, int64_t uid, Arrival arrival);
     // Ends the wait; the peer the announcement carries, if any.
     std::shared_ptr<PrivateUserMessageModel> arrived(const fnd::Notification& announcement);
     void stop();

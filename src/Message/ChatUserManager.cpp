@@ -23,9 +23,7 @@ fnd::Value text(const std::optional<std::string>& t) { return t ? fnd::Value(*t)
 
 }  // namespace
 
-std::shared_ptr<ChatUserManager> AppEnvironment::chatUsers() { return store<ChatUserManager>(); }
-
-std::shared_ptr<ChatUserManager> ChatUserManager::sharedInstance() { return env().chatUsers(); }
+std::shared_ptr<ChatUserManager> AppEnvironment::chatUsers() { return storeMember<ChatUserManager>(); }
 
 std::string ChatUserManager::notificationNameForUID(int64_t uid) {
     return "RequsetPrivateUserNotiNotification_" + std::to_string(uid);
@@ -47,7 +45,7 @@ void ChatUserManager::fetch(int64_t uid) {
     auto placeholder = std::make_shared<PrivateUserMessageModel>();
     placeholder->setUID(uid);
     loadPrivateUserArr_.push_back(placeholder);
-    auto self = sharedInstance();
+    auto self = shared_from_this();
     env().network()->getUserInfoForToUID(
         uid,
         [self, uid](int64_t, const std::string&, const fnd::Value& users) {
@@ -74,16 +72,18 @@ void ChatUserManager::dropPlaceholder(int64_t uid) {
 void ChatUserManager::loaded(int64_t uid, const std::shared_ptr<PrivateUserMessageModel>& peer) {
     loadOverPrivateUserArr_.push_back(peer);
     auto store = env().chatStore();
-    store->addPrivateUserMessageForArray({peer}, [store, peer](const std::optional<std::string>&) {
-        env().notifications().post(notificationNameForUID(peer->UID()), peer->toDic(), {}, peer);
+    store->addPrivateUserMessageForArray({peer}, [store, peer, owner = std::weak_ptr(environment())](const std::optional<std::string>&) {
+        auto env = owner.lock();
+        if (!env) return;
+        env->notifications().post(notificationNameForUID(peer->UID()), peer->toDic(), {}, peer);
         fnd::Value edit = fnd::Value::dictionary();
         safeSetObject(edit, text(peer->nick()), "linkNick");
         safeSetObject(edit, text(peer->head()), "linkhead");
         safeSetObject(edit, text(peer->nick()), "contentNick");
         store->updateDatabaseForTableName(ChatTable::ChatLinkTable,
                                           fnd::Value::dict({{"linkType", kChatLinkTypePrivate}, {"linkToId", peer->UID()}}),
-                                          edit, [](const std::optional<std::string>&) {
-                                              env().notifications().post(kChatLinkUpDateNotification);
+                                          edit, [owner](const std::optional<std::string>&) {
+                                              if (auto env = owner.lock()) env->notifications().post(kChatLinkUpDateNotification);
                                           });
     });
 }

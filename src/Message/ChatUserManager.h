@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "foundation/Timer.h"
 
@@ -16,13 +17,14 @@ namespace zarv {
 // chat store's peer table, copied into the peer's private-chat rows, and announced:
 //   "RequsetPrivateUserNotiNotification_<uid>" (object: the peer as a dictionary, sender: the
 //   record) once the peer is stored, then "ChatLinkUpDateNotification" once the rows are updated.
-// Main thread only. Nothing empties the cache while the process lives.
-class ChatUserManager {
+// Main thread only. A member of the environment (AppEnvironment::chatUsers()): nothing empties the
+// cache while the environment holds it.
+class ChatUserManager : public Environmental, public std::enable_shared_from_this<ChatUserManager> {
 public:
     // How long an id whose reply carried no record for it is not asked for again.
     static constexpr fnd::Duration kMissingPeerPause = std::chrono::seconds(60);
 
-    static std::shared_ptr<ChatUserManager> sharedInstance();
+    explicit ChatUserManager(std::weak_ptr<AppEnvironment> owner) : Environmental(std::move(owner)) {}
     // "RequsetPrivateUserNotiNotification_" followed by the id in decimal.
     static std::string notificationNameForUID(int64_t uid);
 

@@ -45,7 +45,7 @@ void GouZarvViewController::openUser(const User& user) {
 }
 
 void GouZarvViewController::openTopic(const BePraiseRecord::Topic& topic) {
-    push(PostKindRoute::page(topic.tid(), topic.isVideoPost(), topic.videoURL(), kFromBePraise));
+    push(PostKindRoute::page(env(), topic.tid(), topic.isVideoPost(), topic.videoURL(), kFromBePraise));
 }
 
 }  // namespace zarv

@@ -64,11 +64,13 @@ std::shared_ptr<ui::Button> lyUnifiedChatInputBoxViewFootButton(ui::View& bar, B
 
 }  // namespace
 
-LY_UnifiedChatInputBoxView::LY_UnifiedChatInputBoxView() = default;
+LY_UnifiedChatInputBoxView::LY_UnifiedChatInputBoxView(std::shared_ptr<AppEnvironment> environment)
+    : Environmental(std::move(environment)) {}
 
 std::shared_ptr<LY_UnifiedChatInputBoxView> LY_UnifiedChatInputBoxView::initWithEnum(
-    int myEnum, const std::weak_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID) {
-    auto bar = std::make_shared<LY_UnifiedChatInputBoxView>();
+    std::shared_ptr<AppEnvironment> environment, int myEnum,
+    const std::weak_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID) {
+    auto bar = std::make_shared<LY_UnifiedChatInputBoxView>(std::move(environment));
     bar->delegate_ = delegate;
     bar->myEnum_ = myEnum;
     bar->fromUID_ = uid;
@@ -86,7 +88,6 @@ LY_UnifiedChatInputBoxView::~LY_UnifiedChatInputBoxView() {
     else defaults->removeObjectForKey(unsentTextKey());
 }
 
-// A view, not a page: env() is the environment current while the chat page shows it.
 std::string LY_UnifiedChatInputBoxView::unsentTextKey() const {
     const int64_t self = env().selfUid();
     if (myEnum_ == 0) return std::to_string(self) + "_saveSixinText_" + std::to_string(fromUID_);
@@ -645,7 +646,7 @@ void LY_UnifiedChatInputBoxView::showMicrophoneAlert() {
 }
 
 void LY_UnifiedChatInputBoxView::recorderStart() {
-    if (!messageluyinView_) messageluyinView_ = messageLuyinView::sharedInstance();
+    if (!messageluyinView_) messageluyinView_ = messageLuyinView::init();
     if (!canRecord()) {
         myRecordingBtn_->setTitle(kHoldTitle, ui::Normal);
         return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Message/LY_UnifiedChatInputBoxViewDelegate.h"
 #include "Message/QAVEmojiDelegate.h"
 #include "foundation/Notification.h"
@@ -36,8 +37,10 @@ class messageLuyinView;
 // follows the keyboard and its own panels, tells the owner how much of its view it covers, and
 // keeps the unsent text per user and peer in the user defaults (saved when the bar goes,
 // restored by the next bar for the same conversation). Its frame always spans the screen's width
-// and height; only its top moves. Main thread only.
+// and height; only its top moves. It acts in the environment of the page that makes it. Main
+// thread only.
 class LY_UnifiedChatInputBoxView : public ui::View,
+                                   public Environmental,
                                    public QAVEmojiDelegate,
                                    public ui::ActionSheetDelegate,
                                    public ui::TextViewDelegate {
@@ -55,8 +58,9 @@ public:
     // myEnum: 0 private chat, 2 group chat, another value a third kind. A page owner places the
     // bar at the bottom of its view; the owner adds the bar to its view itself.
     static std::shared_ptr<LY_UnifiedChatInputBoxView> initWithEnum(
-        int myEnum, const std::weak_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID);
-    LY_UnifiedChatInputBoxView();
+        std::shared_ptr<AppEnvironment> environment, int myEnum,
+        const std::weak_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID);
+    explicit LY_UnifiedChatInputBoxView(std::shared_ptr<AppEnvironment> environment);
     ~LY_UnifiedChatInputBoxView() override;
 
     // Start and stop observing the keyboard's show and hide notices; each is idempotent.

@@ -7,17 +7,23 @@
 #include "Category/SafeAccess.h"
 #include "Message/PrivateChatOperation.h"
 #include "foundation/OperationQueue.h"
+#include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
 
 namespace {
 
-struct MessageInfoOperationRuns {
-    std::atomic<int> count{0};
-};
-
-std::atomic<int>& runs() { return env().messageInfoRuns(); }
+// The runs since the process state was last reset: the class's own count, kept for the life of
+// the process like the hook that clears it.
+std::atomic<int>& runs() {
+    static std::atomic<int>* count = [] {
+        auto* made = new std::atomic<int>(0);
+        fnd::ProcessState::addResetHook([made] { made->store(0); });
+        return made;
+    }();
+    return *count;
+}
 
 // The facade lives on the main thread.
 void messageInfoOperationOnMain(std::function<void()> work) {
@@ -30,24 +36,27 @@ void messageInfoOperationOnMain(std::function<void()> work) {
 
 }  // namespace
 
-std::atomic<int>& AppEnvironment::messageInfoRuns() { return store<MessageInfoOperationRuns>()->count; }
-
-std::shared_ptr<MessageInfoOperation> MessageInfoOperation::newOperation() {
-    return std::make_shared<MessageInfoOperation>();
+std::shared_ptr<MessageInfoOperation> MessageInfoOperation::newOperation(std::shared_ptr<AppEnvironment> environment) {
+    return std::make_shared<MessageInfoOperation>(std::move(environment));
 }
+
+MessageInfoOperation::MessageInfoOperation(std::shared_ptr<AppEnvironment> environment)
+    : Environmental(std::move(environment)) {}
 
 int MessageInfoOperation::runCount() { return runs().load(); }
 
 void MessageInfoOperation::main() {
     ++runs();
     std::weak_ptr<fnd::OperationQueue> queue = fnd::OperationQueue::currentQueue();
-    messageInfoOperationOnMain([queue] {
-        env().network()->getOfflineMessageSuccess(
-            [queue](int64_t, const std::string&, const fnd::Value& data) {
+    messageInfoOperationOnMain([queue, environment = environment()] {
+        environment->network()->getOfflineMessageSuccess(
+            [queue, owner = std::weak_ptr(environment)](int64_t, const std::string&, const fnd::Value& data) {
                 if (intValueForKey(data, "ptpmsgtotal") <= 0) return;
+                auto environment = owner.lock();
+                if (!environment) return;
                 auto target = queue.lock();
                 if (!target) target = fnd::OperationQueue::mainQueue();
-                target->addOperation(PrivateChatOperation::newOperation());
+                target->addOperation(PrivateChatOperation::newOperation(environment));
             },
             nullptr);
     });

@@ -29,18 +29,10 @@
 
 namespace zarv {
 
-std::shared_ptr<MessagePageMainViewController> AppEnvironment::messageCentre() {
-    return store<MessagePageMainViewController>([] {
-        auto made = std::make_shared<MessagePageMainViewController>();
-        made->installObservers();
-        HeadNavigationView::setUnreadCountReloader([] { MessagePageMainViewController::sharedInstance()->loadUnReadCount(); });
-        return made;
-    });
-}
-
-std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sharedInstance() {
-    // A static member: no page's own environment is at hand, so the current one's centre.
-    return AppEnvironment::current().messageCentre();
+std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::create() {
+    auto made = std::make_shared<MessagePageMainViewController>();
+    made->installObservers();
+    return made;
 }
 
 void MessagePageMainViewController::installObservers() {
@@ -139,7 +131,7 @@ void MessagePageMainViewController::viewWillAppear(bool animated) {
     loadUnReadCountNewSystemNotification(0);
     if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
     loadUnReadCount();
-    fnd::OperationQueue::currentQueue()->addOperation(MessageInfoOperation::newOperation());
+    fnd::OperationQueue::currentQueue()->addOperation(MessageInfoOperation::newOperation(environment()));
 }
 
 void MessagePageMainViewController::viewWillDisappear(bool animated) {
@@ -173,7 +165,7 @@ void MessagePageMainViewController::homeArrived(const MessageHomeReply& data) {
     changeUnReadCountPtpmsg(ptpmsg_);
     // Private messages wait on the server: one pull starts.
     if (data.ptpmsg() > 0)
-        fnd::OperationQueue::currentQueue()->addOperation(PrivateChatOperation::newOperation());
+        fnd::OperationQueue::currentQueue()->addOperation(PrivateChatOperation::newOperation(environment()));
     env().notifications().post(
         kMainTableBarViewControllerHint, {}, fnd::Value::dict({{"location", 1}, {"number", data.zdnew()}}));
     messageArray_ = RecordList<NoticeEntry>(data.datas());

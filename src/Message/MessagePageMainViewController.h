@@ -28,9 +28,9 @@ class MessagePageMainViewController : public QAVBaseViewController,
                                       public ui::TableViewDataSource,
                                       public QAVTableViewRefreshDelegate {
 public:
-    // Made on first use; dropped with the process state. Creating it also lets the navigation
-    // bars' badges ask it for a reload.
-    static std::shared_ptr<MessagePageMainViewController> sharedInstance();
+    // A new centre that follows the sign-ins and the chat's conversations from now on. The app has
+    // one, the shell's (MessageRoutes::messageCentre).
+    static std::shared_ptr<MessagePageMainViewController> create();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -66,8 +66,6 @@ public:
 private:
     // Sets the notice conversation's count, recomputes the total and announces it.
     void changeUnReadCountPtpmsg(int64_t count);
-
-    friend class AppEnvironment;  // makes the one centre and installs its observers (AppEnvironment::messageCentre)
     void installObservers();
     void chatLinkNewMessageAndCount(const fnd::Notification& notification);
     void loginSucceeded(const fnd::Notification& notification);

@@ -32,30 +32,35 @@ public:
     // A new cycle, or nothing while one runs. A pull asked for once the running cycle has read its
     // last reply (its batch is only being stored) may be for messages that reply did not carry: it
     // runs when the cycle ends.
-    static std::shared_ptr<Cycle> begin() {
-        if (Cycle* cycle = running()) {
+    static std::shared_ptr<Cycle> begin(AppEnvironment& env) {
+        auto pulls = env.privateChatPulls();
+        if (Cycle* cycle = pulls->running) {
             if (cycle->lastReplyRead_) cycle->pullAgain_ = true;
             return nullptr;
         }
-        auto cycle = std::make_shared<Cycle>();
-        running() = cycle.get();
+        auto cycle = std::make_shared<Cycle>(env.weak_from_this(), pulls);
+        pulls->running = cycle.get();
         return cycle;
     }
+    Cycle(std::weak_ptr<AppEnvironment> owner, std::shared_ptr<PrivateChatPulls> pulls)
+        : owner_(std::move(owner)), pulls_(std::move(pulls)) {}
     ~Cycle() {
-        if (running() == this) running() = nullptr;
+        if (pulls_->running == this) pulls_->running = nullptr;
     }
     void lastReplyRead() { lastReplyRead_ = true; }
     void end() {
-        if (running() != this) return;
-        running() = nullptr;
-        if (pullAgain_) fnd::OperationQueue::mainQueue()->addOperation(PrivateChatOperation::newOperation());
+        if (pulls_->running != this) return;
+        pulls_->running = nullptr;
+        if (!pullAgain_) return;
+        if (auto env = owner_.lock()) fnd::OperationQueue::mainQueue()->addOperation(PrivateChatOperation::newOperation(env));
     }
 
 private:
+    // The environment whose pull this is (weakly: the requests it waits for are its facade's).
+    std::weak_ptr<AppEnvironment> owner_;
+    std::shared_ptr<PrivateChatPulls> pulls_;
     bool lastReplyRead_ = false;
     bool pullAgain_ = false;
-
-    static Cycle*& running() { return env().privateChatPulls()->running; }
 };
 
 namespace {
@@ -66,7 +71,7 @@ void privateChatOperationOnMain(std::function<void()> work) {
 }
 
 // Stores a batch; done runs once the messages are in the store (or refused).
-void store(const fnd::Value& datas, std::function<void()> done) {
+void store(AppEnvironment& env, const fnd::Value& datas, std::function<void()> done) {
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
     std::vector<int64_t> senders;
     for (const auto& item : datas.items()) {
@@ -76,30 +81,34 @@ void store(const fnd::Value& datas, std::function<void()> done) {
             senders.push_back(message->fromUserId());
         messages.push_back(std::move(message));
     }
-    auto db = env().chatStore();
-    db->addPrivateChatMessageForArray(std::move(messages), [db, senders, done = std::move(done)](const std::optional<std::string>&) {
+    auto db = env.chatStore();
+    db->addPrivateChatMessageForArray(std::move(messages), [db, owner = env.weak_from_this(), senders,
+                                                            done = std::move(done)](const std::optional<std::string>&) {
         done();
         for (int64_t sender : senders)
-            db->upDateLinkContentForLinkType(kChatLinkTypePrivate, sender, [](const std::optional<std::string>&) {
-                env().notifications().post(kChatLinkUpDateNotification);
+            db->upDateLinkContentForLinkType(kChatLinkTypePrivate, sender, [owner](const std::optional<std::string>&) {
+                if (auto env = owner.lock()) env->notifications().post(kChatLinkUpDateNotification);
             });
     });
 }
 
 }  // namespace
 
-std::shared_ptr<PrivateChatOperation> PrivateChatOperation::newOperation() {
-    return std::make_shared<PrivateChatOperation>(1, 0, nullptr);
+std::shared_ptr<PrivateChatOperation> PrivateChatOperation::newOperation(std::shared_ptr<AppEnvironment> environment) {
+    return std::make_shared<PrivateChatOperation>(std::move(environment), 1, 0, nullptr);
 }
 
 void PrivateChatOperation::main() {
     std::weak_ptr<fnd::OperationQueue> queue = fnd::OperationQueue::currentQueue();
     const int batch = batch_, emptyInARow = emptyInARow_;
-    privateChatOperationOnMain([queue, batch, emptyInARow, cycle = cycle_]() mutable {
-        if (!cycle) cycle = Cycle::begin();
+    privateChatOperationOnMain([queue, environment = environment(), batch, emptyInARow, cycle = cycle_]() mutable {
+        if (!cycle) cycle = Cycle::begin(*environment);
         if (!cycle) return;  // joins the cycle that runs
-        env().network()->getMsgSuccess(
-            [queue, batch, emptyInARow, cycle](int64_t, const std::string&, const fnd::Value& data) {
+        environment->network()->getMsgSuccess(
+            [queue, owner = std::weak_ptr(environment), batch, emptyInARow, cycle](int64_t, const std::string&,
+                                                                                  const fnd::Value& data) {
+                auto environment = owner.lock();
+                if (!environment) return;
                 const fnd::Value datas = safeObjectForKey(data, "datas");
                 const bool carried = datas.isArray();
                 bool more = longlongForKey(data, "total") > 0;
@@ -109,14 +118,14 @@ void PrivateChatOperation::main() {
                     more = false;
                 }
                 if (!more) cycle->lastReplyRead();
-                if (carried) store(datas, [cycle, more] {
+                if (carried) store(*environment, datas, [cycle, more] {
                     if (!more) cycle->end();
                 });
                 else if (!more) cycle->end();
                 if (!more) return;
                 auto target = queue.lock();
                 if (!target) target = fnd::OperationQueue::mainQueue();
-                target->addOperation(std::make_shared<PrivateChatOperation>(batch + 1, empty, cycle));
+                target->addOperation(std::make_shared<PrivateChatOperation>(environment, batch + 1, empty, cycle));
             },
             [cycle](int64_t, const std::string&, const fnd::Value&) { cycle->end(); });
     });

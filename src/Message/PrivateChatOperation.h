@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/AppEnvironment.h"
 #include "foundation/Operation.h"
 
 namespace zarv {
@@ -16,17 +17,19 @@ namespace zarv {
 // asked for meanwhile (the launch and the message centre each ask when the server reports waiting
 // messages) joins it, as it would fetch the same messages again for the store to refuse. Once the
 // last reply is read, that reply cannot cover a pull asked for: it runs when the batch is stored.
-class PrivateChatOperation : public fnd::Operation {
+// It acts in the environment it is made with, whose cycle it joins.
+class PrivateChatOperation : public fnd::Operation, public Environmental {
 public:
     static constexpr int kMaxBatches = 100;
     static constexpr int kMaxEmptyBatches = 20;
 
     // A new operation, not yet queued: the first batch of a cycle.
-    static std::shared_ptr<PrivateChatOperation> newOperation();
+    static std::shared_ptr<PrivateChatOperation> newOperation(std::shared_ptr<AppEnvironment> environment);
 
     class Cycle;
-    PrivateChatOperation(int batch, int emptyInARow, std::shared_ptr<Cycle> cycle)
-        : batch_(batch), emptyInARow_(emptyInARow), cycle_(std::move(cycle)) {}
+    PrivateChatOperation(std::shared_ptr<AppEnvironment> environment, int batch, int emptyInARow,
+                         std::shared_ptr<Cycle> cycle)
+        : Environmental(std::move(environment)), batch_(batch), emptyInARow_(emptyInARow), cycle_(std::move(cycle)) {}
 
 protected:
     void main() override;

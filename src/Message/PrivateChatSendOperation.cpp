@@ -29,8 +29,8 @@ namespace {
 
 constexpr int32_t kPrivateChatLink = 1;
 
-std::optional<std::string> defaultsText(const char* key) {
-    auto value = env().defaults()->objectForKey(key);
+std::optional<std::string> defaultsText(AppEnvironment& env, const char* key) {
+    auto value = env.defaults()->objectForKey(key);
     if (value.isString()) return value.stringValue();
     return std::string();
 }
@@ -46,30 +46,33 @@ std::filesystem::path PrivateChatSendOperation::mediaFolder(int32_t sendEnum) {
 }
 
 std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendTextContent(
-    std::optional<std::string> content, int64_t toUid, int64_t time, const ChatSendContext& otherMessage) {
-    auto op = std::make_shared<PrivateChatSendOperation>(kSendText, toUid, time, otherMessage);
+    std::shared_ptr<AppEnvironment> environment, std::optional<std::string> content, int64_t toUid, int64_t time,
+    const ChatSendContext& otherMessage) {
+    auto op = std::make_shared<PrivateChatSendOperation>(std::move(environment), kSendText, toUid, time, otherMessage);
     op->content_ = std::move(content);
     return op;
 }
 
 std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendPicContent(
-    std::optional<std::string> data, int64_t toUid, int64_t time, const ChatSendContext& otherMessage) {
-    auto op = std::make_shared<PrivateChatSendOperation>(kSendPicture, toUid, time, otherMessage);
+    std::shared_ptr<AppEnvironment> environment, std::optional<std::string> data, int64_t toUid, int64_t time,
+    const ChatSendContext& otherMessage) {
+    auto op = std::make_shared<PrivateChatSendOperation>(std::move(environment), kSendPicture, toUid, time, otherMessage);
     if (data) op->dateContent_ = std::make_shared<const std::string>(std::move(*data));
     return op;
 }
 
 std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendSoundContent(
-    std::optional<std::string> data, int64_t soundTime, int64_t toUid, int64_t time, const ChatSendContext& otherMessage) {
-    auto op = std::make_shared<PrivateChatSendOperation>(kSendSound, toUid, time, otherMessage);
+    std::shared_ptr<AppEnvironment> environment, std::optional<std::string> data, int64_t soundTime, int64_t toUid,
+    int64_t time, const ChatSendContext& otherMessage) {
+    auto op = std::make_shared<PrivateChatSendOperation>(std::move(environment), kSendSound, toUid, time, otherMessage);
     if (data) op->dateContent_ = std::make_shared<const std::string>(std::move(*data));
     op->soundTime_ = soundTime;
     return op;
 }
 
-PrivateChatSendOperation::PrivateChatSendOperation(int32_t sendEnum, int64_t toUid, int64_t time,
-                                                   const ChatSendContext& otherMessage)
-    : sendEnum_(sendEnum), touid_(toUid), sendTime_(time), otherMessageDic_(otherMessage) {}
+PrivateChatSendOperation::PrivateChatSendOperation(std::shared_ptr<AppEnvironment> environment, int32_t sendEnum,
+                                                   int64_t toUid, int64_t time, const ChatSendContext& otherMessage)
+    : Environmental(std::move(environment)), sendEnum_(sendEnum), touid_(toUid), sendTime_(time), otherMessageDic_(otherMessage) {}
 
 PrivateChatSendOperation::~PrivateChatSendOperation() = default;
 
@@ -93,8 +96,8 @@ void PrivateChatSendOperation::buildMessage() {
     m->setCreateTime(sendTime_);
     m->setStatus(1);
     m->setLocal(kChatSendStateSending);
-    m->setNick(defaultsText("selfnick"));
-    m->setHead(defaultsText("selfhead"));
+    m->setNick(defaultsText(env(), "selfnick"));
+    m->setHead(defaultsText(env(), "selfhead"));
     if (otherMessageDic_.popId > 0) m->setPopId(otherMessageDic_.popId);
     if (otherMessageDic_.aId > 0) m->setAId(otherMessageDic_.aId);
     if (sendEnum_ != kSendText) {
@@ -142,7 +145,7 @@ void PrivateChatSendOperation::resendFound(const std::shared_ptr<PrivateChatMess
     env().chatStore()->updateDatabaseForTableName(
         ChatTable::PrivateMessageTable, select, fnd::Value::dict({{"local", kChatSendStateSending}}),
         [me](const std::optional<std::string>&) {
-            env().notifications().post(showDownNotificationName(me->touid_));
+            me->env().notifications().post(showDownNotificationName(me->touid_));
         });
     pChatMessage_->setLocal(kChatSendStateSending);
     if (sendEnum_ == kSendText) return send();
@@ -185,7 +188,7 @@ void PrivateChatSendOperation::insert(std::function<void()> then) {
                 fnd::Log::warn("chat send: the message could not be stored: " + *error);
                 return me->finishAll();
             }
-            env().notifications().post(showDownNotificationName(me->touid_));
+            me->env().notifications().post(showDownNotificationName(me->touid_));
             me->refreshLink(nullptr);
             then();
         });
@@ -304,7 +307,7 @@ void PrivateChatSendOperation::confirmed(const fnd::Value& reply) {
     auto me = self();
     env().chatStore()->updatePrivateChatMessageForMessageId(
         pChatMessage_->createTime(), edit, [me](const std::optional<std::string>&) {
-            env().notifications().post(showDownNotificationName(me->touid_));
+            me->env().notifications().post(showDownNotificationName(me->touid_));
             me->refreshLink([me] {
                 if (!me->filePathsStr_.empty()) {
                     std::error_code ec;
@@ -320,15 +323,15 @@ void PrivateChatSendOperation::fail(const std::string& text) {
     fnd::Value edit = fnd::Value::dict({{"local", kChatSendStateFailed}, {"sendFailedStr", text}});
     env().chatStore()->updatePrivateChatMessageForMessageId(
         pChatMessage_->createTime(), edit, [me](const std::optional<std::string>&) {
-            env().notifications().post(showDownNotificationName(me->touid_));
+            me->env().notifications().post(showDownNotificationName(me->touid_));
             me->refreshLink([me] { me->finishAll(); });
         });
 }
 
 void PrivateChatSendOperation::refreshLink(std::function<void()> then) {
     env().chatStore()->upDateLinkContentForLinkType(
-        kPrivateChatLink, touid_, [then = std::move(then)](const std::optional<std::string>&) {
-            env().notifications().post(kChatLinkUpDateNotification);
+        kPrivateChatLink, touid_, [me = self(), then = std::move(then)](const std::optional<std::string>&) {
+            me->env().notifications().post(kChatLinkUpDateNotification);
             if (then) then();
         });
 }

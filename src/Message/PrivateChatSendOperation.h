@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "foundation/Operation.h"
 #include "foundation/Value.h"
@@ -38,8 +39,9 @@ struct ChatSendContext {
 // the stored row supplies the text, or its file supplies the data.
 //
 // main() runs on the operation queue's thread and hands everything to the main thread; the
-// operation keeps itself alive until its last step has run.
-class PrivateChatSendOperation : public fnd::Operation, public net::SocketDelegate {
+// operation keeps itself alive until its last step has run. It acts in the environment it is made
+// with (its page's).
+class PrivateChatSendOperation : public fnd::Operation, public net::SocketDelegate, public Environmental {
 public:
     enum SendEnum : int32_t { kSendText = 0, kSendPicture = 1, kSendSound = 2 };
 
@@ -55,18 +57,22 @@ public:
 
     // otherMessage: where the text was sent from (see ChatSendContext); content and data may be
     // empty for a resend.
-    static std::shared_ptr<PrivateChatSendOperation> initSendTextContent(std::optional<std::string> content,
+    static std::shared_ptr<PrivateChatSendOperation> initSendTextContent(std::shared_ptr<AppEnvironment> environment,
+                                                                         std::optional<std::string> content,
                                                                          int64_t toUid, int64_t time,
                                                                          const ChatSendContext& otherMessage = {});
-    static std::shared_ptr<PrivateChatSendOperation> initSendPicContent(std::optional<std::string> data, int64_t toUid,
+    static std::shared_ptr<PrivateChatSendOperation> initSendPicContent(std::shared_ptr<AppEnvironment> environment,
+                                                                        std::optional<std::string> data, int64_t toUid,
                                                                         int64_t time,
                                                                         const ChatSendContext& otherMessage = {});
-    static std::shared_ptr<PrivateChatSendOperation> initSendSoundContent(std::optional<std::string> data,
+    static std::shared_ptr<PrivateChatSendOperation> initSendSoundContent(std::shared_ptr<AppEnvironment> environment,
+                                                                          std::optional<std::string> data,
                                                                           int64_t soundTime, int64_t toUid,
                                                                           int64_t time,
                                                                           const ChatSendContext& otherMessage = {});
 
-    PrivateChatSendOperation(int32_t sendEnum, int64_t toUid, int64_t time, const ChatSendContext& otherMessage);
+    PrivateChatSendOperation(std::shared_ptr<AppEnvironment> environment, int32_t sendEnum, int64_t toUid, int64_t time,
+                             const ChatSendContext& otherMessage);
     ~PrivateChatSendOperation() override;
 
     int64_t touid() const { return touid_; }

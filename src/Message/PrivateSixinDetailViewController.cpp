@@ -102,7 +102,7 @@ void PrivateSixinDetailViewController::viewWillAppear(bool animated) {
     QAVBaseViewController::viewWillAppear(animated);
     if (!unifiedInputBoxView_) {
         auto self = fnd::weakSelfAs<PrivateSixinDetailViewController>(this);
-        unifiedInputBoxView_ = LY_UnifiedChatInputBoxView::initWithEnum(0, self, touid_, 0);
+        unifiedInputBoxView_ = LY_UnifiedChatInputBoxView::initWithEnum(environment(), 0, self, touid_, 0);
         view()->addSubview(unifiedInputBoxView_);
     }
     unifiedInputBoxView_->addKeyboardNotification();
@@ -304,14 +304,14 @@ void PrivateSixinDetailViewController::sendMessageWhit(int kind, const std::stri
         ChatSendContext context{longlongForKey(other, "popid"), longlongForKey(other, "aid")};
         if (fromPopId_ > 0) context.popId = fromPopId_;
         if (fromAId_ > 0) context.aId = fromAId_;
-        op = PrivateChatSendOperation::initSendTextContent(data, touid_, nextTime(false), context);
+        op = PrivateChatSendOperation::initSendTextContent(environment(), data, touid_, nextTime(false), context);
         break;
     }
     case kSendPicture:
-        op = PrivateChatSendOperation::initSendPicContent(data, touid_, nextTime(true));
+        op = PrivateChatSendOperation::initSendPicContent(environment(), data, touid_, nextTime(true));
         break;
     case kSendSound:
-        op = PrivateChatSendOperation::initSendSoundContent(data, longlongForKey(other, "soundTime"), touid_,
+        op = PrivateChatSendOperation::initSendSoundContent(environment(), data, longlongForKey(other, "soundTime"), touid_,
                                                             nextTime(false));
         break;
     default:
@@ -331,13 +331,13 @@ void PrivateSixinDetailViewController::resendConfirmed() {
     std::shared_ptr<PrivateChatSendOperation> op;
     switch (m->messageType()) {
     case kChatMessageTypeText:
-        op = PrivateChatSendOperation::initSendTextContent(std::nullopt, m->toUserId(), m->createTime());
+        op = PrivateChatSendOperation::initSendTextContent(environment(), std::nullopt, m->toUserId(), m->createTime());
         break;
     case kChatMessageTypePicture:
-        op = PrivateChatSendOperation::initSendPicContent(std::nullopt, m->toUserId(), m->createTime());
+        op = PrivateChatSendOperation::initSendPicContent(environment(), std::nullopt, m->toUserId(), m->createTime());
         break;
     case kChatMessageTypeVoice:
-        op = PrivateChatSendOperation::initSendSoundContent(std::nullopt, 0, m->toUserId(), m->createTime());
+        op = PrivateChatSendOperation::initSendSoundContent(environment(), std::nullopt, 0, m->toUserId(), m->createTime());
         break;
     default:
         return;

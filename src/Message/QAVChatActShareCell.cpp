@@ -95,6 +95,12 @@ void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<Pri
     timeLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);
 }
 
+void QAVChatActShareCell::setDelegate(const std::weak_ptr<ui::ViewController>& delegate) {
+    delegate_ = delegate;
+    environment_ = environmentOf(delegate.lock().get());
+    headBtn_->setEnvironment(environment_);
+}
+
 // The sender's head and nick, on the right for the user's own messages.
 void QAVChatActShareCell::showSender(const PrivateChatMessageModel& message, bool own, double W) {
     setLeft(*headBtn_, own ? W - 50 : 10);
@@ -104,8 +110,9 @@ void QAVChatActShareCell::showSender(const PrivateChatMessageModel& message, boo
     if (message.head() && message.nick()) {
         headBtn_->setImageWithURL(*message.head(), ui::Normal, ui::Image::named("默认图100.png"));
         nickLab_->setText(*message.nick());
-    } else if (auto peer = peerWait_.cachedOrWait(message.fromUserId(),
-                                                  fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser))) {
+    } else if (auto peer = environment_ ? peerWait_.cachedOrWait(*environment_, message.fromUserId(),
+                                                                 fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser))
+                                        : nullptr) {
         setUserMessageWhitPrivateUser(*peer);
     } else {
         // No one until the peer arrives: the row may have shown another sender before.

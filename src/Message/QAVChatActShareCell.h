@@ -16,6 +16,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // A shared goods or campaign card (kind 6): the sender's avatar and nick, and in a frame pointing
 // to the sender's side the picture, title, shop name, price in whole yuan, struck list price and
 // sold text of the attachment ({img, title, hname, tprice, yprice, sold}). Opens nothing.
@@ -35,7 +37,9 @@ public:
     static std::string priceText(int64_t fen);
 
     std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
+    // The conversation page; the row takes its environment (environmentOf) for the sender's record
+    // and the avatar's tap.
+    void setDelegate(const std::weak_ptr<ui::ViewController>& delegate);
 
 private:
     void layout();
@@ -43,6 +47,7 @@ private:
     void showCard(const ChatShareCard& card, double textWidth);
 
     std::weak_ptr<ui::ViewController> delegate_;
+    std::shared_ptr<AppEnvironment> environment_;
     std::shared_ptr<QAVHeadButton> headBtn_;
     std::shared_ptr<ui::Label> nickLab_;
     std::shared_ptr<ui::ImageView> bgImageView_;

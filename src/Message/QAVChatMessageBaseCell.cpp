@@ -56,7 +56,9 @@ void QAVChatMessageBaseCell::setdelegate(const std::weak_ptr<ui::ViewController>
     wireActions();
     delegate_ = delegate;
     auto page = delegate.lock();
+    environment_ = environmentOf(page.get());
     faceBtn_->setWillPushNav(page ? page->navigationController() : nullptr);
+    faceBtn_->setEnvironment(environment_);
 }
 
 void QAVChatMessageBaseCell::updateTimeLab(const std::string& text) { timeLab_->setText(text); }
@@ -90,7 +92,8 @@ void QAVChatMessageBaseCell::setUserMessageWhitPrivate(const PrivateChatMessageM
     const fnd::Value nick = message.nick() ? fnd::Value(*message.nick()) : fnd::Value();
     if (setFace(head, nick, message.fromUserId())) return;
 
-    if (auto peer = peerWait_.cachedOrWait(message.fromUserId(),
+    if (!environment_) return;
+    if (auto peer = peerWait_.cachedOrWait(*environment_, message.fromUserId(),
                                            fnd::bindWeak(this, &QAVChatMessageBaseCell::notificationForPrivateUser)))
         setUserMessageWhitPrivateUser(*peer);
 }
@@ -101,8 +104,7 @@ bool QAVChatMessageBaseCell::setFace(const fnd::Value& head, const fnd::Value&, 
     if (isSelf(uid)) {
         faceBtn_->setFrame({W - 50, 10, 40, 40});
         timeLab_->setTextAlignment(ui::TextAlignment::Right);
-        // A cell, not a page: env() is the environment current while it is shown.
-        const fnd::Value selfHead = env().defaults()->objectForKey("selfhead");
+        const fnd::Value selfHead = environment_ ? environment_->defaults()->objectForKey("selfhead") : fnd::Value();
         if (!selfHead.isNilOrNull()) url = selfHead;
     } else {
         faceBtn_->setFrame({10, 10, 40, 40});

@@ -20,6 +20,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // The common frame of a message row of the conversation page: the sender's avatar (own messages
 // on the right), the bubble drawn around a content view that the subclass places, the time line
 // under the bubble (or the failure text of a failed own message), and for own messages the
@@ -34,7 +36,9 @@ public:
     ~QAVChatMessageBaseCell() override;
 
     // The delegate: the conversation page, a view controller that answers
-    // QAVChatMessageBaseCellDeleaget. setdelegate also gives the avatar the page's navigation.
+    // QAVChatMessageBaseCellDeleaget. setdelegate also gives the avatar the page's navigation, and
+    // the row the page's environment (environmentOf): without it the row shows what its message
+    // carries and asks nothing of the environment.
     std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
     void setdelegate(const std::weak_ptr<ui::ViewController>& delegate);
@@ -63,6 +67,8 @@ public:
     static bool isSelf(int64_t uid);
 
 protected:
+    // The environment of the page the row was handed (setdelegate); null without one.
+    const std::shared_ptr<AppEnvironment>& environment() const { return environment_; }
     // Keeps the row's message and shows its time and avatar; false without a message. Subclasses
     // call it first.
     bool takeMessage(const std::shared_ptr<PrivateChatMessageModel>& message);
@@ -72,6 +78,7 @@ private:
 
     bool actionsWired_ = false;
     std::weak_ptr<ui::ViewController> delegate_;
+    std::shared_ptr<AppEnvironment> environment_;
     std::shared_ptr<PrivateChatMessageModel> baseModel_;
     std::shared_ptr<QAVHeadButton> faceBtn_;
     std::shared_ptr<ui::Label> timeLab_;

@@ -14,6 +14,7 @@ void QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel(
     const std::shared_ptr<PrivateChatMessageModel>& message) {
     if (!takeMessage(message)) return;
     updateExContent();
+    chatBtn_->setEnvironment(environment());
     chatBtn_->setUpSoundButtonForPrivate(*message, bounds().width());
     setLeft(*redPointView_, right(*chatBtn_) + 20);
     const bool own = isSelf(message->fromUserId());
@@ -38,8 +39,8 @@ void QAVChatMessageGroupSoundCell::updateExContent() {
 void QAVChatMessageGroupSoundCell::isReadSound() {
     redPointView_->setHidden(true);
     auto message = baseModel();
-    if (!message) return;
-    auto store = env().chatStore();
+    if (!message || !environment()) return;
+    auto store = environment()->chatStore();
     // The note that was playing counts as played; this one becomes the one playing.
     store->upDateSoundPlayingToPlayed([store, message](const std::optional<std::string>&) {
         if (message->soundPlay() != 2) store->upDateSoundPlayingForMessageId(message->messageId(), nullptr);

@@ -163,7 +163,6 @@ bool writeLink(fnd::SqliteStatement& stmt, const ChatLinkModel& l, bool counted)
     return writeRow(stmt, values);
 }
 
-int64_t signedInUid() { return env().selfUid(); }
 
 std::string updateFailure(ChatTable table) { return std::string(schema(table).name) + "数据修改失败"; }
 std::string deleteFailure(ChatTable table) { return std::string(schema(table).name) + "数据删除失败"; }
@@ -200,12 +199,12 @@ std::optional<std::string> writeAll(fnd::SqliteDatabase& db, std::initializer_li
 // The rows of the messages that are group-created records: such a record stores no message but
 // the owner's "创建群组" row (null for every other message).
 std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
-    const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messages) {
+    const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messages, int64_t meUid) {
     std::vector<std::shared_ptr<ChatLinkModel>> groupRows(messages.size());
     for (size_t i = 0; i < messages.size(); ++i) {
         const auto& m = messages[i];
         if (!m || m->messageType() != kChatMessageTypeGroupCreated) continue;
-        fnd::Value row = fnd::Value::dict({{"meUID", signedInUid()},
+        fnd::Value row = fnd::Value::dict({{"meUID", meUid},
                                            {"linkType", kChatLinkTypeGroupCreated},
                                            {"linkToId", 5},
                                            {"linkNick", "创建群组"},
@@ -220,11 +219,12 @@ std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
 
 const std::vector<std::string>& QAVDatabaseUtil::columns(ChatTable table) { return schema(table).columns; }
 
-std::shared_ptr<QAVDatabaseUtil> AppEnvironment::chatStore() { return store<QAVDatabaseUtil>(); }
+std::shared_ptr<QAVDatabaseUtil> AppEnvironment::chatStore() { return storeMember<QAVDatabaseUtil>(); }
 
-std::shared_ptr<QAVDatabaseUtil> QAVDatabaseUtil::sharedInstance() { return env().chatStore(); }
-
-QAVDatabaseUtil::QAVDatabaseUtil() : queue_(std::make_unique<fnd::SerialQueue>(kQueueLabel)) { openCurrentUserDB(); }
+QAVDatabaseUtil::QAVDatabaseUtil(std::weak_ptr<AppEnvironment> owner)
+    : Environmental(std::move(owner)), queue_(std::make_unique<fnd::SerialQueue>(kQueueLabel)) {
+    openCurrentUserDB();
+}
 
 QAVDatabaseUtil::~QAVDatabaseUtil() {
     // The queue finishes what was queued before the connection goes.
@@ -358,7 +358,7 @@ void QAVDatabaseUtil::addReceivedPrivateChatMessages(std::vector<std::shared_ptr
 
 void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                      std::function<void(const std::optional<std::string>&, const std::vector<bool>&)> done) {
-    std::vector<std::shared_ptr<ChatLinkModel>> groupRows = groupCreatedRows(messages);
+    std::vector<std::shared_ptr<ChatLinkModel>> groupRows = groupCreatedRows(messages, env().selfUid());
     auto loop = fnd::RunLoop::mainPtr();
     const size_t count = messages.size();
     perform(
@@ -517,7 +517,7 @@ void QAVDatabaseUtil::updateChatLinkForMeUID(int64_t meUid, int32_t linkType, in
     auto self = shared_from_this();
     // After the write: the notice count is announced, then the caller hears the result.
     Completion written = [self, completion](const std::optional<std::string>& error) {
-        self->loadChatLinkOnly123UnreadMessageCountForUID(signedInUid(), nullptr);
+        self->loadChatLinkOnly123UnreadMessageCountForUID(self->env().selfUid(), nullptr);
         if (completion) completion(error);
     };
     checkDatabaseForTableName<ChatLinkModel>(
@@ -542,9 +542,9 @@ void QAVDatabaseUtil::updateChatLinkForMeUID(int64_t meUid, int32_t linkType, in
                 return;
             }
             self->loadPrivateUserMessageForUID(
-                linkToId, [row, write, linkToId](std::vector<std::shared_ptr<PrivateUserMessageModel>> users,
-                                                 const std::optional<std::string>&) {
-                    auto peer = users.empty() ? env().chatUsers()->needLoadPrivateUserID(linkToId)
+                linkToId, [self, row, write, linkToId](std::vector<std::shared_ptr<PrivateUserMessageModel>> users,
+                                                       const std::optional<std::string>&) {
+                    auto peer = users.empty() ? self->env().chatUsers()->needLoadPrivateUserID(linkToId)
                                               : users.front();
                     if (peer) {
                         safeSetObject(row, peer->nick() ? fnd::Value(*peer->nick()) : fnd::Value(), "linkNick");
@@ -561,7 +561,7 @@ void QAVDatabaseUtil::upDateLinkContentForLinkType(int32_t linkType, int64_t lin
 
 void QAVDatabaseUtil::upDateLinkContentForLinkType(int32_t linkType, int64_t linkToId,
                                                    std::optional<std::string> content, Completion completion) {
-    const int64_t me = signedInUid();
+    const int64_t me = env().selfUid();
     auto self = shared_from_this();
     if (linkType == kChatLinkTypePrivate) {
         loadPrivateChatMessageForSelfUID(
@@ -629,7 +629,7 @@ void QAVDatabaseUtil::loadUnreadCount(int64_t meUid, std::optional<std::pair<int
     }
     auto loop = fnd::RunLoop::mainPtr();
     perform(
-        [sum = std::move(sum), completion, loop, meUid](fnd::SqliteDatabase& db) {
+        [sum = std::move(sum), completion, loop, meUid, owner = std::weak_ptr(environment())](fnd::SqliteDatabase& db) {
             int32_t count = 0;
             if (auto stmt = db.prepare(sum.sql); stmt && stmt.bindAll(sum.values) && stmt.step() && !stmt.columnIsNull(0))
                 count = static_cast<int32_t>(stmt.columnInt64(0));
@@ -640,9 +640,11 @@ void QAVDatabaseUtil::loadUnreadCount(int64_t meUid, std::optional<std::pair<int
             auto newest = db.query("SELECT * FROM ChatLinkTable WHERE meUID = ? ORDER BY messageCreateTime DESC LIMIT ?,?",
                                    {meUid, 0, 1});
             if (newest.size() != 1) return;
-            loop->post([row = newest.front(), count] {
+            loop->post([owner, row = newest.front(), count] {
+                auto env = owner.lock();
+                if (!env) return;
                 auto model = QAVBaseModel::modelWithFMResultSet<ChatLinkModel>(row);
-                env().notifications().post(
+                env->notifications().post(
                     kChatLinkNewMessageAndCount, fnd::Value::dict({{"chatModel", model->toDic()}, {"count", count}}), {},
                     model);
             });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Message/ChatLinkModel.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/PrivateUserMessageModel.h"
@@ -44,7 +45,7 @@ struct ChatMessageKey {
 // Values reach SQL only as bound parameters. The generic operations take select and edit
 // dictionaries (column name to value): a name that is not a column of the table fails the
 // operation before anything runs. Errors are the failure texts listed with each operation.
-class QAVDatabaseUtil : public std::enable_shared_from_this<QAVDatabaseUtil> {
+class QAVDatabaseUtil : public Environmental, public std::enable_shared_from_this<QAVDatabaseUtil> {
 public:
     static constexpr const char* kDatabaseFileName = "QAV_ZarV_ChatMessageAbout.db";
     static constexpr const char* kQueueLabel = "com.QAV.Hornwick.ChatMessage";
@@ -69,10 +70,9 @@ public:
     // The table's columns in their stored order.
     static const std::vector<std::string>& columns(ChatTable table);
 
-    // Made on first use (opens the file and creates what is missing); dropped with the process
-    // state.
-    static std::shared_ptr<QAVDatabaseUtil> sharedInstance();
-    QAVDatabaseUtil();
+    // The environment's (AppEnvironment::chatStore()), made on first use: opens the file and
+    // creates what is missing.
+    explicit QAVDatabaseUtil(std::weak_ptr<AppEnvironment> owner);
     ~QAVDatabaseUtil();
 
     // Documents/database/ (the folder of the file, created when missing) and the file's path.

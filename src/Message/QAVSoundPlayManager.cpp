@@ -56,12 +56,10 @@ std::shared_ptr<media::AudioSession> session() { return media::AudioSession::sha
 
 }  // namespace
 
-std::shared_ptr<QAVSoundPlayManager> AppEnvironment::voicePlayer() { return store<QAVSoundPlayManager>(); }
+std::shared_ptr<QAVSoundPlayManager> AppEnvironment::voicePlayer() { return storeMember<QAVSoundPlayManager>(); }
 
-std::shared_ptr<QAVSoundPlayManager> QAVSoundPlayManager::sharedInstance() { return env().voicePlayer(); }
-
-QAVSoundPlayManager::QAVSoundPlayManager() {
-    // The manager lives as long as the process state, so the observers may reach it by pointer.
+QAVSoundPlayManager::QAVSoundPlayManager(std::weak_ptr<AppEnvironment> owner) : Environmental(std::move(owner)) {
+    // The observers' tokens are the manager's own, so they may reach it by pointer.
     auto& center = env().notifications();
     observers_.push_back(center.addObserver(
         kClickSoundMessageButton, [this](const fnd::Notification& n) { ClickQAVSoundMessageBtn(n); }));
@@ -86,7 +84,7 @@ std::optional<std::string> QAVSoundPlayManager::SoundCacheWithPath(const std::st
     const std::string file = cacheFileForURL(url);
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) return file;
-    sharedInstance()->download(url, file);
+    download(url, file);
     return std::nullopt;
 }
 

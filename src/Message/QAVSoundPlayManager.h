@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "foundation/Notification.h"
 #include "foundation/ObserverToken.h"
 
@@ -30,7 +31,7 @@ namespace zarv {
 // SHA-1 of the whole address, plus the address's extension when it is 1 to 5 letters or digits).
 // The end of any movie playback in the app ends the note too. While a note plays the proximity
 // sensor is on, and holding the phone to the ear moves the sound to the earpiece.
-class QAVSoundPlayManager : public std::enable_shared_from_this<QAVSoundPlayManager> {
+class QAVSoundPlayManager : public Environmental, public std::enable_shared_from_this<QAVSoundPlayManager> {
 public:
     static constexpr const char* kClickSoundMessageButton = "ClickSoundMessageButton";
     static constexpr const char* kSoundPlayOver = "SoundPlayOver";
@@ -40,14 +41,14 @@ public:
     static constexpr const char* kStop = "stop";
     static constexpr uint64_t kMaxCachedBytes = uint64_t{10} << 20;
 
-    // Made on first use (its observers are installed then); dropped with the process state.
-    static std::shared_ptr<QAVSoundPlayManager> sharedInstance();
-    QAVSoundPlayManager();
+    // The environment's (AppEnvironment::voicePlayer()), made on first use: it observes its
+    // environment's notification centre from then on.
+    explicit QAVSoundPlayManager(std::weak_ptr<AppEnvironment> owner);
     ~QAVSoundPlayManager();
 
     // The cache file of a remote address when it is there; nothing otherwise (a download is
     // started unless one is under way or the address is not http or https); "" for "".
-    static std::optional<std::string> SoundCacheWithPath(const std::string& url);
+    std::optional<std::string> SoundCacheWithPath(const std::string& url);
     // Where the cached copy of an address is kept (whether or not it is there yet).
     static std::string cacheFileForURL(const std::string& url);
 

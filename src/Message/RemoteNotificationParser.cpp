@@ -6,6 +6,7 @@
 
 #include "Core/AppEnvironment.h"
 #include "Core/ChatPushPayload.h"
+#include "Core/MessageRoutes.h"
 #include "Core/QAVLoginUtil.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/MessagePageMainViewController.h"
@@ -23,15 +24,15 @@ namespace zarv {
 
 namespace {
 
-bool switchOn(const char* format, int64_t uid) {
+bool switchOn(AppEnvironment& env, const char* format, int64_t uid) {
     char key[96];
     std::snprintf(key, sizeof key, format, static_cast<long long>(uid));
-    return env().defaults()->boolForKey(key);
+    return env.defaults()->boolForKey(key);
 }
 
 // Stores the payloads' private messages in one transaction and tells each sender's page; kept
 // follows with what each payload kept (payloadOf: the payload of each message).
-void storeParsedPushMessages(QAVDatabaseUtil& store, const std::vector<fnd::Value>& payloads,
+void storeParsedPushMessages(AppEnvironment& env, QAVDatabaseUtil& store, const std::vector<fnd::Value>& payloads,
                              const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messages,
                              const std::vector<size_t>& payloadOf, RemoteNotificationParser::KeptCompletion kept) {
     // Nothing of a payload without a message is stored: it is kept once handled.
@@ -41,13 +42,16 @@ void storeParsedPushMessages(QAVDatabaseUtil& store, const std::vector<fnd::Valu
         if (kept) kept(keptFlags);
     } else {
         store.addReceivedPrivateChatMessages(
-            messages, [messages, payloadOf, payloads, keptFlags, kept](const std::vector<bool>& stored) mutable {
+            messages, [owner = env.weak_from_this(), messages, payloadOf, payloads, keptFlags,
+                       kept](const std::vector<bool>& stored) mutable {
+                auto env = owner.lock();
                 for (size_t j = 0; j < messages.size(); ++j) {
                     keptFlags[payloadOf[j]] = stored[j];
                     // Told whether or not the insert succeeded: a second delivery is still news to the page.
-                    env().notifications().post(
-                        RemoteNotificationParser::newMessageNotificationName(messages[j]->fromUserId()),
-                        payloads[payloadOf[j]], {}, messages[j]);
+                    if (env)
+                        env->notifications().post(
+                            RemoteNotificationParser::newMessageNotificationName(messages[j]->fromUserId()),
+                            payloads[payloadOf[j]], {}, messages[j]);
                 }
                 if (kept) kept(keptFlags);
             });
@@ -76,13 +80,16 @@ std::string RemoteNotificationParser::defaultAlertText(int64_t kind) {
 
 bool RemoteNotificationParser::isQuietHour(int hour) { return hour >= 22 || hour < 8; }
 
-bool RemoteNotificationParser::parseRemoteNotification(const fnd::Value& payload) {
-    parseRemoteNotifications({payload}, nullptr);
+bool RemoteNotificationParser::parseRemoteNotification(AppEnvironment& env, const fnd::Value& payload) {
+    parseRemoteNotifications(env, {payload}, nullptr);
     return true;
 }
 
-void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::Value>& payloads, KeptCompletion kept) {
-    auto store = env().chatStore();
+void RemoteNotificationParser::parseRemoteNotifications(AppEnvironment& env, const std::vector<fnd::Value>& payloads,
+                                                        KeptCompletion kept) {
+    auto store = env.chatStore();
+    // The message centre's counts follow the notices of likes and replies.
+    auto centre = [&env] { return std::dynamic_pointer_cast<MessagePageMainViewController>(env.messageRoutes().messageCentre()); };
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
     std::vector<size_t> payloadOf;  // the payload of each message
     // The conversations to refresh, each once, in the order they came up. Only a message has a
@@ -105,39 +112,39 @@ void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::V
                 continue;
             }
         } else if (kind == ChatPushKind::Praise) {
-            MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpraise(payload.nr());
+            if (auto shown = centre()) shown->loadUnReadCountNewTpraise(payload.nr());
         } else if (kind == ChatPushKind::Reply || kind == ChatPushKind::ReplyQuiet) {
-            MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpreply(payload.nr());
+            if (auto shown = centre()) shown->loadUnReadCountNewTpreply(payload.nr());
         } else {
             fnd::Log::info("未知推送");
         }
     }
 
-    storeParsedPushMessages(*store, payloads, messages, payloadOf, std::move(kept));
+    storeParsedPushMessages(env, *store, payloads, messages, payloadOf, std::move(kept));
     // Queued behind the insert: each refresh sees the new messages.
     for (const auto& [linkType, linkToId] : conversations) {
-        store->upDateLinkContentForLinkType(linkType, linkToId, [](const std::optional<std::string>&) {
-            env().notifications().post(kChatLinkUpDateNotification);
+        store->upDateLinkContentForLinkType(linkType, linkToId, [owner = env.weak_from_this()](const std::optional<std::string>&) {
+            if (auto env = owner.lock()) env->notifications().post(kChatLinkUpDateNotification);
         });
     }
-    for (const auto& payload : payloads) checkNotificationRingtoneAndDic(payload);
+    for (const auto& payload : payloads) checkNotificationRingtoneAndDic(env, payload);
 }
 
-void RemoteNotificationParser::checkNotificationRingtoneAndDic(const fnd::Value& payload) {
-    const int64_t uid = QAVLoginUtil::selfUid();
-    if (switchOn("NotAcceptMessage_%lld", uid)) return;
-    const bool noSound = switchOn("NotAcceptMessageSound_%lld", uid);
-    const bool noVibration = switchOn("NotAcceptMessageVibration_%lld", uid);
+void RemoteNotificationParser::checkNotificationRingtoneAndDic(AppEnvironment& env, const fnd::Value& payload) {
+    const int64_t uid = env.selfUid();
+    if (switchOn(env, "NotAcceptMessage_%lld", uid)) return;
+    const bool noSound = switchOn(env, "NotAcceptMessageSound_%lld", uid);
+    const bool noVibration = switchOn(env, "NotAcceptMessageVibration_%lld", uid);
     bool quiet = false;
-    if (switchOn("kInterferenceFreeTime_%lld", uid)) {
-        const auto now = std::chrono::duration<double>(env().now().time_since_epoch()).count();
+    if (switchOn(env, "kInterferenceFreeTime_%lld", uid)) {
+        const auto now = std::chrono::duration<double>(env.now().time_since_epoch()).count();
         quiet = isQuietHour(fnd::Locale::components(now).hour);
     }
     const ChatPushKind kind = ChatPushPayload(payload).kind();
     const bool alerting = kind == ChatPushKind::PrivateMessage || kind == ChatPushKind::Praise ||
                           kind == ChatPushKind::Reply || kind == ChatPushKind::EditorNotice;
     playWhitType(alerting && !noSound && !quiet, alerting && !noVibration && !quiet);
-    localPush(payload, !noSound && !quiet);
+    localPush(env, payload, !noSound && !quiet);
 }
 
 void RemoteNotificationParser::playWhitType(bool sound, bool vibration) {
@@ -146,9 +153,9 @@ void RemoteNotificationParser::playWhitType(bool sound, bool vibration) {
     if (vibration) sounds->playSystemSound(media::SystemSoundService::kVibrate);
 }
 
-void RemoteNotificationParser::localPush(const fnd::Value& payload, bool withSound) {
+void RemoteNotificationParser::localPush(AppEnvironment& env, const fnd::Value& payload, bool withSound) {
     ui::LocalNotification notice;
-    notice.fireDate = env().now();
+    notice.fireDate = env.now();
     const ChatPushPayload push(payload);
     notice.alertBody = push.hasAc() ? push.ac() : defaultAlertText(push.f());
     notice.userInfo = payload;

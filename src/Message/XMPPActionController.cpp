@@ -47,16 +47,14 @@ std::string describe(const xmpp::XmlElement& stanza) {
 }  // namespace
 
 std::shared_ptr<XMPPActionController> AppEnvironment::chat() {
-    return store<XMPPActionController>([] {
-        auto made = std::make_shared<XMPPActionController>();
+    return store<XMPPActionController>([this] {
+        auto made = std::make_shared<XMPPActionController>(weak_from_this());
         made->setupStream();
         return made;
     });
 }
 
-std::shared_ptr<XMPPActionController> XMPPActionController::sharedInstance() { return env().chat(); }
-
-XMPPActionController::XMPPActionController() = default;
+XMPPActionController::XMPPActionController(std::weak_ptr<AppEnvironment> owner) : Environmental(std::move(owner)) {}
 
 XMPPActionController::~XMPPActionController() {
     if (xmppReconnect_) xmppReconnect_->deactivate();
@@ -308,7 +306,7 @@ void XMPPActionController::handleArrived() {
     // A receipt tells the server the message is safe with the app: it goes once the message is in
     // the store. One that could not be stored stays unacknowledged, and the server delivers it again.
     RemoteNotificationParser::parseRemoteNotifications(
-        payloads, fnd::bindWeak(this, [waiting = std::move(waiting)](XMPPActionController& self, const std::vector<bool>& kept) {
+        env(), payloads, fnd::bindWeak(this, [waiting = std::move(waiting)](XMPPActionController& self, const std::vector<bool>& kept) {
             size_t withheld = 0;
             for (const auto& [index, receipt] : waiting) {
                 if (kept[index]) self.xmppStream_->sendElement(receipt);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "foundation/ObserverToken.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/TimerHandle.h"
@@ -26,10 +27,11 @@ namespace zarv {
 // information (server address), connect (TLS required, trusting the optional `XMPPCAFile` as well),
 // authenticate with the time-tagged password, presence, push binding.
 //
-// The token is read from the keychain when the stream connects and never stored elsewhere. One
-// per process, main thread.
+// The token is read from the keychain when the stream connects and never stored elsewhere. A
+// member of the environment (AppEnvironment::chat()), main thread.
 class XMPPActionController : public xmpp::XmppStreamDelegate,
                              public xmpp::XmppReconnectDelegate,
+                             public Environmental,
                              public std::enable_shared_from_this<XMPPActionController> {
 public:
     static constexpr const char* kCheckXMPPStreamConnection = "kCheckXMPPStreamConnection";
@@ -43,9 +45,7 @@ public:
     // The most pushes handed on (and stored in one transaction) in one turn of the main thread.
     static constexpr size_t kMaxPushesPerBatch = 500;
 
-    // Made on first use (and set up); dropped with the process state.
-    static std::shared_ptr<XMPPActionController> sharedInstance();
-    XMPPActionController();
+    explicit XMPPActionController(std::weak_ptr<AppEnvironment> owner);
     ~XMPPActionController() override;
 
     // Disconnects when connected, then startConnect; asked again for the same user while a connect

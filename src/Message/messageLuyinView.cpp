@@ -25,12 +25,6 @@ void deactivateSession() { media::AudioSession::sharedInstance()->setActive(fals
 
 }  // namespace
 
-std::shared_ptr<messageLuyinView> AppEnvironment::voiceRecorder() {
-    return store<messageLuyinView>([] { return messageLuyinView::init(); });
-}
-
-std::shared_ptr<messageLuyinView> messageLuyinView::sharedInstance() { return env().voiceRecorder(); }
-
 std::shared_ptr<messageLuyinView> messageLuyinView::init() {
     auto view = std::make_shared<messageLuyinView>();
     view->build();

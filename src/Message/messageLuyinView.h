@@ -30,8 +30,7 @@ public:
     // The level (whole decibels) from which each bar shows, bar 1 first.
     static constexpr std::array<int, 5> kLevels = {-54, -34, -19, -9, -4};
 
-    // One overlay, made on first use and kept.
-    static std::shared_ptr<messageLuyinView> sharedInstance();
+    // A new overlay; the chat input bar that records holds it and shows it on its page.
     static std::shared_ptr<messageLuyinView> init();
     ~messageLuyinView() override;
 

@@ -42,7 +42,7 @@ void AfterSalesForm::setSending(bool sending) {
 
 void AfterSalesForm::sent(QAVBaseViewController& page, const std::string& text, double delay, std::function<void()> goBack) {
     page.showProgressViewWithText(text, kProgressSuccess);
-    postSafeNotification(env().notifications(), kShuaxinjiemian);
+    postSafeNotification(page.env().notifications(), kShuaxinjiemian);
     page.removeProgressViewForAfterDelay(delay, std::move(goBack));
 }
 

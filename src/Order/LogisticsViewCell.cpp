@@ -34,7 +34,8 @@ void LogisticsViewCell::buildViews() {
     kitView(*contentView(), {.frame = {15, kHeight - 0.5, W - 15, 0.5}, .background = ui::Color::hex(0xe6e6e6)});
 }
 
-void LogisticsViewCell::setupLogisticsViewCellWithDict(const Order& order) {
+void LogisticsViewCell::setupLogisticsViewCellWithDict(const Order& order, std::shared_ptr<AppEnvironment> environment) {
+    environment_ = std::move(environment);
     logisMessage_ = order.expressMove();
     logistName_->setText(order.expressName());
     logistNum_->setText(order.expressNo());
@@ -42,7 +43,7 @@ void LogisticsViewCell::setupLogisticsViewCellWithDict(const Order& order) {
 }
 
 void LogisticsViewCell::lookLogistBtnClick() {
-    postOrderJump("chakanwuliu", {{"logisMessage", logisMessage_}});
+    postOrderJump(*environment_, "chakanwuliu", {{"logisMessage", logisMessage_}});
 }
 
 }  // namespace zarv

@@ -11,6 +11,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // The shipment of an order on its way: courier, tracking number, shipping time and the button that
 // asks the order pager for the courier's tracking page.
 class LogisticsViewCell : public ui::TableViewCell {
@@ -22,10 +24,11 @@ public:
     LogisticsViewCell();
 
     static double setupLogisticsViewCellHeight() { return kHeight; }
-    void setupLogisticsViewCellWithDict(const Order& order);
+    void setupLogisticsViewCellWithDict(const Order& order, std::shared_ptr<AppEnvironment> environment);
     void lookLogistBtnClick();
 
 private:
+    std::shared_ptr<AppEnvironment> environment_;  // the page's: its taps post there
     // The row's views, laid out from the cell's own width.
     void buildViews();
 

@@ -52,10 +52,11 @@ bool myOrderFatherIsWebAddress(const std::string& url) {
 
 }  // namespace
 
-void postOrderJump(const std::string& name, std::initializer_list<std::pair<const std::string, fnd::Value>> fields) {
+void postOrderJump(AppEnvironment& env, const std::string& name,
+                   std::initializer_list<std::pair<const std::string, fnd::Value>> fields) {
     fnd::Value info = fnd::Value::dict(fields);
     info.set("name", name);
-    postSafeNotification(env().notifications(), kTiaozhuantongzhi, std::move(info));
+    postSafeNotification(env.notifications(), kTiaozhuantongzhi, std::move(info));
 }
 
 void MyOrderFatherController::viewDidLoad() {

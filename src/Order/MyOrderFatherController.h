@@ -16,9 +16,9 @@ class ContainerViewController;
 // The order-action notification: the rows and lists post it with a userInfo whose `name` says what
 // to do; the order pager acts on it.
 inline constexpr const char* kTiaozhuantongzhi = "tiaozhuantongzhi";
-// Posts kTiaozhuantongzhi on the default centre (on a later turn of the main loop): `name` is the
-// action, `fields` what it needs, e.g. postOrderJump("ShopHomeController", {{"storeId", id}}).
-void postOrderJump(const std::string& name,
+// Posts kTiaozhuantongzhi on env's centre (on a later turn of the main loop): `name` is the
+// action, `fields` what it needs, e.g. postOrderJump(env, "ShopHomeController", {{"storeId", id}}).
+void postOrderJump(AppEnvironment& env, const std::string& name,
                    std::initializer_list<std::pair<const std::string, fnd::Value>> fields = {});
 // Anything in the order area changed: every order list reloads its first page.
 inline constexpr const char* kShuaxinjiemian = "shuaxinjiemian";

@@ -63,7 +63,8 @@ void OrderClassCell::setAfterButton(double width, double right) {
     afterSalesBtn_->setHidden(false);
 }
 
-void OrderClassCell::setupOrderClassCellWithDict(const Order& order, OrderStatus classNum) {
+void OrderClassCell::setupOrderClassCellWithDict(const Order& order, OrderStatus classNum, std::shared_ptr<AppEnvironment> environment) {
+    environment_ = std::move(environment);
     messageDic_ = order;
     orderId_ = std::to_string(order.orderId());
     orderNo_ = order.orderNo();
@@ -102,18 +103,18 @@ void OrderClassCell::setupOrderClassCellWithDict(const Order& order, OrderStatus
 void OrderClassCell::payClassBtnClick() {
     const std::string title = payClassBtn_->titleForState(ui::Normal);
     if (title == "去支付") {
-        postOrderJump("quzhifu", {{"message", messageDic_.paymentFields()}});
+        postOrderJump(*environment_, "quzhifu", {{"message", messageDic_.paymentFields()}});
     } else if (title == "待发货") {
         return;
     } else if (title == "确认收货") {
         if (signBtnClickBlock_) signBtnClickBlock_(orderId_);
     } else {
-        postOrderJump("ProductEvationController", {{"array", messageDic_.products().value()}, {"orderId", orderId_}});
+        postOrderJump(*environment_, "ProductEvationController", {{"array", messageDic_.products().value()}, {"orderId", orderId_}});
     }
 }
 
 void OrderClassCell::afterSalesBtnClick() {
-    postOrderJump("qushouhou", {{"message", messageDic_.value()}, {"orderId", orderId_}});
+    postOrderJump(*environment_, "qushouhou", {{"message", messageDic_.value()}, {"orderId", orderId_}});
 }
 
 }  // namespace zarv

@@ -13,6 +13,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // The action row of an order in the order lists: the amount and the buttons that move the order on
 // (pay, confirm receipt, review, after-sales). Taps go to the order pager as a notification; a
 // confirmation of receipt goes to the list first, through the block it gave.
@@ -28,7 +30,7 @@ public:
     static double setupOrderClassCellHeight() { return kHeight; }
     // The order and the status to show: 0 unpaid, 100 paid, 200 shipped, 300 completed; any other
     // status shows no amount and no button.
-    void setupOrderClassCellWithDict(const Order& order, OrderStatus classNum);
+    void setupOrderClassCellWithDict(const Order& order, OrderStatus classNum, std::shared_ptr<AppEnvironment> environment);
     void setSignBtnClickBlock(SignBtnClickBlock block) { signBtnClickBlock_ = std::move(block); }
     void payClassBtnClick();
     void afterSalesBtnClick();
@@ -37,6 +39,7 @@ public:
     const std::string& orderNo() const { return orderNo_; }
 
 private:
+    std::shared_ptr<AppEnvironment> environment_;  // the page's: its taps post there
     // The row's views, laid out from the cell's own width.
     void buildViews();
 

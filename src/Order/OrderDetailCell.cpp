@@ -73,7 +73,8 @@ void OrderDetailCell::buildViews() {
     productView_ = kitView(*contentView(), {.frame = {kTagsX, 56, W - 115, kTagHeight}, .id = "goods.specs"});
 }
 
-void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {
+void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods, std::shared_ptr<AppEnvironment> environment) {
+    environment_ = std::move(environment);
     productId_ = std::to_string(goods.id());
     productName_->setText(goods.title());
     productImage_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
@@ -94,7 +95,7 @@ void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {
 }
 
 void OrderDetailCell::tap() {
-    postOrderJump("ProductDetailController", {{"productId", productId_}});
+    postOrderJump(*environment_, "ProductDetailController", {{"productId", productId_}});
 }
 
 }  // namespace zarv

@@ -13,6 +13,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // One goods line of an order in the order lists: picture, title, quantity and the chosen
 // options as tags ("颜色:" then the value) that wrap into lines 20 pt apart. A tap on the row
 // asks the order pager for the goods page.
@@ -37,13 +39,14 @@ public:
 
     // 0 for no goods; else 93 plus the y of the tags' last line in a list W wide.
     static double setupOrderDetailCellHeight(const OrderLine& goods, double W);
-    void setupOrderDetailCellWithDict(const OrderLine& goods);
+    void setupOrderDetailCellWithDict(const OrderLine& goods, std::shared_ptr<AppEnvironment> environment);
     void tap();
 
     const std::string& productId() const { return productId_; }
     double productViewHeight() const { return productView_->frame().height(); }
 
 private:
+    std::shared_ptr<AppEnvironment> environment_;  // the page's: its taps post there
     // The row's views, laid out from the cell's own width.
     void buildViews();
 

@@ -81,21 +81,21 @@ TableSection OrderListPage::orderSection(int64_t index) {
                 const int64_t r = indexPath.row;
                 if (r == 0) {
                     auto cell = tableView.dequeue<StoreHeaderCell>(indexPath);
-                    cell->setupStoreHeaderCellWithDict(order.store(), status);
+                    cell->setupStoreHeaderCellWithDict(order.store(), status, environment());
                     return cell;
                 }
                 if (r <= n) {
                     auto cell = tableView.dequeue<OrderDetailCell>(indexPath);
-                    cell->setupOrderDetailCellWithDict(products.at(static_cast<size_t>(r - 1)));
+                    cell->setupOrderDetailCellWithDict(products.at(static_cast<size_t>(r - 1)), environment());
                     return cell;
                 }
                 if (r == n + 1 && hasLogisticsRow(status)) {
                     auto cell = tableView.dequeue<LogisticsViewCell>(indexPath);
-                    cell->setupLogisticsViewCellWithDict(order);
+                    cell->setupLogisticsViewCellWithDict(order, environment());
                     return cell;
                 }
                 auto cell = tableView.dequeue<OrderClassCell>(indexPath);
-                cell->setupOrderClassCellWithDict(order, status);
+                cell->setupOrderClassCellWithDict(order, status, environment());
                 // "确认收货" asks first wherever it shows.
                 cell->setSignBtnClickBlock(
                     fnd::bindWeak(this, [](OrderListPage& self, const std::string& id) { self.askToConfirmReceipt(id); }));
@@ -106,7 +106,7 @@ TableSection OrderListPage::orderSection(int64_t index) {
 void OrderListPage::askToConfirmReceipt(const std::string& orderId) {
     orderId_ = orderId;
     showConfirm("确认收货", "请确认是否已收到商品", "确定", fnd::bindWeak(this, [](OrderListPage& self) {
-                    postOrderJump("QuerenShouhuo", {{"orderId", self.orderId_}});
+                    postOrderJump(self.env(), "QuerenShouhuo", {{"orderId", self.orderId_}});
                 }));
 }
 

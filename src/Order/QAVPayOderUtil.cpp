@@ -43,9 +43,7 @@ std::string takeSecret(const fnd::Value& dict, std::string_view key) {
 
 }  // namespace
 
-std::shared_ptr<QAVPayOderUtil> AppEnvironment::payment() { return store<QAVPayOderUtil>(); }
-
-std::shared_ptr<QAVPayOderUtil> QAVPayOderUtil::sharedInstance() { return env().payment(); }
+std::shared_ptr<QAVPayOderUtil> AppEnvironment::payment() { return storeMember<QAVPayOderUtil>(); }
 
 QAVPayOderUtil::~QAVPayOderUtil() { cancelTimers(); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "foundation/Value.h"
 
 namespace fnd {
@@ -28,7 +29,7 @@ class QAVPayCommodityModel;
 //
 // One payment at a time: a new start replaces the request and both callbacks, cancels the earlier
 // payment's timers, and every late answer of the earlier payment is ignored.
-class QAVPayOderUtil : public std::enable_shared_from_this<QAVPayOderUtil> {
+class QAVPayOderUtil : public Environmental, public std::enable_shared_from_this<QAVPayOderUtil> {
 public:
     // The server confirmed the payment: (the request, the confirmation's attachment).
     using Completion = std::function<void(const std::shared_ptr<QAVPayCommodityModel>& record, const fnd::Value& data)>;
@@ -49,8 +50,8 @@ public:
     static constexpr const char* kAliInfoFailedText = "获取支付宝支付信息失败";
     static constexpr const char* kWXInfoFailedText = "获取微信支付信息失败";
 
-    // Made on first use; lives for the process.
-    static std::shared_ptr<QAVPayOderUtil> sharedInstance();
+    // The environment's (AppEnvironment::payment()), made on first use.
+    explicit QAVPayOderUtil(std::weak_ptr<AppEnvironment> owner) : Environmental(std::move(owner)) {}
     ~QAVPayOderUtil();
 
     // Starts a payment and returns at once. Either callback may be empty.

@@ -33,7 +33,8 @@ void StoreHeaderCell::buildViews() {
                                              .alignment = ui::TextAlignment::Right, .id = "order.status"});
 }
 
-void StoreHeaderCell::setupStoreHeaderCellWithDict(const Store& store, OrderStatus classNum) {
+void StoreHeaderCell::setupStoreHeaderCellWithDict(const Store& store, OrderStatus classNum, std::shared_ptr<AppEnvironment> environment) {
+    environment_ = std::move(environment);
     storeId_ = std::to_string(store.id());
     storeName_->setText(store.name());
     storeHeadImage_->setImageWithURL(store.head().img(), ui::Image::named("默认图100.png"));
@@ -48,7 +49,7 @@ void StoreHeaderCell::setupStoreHeaderCellWithDict(const Store& store, OrderStat
 }
 
 void StoreHeaderCell::tap() {
-    postOrderJump("ShopHomeController", {{"storeId", storeId_}});
+    postOrderJump(*environment_, "ShopHomeController", {{"storeId", storeId_}});
 }
 
 }  // namespace zarv

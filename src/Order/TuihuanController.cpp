@@ -86,7 +86,7 @@ void TuihuanController::SubmitAction() {
     const size_t total = midsArray_.size();
     editProgressViewForText(progressText(1, total), kProgressSpinner);
     upload_ = TuihuanPhotoUpload::start(
-        midsArray_,
+        environment(), midsArray_,
         fnd::bindWeak(this, [](TuihuanController& self, size_t done, size_t all) {
             self.editProgressViewForText(progressText(done, all), kProgressSpinner);
         }),

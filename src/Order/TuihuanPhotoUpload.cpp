@@ -10,15 +10,18 @@
 
 namespace zarv {
 
-std::shared_ptr<TuihuanPhotoUpload> TuihuanPhotoUpload::start(std::vector<PHAsset> photos, Progress progress, Done done) {
-    auto run = std::make_shared<TuihuanPhotoUpload>(std::move(photos), std::move(progress), std::move(done));
+std::shared_ptr<TuihuanPhotoUpload> TuihuanPhotoUpload::start(std::shared_ptr<AppEnvironment> environment,
+                                                              std::vector<PHAsset> photos, Progress progress, Done done) {
+    auto run = std::make_shared<TuihuanPhotoUpload>(std::move(environment), std::move(photos), std::move(progress),
+                                                    std::move(done));
     run->running_ = true;
     run->pump();
     return run;
 }
 
-TuihuanPhotoUpload::TuihuanPhotoUpload(std::vector<PHAsset> photos, Progress progress, Done done)
-    : photos_(std::move(photos)), progress_(std::move(progress)), done_(std::move(done)),
+TuihuanPhotoUpload::TuihuanPhotoUpload(std::shared_ptr<AppEnvironment> environment, std::vector<PHAsset> photos,
+                                       Progress progress, Done done)
+    : Environmental(std::move(environment)), photos_(std::move(photos)), progress_(std::move(progress)), done_(std::move(done)),
       encodeQueue_(std::make_unique<fnd::SerialQueue>("exchange.photo.encode")),
       jpegs_(photos_.size()) {
     for (size_t i = 0; i < kDecoders; ++i)
@@ -57,7 +60,7 @@ void TuihuanPhotoUpload::uploadNext() {
     record->setFileSha1(std::move(jpegs_[nextUpload_].sha1));
     record->setFileType("png");
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
-        record, nullptr,
+        environment(), record, nullptr,
         fnd::bindWeak(this, [](TuihuanPhotoUpload& self, const QAVFileUpLoadOperation::Record& r) { self.uploaded(r->mid()); }),
         fnd::bindWeak(this, [](TuihuanPhotoUpload& self, const QAVFileUpLoadOperation::Record&, const fnd::Value&) { self.fail(); }),
         nullptr);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Widgets/PhotokitController.h"
 #include "foundation/SerialQueue.h"
 #include "ui/Image.h"
@@ -27,8 +28,8 @@ class QAVFileUpLoadOperation;
 //
 // The first photo that cannot be read or uploaded ends the whole run with a failure; nothing
 // further is uploaded. Main thread only; the callbacks run on the main loop and never after
-// cancel() or the object's end.
-class TuihuanPhotoUpload : public std::enable_shared_from_this<TuihuanPhotoUpload> {
+// cancel() or the object's end. It uploads in its page's environment.
+class TuihuanPhotoUpload : public Environmental, public std::enable_shared_from_this<TuihuanPhotoUpload> {
 public:
     static constexpr double kJpegQuality = 0.8;
     static constexpr size_t kAhead = 4;
@@ -39,8 +40,10 @@ public:
     // The media ids in photo order, or nothing when a photo failed.
     using Done = std::function<void(std::optional<std::vector<int64_t>> mids)>;
 
-    static std::shared_ptr<TuihuanPhotoUpload> start(std::vector<PHAsset> photos, Progress progress, Done done);
-    TuihuanPhotoUpload(std::vector<PHAsset> photos, Progress progress, Done done);
+    static std::shared_ptr<TuihuanPhotoUpload> start(std::shared_ptr<AppEnvironment> environment,
+                                                     std::vector<PHAsset> photos, Progress progress, Done done);
+    TuihuanPhotoUpload(std::shared_ptr<AppEnvironment> environment, std::vector<PHAsset> photos, Progress progress,
+                       Done done);
     ~TuihuanPhotoUpload();
 
     void cancel();

@@ -56,20 +56,20 @@ TableSection PostSections::loading(const PostPageModel& post) {
             }};
 }
 
-TableSection PostSections::author(const PostPageModel& post, OpenUser openUser) {
+TableSection PostSections::author(const PostPageModel& post, OpenUser openUser, std::shared_ptr<AppEnvironment> environment) {
     return {.rows = [&post] { return post.original.exists() || (post.showCare && post.nuser.exists()) ? 1 : 0; },
             .height = [&post](int64_t, double W) {
                 if (post.original.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(post.original, W);
                 return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
             },
-            .cell = [&post, openUser](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            .cell = [&post, openUser, environment](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 if (post.original.exists()) {
                     auto cell = table.dequeue<TieZiOriginalMessageCell>(path);
                     cell->setupTieZiOriginalMessageCell(post.original);
                     return cell;
                 }
                 auto cell = table.dequeue<TieZiOriginalMessageCell2>(path);
-                cell->setupTieZiOriginalMessageCell2(post.nuser);
+                cell->setupTieZiOriginalMessageCell2(post.nuser, environment);
                 cell->setUserAction(openUser);
                 return cell;
             }};
@@ -114,13 +114,13 @@ TableSection PostSections::related(const PostPageModel& post, OpenPost open) {
             .cell = [&posts, open](ui::TableView& table, ui::IndexPath path) { return PostRelatedRows::cell(table, path, posts, open); }};
 }
 
-TableSection PostSections::videoAuthor(const PostPageModel& post, OpenUser openUser) {
+TableSection PostSections::videoAuthor(const PostPageModel& post, OpenUser openUser, std::shared_ptr<AppEnvironment> environment) {
     return {.rows = [&post] { return post.nuser.exists() && post.showCare ? 1 : 0; },
             .height = [](int64_t, double) { return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2() + 10; },
-            .cell = [&post, openUser](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
+            .cell = [&post, openUser, environment](ui::TableView& table, ui::IndexPath path) -> std::shared_ptr<ui::TableViewCell> {
                 auto cell = table.dequeue<TieZiOriginalMessageCell2>(path);
                 // The card keeps its own layout: its name line at 40 would lie over the avatar.
-                cell->setupTieZiOriginalMessageCell2(post.nuser);
+                cell->setupTieZiOriginalMessageCell2(post.nuser, environment);
                 cell->setUserAction(openUser);
                 return cell;
             }};

@@ -13,6 +13,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 class PostActions;
 class PostReplies;
 class VideoDesCellDelegate;
@@ -33,8 +35,9 @@ public:
     static TableSection title(const PostPageModel& post);
     // The loading row: 22 points high while the post loads, closed after.
     static TableSection loading(const PostPageModel& post);
-    // The original post's box of a repost; else the row of the user to follow, where it shows.
-    static TableSection author(const PostPageModel& post, OpenUser openUser);
+    // The original post's box of a repost; else the row of the user to follow, where it shows (its
+    // follow button acts in environment, the page's).
+    static TableSection author(const PostPageModel& post, OpenUser openUser, std::shared_ptr<AppEnvironment> environment);
     // The body's blocks as `rows` show them; a tap opens the block.
     static TableSection body(const PostPageModel& post, std::shared_ptr<const PostBodyRows> rows);
     // The users who liked the post, while `shown` says so.
@@ -47,7 +50,7 @@ public:
 
     // The video post page's own: the card of the user to follow while shown, the description,
     // every block as a web link, and "Zarv超值购" with the goods in their short rows.
-    static TableSection videoAuthor(const PostPageModel& post, OpenUser openUser);
+    static TableSection videoAuthor(const PostPageModel& post, OpenUser openUser, std::shared_ptr<AppEnvironment> environment);
     static TableSection description(const PostPageModel& post, std::weak_ptr<VideoDesCellDelegate> delegate);
     static TableSection webLinks(const PostPageModel& post, std::function<void(const std::string& url)> openWeb);
     static TableSection videoGoods(const PostPageModel& post, OpenGoods open);

@@ -154,7 +154,7 @@ void TieZiDetailViewController::setupParams() {
 
     setupTableHead(W);
 
-    zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kTieZiDetailBarBottom), W);
+    zarvView_ = TopicZarvView::initWithTop(environment(), static_cast<int32_t>(kTieZiDetailBarBottom), W);
     root->addSubview(zarvView_);
     // The bar stays in front of the layer that slides under it.
     root->addSubview(headNavigationView());
@@ -316,7 +316,7 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
 void TieZiDetailViewController::makeSections() {
     using Self = TieZiDetailViewController;
     sections_ = SectionList::make(
-        {PostSections::title(model_), PostSections::loading(model_), PostSections::author(model_, fnd::bindWeak(this, &Self::openUser)),
+        {PostSections::title(model_), PostSections::loading(model_), PostSections::author(model_, fnd::bindWeak(this, &Self::openUser), environment()),
          PostSections::body(model_, std::make_shared<const PostBodyRows>(PostBodyRows::Look{}, bodyTaps())),
          PostSections::likers(parts_.actions(), fnd::bindWeak(this, [](Self& self) { return self.model_.author.exists(); })),
          PostSections::replies(parts_.replies()),

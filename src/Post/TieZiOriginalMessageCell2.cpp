@@ -41,8 +41,7 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
                                }),
          .send = fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, bool on, NetworkResultBlock done,
                                               NetworkResultBlock failed) {
-             env().network()->careTouid(self.userDic_.uid(), on ? 1 : 0, std::move(done),
-                                                         std::move(failed));
+             self.environment_->network()->careTouid(self.userDic_.uid(), on ? 1 : 0, std::move(done), std::move(failed));
          }),
          .confirmed = fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, bool on, const fnd::Value&) {
              self.setupCare(on ? 1 : 0);
@@ -52,11 +51,13 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
     return cell;
 }
 
-void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const User& user) {
+void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const User& user,
+                                                               std::shared_ptr<AppEnvironment> environment) {
     const double W = bounds().width();
     setSelectionStyle(SelectionStyle::None);
     ++fillCount_;
     userDic_ = user;
+    environment_ = std::move(environment);
     TieZiOriginalMessageRowParts::fillWriter(writer_, user);
     if (width(*writer_.name) > W - 100) setWidth(*writer_.name, W - 100);
 

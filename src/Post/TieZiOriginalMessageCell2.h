@@ -15,6 +15,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // The author card with a follow toggle: avatar, name with level badge, and the button that
 // follows or unfollows the author on the server.
 class TieZiOriginalMessageCell2 : public ui::TableViewCell {
@@ -25,7 +27,8 @@ public:
     static std::shared_ptr<TieZiOriginalMessageCell2> create();
     TieZiOriginalMessageCell2();
 
-    void setupTieZiOriginalMessageCell2(const User& user);
+    // The author; the follow button acts in environment (the page's).
+    void setupTieZiOriginalMessageCell2(const User& user, std::shared_ptr<AppEnvironment> environment);
     static int32_t tieZiOriginalMessageCellHeight2() { return 205; }
     void setupCare(int32_t state);
     // Follows or unfollows behind the login gate. The state changes at once, the look with the
@@ -45,6 +48,7 @@ private:
     std::shared_ptr<ui::ImageView> leveImageView_;
     TieZiOriginalMessageRowParts::Foot foot_;
     User userDic_;
+    std::shared_ptr<AppEnvironment> environment_;
     // Shows the new state at once in isCare(); the button's look follows the server's answer.
     OptimisticToggle follow_;
     // Bumped by every fill: a level picture for an earlier user leaves a reused row alone.

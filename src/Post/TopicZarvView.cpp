@@ -68,10 +68,12 @@ std::shared_ptr<ui::Button> hookButton(double W) {
 
 }  // namespace
 
-TopicZarvView::TopicZarvView() : ui::View() {}
+TopicZarvView::TopicZarvView(std::shared_ptr<AppEnvironment> environment)
+    : ui::View(), Environmental(std::move(environment)) {}
 
-std::shared_ptr<TopicZarvView> TopicZarvView::initWithTop(int32_t top, double width) {
-    auto layer = std::make_shared<TopicZarvView>();
+std::shared_ptr<TopicZarvView> TopicZarvView::initWithTop(std::shared_ptr<AppEnvironment> environment, int32_t top,
+                                                          double width) {
+    auto layer = std::make_shared<TopicZarvView>(std::move(environment));
     layer->build(top, width);
     return layer;
 }
@@ -160,7 +162,6 @@ void TopicZarvView::setupCommunity(const ZoomSummary& community, const RecordLis
 }
 
 void TopicZarvView::showGuide() {
-    // A view, not a page: env() is the environment current while it is shown.
     auto defaults = env().defaults();
     if (defaults->boolForKey(kGuideShownKey)) return;
     defaults->setBool(true, kGuideShownKey);
@@ -208,7 +209,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const HookedItemEntry& e
              self.showHook(i, weakButton, hooked, why);
          }),
          .send = fnd::bindWeak(this, [i](TopicZarvView& self, bool hooking, NetworkResultBlock done, NetworkResultBlock failed) {
-             env().network()->attentionArticleid(self.sonMessage_[i].itemId(), hooking ? 1 : 2,
+             self.env().network()->attentionArticleid(self.sonMessage_[i].itemId(), hooking ? 1 : 2,
                                                                   self.community_.id(), self.topicid_,
                                                                   std::move(done), std::move(failed));
          }),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/HookedItemEntry.h"
 #include "Core/RecordView.h"
 #include "Core/ZoomSummary.h"
@@ -25,14 +26,16 @@ namespace zarv {
 // unfolds into one row per item, each with a hook toggle. A hook brings up an overlay with the
 // user's hooked count for two seconds. Every live layer follows hook changes made anywhere in the
 // app (kAttentionArticleidNotification).
-class TopicZarvView : public ui::View {
+class TopicZarvView : public ui::View, public Environmental {
 public:
     using ZarvViewAction = std::function<void(const fnd::Value& jump)>;
     static constexpr double kRowHeight = 57;
 
     // Frame (0, top, width, 57), observing hook changes.
-    static std::shared_ptr<TopicZarvView> initWithTop(int32_t top, double width);
-    TopicZarvView();
+    // The panel of a page, acting in the page's environment.
+    static std::shared_ptr<TopicZarvView> initWithTop(std::shared_ptr<AppEnvironment> environment, int32_t top,
+                                                      double width);
+    explicit TopicZarvView(std::shared_ptr<AppEnvironment> environment);
 
     // Rebuilds the rows from the post's related items.
     void setupCommunity(const ZoomSummary& community, const RecordList<HookedItemEntry>& zarv, int64_t topicId,

@@ -23,6 +23,8 @@
 #include "Post/TopicZarvView.h"
 #include "Widgets/VideoGouZarvCell.h"
 #include "Widgets/XYBrightnessView.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
 #include "Widgets/XYPlayerView.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVReadHintView.h"
@@ -87,7 +89,7 @@ bool VideoShowController::hasRelatedItems() const { return !model_.articleds.emp
 
 void VideoShowController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    env().brightnessView();
+    if (auto window = ui::Application::shared().keyWindow()) XYBrightnessView::inWindow(*window);
     shareImage_ = std::make_shared<ui::ImageView>();
     PostPageParts::styleBar(*headNavigationView());
 
@@ -125,7 +127,7 @@ void VideoShowController::showPingLun() { parts_.replies()->showPingLun(view()->
 
 void VideoShowController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
-    playerView_ = XYPlayerView::setupXYPlayer();
+    playerView_ = XYPlayerView::setupXYPlayer(environment());
     playerView_->setAccessibilityIdentifier("video.player");
     const double W = view()->bounds().width();
     playerView_->setFrame({0, kVideoShowBarBottom, W, W});
@@ -193,7 +195,7 @@ void VideoShowController::layoutForPost() {
 
 std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
     if (!zarvView_) {
-        zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kVideoShowBarBottom), view()->bounds().width());
+        zarvView_ = TopicZarvView::initWithTop(environment(), static_cast<int32_t>(kVideoShowBarBottom), view()->bounds().width());
         view()->addSubview(zarvView_);
     }
     zarvView_->setupCommunity(model_.community, model_.articleds, topicNumbel_,
@@ -240,7 +242,7 @@ void VideoShowController::makeSections() {
     using Self = VideoShowController;
     auto openUser = fnd::bindWeak(this, [](Self& self, const User& user) { self.openUser(user.uid()); });
     sections_ = SectionList::make(
-        {PostSections::videoAuthor(model_, openUser), PostSections::description(model_, fnd::weakSelfAs<VideoDesCellDelegate>(this)),
+        {PostSections::videoAuthor(model_, openUser, environment()), PostSections::description(model_, fnd::weakSelfAs<VideoDesCellDelegate>(this)),
          PostSections::webLinks(model_, fnd::bindWeak(this, &Self::openWeb)),
          PostSections::videoGoods(model_, fnd::bindWeak(this, [](Self& self, const Goods& goods) { self.openGoods(goods.value()); })),
          PostSections::likers(parts_.actions(), [] { return true; }), PostSections::replies(parts_.replies()),

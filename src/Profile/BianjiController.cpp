@@ -138,7 +138,7 @@ void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
         if (auto self = weak.lock()) self->avatarUploadFailed(image);
     };
     fnd::OperationQueue::mainQueue()->addOperation(
-        QAVFileUpLoadOperation::initFileUpLoadFor(record, nullptr, done, failed, nullptr));
+        QAVFileUpLoadOperation::initFileUpLoadFor(environment(), record, nullptr, done, failed, nullptr));
 }
 
 void BianjiController::avatarUploadFailed(const ui::ImagePtr& image) {

@@ -345,7 +345,7 @@ void HomePageMainViewController::openItemSheet(const HookedItemEntry& entry) {
                 if (auto page = self.env().postRoutes().postPage(entry.tid(), 0, false)) self.pushOnTabBar(page);
             } else if (title == "去解Zarv") {
                 VOZedorProduct::productJumpTargetMessage(
-                    entry.product(), self.shared_from_this(),
+                    self.env(), entry.product(), self.shared_from_this(),
                     fnd::bindWeak(&self, [](HomePageMainViewController& page, const std::shared_ptr<ui::ViewController>& next) {
                         page.pushOnTabBar(next);
                     }));
@@ -431,7 +431,7 @@ void HomePageMainViewController::btnRight() {
 
 void HomePageMainViewController::btnLeft() {
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "邀请朋友", kSheetShare);
-    sheet->addAllShareBtnAction(fnd::bindWeak(this, &HomePageMainViewController::invite));
+    sheet->addAllShareBtnAction(env(), fnd::bindWeak(this, &HomePageMainViewController::invite));
     auto window = ui::Application::shared().keyWindow();
     sheet->showSelfInView(window ? std::static_pointer_cast<ui::View>(window) : view());
 }

@@ -47,7 +47,7 @@ TableSection HuiTieViewController::replies() {
             .select = [this](ui::TableView&, ui::IndexPath path) {
                 if (path.row < 0 || path.row >= list_.count()) return;
                 const CommentedPost post = list_.row(path.row).commentedPost();
-                push(PostKindRoute::page(post.tid(), post.isVideoPost(), post.videoURL(), kFromReplies));
+                push(PostKindRoute::page(env(), post.tid(), post.isVideoPost(), post.videoURL(), kFromReplies));
             },
             .canEdit = [this](int64_t) { return myEnum_ == 1; },
             .deleteRow = [this](ui::TableView&, ui::IndexPath path) { deleteReply(path.row); },

@@ -18,10 +18,10 @@ constexpr const char* kMyHeadViewCell1DelTopicSuccess = "kDelTopicSuccessNotific
 
 MyHeadViewCell1::MyHeadViewCell1() : MyHeadViewCell(kReuseIdentifier) {}
 
-std::shared_ptr<MyHeadViewCell1> MyHeadViewCell1::create() {
+std::shared_ptr<MyHeadViewCell1> MyHeadViewCell1::create(AppEnvironment& env) {
     auto cell = std::make_shared<MyHeadViewCell1>();
     cell->build(false);
-    cell->delObserver_ = env().notifications().addObserver(
+    cell->delObserver_ = env.notifications().addObserver(
         kMyHeadViewCell1DelTopicSuccess, fnd::bindWeak(cell.get(), [](MyHeadViewCell1& self, const fnd::Notification&) {
             self.topicDeleted();
         }));

@@ -8,6 +8,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 class MyHeadViewCell1;
 
 class MyHeadViewCell1Delegate {
@@ -29,7 +31,8 @@ class MyHeadViewCell1 : public MyHeadViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "MyHeadViewCell1";
 
-    static std::shared_ptr<MyHeadViewCell1> create();
+    // A header that follows the posts deleted in env (kDelTopicSuccessNotification).
+    static std::shared_ptr<MyHeadViewCell1> create(AppEnvironment& env);
     MyHeadViewCell1();
 
     // 280 with the orders entry, 220 without.

@@ -273,7 +273,7 @@ void ShezhiController::openFeedback() {
 
 void ShezhiController::recommend() {
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "推荐给朋友", kSheetShare);
-    sheet->addAllShareBtnAction(fnd::bindWeak(this, [](ShezhiController& self, int64_t snsType) {
+    sheet->addAllShareBtnAction(env(), fnd::bindWeak(this, [](ShezhiController& self, int64_t snsType) {
         self.env().sns()->shareWebPage(snsType, self.titleStr_, "", self.shareStr_, nullptr,
                                                    "friend_" + std::to_string(self.env().selfUid()));
     }));

@@ -90,16 +90,17 @@ void TadeHeadCell::buildButtons() {
         {.show = fnd::bindWeak(this, &TadeHeadCell::showFollow),
          .send = fnd::bindWeak(this,
                                [](TadeHeadCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                                   env().network()->careTouid(self.user_.uid(), on ? 1 : 0,
-                                                                               std::move(done), std::move(failed));
+                                   self.environment_->network()->careTouid(self.user_.uid(), on ? 1 : 0, std::move(done),
+                                                                           std::move(failed));
                                }),
          .confirmed = fnd::bindWeak(this, [](TadeHeadCell& self, bool on, const fnd::Value&) {
              if (self.followChanged_) self.followChanged_(on ? 1 : 0, self.myFans_);
          })});
 }
 
-void TadeHeadCell::setUpTadeHeadWithDict(const User& user) {
+void TadeHeadCell::setUpTadeHeadWithDict(const User& user, std::shared_ptr<AppEnvironment> environment) {
     user_ = user;
+    environment_ = std::move(environment);
     headImage_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
     const std::string city = user.city();
     diquLabel_->setHidden(city.empty());

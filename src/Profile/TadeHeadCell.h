@@ -15,6 +15,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 class TadeHeadCell;
 
 // The owner of another user's header: the avatar and the private-chat button.
@@ -40,7 +42,8 @@ public:
     static std::shared_ptr<TadeHeadCell> create();
     TadeHeadCell();
 
-    void setUpTadeHeadWithDict(const User& user);
+    // The user shown; the follow button acts in environment (the page's).
+    void setUpTadeHeadWithDict(const User& user, std::shared_ptr<AppEnvironment> environment);
     void setupFans(int64_t fans, int64_t care);
     void setupCare(int32_t isCare);
     static double tadeHeadCellHeight() { return 135; }
@@ -75,6 +78,7 @@ private:
     Block fansBlock_, careBlock_, levelRuleBlock_;
     FollowChanged followChanged_;
     User user_;
+    std::shared_ptr<AppEnvironment> environment_;
     int64_t myFans_ = 0, myCare_ = 0;
     OptimisticToggle follow_;
 };

@@ -198,7 +198,7 @@ void TadeViewController::hookedItemTapped(const HookedItemEntry& entry) {
                 return;
             }
             VOZedorProduct::productJumpTargetMessage(
-                product, self.shared_from_this(),
+                self.env(), product, self.shared_from_this(),
                 fnd::bindWeak(&self, [](TadeViewController& page, const std::shared_ptr<ui::ViewController>& target) {
                     page.push(target);
                 }));
@@ -280,12 +280,12 @@ std::shared_ptr<SectionList> TadeViewController::makeSections() {
         .select = fnd::bindWeak(this, [](Self& self, ui::TableView&, ui::IndexPath path) {
             if (path.row < 0 || path.row >= self.shownList().count()) return;
             if (self.fatieSelected_) {
-                self.push(PostKindRoute::page(self.posts_.row(path.row), kFromUserPage));
+                self.push(PostKindRoute::page(self.env(), self.posts_.row(path.row), kFromUserPage));
                 return;
             }
             // A reply carries no address of its own: the video page then loads it itself.
             const CommentedPost commented = self.replies_.row(path.row).commentedPost();
-            self.push(PostKindRoute::page(commented.tid(), commented.isVideoPost(), "", kFromUserPage));
+            self.push(PostKindRoute::page(self.env(), commented.tid(), commented.isVideoPost(), "", kFromUserPage));
         })};
     return SectionList::make({header, hooked, moreHooked, tabs, list}, {.deselectsOnTap = true});
 }
@@ -293,7 +293,7 @@ std::shared_ptr<SectionList> TadeViewController::makeSections() {
 std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<TadeHeadCell>(indexPath);
     cell->setDelegate(fnd::weakSelfAs<TadeHeadCellDelegate>(this));
-    cell->setUpTadeHeadWithDict(header_.user);
+    cell->setUpTadeHeadWithDict(header_.user, environment());
     cell->setupFans(header_.fans, header_.follows);
     cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::fans(page.uidNum_)); }));
     cell->setCareBlock(fnd::bindWeak(this, [](TadeViewController& page) { page.push(UserListPages::follows(page.uidNum_)); }));

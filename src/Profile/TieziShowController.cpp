@@ -113,7 +113,7 @@ TableSection TieziShowController::postRows() {
                 const Post post = list_.row(path.row);
                 auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(path));
                 const bool video = (cell ? cell->type() : post.type()) == Post::kVideoPostType;
-                push(PostKindRoute::page(post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
+                push(PostKindRoute::page(env(), post.id(), video, cell ? cell->url() : post.videoURL(), kFromSelfPage));
             }};
 }
 

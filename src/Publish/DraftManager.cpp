@@ -46,8 +46,6 @@ std::shared_ptr<DraftQueuedFilesProvider> AppEnvironment::draftQueuedFiles() { r
 
 namespace {
 
-std::shared_ptr<DraftQueuedFilesProvider> provider() { return env().draftQueuedFiles(); }
-
 // Copies folder/name into the drafts folder under the same name; a name that is not one plain file
 // name, a missing source or an existing copy is left alone.
 void copyInto(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& name) {
@@ -60,15 +58,14 @@ void copyInto(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
-std::shared_ptr<DraftManager> AppEnvironment::drafts() { return store<DraftManager>(); }
-
-std::shared_ptr<DraftManager> DraftManager::sharedInstance() { return env().drafts(); }
+std::shared_ptr<DraftManager> AppEnvironment::drafts() { return storeMember<DraftManager>(); }
 
 std::filesystem::path DraftManager::filePaths() { return fnd::Sandbox::documents() / "DraftFile"; }
 
 std::filesystem::path DraftManager::dbFilePath() { return filePaths() / kDatabaseName; }
 
-DraftManager::DraftManager() : upLoadPathStr_(filePaths()) {
+DraftManager::DraftManager(std::weak_ptr<AppEnvironment> owner)
+    : Environmental(std::move(owner)), upLoadPathStr_(filePaths()) {
     const auto path = dbFilePath();
     const auto folder = upLoadPathStr_;
     queue_.sync([this, path, folder] {
@@ -90,8 +87,8 @@ DraftManager::~DraftManager() {
 
 bool DraftManager::createTable(const char* sql) { return database_ && database_->execute(sql); }
 
-void DraftManager::setQueuedFilesProvider(QueuedFiles files) {
-    auto p = provider();
+void DraftManager::setQueuedFilesProvider(AppEnvironment& env, QueuedFiles files) {
+    auto p = env.draftQueuedFiles();
     std::lock_guard lock(p->mutex);
     p->files = std::move(files);
 }
@@ -212,7 +209,7 @@ std::vector<DraftRecord> DraftManager::loadDraftTopic() {
 void DraftManager::deleteDraftAllMessage() {
     std::set<std::string> keep;
     {
-        auto p = provider();
+        auto p = env().draftQueuedFiles();
         std::lock_guard lock(p->mutex);
         if (p->files) keep = p->files();
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/ComposerBlock.h"
 #include "Core/DraftRecord.h"
 #include "foundation/SerialQueue.h"
@@ -25,15 +26,14 @@ namespace zarv {
 // backup's cover as a JPEG named by its backup id, and copies of its videos and video covers.
 // The one connection belongs to the serial queue "com.QAV.ZarV.Draft": every operation runs there
 // and the caller waits for it, so any thread may call. A store whose file does not open logs once,
-// answers empty reads and writes nothing.
-class DraftManager {
+// answers empty reads and writes nothing. A member of the environment (AppEnvironment::drafts()).
+class DraftManager : public Environmental {
 public:
     static constexpr const char* kDraftTopicTable = "DraftTopicTable";
     static constexpr const char* kDraftTopicMessageTable = "DraftTopicMessageTable";
     static constexpr const char* kDatabaseName = "QAV_ZarV_Draft.db";
 
-    static std::shared_ptr<DraftManager> sharedInstance();
-    DraftManager();
+    explicit DraftManager(std::weak_ptr<AppEnvironment> owner);
     ~DraftManager();
     DraftManager(const DraftManager&) = delete;
     DraftManager& operator=(const DraftManager&) = delete;
@@ -54,9 +54,10 @@ public:
     // file that a queued batch of the send queue still names.
     void deleteDraftAllMessage();
 
-    // The send queue names the files its queued batches still need.
+    // The send queue names the files its queued batches still need (to the drafts store of env,
+    // made or not).
     using QueuedFiles = std::function<std::set<std::string>()>;
-    static void setQueuedFilesProvider(QueuedFiles provider);
+    static void setQueuedFilesProvider(AppEnvironment& env, QueuedFiles provider);
 
     fnd::SerialQueue& databaseMessageQueue() { return queue_; }
     bool isOpen() const { return database_ != nullptr; }

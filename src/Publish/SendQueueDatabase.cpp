@@ -36,22 +36,7 @@ constexpr const char* kSendQueueDatabaseLargestId =
 
 }  // namespace
 
-struct SendQueueStepObserver {
-    std::mutex mutex;
-    SendQueueDatabase::StepObserver observer;
-};
-
-std::shared_ptr<SendQueueStepObserver> AppEnvironment::sendQueueStepObserver() { return store<SendQueueStepObserver>(); }
-
-namespace {
-
-std::shared_ptr<SendQueueStepObserver> observerSlot() { return env().sendQueueStepObserver(); }
-
-}  // namespace
-
 std::shared_ptr<SendQueueDatabase> AppEnvironment::sendQueue() { return store<SendQueueDatabase>(); }
-
-std::shared_ptr<SendQueueDatabase> SendQueueDatabase::sharedInstance() { return env().sendQueue(); }
 
 std::filesystem::path SendQueueDatabase::filePaths() { return fnd::Sandbox::documents() / "database"; }
 
@@ -114,17 +99,15 @@ bool SendQueueDatabase::storeBatch(int64_t timeStamp, const std::string& cover, 
 }
 
 void SendQueueDatabase::setStepObserver(StepObserver observer) {
-    auto slot = observerSlot();
-    std::lock_guard lock(slot->mutex);
-    slot->observer = std::move(observer);
+    std::lock_guard lock(observerMutex_);
+    observer_ = std::move(observer);
 }
 
 void SendQueueDatabase::step(const std::string& name) {
     StepObserver observer;
     {
-        auto slot = observerSlot();
-        std::lock_guard lock(slot->mutex);
-        observer = slot->observer;
+        std::lock_guard lock(observerMutex_);
+        observer = observer_;
     }
     if (observer) observer(name);
 }

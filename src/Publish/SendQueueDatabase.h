@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "foundation/SerialQueue.h"
@@ -26,7 +27,6 @@ public:
     static constexpr const char* kWaitSendVideoTable = "WaitSendVideoTable";
     static constexpr const char* kDatabaseName = "QAV_ZarV_FileUpLoad.db";
 
-    static std::shared_ptr<SendQueueDatabase> sharedInstance();
     SendQueueDatabase();
     ~SendQueueDatabase();
     SendQueueDatabase(const SendQueueDatabase&) = delete;
@@ -57,12 +57,14 @@ public:
                     const std::function<void(int64_t id)>& stored, const std::string& failure = {});
 
     // Named points of the send passes ("enqueued", "mid-written", "publish-answered" ...), told to
-    // an observer as they are passed; for tools that watch a queue from outside.
+    // an observer as they are passed; for tools that watch a queue from outside. Any thread.
     using StepObserver = std::function<void(const std::string& step)>;
-    static void setStepObserver(StepObserver observer);
-    static void step(const std::string& name);
+    void setStepObserver(StepObserver observer);
+    void step(const std::string& name);
 
 private:
+    std::mutex observerMutex_;
+    StepObserver observer_;
     fnd::SerialQueue queue_{"com.QAV.ZarV.UpLoadFile"};
     std::unique_ptr<fnd::SqliteDatabase> database_;  // used on queue_ only
 };

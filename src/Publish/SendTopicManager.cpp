@@ -111,19 +111,18 @@ struct SendTopicManager::Names {
     std::set<std::string> files;
 };
 
-std::shared_ptr<SendTopicManager> AppEnvironment::topicSender() { return store<SendTopicManager>(); }
-
-std::shared_ptr<SendTopicManager> SendTopicManager::sharedInstance() { return env().topicSender(); }
+std::shared_ptr<SendTopicManager> AppEnvironment::topicSender() { return storeMember<SendTopicManager>(); }
 
 std::filesystem::path SendTopicManager::dbFilePath() { return SendQueueDatabase::dbFilePath(); }
 
 std::filesystem::path SendTopicManager::filePaths() { return SendQueueDatabase::filePaths(); }
 
-SendTopicManager::SendTopicManager() : names_(std::make_shared<Names>()) {
+SendTopicManager::SendTopicManager(std::weak_ptr<AppEnvironment> owner)
+    : Environmental(std::move(owner)), names_(std::make_shared<Names>()) {
     databaseMessageQueue().sync([this] { refreshQueuedNames(); });
     // The drafts store keeps every backup file that a queued batch may still need.
     std::weak_ptr<Names> names = names_;
-    DraftManager::setQueuedFilesProvider([names] {
+    DraftManager::setQueuedFilesProvider(env(), [names] {
         std::set<std::string> out;
         if (auto n = names.lock()) {
             std::lock_guard lock(n->mutex);
@@ -192,7 +191,7 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
                                        const std::vector<ComposerBlock>& messageArray, int64_t themeId,
                                        bool needDraft) {
     const int64_t now = timeStamp();
-    const int64_t uid = QAVLoginUtil::selfUid();
+    const int64_t uid = env().selfUid();
     std::string cover;
     if (headImg && !headImg->empty() && headMID == 0) cover = headImg->jpegData(0.9);
 
@@ -217,16 +216,16 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
         [this](int64_t id) {
             refreshQueuedNames();
             QAVLogUtils::addLogContent("帖子数据写入完毕 批次id:", id);
-            SendQueueDatabase::step("enqueued");
+            env().sendQueue()->step("enqueued");
         },
         "帖子入队失败: ");
     if (!ok) return false;
 
     if (needDraft) {
         // On the queue, ahead of any pass, so the backup finds every file still in place.
-        store->queue().async([tabid, topicType, titleStr, headImg, articleStr, messageArray, themeId] {
-            env().drafts()->addDraftTabid(tabid, topicType, titleStr, headImg, articleStr, messageArray,
-                                                          themeId);
+        store->queue().async([drafts = env().drafts(), tabid, topicType, titleStr, headImg, articleStr, messageArray,
+                              themeId] {
+            drafts->addDraftTabid(tabid, topicType, titleStr, headImg, articleStr, messageArray, themeId);
         });
     }
     loadWaitUpLoadFileModel();
@@ -235,16 +234,17 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
 
 bool SendTopicManager::addSendActid(int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
     const int64_t now = timeStamp();
-    const int64_t uid = QAVLoginUtil::selfUid();
+    const int64_t uid = env().selfUid();
     std::string cover;
     if (headImg && !headImg->empty()) cover = headImg->jpegData(0.9);
-    const bool ok = env().sendQueue()->storeBatch(
+    auto store = env().sendQueue();
+    const bool ok = store->storeBatch(
         now, cover,
         [&](fnd::SqliteDatabase& db, int64_t id) {
             return db.execute(kSendTopicManagerInsertTopic, {id, int64_t{0}, actid, 4, 0, 0, int64_t{0}, "", content, "",
                                                              int64_t{0}, "", uid, "其他信息", 0, int64_t{0}, ""});
         },
-        [](int64_t) { SendQueueDatabase::step("enqueued"); }, "晒图入队失败: ");
+        [store](int64_t) { store->step("enqueued"); }, "晒图入队失败: ");
     if (ok) loadWaitUpLoadFileModel();
     return ok;
 }
@@ -337,7 +337,7 @@ void SendTopicManager::goIdle() {
 void SendTopicManager::startPass() {
     auto skipped = runner_.begin();  // the pass reads what was queued before this point
     batch_.reset();
-    const int64_t uid = QAVLoginUtil::selfUid();
+    const int64_t uid = env().selfUid();
     databaseMessageQueue().async([this, self = shared_from_this(), uid, skipped] { return loadBatch(uid, skipped); },
                                  guarded([](SendTopicManager& self, std::optional<Batch> batch) {
                                      self.gotBatch(std::move(batch));
@@ -448,15 +448,15 @@ void SendTopicManager::coverStep() {
                       return self.blocksStep();
                   }
                   self.upload(bytes, "png", true, [&self, batchid](int64_t mid) {
-                      self.storeMid([batchid, mid] {
-                          auto* db = env().sendQueue()->db();
+                      self.storeMid([store = self.env().sendQueue(), batchid, mid] {
+                          auto* db = store->db();
                           return db && db->execute(kEditHead, {mid, batchid});
                       }, [&self, mid] {
                           self.coverResult_ = mid;
                           const QueuedTopic queued = self.batch_->row;
                           queued.setHeadImgMID(mid);
                           const std::string tags = queued.headTags();
-                          if (!tags.empty()) env().network()->uploadeditPicTagForMID(mid, tags, nullptr, nullptr);
+                          if (!tags.empty()) self.env().network()->uploadeditPicTagForMID(mid, tags, nullptr, nullptr);
                           self.progressed();
                           self.blocksStep();
                       });
@@ -480,8 +480,8 @@ void SendTopicManager::blocksStep() {
 SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t location, const char* sql,
                                                        std::function<void()> then) {
     return [this, batchid, location, sql, then = std::move(then)](int64_t mid) {
-        storeMid([batchid, location, sql, mid] {
-            auto* db = env().sendQueue()->db();
+        storeMid([store = env().sendQueue(), batchid, location, sql, mid] {
+            auto* db = store->db();
             return db && db->execute(sql, {mid, batchid, location});
         }, [this, mid, then] {
             batch_->blocks[blockIndex_].setMid(mid);
@@ -580,8 +580,8 @@ void SendTopicManager::videoCoverStep() {
             return self.nextBlock();
         }
         self.upload(bytes, "png", false, [&self, batchid, location](int64_t mid) {
-            self.storeMid([batchid, location, mid] {
-                auto* db = env().sendQueue()->db();
+            self.storeMid([store = self.env().sendQueue(), batchid, location, mid] {
+                auto* db = store->db();
                 return db && db->execute(kEditCoverMid, {mid, batchid, location});
             }, [&self, mid] {
                 self.batch_->blocks[self.blockIndex_].setCoverMid(mid);
@@ -595,13 +595,13 @@ void SendTopicManager::videoCoverStep() {
 void SendTopicManager::publishStep() {
     const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
-        [batchid] {
-            auto* db = env().sendQueue()->db();
+        [store = env().sendQueue(), batchid] {
+            auto* db = store->db();
             return db && db->execute(kSendTopicManagerMark, {kSendTopicManagerMarkedForPublish, batchid}) && db->changes() == 1;
         },
         guarded([](SendTopicManager& self, bool marked) {
             if (!marked) return self.endPass(kNextBatchSeconds);  // the batch went meanwhile (cache cleared)
-            SendQueueDatabase::step("marked");
+            self.env().sendQueue()->step("marked");
             const QueuedTopic row = self.batch_->row;
             auto answered = self.guarded([](SendTopicManager& me, int64_t, const std::string&, const fnd::Value&) {
                 me.runner_.stopWait();
@@ -613,7 +613,7 @@ void SendTopicManager::publishStep() {
                 me.publishAnswered(false);
             });
             self.armWait(Failure::Publish);
-            auto api = env().network();
+            auto api = self.env().network();
             if (row.isCampaignEntry()) {
                 api->actJoinActid(row.commId(), self.coverResult_, 0, 0, row.title(), answered, refused);
             } else {
@@ -625,11 +625,11 @@ void SendTopicManager::publishStep() {
 }
 
 void SendTopicManager::publishAnswered(bool published) {
-    SendQueueDatabase::step("publish-answered");
+    env().sendQueue()->step("publish-answered");
     const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
-        [batchid] {
-            auto* db = env().sendQueue()->db();
+        [store = env().sendQueue(), batchid] {
+            auto* db = store->db();
             if (db) db->execute(kSendTopicManagerMark, {kAnswered, batchid});
         },
         guarded([published](SendTopicManager& self) { self.finishBatch(published, false); }));
@@ -642,7 +642,7 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
     databaseMessageQueue().async(
         [this, self = shared_from_this(), batchid] { removeBatch(batchid, true); },
         guarded([published, quiet, lost, row, batchid](SendTopicManager& self) {
-            SendQueueDatabase::step("deleted");
+            self.env().sendQueue()->step("deleted");
             self.runner_.forget(batchid);
             if (!quiet) {
                 std::string text = kSendTopicManagerFailedText;
@@ -650,7 +650,7 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
                                            : row.isCampaignEntry() ? "晒Zarv活动发送成功" : "帖子发送成功";
                 showNotice(text, ui::StatusBarNotice::kDefaultDuration);
             }
-            env().notifications().post(kSendTopicSuccessNotification);
+            self.env().notifications().post(kSendTopicSuccessNotification);
             self.endPass(kNextBatchSeconds);
         }));
 }
@@ -684,9 +684,9 @@ void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const st
     record->setFileType(fileType);
     armWait(Failure::Upload);
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
-        record,
-        guarded([](SendTopicManager&, const QAVFileUpLoadOperation::Record&) {
-            SendQueueDatabase::step("all-in-one");
+        environment(), record,
+        guarded([](SendTopicManager& self, const QAVFileUpLoadOperation::Record&) {
+            self.env().sendQueue()->step("all-in-one");
         }),
         guarded([done = std::move(done)](SendTopicManager& self, const QAVFileUpLoadOperation::Record& r) {
             self.runner_.stopWait();
@@ -706,7 +706,7 @@ void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const st
 void SendTopicManager::storeMid(std::function<bool()> write, std::function<void()> then) {
     databaseMessageQueue().async(std::move(write), guarded([then = std::move(then)](SendTopicManager& self, bool ok) {
         if (!ok) return self.failedPass(Failure::Upload);
-        SendQueueDatabase::step("mid-written");
+        self.env().sendQueue()->step("mid-written");
         then();
     }));
 }

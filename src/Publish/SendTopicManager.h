@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/PublishNotifications.h"
 #include "Publish/SendQueueRunner.h"
 #include "Core/ComposerBlock.h"
@@ -35,8 +36,9 @@ namespace zarv {
 // keeps the batch with every media id it has, and the batch is tried again after 5 s, 10 s, 20 s …
 // up to 5 minutes; after 8 failed passes it is left until the next launch. Before publishing the
 // batch is marked, so that after a kill a marked batch is first checked against the server and
-// published at most once. Its working files go only once the publish call has an answer.
-class SendTopicManager : public std::enable_shared_from_this<SendTopicManager> {
+// published at most once. Its working files go only once the publish call has an answer. A member
+// of the environment (AppEnvironment::topicSender()).
+class SendTopicManager : public Environmental, public std::enable_shared_from_this<SendTopicManager> {
 public:
     // The columns of a body row that the sender writes media ids into.
     enum class BlockColumn { mid, reserveLonglong };
@@ -45,8 +47,7 @@ public:
     static constexpr int kMaxFailedPasses = 8;
     static constexpr double kNextBatchSeconds = 1;
 
-    static std::shared_ptr<SendTopicManager> sharedInstance();
-    SendTopicManager();
+    explicit SendTopicManager(std::weak_ptr<AppEnvironment> owner);
     ~SendTopicManager();
     SendTopicManager(const SendTopicManager&) = delete;
     SendTopicManager& operator=(const SendTopicManager&) = delete;

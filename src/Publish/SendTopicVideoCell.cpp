@@ -41,7 +41,8 @@ std::shared_ptr<SendTopicVideoCell> SendTopicVideoCell::create() {
 }
 
 void SendTopicVideoCell::startObserving() {
-    endObserver_ = env().notifications().addObserver(
+    // The player's notice comes from the platform, on its own centre.
+    endObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         media::AVPlayer::kDidPlayToEndTimeNotification,
         fnd::bindWeak(this, [](SendTopicVideoCell& self, const fnd::Notification&) { self.playbackFinished(); }));
 }

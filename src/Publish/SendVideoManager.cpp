@@ -52,8 +52,8 @@ constexpr int64_t kSendVideoManagerMarkedForPublish = 1;
 
 bool sendVideoManagerIsTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
 
-bool execute(const char* sql, const std::vector<fnd::Value>& values) {
-    auto* db = env().sendQueue()->db();
+bool execute(SendQueueDatabase& store, const char* sql, const std::vector<fnd::Value>& values) {
+    auto* db = store.db();
     return db && db->execute(sql, values);
 }
 
@@ -63,18 +63,18 @@ std::optional<fs::path> videoFile(const QueuedVideo& row) {
 
 // Removes a batch's video file (when it has one), its upload folder and its row; on the database
 // queue.
-bool forgetBatch(int64_t batchid, const fs::path& file) {
+bool forgetBatch(SendQueueDatabase& store, int64_t batchid, const fs::path& file) {
     std::error_code ec;
     if (!file.empty()) fs::remove(file, ec);
     fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-    return execute(kDelete, {batchid});
+    return execute(store, kDelete, {batchid});
 }
 
 }  // namespace
 
-std::shared_ptr<SendVideoManager> AppEnvironment::videoSender() { return store<SendVideoManager>(); }
+std::shared_ptr<SendVideoManager> AppEnvironment::videoSender() { return storeMember<SendVideoManager>(); }
 
-std::shared_ptr<SendVideoManager> SendVideoManager::sharedInstance() { return env().videoSender(); }
+SendVideoManager::SendVideoManager(std::weak_ptr<AppEnvironment> owner) : Environmental(std::move(owner)) {}
 
 std::filesystem::path SendVideoManager::dbFilePath() { return SendQueueDatabase::dbFilePath(); }
 
@@ -85,18 +85,19 @@ fnd::SerialQueue& SendVideoManager::databaseMessageQueue() { return env().sendQu
 bool SendVideoManager::addSendVideoPath(const std::string& videoPath, const std::string& content, int64_t commId,
                                         const ui::ImagePtr& coverTime, int64_t isActId, const std::string& articleStr) {
     const int64_t now = timeStamp();
-    const int64_t uid = QAVLoginUtil::selfUid();
+    const int64_t uid = env().selfUid();
     std::string cover;
     if (coverTime && !coverTime->empty()) cover = coverTime->jpegData(0.9);
-    const bool ok = env().sendQueue()->storeBatch(
+    auto store = env().sendQueue();
+    const bool ok = store->storeBatch(
         now, cover,
         [&](fnd::SqliteDatabase& db, int64_t id) {
             return db.execute(kInsert, {id, fnd::Value::null(), "", fnd::Value::null(), fnd::Value::null(), videoPath,
                                         content, commId, int64_t{0}, uid, "其他信息", 0, isActId, articleStr});
         },
-        [](int64_t) {
+        [store](int64_t) {
             QAVLogUtils::addLogContent("数据库数据写入完毕");
-            SendQueueDatabase::step("enqueued");
+            store->step("enqueued");
         });
     if (ok) loadWaitUpLoadFileModel();
     return ok;
@@ -105,19 +106,19 @@ bool SendVideoManager::addSendVideoPath(const std::string& videoPath, const std:
 bool SendVideoManager::editVideoMainMessageTable(int64_t batchid, int64_t videoTemporaryId,
                                                  const std::string& uploadip, int64_t upid) {
     bool ok = false;
-    databaseMessageQueue().sync([&] { ok = execute(kEditResume, {videoTemporaryId, uploadip, upid, batchid}); });
+    databaseMessageQueue().sync([&] { ok = execute(*env().sendQueue(), kEditResume, {videoTemporaryId, uploadip, upid, batchid}); });
     return ok;
 }
 
 bool SendVideoManager::editVideoMainMessageTableVideoID(int64_t batchid, int64_t videoID) {
     bool ok = false;
-    databaseMessageQueue().sync([&] { ok = execute(kEditVideo, {videoID, batchid}); });
+    databaseMessageQueue().sync([&] { ok = execute(*env().sendQueue(), kEditVideo, {videoID, batchid}); });
     return ok;
 }
 
 bool SendVideoManager::deleteTopicBatchid(int64_t batchid, const fs::path& filePath) {
     bool ok = false;
-    databaseMessageQueue().sync([&] { ok = forgetBatch(batchid, filePath); });
+    databaseMessageQueue().sync([&] { ok = forgetBatch(*env().sendQueue(), batchid, filePath); });
     return ok;
 }
 
@@ -126,7 +127,7 @@ bool SendVideoManager::deleteTopicAllMessage() {
     databaseMessageQueue().sync([&] {
         std::error_code ec;
         fs::remove_all(SendQueueDatabase::videoTempPath(), ec);
-        ok = execute(kSendVideoManagerDeleteAll, {});
+        ok = execute(*env().sendQueue(), kSendVideoManagerDeleteAll, {});
     });
     return ok;
 }
@@ -147,10 +148,10 @@ void SendVideoManager::goIdle() {
 void SendVideoManager::startPass() {
     auto skipped = runner_.begin();  // the pass reads what was queued before this point
     batch_.reset();
-    const int64_t uid = QAVLoginUtil::selfUid();
+    const int64_t uid = env().selfUid();
     databaseMessageQueue().async(
-        [uid, skipped]() -> std::optional<Batch> {
-            auto* db = env().sendQueue()->db();
+        [store = env().sendQueue(), uid, skipped]() -> std::optional<Batch> {
+            auto* db = store->db();
             if (!db || !db->tableExists(SendQueueDatabase::kWaitSendVideoTable)) return std::nullopt;
             for (const auto& row : db->query(kSendVideoManagerBatchesOfUser, {uid})) {
                 const QueuedVideo queued(row);
@@ -210,15 +211,15 @@ void SendVideoManager::videoStep() {
     }
     armWait();
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
-        record,
+        environment(), record,
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
-            SendQueueDatabase::step("all-in-one");
+            self.env().sendQueue()->step("all-in-one");
             const int64_t mid = r->mid(), upid = r->upid();
             const std::string host = r->uploadip().value_or("");
             self.batch_->row.setTemVideoId(mid);
-            self.databaseMessageQueue().async([batchid, mid, host, upid] {
-                execute(kEditResume, {mid, host, upid, batchid});
-                SendQueueDatabase::step("resume-written");
+            self.databaseMessageQueue().async([store = self.env().sendQueue(), batchid, mid, host, upid] {
+                execute(*store, kEditResume, {mid, host, upid, batchid});
+                store->step("resume-written");
             });
         }),
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
@@ -240,10 +241,10 @@ void SendVideoManager::videoUploaded(int64_t batchid, int64_t mid) {
     runner_.stopWait();
     QAVLogUtils::addLogContent("视频文件上传成功...批次id:", batchid, ",videoid:", mid);
     if (mid <= 0) return failedPass();
-    databaseMessageQueue().async([batchid, mid] { return execute(kEditVideo, {mid, batchid}); },
+    databaseMessageQueue().async([store = env().sendQueue(), batchid, mid] { return execute(*store, kEditVideo, {mid, batchid}); },
                                  guarded([mid](SendVideoManager& me, bool ok) {
                                      if (!ok) return me.failedPass();
-                                     SendQueueDatabase::step("mid-written");
+                                     me.env().sendQueue()->step("mid-written");
                                      me.batch_->row.setVideoId(mid);
                                      me.coverStep();
                                  }));
@@ -262,16 +263,16 @@ void SendVideoManager::coverStep() {
     record->setFileType(std::string("png"));
     armWait();
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
-        record, guarded([](SendVideoManager&, const QAVFileUpLoadOperation::Record&) { SendQueueDatabase::step("all-in-one"); }),
+        environment(), record, guarded([](SendVideoManager& self, const QAVFileUpLoadOperation::Record&) { self.env().sendQueue()->step("all-in-one"); }),
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
             self.runner_.stopWait();
             const int64_t mid = r->mid();
             QAVLogUtils::addLogContent("封面上传成功...批次id:", batchid, ",coverid:", mid);
             if (mid <= 0) return self.failedPass();
-            self.databaseMessageQueue().async([batchid, mid] { return execute(kEditCover, {mid, batchid}); },
+            self.databaseMessageQueue().async([store = self.env().sendQueue(), batchid, mid] { return execute(*store, kEditCover, {mid, batchid}); },
                                               self.guarded([mid](SendVideoManager& me, bool ok) {
                                                   if (!ok) return me.failedPass();
-                                                  SendQueueDatabase::step("mid-written");
+                                                  me.env().sendQueue()->step("mid-written");
                                                   me.batch_->row.setCoverMid(mid);
                                                   me.publishStep();
                                               }));
@@ -287,13 +288,13 @@ void SendVideoManager::coverStep() {
 void SendVideoManager::publishStep() {
     const int64_t batchid = batch_->row.batchId();
     databaseMessageQueue().async(
-        [batchid] {
-            auto* db = env().sendQueue()->db();
+        [store = env().sendQueue(), batchid] {
+            auto* db = store->db();
             return db && db->execute(kSendVideoManagerMark, {kSendVideoManagerMarkedForPublish, batchid}) && db->changes() == 1;
         },
         guarded([](SendVideoManager& self, bool marked) {
             if (!marked) return self.endPass(1);  // the batch went meanwhile
-            SendQueueDatabase::step("marked");
+            self.env().sendQueue()->step("marked");
             self.batch_->row.setMark(kSendVideoManagerMarkedForPublish);
             self.publish();
         }));
@@ -365,7 +366,7 @@ void SendVideoManager::publish() {
 
 // The server answered the publish call (or holds the post already): the batch goes with its files.
 void SendVideoManager::finishBatch(bool published, const char* logLine) {
-    SendQueueDatabase::step("publish-answered");
+    env().sendQueue()->step("publish-answered");
     if (logLine) QAVLogUtils::addLogContent(logLine);
     const QueuedVideo row = batch_->row;
     const bool campaign = row.isCampaignEntry();
@@ -374,9 +375,9 @@ void SendVideoManager::finishBatch(bool published, const char* logLine) {
     const std::string text = published ? (campaign ? "晒Zarv活动参加成功,视频转码中请稍候." : "发贴成功,视频转码中请稍候.")
                                         : (campaign ? "视频发送失败,请在相册选取后重新发送" : "发帖失败,请在相册选取后重新发送");
     databaseMessageQueue().async(
-        [batchid, file] { forgetBatch(batchid, file); },
+        [store = env().sendQueue(), batchid, file] { forgetBatch(*store, batchid, file); },
         guarded([text, batchid](SendVideoManager& me) {
-            SendQueueDatabase::step("deleted");
+            me.env().sendQueue()->step("deleted");
             me.runner_.forget(batchid);
             me.uploadTopicSendOver(text);
             me.endPass(1);
@@ -389,7 +390,7 @@ void SendVideoManager::dropBatch(const std::string& why) {
     const int64_t batchid = batch_->row.batchId();
     const auto file = videoFile(batch_->row).value_or(fs::path());
     databaseMessageQueue().async(
-        [batchid, file] { forgetBatch(batchid, file); },
+        [store = env().sendQueue(), batchid, file] { forgetBatch(*store, batchid, file); },
         guarded([](SendVideoManager& self) {
             self.uploadTopicSendOver(kFailedText);
             self.endPass(2);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QueuedVideo.h"
 #include "Publish/SendQueueRunner.h"
 #include "foundation/SerialQueue.h"
@@ -29,14 +30,14 @@ inline constexpr const char* kSendVideoSuccessNotification = "kSendVideoSuccessN
 // launch); a video found nowhere or a missing cover drops the batch with "视频发送失败". Before
 // publishing the batch is marked: a marked batch (the app stopped, or no answer came) is looked
 // for on the server first and published again only when the post is not there, so it is made once.
-class SendVideoManager : public std::enable_shared_from_this<SendVideoManager> {
+// A member of the environment (AppEnvironment::videoSender()).
+class SendVideoManager : public Environmental, public std::enable_shared_from_this<SendVideoManager> {
 public:
     static constexpr double kWaitSeconds = 30;
     static constexpr int kMaxFailedPasses = 8;
     static constexpr const char* kFailedText = "视频发送失败";
 
-    static std::shared_ptr<SendVideoManager> sharedInstance();
-    SendVideoManager() = default;
+    explicit SendVideoManager(std::weak_ptr<AppEnvironment> owner);
     SendVideoManager(const SendVideoManager&) = delete;
     SendVideoManager& operator=(const SendVideoManager&) = delete;
 

@@ -88,7 +88,7 @@ void VideoSelectViewController::videoTapped(const PHAsset& asset) {
     trimming_ = true;
     insertProgressViewForText(kWorkingText);
     VideoUtils::cutAlbumVideoPHAsset(
-        asset, kMaxTime, fnd::bindWeak(this, [](VideoSelectViewController& self, const std::filesystem::path& url) {
+        env(), asset, kMaxTime, fnd::bindWeak(this, [](VideoSelectViewController& self, const std::filesystem::path& url) {
             self.trimming_ = false;
             self.removeProgressView();
             self.selectVideo(url);

@@ -83,7 +83,7 @@ void VideoShotMainViewController::viewDidLoad() {
     torchON_ = false;
     setupViews();
 
-    AuthorityCheckUtils::cameraAuthorityCheckSuccess(fnd::bindWeak(this, [](VideoShotMainViewController& self) {
+    AuthorityCheckUtils::cameraAuthorityCheckSuccess(env(), fnd::bindWeak(this, [](VideoShotMainViewController& self) {
                                                          self.authority_ = true;
                                                          self.session()->startRunning();
                                                      }),
@@ -168,7 +168,7 @@ const std::shared_ptr<media::CaptureSession>& VideoShotMainViewController::sessi
     session_->setPreset(media::CaptureSession::Preset::High);  // 1280 × 720
     // A refused microphone (its alert shown by the check) records without sound.
     bool microphone = false;
-    AuthorityCheckUtils::audioAuthorityCheckSuccess([&microphone] { microphone = true; }, [] {});
+    AuthorityCheckUtils::audioAuthorityCheckSuccess(env(), [&microphone] { microphone = true; }, [] {});
     if (microphone) {
         inputAudio_ = CaptureDevice::defaultAudioDevice();
         if (session_->canAddInput(inputAudio_)) session_->addInput(inputAudio_);
@@ -199,7 +199,7 @@ void VideoShotMainViewController::checkAuthoritySessionStartRunning() {
 }
 
 void VideoShotMainViewController::startSegment() {
-    videoMovieFileOutput_->startRecordingToOutputFileURL(VideoUtils::tempFileURLCount(0), receiver_);
+    videoMovieFileOutput_->startRecordingToOutputFileURL(VideoUtils::tempFileURLCount(env(), 0), receiver_);
 }
 
 // Recording.
@@ -207,7 +207,7 @@ void VideoShotMainViewController::startSegment() {
 void VideoShotMainViewController::videoRecordingControl() {
     if (!authority_) {
         // Shows the permission alert again when the camera is refused.
-        AuthorityCheckUtils::cameraAuthorityCheckSuccess({}, {});
+        AuthorityCheckUtils::cameraAuthorityCheckSuccess(env(), {}, {});
         return;
     }
     if (joining_) return;
@@ -341,12 +341,12 @@ void VideoShotMainViewController::videoCompleteAction() {
     insertProgressViewForText(kClosingText);
     after(kCloseDelay, fnd::Task(fnd::bindWeak(this, [](VideoShotMainViewController& self) {
               VideoUtils::conversionAndmergeVideoPassage(
-                  self.videoArray_,
+                  self.env(), self.videoArray_,
                   fnd::bindWeak(&self, [](VideoShotMainViewController& page, const fs::path& joined, const fs::path&) {
                       page.joining_ = false;
                       page.videoArray_.clear();  // converted and gone
                       page.removeProgressView();
-                      VideoUtils::saveVideoToAlbumURL(joined, false, nullptr);
+                      VideoUtils::saveVideoToAlbumURL(page.env(), joined, false, nullptr);
                       page.openRelease(joined);
                   }),
                   fnd::bindWeak(&self, [](VideoShotMainViewController& page) {

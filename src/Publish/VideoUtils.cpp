@@ -45,12 +45,11 @@ std::shared_ptr<VideoUtilsState> AppEnvironment::videoUtilsState() { return stor
 
 namespace {
 
-std::shared_ptr<VideoUtilsState> videoUtilsState() { return env().videoUtilsState(); }
+using State = std::shared_ptr<VideoUtilsState>;
 
 // The mark as plain pixels for the worker threads; read from the bundle once.
-std::shared_ptr<const media::Bitmap> watermark() {
-    auto state = videoUtilsState();
-    auto& cached = state->watermark;
+std::shared_ptr<const media::Bitmap> watermark(VideoUtilsState& state) {
+    auto& cached = state.watermark;
     if (!cached) {
         auto bitmap = std::make_shared<media::Bitmap>();
         if (auto image = ui::Image::named(VideoUtils::kWatermarkName)) {
@@ -76,15 +75,15 @@ struct Outcome {
 // Runs work on a worker thread and hands its outcome to done on the main run loop (through the
 // tests' hook when one is set). An export decodes and encodes the whole clip: what its codecs
 // freed goes back to the system before the outcome is handed over.
-void runExport(const fs::path& output, std::function<Outcome()> work, std::function<void(const Outcome&)> done) {
+void runExport(const State& state, const fs::path& output, std::function<Outcome()> work,
+               std::function<void(const Outcome&)> done) {
     auto job = [work = std::move(work)] {
         Outcome outcome = work();
         fnd::ProcessMemory::releaseFreeMemory();
         return outcome;
     };
-    workQueue().async(std::move(job), [name = output.filename().string(), done = std::move(done)](Outcome outcome) mutable {
+    workQueue().async(std::move(job), [state, name = output.filename().string(), done = std::move(done)](Outcome outcome) mutable {
         auto deliver = [done = std::move(done), outcome = std::move(outcome)] { done(outcome); };
-        auto state = videoUtilsState();
         if (auto& hook = state->hook)
             hook(name, std::move(deliver));
         else
@@ -92,10 +91,11 @@ void runExport(const fs::path& output, std::function<Outcome()> work, std::funct
     });
 }
 
-void exportSquare(const fs::path& source, const fs::path& output, double maxSeconds, std::function<void(const Outcome&)> done) {
+void exportSquare(const State& state, const fs::path& source, const fs::path& output, double maxSeconds,
+                  std::function<void(const Outcome&)> done) {
     runExport(
-        output,
-        [source, output, maxSeconds, mark = watermark()] {
+        state, output,
+        [source, output, maxSeconds, mark = watermark(*state)] {
             Outcome outcome;
             outcome.ok = media::VideoExport::exportSquare(source, output, *mark, maxSeconds, &outcome.error);
             return outcome;
@@ -107,13 +107,15 @@ void exportSquare(const fs::path& source, const fs::path& output, double maxSeco
 
 VideoUtils::Path VideoUtils::videoTempFolder() { return fnd::Sandbox::documents() / kFolderName; }
 
-VideoUtils::Path VideoUtils::tempFileURLCount(int64_t count) {
+VideoUtils::Path VideoUtils::tempFileURLCount(AppEnvironment& env, int64_t count) {
+    return tempFileURLCount(*env.videoUtilsState(), count);
+}
+
+VideoUtils::Path VideoUtils::tempFileURLCount(VideoUtilsState& names, int64_t count) {
     const fs::path folder = videoTempFolder();
     std::error_code ec;
     if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
     const long long stamp = static_cast<long long>(timeStamp());
-    auto state = videoUtilsState();
-    auto& names = *state;
     std::lock_guard lock(names.namesMutex);
     for (uint64_t n = static_cast<uint64_t>(count);; ++n) {
         char name[64];
@@ -125,9 +127,11 @@ VideoUtils::Path VideoUtils::tempFileURLCount(int64_t count) {
     }
 }
 
-void VideoUtils::saveVideoAVAsset(const Path& source, int64_t count, URLBlock completion, FailureBlock failure) {
-    const Path output = tempFileURLCount(count);
-    exportSquare(source, output, 0, [output, completion = std::move(completion), failure = std::move(failure)](const Outcome& outcome) {
+void VideoUtils::saveVideoAVAsset(AppEnvironment& env, const Path& source, int64_t count, URLBlock completion,
+                                  FailureBlock failure) {
+    auto state = env.videoUtilsState();
+    const Path output = tempFileURLCount(*state, count);
+    exportSquare(state, source, output, 0, [output, completion = std::move(completion), failure = std::move(failure)](const Outcome& outcome) {
         if (outcome.ok) {
             if (completion) completion(output);
         } else {
@@ -137,7 +141,8 @@ void VideoUtils::saveVideoAVAsset(const Path& source, int64_t count, URLBlock co
     });
 }
 
-void VideoUtils::conversionAndmergeVideoPassage(const std::vector<Path>& segments, MergeBlock completion, FailureBlock failure) {
+void VideoUtils::conversionAndmergeVideoPassage(AppEnvironment& env, const std::vector<Path>& segments,
+                                                MergeBlock completion, FailureBlock failure) {
     if (segments.empty()) {
         if (failure) failure();
         return;
@@ -150,13 +155,14 @@ void VideoUtils::conversionAndmergeVideoPassage(const std::vector<Path>& segment
         MergeBlock completion;
         FailureBlock failure;
     };
+    auto exports = env.videoUtilsState();
     auto videoUtilsState = std::make_shared<VideoUtilsState>();
     videoUtilsState->segments = segments;
     videoUtilsState->converted.resize(segments.size());
     videoUtilsState->remaining = segments.size();
     videoUtilsState->completion = std::move(completion);
     videoUtilsState->failure = std::move(failure);
-    auto finished = [videoUtilsState](size_t i, const Path& output, bool ok) {
+    auto finished = [exports, videoUtilsState](size_t i, const Path& output, bool ok) {
         if (ok)
             videoUtilsState->converted[i] = output;
         else
@@ -170,22 +176,29 @@ void VideoUtils::conversionAndmergeVideoPassage(const std::vector<Path>& segment
             return;
         }
         for (const auto& segment : videoUtilsState->segments) videoUtilsRemoveFile(segment);
-        mergeVideoPassage(videoUtilsState->converted, std::move(videoUtilsState->completion), std::move(videoUtilsState->failure));
+        mergeVideoPassage(exports, videoUtilsState->converted, std::move(videoUtilsState->completion),
+                          std::move(videoUtilsState->failure));
     };
     // Started from the last to the first; the converted list keeps the recording order.
     for (size_t k = segments.size(); k-- > 0;) {
-        const Path output = tempFileURLCount(static_cast<int64_t>(k));
-        exportSquare(segments[k], output, 0, [finished, k, output](const Outcome& outcome) {
+        const Path output = tempFileURLCount(*exports, static_cast<int64_t>(k));
+        exportSquare(exports, segments[k], output, 0, [finished, k, output](const Outcome& outcome) {
             if (!outcome.ok) fnd::Log::warn(std::string(kExportFailedLog) + " " + outcome.error);
             finished(k, output, outcome.ok);
         });
     }
 }
 
-void VideoUtils::mergeVideoPassage(const std::vector<Path>& inputs, MergeBlock completion, FailureBlock failure) {
-    const Path output = tempFileURLCount(0);
+void VideoUtils::mergeVideoPassage(AppEnvironment& env, const std::vector<Path>& inputs, MergeBlock completion,
+                                   FailureBlock failure) {
+    mergeVideoPassage(env.videoUtilsState(), inputs, std::move(completion), std::move(failure));
+}
+
+void VideoUtils::mergeVideoPassage(const std::shared_ptr<VideoUtilsState>& state, const std::vector<Path>& inputs,
+                                   MergeBlock completion, FailureBlock failure) {
+    const Path output = tempFileURLCount(*state, 0);
     runExport(
-        output,
+        state, output,
         [inputs, output] {
             Outcome outcome;
             outcome.ok = media::VideoExport::join(inputs, output, &outcome.error);
@@ -204,26 +217,34 @@ void VideoUtils::mergeVideoPassage(const std::vector<Path>& inputs, MergeBlock c
         });
 }
 
-void VideoUtils::cutAlbumVideoPHAsset(const PHAsset& asset, int64_t maxTime, URLBlock completion, FailureBlock failure) {
+void VideoUtils::cutAlbumVideoPHAsset(AppEnvironment& env, const PHAsset& asset, int64_t maxTime, URLBlock completion,
+                                      FailureBlock failure) {
     if (!asset) {
         fnd::Log::warn(std::string(kExportFailedLog) + " no asset");
         if (failure) failure();
         return;
     }
     PhotokitController::getPHAssetVideo(
-        asset, [maxTime, completion = std::move(completion), failure = std::move(failure)](std::optional<std::filesystem::path> file) {
+        asset, [state = env.videoUtilsState(), maxTime, completion = std::move(completion),
+                failure = std::move(failure)](std::optional<std::filesystem::path> file) {
             if (!file) {
                 fnd::Log::warn(std::string(kExportFailedLog) + " the library has no video file");
                 if (failure) failure();
                 return;
             }
-            cutAlbumVideoURL(*file, static_cast<double>(maxTime), completion, failure);
+            cutAlbumVideoURL(state, *file, static_cast<double>(maxTime), completion, failure);
         });
 }
 
-void VideoUtils::cutAlbumVideoURL(const Path& url, double maxTime, URLBlock completion, FailureBlock failure) {
-    const Path output = tempFileURLCount(0);
-    exportSquare(url, output, maxTime, [output, completion = std::move(completion), failure = std::move(failure)](const Outcome& outcome) {
+void VideoUtils::cutAlbumVideoURL(AppEnvironment& env, const Path& url, double maxTime, URLBlock completion,
+                                  FailureBlock failure) {
+    cutAlbumVideoURL(env.videoUtilsState(), url, maxTime, std::move(completion), std::move(failure));
+}
+
+void VideoUtils::cutAlbumVideoURL(const std::shared_ptr<VideoUtilsState>& state, const Path& url, double maxTime,
+                                  URLBlock completion, FailureBlock failure) {
+    const Path output = tempFileURLCount(*state, 0);
+    exportSquare(state, url, output, maxTime, [output, completion = std::move(completion), failure = std::move(failure)](const Outcome& outcome) {
         if (outcome.ok) {
             if (completion) completion(output);
             return;
@@ -233,8 +254,8 @@ void VideoUtils::cutAlbumVideoURL(const Path& url, double maxTime, URLBlock comp
     });
 }
 
-void VideoUtils::saveVideoToAlbumURL(const Path& url, bool deleteSource, AlbumBlock completion) {
-    env().photokit()->willSaveSoure(
+void VideoUtils::saveVideoToAlbumURL(AppEnvironment& env, const Path& url, bool deleteSource, AlbumBlock completion) {
+    env.photokit()->willSaveSoure(
         PhotokitController::SaveSource(url), 2, std::string(),
         [url, deleteSource, completion = std::move(completion)](const std::vector<PHAsset>& saved) {
             if (deleteSource) videoUtilsRemoveFile(url);
@@ -255,6 +276,6 @@ ui::ImagePtr VideoUtils::thumbnailImageForVideo(const std::shared_ptr<media::Vid
     return image;
 }
 
-void VideoUtils::setDeliveryHook(DeliveryHook hook) { videoUtilsState()->hook = std::move(hook); }
+void VideoUtils::setDeliveryHook(AppEnvironment& env, DeliveryHook hook) { env.videoUtilsState()->hook = std::move(hook); }
 
 }  // namespace zarv

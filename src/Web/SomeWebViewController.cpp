@@ -292,7 +292,7 @@ void SomeWebViewController::loadShareIcon(const SharePayload& share) {
 
 std::shared_ptr<QAVSheetView> SomeWebViewController::makeShareSheet(const SharePayload& share) {
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
-    sheet->addAllShareBtnAction(fnd::bindWeak(this, [share](SomeWebViewController& self, int64_t snsType) {
+    sheet->addAllShareBtnAction(env(), fnd::bindWeak(this, [share](SomeWebViewController& self, int64_t snsType) {
         self.shareTo(snsType, share);
     }));
     return sheet;

@@ -40,7 +40,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
         {.show = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, OptimisticToggle::Change) { self.setupCare(on ? 1 : 0); }),
          .send = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
              const User record = self.userDic_;  // shared with the list
-             env().network()->careTouid(
+             self.environment_->network()->careTouid(
                  record.uid(), on ? 1 : 0,
                  [record, on, done](int64_t code, const std::string& message, const fnd::Value& data) {
                      record.setCare(on);  // the list's record follows, whatever the cell shows now
@@ -52,10 +52,11 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     return cell;
 }
 
-void FansMessageCell::setupFansMessageCell(const User& shown) {
+void FansMessageCell::setupFansMessageCell(const User& shown, std::shared_ptr<AppEnvironment> environment) {
     setSelectionStyle(SelectionStyle::None);
     userDic_ = shown;
-    followBtn_->setHidden(shown.uid() == QAVLoginUtil::selfUid());
+    environment_ = std::move(environment);
+    followBtn_->setHidden(shown.uid() == environment_->selfUid());
     headImage_->setImageWithURL(shown.head(), ui::Image::named("默认图100.png"));
     nickLabel_->setText(shown.nick());
     attenLab_->setText(std::to_string(shown.fansCount()));

@@ -14,6 +14,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // A user row of the fans, follows and people-search lists: avatar, nickname, fans and posts
 // counts and a follow button (none on the signed-in user's own row).
 //
@@ -27,7 +29,8 @@ public:
     static std::shared_ptr<FansMessageCell> create();
     FansMessageCell();
 
-    void setupFansMessageCell(const User& user);
+    // The row's record; the follow button acts in environment (the page's).
+    void setupFansMessageCell(const User& user, std::shared_ptr<AppEnvironment> environment);
     void setupCare(int32_t isCare);
     static int32_t fansMessageCellHeight() { return 65; }
     void followAction();
@@ -41,6 +44,7 @@ private:
     std::shared_ptr<ui::Button> followBtn_;
     std::shared_ptr<ui::View> lineView_;
     User userDic_;
+    std::shared_ptr<AppEnvironment> environment_;
     // A refill for another record makes an answer for the old one stale.
     OptimisticToggle follow_;
 };

@@ -21,7 +21,7 @@ TableSection goodsRowsSection(const PagedRows& goods, QAVBaseViewController& pag
                 auto shown = weakPage.lock();
                 if (!shown || path.row < 0 || path.row >= goods.count()) return;
                 VOZedorProduct::productJumpTargetMessage(
-                    goods.rowAs<Goods>(path.row).value(), shown,
+                    shown->env(), goods.rowAs<Goods>(path.row).value(), shown,
                     fnd::bindWeak(shown.get(), onTabBar ? &QAVBaseViewController::pushOnTabBar : &QAVBaseViewController::push));
             },
             .registerCells = [](ui::TableView& table) { table.registerCell<LiebiaoCell>(); }};

@@ -4,13 +4,15 @@
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
+#include "foundation/NotificationCenter.h"
 #include "ui/View.h"
 
 namespace zarv {
 
 KeyboardLift::KeyboardLift(std::weak_ptr<ui::View> panel, double top, double height)
     : panel_(std::move(panel)), top_(top), height_(height) {
-    auto& center = env().notifications();
+    // The keyboard's notices come from the platform, on its own centre.
+    auto& center = fnd::NotificationCenter::defaultCenter();
     // The tokens live in this object, so the callbacks only run while `this` does.
     showing_ = center.addObserver(ui::Keyboard::kWillShowNotification,
                                   [this](const fnd::Notification& notification) { keyboardWillShow(notification); });

@@ -137,7 +137,7 @@ void PhotoSelectViewController::buildHeaderRow() {
 void PhotoSelectViewController::loadPhotot() {
     retryTimer_.stop();
     bool allowed = false;
-    AuthorityCheckUtils::albumAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
+    AuthorityCheckUtils::albumAuthorityCheckSuccess(env(), [&allowed] { allowed = true; }, [] {});
     if (!allowed) {
         firstImageView_->setHidden(true);
         secondImageView_->setHidden(true);
@@ -268,7 +268,7 @@ void PhotoSelectViewController::deliverPhoto(const PHAsset& asset) {
 
 void PhotoSelectViewController::showCameraViewController() {
     bool allowed = false;
-    AuthorityCheckUtils::cameraAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
+    AuthorityCheckUtils::cameraAuthorityCheckSuccess(env(), [&allowed] { allowed = true; }, [] {});
     if (!allowed || !media::CaptureDevice::hasCamera()) return;
     auto self = fnd::weakSelfAs<PhotoSelectViewController>(this);
     env().photokit()->getPHAssetByCameraFromViewController(
@@ -325,7 +325,7 @@ void PhotoSelectViewController::viewWillDisappear(bool) {
 
 void PhotoSelectViewController::startCapture() {
     bool allowed = false;
-    AuthorityCheckUtils::cameraAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
+    AuthorityCheckUtils::cameraAuthorityCheckSuccess(env(), [&allowed] { allowed = true; }, [] {});
     if (!allowed) return;
     if (!session_) {
         auto camera = media::CaptureDevice::defaultVideoDevice();

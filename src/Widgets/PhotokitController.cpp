@@ -18,8 +18,6 @@ using svc::PhotoLibrary;
 
 std::shared_ptr<PhotokitController> AppEnvironment::photokit() { return store<PhotokitController>(); }
 
-std::shared_ptr<PhotokitController> PhotokitController::sharedInstance() { return env().photokit(); }
-
 PhotokitController::PhotokitController() {
     // The library tells its observers on the main loop; the token ends with this instance.
     observer_ = PhotoLibrary::addChangeObserver([this] { photoLibraryDidChange(); });

@@ -51,8 +51,8 @@ public:
     // What can be saved: a picture, or a file (a picture file with save type 1, a video with 2).
     using SaveSource = std::variant<std::monostate, ui::ImagePtr, std::filesystem::path>;
 
-    // Made on first use; it watches the library from then on.
-    static std::shared_ptr<PhotokitController> sharedInstance();
+    // The environment's (AppEnvironment::photokit()), made on first use; it watches the library
+    // from then on.
     PhotokitController();
     ~PhotokitController() override;
     PhotokitController(const PhotokitController&) = delete;

@@ -44,7 +44,7 @@ void moveUp(ui::View& view, double points) {
 
 PostActions::PostActions(const std::weak_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                          int64_t likersSection, Options options)
-    : page_(page), tableView_(tableView), likersSection_(likersSection), options_(std::move(options)) {
+    : Environmental(page.lock()->environment()), page_(page), tableView_(tableView), likersSection_(likersSection), options_(std::move(options)) {
     // The hooks run only from the toggle, a member: `this` is alive whenever they do. The
     // network client keeps the request until the server has answered, page or no page; the
     // answer comes back through the toggle's tickets, which do nothing once it is gone.
@@ -79,7 +79,7 @@ void PostActions::setLikeViews(const std::shared_ptr<ui::View>& holder, const st
 
 bool PostActions::isOwnPost() const {
     const int64_t author = masterDic_.uid();
-    const int64_t self = AppEnvironment::current().selfUid();
+    const int64_t self = env().selfUid();
     return author > 0 && self > 0 && author == self;
 }
 
@@ -126,7 +126,7 @@ void PostActions::showLike(bool liked, OptimisticToggle::Change why) {
 }
 
 void PostActions::liked(bool like) {
-    auto defaults = AppEnvironment::current().defaults();
+    auto defaults = env().defaults();
     const User me = User::make(defaults->integerForKey("selfuid"), defaults->stringForKey("selfnick"),
                                defaults->objectForKey("selfhead"));
     praise_ = praise_.afterLike(like, me);
@@ -173,7 +173,7 @@ void PostActions::btnRight() {
     if (!page) return;
     auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<PostActions>(this), "取消", "",
                                          {collectType_ != 0 ? "取消收藏" : "收藏", "举报"});
-    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) sheet->addButtonWithTitle("分享");
+    if (env().defaults()->boolForKey("Products_Online")) sheet->addButtonWithTitle("分享");
     if (isOwnPost()) {
         if (options_.canEdit) sheet->addButtonWithTitle("修改");
         sheet->addButtonWithTitle("删除");
@@ -217,7 +217,7 @@ void PostActions::report() {
         fnd::bindWeak(this,
                       [](PostActions& self, const std::string& text) {
                           if (text.empty()) return;
-                          env().network()->topicReportTid(
+                          self.env().network()->topicReportTid(
                               self.topicId_, text,
                               [page = self.page_](int64_t, const std::string&, const fnd::Value&) {
                                   if (auto shown = page.lock()) shown->showProgressViewWithText("举报成功", kProgressSuccess);
@@ -231,7 +231,7 @@ void PostActions::report() {
 void PostActions::edit() {
     auto page = page_.lock();
     if (!page) return;
-    page->push(AppEnvironment::current().publishRoutes().editPostComposer(topicId_, post_));
+    page->push(env().publishRoutes().editPostComposer(topicId_, post_));
 }
 
 void PostActions::confirmDelete() {
@@ -243,9 +243,9 @@ void PostActions::deleteTopic() {
     const int64_t tid = topicId_;
     env().network()->topicDelTid(
         tid,
-        [tid, weakPage = page_](int64_t, const std::string&, const fnd::Value&) {
+        [tid, weakPage = page_, environment = environment()](int64_t, const std::string&, const fnd::Value&) {
             // The lists that show the post drop it, whether or not the post's page is still there.
-            env().notifications().post(kDelTopicSuccessNotification, {}, fnd::Value::dict({{"Tid", tid}}));
+            environment->notifications().post(kDelTopicSuccessNotification, {}, fnd::Value::dict({{"Tid", tid}}));
             auto page = weakPage.lock();
             if (!page) return;
             page->editProgressViewForText("帖子删除成功", kProgressSuccess);
@@ -262,11 +262,11 @@ void PostActions::deleteTopic() {
 void PostActions::actionShare() {
     // Nothing to share before the post's address has arrived.
     if (shareURL_.empty()) return;
-    shareSheet_ = QAVSheetView::showShareSheet(fnd::bindWeak(this, [](PostActions& self, int64_t code) { self.shareTo(code); }));
+    shareSheet_ = QAVSheetView::showShareSheet(env(), fnd::bindWeak(this, [](PostActions& self, int64_t code) { self.shareTo(code); }));
 }
 
 std::shared_ptr<ui::View> PostActions::addShareStrip(HeadNavigationView& bar) {
-    if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return nullptr;
+    if (!env().defaults()->boolForKey("Products_Online")) return nullptr;
     const double w = bar.bounds().width();
     auto strip = makeKitView({.frame = {w - 155, 32, 100, 20}, .background = ui::Color::clear()});
     strip->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/Post.h"
 #include "Core/PraiseInfo.h"
 #include "Core/User.h"
@@ -28,8 +29,11 @@ class QAVSheetView;
 // the options sheet (favourite, report, share, and for the author edit where the page allows it
 // and delete) and the share sheet. The like and the favourite need a signed-in user and take no
 // second tap while their request is out; a failed like puts the button and the count back. The
-// page owns it and hands it the post once loaded. Main thread only.
-class PostActions : public ui::ActionSheetDelegate, public std::enable_shared_from_this<PostActions> {
+// page owns it and hands it the post once loaded; it acts in the page's environment. Main thread
+// only.
+class PostActions : public ui::ActionSheetDelegate,
+                    public Environmental,
+                    public std::enable_shared_from_this<PostActions> {
 public:
     static constexpr const char* kDelTopicSuccessNotification = "kDelTopicSuccessNotification";
 

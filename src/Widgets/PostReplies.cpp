@@ -17,7 +17,11 @@ namespace zarv {
 
 PostReplies::PostReplies(const std::weak_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                          int64_t section, std::string boxTitle)
-    : page_(page), tableView_(tableView), section_(section), boxTitle_(std::move(boxTitle)) {}
+    : Environmental(page.lock()->environment()),
+      page_(page),
+      tableView_(tableView),
+      section_(section),
+      boxTitle_(std::move(boxTitle)) {}
 
 void PostReplies::setReplies(const RecordList<Reply>& replies, int64_t total) {
     replyArray_ = RecordList<Reply>(replies.value().isArray() ? replies.value().mutableCopy() : fnd::Value::array());
@@ -117,8 +121,8 @@ void PostReplies::replySent(const fnd::Value& record, const std::string& content
         if (n > 0) reloadRow(n - 1);
         return;
     }
-    auto defaults = AppEnvironment::current().defaults();
-    const User me = User::make(QAVLoginUtil::selfUid(), defaults->objectForKey("selfnick"), defaults->objectForKey("selfhead"));
+    auto defaults = env().defaults();
+    const User me = User::make(env().selfUid(), defaults->objectForKey("selfnick"), defaults->objectForKey("selfhead"));
     safeAddObject(replyArray_.value(), Reply::localEcho(content, me, timeStamp(), Reply(record)).value());
     table->insertRows({{section_, static_cast<int64_t>(n)}}, ui::TableViewRowAnimation::Automatic);
     // The old last row loses its place as the last one.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/RecordView.h"
 #include "Core/Reply.h"
@@ -23,8 +24,10 @@ class QAVBaseViewController;
 // and the comment button's jump to the first reply. Answering needs a signed-in user; the text of
 // a failed send is offered again to the next input for the same target. The page owns it and
 // hands it its list once loaded. Main thread only. The replies of other things (a campaign entry)
-// come through a source of their own.
-class PostReplies : public TieZiReplyCell_2Protocol, public std::enable_shared_from_this<PostReplies> {
+// come through a source of their own. It acts in the page's environment.
+class PostReplies : public TieZiReplyCell_2Protocol,
+                    public Environmental,
+                    public std::enable_shared_from_this<PostReplies> {
 public:
     // Where the replies come from and go to, when not a post's.
     struct Source {

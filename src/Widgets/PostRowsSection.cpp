@@ -24,14 +24,14 @@ TableSection postRowsSection(const PagedRows& posts, QAVBaseViewController& page
                 cell->setupZoomTopicCell(posts.rowAs<Post>(path.row), options.inCircle);
                 if (options.opensAuthor)
                     cell->setUserHeadImageViewAction([weakPage](const User& user) {
-                        if (auto shown = weakPage.lock()) shown->push(AppEnvironment::current().profileRoutes().userPage(user.uid()));
+                        if (auto shown = weakPage.lock()) shown->push(shown->env().profileRoutes().userPage(user.uid()));
                     });
                 return cell;
             },
             .select = [&posts, weakPage, options](ui::TableView&, ui::IndexPath path) {
                 auto shown = weakPage.lock();
                 if (!shown || path.row < 0 || path.row >= posts.count()) return;
-                auto post = AppEnvironment::current().postRoutes().postPage(posts.rowAs<Post>(path.row).id(), options.fromType, false);
+                auto post = shown->env().postRoutes().postPage(posts.rowAs<Post>(path.row).id(), options.fromType, false);
                 if (options.pushesOnTabBar) shown->pushOnTabBar(post);
                 else shown->push(post);
             },

@@ -50,15 +50,16 @@ void QAVHeadButton::setImageWithURL(const fnd::Value& urlOrRecord, uint32_t stat
 }
 
 void QAVHeadButton::goToUserHome() {
+    if (!environment_) return;
     std::shared_ptr<ui::NavigationController> nav = willPushNav();
     if (!(nav && uid_ != 0)) {
         if (uid_ <= 0) return;
-        nav = AppEnvironment::current().shellRoutes().appNavigation();
+        nav = environment_->shellRoutes().appNavigation();
         if (!nav) return;
     } else {
         fnd::Log::info("跳转 主页 " + std::to_string(uid_));
     }
-    if (auto page = AppEnvironment::current().profileRoutes().userPage(uid_)) nav->pushViewController(page, true);
+    if (auto page = environment_->profileRoutes().userPage(uid_)) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

@@ -9,9 +9,13 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // The round avatar beside chat bubbles: clipped to a circle, aspect-filled, and a tap opens the
 // user's page (TadeViewController) on the navigation controller it was given, else, for a
-// positive user id, on the app's navigation controller.
+// positive user id, on the app's navigation controller; the page and the app's navigation come
+// from the routes of the environment it was given (its row's page's). Without one a tap opens
+// nothing.
 class QAVHeadButton : public ui::Button {
 public:
     // The circular set-up, keeping nav (weakly) for the pushes.
@@ -30,6 +34,7 @@ public:
 
     std::shared_ptr<ui::NavigationController> willPushNav() const { return willPushNav_.lock(); }
     void setWillPushNav(const std::weak_ptr<ui::NavigationController>& nav) { willPushNav_ = nav; }
+    void setEnvironment(std::shared_ptr<AppEnvironment> environment) { environment_ = std::move(environment); }
     int64_t UID() const { return uid_; }
     void setUID(int64_t uid) { uid_ = uid; }
 
@@ -37,6 +42,7 @@ private:
     void setUpCircle();
 
     std::weak_ptr<ui::NavigationController> willPushNav_;
+    std::shared_ptr<AppEnvironment> environment_;
     int64_t uid_ = 0;
 };
 

@@ -41,7 +41,8 @@ std::vector<fnd::Value> queryZone(std::string_view sql, const std::vector<fnd::V
     return db->query(sql, values);
 }
 
-double now() { return fnd::secondsSince1970(AppEnvironment::current().now()); }
+// The run loop's wall clock, which is the environment's.
+double now() { return fnd::secondsSince1970(fnd::RunLoop::main().wallNow()); }
 
 // The name of a row of the area lists, or "错误" for a row beyond the list.
 std::string nameAt(const fnd::Value& list, int64_t row) {

@@ -35,12 +35,12 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
     return cell;
 }
 
-void ShopMessageCell::setShopMessageCellWithDict(const Store& record) {
+void ShopMessageCell::setShopMessageCellWithDict(const Store& record, std::shared_ptr<AppEnvironment> environment) {
     shopHead_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().img()),
                                ui::Image::named("默认图100.png"));
     shopName_->setText(record.name());
     productNum_->setText(std::to_string(record.productCount()));
-    care_->reset(record.id(), record.isCare());
+    care_->reset(record.id(), record.isCare(), std::move(environment));
 }
 
 void ShopMessageCell::setupClose(int32_t state) {

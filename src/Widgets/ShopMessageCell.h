@@ -14,6 +14,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // One followed store: its head picture, name and number of goods, and a follow button that
 // follows or unfollows it from the list. The button changes at once; a failed request puts the
 // old state back; a press while a request runs is ignored.
@@ -24,7 +26,8 @@ public:
     static std::shared_ptr<ShopMessageCell> create();
     ShopMessageCell();
 
-    void setShopMessageCellWithDict(const Store& store);
+    // The store shown; its follow button acts in environment (the page's).
+    void setShopMessageCellWithDict(const Store& store, std::shared_ptr<AppEnvironment> environment);
     static double setShopMessageCellHeight() { return 70; }
     void isCloseBtnClick();
     // Shows the follow state: "已关注" for non-zero, else "未关注".

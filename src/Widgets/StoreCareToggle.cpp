@@ -13,11 +13,12 @@ std::shared_ptr<StoreCareToggle> StoreCareToggle::create(Show show) {
 StoreCareToggle::StoreCareToggle(Show show)
     : care_({.show = [show = std::move(show)](bool on, OptimisticToggle::Change) { if (show) show(on ? 1 : 0); },
              .send = [this](bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                 env().network()->closeStoreStoreid(storeId_, on ? 1 : 0, std::move(done), std::move(failed));
+                 environment_->network()->closeStoreStoreid(storeId_, on ? 1 : 0, std::move(done), std::move(failed));
              }}) {}
 
-void StoreCareToggle::reset(int64_t storeId, int32_t isCare) {
+void StoreCareToggle::reset(int64_t storeId, int32_t isCare, std::shared_ptr<AppEnvironment> environment) {
     storeId_ = storeId;
+    environment_ = std::move(environment);
     care_.reset(isCare != 0);
 }
 

@@ -36,7 +36,8 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
     content->insertSubview(cell->moviePlayer_->view(), 0);
     cell->myImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TieZiVideoCell& self, ui::GestureRecognizer&) { self.videoWillPlay(); })));
-    cell->finishObserver_ = env().notifications().addObserver(
+    // The player's notice comes from the platform, on its own centre.
+    cell->finishObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         media::MoviePlayer::kPlaybackDidFinishNotification, fnd::bindWeak(cell.get(), &TieZiVideoCell::playbackDidFinish));
     return cell;
 }

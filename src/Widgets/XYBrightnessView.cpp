@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "Category/ColorHex.h"
-#include "Core/AppEnvironment.h"
 #include "Widgets/ImageViewOptions.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/ViewOptions.h"
@@ -23,27 +22,16 @@ namespace zarv {
 
 namespace {
 const ui::Color kInk = ui::Color::rgba(0.25, 0.22, 0.21);
-
-// A new app run (each test) gets a new panel in its own window: the old one leaves its window
-// with the process state.
-struct BrightnessPanel {
-    std::shared_ptr<XYBrightnessView> view;
-    ~BrightnessPanel() { view->removeFromSuperview(); }
-};
 }  // namespace
 
-std::shared_ptr<XYBrightnessView> AppEnvironment::brightnessView() {
-    auto panel = store<BrightnessPanel>([] {
-        auto made = std::make_shared<BrightnessPanel>();
-        made->view = std::make_shared<XYBrightnessView>();
-        made->view->setup();
-        if (auto window = ui::Application::shared().keyWindow()) window->addSubview(made->view);
-        return made;
-    });
-    return panel->view;
+std::shared_ptr<XYBrightnessView> XYBrightnessView::inWindow(ui::Window& window) {
+    for (const auto& view : window.subviews())
+        if (auto panel = std::dynamic_pointer_cast<XYBrightnessView>(view)) return panel;
+    auto panel = std::make_shared<XYBrightnessView>();
+    panel->setup();
+    window.addSubview(panel);
+    return panel;
 }
-
-std::shared_ptr<XYBrightnessView> XYBrightnessView::sharedBrightnesView() { return env().brightnessView(); }
 
 XYBrightnessView::XYBrightnessView() = default;
 
@@ -71,7 +59,8 @@ void XYBrightnessView::setup() {
     }
     updateLongView(ui::Screen::main().brightness());
 
-    orientationObserver_ = env().notifications().addObserver(
+    // The device's notice comes from the platform, on its own centre.
+    orientationObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         fnd::Device::kOrientationDidChangeNotification,
         fnd::bindWeak(this, [](XYBrightnessView& self, const fnd::Notification&) { self.updateLayer(); }));
     brightnessObserver_ = ui::Screen::main().addBrightnessObserver(fnd::bindWeak(this, [](XYBrightnessView& self, double value) {

@@ -9,17 +9,22 @@
 #include "ui/Label.h"
 #include "ui/View.h"
 
+namespace ui {
+class Window;
+}
+
 namespace zarv {
 
-// The one brightness indicator of the app: a 155 × 155 panel in the middle of the key window that
-// shows the screen's brightness as 16 squares whenever it changes and fades 3 s after it appeared.
+// The brightness indicator of a window: a 155 × 155 panel in the middle of it that shows the
+// screen's brightness as 16 squares whenever it changes and fades 3 s after it appeared. The
+// window holds it; the pages that play video make sure it has one.
 class XYBrightnessView : public ui::View {
 public:
     static constexpr int kSquares = 16;
     static constexpr double kSide = 155;
 
-    // Made on first use and added to the key window (transparent while idle).
-    static std::shared_ptr<XYBrightnessView> sharedBrightnesView();
+    // The window's panel: the one it shows, else a new one added to it (transparent while idle).
+    static std::shared_ptr<XYBrightnessView> inWindow(ui::Window& window);
     XYBrightnessView();
     ~XYBrightnessView() override;
 
@@ -36,7 +41,6 @@ public:
     int visibleSquares() const;
 
 private:
-    friend class AppEnvironment;  // makes and sets up the one panel (AppEnvironment::brightnessView)
     void setup();
     void removeTimer();
     void addtimer();

@@ -36,8 +36,9 @@ bool isFileURL(const std::string& url) { return url.rfind("file:", 0) == 0; }
 
 }  // namespace
 
-std::shared_ptr<XYPlayerView> XYPlayerView::setupXYPlayer() {
+std::shared_ptr<XYPlayerView> XYPlayerView::setupXYPlayer(std::shared_ptr<AppEnvironment> environment) {
     auto view = std::make_shared<XYPlayerView>();
+    view->environment_ = std::move(environment);
     view->setBackgroundColor(ui::Color::black());
     view->horizontalLabel_ = kitLabel(*view, {.frame = {0, 0, 150, 33}, .size = 15, .color = ui::Color::white(),
                                               .alignment = ui::TextAlignment::Center,
@@ -116,7 +117,8 @@ void XYPlayerView::setVideoURL(const std::string& url) {
 }
 
 void XYPlayerView::observeEndAndActivity() {
-    auto& centre = env().notifications();
+    // The player's and the device's notices come from the platform, on its own centre.
+    auto& centre = fnd::NotificationCenter::defaultCenter();
     endObserver_ = centre.addObserver(media::AVPlayer::kDidPlayToEndTimeNotification,
                                       fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) { self.moviePlayDidEnd(); }),
                                       playerItem_.get());
@@ -146,7 +148,7 @@ void XYPlayerView::wireControls() {
 
 void XYPlayerView::followDeviceAndTouches() {
     // The device's rotation.
-    auto& centre = env().notifications();
+    auto& centre = fnd::NotificationCenter::defaultCenter();
     fnd::Device::beginGeneratingDeviceOrientationNotifications();
     orientationObserver_ = centre.addObserver(fnd::Device::kOrientationDidChangeNotification,
                                               fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) {
@@ -457,7 +459,7 @@ void XYPlayerView::fullScreenAction() {
 }
 
 void XYPlayerView::setLockScreen(bool locked) {
-    AppEnvironment::current().shellRoutes().setLockScreen(locked);
+    environment_->shellRoutes().setLockScreen(locked);
 }
 
 void XYPlayerView::lockScreenAction(ui::Button& button) {

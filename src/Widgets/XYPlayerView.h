@@ -20,6 +20,8 @@
 
 namespace zarv {
 
+class AppEnvironment;
+
 // The inline video player: the video under a control overlay, a tap to show or hide the controls,
 // a horizontal pan to seek, vertical pans for the volume (right half) and the brightness (left
 // half), full screen by turning the device, a lock, and a pause while the app is in the
@@ -31,7 +33,8 @@ public:
     static constexpr double kControlsSeconds = 7;
     static constexpr double kBottomBar = 40;
 
-    static std::shared_ptr<XYPlayerView> setupXYPlayer();
+    // The player of a page: its screen lock goes through the shell routes of environment.
+    static std::shared_ptr<XYPlayerView> setupXYPlayer(std::shared_ptr<AppEnvironment> environment);
     XYPlayerView();
     ~XYPlayerView() override;
 
@@ -83,6 +86,7 @@ public:
     void layoutSubviews() override;
 
 private:
+    std::shared_ptr<AppEnvironment> environment_;
     // The parts of setting the first address up.
     void observeEndAndActivity();
     void wireControls();

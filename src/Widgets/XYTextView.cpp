@@ -18,7 +18,8 @@ XYTextView::XYTextView(ui::Rect frame) : TextView(frame) {}
 void XYTextView::awakeFromNib() {
     if (placeHolder_) return;
     placeHolder_ = addTextViewHint(*this, "输入10-200字的文字评价", ui::Color::gray());
-    textObserver_ = env().notifications().addObserver(
+    // The text view's notice comes from the platform, on its own centre.
+    textObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
         kTextDidChangeNotification, fnd::bindWeak(this, [](XYTextView& self, const fnd::Notification&) { self.textChanged(); }),
         static_cast<ui::View*>(this));
 }

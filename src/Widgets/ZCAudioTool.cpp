@@ -29,7 +29,9 @@ struct AudioToolHolder {
     std::shared_ptr<ZCAudioTool> tool;
 };
 
-std::shared_ptr<ZCAudioTool>& instanceSlot() { return env().audioTool(); }
+// The player is asked for by class methods that views call (the trade keyboard's click) with no
+// page at hand: the current environment holds it.
+std::shared_ptr<ZCAudioTool>& instanceSlot() { return currentEnvironment().audioTool(); }
 
 }  // namespace
 
@@ -52,7 +54,8 @@ std::shared_ptr<ZCAudioTool> ZCAudioTool::sharedZCAudioTool() {
 
 std::shared_ptr<ZCAudioTool> ZCAudioTool::init() {
     if (!memoryWarning_.isActive())
-        memoryWarning_ = env().notifications().addObserver(
+        // The application's notice comes from the platform, on its own centre.
+        memoryWarning_ = fnd::NotificationCenter::defaultCenter().addObserver(
             ui::Application::kDidReceiveMemoryWarningNotification,
             fnd::bindWeak(this, [](ZCAudioTool& self, const fnd::Notification&) { self.receiveMemoryWarning(); }));
     return shared_from_this();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Category/SafeAccess.h"
 #include "Publish/SendQueueDatabase.h"
@@ -39,7 +40,7 @@ protected:
     }
     // Rows in the three send-queue tables that clearing must empty.
     int64_t queuedRows(bool add = false) {
-        auto store = SendQueueDatabase::sharedInstance();
+        auto store = AppEnvironment::current().sendQueue();
         int64_t rows = 0;
         store->queue().sync([&] {
             auto* db = store->db();

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/ServerAPIClient.h"
@@ -370,7 +371,7 @@ protected:
 
 TEST_F(FacadeOperationsTest, EveryOperationSendsItsPathMethodParametersAndCacheIdentity) {
     storeUser(kSelf);
-    auto facade = QAVNetworkUtil::sharedInstance();
+    auto facade = AppEnvironment::current().network();
     for (const auto& row : rows()) {
         SCOPED_TRACE(row.name);
         server.clearRequests();

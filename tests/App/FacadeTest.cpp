@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "App/AppDelegate.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -25,7 +26,7 @@ using ::testing::ElementsAre;
 
 class FacadeTest : public AppTest {
 protected:
-    std::shared_ptr<QAVNetworkUtil> facade() { return QAVNetworkUtil::sharedInstance(); }
+    std::shared_ptr<QAVNetworkUtil> facade() { return AppEnvironment::current().network(); }
     std::shared_ptr<ui::AlertView> topAlert() {
         auto alerts = ui::AlertView::visibleAlerts();
         return alerts.empty() ? nullptr : alerts.back();

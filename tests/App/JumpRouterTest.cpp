@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
+#include "App/AppShell.h"
 #include "App/AppRoutes.h"
 #include "Core/CacheManager.h"
 #include "Core/QAVBaseViewController.h"
@@ -57,14 +59,14 @@ struct Jump {
 
 Jump banner(int32_t code, const fnd::Value& item, const fnd::Value& share = {}) {
     Jump jump;
-    VOZedorJump::bannerFunctionJumpType(code, item, share, jump.callback());
+    VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), code, item, share, jump.callback());
     jump.returned = true;
     return jump;
 }
 
 Jump push(int64_t code, const fnd::Value& item) {
     Jump jump;
-    VOZedorJump::localPushFunctionJumpType(code, item, jump.callback());
+    VOZedorJump::localPushFunctionJumpType(AppEnvironment::current(), code, item, jump.callback());
     jump.returned = true;
     return jump;
 }
@@ -258,7 +260,7 @@ TEST_F(JumpRouterTest, WebPagesFollowTheirTitleAndTakeOnlyAShareDictionaryWithEn
 }
 
 TEST_F(JumpRouterTest, MessageCentreCodesHandOverTheOneCentreWithOneEventEach) {
-    auto centre = MessagePageMainViewController::sharedInstance();
+    auto centre = AppShell::messageCentre();
     auto& analytics = svc::Analytics::shared();
     struct Row {
         bool isPush;
@@ -277,8 +279,8 @@ TEST_F(JumpRouterTest, MessageCentreCodesHandOverTheOneCentreWithOneEventEach) {
             EXPECT_TRUE(handled);
             eventsInCallback = analytics.eventsNamed("messagePageSelect").size();
         };
-        if (row.isPush) VOZedorJump::localPushFunctionJumpType(row.code, fnd::Value(), callback);
-        else VOZedorJump::bannerFunctionJumpType(static_cast<int32_t>(row.code), fnd::Value(), callback);
+        if (row.isPush) VOZedorJump::localPushFunctionJumpType(AppEnvironment::current(), row.code, fnd::Value(), callback);
+        else VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), static_cast<int32_t>(row.code), fnd::Value(), callback);
         EXPECT_EQ(calls, 1);
         // The event goes out after the caller has the page.
         EXPECT_EQ(eventsInCallback, before);
@@ -293,8 +295,8 @@ TEST_F(JumpRouterTest, ActionsRunAfterTheCallbackAndOnlyOnWhatTheyMayOpen) {
     auto& app = ui::Application::shared();
     app.installApp(svc::WeChatApi::kAppScheme);
     app.installApp("itms-apps");  // the store
-    QAVSNSUtil::sharedInstance();
-    auto tabs = MainTabBarViewController::sharedInstance();
+    AppEnvironment::current().sns();
+    auto tabs = AppShell::tabBar();
     tabs->view();
     ASSERT_EQ(findAll<FootNavView>(tabs->view()).size(), 4u);  // the four tabs at the bottom
 
@@ -314,10 +316,10 @@ TEST_F(JumpRouterTest, ActionsRunAfterTheCallbackAndOnlyOnWhatTheyMayOpen) {
 
     // WeChat's web view: web addresses only.
     auto webViews = [] { return svc::WeChatApi::shared().webViewURLs().size(); };
-    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(11, "https://m.zarv.cn/a", cb); }, webViews),
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), 11, "https://m.zarv.cn/a", cb); }, webViews),
               (std::pair<size_t, size_t>{0, 1}));
     for (const char* item : {"javascript:alert(1)", "file:///etc/passwd", "weixin://dl/x"})
-        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::bannerFunctionJumpType(11, item, cb); }, webViews),
+        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), 11, item, cb); }, webViews),
                   (std::pair<size_t, size_t>{1, 1})) << item;
 
     // Outside the app: web addresses and the store's links, when something can open them.
@@ -326,23 +328,23 @@ TEST_F(JumpRouterTest, ActionsRunAfterTheCallbackAndOnlyOnWhatTheyMayOpen) {
         for (const auto& o : app.openedURLs()) n += o.opened;
         return n;
     };
-    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(14, "https://www.zarv.cn/app", cb); }, opened),
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), 14, "https://www.zarv.cn/app", cb); }, opened),
               (std::pair<size_t, size_t>{0, 1}));
-    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(14, "itms-apps://itunes.apple.com/cn/app/id1", cb); },
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), 14, "itms-apps://itunes.apple.com/cn/app/id1", cb); },
                    opened),
               (std::pair<size_t, size_t>{1, 2}));
     auto attempts = [&] { return app.openedURLs().size(); };
     for (const char* item : {"tel:10086", "weixin://dl/scan", "not a url", ""})
-        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::bannerFunctionJumpType(14, item, cb); }, attempts),
+        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), 14, item, cb); }, attempts),
                   (std::pair<size_t, size_t>{2, 2})) << item;
 
     // The tab switch; an index outside the four items does nothing.
     auto selected = [&] { return static_cast<size_t>(tabs->selectedIndex()); };
-    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(12, "2", cb); }, selected), (std::pair<size_t, size_t>{0, 2}));
-    EXPECT_EQ(acts([](auto cb) { VOZedorJump::localPushFunctionJumpType(12, 3, cb); }, selected), (std::pair<size_t, size_t>{2, 3}));
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), 12, "2", cb); }, selected), (std::pair<size_t, size_t>{0, 2}));
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::localPushFunctionJumpType(AppEnvironment::current(), 12, 3, cb); }, selected), (std::pair<size_t, size_t>{2, 3}));
     for (const fnd::Value& item : {fnd::Value(4), fnd::Value(-1), fnd::Value("x")}) {
         const size_t expected = item.isString() ? 0 : 3;  // "x" reads as tab 0
-        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::localPushFunctionJumpType(12, item, cb); }, selected).second, expected);
+        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::localPushFunctionJumpType(AppEnvironment::current(), 12, item, cb); }, selected).second, expected);
     }
 }
 

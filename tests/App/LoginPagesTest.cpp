@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "App/AppShell.h"
 #include "App/InterestSelectBtnView.h"
 #include "App/InterestSelectViewController.h"
 #include "Core/MobileLoginViewController.h"
@@ -390,7 +391,7 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
     // and counts for nobody.
     server.hold("msg/home.json", [](const demo::Request& r) { return r.header("token") == "demo-mobile-7c3e1a9f52"; });
     storeUser(7, "demo-mobile-7c3e1a9f52");
-    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
+    AppShell::messageCentre()->loadUnReadCount();
     runUntil([&] { return server.heldCount("msg/home.json") == 1; });
     QAVLoginUtil::setLoginState(false);
     signInWithPhone("13900139000");
@@ -404,7 +405,7 @@ TEST_F(LoginPagesTest, TheBadgeCountsTheSignedInUsersOwnAfterASignInAsAnother) {
     });
     runUntilIdle();
     EXPECT_EQ(badge->numberInt(), 3) << "an answer asked for 王小曼 counted for 小林";
-    auto centre = MessagePageMainViewController::sharedInstance();
+    auto centre = AppShell::messageCentre();
     EXPECT_EQ(centre->tpraise(), 2);
     EXPECT_EQ(centre->tpreply(), 1);
 }

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "Core/AppEnvironment.h"
 #include "Core/DeviceIdentifier.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -58,7 +59,7 @@ TEST_F(LoginUtilTest, SecretsLiveInTheKeychainAndClearOnesMoveThere) {
 
     QAVLoginUtil::saveLoginInfoWithDict(fnd::Value::dict({{"token", 12345}, {"uid", 5}}));
     EXPECT_EQ(QAVLoginUtil::selfToken(), "12345");
-    EXPECT_EQ(ServerAPIClient::sharedClient()->token(), "12345");
+    EXPECT_EQ(AppEnvironment::current().apiClient()->token(), "12345");
 }
 
 TEST_F(LoginUtilTest, SavingLoginRepliesKeepsWhatTheReplyLeavesOut) {

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Core/AppEnvironment.h"
+#include "App/AppRoutes.h"
+#include "App/AppShell.h"
+#include "Core/QAVBaseViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "AppTest.h"
 #include "Message/MessageInfoOperation.h"
@@ -27,7 +31,7 @@ using ::testing::ElementsAre;
 // Whether the message centre's counter row titled title shows count, as a person opening the
 // centre reads it.
 ::testing::AssertionResult centreRowShows(const std::string& title, const std::string& count) {
-    return rowShows(MessagePageMainViewController::sharedInstance()->view(), title, count);
+    return rowShows(AppShell::messageCentre()->view(), title, count);
 }
 
 // A second connection to the chat file, as another process would have: it seeds rows and reads
@@ -60,7 +64,7 @@ private:
 class ChatStoreTest : public ZarvTest {};
 
 TEST_F(ChatStoreTest, OpensTheChatFileUnderDocumentsWithItsTables) {
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = AppEnvironment::current().chatStore();
     ASSERT_TRUE(store->isOpen());
     EXPECT_TRUE(std::filesystem::exists(fnd::Sandbox::documents() / "database" / "QAV_ZarV_ChatMessageAbout.db"));
     ChatFile file;
@@ -72,7 +76,7 @@ TEST_F(ChatStoreTest, FileThatIsNoDatabaseIsSetAsideAndAnEmptyStoreTakesItsPlace
     const std::string garbage = "this is no database, only text that a crash left behind";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(path, garbage));
 
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = AppEnvironment::current().chatStore();
     ASSERT_TRUE(store->isOpen());
     EXPECT_EQ(fnd::Files::readFile(path.string() + ".corrupt-1"), garbage);
 
@@ -87,13 +91,13 @@ TEST_F(ChatStoreTest, FileThatIsNoDatabaseIsSetAsideAndAnEmptyStoreTakesItsPlace
 
     // The next launch opens it as it is.
     fnd::ProcessState::reset();
-    EXPECT_TRUE(QAVDatabaseUtil::sharedInstance()->isOpen());
+    EXPECT_TRUE(AppEnvironment::current().chatStore()->isOpen());
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".corrupt-2"));
     EXPECT_THAT(file.locals("PrivateMessageTable"), ElementsAre(9));
 }
 
 TEST_F(ChatStoreTest, NoticeCountSumsOnlyTheOwnersNoticeRows) {
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = AppEnvironment::current().chatStore();
     std::optional<int32_t> count;
     store->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { count = n; });
     runUntil([&] { return count.has_value(); });
@@ -127,13 +131,13 @@ private:
 TEST_F(MessageCentreTest, EachAnswerAnnouncesTheNewTotal) {
     storeUser(7);
     {
-        QAVDatabaseUtil::sharedInstance();
+        AppEnvironment::current().chatStore();
         ChatFile file;
         file.link(7, 123, 4, 0);
     }
     server.reply("msg/home.json", Reply::envelope(200, "", {{"tpraise", 2}, {"tpreply", 3}, {"pmsg", 1}, {"zdnew", 0}}));
-    auto centre = MessagePageMainViewController::sharedInstance();
-    EXPECT_EQ(centre, MessagePageMainViewController::sharedInstance());
+    auto centre = AppShell::messageCentre();
+    EXPECT_EQ(centre, AppShell::messageCentre());
     centre->loadUnReadCount();
     runUntil([&] { return totals.size() == 2; });
     runUntilIdle();
@@ -152,10 +156,37 @@ TEST_F(MessageCentreTest, EachAnswerAnnouncesTheNewTotal) {
     EXPECT_EQ(request->param("f"), "0");
 }
 
+// The app's one centre is the shell's for a run of the app: a page's unread badge asks it for its
+// counts once there is one, and makes none; a new run (the process state's reset) starts without
+// it, so that a bar of the later run calls into no centre of the earlier one.
+TEST_F(MessageCentreTest, TheShellsCentreIsAskedByTheBadgesAndGoesWithTheRun) {
+    storeUser(7);
+    const auto badgeAsks = [&] {
+        auto page = std::make_shared<QAVBaseViewController>();
+        page->view();
+        page->headNavigationView()->setupHintView();
+        runUntilIdle();
+    };
+    badgeAsks();
+    EXPECT_FALSE(AppShell::existingMessageCentre());
+    EXPECT_EQ(sentCount("msg/home.json"), 0u);
+
+    std::weak_ptr<MessagePageMainViewController> first = AppShell::messageCentre();
+    badgeAsks();
+    EXPECT_EQ(sentCount("msg/home.json"), 1u);
+
+    fnd::ProcessState::reset();
+    AppRoutes::fill();
+    EXPECT_TRUE(first.expired());
+    badgeAsks();
+    EXPECT_FALSE(AppShell::existingMessageCentre());
+    EXPECT_EQ(sentCount("msg/home.json"), 1u);
+}
+
 TEST_F(MessageCentreTest, AFailedServerRequestAnnouncesNothing) {
     storeUser(7);
     server.reply("msg/home.json", Reply::httpError(500));
-    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
+    AppShell::messageCentre()->loadUnReadCount();
     // The transport failure shows its overlay; only the chat store's answer was announced.
     std::vector<std::string> overlays;
     runUntil([&] {
@@ -168,7 +199,7 @@ TEST_F(MessageCentreTest, AFailedServerRequestAnnouncesNothing) {
 
 TEST_F(MessageCentreTest, ChatStoreNoticeAndLoginUpdateTheCentre) {
     storeUser(7);
-    auto centre = MessagePageMainViewController::sharedInstance();
+    auto centre = AppShell::messageCentre();
     centre->loadUnReadCountNewTpreply(3);
     fnd::NotificationCenter::defaultCenter().post(kChatLinkNewMessageAndCount, fnd::Value::dict({{"count", 2}}));
     EXPECT_THAT(totals, ElementsAre(3, 5));
@@ -214,7 +245,7 @@ TEST_F(MessageCentreTest, OfflineMessagesAreFetchedOnlyWhenSomeWait) {
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         server.replyOnce("ptpmsg/getOfflineMessage.json", cases[i].offline);
-        fnd::OperationQueue::mainQueue()->addOperation(MessageInfoOperation::newOperation());
+        fnd::OperationQueue::mainQueue()->addOperation(MessageInfoOperation::newOperation(AppEnvironment::top()));
         runUntil([&] { return server.requestCount("ptpmsg/getOfflineMessage.json") == i + 1; });
         if (cases[i].fetches) {
             ++fetches;

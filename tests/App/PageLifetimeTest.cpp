@@ -5,6 +5,7 @@
 #include <string>
 #include <nlohmann/json.hpp>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "AppTest.h"
@@ -38,7 +39,7 @@ public:
     void viewDidLoad() override {
         QAVBaseViewController::viewDidLoad();
         auto reply = fnd::bindWeak(this, &ProbePage::gotPost);
-        QAVNetworkUtil::sharedInstance()->topicInfoTid(
+        AppEnvironment::current().network()->topicInfoTid(
             31, 0,
             [heard = heard_, reply](int64_t code, const std::string& message, const fnd::Value& data) {
                 // The server's answer is the one in flight; the cached post (an earlier case's)

@@ -2,6 +2,7 @@
 // through the app's URL entry.
 #include <gmock/gmock.h>
 
+#include "Core/AppEnvironment.h"
 #include "App/AppDelegate.h"
 #include "AppTest.h"
 #include "Category/StringExtension.h"
@@ -52,7 +53,7 @@ protected:
         ui::Application::shared().setDelegate(nullptr);
         AppTest::TearDown();
     }
-    std::shared_ptr<QAVSNSUtil> glue() { return QAVSNSUtil::sharedInstance(); }
+    std::shared_ptr<QAVSNSUtil> glue() { return AppEnvironment::current().sns(); }
 
     QAVPayCommodityModel alipayRecord() {
         QAVPayCommodityModel r;

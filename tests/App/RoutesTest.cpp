@@ -133,6 +133,7 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
     EXPECT_TRUE(Routes::isPage(circle, Kind::Circle));
     EXPECT_FALSE(Routes::isPage(circle, Kind::Circles));
     EXPECT_FALSE(Routes::isPage(nullptr, Kind::Post));
+    EXPECT_FALSE(Routes::isPage(std::make_shared<ui::ViewController>(), Kind::Post));  // none of ours
 }
 
 // Before the shell fills the tables nothing is opened and nothing is called back, and each call
@@ -143,10 +144,10 @@ TEST_F(RoutesTest, UnfilledRoutesFailByNameAndOpenNothingAndFilledOnesReachTheRo
     int jumps = 0;
     std::shared_ptr<ui::ViewController> goods;
     auto callJump = [&] {
-        VOZedorJump::bannerFunctionJumpType(6, 42, [&](const Routes::Page&, bool) { ++jumps; });
+        VOZedorJump::bannerFunctionJumpType(AppEnvironment::current(), 6, 42, [&](const Routes::Page&, bool) { ++jumps; });
     };
     auto callGoods = [&] {
-        VOZedorProduct::productJumpTargetMessage(fnd::Value::dict({{"target", 0}, {"id", 42}}), nullptr,
+        VOZedorProduct::productJumpTargetMessage(AppEnvironment::current(), fnd::Value::dict({{"target", 0}, {"id", 42}}), nullptr,
                                                  [&](const Routes::Page& page) { goods = page; });
     };
 
@@ -158,7 +159,7 @@ TEST_F(RoutesTest, UnfilledRoutesFailByNameAndOpenNothingAndFilledOnesReachTheRo
         callGoods();
         EXPECT_FALSE(tables->profile.userPage(7));
         EXPECT_FALSE(tables->shell.tabBarNavigation());
-        EXPECT_FALSE(Routes::isPage(std::make_shared<ui::ViewController>(), Routes::PageKind::Post));
+        EXPECT_FALSE(Routes::isPage(std::make_shared<QAVBaseViewController>(), Routes::PageKind::Post));
     }
     EXPECT_EQ(jumps, 0);
     EXPECT_FALSE(goods);

@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Core/DeviceIdentifier.h"
 #include "Core/QAVLoginUtil.h"
@@ -27,7 +28,7 @@ using ::testing::ElementsAre;
 
 class ServerAPIClientTest : public AppTest {
 protected:
-    std::shared_ptr<ServerAPIClient> client() { return ServerAPIClient::sharedClient(); }
+    std::shared_ptr<ServerAPIClient> client() { return AppEnvironment::current().apiClient(); }
     void get(const std::string& path, const fnd::Value& params, Recorder& ok, Recorder& fail,
              const std::string& cacheKey = {}) {
         client()->requestWithURLString(path, cacheKey, RequestParams::paramsWithRequestParams(params, true), ok.block(),
@@ -83,7 +84,7 @@ TEST_F(ServerAPIClientTest, VisitorLoginCarriesATokenOnlyForAStoredUser) {
     EXPECT_EQ(all[1].header("token"), "demo-visitor-4f1c9a7e2b");
 
     // With the user stored, a visitor login the app asks for goes with the user's token.
-    QAVNetworkUtil::sharedInstance()->visitorLoginSuccess(ok.block(), fail.block());
+    AppEnvironment::current().network()->visitorLoginSuccess(ok.block(), fail.block());
     runUntil([&] { return ok.size() == 2; });
     EXPECT_EQ(server.lastRequest("login/visitorLogin.json")->header("token"), "demo-visitor-4f1c9a7e2b");
 }
@@ -205,7 +206,7 @@ TEST_F(ServerAPIClientTest, WithoutFailedCallback401SignsOutSilentlyButTransport
     EXPECT_EQ(QAVLoginUtil::selfUid(), 0);
     EXPECT_EQ(QAVLoginUtil::selfToken(), "");
     EXPECT_EQ(client()->token(), "");  // the old token leaves with the user
-    EXPECT_GE(XMPPActionController::sharedInstance()->changeUserCount(), 1);
+    EXPECT_GE(AppEnvironment::current().chat()->changeUserCount(), 1);
     EXPECT_TRUE(newOverlayTexts().empty());
     server.release("login/visitorLogin.json");
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "../Publish/SendQueueTestSupport.h"
 #include "ScreenFinders.h"
 #include "Widgets/XYPlayerView.h"
@@ -294,7 +295,7 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     ASSERT_TRUE(tapText(composer->view(), "晒Zarv"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), home);
-    SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+    AppEnvironment::current().topicSender()->loadWaitUpLoadFileModel();
     advance(1s);
     runUntil([&] { return published.postsFor("act/join.json").size() == 1; });
     auto entry = published.postsFor("act/join.json")[0];

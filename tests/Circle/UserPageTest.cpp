@@ -103,7 +103,7 @@ TEST_F(UserPageTest, TheKindTextClearsALevelPictureOfAnyHeight) {
                           {"http://127.0.0.1:1/lv9_30.png", 77}};
     auto head = TadeHeadCell::create();
     for (const auto& c : cases) {
-        head->setUpTadeHeadWithDict(User(fnd::Value::fromJSON(json{{"nick", "小鹿"}, {"type", "数码达人"}, {"levelpic", c.levelpic}}.dump())));
+        head->setUpTadeHeadWithDict(User(fnd::Value::fromJSON(json{{"nick", "小鹿"}, {"type", "数码达人"}, {"levelpic", c.levelpic}}.dump())), AppEnvironment::top());
         EXPECT_EQ(findById<ui::Label>(head, "user.loginKind")->frame().y(), c.kindTop) << c.levelpic;
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "App/AppShell.h"
 #include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
 #include "App/StartPageView.h"
@@ -399,7 +400,7 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     QAVLoginUtil::setLoginState(true);
     ASSERT_TRUE(tap(message));
     finishAnimations();
-    EXPECT_EQ(top(), MessagePageMainViewController::sharedInstance());
+    EXPECT_EQ(top(), AppShell::messageCentre());
     auto opened = svc::Analytics::shared().eventsNamed("messagePageSelect");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].attributes, fnd::Value::dict({{"进入来源", "首页进入"}}));

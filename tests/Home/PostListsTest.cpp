@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Widgets/MainImageCell.h"
@@ -608,7 +609,7 @@ TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        ASSERT_GT(DraftManager::sharedInstance()->addDraftTabid(1, 1, std::string(c.title), c.cover, "", {opening(), picture, video}, 0), 0);
+        ASSERT_GT(AppEnvironment::current().drafts()->addDraftTabid(1, 1, std::string(c.title), c.cover, "", {opening(), picture, video}, 0), 0);
         drafts = show(std::make_shared<TopicListViewController>(7, 0, fnd::Value()));
         runUntil([&] { return shownRowCount(drafts->view()) == 1; });
         auto& table = *shownTable(drafts->view());

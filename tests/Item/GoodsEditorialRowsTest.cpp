@@ -146,7 +146,7 @@ TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
 TEST_F(GoodsEditorialRowsTest, TheBarsShareAreaFollowsTheOnlineFlag) {
     for (bool online : {true, false}) {
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
-        auto bar = FenxiangCell::fenXiangCell(375);
+        auto bar = FenxiangCell::fenXiangCell(AppEnvironment::current(), 375);
         EXPECT_EQ(findById(bar, "goods.share")->isHidden(), !online);
         EXPECT_FALSE(bar->shouCangBtn()->isHidden());
         EXPECT_FALSE(findById<ui::Button>(bar, "goods.buy")->isHidden());

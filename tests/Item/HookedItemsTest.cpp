@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "App/AppShell.h"
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/ColorHex.h"
@@ -139,7 +140,7 @@ TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCe
     auto messages = findById(page->view(), "nav.action");
     ASSERT_TRUE(tap(messages));
     finishAnimations();
-    EXPECT_EQ(nav->topViewController(), MessagePageMainViewController::sharedInstance());
+    EXPECT_EQ(nav->topViewController(), AppShell::messageCentre());
     auto sentEvents = analytics.calls(svc::Analytics::CallKind::Event);
     ASSERT_EQ(sentEvents.size(), events + 1);
     EXPECT_EQ(sentEvents.back().name, "messagePageSelect");

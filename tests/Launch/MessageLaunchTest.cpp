@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "Core/AppEnvironment.h"
+#include "App/AppShell.h"
 #include "App/AppDelegate.h"
 #include "AppTest.h"
 #include "Message/MessagePageMainViewController.h"
@@ -32,7 +34,7 @@ std::vector<int64_t> locals(fnd::SqliteDatabase& db, const std::string& table) {
 TEST_F(MessageLaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
     markFirstRunDone();
     // Messages left sending by the last run of the app.
-    QAVDatabaseUtil::sharedInstance();
+    AppEnvironment::current().chatStore();
     auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
     ASSERT_TRUE(db);
     for (auto [id, local] : {std::pair{1, 1}, {2, 0}, {3, 9}})
@@ -50,7 +52,7 @@ TEST_F(MessageLaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
     fnd::Files::writeFileAtomically(note, *media::VoiceNoteCodec::encodeAAC(std::vector<int16_t>(44100)));
     fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kClickSoundMessageButton, {},
                                                   fnd::Value::dict({{"soundUrl", note.string()}, {"isLocal", 1}}));
-    EXPECT_TRUE(QAVSoundPlayManager::sharedInstance()->isPlaying());
+    EXPECT_TRUE(AppEnvironment::current().voicePlayer()->isPlaying());
 }
 
 TEST_F(MessageLaunchTest, AFreshLaunchPullsTheWaitingMessagesOnceAndStoresEachOnce) {
@@ -81,7 +83,7 @@ TEST_F(MessageLaunchTest, AFreshLaunchPullsTheWaitingMessagesOnceAndStoresEachOn
     runUntil([&] { return answered("ptpmsg/getMsg.json") && stored().size() == 4; });
     // Whatever the replies handed to the store is written by the time a later read comes back.
     std::optional<int32_t> fence;
-    QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t n) { fence = n; });
+    AppEnvironment::current().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t n) { fence = n; });
     runUntil([&] { return fence.has_value(); });
     EXPECT_THAT(stored(), ElementsAre(990001, 990002, 990003, 990004));
     EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 1u);
@@ -114,7 +116,7 @@ TEST_F(MessageLaunchTest, ChatShortcutReturnsToTheMessageCentreOrPushesIt) {
     launch();
     passSplash();
     auto nav = delegate->navigationController();
-    auto centre = MessagePageMainViewController::sharedInstance();
+    auto centre = AppShell::messageCentre();
     const ui::ShortcutItem chat{"Zarv.LiaoTianXiaoXi", "", "", "", {}};
 
     // Not on the stack: pushed.

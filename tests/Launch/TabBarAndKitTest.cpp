@@ -105,12 +105,12 @@ TEST_F(TabBarTest, HintBadgesAndOutOfRangeLocations) {
 TEST_F(TabBarTest, PermissionChecksGuideToTheSettings) {
     using svc::MediaAuthorization;
     int ok = 0, failed = 0;
-    AuthorityCheckUtils::cameraAuthorityCheckSuccess([&] { ++ok; }, [&] { ++failed; });
+    AuthorityCheckUtils::cameraAuthorityCheckSuccess(AppEnvironment::current(), [&] { ++ok; }, [&] { ++failed; });
     EXPECT_EQ(ok, 1);
     EXPECT_FALSE(presented());
 
     MediaAuthorization::setStatus(MediaAuthorization::Medium::Video, MediaAuthorization::Denied);
-    AuthorityCheckUtils::cameraAuthorityCheckSuccess([&] { ++ok; }, [&] { ++failed; });
+    AuthorityCheckUtils::cameraAuthorityCheckSuccess(AppEnvironment::current(), [&] { ++ok; }, [&] { ++failed; });
     EXPECT_EQ(failed, 1);
     auto alert = std::dynamic_pointer_cast<ui::AlertController>(presented());
     ASSERT_TRUE(alert);
@@ -140,7 +140,7 @@ TEST_F(TabBarTest, NotificationReminderAtMostEveryFourteenDays) {
     runUntilIdle();
     auto defaults = fnd::UserDefaults::standard();
     defaults->removeObjectForKey(AuthorityCheckUtils::kPushNotificationCheckTime);
-    AuthorityCheckUtils::pushNotificationCheck();
+    AuthorityCheckUtils::pushNotificationCheck(AppEnvironment::current());
     ASSERT_TRUE(presented());
     EXPECT_EQ(presented()->title(), "温馨提示");
     const int64_t stored = defaults->integerForKey(AuthorityCheckUtils::kPushNotificationCheckTime);
@@ -155,10 +155,10 @@ TEST_F(TabBarTest, NotificationReminderAtMostEveryFourteenDays) {
     const int64_t nowMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(loop().wallNow().time_since_epoch()).count();
     defaults->setInteger(nowMs - AuthorityCheckUtils::kReminderIntervalMs, AuthorityCheckUtils::kPushNotificationCheckTime);
-    AuthorityCheckUtils::pushNotificationCheck();
+    AuthorityCheckUtils::pushNotificationCheck(AppEnvironment::current());
     EXPECT_FALSE(presented());
     defaults->setInteger(nowMs - AuthorityCheckUtils::kReminderIntervalMs - 1, AuthorityCheckUtils::kPushNotificationCheckTime);
-    AuthorityCheckUtils::pushNotificationCheck();
+    AuthorityCheckUtils::pushNotificationCheck(AppEnvironment::current());
     EXPECT_TRUE(presented());
     EXPECT_EQ(defaults->integerForKey(AuthorityCheckUtils::kPushNotificationCheckTime), nowMs);
     finishAnimations();

@@ -44,8 +44,8 @@ protected:
         const size_t opensBefore = ui::Application::shared().openedURLs().size();
         const size_t sheetsBefore = findAll<ZarvBuySelectView>(host->view()).size();
         auto jump = [&out](const Page& page) { out.handed.push_back(page); };
-        if (byTarget) VOZedorProduct::productJumpTargetMessage(info, host, jump);
-        else VOZedorProduct::productJumpTypeMessage(info, host, jump);
+        if (byTarget) VOZedorProduct::productJumpTargetMessage(AppEnvironment::current(), info, host, jump);
+        else VOZedorProduct::productJumpTypeMessage(AppEnvironment::current(), info, host, jump);
         runUntilIdle();
         out.storeOpens = ui::Application::shared().openedURLs().size() - opensBefore;
         out.sheets = findAll<ZarvBuySelectView>(host->view()).size() - sheetsBefore;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "App/AppShell.h"
 #include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
@@ -248,7 +249,7 @@ TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {
     QAVLoginUtil::setLoginState(true);
     tap(messages);
     finishAnimations();
-    EXPECT_EQ(top(), MessagePageMainViewController::sharedInstance());
+    EXPECT_EQ(top(), AppShell::messageCentre());
     auto events = svc::Analytics::shared().eventsNamed("messagePageSelect");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].attributes.get("进入来源").stringValue(), "Zarv页进入");

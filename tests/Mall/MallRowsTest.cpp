@@ -74,7 +74,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     window()->addSubview(row);
     EXPECT_EQ(ShopMessageCell::setShopMessageCellHeight(), 70);
     const Store store(Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"isCare", 1}}));
-    row->setShopMessageCellWithDict(store);
+    row->setShopMessageCellWithDict(store, AppEnvironment::top());
     EXPECT_TRUE(isShown(row, "14"));
     // The follow toggle shows a picture only.
     auto follow = findById<ui::Button>(row, "store.follow");
@@ -90,7 +90,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     EXPECT_EQ(lastSent("store/edit.json")->param("status"), "0");
     EXPECT_EQ(lastSent("store/edit.json")->param("storeid"), "21");
     // Reused for the same record: the record's state, not the toggled one.
-    row->setShopMessageCellWithDict(store);
+    row->setShopMessageCellWithDict(store, AppEnvironment::top());
     EXPECT_EQ(row->isClose(), 1);
     server.release("store/edit.json");
     runUntil([&] { return lastSent("store/edit.json")->answered; });
@@ -104,7 +104,7 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     runUntil([&] { return sentCount("store/edit.json") == 2 && lastSent("store/edit.json")->answered; });
     runUntilIdle();
     EXPECT_EQ(row->isClose(), 1);
-    row->setShopMessageCellWithDict(Store(Value::dict({{"id", 22}})));
+    row->setShopMessageCellWithDict(Store(Value::dict({{"id", 22}})), AppEnvironment::top());
     EXPECT_TRUE(isShown(row, "0"));
     EXPECT_EQ(follow->imageForState(ui::Normal), ui::Image::named("未关注"));
     row->removeFromSuperview();

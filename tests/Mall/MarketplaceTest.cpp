@@ -43,7 +43,7 @@ protected:
     // Routes through the class that the pages call; the page handed back, if any.
     Page route(const fnd::Value& info) {
         Page handed;
-        VOZedorProduct::productJumpTargetMessage(info, host, [&handed](const Page& page) { handed = page; });
+        VOZedorProduct::productJumpTargetMessage(AppEnvironment::current(), info, host, [&handed](const Page& page) { handed = page; });
         runUntilIdle();
         return handed;
     }
@@ -174,8 +174,8 @@ TEST_F(MarketplaceTest, StartUpFlagsChangeOnlyWhenTheComponentsAnswer) {
         taobao.setStartAnswer(c.answer);
         jd.setStartAnswer(c.answer);
         ASSERT_TRUE(BuySDKUtils::storeJDSecret(c.secret ? "throwaway-secret" : ""));
-        BuySDKUtils::registerALBBSDKAbout();
-        BuySDKUtils::registerJDKPLAbout();
+        BuySDKUtils::registerALBBSDKAbout(AppEnvironment::current());
+        BuySDKUtils::registerJDKPLAbout(AppEnvironment::current());
         // The old values stand until the answers come.
         EXPECT_EQ(d->boolForKey(BuySDKUtils::kTaobaoStartedKey), c.before);
         EXPECT_EQ(d->boolForKey(BuySDKUtils::kJDStartedKey), c.before);
@@ -207,14 +207,14 @@ TEST_F(MarketplaceTest, ReturnURLsGetTheComponentsAnswers) {
 
 TEST_F(MarketplaceTest, SheetsWaitForASignInWhateverTheButtonChoice) {
     for (int type : {1, 3}) {
-        VOZedorProduct::productJumpTypeMessage(fnd::Value::dict({{"id", 5}, {"type", type}}), host, 1, nullptr);
+        VOZedorProduct::productJumpTypeMessage(AppEnvironment::current(), fnd::Value::dict({{"id", 5}, {"type", type}}), host, 1, nullptr);
         runUntilIdle();
         EXPECT_TRUE(findAll<ZarvBuySelectView>(host->view()).empty()) << type;
     }
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    VOZedorProduct::productJumpTypeMessage(fnd::Value::dict({{"id", 5}, {"type", 3}}), host, 1, nullptr);
+    VOZedorProduct::productJumpTypeMessage(AppEnvironment::current(), fnd::Value::dict({{"id", 5}, {"type", 3}}), host, 1, nullptr);
     runUntilIdle();
     auto sheets = findAll<BusinessGoodsSelectView>(host->view());
     ASSERT_EQ(sheets.size(), 1u);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatButton.h"
@@ -74,7 +75,11 @@ std::shared_ptr<T> onlyOne(const std::shared_ptr<ui::View>& row) {
     return found.empty() ? nullptr : found.front();
 }
 
-class ChatPage : public ui::ViewController, public QAVChatMessageBaseCellDeleaget, public PrivateSixinDetailJumpProtocol {
+// The conversation page the rows are handed: a page of the app's, which acts in its environment.
+class ChatPage : public ui::ViewController,
+                 public Environmental,
+                 public QAVChatMessageBaseCellDeleaget,
+                 public PrivateSixinDetailJumpProtocol {
 public:
     void sendAgain(const std::shared_ptr<PrivateChatMessageModel>& m) override { resent.push_back(m->messageId()); }
     void PrivateSixinDetailJumpForType(int32_t type, const fnd::Value& info) override { jumps.emplace_back(type, info); }
@@ -320,13 +325,13 @@ TEST_F(ChatCellTest, VoiceBubbleWidthSecondsAndUnplayedDot) {
 }
 
 TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
-    QAVSoundPlayManager::sharedInstance();
+    AppEnvironment::current().voicePlayer();
     std::vector<fnd::Value> clicks;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         QAVSoundPlayManager::kClickSoundMessageButton, [&](const fnd::Notification& n) { clicks.push_back(n.userInfo); });
 
     // Stored notes: 5003 was playing, 6000 is this one (not played), 6001 was playing too.
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = AppEnvironment::current().chatStore();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> notes;
     for (auto [id, play] : std::vector<std::pair<int64_t, int32_t>>{{5003, 2}, {6000, 0}, {6001, 2}}) {
         auto n = message(kPeer, 3, "", voice(2000));
@@ -351,7 +356,9 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
         return out;
     };
 
+    auto page = std::make_shared<ChatPage>();
     auto cell = std::make_shared<QAVChatMessageGroupSoundCell>();
+    cell->setdelegate(page);
     cell->showQAVChatMessagePrivateSoundCellForModel(notes[1]);
     // A two-second note shows 2".
     const auto note = std::dynamic_pointer_cast<ChatButton>(buttonTitled(cell, "2\""));
@@ -368,6 +375,7 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
 
     // A note loaded while it was the playing one is not marked again.
     auto again = std::make_shared<QAVChatMessageGroupSoundCell>();
+    again->setdelegate(page);
     auto loaded = message(kPeer, 3, "", voice(2000));
     loaded->setMessageId(6000);
     loaded->setSoundPlay(2);
@@ -383,6 +391,7 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
 
     // An own note still sending plays from its file.
     auto sending = std::make_shared<QAVChatMessageGroupSoundCell>();
+    sending->setdelegate(page);
     sending->showQAVChatMessagePrivateSoundCellForModel(message(kSelf, 3, "", voice(2000, "/tmp/x/7"), 1));
     ASSERT_TRUE(tap(buttonTitled(sending, "2\"")));
     EXPECT_TRUE(clicks.back().get("isLocal").boolValue());
@@ -394,7 +403,9 @@ TEST_F(ChatCellTest, MissingAvatarIsDrawnWhenThePeerArrives) {
                  Reply::envelope(200, "", nlohmann::json::array({{{"uid", kPeer}, {"nick", "咖啡因少女"}, {"head", "http://127.0.0.1:1/u3.png"}}})));
     auto m = message(kPeer, 1, "你好");
     m->setHead(std::nullopt);
+    auto page = std::make_shared<ChatPage>();
     auto cell = std::make_shared<QAVChatMessageGroupTextCell>();
+    cell->setdelegate(page);
     cell->showQAVChatMessagePrivateTextCellForModel(m);
     EXPECT_EQ(cell->waitingForUID(), kPeer);
     auto avatar = onlyOne<QAVHeadButton>(cell);
@@ -410,17 +421,28 @@ TEST_F(ChatCellTest, AReusedRowNoLongerWaitsForItsEarlierPeer) {
     server.reply("user/getUsers.json",
                  Reply::envelope(200, "", nlohmann::json::array({{{"uid", kPeer}, {"nick", "别人"}, {"head", "http://127.0.0.1:1/u3.png"}}})));
     constexpr int64_t kOther = 1004;
+    auto page = std::make_shared<ChatPage>();
     struct Row {
         const char* name;
         std::function<std::shared_ptr<ui::View>()> make;
         std::function<void(ui::View&, const std::shared_ptr<PrivateChatMessageModel>&)> show;
     };
     const std::vector<Row> rows = {
-        {"text bubble", [] { return std::make_shared<QAVChatMessageGroupTextCell>(); },
+        {"text bubble",
+         [page] {
+             auto row = std::make_shared<QAVChatMessageGroupTextCell>();
+             row->setdelegate(page);
+             return row;
+         },
          [](ui::View& row, const std::shared_ptr<PrivateChatMessageModel>& m) {
              dynamic_cast<QAVChatMessageGroupTextCell&>(row).showQAVChatMessagePrivateTextCellForModel(m);
          }},
-        {"share card", [] { return QAVChatActShareCell::create(); },
+        {"share card",
+         [page] {
+             auto row = QAVChatActShareCell::create();
+             row->setDelegate(page);
+             return row;
+         },
          [](ui::View& row, const std::shared_ptr<PrivateChatMessageModel>& m) {
              dynamic_cast<QAVChatActShareCell&>(row).setUpQAVChatActShareCardCell(m);
          }},
@@ -508,7 +530,9 @@ TEST_F(ChatCellTest, AShareRowWaitingForItsPeerShowsNoEarlierSender) {
     server.reply("user/getUsers.json",
                  Reply::envelope(200, "", nlohmann::json::array({{{"uid", kPeer}, {"nick", "别人"}, {"head", "http://127.0.0.1:1/u3.png"}}})));
     const std::string card = R"({"img":"","title":"好物","hname":"店","tprice":100,"yprice":0,"sold":""})";
+    auto page = std::make_shared<ChatPage>();
     auto row = QAVChatActShareCell::create();
+    row->setDelegate(page);
     auto head = onlyOne<QAVHeadButton>(row);
     row->setUpQAVChatActShareCardCell(message(kSelf, 6, "", card));
     ASSERT_FALSE(findAllByTextContaining(row, "咖啡因少女").empty());

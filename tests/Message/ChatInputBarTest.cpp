@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "../Publish/PhotoPageTest.h"
 #include "AppTest.h"
 #include "Category/EmoticonCodes.h"
@@ -200,9 +201,9 @@ TEST_F(ChatInputBarTest, UnsentTextIsKeptPerUserAndPeerAndRestoredWithItsHeight)
     EXPECT_EQ(findById<ui::ImageView>(bar, "chatInput.bar")->frame().height(), foot);
     EXPECT_EQ(barTop(), H - foot);
     // Another peer starts empty; group and other kinds have keys of their own.
-    EXPECT_EQ(inputField(LY_UnifiedChatInputBoxView::initWithEnum(0, {}, 43, 0))->text(), "");
-    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(2, {}, 43, 9)->unsentTextKey(), "7_saveGroupText_9");
-    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(5, {}, 43, 9)->unsentTextKey(), "7_saveShenMiText_43");
+    EXPECT_EQ(inputField(LY_UnifiedChatInputBoxView::initWithEnum(AppEnvironment::top(), 0, {}, 43, 0))->text(), "");
+    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(AppEnvironment::top(), 2, {}, 43, 9)->unsentTextKey(), "7_saveGroupText_9");
+    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(AppEnvironment::top(), 5, {}, 43, 9)->unsentTextKey(), "7_saveShenMiText_43");
 
     // Leaving with an empty field removes the key.
     inputField(bar)->setText("");
@@ -477,7 +478,7 @@ TEST_F(ChatInputBarTest, TheCameraHandsOverItsPhotoAsJpeg) {
     EXPECT_EQ(sheet->buttonTitleAtIndex(1), "相册");
     ASSERT_TRUE(pressAlertButton("拍照"));
     finishAnimations();
-    auto camera = PhotokitController::sharedInstance()->ipc();
+    auto camera = AppEnvironment::current().photokit()->ipc();
     ASSERT_EQ(page->presentedViewController(), camera);
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(64, 48, 0)));

@@ -32,7 +32,8 @@ public:
     // The bar for the peer, made as the conversation page makes it.
     std::shared_ptr<LY_UnifiedChatInputBoxView> addBar(int64_t peer, int kind = 0, int64_t group = 0) {
         bar = LY_UnifiedChatInputBoxView::initWithEnum(
-            kind, std::dynamic_pointer_cast<LY_UnifiedChatInputBoxViewDelegate>(shared_from_this()), peer, group);
+            AppEnvironment::top(), kind, std::dynamic_pointer_cast<LY_UnifiedChatInputBoxViewDelegate>(shared_from_this()),
+            peer, group);
         view()->addSubview(bar);
         return bar;
     }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/PrivateChatSendOperation.h"
@@ -125,7 +126,7 @@ protected:
     void fence() {
         runUntilIdle();
         bool done = false;
-        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kChatSendSelf, [&](int32_t) { done = true; });
+        AppEnvironment::current().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(kChatSendSelf, [&](int32_t) { done = true; });
         runUntil([&] { return done; });
         runUntilIdle();
     }
@@ -152,7 +153,7 @@ TEST_F(ChatSendTest, TextIsStoredAsSendingThenConfirmedByTheServer) {
     server.hold("ptpmsg/sendMsg.json");
     std::weak_ptr<PrivateChatSendOperation> watch;
     {
-        auto op = PrivateChatSendOperation::initSendTextContent("这款耳机什么时候补货？", kChatSendPeer, kTime,
+        auto op = PrivateChatSendOperation::initSendTextContent(AppEnvironment::top(), "这款耳机什么时候补货？", kChatSendPeer, kTime,
                                                                 ChatSendContext{.popId = 31, .aId = 0});
         watch = op;
         fnd::OperationQueue::create("send")->addOperation(op);
@@ -188,13 +189,13 @@ TEST_F(ChatSendTest, TextIsStoredAsSendingThenConfirmedByTheServer) {
 
 TEST_F(ChatSendTest, FailedTextKeepsTheReasonAndIsResentFromTheStoredRow) {
     server.replyOnce("ptpmsg/sendMsg.json", Reply::envelope(500, "对方已将你拉黑"));
-    runToEnd(PrivateChatSendOperation::initSendTextContent("第一次", kChatSendPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendTextContent(AppEnvironment::top(), "第一次", kChatSendPeer, kTime));
     auto failed = rows();
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].get("local").intValue(), 9);
     EXPECT_EQ(failed[0].get("sendFailedStr").stringValue(), "对方已将你拉黑");
 
-    runToEnd(PrivateChatSendOperation::initSendTextContent(std::nullopt, kChatSendPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendTextContent(AppEnvironment::top(), std::nullopt, kChatSendPeer, kTime));
     EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("content"), "第一次");
     auto resent = rows();
     ASSERT_EQ(resent.size(), 1u);
@@ -218,9 +219,9 @@ TEST_F(ChatSendTest, ConfirmationsLackingFieldsTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QAVDatabaseUtil::sharedInstance()->clearTable(ChatTable::PrivateMessageTable);
+        AppEnvironment::current().chatStore()->clearTable(ChatTable::PrivateMessageTable);
         server.replyOnce("ptpmsg/sendMsg.json", Reply::envelope(200, "", c.attachment));
-        runToEnd(PrivateChatSendOperation::initSendTextContent("在吗", kChatSendPeer, kTime));
+        runToEnd(PrivateChatSendOperation::initSendTextContent(AppEnvironment::top(), "在吗", kChatSendPeer, kTime));
         auto r = rows();
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].get("messageId").intValue(), c.messageId);
@@ -238,9 +239,9 @@ TEST_F(ChatSendTest, MessageWhoseInsertIsRefusedIsNotSent) {
     taken->setToUserId(kChatSendSelf);
     taken->setMessageType(1);
     bool stored = false;
-    QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray({taken}, [&](const auto&) { stored = true; });
+    AppEnvironment::current().chatStore()->addPrivateChatMessageForArray({taken}, [&](const auto&) { stored = true; });
     runUntil([&] { return stored; });
-    runToEnd(PrivateChatSendOperation::initSendTextContent("你好", kChatSendPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendTextContent(AppEnvironment::top(), "你好", kChatSendPeer, kTime));
     EXPECT_EQ(sentCount("ptpmsg/sendMsg.json"), 0u);
     EXPECT_EQ(rows()[0].get("local").intValue(), 0);
 }
@@ -248,7 +249,7 @@ TEST_F(ChatSendTest, MessageWhoseInsertIsRefusedIsNotSent) {
 TEST_F(ChatSendTest, PictureTheServerHoldsIsSentByItsMediaIdWithoutUpload) {
     const int64_t mid = uploads->storeFile(kPicture);
     confirmWith(990002, 1718601006000, R"({"big":"http://pic/b.jpg","small":"http://pic/s.jpg"})");
-    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kChatSendPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), kPicture, kChatSendPeer, kTime));
     auto check = lastSent("apiv2/allinone.json");
     ASSERT_TRUE(check);
     EXPECT_EQ(check->param("sha1"), fnd::Digest::sha1Hex(kPicture));
@@ -270,7 +271,7 @@ TEST_F(ChatSendTest, VoiceNoteIsUploadedAsOneRawPostAndConfirmed) {
     server.hold("ptpmsg/sendMsg.json");
     std::weak_ptr<PrivateChatSendOperation> watch;
     {
-        auto op = PrivateChatSendOperation::initSendSoundContent(voice, 4500, kChatSendPeer, kTime);
+        auto op = PrivateChatSendOperation::initSendSoundContent(AppEnvironment::top(), voice, 4500, kChatSendPeer, kTime);
         watch = op;
         fnd::OperationQueue::create("send")->addOperation(op);
     }
@@ -333,7 +334,7 @@ TEST_F(ChatSendTest, EveryUploadFaultFailsTheRowAndKeepsTheFile) {
         const size_t sends = sentCount("ptpmsg/sendMsg.json");
         std::weak_ptr<PrivateChatSendOperation> watch;
         {
-            auto op = PrivateChatSendOperation::initSendPicContent(picture, kChatSendPeer, time);
+            auto op = PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), picture, kChatSendPeer, time);
             watch = op;
             fnd::OperationQueue::create("send")->addOperation(op);
         }
@@ -382,8 +383,8 @@ TEST_F(ChatSendTest, ResentMediaGoesOnFromTheServicesPosition) {
         ++time;
         auto op = [&](std::optional<std::string> data) {
             return c.kind == PrivateChatSendOperation::kSendPicture
-                       ? PrivateChatSendOperation::initSendPicContent(std::move(data), kChatSendPeer, time)
-                       : PrivateChatSendOperation::initSendSoundContent(std::move(data), 4500, kChatSendPeer, time);
+                       ? PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), std::move(data), kChatSendPeer, time)
+                       : PrivateChatSendOperation::initSendSoundContent(AppEnvironment::top(), std::move(data), 4500, kChatSendPeer, time);
         };
         const std::string sha1 = fnd::Digest::sha1Hex(c.data);
         uploads->faultOnce(Fault::cutAt(2500));
@@ -429,7 +430,7 @@ TEST_F(ChatSendTest, UploadReplyMustSay200OkWithinItsFirst30Bytes) {
         server.reply("apiv2/allinone.json",
                      Reply::envelope(200, "", {{"mid", 8}, {"status", 0}, {"upid", 9}, {"uploadip", host.hostPort()}, {"uploadpos", 0}}));
         confirmWith(time + 100, time, "");
-        runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kChatSendPeer, time));
+        runToEnd(PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), kPicture, kChatSendPeer, time));
         auto r = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())
                      ->query("SELECT local FROM PrivateMessageTable WHERE createTime = ?", {time});
         ASSERT_EQ(r.size(), 1u);
@@ -441,11 +442,11 @@ TEST_F(ChatSendTest, UploadReplyMustSay200OkWithinItsFirst30Bytes) {
 
 TEST_F(ChatSendTest, MediaResendReadsTheKeptFileAndFailsAtOnceWithoutIt) {
     uploads->faultOnce(Fault::cutAt(-1));
-    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kChatSendPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), kPicture, kChatSendPeer, kTime));
     ASSERT_EQ(rows()[0].get("local").intValue(), 9);
 
     const size_t checks = sentCount("apiv2/allinone.json");
-    runToEnd(PrivateChatSendOperation::initSendPicContent(std::nullopt, kChatSendPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), std::nullopt, kChatSendPeer, kTime));
     EXPECT_EQ(sentCount("apiv2/allinone.json"), checks + 1);
     EXPECT_TRUE(uploads->hasFile(fnd::Digest::sha1Hex(kPicture)));
     auto r = rows();
@@ -455,11 +456,11 @@ TEST_F(ChatSendTest, MediaResendReadsTheKeptFileAndFailsAtOnceWithoutIt) {
     // A second failed picture whose file has gone since.
     const int64_t later = kTime + 1;
     uploads->faultOnce(Fault::answer(500));
-    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture + "2", kChatSendPeer, later));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), kPicture + "2", kChatSendPeer, later));
     std::filesystem::remove(mediaPath(PrivateChatSendOperation::kSendPicture, later));
     const size_t before = sentCount("apiv2/allinone.json");
     const size_t posts = uploads->requestCount(UploadService::kUploadPath);
-    runToEnd(PrivateChatSendOperation::initSendPicContent(std::nullopt, kChatSendPeer, later));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(AppEnvironment::top(), std::nullopt, kChatSendPeer, later));
     EXPECT_EQ(sentCount("apiv2/allinone.json"), before);
     EXPECT_EQ(uploads->requestCount(UploadService::kUploadPath), posts);
     auto gone = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Core/PrivateChatMessageModel.h"
@@ -56,7 +57,7 @@ protected:
     void SetUp() override {
         ZarvTest::SetUp();
         fnd::UserDefaults::standard()->setInteger(7, "selfuid");
-        if (openInSetUp_) store = QAVDatabaseUtil::sharedInstance();
+        if (openInSetUp_) store = AppEnvironment::current().chatStore();
     }
     void TearDown() override {
         file_.reset();
@@ -159,7 +160,7 @@ TEST_F(ChatFileTest, AFileOfTheEarlierStoreOpensWithItsRowsAndGainsThePageIndex)
         ASSERT_TRUE(old->execute("INSERT INTO PrivateMessageTable (messageId, fromUserId, toUserId, content, createTime, status) "
                                  "VALUES (1, 8, 7, '早', 10, 0), (2, 7, 8, '早上好', 20, 1)"));
     }
-    store = QAVDatabaseUtil::sharedInstance();
+    store = AppEnvironment::current().chatStore();
     ASSERT_TRUE(store->isOpen());
     EXPECT_THAT(ids(page(7, 8, 0, 20)), ElementsAre(2, 1));
     EXPECT_TRUE(file().tableExists("ChatLinkTable"));
@@ -170,7 +171,7 @@ TEST_F(ChatFileTest, AFileOfTheEarlierStoreOpensWithItsRowsAndGainsThePageIndex)
 TEST_F(ChatFileTest, AStoreThatCouldNotOpenAnswersEveryCallAtOnce) {
     // Documents/database is a file: no folder, no database.
     ASSERT_TRUE(fnd::Files::writeFileAtomically(fnd::Sandbox::documents() / "database", "x"));
-    store = QAVDatabaseUtil::sharedInstance();
+    store = AppEnvironment::current().chatStore();
     ASSERT_FALSE(store->isOpen());
 
     const Error failed = "打开数据库失败";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/ChatUserManager.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         storeUser(7);
-        cache = ChatUserManager::sharedInstance();
+        cache = AppEnvironment::current().chatUsers();
         auto& centre = fnd::NotificationCenter::defaultCenter();
         for (int64_t uid : {int64_t{0}, int64_t{123}, int64_t{1003}, int64_t{999}})
             tokens_.push_back(centre.addObserver(ChatUserManager::notificationNameForUID(uid), [this](const fnd::Notification& n) {
@@ -59,7 +60,7 @@ protected:
     void fence() {
         runUntilIdle();
         std::optional<int32_t> done;
-        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { done = n; });
+        AppEnvironment::current().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { done = n; });
         runUntil([&] { return done.has_value(); });
         runUntilIdle();
     }
@@ -75,7 +76,7 @@ TEST_F(ChatUserManagerTest, APeerIsFetchedOnceStoredCopiedIntoItsRowAndThenAnswe
     // The conversation row exists without the peer's nick.
     auto row = ChatLinkModel::modelWithDic(fnd::Value::dict({{"meUID", 7}, {"linkType", 1}, {"linkToId", 123}}));
     std::optional<Error> written;
-    QAVDatabaseUtil::sharedInstance()->addChatLinkForArray({row}, [&](const Error& e) { written = e; });
+    AppEnvironment::current().chatStore()->addChatLinkForArray({row}, [&](const Error& e) { written = e; });
     runUntil([&] { return written.has_value(); });
 
     server.hold("user/getUsers.json");

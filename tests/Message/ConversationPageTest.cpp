@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Category/TimeStamp.h"
 #include "Message/ChatLinkModel.h"
@@ -71,7 +72,7 @@ protected:
     }
     void store(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages) {
         bool done = false;
-        QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray(std::move(messages), [&](const auto&) { done = true; });
+        AppEnvironment::current().chatStore()->addPrivateChatMessageForArray(std::move(messages), [&](const auto&) { done = true; });
         runUntil([&] { return done; });
     }
     // Messages 1 to n in the store, the peer's and the user's in turn.
@@ -84,7 +85,7 @@ protected:
     void fence() {
         runUntilIdle();
         bool done = false;
-        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kConversationSelf, [&](int32_t) { done = true; });
+        AppEnvironment::current().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(kConversationSelf, [&](int32_t) { done = true; });
         runUntil([&] { return done; });
         runUntilIdle();
     }
@@ -292,7 +293,7 @@ TEST_F(ConversationPageTest, AppearingAndLeavingMarkTheConversationRead) {
     link->setLinkType(1);
     link->setLinkToId(kConversationPeer);
     bool linked = false;
-    QAVDatabaseUtil::sharedInstance()->addChatLinkForArray({link}, [&](const auto&) { linked = true; });
+    AppEnvironment::current().chatStore()->addChatLinkForArray({link}, [&](const auto&) { linked = true; });
     runUntil([&] { return linked; });
     auto unread = [&] {
         fence();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
+#include "App/AppShell.h"
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
@@ -72,7 +74,7 @@ protected:
     void fence() {
         runUntilIdle();
         bool done = false;
-        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kMessagePagesSelf, [&](int32_t) { done = true; });
+        AppEnvironment::current().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(kMessagePagesSelf, [&](int32_t) { done = true; });
         runUntil([&] { return done; });
         runUntilIdle();
     }
@@ -124,7 +126,7 @@ TEST_F(MessagePagesTest, ConversationPreviewNamesTheKindAndTheSendState) {
         link.setContent(std::string("到货了吗"));
         EXPECT_EQ(ChatLinkCell::previewText(link), c.preview);
         auto cell = ChatLinkCell::create();
-        cell->showChatLinkCellForChatLinkModel(link);
+        cell->showChatLinkCellForChatLinkModel(link, AppEnvironment::current());
         EXPECT_EQ(!findById<ui::ImageView>(cell, "chatLink.failed")->isHidden(), c.local == 9 || c.local == 1);
         EXPECT_EQ(cell->contentLeftConstraint(), c.local == 9 || c.local == 1 ? 92 : 70);
     }
@@ -141,7 +143,7 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     message->setContent(std::string("欢迎来到Zarv"));
     message->setCreateTime(1718500000000);
     bool stored = false;
-    QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
+    AppEnvironment::current().chatStore()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
     runUntil([&] { return stored; });
 
     auto page = open(std::make_shared<ChatLinkViewController>());
@@ -153,7 +155,7 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     // The row appears with the store's change; a row without the peer is redrawn once the peer
     // cache has copied the peer into it.
     bool linked = false;
-    QAVDatabaseUtil::sharedInstance()->upDateLinkContentForLinkType(1, 123, [&](const auto&) { linked = true; });
+    AppEnvironment::current().chatStore()->upDateLinkContentForLinkType(1, 123, [&](const auto&) { linked = true; });
     runUntil([&] { return linked; });
     runUntil([&] { return rowShowing(*table, "Zarv小秘书") == ui::IndexPath::forRow(0, 0); });
     fence();
@@ -191,14 +193,14 @@ TEST_F(MessagePagesTest, UnreadBadgeIsADotWithShowPoint) {
     link.setLinkType(1);
     link.setShowPoint(1);
     auto cell = ChatLinkCell::create();
-    cell->showChatLinkCellForChatLinkModel(link);
+    cell->showChatLinkCellForChatLinkModel(link, AppEnvironment::current());
     advance(std::chrono::milliseconds(250));
     ASSERT_EQ(findAll<QAVReadHintView>(cell).size(), 1u);  // the row's badge
     auto badge = findAll<QAVReadHintView>(cell).front();
     EXPECT_FALSE(badge->backgroundView()->isHidden());
     EXPECT_EQ(badge->backgroundView()->frame().size, (ui::Size{8, 8}));
     link.setShowPoint(0);
-    cell->showChatLinkCellForChatLinkModel(link);
+    cell->showChatLinkCellForChatLinkModel(link, AppEnvironment::current());
     advance(std::chrono::milliseconds(250));
     EXPECT_TRUE(badge->backgroundView()->isHidden());
 }
@@ -248,7 +250,7 @@ TEST_F(MessagePagesTest, ReminderSwitchesDefaultsKeysPerUserAndTheMessagesSwitch
 }
 
 TEST_F(MessagePagesTest, ClearingRemovesOnlyThisUsersConversationsAndMessages) {
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = AppEnvironment::current().chatStore();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
     for (auto [id, from, to] : std::vector<std::tuple<int64_t, int64_t, int64_t>>{{1, 7, 55}, {2, 55, 7}, {3, 8, 55}, {4, 55, 8}}) {
         auto m = std::make_shared<PrivateChatMessageModel>();
@@ -303,7 +305,7 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     server.reply("msg/home.json", Reply::envelope(200, "", {{"tpreply", 2}, {"tpraise", 3}, {"pmsg", 4}, {"ptpmsg", 0}, {"zdnew", 0}, {"datas", notices}}));
     // No private messages wait either: a pull landing would add its own count to the total.
     server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
-    auto centre = MessagePageMainViewController::sharedInstance();
+    auto centre = AppShell::messageCentre();
     centre->loadUnReadCountNewSystemNotification(5);
     EXPECT_EQ(centre->systemNotification(), 5);
     std::vector<int64_t> totals;

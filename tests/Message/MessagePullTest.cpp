@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
+#include "App/AppShell.h"
 #include "AppTest.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/MessageInfoOperation.h"
@@ -41,7 +43,7 @@ protected:
         observer_ = {};
         AppTest::TearDown();
     }
-    void pull() { fnd::OperationQueue::mainQueue()->addOperation(PrivateChatOperation::newOperation()); }
+    void pull() { fnd::OperationQueue::mainQueue()->addOperation(PrivateChatOperation::newOperation(AppEnvironment::top())); }
     // Lets every reply, store step and queued batch run out: each pull batch is sent as soon as
     // the reply before it is read, so a further fetch would be counted by now. A cycle is over
     // once its last reply is read and its batch stored.
@@ -56,7 +58,7 @@ protected:
     void fence() {
         runUntilIdle();
         std::optional<int32_t> done;
-        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { done = n; });
+        AppEnvironment::current().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { done = n; });
         runUntil([&] { return done.has_value(); });
         runUntilIdle();
     }
@@ -71,7 +73,7 @@ private:
 };
 
 TEST_F(MessagePullTest, ABatchFromTwoSendersStoresItsMessagesAndRefreshesTwoRows) {
-    auto store = QAVDatabaseUtil::sharedInstance();
+    auto store = AppEnvironment::current().chatStore();
     // Both peers are known; one message of the batch was delivered before by the push channel.
     std::optional<Error> ready;
     auto known = [](int64_t uid, const char* nick) {
@@ -178,7 +180,7 @@ TEST_F(MessagePullTest, APullAskedForWhileTheLastBatchIsStoredRunsOnceItIsStored
         }
         ~Gate() { release(); }
     } gate;
-    QAVDatabaseUtil::sharedInstance()->databaseMessageQueue()->async([held = gate.promise.get_future().share()] { held.wait(); });
+    AppEnvironment::current().chatStore()->databaseMessageQueue()->async([held = gate.promise.get_future().share()] { held.wait(); });
     pull();
     runUntil([&] { return server.requestCount("ptpmsg/getMsg.json") == 1 && sent().unanswered() == 0; });
     runUntilIdle();
@@ -210,8 +212,8 @@ TEST_F(MessagePullTest, WaitingMessagesReportedByTheServerStartOnePull) {
         SCOPED_TRACE(std::string(c.path) + " pulls " + std::to_string(c.pulls));
         server.replyOnce(c.path, c.reply);
         const size_t asked = sentCount(c.path);
-        if (std::string(c.path) == "msg/home.json") MessagePageMainViewController::sharedInstance()->loadUnReadCount();
-        else fnd::OperationQueue::mainQueue()->addOperation(MessageInfoOperation::newOperation());
+        if (std::string(c.path) == "msg/home.json") AppShell::messageCentre()->loadUnReadCount();
+        else fnd::OperationQueue::mainQueue()->addOperation(MessageInfoOperation::newOperation(AppEnvironment::top()));
         runUntil([&] { return server.requestCount(c.path) == asked + 1; });
         pulls += c.pulls;
         settle(pulls);

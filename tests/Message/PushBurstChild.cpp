@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Message/XMPPActionController.h"
 #include "foundation/Bundle.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     fnd::Bundle::setResourcePath(argv[2]);
     fnd::UserDefaults::standard()->setInteger(std::strtoll(argv[3], nullptr, 10), "selfuid");
     QAVLoginUtil::setSelfToken(argv[4]);
-    XMPPActionController::sharedInstance()->changeUser();
+    AppEnvironment::current().chat()->changeUser();
     fnd::RunLoop::main().runUntil([] { return false; }, std::chrono::seconds(120));
     return 3;
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
 #include "ComponentClient.h"
@@ -78,7 +79,7 @@ TEST_F(PushChannelProsodyTest, AQueuedMessageArrivesAfterSignInAndASecondLoginSi
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(RemoteNotificationParser::newMessageNotificationName(123),
                                                                       [&](const fnd::Notification&) { ++announced; });
     storeUser(kUid, kToken);
-    channel = XMPPActionController::sharedInstance();
+    channel = AppEnvironment::current().chat();
     channel->changeUser();
     runUntil([&] { return announced == 1 && sender->received().size() == 1; });
     EXPECT_TRUE(channel->xmppStream()->isAuthenticated());

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <set>
 
+#include "Core/AppEnvironment.h"
+#include "App/AppShell.h"
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
 #include "Message/MessagePageMainViewController.h"
@@ -41,7 +43,7 @@ constexpr const char* kPushToken = "tok-7";
 // Whether the message centre's counter row titled title shows count, as a person opening the
 // centre reads it.
 ::testing::AssertionResult centreRowShows(const std::string& title, const std::string& count) {
-    return rowShows(MessagePageMainViewController::sharedInstance()->view(), title, count);
+    return rowShows(AppShell::messageCentre()->view(), title, count);
 }
 
 class FakeResolver : public xmpp::SrvResolver {
@@ -81,7 +83,7 @@ protected:
         AppTest::TearDown();
     }
     std::shared_ptr<XMPPActionController>& channel() {
-        if (!channel_) channel_ = XMPPActionController::sharedInstance();
+        if (!channel_) channel_ = AppEnvironment::current().chat();
         return channel_;
     }
     void replyLaunchInfo(int64_t serverId) {
@@ -181,7 +183,7 @@ TEST_F(PushChannelTest, AReceiptGoesOutOnlyOnceItsMessageIsStored) {
     signIn();
     std::promise<void> go;
     std::shared_future<void> busy = go.get_future().share();
-    QAVDatabaseUtil::sharedInstance()->databaseMessageQueue()->async([busy] { busy.wait(); });
+    AppEnvironment::current().chatStore()->databaseMessageQueue()->async([busy] { busy.wait(); });
     auto pinged = [&](const std::string& id) {
         for (auto& iq : chat->stanzasNamed("iq"))
             if (iq.attribute("id") == id && iq.attribute("type") == "result") return true;
@@ -209,7 +211,7 @@ TEST_F(PushChannelTest, AReceiptGoesOutOnlyOnceItsMessageIsStored) {
 TEST_F(PushChannelTest, MessagesTheStoreCannotKeepAreNotAcknowledged) {
     // A folder where the file should be: the store cannot open it.
     std::filesystem::create_directories(QAVDatabaseUtil::dbFilePath() / "x");
-    ASSERT_FALSE(QAVDatabaseUtil::sharedInstance()->isOpen());
+    ASSERT_FALSE(AppEnvironment::current().chatStore()->isOpen());
     signIn();
     chat->send(push("push.zarv.local", R"({"f":1,"c":"x","msgid":900011,"tp":1,"uid":123,"touid":10086})", "m1") +
                push("push.zarv.local", R"({"f":2,"nr":3})", "m2") +
@@ -488,7 +490,7 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
     const auto rows = storeRows();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> stored;
     bool loaded = false;
-    QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(kPushUid, 123, 0, 20, [&](auto messages) {
+    AppEnvironment::current().chatStore()->loadPrivateChatMessageForSelfUID(kPushUid, 123, 0, 20, [&](auto messages) {
         stored = std::move(messages);
         loaded = true;
     });

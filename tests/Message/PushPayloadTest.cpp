@@ -57,7 +57,7 @@ TEST_F(PushPayloadTest, SoundVibrationAndNoticeFollowTheKindAndTheSwitches) {
         ui::Application::shared().cancelAllLocalNotifications();
         auto sounds = media::SystemSoundService::shared();
         const size_t heardBefore = sounds->played().size();
-        RemoteNotificationParser::parseRemoteNotification(*c.payload ? fnd::Value::fromJSON(c.payload) : fnd::Value());
+        RemoteNotificationParser::parseRemoteNotification(AppEnvironment::current(), *c.payload ? fnd::Value::fromJSON(c.payload) : fnd::Value());
         runUntilIdle();
         std::vector<std::string> heard(sounds->played().begin() + static_cast<long>(heardBefore), sounds->played().end());
         EXPECT_EQ(heard, c.heard) << c.what;
@@ -95,7 +95,7 @@ TEST_F(PushPayloadTest, OnlyAMessageRefreshesAConversationRow) {
     };
     for (const auto& c : cases) {
         refreshed = 0;
-        RemoteNotificationParser::parseRemoteNotification(*c.payload ? fnd::Value::fromJSON(c.payload) : fnd::Value());
+        RemoteNotificationParser::parseRemoteNotification(AppEnvironment::current(), *c.payload ? fnd::Value::fromJSON(c.payload) : fnd::Value());
         // A new conversation row asks the server for the peer first.
         if (c.refreshes) runUntil([&] { return refreshed > 0; });
         runUntilComputed();
@@ -117,7 +117,7 @@ TEST_F(PushPayloadTest, DoNotDisturbSilencesTheNightOnly) {
         advance(c.after);
         const size_t before = sounds->played().size();
         ui::Application::shared().cancelAllLocalNotifications();
-        RemoteNotificationParser::parseRemoteNotification(fnd::Value::fromJSON(R"({"f":2,"nr":1})"));
+        RemoteNotificationParser::parseRemoteNotification(AppEnvironment::current(), fnd::Value::fromJSON(R"({"f":2,"nr":1})"));
         runUntilIdle();
         const auto hour = fnd::Locale::components(
                               std::chrono::duration<double>(loop().wallNow().time_since_epoch()).count())

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Message/QAVSoundPlayManager.h"
 #include "foundation/Device.h"
@@ -39,7 +40,7 @@ class VoicePlayerTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        player = QAVSoundPlayManager::sharedInstance();
+        player = AppEnvironment::current().voicePlayer();
         overObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
             QAVSoundPlayManager::kSoundPlayOver, [this](const fnd::Notification&) { ++over; });
     }
@@ -207,12 +208,12 @@ TEST_F(VoicePlayerTest, CacheNamesAndLimits) {
         EXPECT_EQ(p.parent_path(), fnd::Sandbox::caches() / "SoundCache");
         EXPECT_EQ(p.filename(), fnd::Digest::sha1Hex(c.url) + c.extension);
     }
-    EXPECT_EQ(QAVSoundPlayManager::SoundCacheWithPath(""), std::string());
+    EXPECT_EQ(player->SoundCacheWithPath(""), std::string());
 
     // A note larger than the cache takes is not kept.
     server.reply("voice/big.aac", Reply::raw(std::string(QAVSoundPlayManager::kMaxCachedBytes + 1, 'x'), "audio/aac"));
     const std::string big = server.urlFor("voice/big.aac");
-    EXPECT_EQ(QAVSoundPlayManager::SoundCacheWithPath(big), std::nullopt);
+    EXPECT_EQ(player->SoundCacheWithPath(big), std::nullopt);
     runUntil([&] { return player->downloading().empty(); });
     EXPECT_FALSE(std::filesystem::exists(QAVSoundPlayManager::cacheFileForURL(big)));
 }

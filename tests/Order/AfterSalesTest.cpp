@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Category/ColorHex.h"
 #include "Category/TextSize.h"
@@ -517,7 +518,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     finishAnimations();
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(36, 24, 0)));
-    ASSERT_TRUE(PhotokitController::sharedInstance()->ipc()->takePicture(shot));
+    ASSERT_TRUE(AppEnvironment::current().photokit()->ipc()->takePicture(shot));
     finishAnimations();
     runUntilIdle();
     finishAnimations();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "Core/AppEnvironment.h"
 #include "App/AppDelegate.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
@@ -273,7 +274,7 @@ TEST_F(CheckoutTest, CashierPaysWithTheChosenChannelThenOpensTheOrders) {
     EXPECT_EQ(sentCount("ali/info.json"), 0u);
     wechat.answer(0);
     runUntil([&] { return sentCount("order/finishPay.json") == 1; });
-    runUntil([&] { return QAVPayOderUtil::sharedInstance()->isWaitingToRetry(); });
+    runUntil([&] { return AppEnvironment::current().payment()->isWaitingToRetry(); });
     advance(1s);  // the completion
     runUntilIdle();
     auto buys = svc::Analytics::shared().eventsNamed("selfBuySelect");

@@ -96,7 +96,7 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
         const fnd::Value goods = fnd::Value::dict({{"id", 3001}, {"title", "耳机"}, {"pnum", 2}, {"standards", standards(pairs)}});
         EXPECT_EQ(OrderDetailCell::setupOrderDetailCellHeight(OrderLine(goods), 375), c.height);
         auto cell = OrderDetailCell::create();
-        cell->setupOrderDetailCellWithDict(OrderLine(goods));
+        cell->setupOrderDetailCellWithDict(OrderLine(goods), AppEnvironment::top());
         EXPECT_EQ(cell->productViewHeight(), c.height - 93 + 12);
         const auto& boxes = findById(cell, "goods.specs")->subviews();
         ASSERT_EQ(boxes.size(), static_cast<size_t>(c.tags));
@@ -144,8 +144,8 @@ TEST_F(OrderRowsTest, ActionRowFollowsTheStatus) {
     const auto listed = [](const char* text) { return *text ? std::vector<std::string>{text} : std::vector<std::string>{}; };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status * 10 + c.appraise);
-        row->setupOrderClassCellWithDict(Order(order(c.status, c.appraise)), OrderStatus(c.status));
-        header->setupStoreHeaderCellWithDict(Store(fnd::Value::dict({{"id", 11}, {"name", "店"}})), OrderStatus(c.status));
+        row->setupOrderClassCellWithDict(Order(order(c.status, c.appraise)), OrderStatus(c.status), AppEnvironment::top());
+        header->setupStoreHeaderCellWithDict(Store(fnd::Value::dict({{"id", 11}, {"name", "店"}})), OrderStatus(c.status), AppEnvironment::top());
         EXPECT_EQ(shownOf(row, {"应付款：123.45元", "实付款：123.45元"}), listed(c.amount));
         EXPECT_EQ(shownOf(header, {"待付款", "待发货", "待收货", "已完成"}), listed(c.header));
         EXPECT_EQ(shownOf(row, {"去支付", "待发货", "确认收货", "去评价"}), listed(c.title ? c.title : ""));
@@ -188,7 +188,7 @@ TEST_F(OrderRowsTest, AnOrdersStateAndLinesReadTheSameHoweverTheyArrive) {
         record.set("ostatus", c.status);
         record.set("products", c.products);
         const Order typed(record);
-        header->setupStoreHeaderCellWithDict(typed.store(), typed.status());
+        header->setupStoreHeaderCellWithDict(typed.store(), typed.status(), AppEnvironment::top());
         if (*c.header) {
             EXPECT_TRUE(isShown(header, c.header));
         } else {
@@ -209,12 +209,12 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     row->setSignBtnClickBlock([&](const std::string& id) { confirmed.push_back(id); });
 
     // Not yet shipped: the grey button does nothing.
-    row->setupOrderClassCellWithDict(Order(order(100)), OrderStatus::Paid);
+    row->setupOrderClassCellWithDict(Order(order(100)), OrderStatus::Paid, AppEnvironment::top());
     ASSERT_TRUE(tapText(row, "待发货"));
     runUntilIdle();
     EXPECT_TRUE(posted.empty());
 
-    row->setupOrderClassCellWithDict(Order(order(0)), OrderStatus::NotPaid);
+    row->setupOrderClassCellWithDict(Order(order(0)), OrderStatus::NotPaid, AppEnvironment::top());
     ASSERT_TRUE(tapText(row, "去支付"));
     EXPECT_TRUE(posted.empty()) << "delivered on a later turn";
     runUntilIdle();
@@ -226,13 +226,13 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     EXPECT_EQ(message.get("orderno"), fnd::Value("ZV9804"));
     EXPECT_EQ(message.get("pdes"), fnd::Value("冲锋衣等3件商品"));
 
-    row->setupOrderClassCellWithDict(Order(order(200)), OrderStatus::Shipped);
+    row->setupOrderClassCellWithDict(Order(order(200)), OrderStatus::Shipped, AppEnvironment::top());
     ASSERT_TRUE(tapText(row, "确认收货"));
     runUntilIdle();
     EXPECT_EQ(confirmed, std::vector<std::string>{"9804"});
     EXPECT_EQ(posted.size(), 1u) << "receipt goes through the list's question";
 
-    row->setupOrderClassCellWithDict(Order(order(300)), OrderStatus::Completed);
+    row->setupOrderClassCellWithDict(Order(order(300)), OrderStatus::Completed, AppEnvironment::top());
     ASSERT_TRUE(tapText(row, "去评价"));
     ASSERT_TRUE(tapText(row, "申请售后"));
     runUntilIdle();
@@ -245,13 +245,13 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
 
     auto header = StoreHeaderCell::create();
     show(header, 68, 100);
-    header->setupStoreHeaderCellWithDict(Store(fnd::Value::dict({{"id", 9007199254740993}, {"name", "声学实验室旗舰店"}})), OrderStatus::NotPaid);
+    header->setupStoreHeaderCellWithDict(Store(fnd::Value::dict({{"id", 9007199254740993}, {"name", "声学实验室旗舰店"}})), OrderStatus::NotPaid, AppEnvironment::top());
     auto goods = OrderDetailCell::create();
     show(goods, 93, 200);
-    goods->setupOrderDetailCellWithDict(OrderLine(fnd::Value::dict({{"id", 3001}, {"title", "耳机"}})));
+    goods->setupOrderDetailCellWithDict(OrderLine(fnd::Value::dict({{"id", 3001}, {"title", "耳机"}})), AppEnvironment::top());
     auto logistics = LogisticsViewCell::create();
     show(logistics, 58, 320);
-    logistics->setupLogisticsViewCellWithDict(Order(order(200)));
+    logistics->setupLogisticsViewCellWithDict(Order(order(200)), AppEnvironment::top());
     ASSERT_TRUE(tap(header->contentView()));
     ASSERT_TRUE(tap(goods->contentView()));
     ASSERT_TRUE(tapText(logistics, "查看物流"));

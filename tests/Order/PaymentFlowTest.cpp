@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Core/AppEnvironment.h"
 #include "App/AppDelegate.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
@@ -60,7 +61,7 @@ protected:
         return r;
     }
     void pay(const std::shared_ptr<QAVPayCommodityModel>& r) {
-        QAVPayOderUtil::sharedInstance()->qavPayOderBuy(
+        AppEnvironment::current().payment()->qavPayOderBuy(
             r,
             [this](const std::shared_ptr<QAVPayCommodityModel>& record, const fnd::Value& data) {
                 paid.push_back(record);
@@ -69,7 +70,7 @@ protected:
             [this](const std::shared_ptr<QAVPayCommodityModel>&, const std::string& text) { failed.push_back(text); });
     }
     std::string overlay() {
-        auto hud = QAVPayOderUtil::sharedInstance()->progress();
+        auto hud = AppEnvironment::current().payment()->progress();
         return hud && hud->isShowing() ? hud->labelText() : std::string();
     }
     // Lets every reply and every delay of the flow run out.
@@ -154,7 +155,7 @@ TEST_F(PaymentFlowTest, OutcomesByChannelAndAnswer) {
             runUntil([&] { return wechat.requests().size() == wechat0 + 1; });
             wechat.answer(c.outside == Outside::WeChat0 ? 0 : c.outside == Outside::WeChatCancel ? -2 : -1);
         }
-        runUntil([&] { return paid.size() + failed.size() == 1 || QAVPayOderUtil::sharedInstance()->isWaitingToRetry(); });
+        runUntil([&] { return paid.size() + failed.size() == 1 || AppEnvironment::current().payment()->isWaitingToRetry(); });
         settle();
 
         if (c.failure) {
@@ -207,7 +208,7 @@ TEST_F(PaymentFlowTest, AlipayOrderIsSignedWithTheServersKeyAndConfirmedByTheSer
     runUntil([&] { return server.heldCount("order/finishPay.json") == 1; });
     settle();
     EXPECT_THAT(paid, IsEmpty());
-    EXPECT_TRUE(QAVPayOderUtil::sharedInstance()->otherOK());
+    EXPECT_TRUE(AppEnvironment::current().payment()->otherOK());
     server.release("order/finishPay.json");
     runUntil([&] { return overlay() == "支付成功"; });
     EXPECT_THAT(paid, IsEmpty());
@@ -225,7 +226,7 @@ TEST_F(PaymentFlowTest, AlipayOrderIsSignedWithTheServersKeyAndConfirmedByTheSer
 TEST_F(PaymentFlowTest, IncompleteWeChatDataIsAskedAgainEveryTwoSecondsUpToTheBound) {
     server.reply("wxpay/productOrder.json", Reply::envelope(200, "", {{"prepayid", "1900000109"}, {"api_key", "k"}}));
     pay(request(2));
-    auto flow = QAVPayOderUtil::sharedInstance();
+    auto flow = AppEnvironment::current().payment();
     for (size_t asked = 1; asked <= QAVPayOderUtil::kWXPayMaxRetries; ++asked) {
         runUntil([&] { return sentCount("wxpay/productOrder.json") == asked && flow->isWaitingToRetry(); });
         advance(1999ms);
@@ -260,7 +261,7 @@ TEST_F(PaymentFlowTest, ConfirmationWaitsWhileTheServerAnswers403) {
     pay(request(1, 0, 1));
     std::vector<std::string> shown;
     for (size_t asked = 1; asked <= 5; ++asked) {
-        runUntil([&] { return sentCount("order/finishPay.json") == asked && QAVPayOderUtil::sharedInstance()->isWaitingToRetry(); });
+        runUntil([&] { return sentCount("order/finishPay.json") == asked && AppEnvironment::current().payment()->isWaitingToRetry(); });
         shown.push_back(overlay());
         advance(2999ms);
         runUntilIdle();
@@ -283,7 +284,7 @@ TEST_F(PaymentFlowTest, ConfirmationWaitsWhileTheServerAnswers403) {
     server.reply("order/finishPay.json", Reply::envelope(403, ""));
     pay(request(1, 0, 1));
     for (size_t asked = 7; asked < 6u + QAVPayOderUtil::kConfirmMaxRequests; ++asked) {
-        runUntil([&] { return sentCount("order/finishPay.json") == asked && QAVPayOderUtil::sharedInstance()->isWaitingToRetry(); });
+        runUntil([&] { return sentCount("order/finishPay.json") == asked && AppEnvironment::current().payment()->isWaitingToRetry(); });
         advance(3s);
     }
     runUntil([&] { return overlay() == "支付失败"; });
@@ -296,18 +297,18 @@ TEST_F(PaymentFlowTest, ConfirmationWaitsWhileTheServerAnswers403) {
 TEST_F(PaymentFlowTest, ANewPaymentReplacesTheOneStillPolling) {
     server.reply("order/finishPay.json", Reply::envelope(403, ""));
     pay(request(1, 0));
-    runUntil([&] { return QAVPayOderUtil::sharedInstance()->isWaitingToRetry(); });
+    runUntil([&] { return AppEnvironment::current().payment()->isWaitingToRetry(); });
     EXPECT_EQ(sentCount("order/finishPay.json"), 1u);
 
     auto second = request(1, 0);
     second->setOrderId(9902);
     pay(second);
     runUntil([&] { return sentCount("order/finishPay.json") == 2; });
-    runUntil([&] { return QAVPayOderUtil::sharedInstance()->isWaitingToRetry(); });
+    runUntil([&] { return AppEnvironment::current().payment()->isWaitingToRetry(); });
     for (int i = 0; i < 4; ++i) {
         advance(3s);
         runUntil([&] { return sentCount("order/finishPay.json") == 3u + i; });
-        runUntil([&] { return QAVPayOderUtil::sharedInstance()->isWaitingToRetry(); });
+        runUntil([&] { return AppEnvironment::current().payment()->isWaitingToRetry(); });
     }
     const auto asked = server.requestsFor("order/finishPay.json");
     ASSERT_EQ(asked.size(), 6u);

@@ -96,7 +96,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     rows->add(writer, TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(User(writerDic), writer->bounds().width()));
     auto follow = TieZiOriginalMessageCell2::create();
     follow->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"head", pic("pic/head/u2.png")},
-                                                             {"nick", "阿橙"}, {"levelpic", pic("pic/level/lv_18.png")}})));
+                                                             {"nick", "阿橙"}, {"levelpic", pic("pic/level/lv_18.png")}})), AppEnvironment::top());
     rows->add(follow, TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2());
     auto hooked = VideoGouZarvCell::create();
     auto users = fnd::Value::array();
@@ -153,7 +153,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
 }
 
 TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
-    layer = TopicZarvView::initWithTop(65, page->view()->bounds().width());
+    layer = TopicZarvView::initWithTop(AppEnvironment::top(), 65, page->view()->bounds().width());
     page->view()->addSubview(layer);
     auto list = fnd::Value::array();
     const char* names[] = {"手冲咖啡壶", "机械键盘", "帆布双肩包", "黄铜台灯", "羊毛围巾"};

@@ -59,7 +59,7 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
     // A long name is narrowed to W − 100 and the badge follows it.
     const std::string longName = "一个名字非常非常非常非常非常非常非常非常长的Zarv友";
     cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict(
-        {{"uid", 9}, {"nick", longName}, {"levelpic", levelURL("lv_18.png")}})));
+        {{"uid", 9}, {"nick", longName}, {"levelpic", levelURL("lv_18.png")}})), AppEnvironment::top());
     const auto name = findViewByText(cell, longName);
     ASSERT_TRUE(name) << ::testing::PrintToString(shownTexts(cell));
     EXPECT_DOUBLE_EQ(name->frame().width(), 275);
@@ -75,7 +75,7 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
 
     // Texts of five characters or fewer, and other kinds, show no badge.
     for (const auto& levelpic : {fnd::Value("a.png"), fnd::Value(12345678)}) {
-        cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelpic}})));
+        cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelpic}})), AppEnvironment::top());
         EXPECT_DOUBLE_EQ(badge->frame().width(), 0);
         ASSERT_TRUE(isShown(cell, "小白"));
         EXPECT_DOUBLE_EQ(badge->frame().minX(), findViewByText(cell, "小白")->frame().maxX());
@@ -83,13 +83,13 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
 
     // A badge whose picture does not load is hidden.
     cell->setupTieZiOriginalMessageCell2(
-        User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelURL("lv_99.png")}})));
+        User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelURL("lv_99.png")}})), AppEnvironment::top());
     EXPECT_FALSE(badge->isHidden());
     runUntil([&] { return badge->isHidden(); });
 }
 
 TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {
-    cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"isCare", 0}})));
+    cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"isCare", 0}})), AppEnvironment::top());
     EXPECT_TRUE(isShown(cell, "关注"));
 
     server.hold("care/edit.json");
@@ -117,7 +117,7 @@ TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {
 }
 
 TEST_F(FollowCardTest, SignedOutFollowSendsNothingAndNameOpensTheUser) {
-    cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}})));
+    cell->setupTieZiOriginalMessageCell2(User(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}})), AppEnvironment::top());
     std::vector<int64_t> opened;
     cell->setUserAction([&](const User& u) { opened.push_back(u.uid()); });
     tap(findById(cell, "row.author"));

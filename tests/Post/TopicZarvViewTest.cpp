@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "AppTest.h"
@@ -49,7 +50,7 @@ protected:
         AppTest::TearDown();
     }
     std::shared_ptr<TopicZarvView> addLayer(const fnd::Value& list, int64_t commid = 0) {
-        auto layer = TopicZarvView::initWithTop(65, page->view()->bounds().width());
+        auto layer = TopicZarvView::initWithTop(AppEnvironment::top(), 65, page->view()->bounds().width());
         page->view()->addSubview(layer);
         layer->setupCommunity(ZoomSummary(commid ? fnd::Value::dict({{"id", commid}}) : fnd::Value()), RecordList<HookedItemEntry>(list), 31,
                               [this](const fnd::Value& p) { jumps.push_back(p); });
@@ -284,7 +285,7 @@ TEST_F(TopicZarvViewTest, EveryLiveLayerFollowsHookChanges) {
 
     // A change made elsewhere (the item page).
     bool done = false;
-    QAVNetworkUtil::sharedInstance()->attentionArticleid(
+    AppEnvironment::current().network()->attentionArticleid(
         101, 2, 0, [&](int64_t, const std::string&, const fnd::Value&) { done = true; }, {});
     runUntil([&] { return done; });
     EXPECT_EQ(first->sonBtn(101)->currentTitle(), "+中Zarv");

@@ -145,7 +145,7 @@ TEST_F(MeRowsTest, CountersShowInFullAndNoRecordClearsTheHeader) {
 }
 
 TEST_F(MeRowsTest, TheOrderCountHeaderShowsItsOrdersAndFollowsDeletedPosts) {
-    auto cell = MyHeadViewCell1::create();
+    auto cell = MyHeadViewCell1::create(AppEnvironment::current());
     EXPECT_FALSE(findById<ui::Button>(cell, "me.cart"));
     EXPECT_DOUBLE_EQ(MyHeadViewCell1::myHeadViewCellHeightBool(true), 280);
     EXPECT_DOUBLE_EQ(MyHeadViewCell1::myHeadViewCellHeightBool(false), 220);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Core/HeadNavigationView.h"
 #include "Home/TopicListViewController.h"
@@ -687,8 +688,8 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     auto rows = readQueueRows("SELECT type, content FROM TopicMessageTable ORDER BY location");
     EXPECT_THAT(rows, ElementsAre(ElementsAre("1", "周末在山里的小店喝到的手冲，分享给大家。"), ElementsAre("2", photo)));
     // A new post keeps a backup (written behind the queue's store).
-    SendQueueDatabase::sharedInstance()->queue().sync([] {});
-    EXPECT_EQ(DraftManager::sharedInstance()->loadDraftTopic().size(), 1u);
+    AppEnvironment::current().sendQueue()->queue().sync([] {});
+    EXPECT_EQ(AppEnvironment::current().drafts()->loadDraftTopic().size(), 1u);
 }
 
 // A category the opener sets counts as chosen: the checks go on to the related items.
@@ -725,8 +726,8 @@ TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {
     finishAnimations();
     EXPECT_THAT(readQueueRows("SELECT tid, commid, titleStr, topicTags, headImgMID FROM WaitSendTopicTable"),
                 ElementsAre(ElementsAre("8801", "26", "旧标题", "1001,1006,1003", "-1")));
-    SendQueueDatabase::sharedInstance()->queue().sync([] {});  // where a backup would be written
-    EXPECT_TRUE(DraftManager::sharedInstance()->loadDraftTopic().empty());
+    AppEnvironment::current().sendQueue()->queue().sync([] {});  // where a backup would be written
+    EXPECT_TRUE(AppEnvironment::current().drafts()->loadDraftTopic().empty());
 }
 
 TEST_F(ComposerTest, TheEighthItemBlocksTheNinthAndRemovingRenumbers) {
@@ -837,7 +838,7 @@ TEST_F(ComposerTest, TheBackupBoxShowsReopensAndEmpties) {
     ASSERT_TRUE(fnd::Files::writeFileAtomically(CacheManager::videoFileFolder() / "v.MOV", "movie"));
     ASSERT_TRUE(fnd::Files::writeFileAtomically(CacheManager::upLoadFileFolder() / "vc", quadrantPhoto(8, 8)->jpegData(0.9)));
     ComposerBlock v = ComposerVideo{fnd::Value::dict({{"url", "v.MOV"}, {"pic", fnd::Value::dict({{"img", "vc"}})}})};
-    ASSERT_GT(DraftManager::sharedInstance()->addDraftTabid(26, 1, std::string("备份的帖子"), quadrantPhoto(100, 85), "",
+    ASSERT_GT(AppEnvironment::current().drafts()->addDraftTabid(26, 1, std::string("备份的帖子"), quadrantPhoto(100, 85), "",
                                                             {composerPicture(asset(40, 30, "a1")), composerPicture(asset(40, 30, "a2")), v}, 0),
               0);
     box = std::make_shared<DraftViewController>();
@@ -869,7 +870,7 @@ TEST_F(ComposerTest, TheBackupBoxShowsReopensAndEmpties) {
     finishAnimations();
     EXPECT_EQ(table->numberOfRows(0), 0);
     EXPECT_TRUE(isShown(box->view(), "尚无相关备份内容"));
-    EXPECT_TRUE(DraftManager::sharedInstance()->loadDraftTopic().empty());
+    EXPECT_TRUE(AppEnvironment::current().drafts()->loadDraftTopic().empty());
 }
 
 }  // namespace

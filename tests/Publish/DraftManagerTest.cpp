@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "MediaFixtures.h"
 #include "Publish/DraftManager.h"
@@ -82,7 +83,7 @@ TEST_F(DraftManagerTest, AFullPostIsBackedUpAndReadBackInItsOrder) {
     auto photo = addPhoto(30, 20);
     ASSERT_NE(photo, nullptr);
     writeVideo("1700000000_3.MOV", "1700000000123", 64, 36);
-    auto store = DraftManager::sharedInstance();
+    auto store = AppEnvironment::current().drafts();
     const auto id = store->addDraftTabid(
         7, 1, std::string("标题"), quadrantPhoto(50, 40), "11,12",
         {text("第一段"), picture(photo), picture(quadrantPhoto(8, 8)), video("1700000000_3.MOV", "1700000000123"),
@@ -153,7 +154,7 @@ TEST_F(DraftManagerTest, ABackupWrittenByTheEarlierVersionLoadsAndIsWrittenBackT
     sqlite3_close(db);
     const auto before = readRows(DraftManager::dbFilePath(), "SELECT * FROM DraftTopicMessageTable ORDER BY location");
 
-    auto store = DraftManager::sharedInstance();
+    auto store = AppEnvironment::current().drafts();
     const auto drafts = store->loadDraftTopic();
     ASSERT_EQ(drafts.size(), 1u);
     const auto& d = drafts[0];
@@ -178,7 +179,7 @@ TEST_F(DraftManagerTest, ABackupWrittenByTheEarlierVersionLoadsAndIsWrittenBackT
 TEST_F(DraftManagerTest, GoneMediaComeBackAsIdentifierAndZeroSizeAndAnEmptyTextIsKept) {
     auto photo = addPhoto(30, 20);
     writeVideo("v.MOV", "c1", 20, 10);
-    auto store = DraftManager::sharedInstance();
+    auto store = AppEnvironment::current().drafts();
     const auto id = store->addDraftTabid(1, 1, std::nullopt, nullptr, "", {text(nullptr), picture(photo), video("v.MOV", "c1")}, 0);
     ASSERT_GT(id, 0);
     PhotoLibrary::performChanges([&](PhotoLibrary::ChangeRequest& r) { r.deleteAssets({photo->localIdentifier}); });
@@ -201,7 +202,7 @@ TEST_F(DraftManagerTest, GoneMediaComeBackAsIdentifierAndZeroSizeAndAnEmptyTextI
 // stays the identifier it was.
 TEST_F(DraftManagerTest, APictureIsTheAssetElseTheCoverElseItsIdentifier) {
     auto photo = addPhoto(30, 20);
-    auto store = DraftManager::sharedInstance();
+    auto store = AppEnvironment::current().drafts();
     const auto id = store->addDraftTabid(1, 1, std::nullopt, quadrantPhoto(50, 40), "", {text("一段")}, 0);
     ASSERT_GT(id, 0);
 
@@ -218,7 +219,7 @@ TEST_F(DraftManagerTest, APictureIsTheAssetElseTheCoverElseItsIdentifier) {
 }
 
 TEST_F(DraftManagerTest, TheNewestBackupIsTheSignedInUsersAndIdsStayUniqueWithinASecond) {
-    auto store = DraftManager::sharedInstance();
+    auto store = AppEnvironment::current().drafts();
     // Nobody signed in: user 0.
     const auto visitor = store->addDraftTabid(1, 1, std::string("访客"), nullptr, "", {}, 0);
     storeUser(5);
@@ -246,12 +247,12 @@ TEST_F(DraftManagerTest, ClearingEmptiesTheStoreAndKeepsOnlyWhatTheQueueNames) {
     storeUser(5);
     writeVideo("queued.MOV", "queuedCover", 8, 8);
     writeVideo("done.MOV", "doneCover", 8, 8);
-    auto store = DraftManager::sharedInstance();
+    auto store = AppEnvironment::current().drafts();
     ASSERT_GT(store->addDraftTabid(1, 1, std::string("a"), quadrantPhoto(8, 8), "",
                                    {video("queued.MOV", "queuedCover"), video("done.MOV", "doneCover")}, 0),
               0);
     EXPECT_EQ(draftFiles().size(), 6u);  // database, cover, two videos, two covers
-    DraftManager::setQueuedFilesProvider([] { return std::set<std::string>{"queued.MOV", "queuedCover"}; });
+    DraftManager::setQueuedFilesProvider(AppEnvironment::current(), [] { return std::set<std::string>{"queued.MOV", "queuedCover"}; });
 
     store->deleteDraftAllMessage();
     EXPECT_TRUE(store->loadDraftTopic().empty());
@@ -262,7 +263,7 @@ TEST_F(DraftManagerTest, ClearingEmptiesTheStoreAndKeepsOnlyWhatTheQueueNames) {
 TEST_F(DraftManagerTest, NamesFromBlocksThatLeaveTheFolderAreNotCopied) {
     writeVideo("ok.MOV", "okCover", 8, 8);
     ASSERT_TRUE(fnd::Files::writeFileAtomically(fnd::Sandbox::documents() / "secret", "x"));
-    auto store = DraftManager::sharedInstance();
+    auto store = AppEnvironment::current().drafts();
     ASSERT_GT(store->addDraftTabid(1, 1, std::nullopt, nullptr, "", {video("../secret", "../../Documents/secret")}, 0), 0);
     EXPECT_EQ(draftFiles(), (std::set<std::string>{"QAV_ZarV_Draft.db"}));
     // The row keeps the name; reading it back does not leave the folder either.
@@ -274,7 +275,7 @@ TEST_F(DraftManagerTest, NamesFromBlocksThatLeaveTheFolderAreNotCopied) {
 TEST_F(DraftManagerTest, AStoreThatCannotOpenAnswersEmptyAndWritesNothing) {
     // A folder where the database file should be.
     ASSERT_TRUE(fnd::Files::ensureDirectory(DraftManager::dbFilePath()));
-    auto store = DraftManager::sharedInstance();
+    auto store = AppEnvironment::current().drafts();
     EXPECT_FALSE(store->isOpen());
     EXPECT_EQ(store->addDraftTabid(1, 1, std::string("a"), quadrantPhoto(8, 8), "", {text("x")}, 0), 0);
     EXPECT_TRUE(store->loadDraftTopic().empty());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "App/MainTabBarViewController.h"
 #include "PhotoPageTest.h"
 #include "Widgets/AlbumGroupViewCell.h"
@@ -238,7 +239,7 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
 
     // The camera: the shot is saved into the app's album and handed back.
     ASSERT_TRUE(tap(findById(page->view(), "camera.preview")));
-    auto camera = PhotokitController::sharedInstance()->ipc();
+    auto camera = AppEnvironment::current().photokit()->ipc();
     ASSERT_TRUE(camera);
     EXPECT_EQ(page->presentedViewController(), camera);
     const auto shot = tempDir() / "shot.jpg";
@@ -247,7 +248,7 @@ TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheM
     finishAnimations();
     runUntilIdle();
     ASSERT_EQ(delivered.size(), 3u);
-    EXPECT_EQ(delivered[2].asset, PhotokitController::sharedInstance()->savelocalIdentifier());
+    EXPECT_EQ(delivered[2].asset, AppEnvironment::current().photokit()->savelocalIdentifier());
     EXPECT_EQ(delivered[2].image->pixelWidth(), 64);
     EXPECT_EQ(cancels, 0);
     EXPECT_TRUE(nexts.empty());
@@ -317,7 +318,7 @@ TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACo
     ASSERT_TRUE(tap(findById(page->view(), "camera.preview")));
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(32, 24, 0)));
-    ASSERT_TRUE(PhotokitController::sharedInstance()->ipc()->takePicture(shot));
+    ASSERT_TRUE(AppEnvironment::current().photokit()->ipc()->takePicture(shot));
     finishAnimations();
     runUntilIdle();
     ASSERT_EQ(delivered.size(), 1u);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "MediaFixtures.h"
 #include "Widgets/PhotokitController.h"
@@ -260,7 +261,7 @@ TEST_F(PhotokitControllerTest, ACaptureIsSavedIntoTheAppsOneAlbumAndAnsweredOnce
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(60, 40, 6)));
 
-    auto controller = PhotokitController::sharedInstance();
+    auto controller = AppEnvironment::current().photokit();
     std::vector<std::vector<PHAsset>> answers;
     std::vector<std::string> failures;
     for (int round = 0; round < 2; ++round) {
@@ -298,7 +299,7 @@ TEST_F(PhotokitControllerTest, ACaptureIsSavedIntoTheAppsOneAlbumAndAnsweredOnce
 TEST_F(PhotokitControllerTest, ACancelledCameraAnswersNothingLater) {
     auto page = std::make_shared<ui::ViewController>();
     showInNavigation(page);
-    auto controller = PhotokitController::sharedInstance();
+    auto controller = AppEnvironment::current().photokit();
     int calls = 0;
     controller->getPHAssetByCameraFromViewController(
         page, [&](const std::vector<PHAsset>&) { ++calls; }, [&](const std::string&) { ++calls; });
@@ -317,7 +318,7 @@ TEST_F(PhotokitControllerTest, SavedVideosAreListedWithTheirSizeAndDurationAndLe
     const auto clip = tempDir() / "clip.mov";
     ASSERT_TRUE(writeClip(clip, 64, 48, 2.0));
     std::vector<PHAsset> saved;
-    PhotokitController::sharedInstance()->willSaveSoure(clip, 2, "视频专辑", [&](const std::vector<PHAsset>& a) { saved = a; },
+    AppEnvironment::current().photokit()->willSaveSoure(clip, 2, "视频专辑", [&](const std::vector<PHAsset>& a) { saved = a; },
                                                         nullptr);
     runUntilIdle();
     ASSERT_EQ(saved.size(), 1u);
@@ -340,7 +341,7 @@ TEST_F(PhotokitControllerTest, SavedVideosAreListedWithTheirSizeAndDurationAndLe
     // A clip recorded upright is stored turned: listed at the size it is shown.
     const auto upright = tempDir() / "upright.mov";
     ASSERT_TRUE(writeClip(upright, 64, 48, 1.0, 90));
-    PhotokitController::sharedInstance()->willSaveSoure(upright, 2, "", [&](const std::vector<PHAsset>& a) { saved = a; }, nullptr);
+    AppEnvironment::current().photokit()->willSaveSoure(upright, 2, "", [&](const std::vector<PHAsset>& a) { saved = a; }, nullptr);
     runUntilIdle();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0]->pixelWidth, 48);
@@ -388,7 +389,7 @@ TEST_F(PhotokitControllerTest, AssetURLsOfTheOlderLibraryFindTheirPicturesAndNot
 }
 
 TEST_F(PhotokitControllerTest, SavesThatCannotBeMadeCallFailureOnce) {
-    auto controller = PhotokitController::sharedInstance();
+    auto controller = AppEnvironment::current().photokit();
     const auto notAPicture = tempDir() / "note.txt";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(notAPicture, "hello"));
     struct Case {

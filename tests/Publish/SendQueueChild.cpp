@@ -15,6 +15,7 @@
 #include <iostream>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Publish/SendQueueDatabase.h"
 #include "Publish/SendTopicManager.h"
@@ -37,7 +38,7 @@ void say(const std::string& line) {
 }
 
 bool idle(bool video) {
-    auto store = SendQueueDatabase::sharedInstance();
+    auto store = AppEnvironment::current().sendQueue();
     int64_t rows = -1;
     store->queue().sync([&] {
         if (auto* db = store->db()) {
@@ -45,7 +46,7 @@ bool idle(bool video) {
             rows = r.empty() ? -1 : r.front().get("n").intValue();
         }
     });
-    const bool uploading = video ? SendVideoManager::sharedInstance()->isUploading() : SendTopicManager::sharedInstance()->isUploading();
+    const bool uploading = video ? AppEnvironment::current().videoSender()->isUploading() : AppEnvironment::current().topicSender()->isUploading();
     return rows == 0 && !uploading;
 }
 
@@ -66,17 +67,17 @@ int main(int argc, char** argv) {
     QAVLoginUtil::setSelfToken("tok-7");
 
     if (mode == "gated") {
-        SendQueueDatabase::setStepObserver([](const std::string& step) {
+        AppEnvironment::current().sendQueue()->setStepObserver([](const std::string& step) {
             say("STEP " + step);
             std::string reply;
             if (!std::getline(std::cin, reply)) _exit(4);
         });
     }
     if (video && argc == 6) {
-        if (!SendVideoManager::sharedInstance()->addSendVideoPath("k.MOV", "秋天的第一段视频", 3, ui::Image::fromFile(argv[5]), ""))
+        if (!AppEnvironment::current().videoSender()->addSendVideoPath("k.MOV", "秋天的第一段视频", 3, ui::Image::fromFile(argv[5]), ""))
             return 5;
     } else if (video) {
-        SendVideoManager::sharedInstance()->loadWaitUpLoadFileModel();
+        AppEnvironment::current().videoSender()->loadWaitUpLoadFileModel();
     } else if (argc == 7) {
         auto cover = ui::Image::fromFile(argv[5]);
         ComposerBlock words = ComposerText{"秋天的第一杯咖啡"};
@@ -88,11 +89,11 @@ int main(int argc, char** argv) {
         pic.set("img", "kc.jpg");
         v.set("pic", pic);
         ComposerBlock video = ComposerVideo{v};
-        if (!SendTopicManager::sharedInstance()->addSendTopicTid(0, 3, 1, std::string("一杯咖啡"), cover, "", 0, "",
+        if (!AppEnvironment::current().topicSender()->addSendTopicTid(0, 3, 1, std::string("一杯咖啡"), cover, "", 0, "",
                                                                  {words, picture, video}, 0, false))
             return 5;
     } else {
-        SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+        AppEnvironment::current().topicSender()->loadWaitUpLoadFileModel();
     }
     const bool done = fnd::RunLoop::main().runUntil([video] { return idle(video); }, std::chrono::seconds(60));
     say(done ? "IDLE" : "TIMEOUT");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QueuedTopicBlock.h"
 #include "MediaFixtures.h"
 #include "Publish/DraftManager.h"
@@ -47,7 +48,7 @@ ComposerBlock video(const std::string& url, const std::string& cover, int64_t co
 
 class SendTopicManagerTest : public SendQueueTest {
 protected:
-    std::shared_ptr<SendTopicManager> queue() { return SendTopicManager::sharedInstance(); }
+    std::shared_ptr<SendTopicManager> queue() { return AppEnvironment::current().topicSender(); }
 
     PHAsset addPhoto(int width, int height) {
         const auto file = tempDir() / ("photo" + std::to_string(++made_) + ".jpg");
@@ -192,8 +193,8 @@ TEST_F(SendTopicManagerTest, NewPostsBackupCopiesItsVideoFirstAndClearingDraftsK
     queue()->databaseMessageQueue().sync([] {});
     EXPECT_TRUE(fs::exists(drafts / "3_1.MOV"));
     EXPECT_TRUE(fs::exists(drafts / "301"));
-    DraftManager::sharedInstance()->deleteDraftAllMessage();
-    EXPECT_TRUE(DraftManager::sharedInstance()->loadDraftTopic().empty());
+    AppEnvironment::current().drafts()->deleteDraftAllMessage();
+    EXPECT_TRUE(AppEnvironment::current().drafts()->loadDraftTopic().empty());
     EXPECT_TRUE(fs::exists(drafts / "3_1.MOV"));
     EXPECT_TRUE(fs::exists(drafts / "301"));
 
@@ -201,7 +202,7 @@ TEST_F(SendTopicManagerTest, NewPostsBackupCopiesItsVideoFirstAndClearingDraftsK
     waitForPosts(1);
     waitForIdle();
     EXPECT_FALSE(fs::exists(fnd::Sandbox::documents() / "VideoTempFile" / "3_1.MOV"));
-    DraftManager::sharedInstance()->deleteDraftAllMessage();
+    AppEnvironment::current().drafts()->deleteDraftAllMessage();
     EXPECT_FALSE(fs::exists(drafts / "3_1.MOV"));
 }
 
@@ -232,7 +233,7 @@ TEST_F(SendTopicManagerTest, ABatchWhoseRowsAreNotStoredTakesItsCoverAway) {
     const fs::path covers = fnd::Sandbox::documents() / "UpLoadFile";
     EXPECT_FALSE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), quadrantPhoto(8, 8), "", 0, "", {text("x")}, 0, false));
     EXPECT_FALSE(queue()->addSendActid(1, quadrantPhoto(8, 8), "c"));
-    EXPECT_FALSE(SendVideoManager::sharedInstance()->addSendVideoPath("v.MOV", "c", 3, quadrantPhoto(8, 8), 0, ""));
+    EXPECT_FALSE(AppEnvironment::current().videoSender()->addSendVideoPath("v.MOV", "c", 3, quadrantPhoto(8, 8), 0, ""));
     std::error_code ec;
     EXPECT_TRUE(fs::is_empty(covers, ec) || ec) << "a cover was left behind";
     EXPECT_EQ(sentCount("apiv2/allinone.json"), 0u);

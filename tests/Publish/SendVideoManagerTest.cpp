@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "MediaFixtures.h"
 #include "Publish/SendVideoManager.h"
 #include "SendQueueTestSupport.h"
@@ -20,7 +21,7 @@ using ::testing::ElementsAre;
 
 class SendVideoManagerTest : public SendQueueTest {
 protected:
-    std::shared_ptr<SendVideoManager> queue() { return SendVideoManager::sharedInstance(); }
+    std::shared_ptr<SendVideoManager> queue() { return AppEnvironment::current().videoSender(); }
     void writeVideo(const std::string& name, const std::string& bytes) {
         fnd::Files::ensureDirectory(fnd::Sandbox::documents() / "VideoTempFile");
         ASSERT_TRUE(fnd::Files::writeFileAtomically(fnd::Sandbox::documents() / "VideoTempFile" / name, bytes));

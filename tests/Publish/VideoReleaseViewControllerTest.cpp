@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/TabListSelectViewController.h"
 #include "Publish/TagScreeningViewController.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         VideoTest::SetUp();
         // Red for its first second, then green: the first frame tells the default cover.
-        clipFile = VideoUtils::tempFileURLCount(0);
+        clipFile = VideoUtils::tempFileURLCount(AppEnvironment::current(), 0);
         media::ClipWriter::Options o;
         o.width = 64;
         o.height = 64;
@@ -160,7 +161,7 @@ TEST_F(VideoReleaseViewControllerTest, WithoutAComposerDoneReturnsToTheRootAndWi
 }
 
 TEST_F(VideoReleaseViewControllerTest, AClipWithoutFramesIsDeletedAfterASecondAndThePageReturnsToTheRoot) {
-    const auto broken = VideoUtils::tempFileURLCount(0);
+    const auto broken = VideoUtils::tempFileURLCount(AppEnvironment::current(), 0);
     ASSERT_TRUE(fnd::Files::writeFileAtomically(broken, "no frames"));
     auto page = openPage(true, true, broken, false);
     EXPECT_EQ(shownHUDTexts(page->view()), std::vector<std::string>{"视频信息错误"});

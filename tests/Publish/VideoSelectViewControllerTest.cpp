@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Publish/VideoSelectCell.h"
 #include "Publish/VideoSelectViewController.h"
 #include "VideoTestSupport.h"
@@ -132,14 +133,14 @@ TEST_F(VideoSelectViewControllerTest, AChosenVideoIsTrimmedToAtMostTwoMinutesOnc
 
     // Results are held: a second trim, had the tap started one, would be the first to finish.
     std::vector<std::function<void()>> held;
-    VideoUtils::setDeliveryHook([&](const std::string&, std::function<void()> deliver) { held.push_back(std::move(deliver)); });
+    VideoUtils::setDeliveryHook(AppEnvironment::current(), [&](const std::string&, std::function<void()> deliver) { held.push_back(std::move(deliver)); });
     tap(cells->videoView(0));
     EXPECT_TRUE(trimming(*page));
     // The overlay takes the touches; a tap that reached a thumbnail all the same is ignored.
     tap(cells->videoView(1));
     page->videoTapped(cells->albumDic(1)->url);
     runUntil([&] { return !held.empty(); }, std::chrono::seconds(60));
-    VideoUtils::setDeliveryHook(nullptr);
+    VideoUtils::setDeliveryHook(AppEnvironment::current(), nullptr);
     held.front()();
     runUntilIdle();
     ASSERT_EQ(chosen.size(), 1u);

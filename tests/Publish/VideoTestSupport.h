@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "PhotoPageTest.h"
 #include "Publish/VideoUtils.h"
 #include "media/VideoDecoder.h"
@@ -19,7 +20,7 @@ protected:
     static constexpr Pixel kRed{220, 0, 0, 255}, kGreen{0, 200, 0, 255}, kBlue{0, 0, 255, 255};
 
     void TearDown() override {
-        VideoUtils::setDeliveryHook(nullptr);
+        VideoUtils::setDeliveryHook(AppEnvironment::current(), nullptr);
         PhotoPageTest::TearDown();
     }
     std::filesystem::path clip(const std::string& name, const ClipSpec& spec) {

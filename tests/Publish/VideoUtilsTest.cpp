@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "VideoTestSupport.h"
 #include "foundation/LogCapture.h"
 #include "foundation/Sandbox.h"
@@ -25,7 +26,7 @@ protected:
     };
     // Holds every export's result until the test delivers it.
     void holdResults() {
-        VideoUtils::setDeliveryHook([this](const std::string& name, std::function<void()> deliver) {
+        VideoUtils::setDeliveryHook(AppEnvironment::current(), [this](const std::string& name, std::function<void()> deliver) {
             pending.push_back({name, std::move(deliver)});
         });
     }
@@ -33,8 +34,8 @@ protected:
 };
 
 TEST_F(VideoUtilsTest, AWorkingNameIsNeverHandedOutTwiceNorWhenItsFileExists) {
-    const fs::path first = VideoUtils::tempFileURLCount(0);
-    const fs::path second = VideoUtils::tempFileURLCount(0);
+    const fs::path first = VideoUtils::tempFileURLCount(AppEnvironment::current(), 0);
+    const fs::path second = VideoUtils::tempFileURLCount(AppEnvironment::current(), 0);
     EXPECT_NE(first, second);
     EXPECT_EQ(first.parent_path(), fnd::Sandbox::documents() / "VideoTempFile");
     EXPECT_TRUE(fs::is_directory(first.parent_path()));
@@ -44,7 +45,7 @@ TEST_F(VideoUtilsTest, AWorkingNameIsNeverHandedOutTwiceNorWhenItsFileExists) {
     // A file already on disk under the name a count would give is passed over.
     const std::string stamp = first.filename().string().substr(0, first.filename().string().find('_'));
     ASSERT_TRUE(fnd::Files::writeFileAtomically(first.parent_path() / (stamp + "_7.MOV"), "x"));
-    EXPECT_EQ(VideoUtils::tempFileURLCount(7).filename().string(), stamp + "_8.MOV");
+    EXPECT_EQ(VideoUtils::tempFileURLCount(AppEnvironment::current(), 7).filename().string(), stamp + "_8.MOV");
 }
 
 TEST_F(VideoUtilsTest, SegmentsAreJoinedInRecordingOrderWhateverOrderTheirConversionsFinish) {
@@ -53,7 +54,7 @@ TEST_F(VideoUtilsTest, SegmentsAreJoinedInRecordingOrderWhateverOrderTheirConver
     holdResults();
     std::optional<fs::path> joined, second;
     int failures = 0;
-    VideoUtils::conversionAndmergeVideoPassage(
+    VideoUtils::conversionAndmergeVideoPassage(AppEnvironment::current(), 
         segments, [&](const fs::path& url, const fs::path& other) { joined = url, second = other; }, [&] { ++failures; });
     runUntil([&] { return pending.size() == 3; }, std::chrono::seconds(60));
 
@@ -92,7 +93,7 @@ TEST_F(VideoUtilsTest, SegmentsAreJoinedInRecordingOrderWhateverOrderTheirConver
 TEST_F(VideoUtilsTest, ASingleSegmentIsConvertedAndJoinedAlone) {
     const auto segment = clip("only.mov", {.width = 1280, .height = 720, .seconds = 1});
     std::optional<fs::path> joined;
-    VideoUtils::conversionAndmergeVideoPassage({segment}, [&](const fs::path& url, const fs::path&) { joined = url; });
+    VideoUtils::conversionAndmergeVideoPassage(AppEnvironment::current(), {segment}, [&](const fs::path& url, const fs::path&) { joined = url; });
     runUntil([&] { return joined.has_value(); }, std::chrono::seconds(60));
     auto info = media::VideoFile::read(*joined);
     ASSERT_TRUE(info);
@@ -108,7 +109,7 @@ TEST_F(VideoUtilsTest, AFailedConversionKeepsTheRecordingAndLeavesNoWorkingFile)
     const std::vector<fs::path> segments{clip("good.mov", {}), brokenClip("bad.mov")};
     fnd::LogCapture log;
     int failures = 0, joins = 0;
-    VideoUtils::conversionAndmergeVideoPassage(segments, [&](const fs::path&, const fs::path&) { ++joins; }, [&] { ++failures; });
+    VideoUtils::conversionAndmergeVideoPassage(AppEnvironment::current(), segments, [&](const fs::path&, const fs::path&) { ++joins; }, [&] { ++failures; });
     runUntil([&] { return failures > 0; }, std::chrono::seconds(60));
     runUntilIdle();
     EXPECT_EQ(failures, 1);
@@ -118,7 +119,7 @@ TEST_F(VideoUtilsTest, AFailedConversionKeepsTheRecordingAndLeavesNoWorkingFile)
     EXPECT_TRUE(log.contains("视频输出失败"));
 
     // An empty recording fails at once instead of waiting for ever.
-    VideoUtils::conversionAndmergeVideoPassage({}, [&](const fs::path&, const fs::path&) { ++joins; }, [&] { ++failures; });
+    VideoUtils::conversionAndmergeVideoPassage(AppEnvironment::current(), {}, [&](const fs::path&, const fs::path&) { ++joins; }, [&] { ++failures; });
     EXPECT_EQ(failures, 2);
 }
 
@@ -131,7 +132,7 @@ TEST_F(VideoUtilsTest, ALibraryVideoIsTrimmedToItsMaximumAndABrokenOneCallsTheFa
         const auto source = clip("long" + std::to_string(int(c.length)) + ".mov",
                                  {.width = 64, .height = 36, .seconds = c.length, .framesPerSecond = 2, .tone = false});
         std::optional<fs::path> cut;
-        VideoUtils::cutAlbumVideoPHAsset(saveVideo(source), 120, [&](const fs::path& url) { cut = url; });
+        VideoUtils::cutAlbumVideoPHAsset(AppEnvironment::current(), saveVideo(source), 120, [&](const fs::path& url) { cut = url; });
         runUntil([&] { return cut.has_value(); }, std::chrono::seconds(60));
         auto info = media::VideoFile::read(*cut);
         ASSERT_TRUE(info);
@@ -140,7 +141,7 @@ TEST_F(VideoUtilsTest, ALibraryVideoIsTrimmedToItsMaximumAndABrokenOneCallsTheFa
     }
     fnd::LogCapture log;
     int failures = 0, cuts = 0;
-    VideoUtils::cutAlbumVideoURL(brokenClip("broken.mov"), 120, [&](const fs::path&) { ++cuts; }, [&] { ++failures; });
+    VideoUtils::cutAlbumVideoURL(AppEnvironment::current(), brokenClip("broken.mov"), 120, [&](const fs::path&) { ++cuts; }, [&] { ++failures; });
     runUntil([&] { return failures > 0; }, std::chrono::seconds(60));
     EXPECT_EQ(cuts, 0);
     EXPECT_TRUE(log.contains("视频输出失败"));
@@ -151,7 +152,7 @@ TEST_F(VideoUtilsTest, AVideoSavedIntoTheAlbumIsReportedOnTheMainLoopAndItsSourc
         SCOPED_TRACE(deleteSource);
         const auto file = clip(deleteSource ? "gone.mov" : "kept.mov", {});
         std::optional<PHAsset> saved;
-        VideoUtils::saveVideoToAlbumURL(file, deleteSource, [&](const PHAsset& asset) { saved = asset; });
+        VideoUtils::saveVideoToAlbumURL(AppEnvironment::current(), file, deleteSource, [&](const PHAsset& asset) { saved = asset; });
         EXPECT_FALSE(saved);  // not from inside the call
         runUntil([&] { return saved.has_value(); });
         ASSERT_TRUE(*saved);

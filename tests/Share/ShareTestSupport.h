@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "App/AppDelegate.h"
 #include "AppTest.h"
 #include "Core/QAVSNSUtil.h"
@@ -23,7 +24,7 @@ protected:
     void install(std::initializer_list<const char*> schemes) {
         for (auto s : schemes) app().installApp(s);
     }
-    std::shared_ptr<QAVSNSUtil> glue() { return QAVSNSUtil::sharedInstance(); }
+    std::shared_ptr<QAVSNSUtil> glue() { return AppEnvironment::current().sns(); }
 
     // The glue's answers: "ok:MESSAGE" or "failed:MESSAGE", with the last success's data.
     std::vector<std::string> answers;

@@ -49,7 +49,7 @@ TEST_F(SheetViewTest, ShareIconsFollowTheInstalledAppsAndSpreadOverTheWidth) {
         for (auto s : c.installed) app().installApp(s);
         std::vector<int64_t> picked;
         auto sheet = showSheet("", kSheetShare);
-        sheet->addAllShareBtnAction([&](int64_t type) { picked.push_back(type); });
+        sheet->addAllShareBtnAction(AppEnvironment::current(), [&](int64_t type) { picked.push_back(type); });
         std::vector<std::string> titles;
         for (auto& e : sheet->entryViews()) titles.push_back(titleOf(e));
         EXPECT_EQ(titles, c.titles);
@@ -62,7 +62,7 @@ TEST_F(SheetViewTest, ShareIconsFollowTheInstalledAppsAndSpreadOverTheWidth) {
     }
     // With a title the icons sit lower, in a taller panel.
     auto titled = showSheet("分享到", kSheetShare);
-    titled->addAllShareBtnAction([](int64_t) {});
+    titled->addAllShareBtnAction(AppEnvironment::current(), [](int64_t) {});
     EXPECT_EQ(titled->entryViews()[0]->frame().y(), 65);
     EXPECT_EQ(titled->mainView()->frame().height(), 230);
     EXPECT_EQ(titled->titleLab()->text(), "分享到");
@@ -121,7 +121,7 @@ TEST_F(SheetViewTest, ShareEntriesReportTheirServiceCode) {
     std::vector<int64_t> picked;
     for (const char* title : {"朋友圈", "新浪微博"}) {
         auto sheet = showSheet("", kSheetShare);
-        sheet->addAllShareBtnAction([&](int64_t type) { picked.push_back(type); });
+        sheet->addAllShareBtnAction(AppEnvironment::current(), [&](int64_t type) { picked.push_back(type); });
         sheet->showSelfInView(window());
         finishAnimations();
         ASSERT_TRUE(tapText(window(), title));

@@ -5,6 +5,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 
+#include "Core/AppEnvironment.h"
 #include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Mall/ZarvBuySelectView.h"
@@ -46,7 +47,7 @@ protected:
         AppTest::SetUp();
         RemoteLoading::install();
         ui::Application::shared().installApp(svc::WeChatApi::kAppScheme);
-        QAVSNSUtil::sharedInstance();
+        AppEnvironment::current().sns();
         server.reply("web/second.html", Reply::raw(html("第二页", "<p>第二页的正文</p>"), "text/html"));
     }
     void TearDown() override {

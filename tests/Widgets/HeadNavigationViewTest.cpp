@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "Core/AppEnvironment.h"
 #include "Category/ColorHex.h"
 #include "UIDriver.h"
 #include "Core/HeadNavigationDelegate.h"
 #include "Core/HeadNavigationView.h"
+#include "Core/RouteTables.h"
 #include "Core/QAVReadHintView.h"
 #include "ZarvTest.h"
 #include "foundation/Device.h"
 #include "foundation/LogCapture.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessState.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -31,7 +32,7 @@ public:
 class HeadNavigationViewTest : public ZarvTest {
 protected:
     std::shared_ptr<AnsweringPage> page = std::make_shared<AnsweringPage>();
-    std::shared_ptr<HeadNavigationView> bar = HeadNavigationView::initWithDelegate(page, "标题", 0);
+    std::shared_ptr<HeadNavigationView> bar = HeadNavigationView::initWithDelegate(AppEnvironment::top(), page, "标题", 0);
 };
 
 TEST_F(HeadNavigationViewTest, BuildsTheDarkBarAndSwitchesStyles) {
@@ -183,7 +184,7 @@ TEST_F(HeadNavigationViewTest, SlidesAwayOnceAndBack) {
 TEST_F(HeadNavigationViewTest, OldSystemsGetTheLowBarThatNeverSlides) {
     std::string version = fnd::Device::systemVersion();
     fnd::Device::setSystemVersion("6.1.3");
-    auto low = HeadNavigationView::initWithDelegate(page, "", 0);
+    auto low = HeadNavigationView::initWithDelegate(AppEnvironment::top(), page, "", 0);
     fnd::Device::setSystemVersion(version);
     EXPECT_DOUBLE_EQ(low->frame().height(), 45);
     bool ran = false;
@@ -192,23 +193,15 @@ TEST_F(HeadNavigationViewTest, OldSystemsGetTheLowBarThatNeverSlides) {
     EXPECT_DOUBLE_EQ(low->frame().y(), 0);
 }
 
-// The reloader the message centre installs goes with the process state, as the centre does: a bar
-// of a later run must not call back into a centre of an earlier one.
-TEST_F(HeadNavigationViewTest, TheUnreadReloaderGoesWithTheProcessState) {
-    int reloads = 0;
-    HeadNavigationView::setUnreadCountReloader([&] { ++reloads; });
-    fnd::ProcessState::reset();
-    HeadNavigationView::initWithDelegate(page, "", 0)->setupHintView();
-    EXPECT_EQ(reloads, 0);
-}
-
 TEST_F(HeadNavigationViewTest, BadgeFollowsTheUnreadTotal) {
+    // The badge asks the message centre of the bar's environment for a reload, once.
     int reloads = 0;
-    HeadNavigationView::setUnreadCountReloader([&] { ++reloads; });
+    auto routes = std::make_shared<RouteTables>();
+    routes->message.reloadUnreadCount = [&] { ++reloads; };
+    bar->env().setRoutes(routes);
     bar->setupHintView();
     auto badge = bar->hintView();
     bar->setupHintView();
-    HeadNavigationView::setUnreadCountReloader(nullptr);
     ASSERT_TRUE(badge);
     EXPECT_EQ(bar->hintView(), badge);
     EXPECT_EQ(reloads, 1);
@@ -256,7 +249,7 @@ TEST_F(HeadNavigationViewTest, TapsReachThePageOrFallBack) {
     window->makeKeyAndVisible();
     nav->pushViewController(plain, false);
     test::finishAnimations();
-    auto plainBar = HeadNavigationView::initWithDelegate(plain, "", 0);
+    auto plainBar = HeadNavigationView::initWithDelegate(AppEnvironment::top(), plain, "", 0);
     plain->view()->addSubview(plainBar);
 
     fnd::LogCapture log;
@@ -271,7 +264,7 @@ TEST_F(HeadNavigationViewTest, TapsReachThePageOrFallBack) {
     EXPECT_EQ(nav->viewControllers().size(), 1u);
 
     // A page that went away: taps do nothing.
-    auto orphan = HeadNavigationView::initWithDelegate(std::make_shared<PlainPage>(), "", 0);
+    auto orphan = HeadNavigationView::initWithDelegate(AppEnvironment::top(), std::make_shared<PlainPage>(), "", 0);
     fnd::LogCapture quiet;
     orphan->btnRight();
     EXPECT_TRUE(quiet.messages().empty());

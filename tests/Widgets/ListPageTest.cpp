@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "ScreenFinders.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -76,7 +77,7 @@ public:
 
 protected:
     virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-        QAVNetworkUtil::sharedInstance()->testURL(kListPath, true, fnd::Value::dict({{"start", start}, {"size", size}}),
+        AppEnvironment::current().network()->testURL(kListPath, true, fnd::Value::dict({{"start", start}, {"size", size}}),
                                                   std::move(success), std::move(failed));
     }
 
@@ -126,7 +127,7 @@ public:
                           .select = [this](ui::TableView&, ui::IndexPath path) { tapped.push_back(list_.row(path.row).title()); }};
         list_.load(*this, {std::move(count), std::move(rows)},
                    {.request = [](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                        QAVNetworkUtil::sharedInstance()->testURL(kListPath, true, fnd::Value::dict({{"start", start}, {"size", size}}),
+                        AppEnvironment::current().network()->testURL(kListPath, true, fnd::Value::dict({{"start", start}, {"size", size}}),
                                                                   std::move(success), std::move(failed));
                     },
                     .setupTable = [](QAVTableView& table) {

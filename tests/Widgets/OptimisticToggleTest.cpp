@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "AppTest.h"
 #include "Widgets/OptimisticToggle.h"
@@ -26,7 +27,7 @@ protected:
     void wire(WhileSending whileSending) {
         toggle.setHooks({.show = [this](bool on, Change why) { shown.push_back(name(why) + (on ? ":1" : ":0")); },
                          .send = [](bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                             QAVNetworkUtil::sharedInstance()->testURL(kTogglePath, false, fnd::Value::dict({{"on", int64_t{on}}}),
+                             AppEnvironment::current().network()->testURL(kTogglePath, false, fnd::Value::dict({{"on", int64_t{on}}}),
                                                                        std::move(done), std::move(failed));
                          },
                          .confirmed = [this](bool on, const fnd::Value&) { confirmed.push_back(on); },

@@ -189,6 +189,7 @@ TEST_F(SmallControlsTest, HeadButtonOpensTheUsersPageByTheRules) {
         SCOPED_TRACE(testing::Message() << c.withNav << " " << c.uid);
         auto head = QAVHeadButton::initQAVWithFrame({0, 0, 40, 40}, c.withNav ? nav : nullptr);
         head->setUID(c.uid);
+        head->setEnvironment(AppEnvironment::top());  // as its row hands it its page's
         page->view()->addSubview(head);
         ASSERT_TRUE(tap(head));
         finishAnimations();

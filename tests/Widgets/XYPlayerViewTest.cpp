@@ -65,7 +65,7 @@ protected:
 
     // A player in the window, given the address; the item's first answers are in.
     std::shared_ptr<XYPlayerView> player(const std::string& url) {
-        auto view = XYPlayerView::setupXYPlayer();
+        auto view = XYPlayerView::setupXYPlayer(AppEnvironment::top());
         view->setFrame({0, 65, kSide, kSide});
         window()->addSubview(view);
         view->setVideoURL(url);
@@ -324,7 +324,7 @@ TEST_F(XYPlayerViewTest, HorizontalPansSeekByVelocityWithinTheClip) {
 TEST_F(XYPlayerViewTest, VerticalPansChangeBrightnessOnTheLeftAndVolumeOnTheRight) {
     auto view = player(clip(3));
     ready(*view);
-    auto panel = XYBrightnessView::sharedBrightnesView();
+    auto panel = XYBrightnessView::inWindow(*ui::Application::shared().keyWindow());
     ASSERT_TRUE(panel->superview());
     EXPECT_EQ(panel->alpha(), 0);
     const double brightness = ui::Screen::main().brightness();
@@ -349,7 +349,7 @@ TEST_F(XYPlayerViewTest, VerticalPansChangeBrightnessOnTheLeftAndVolumeOnTheRigh
 }
 
 TEST_F(XYPlayerViewTest, TheBrightnessPanelCountsSquaresAndFadesThreeSecondsAfterItAppeared) {
-    auto panel = XYBrightnessView::sharedBrightnesView();
+    auto panel = XYBrightnessView::inWindow(*ui::Application::shared().keyWindow());
     struct Case {
         double brightness;
         int squares;

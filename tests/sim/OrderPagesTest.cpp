@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "AppTest.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
@@ -81,7 +82,7 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
                             fnd::RunLoop::main().wallNow().time_since_epoch()).count();
     const auto minuteOfHour = [](int64_t ms) { return (ms / 60000) % 60; };
     Recorder answer;
-    ASSERT_TRUE(QAVNetworkUtil::sharedInstance()->myNewOrderType(0, 50, 0, answer.block(), answer.block()));
+    ASSERT_TRUE(AppEnvironment::current().network()->myNewOrderType(0, 50, 0, answer.block(), answer.block()));
     runUntil([&] { return !answer.calls.empty() && answer.calls.back().code != 1000; });
     const RecordList<Order> orders(safeObjectForKey(answer.calls.back().data, "orders"));
     ASSERT_FALSE(orders.empty());
@@ -101,11 +102,11 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
 
         // The list's rows.
         auto header = StoreHeaderCell::create();
-        header->setupStoreHeaderCellWithDict(order.store(), order.status());
+        header->setupStoreHeaderCellWithDict(order.store(), order.status(), AppEnvironment::top());
         auto action = OrderClassCell::create();
-        action->setupOrderClassCellWithDict(order, order.status());
+        action->setupOrderClassCellWithDict(order, order.status(), AppEnvironment::top());
         auto logistics = LogisticsViewCell::create();
-        logistics->setupLogisticsViewCellWithDict(order);
+        logistics->setupLogisticsViewCellWithDict(order, AppEnvironment::top());
 
         // The detail the tour opens for the order's first goods.
         const OrderedItem item(sim::orderedItemOf(order));

@@ -1,3 +1,4 @@
+#include "App/AppShell.h"
 #include "AppTest.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ void AppTest::passSplash() {
 
 ui::Application& AppTest::app() { return ui::Application::shared(); }
 
-std::shared_ptr<MainTabBarViewController> AppTest::tabBar() { return MainTabBarViewController::sharedInstance(); }
+std::shared_ptr<MainTabBarViewController> AppTest::tabBar() { return AppShell::tabBar(); }
 
 std::shared_ptr<StartPageView> AppTest::splash() {
     for (auto& v : window()->subviews())

@@ -82,7 +82,7 @@ public:
 
     std::shared_ptr<QAVFileUpLoadOperation> start(std::shared_ptr<QAVUpLoadFileModel> record, Outcome& out) {
         auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
-            std::move(record), [&out](const auto&) { ++out.allInOnes; }, [&out](const auto&) { ++out.completions; },
+            AppEnvironment::top(), std::move(record), [&out](const auto&) { ++out.allInOnes; }, [&out](const auto&) { ++out.completions; },
             [&out](const auto&, const fnd::Value& data) {
                 ++out.failures;
                 out.failData = data;

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "BestOf.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
@@ -124,7 +125,7 @@ struct Setup {
         fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
         fnd::Sandbox::setHome(dir / "home");
         fnd::UserDefaults::standard()->setInteger(kSelf, "selfuid");
-        store = zarv::QAVDatabaseUtil::sharedInstance();
+        store = zarv::AppEnvironment::current().chatStore();
         if (!store->isOpen()) std::abort();
         // The raw file gets the store's own schema, indexes included.
         const auto rawPath = dir / "raw.db";

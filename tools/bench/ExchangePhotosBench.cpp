@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVUpLoadFileModel.h"
 #include "BestOf.h"
@@ -108,7 +109,7 @@ size_t submitPhotos() {
     s.freshService();
     std::optional<std::vector<int64_t>> mids;
     bool done = false;
-    auto run = zarv::TuihuanPhotoUpload::start(s.assets, nullptr, [&](std::optional<std::vector<int64_t>> m) {
+    auto run = zarv::TuihuanPhotoUpload::start(zarv::AppEnvironment::top(), s.assets, nullptr, [&](std::optional<std::vector<int64_t>> m) {
         mids = std::move(m);
         done = true;
     });
@@ -154,7 +155,7 @@ size_t uploadAlone() {
         record->setFileType("png");
         bool done = false;
         auto op = zarv::QAVFileUpLoadOperation::initFileUpLoadFor(
-            record, nullptr, [&](const auto&) { ++stored, done = true; }, [&](const auto&, const fnd::Value&) { done = true; }, nullptr);
+            zarv::AppEnvironment::top(), record, nullptr, [&](const auto&) { ++stored, done = true; }, [&](const auto&, const fnd::Value&) { done = true; }, nullptr);
         fnd::OperationQueue::mainQueue()->addOperation(op);
         fnd::RunLoop::main().runUntil([&] { return done; }, std::chrono::seconds(60));
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/AppEnvironment.h"
 #include "DemoServer.h"
 #include "Reply.h"
 #include "ScriptedXmppServer.h"
@@ -103,7 +104,7 @@ struct Rig {
         fnd::UserDefaults::standard()->setInteger(kUid, "selfuid");
         zarv::QAVLoginUtil::setSelfToken("tok-7");
         api.addSession("tok-7", kUid);  // the server knows the user's session, as after a sign-in
-        zarv::XMPPActionController::sharedInstance()->changeUser();
+        zarv::AppEnvironment::current().chat()->changeUser();
         const bool signedIn = fnd::RunLoop::main().runUntil(
             [&] { return chat->last() && !chat->stanzasNamed("presence").empty(); }, std::chrono::seconds(20));
         if (!signedIn) {
@@ -112,7 +113,7 @@ struct Rig {
         }
     }
     ~Rig() {
-        zarv::XMPPActionController::sharedInstance()->disconnect();
+        zarv::AppEnvironment::current().chat()->disconnect();
         chat.reset();
         api.stop();
         fs::remove_all(dir);
@@ -141,7 +142,7 @@ struct Rig {
         // The conversation rows the burst refreshes are written after its receipts: they go first.
         for (int pass = 0; pass < 5; ++pass) {
             bool drained = false;
-            zarv::QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t) { drained = true; });
+            zarv::AppEnvironment::current().chatStore()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t) { drained = true; });
             fnd::RunLoop::main().runUntil([&] { return drained; }, std::chrono::seconds(60));
             fnd::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(20));
         }

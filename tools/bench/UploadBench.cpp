@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVUpLoadFileModel.h"
 #include "DemoServer.h"
@@ -107,7 +108,7 @@ bool appUpload(Setup& s, const std::string& sha1) {
     int done = 0;
     bool ok = false;
     auto op = zarv::QAVFileUpLoadOperation::initFileUpLoadFor(
-        record, nullptr, [&](const auto&) { ok = true, ++done; }, [&](const auto&, const fnd::Value&) { ++done; },
+        zarv::AppEnvironment::top(), record, nullptr, [&](const auto&) { ok = true, ++done; }, [&](const auto&, const fnd::Value&) { ++done; },
         nullptr);
     fnd::OperationQueue::mainQueue()->addOperation(op);
     fnd::RunLoop::main().runUntil([&] { return done > 0; }, std::chrono::seconds(120));

@@ -1264,11 +1264,25 @@ TEST_F(DemoServerStateTest, ListPagesAreTheListsRowsAtTheirOffsets) {
         {{"GET", "reply/myReply.json", {}, 1001, std::string("session-of-1001")}, "myReply"},
         {get("sorder/my.json", {{"type", "0"}}), "orders"},
         {get("topic/myTopic.json"), "myTopic"},
+        {get("tab/home2160.json", {{"type", "0"}}), "datas"},
+        {get("tab/home2160.json", {{"type", "2"}}), "datas"},
+        {get("tab/home.json", {{"tabid", "1"}}), "list"},
+        {get("comm/home.json", {{"type", "1"}}), "tdatas"},
+        {get("tab/darenList.json"), "datas"},
+        {get("tab/seach.json", {{"c", "的"}}), "datas"},
+        {get("product/byClassly.json"), "ps"},
+        {get("article/push.json"), "as"},
+        {get("article/toxicrank.json", {{"commid", "11"}}), "toxic"},
+        {get("article/official.json"), "article"},
+        {get("tag/official.json"), "ts"},
+        {get("topic/themeList.json"), "ts"},
+        {get("topic/theme.json", {{"themeid", "601"}}, kVisitor), "ts"},
+        {get("act/joininfo.json", {{"joinid", "9101"}}), "reply"},
     };
     server_->addSession("session-of-1001", 1001);  // 小鹿爱数码, whose replies are many
     constexpr int64_t kSize = 3;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.call.path);
+        SCOPED_TRACE(c.call.path + (c.call.params.empty() ? "" : " " + c.call.params.begin()->second));
         auto page = [&](int64_t start, int64_t size) {
             Query call = c.call;
             call.params.emplace("start", std::to_string(start));
@@ -1285,6 +1299,67 @@ TEST_F(DemoServerStateTest, ListPagesAreTheListsRowsAtTheirOffsets) {
             SCOPED_TRACE("start " + std::to_string(start));
             json expected = json::array();
             for (int64_t k = start; k < std::min(start + kSize, count); ++k) expected.push_back(whole[k]);
+            EXPECT_EQ(page(start, kSize), expected);
+        }
+    }
+}
+
+// Lists in an order that counts rows of other tables (a post's likes, the hooks through it, a
+// user's fans), paged through, then paged again once that order has changed, are the list read
+// whole at that moment.
+TEST_F(DemoServerStateTest, ListPagesFollowChangesToWhatTheirOrderCounts) {
+    const int64_t people[] = {7, 123, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 2101, 2102};
+    for (int64_t uid : people) server_->addSession("session-of-" + std::to_string(uid), uid);
+    struct Case {
+        Query list;
+        const char* rows;
+        const char* id;
+        // What one person does to lift the row of the id.
+        std::function<Query(const std::string& id)> lift;
+    };
+    const Case cases[] = {
+        {get("tab/home2160.json", {{"type", "0"}}), "datas", "id",
+         [](const std::string& id) { return post("topic/praise.json", {{"tid", id}, {"type", "1"}}); }},
+        {get("tab/home2160.json", {{"type", "2"}}), "datas", "id",
+         [](const std::string& id) { return post("article/attention.json", {{"articleid", "1001"}, {"type", "1"}, {"tid", id}}); }},
+        {get("tab/darenList.json"), "datas", "uid",
+         [](const std::string& id) { return post("care/edit.json", {{"touid", id}, {"status", "1"}}); }},
+    };
+    constexpr int64_t kSize = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.path + (c.list.params.empty() ? "" : " type " + c.list.params.begin()->second));
+        auto page = [&](int64_t start, int64_t size) {
+            Query call = c.list;
+            call.params.emplace("start", std::to_string(start));
+            call.params.emplace("size", std::to_string(size));
+            return ok(call)[c.rows];
+        };
+        auto position = [&](const json& rows, int64_t id) {
+            for (size_t k = 0; k < rows.size(); ++k)
+                if (rows[k][c.id] == id) return static_cast<int64_t>(k);
+            return int64_t{-1};
+        };
+        const json before = page(0, 100);
+        const int64_t count = static_cast<int64_t>(before.size());
+        ASSERT_GT(count, 3 * kSize);
+        for (int64_t start = 0; start < count; start += kSize) page(start, kSize);
+        const int64_t lifted = before.back()[c.id];
+        for (int64_t uid : people) {
+            if (uid == lifted) continue;
+            Query lift = c.lift(std::to_string(lifted));
+            lift.uid = uid;
+            lift.token = "session-of-" + std::to_string(uid);
+            ok(lift);
+        }
+        const json after = page(0, 100);
+        ASSERT_EQ(static_cast<int64_t>(after.size()), count);
+        // The last row rose past a page's start at least.
+        EXPECT_LE(position(after, lifted), count - 1 - kSize);
+        // Back from the end, where the pages asked last left their keys.
+        for (int64_t start = (count - 1) / kSize * kSize; start >= 0; start -= kSize) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            json expected = json::array();
+            for (int64_t k = start; k < std::min(start + kSize, count); ++k) expected.push_back(after[k]);
             EXPECT_EQ(page(start, kSize), expected);
         }
     }

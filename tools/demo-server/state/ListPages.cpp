@@ -57,7 +57,28 @@ std::string identity(const ListQuery& list) {
     return out;
 }
 
+void addTables(std::vector<std::string>& to, const std::vector<std::string>& tables) {
+    for (const auto& table : tables)
+        if (std::find(to.begin(), to.end(), table) == to.end()) to.push_back(table);
+}
+
 }  // namespace
+
+ListCondition operator&&(ListCondition a, const ListCondition& b) {
+    if (b.sql.empty()) return a;
+    a.sql = a.sql.empty() ? b.sql : a.sql + " AND " + b.sql;
+    a.args.insert(a.args.end(), b.args.begin(), b.args.end());
+    addTables(a.tables, b.tables);
+    return a;
+}
+
+ListQuery& ListQuery::narrow(const ListCondition& condition) {
+    ListCondition both = ListCondition{std::move(where), std::move(args), std::move(tables)} && condition;
+    where = std::move(both.sql);
+    args = std::move(both.args);
+    tables = std::move(both.tables);
+    return *this;
+}
 
 ListPages::Kept& ListPages::kept(const ListQuery& list) {
     const std::string id = identity(list);

@@ -43,9 +43,12 @@ public:
     static nlohmann::json post(const StateDatabase::Row& row);
     // Cards of the posts a query selecting kPostColumns finds.
     std::vector<nlohmann::json> posts(std::string_view sql, const StateDatabase::Args& args);
-    // A page of the posts not deleted that meet a condition on p (whose parameters args holds),
-    // newest first: {total, topics}.
-    nlohmann::json newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size);
+    // Cards of the posts, in the order of their ids (an id of no post is left out).
+    std::vector<nlohmann::json> postsByIds(const std::vector<int64_t>& ids);
+    // Cards of the posts [start, start + size) of a list of posts.
+    std::vector<nlohmann::json> postPage(const ListQuery& list, int64_t start, int64_t size);
+    // A page of the posts not deleted that meet a condition on p, newest first: {total, topics}.
+    nlohmann::json newestPosts(const ListCondition& condition, int64_t start, int64_t size);
     std::optional<nlohmann::json> postById(int64_t tid);
     // A page's body blocks with the posts they link (a post block's, a video block's) as the
     // state has them.

@@ -652,7 +652,7 @@ fnd::Value orderedItemOf(const zarv::Order& order) {
     const zarv::OrderLine goods(line);
     const auto standards = goods.standards();
     auto option = [&](size_t at) {
-        return fnd::Value::dict({{"c", standards.at(at).choice()}});
+        return fnd::Value::dict({{"name", standards.at(at).name()}, {"c", standards.at(at).choice()}});
     };
     const fnd::Value store = zarv::safeObjectForKey(order.value(), "store");
     fnd::Value item = order.value().mutableCopy();
@@ -662,6 +662,7 @@ fnd::Value orderedItemOf(const zarv::Order& order) {
     item.set("color", option(0));
     item.set("standard", option(1));
     item.set("num", static_cast<int64_t>(goods.pnum()));
+    item.set("totalfee", static_cast<int64_t>(goods.price() * goods.pnum()));
     item.set("user", fnd::Value::dict({{"head", zarv::stringValueForKey(zarv::safeObjectForKey(store, "head"), "img")},
                                        {"nick", zarv::stringValueForKey(store, "name")}}));
     return item;

@@ -288,6 +288,10 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     ASSERT_TRUE(goods);
     for (const char* text : {"实付款：12.34元", "颜色：曜石黑", "规格：标准版", "X2", "声学实验室旗舰店"}) EXPECT_TRUE(isShown(goods, text));
     EXPECT_EQ(goods->refundFee(), 1234);
+    // Goods with one option only: no empty second line.
+    goods->setTuikuanViewCellWithDict(OrderedItem(fnd::Value::dict({{"color", fnd::Value::dict({{"c", "黑色"}})}, {"num", 1}})));
+    EXPECT_TRUE(isShown(goods, "颜色：黑色"));
+    EXPECT_TRUE(findById(goods, "goods.spec")->isHidden());
     auto number = std::dynamic_pointer_cast<DanhaoCell>(table->cellForRow(ui::IndexPath::forRow(0, 2)));
     ASSERT_TRUE(number);
     EXPECT_TRUE(isShown(number, "订单编号：2026121309901"));

@@ -1765,11 +1765,18 @@ TEST_F(DemoWorld, AStoresHomeIsThatStoreWithItsOwnGoods) {
 }
 
 // A user's level page shows the points and level picture of the user asked about, under the
-// ladder and rules everyone's page shares; an unknown user is refused.
+// ladder and rules everyone's page shares; an unknown user is refused. Every level badge is drawn
+// at one height (the app reads it off the picture's name), so that the ladder and a list's badges
+// side by side are alike.
 TEST_F(DemoWorld, ALevelPageShowsTheAskedUsersOwnPointsAndLevel) {
     using demo::test::get;
     using demo::test::ok;
     std::set<int64_t> scores;
+    std::set<std::string> badgeHeights;
+    const auto badgeHeight = [](const json& url) {
+        const std::string name = url.get<std::string>();
+        return name.size() > 6 ? name.substr(name.size() - 6, 2) : name;
+    };
     for (const auto& user : seed("users.json")) {
         SCOPED_TRACE(user["nick"].get<std::string>());
         const json page = ok(server(), get("user/levelRule.json", {{"touid", user["uid"].dump()}}, demo::test::kVisitor));
@@ -1777,8 +1784,11 @@ TEST_F(DemoWorld, ALevelPageShowsTheAskedUsersOwnPointsAndLevel) {
         EXPECT_EQ(page["levelpic"], user["levelpic"].get<std::string>().replace(0, 8, server().baseUrl()));
         EXPECT_EQ(page["level"].size(), 6u);
         scores.insert(page["score"].get<int64_t>());
+        badgeHeights.insert(badgeHeight(page["levelpic"]));
+        for (const auto& level : page["level"]) badgeHeights.insert(badgeHeight(level["levelpic"]));
     }
     EXPECT_GT(scores.size(), 10u);
+    EXPECT_EQ(badgeHeights.size(), 1u) << *badgeHeights.begin() << " … " << *badgeHeights.rbegin();
     const json unknown = demo::test::send(server(), get("user/levelRule.json", {{"touid", "99"}}));
     EXPECT_EQ(unknown["status"], 404);
 }

@@ -147,6 +147,8 @@ struct DemoServer::Impl {
     // Sessions given before the state was made (addSession), with the mutex that guards them.
     std::mutex sessionsMutex;
     std::vector<std::pair<std::string, int64_t>> sessions;
+    mutable std::mutex textsMutex;
+    std::vector<TextMessage> texts;
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -420,13 +422,13 @@ struct DemoServer::Impl {
     }
 
     // The HTTP server, every method of every path answered by handle.
-    std::unique_ptr<httplib::Server> makeHttp() {
+    std::unique_ptr<ConnectionServer> makeHttp() {
         // Connections stay open only after a part of a body (see respond): clients never reuse a
         // connection that a scripted reply may drop. A connection waits for its next request (or its
         // first) without an answering thread, for the head deadline at most (see ConnectionServer for
         // how a connection is served).
-        std::unique_ptr<httplib::Server> http =
-            std::make_unique<ConnectionServer>(ConnectionServer::Limits{options.requestHeadDeadline, kAnsweringThreads});
+        auto http = std::make_unique<ConnectionServer>(
+            ConnectionServer::Limits{options.requestHeadDeadline, options.requestBodyDeadline, kAnsweringThreads});
         http->set_keep_alive_max_count(100);
         // A body written after its headers goes out at once, not after the client's delayed ack.
         http->set_tcp_nodelay(true);
@@ -450,7 +452,7 @@ struct DemoServer::Impl {
     }
 
     // Binds the server to the options' address and runs its accept loop on the thread.
-    void listen(std::unique_ptr<httplib::Server> server) {
+    void listen(std::unique_ptr<ConnectionServer> server) {
         const auto& host = options.host;
         int bound = options.port;
         if (bound > 0) {
@@ -458,7 +460,8 @@ struct DemoServer::Impl {
         } else {
             bound = server->bind_to_any_port(host);
         }
-        if (bound <= 0) throw std::runtime_error("demo server: cannot listen on " + host + ":" + std::to_string(options.port));
+        if (bound <= 0 || !server->useSystemBacklog())
+            throw std::runtime_error("demo server: cannot listen on " + host + ":" + std::to_string(options.port));
         port = bound;
 
         auto* raw = server.get();
@@ -492,6 +495,12 @@ std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys
 
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 std::filesystem::path DemoServer::defaultMediaDir() { return ZARV_DEMO_MEDIA_DIR; }
+std::filesystem::path DemoServer::defaultVendorKeysFile() { return ZARV_DEMO_VENDOR_KEYS; }
+
+std::vector<DemoServer::TextMessage> DemoServer::textMessages() const {
+    std::lock_guard lock(impl_->textsMutex);
+    return impl_->texts;
+}
 
 ServerState* DemoServer::state() const { return impl_->state.get(); }
 
@@ -512,6 +521,17 @@ void DemoServer::start() {
         options.account = impl_->options.account;
         options.mediaSource = impl_->options.mediaSource;
         options.chatPush = impl_->options.chatPush;
+        options.vendorKeys = svc::VendorKeys::read(impl_->options.vendorKeysFile.empty() ? defaultVendorKeysFile()
+                                                                                          : impl_->options.vendorKeysFile);
+        options.sessionsFile = impl_->options.sessionsFile;
+        options.sendText = [impl = impl_.get()](const std::string& mobile, const std::string& text) {
+            const TextMessage message{mobile, text};
+            {
+                std::lock_guard lock(impl->textsMutex);
+                impl->texts.push_back(message);
+            }
+            if (impl->options.onTextMessage) impl->options.onTextMessage(message);
+        };
         auto* impl = impl_.get();
         auto state = std::make_unique<ServerState>(
             options,

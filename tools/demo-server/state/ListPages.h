@@ -35,6 +35,8 @@ struct ListQuery {
     // Every table from, where and the order read: a write to one of them ends what is kept of the
     // list.
     std::vector<std::string> tables;
+    // With most above 0, the list is its first `most` rows alone: counting it reads no more.
+    int64_t most = 0;
 
     // Leaves out the rows that do not meet condition.
     ListQuery& narrow(const ListCondition& condition);

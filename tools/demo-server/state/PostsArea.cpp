@@ -230,20 +230,25 @@ void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
     const int64_t last = lastVisit(viewer, "feedVisit.");
     const ListCondition missed = missedPosts(viewer, last, now);
     attachment["missdate"] = std::max<int64_t>(0, (now - last) / 86400000);
-    attachment["misstopic"] = db.integer("SELECT COUNT(*) FROM posts p WHERE p.deleted = 0 AND " + missed.sql, missed.args).value_or(0);
+    // At most the newest kMissedPicked are picked: a first page costs the same however many
+    // posts came since (for a visitor, whose visit is never kept, since the data's).
+    StateDatabase::Args args = missed.args;
+    args.push_back(kMissedPicked);
+    attachment["misstopic"] =
+        db.integer("SELECT COUNT(*) FROM (SELECT 1 FROM posts p WHERE p.deleted = 0 AND " + missed.sql + " LIMIT ?)", args).value_or(0);
     if (viewer <= 0) return;  // a visitor's read leaves no visit
     db.setMeta("feedVisitBefore." + std::to_string(viewer), std::to_string(last));
     db.setMeta("feedVisit." + std::to_string(viewer), std::to_string(now));
 }
 
 // What the last first feed page counted as missed: the others' posts between the visit before it
-// and it, newest first.
+// and it, newest first (the newest kMissedPicked of them).
 Reply PostsArea::missed(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
     const bool visited = viewer > 0 && Call::parseInteger(call.db().meta("feedVisit." + std::to_string(viewer)));
     const ListCondition missed =
         missedPosts(viewer, lastVisit(viewer, "feedVisitBefore."), visited ? lastVisit(viewer, "feedVisit.") : 0);
-    const json page = records_.newestPosts(missed, call.start(), call.size(10));
+    const json page = records_.newestPosts(missed, call.start(), call.size(10), kMissedPicked);
     json rows = json::array();
     for (const auto& post : page["topics"]) rows.push_back({{"f", 1}, {"topic", post}});
     return ok({{"total", page["total"]}, {"datas", rows}});

@@ -143,8 +143,8 @@ std::vector<json> Records::postPage(const ListQuery& list, int64_t start, int64_
     return postsByIds(db_.lists().ids(list, start, size));
 }
 
-json Records::newestPosts(const ListCondition& condition, int64_t start, int64_t size) {
-    ListQuery list{"posts p", "p.deleted = 0", {}, {{"p.time"}, {"p.id"}}, {"posts"}};
+json Records::newestPosts(const ListCondition& condition, int64_t start, int64_t size, int64_t most) {
+    ListQuery list{"posts p", "p.deleted = 0", {}, {{"p.time"}, {"p.id"}}, {"posts"}, most};
     list.narrow(condition);
     json topics = json::array();
     for (auto& post : postPage(list, start, size)) topics.push_back(std::move(post));

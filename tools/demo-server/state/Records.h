@@ -48,7 +48,9 @@ public:
     // Cards of the posts [start, start + size) of a list of posts.
     std::vector<nlohmann::json> postPage(const ListQuery& list, int64_t start, int64_t size);
     // A page of the posts not deleted that meet a condition on p, newest first: {total, topics}.
-    nlohmann::json newestPosts(const ListCondition& condition, int64_t start, int64_t size);
+    // With most above 0, the list is the newest `most` of them alone, and costs what `most` rows do
+    // however many meet the condition.
+    nlohmann::json newestPosts(const ListCondition& condition, int64_t start, int64_t size, int64_t most = 0);
     std::optional<nlohmann::json> postById(int64_t tid);
     // A page's body blocks with the posts they link (a post block's, a video block's) as the
     // state has them.

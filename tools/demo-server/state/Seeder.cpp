@@ -132,8 +132,7 @@ constexpr std::pair<const char*, Fill> kSeedFiles[] = {
 void Seeding::meta(const json& meta) {
     db_.setMeta("nextOrderId", std::to_string(number(meta, "nextOrderId", 1)));
     db_.setMeta("account", std::to_string(account_ > 0 ? account_ : seedAccount_));
-    // Whom the vendors' logins and a device's visitor login sign in.
-    db_.setMeta("socialAccount", std::to_string(number(meta, "socialAccount")));
+    // Whom a device's visitor login signs in.
     db_.setMeta("visitor", std::to_string(number(meta, "visitor")));
     // What the seed does not say a user saw, they saw up to the data's instant.
     db_.setMeta("seenSince", std::to_string(nowMs_));
@@ -417,6 +416,16 @@ int64_t Seeder::dataTime(const fs::path& dataDir) {
     return meta.is_object() ? number(meta, "dataTime") : 0;
 }
 
+void Seeder::seedSocialAccounts(StateDatabase& db, const fs::path& dataDir) {
+    std::ifstream in(dataDir / "seed" / "meta.json");
+    const json meta = json::parse(in, nullptr, false);
+    if (!meta.is_object() || number(meta, "socialAccount") <= 0) return;
+    const json ids = meta.value("socialIds", json::object());
+    for (const char* vendor : {"wechat", "qq", "weibo"})
+        if (const std::string identity = text(ids, vendor); !identity.empty())
+            db.run("INSERT OR IGNORE INTO social_accounts VALUES(?, ?, ?)", {vendor, identity, number(meta, "socialAccount")});
+}
+
 void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int64_t account) {
     std::ifstream metaIn(dataDir / "seed" / "meta.json");
     const json meta = json::parse(metaIn, nullptr, false);
@@ -424,6 +433,8 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
     Seeding seeding(db, meta, nowMs, account);
     db.transaction([&] {
         seeding.meta(meta);
+        // The vendor accounts the seed's people have.
+        seedSocialAccounts(db, dataDir);
         for (const auto& [name, fill] : kSeedFiles) (seeding.*fill)(readSeed(dataDir, name));
     });
 }

@@ -149,11 +149,11 @@ json PostsArea::feedRow(json row) {
         if (const std::string former = catalogue_.formerPrice(goodsId); !former.empty()) (*card)["yprice"] = former;
         // Under it, what people say of the item it offers: the face of the newest post about it.
         if (const auto item = items_.ofGoods(goodsId)) {
-            const json newest = records_.newestPosts(Items::postsAbout(*item), 0, 1)["topics"];
-            if (const auto brief = items_.brief(*item); brief && !newest.empty())
+            const auto newest = records_.newestPostAmong(Items::postIdsAbout("?"), {*item, *item, *item});
+            if (const auto brief = items_.brief(*item); brief && newest)
                 (*card)["article"] = {{"id", *item},
                                       {"tc", "“" + (*brief)["name"].get<std::string>() + "”的真实使用感受，看看大家怎么说"},
-                                      {"head", newest[0]["user"]["head"]}};
+                                      {"head", (*newest)["user"]["head"]}};
         }
         row["product"] = *card;
         return row;

@@ -151,6 +151,17 @@ json Records::newestPosts(const ListCondition& condition, int64_t start, int64_t
     return {{"total", db_.lists().count(list)}, {"topics", topics}};
 }
 
+std::optional<json> Records::newestPostAmong(const std::string& ids, const StateDatabase::Args& args) {
+    std::optional<std::pair<int64_t, int64_t>> newest;  // (time, id)
+    db_.each("SELECT p.time, p.id FROM (" + ids + ") a JOIN posts p ON p.id = a.tid WHERE p.deleted = 0", args,
+             [&](const StateDatabase::Row& row) {
+                 const std::pair<int64_t, int64_t> post{row.integer(0), row.integer(1)};
+                 if (!newest || post > *newest) newest = post;
+             });
+    if (!newest) return std::nullopt;
+    return postById(newest->second);
+}
+
 std::optional<json> Records::postById(int64_t tid) {
     auto found = posts(std::string("SELECT ") + kPostColumns + kPostsFrom + " WHERE p.id = ? AND p.deleted = 0", {tid});
     if (found.empty()) return std::nullopt;

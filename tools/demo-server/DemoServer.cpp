@@ -262,61 +262,63 @@ struct DemoServer::Impl {
     void handle(const httplib::Request& in, httplib::Response& out) {
         Request request = makeRequest(in);
         log.add(request);
+        Reply reply = replyFor(request);
+        if (reply.kind == Reply::Kind::Close) return closeConnection(in, out);
+        respond(in, out, std::move(reply), request.path);
+    }
 
-        Reply reply;
-        if (!DataFolder::isSafeRequestPath(request.path)) {
-            reply = notFound("请求路径无效");
-        } else {
-            reply = scripts.take(request).value_or(Reply::fromData());
-            // The state acts when the request arrives, whenever its answer goes out.
-            if (reply.kind == Reply::Kind::FromData && state)
-                if (auto answered = state->answer(request)) {
-                    const auto scriptedDelay = reply.delay;
-                    reply = std::move(*answered);
-                    if (reply.delay.count() == 0) reply.delay = scriptedDelay;
-                }
-            // A hunting aid, off unless ZARV_HUNT_LATE_MS=N is set: every answer goes out N ms late.
-            if (huntLate().count() > 0 && !waitDelay(huntLate())) reply = Reply::closeConnection();
-            else if (!waitWhileHeld(request)) reply = Reply::closeConnection();
-            else if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
-            if (reply.kind == Reply::Kind::FromData) {
-                Reply file = answerFromData(request);
-                file.pacing = reply.pacing;
-                // A data file can be asked for slowly: "video/a.mov?drip=65536" drips 64 KiB a second;
-                // "&burst=30000&lull=800" sends its first 30 000 bytes at once and starts the drip
-                // 800 ms after them.
-                auto number = [&](const char* key) -> uint64_t {
-                    auto found = request.query.find(key);
-                    return found == request.query.end() ? 0 : std::strtoull(found->second.c_str(), nullptr, 10);
-                };
-                if (const uint64_t drip = number("drip")) {
-                    file.pacing.dripBytesPerSecond = drip;
-                    file.pacing.burstBytes = number("burst");
-                    file.pacing.lull = std::chrono::milliseconds(std::min<uint64_t>(number("lull"), 60000));
-                }
-                reply = std::move(file);
+    // What answers the request: a script's reply, else the state's, else the data's file; the
+    // close of its connection when the server stops while the answer waits (for a hold, a delay).
+    Reply replyFor(const Request& request) {
+        if (!DataFolder::isSafeRequestPath(request.path)) return notFound("请求路径无效");
+        Reply reply = scripts.take(request).value_or(Reply::fromData());
+        // The state acts when the request arrives, whenever its answer goes out.
+        if (reply.kind == Reply::Kind::FromData && state)
+            if (auto answered = state->answer(request)) {
+                const auto scriptedDelay = reply.delay;
+                reply = std::move(*answered);
+                if (reply.delay.count() == 0) reply.delay = scriptedDelay;
             }
-        }
+        // A hunting aid, off unless ZARV_HUNT_LATE_MS=N is set: every answer goes out N ms late.
+        if (huntLate().count() > 0 && !waitDelay(huntLate())) return Reply::closeConnection();
+        if (!waitWhileHeld(request)) return Reply::closeConnection();
+        if (reply.delay.count() > 0 && !waitDelay(reply.delay)) return Reply::closeConnection();
+        if (reply.kind == Reply::Kind::FromData) return fileReply(request, reply.pacing);
+        return reply;
+    }
 
-        if (reply.kind == Reply::Kind::Close) {
-            if (ConnectionCloser::closeConnection(in.local_port > 0 ? in.local_port : port.load(),
-                                                  in.remote_port))
-                return;  // the library's attempt to answer fails on the shut socket
-            // Could not find the connection: the closest we can do is an empty 500.
-            out.status = 500;
-            out.set_header("Connection", "close");
-            ConnectionServer::closeAfterThisAnswer();
-            return;
+    // The data's file for the request, sent at the pacing given, or as slowly as its address asks.
+    Reply fileReply(const Request& request, const Reply::Pacing& pacing) {
+        Reply file = answerFromData(request);
+        file.pacing = pacing;
+        // A data file can be asked for slowly: "video/a.mov?drip=65536" drips 64 KiB a second;
+        // "&burst=30000&lull=800" sends its first 30 000 bytes at once and starts the drip
+        // 800 ms after them.
+        auto number = [&](const char* key) -> uint64_t {
+            auto found = request.query.find(key);
+            return found == request.query.end() ? 0 : std::strtoull(found->second.c_str(), nullptr, 10);
+        };
+        if (const uint64_t drip = number("drip")) {
+            file.pacing.dripBytesPerSecond = drip;
+            file.pacing.burstBytes = number("burst");
+            file.pacing.lull = std::chrono::milliseconds(std::min<uint64_t>(number("lull"), 60000));
         }
+        return file;
+    }
 
-        out.status = reply.httpStatus;
-        for (const auto& [name, value] : reply.headers) out.set_header(name, value);
-        // A GET may ask for a part of a whole answer (unless the reply says "Accept-Ranges:
-        // none"): it gets that part, and its connection stays open for the client's next request
-        // (a player fetching a video in parts). Every other answer closes its connection, so that
-        // no client sends a request on a connection that a scripted answer may drop. The
-        // library's own reading of ranges is not used: it announces a range that runs past the
-        // end of the body as it was asked for.
+    // Ends the request's connection without an answer.
+    void closeConnection(const httplib::Request& in, httplib::Response& out) {
+        if (ConnectionCloser::closeConnection(in.local_port > 0 ? in.local_port : port.load(), in.remote_port))
+            return;  // the library's attempt to answer fails on the shut socket
+        // Could not find the connection: the closest we can do is an empty 500.
+        out.status = 500;
+        out.set_header("Connection", "close");
+        ConnectionServer::closeAfterThisAnswer();
+    }
+
+    // The part of the reply's body a GET asks for (unless the reply says "Accept-Ranges: none"),
+    // with the body's version in its ETag; the whole body for any other request.
+    BodyRange askedRange(const httplib::Request& in, httplib::Response& out, const Reply& reply) {
         const std::string& bytes = reply.bodyBytes();
         BodyRange range;
         const bool takesRanges = std::none_of(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
@@ -332,6 +334,19 @@ struct DemoServer::Impl {
                 !sameVersion(in.get_header_value("If-Range"), out))
                 range = BodyRange{};
         }
+        return range;
+    }
+
+    // A GET may ask for a part of a whole answer: it gets that part, and its connection stays open
+    // for the client's next request (a player fetching a video in parts). Every other answer
+    // closes its connection, so that no client sends a request on a connection that a scripted
+    // answer may drop. The library's own reading of ranges is not used: it announces a range that
+    // runs past the end of the body as it was asked for.
+    void respond(const httplib::Request& in, httplib::Response& out, Reply reply, const std::string& path) {
+        out.status = reply.httpStatus;
+        for (const auto& [name, value] : reply.headers) out.set_header(name, value);
+        const std::string& bytes = reply.bodyBytes();
+        BodyRange range = askedRange(in, out, reply);
         const_cast<httplib::Request&>(in).ranges.clear();
         if (range.kind == BodyRange::Kind::Unsatisfiable) {
             out.status = 416;
@@ -353,7 +368,7 @@ struct DemoServer::Impl {
         }
         // A large body (a video) goes out piece by piece, its first bytes at once.
         if (reply.pacing.any() || range.count > kPiece)
-            sendPaced(out, std::move(reply), ScriptBook::normalize(request.path), range.first, range.count);
+            sendPaced(out, std::move(reply), ScriptBook::normalize(path), range.first, range.count);
         else if (range.count == bytes.size())
             out.set_content(bytes, reply.contentType.c_str());
         else
@@ -404,6 +419,60 @@ struct DemoServer::Impl {
             }
             return sink.write(body->data() + offset, end - offset);
         });
+    }
+
+    // The HTTP server, every method of every path answered by handle.
+    std::unique_ptr<ConnectionServer> makeHttp() {
+        // Connections stay open only after a part of a body (see respond): clients never reuse a
+        // connection that a scripted reply may drop. A connection waits for its next request (or its
+        // first) without an answering thread, for the head deadline at most (see ConnectionServer for
+        // how a connection is served).
+        auto http = std::make_unique<ConnectionServer>(
+            ConnectionServer::Limits{options.requestHeadDeadline, options.requestBodyDeadline, kAnsweringThreads});
+        http->set_keep_alive_max_count(100);
+        // A body written after its headers goes out at once, not after the client's delayed ack.
+        http->set_tcp_nodelay(true);
+        // A connection's send buffer stays small (the accepted sockets take it from the listening one):
+        // a client that stops reading a large body, as a player does while it decodes its first
+        // frame, is not sent megabytes it has not asked for yet, each copied on the machine it shares.
+        http->set_socket_options([](socket_t sock) {
+            httplib::default_socket_options(sock);
+            const int bytes = static_cast<int>(kSendBufferBytes);
+            setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes));
+        });
+        auto handler = [this](const httplib::Request& in, httplib::Response& out) { handle(in, out); };
+        const std::string any = ".*";
+        http->Get(any, handler);
+        http->Post(any, httplib::Server::Handler(handler));
+        http->Put(any, httplib::Server::Handler(handler));
+        http->Patch(any, httplib::Server::Handler(handler));
+        http->Delete(any, httplib::Server::Handler(handler));
+        http->Options(any, handler);
+        return http;
+    }
+
+    // Binds the server to the options' address and runs its accept loop on the thread.
+    void listen(std::unique_ptr<ConnectionServer> server) {
+        const auto& host = options.host;
+        int bound = options.port;
+        if (bound > 0) {
+            if (!server->bind_to_port(host, bound)) bound = -1;
+        } else {
+            bound = server->bind_to_any_port(host);
+        }
+        if (bound <= 0 || !server->useSystemBacklog())
+            throw std::runtime_error("demo server: cannot listen on " + host + ":" + std::to_string(options.port));
+        port = bound;
+
+        auto* raw = server.get();
+        listenEnded = false;
+        thread = std::thread([raw, this] {
+            raw->listen_after_bind();
+            listenEnded = true;
+        });
+        // stop() only takes effect once the accept loop runs.
+        while (!raw->is_running() && !listenEnded) std::this_thread::yield();
+        http = std::move(server);
     }
 
     // Waits until the path is released after `before` releases; false when the server is stopping.
@@ -484,55 +553,7 @@ void DemoServer::start() {
         std::lock_guard lock(impl_->stopMutex);
         impl_->stopping = false;
     }
-    // Connections stay open only after a part of a body (see handle): clients never reuse a
-    // connection that a scripted reply may drop. A connection waits for its next request (or its
-    // first) without an answering thread, for the head deadline at most (see ConnectionServer for
-    // how a connection is served).
-    auto http = std::make_unique<ConnectionServer>(
-        ConnectionServer::Limits{impl_->options.requestHeadDeadline, impl_->options.requestBodyDeadline, Impl::kAnsweringThreads});
-    http->set_keep_alive_max_count(100);
-    // A body written after its headers goes out at once, not after the client's delayed ack.
-    http->set_tcp_nodelay(true);
-    // A connection's send buffer stays small (the accepted sockets take it from the listening one):
-    // a client that stops reading a large body, as a player does while it decodes its first
-    // frame, is not sent megabytes it has not asked for yet, each copied on the machine it shares.
-    http->set_socket_options([](socket_t sock) {
-        httplib::default_socket_options(sock);
-        const int bytes = static_cast<int>(Impl::kSendBufferBytes);
-        setsockopt(sock, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof(bytes));
-    });
-    auto handler = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out) {
-        impl->handle(in, out);
-    };
-    const std::string any = ".*";
-    http->Get(any, handler);
-    http->Post(any, httplib::Server::Handler(handler));
-    http->Put(any, httplib::Server::Handler(handler));
-    http->Patch(any, httplib::Server::Handler(handler));
-    http->Delete(any, httplib::Server::Handler(handler));
-    http->Options(any, handler);
-
-    const auto& host = impl_->options.host;
-    int port = impl_->options.port;
-    if (port > 0) {
-        if (!http->bind_to_port(host, port)) port = -1;
-    } else {
-        port = http->bind_to_any_port(host);
-    }
-    if (port <= 0 || !http->useSystemBacklog())
-        throw std::runtime_error("demo server: cannot listen on " + host + ":" +
-                                 std::to_string(impl_->options.port));
-    impl_->port = port;
-
-    auto* raw = http.get();
-    impl_->listenEnded = false;
-    impl_->thread = std::thread([raw, impl = impl_.get()] {
-        raw->listen_after_bind();
-        impl->listenEnded = true;
-    });
-    // stop() only takes effect once the accept loop runs.
-    while (!raw->is_running() && !impl_->listenEnded) std::this_thread::yield();
-    impl_->http = std::move(http);
+    impl_->listen(impl_->makeHttp());
 }
 
 void DemoServer::stop() {

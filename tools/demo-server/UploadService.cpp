@@ -480,7 +480,43 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
         }
     }
 
+    // An upload's body as one connection receives it.
+    struct Receiving {
+        Upload& upload;
+        int fileFd;           // the part file, which the connection closes
+        uint64_t generation;  // the connection's: a newer one for the upload stops this one
+        std::optional<Fault> fault;
+        int64_t strikeAt;     // the file offset where the fault strikes; past the end it never does
+        int64_t start;        // where the body resumes
+    };
+
     void serveUpload(int fd, size_t index, const UploadRequest& r, std::string rest) {
+        auto receiving = beginReceiving(fd, index, r, static_cast<int64_t>(rest.size()));
+        if (!receiving) return;
+        struct FileCloser {
+            int fd;
+            ~FileCloser() { ::close(fd); }
+        } closer{receiving->fileFd};
+
+        if (lowerCase(r.header("expect")) == "100-continue" && receiving->strikeAt > receiving->start)
+            sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+        const int64_t length = r.contentLength;
+        int64_t at = receiving->start;
+        std::string pending = std::move(rest);
+        if (!receiveBody(fd, index, *receiving, length, pending, at)) return;
+        if (at < length) {  // the body stops short only where the fault strikes
+            strike(fd, index, *receiving->fault, length - at - static_cast<int64_t>(pending.size()));
+            return;
+        }
+        finishUpload(fd, index, *receiving);
+    }
+
+    // The upload the request resumes, its part file open and cut to where the request starts,
+    // and the fault this connection is to meet; nothing, and the connection answered, for a
+    // request that names no upload or the wrong place, an upload that is whole already (the rest
+    // of the body read and dropped: `arrived` bytes of it came with the head) or a part file that
+    // cannot be kept.
+    std::optional<Receiving> beginReceiving(int fd, size_t index, const UploadRequest& r, int64_t arrived) {
         const auto upid = parseInteger(r.param("upid"));
         const auto mid = parseInteger(r.param("mid"));
         const auto position = parseInteger(r.param("uploadpos"));
@@ -492,20 +528,20 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
             *position < 0 || *position > std::min(it->second.held, length)) {
             lock.unlock();
             answer(fd, index, 400, Reply::envelope(400, "上传参数错误").body);
-            return;
+            return std::nullopt;
         }
         Upload& upload = it->second;
         if (upload.complete) {
             lock.unlock();
-            drain(fd, index, length - *position - static_cast<int64_t>(rest.size()));
+            drain(fd, index, length - *position - arrived);
             answer(fd, index, 200, Reply::envelope(200, "", {{"mid", upload.mid}}).body);
-            return;
+            return std::nullopt;
         }
         const int fileFd = ::open(partPath(upload.upid).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fileFd < 0) {
             lock.unlock();
             answer(fd, index, 500, Reply::envelope(500, "存储失败").body);
-            return;
+            return std::nullopt;
         }
         const uint64_t generation = ++upload.generation;
         truncateLocked(upload, fileFd, *position);
@@ -513,7 +549,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
             lock.unlock();
             ::close(fileFd);
             answer(fd, index, 500, Reply::envelope(500, "存储失败").body);
-            return;
+            return std::nullopt;
         }
         std::optional<Fault> fault;
         if (!faults.empty()) {
@@ -522,37 +558,32 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
         } else {
             fault = standingFault;
         }
-        // Where the fault strikes, as a file offset; past the end it never does.
         const int64_t strikeAt = fault ? std::max(fault->atByte, upload.held) : length + 1;
-        const int64_t start = upload.held;
-        lock.unlock();
+        return Receiving{upload, fileFd, generation, fault, strikeAt, upload.held};
+    }
 
-        struct FileCloser {
-            int fd;
-            ~FileCloser() { ::close(fd); }
-        } closer{fileFd};
-
-        if (lowerCase(r.header("expect")) == "100-continue" && strikeAt > start)
-            sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
-
-        int64_t at = start;
+    // Writes the body into the part file from `at` on (pending holds what was read and not yet
+    // written) until its end or where the fault strikes; false when the connection is over: the
+    // client went (what arrived is kept), a newer connection took the upload over, or the part file
+    // could not be written.
+    bool receiveBody(int fd, size_t index, const Receiving& receiving, int64_t length, std::string& pending, int64_t& at) {
+        Upload& upload = receiving.upload;
         std::vector<char> chunk(kReadChunk);
-        std::string pending = std::move(rest);
-        while (at < length && at < strikeAt) {
+        while (at < length && at < receiving.strikeAt) {
             if (pending.empty()) {
                 size_t n = readSome(fd, chunk.data(), chunk.size());
-                if (n == 0) return;  // the client went: what arrived is kept
+                if (n == 0) return false;
                 pending.assign(chunk.data(), n);
             }
             const size_t take =
-                static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(pending.size()), length - at, strikeAt - at}));
+                static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(pending.size()), length - at, receiving.strikeAt - at}));
             noteBody(index, pending.data(), take);
             {
                 std::lock_guard guard(mutex);
-                if (upload.generation != generation || stopping) return;  // a newer connection took over
-                if (::pwrite(fileFd, pending.data(), take, at) != static_cast<ssize_t>(take)) {
-                    truncateLocked(upload, fileFd, at);
-                    return;
+                if (upload.generation != receiving.generation || stopping) return false;
+                if (::pwrite(receiving.fileFd, pending.data(), take, at) != static_cast<ssize_t>(take)) {
+                    truncateLocked(upload, receiving.fileFd, at);
+                    return false;
                 }
                 upload.hash->update(pending.data(), take);
                 upload.held = at + static_cast<int64_t>(take);
@@ -560,27 +591,32 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
             at += static_cast<int64_t>(take);
             pending.erase(0, take);
         }
+        return true;
+    }
 
-        if (at < length) {  // the loop stops short only where the fault strikes
-            switch (fault->kind) {
-            case Fault::Kind::Cut:
-                return;
-            case Fault::Kind::Stall:
-                stall(fd);
-                return;
-            case Fault::Kind::Answer:
-                answer(fd, index, fault->httpStatus, Reply::envelope(fault->httpStatus, reasonFor(fault->httpStatus)).body);
-                ::shutdown(fd, SHUT_WR);
-                drain(fd, index, length - at - static_cast<int64_t>(pending.size()));
-                return;
-            }
+    // The fault strikes: `unread` bytes of the body are still to come.
+    void strike(int fd, size_t index, const Fault& fault, int64_t unread) {
+        switch (fault.kind) {
+        case Fault::Kind::Cut:
+            return;
+        case Fault::Kind::Stall:
+            stall(fd);
+            return;
+        case Fault::Kind::Answer:
+            answer(fd, index, fault.httpStatus, Reply::envelope(fault.httpStatus, reasonFor(fault.httpStatus)).body);
+            ::shutdown(fd, SHUT_WR);
+            drain(fd, index, unread);
+            return;
         }
+    }
 
-        // Every byte is here: the file is whole only with the SHA-1 it was announced with.
+    // Every byte is here: the file is whole only with the SHA-1 it was announced with.
+    void finishUpload(int fd, size_t index, const Receiving& receiving) {
+        Upload& upload = receiving.upload;
         bool whole = false;
         {
             std::lock_guard guard(mutex);
-            if (upload.generation != generation) return;
+            if (upload.generation != receiving.generation) return;
             if (upload.hash->hex() == upload.sha1) {
                 std::error_code ec;
                 std::filesystem::rename(partPath(upload.upid), filePath(upload.sha1), ec);
@@ -591,7 +627,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
                     whole = true;
                 }
             }
-            if (!whole) truncateLocked(upload, fileFd, 0);
+            if (!whole) truncateLocked(upload, receiving.fileFd, 0);
         }
         if (whole)
             answer(fd, index, 200, Reply::envelope(200, "", {{"mid", upload.mid}}).body);

@@ -6,7 +6,6 @@
 //                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
 //                    [--vendor-keys FILE] [--sessions-file FILE]
 
-#include <memory>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -119,16 +120,23 @@ static bool pointChatAt(demo::DemoServer& server, int port) {
     return true;
 }
 
-int main(int argc, char** argv) {
-    demo::DemoServer::Options options;
+namespace {
+
+// What the command line asks for.
+struct Settings {
+    demo::DemoServer::Options server;
+    demo::UploadService::Options uploads;
     std::filesystem::path portFile;
     std::filesystem::path requestLog;
-    bool haveData = false;
     int xmppPort = 0;
     int chatComponentPort = 0;
-    demo::UploadService::Options uploadOptions;
     int publishDelayMs = 0;
+};
 
+// Reads the arguments into settings; the exit status when the program ends here (asked for its
+// usage, or given an argument it does not take).
+std::optional<int> readArguments(int argc, char** argv, Settings& settings) {
+    bool haveData = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -141,29 +149,29 @@ int main(int argc, char** argv) {
             usage(std::cout);
             return 0;
         } else if (arg == "--data" && value(v)) {
-            options.dataDir = v;
+            settings.server.dataDir = v;
             haveData = true;
         } else if (arg == "--media" && value(v)) {
-            options.mediaDir = v;
+            settings.server.mediaDir = v;
         } else if (arg == "--state" && value(v)) {
-            options.stateDir = v;
+            settings.server.stateDir = v;
         } else if (arg == "--host" && value(v)) {
-            options.host = v;
-        } else if (arg == "--port" && value(v) && parsePort(v, options.port)) {
+            settings.server.host = v;
+        } else if (arg == "--port" && value(v) && parsePort(v, settings.server.port)) {
         } else if (arg == "--port-file" && value(v)) {
-            portFile = v;
+            settings.portFile = v;
         } else if (arg == "--request-log" && value(v)) {
-            requestLog = v;
+            settings.requestLog = v;
         } else if (arg == "--vendor-keys" && value(v)) {
-            options.vendorKeysFile = v;
+            settings.server.vendorKeysFile = v;
         } else if (arg == "--sessions-file" && value(v)) {
-            options.sessionsFile = v;
+            settings.server.sessionsFile = v;
         } else if (arg == "--upload-store" && value(v)) {
-            uploadOptions.storeDir = v;
-        } else if (arg == "--upload-port" && value(v) && parsePort(v, uploadOptions.port)) {
-        } else if (arg == "--publish-delay-ms" && value(v) && parsePort(v, publishDelayMs)) {
-        } else if (arg == "--xmpp-port" && value(v) && parsePort(v, xmppPort)) {
-        } else if (arg == "--chat-component-port" && value(v) && parsePort(v, chatComponentPort)) {
+            settings.uploads.storeDir = v;
+        } else if (arg == "--upload-port" && value(v) && parsePort(v, settings.uploads.port)) {
+        } else if (arg == "--publish-delay-ms" && value(v) && parsePort(v, settings.publishDelayMs)) {
+        } else if (arg == "--xmpp-port" && value(v) && parsePort(v, settings.xmppPort)) {
+        } else if (arg == "--chat-component-port" && value(v) && parsePort(v, settings.chatComponentPort)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);
@@ -175,36 +183,37 @@ int main(int argc, char** argv) {
         usage(std::cerr);
         return 2;
     }
+    const auto& data = settings.server.dataDir;
+    const auto& media = settings.server.mediaDir;
     std::error_code ec;
-    if (!std::filesystem::is_directory(options.dataDir, ec)) {
-        std::cerr << "zarv-demo-server: not a folder: " << options.dataDir.string() << "\n";
+    if (!std::filesystem::is_directory(data, ec)) {
+        std::cerr << "zarv-demo-server: not a folder: " << data.string() << "\n";
         return 2;
     }
-    if (!options.mediaDir.empty() && !std::filesystem::is_directory(options.mediaDir, ec)) {
-        std::cerr << "zarv-demo-server: not a folder: " << options.mediaDir.string() << "\n";
+    if (!media.empty() && !std::filesystem::is_directory(media, ec)) {
+        std::cerr << "zarv-demo-server: not a folder: " << media.string() << "\n";
         return 2;
     }
+    return std::nullopt;
+}
 
-    // Block the stop signals in every thread; the main thread takes them with sigwait.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
+// Serves until a stop signal (blocked in every thread by then); the exit status.
+int serve(Settings& settings, sigset_t& stopSignals) {
+    auto& options = settings.server;
+    auto& uploadOptions = settings.uploads;
     if (uploadOptions.storeDir.empty())
         uploadOptions.storeDir = options.stateDir.empty() ? std::filesystem::temp_directory_path() / "zarv-upload-store"
                                                           : options.stateDir / "uploads";
     uploadOptions.host = options.host;
     demo::UploadService uploads(uploadOptions);
     std::unique_ptr<demo::ChatRelay> chat;
-    if (chatComponentPort > 0) {
+    if (settings.chatComponentPort > 0) {
         demo::ChatRelay::Options chatOptions;
-        chatOptions.port = chatComponentPort;
+        chatOptions.port = settings.chatComponentPort;
         chat = std::make_unique<demo::ChatRelay>(chatOptions);
         options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { relay->push(touid, body); };
     }
-    options.publishDelay = std::chrono::milliseconds(publishDelayMs);
+    options.publishDelay = std::chrono::milliseconds(settings.publishDelayMs);
     // The phone's text messages: the simulator shows each as it comes (zarv-sim --sms-log).
     options.onTextMessage = [](const demo::DemoServer::TextMessage& message) {
         std::cerr << "SMS to " << message.mobile << ": " << message.text << std::endl;
@@ -219,12 +228,12 @@ int main(int argc, char** argv) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";
         return 1;
     }
-    if (xmppPort > 0 && !pointChatAt(server, xmppPort)) {
+    if (settings.xmppPort > 0 && !pointChatAt(server, settings.xmppPort)) {
         std::cerr << "zarv-demo-server: cannot read user/info.json of the data folder\n";
         return 1;
     }
-    if (!portFile.empty() && !writePortFile(portFile, server.port())) {
-        std::cerr << "zarv-demo-server: cannot write " << portFile.string() << "\n";
+    if (!settings.portFile.empty() && !writePortFile(settings.portFile, server.port())) {
+        std::cerr << "zarv-demo-server: cannot write " << settings.portFile.string() << "\n";
         return 1;
     }
     std::cout << "Zarv demo server listening on " << server.baseUrl() << std::endl;
@@ -236,10 +245,25 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     server.stop();
     uploads.stop();
-    if (!requestLog.empty() && !writeRequestLog(requestLog, server.requests())) {
-        std::cerr << "zarv-demo-server: cannot write " << requestLog.string() << "\n";
+    if (!settings.requestLog.empty() && !writeRequestLog(settings.requestLog, server.requests())) {
+        std::cerr << "zarv-demo-server: cannot write " << settings.requestLog.string() << "\n";
         return 1;
     }
     std::cout << "Zarv demo server stopped" << std::endl;
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    if (const auto exit = readArguments(argc, argv, settings)) return *exit;
+
+    // Block the stop signals in every thread; the main thread takes them with sigwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    return serve(settings, stopSignals);
 }

@@ -109,9 +109,12 @@ Reply CampaignArea::entry(Call& call) {
     page["share"] = "https://share.zarv.invalid/act/" + std::to_string(actid) + "/" + std::to_string(joinid);
     // Whether the viewer liked it.
     page["praise"] = viewer > 0 && db.integer("SELECT 1 FROM entry_praises WHERE joinid = ? AND uid = ?", {joinid, viewer}) ? 1 : 0;
+    const ListQuery replies{"entry_replies", "joinid = ? AND deleted = 0", {joinid}, {{"time", false}, {"id", false}}, {"entry_replies"}};
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(db.lists().ids(replies, start, size), args);
     json list = json::array();
-    db.each("SELECT id, uid, pid, c, time FROM entry_replies WHERE joinid = ? AND deleted = 0 ORDER BY time, id LIMIT ? OFFSET ?",
-            {joinid, size, start}, [&](const StateDatabase::Row& row) {
+    db.each("SELECT id, uid, pid, c, time FROM entry_replies WHERE id IN (" + ids + ") ORDER BY time, id", args,
+            [&](const StateDatabase::Row& row) {
                 json reply = {{"id", row.integer(0)}, {"c", row.text(3)}, {"ct", row.integer(4)}, {"user", records_.user(row.integer(1))},
                               {"pid", row.integer(2)}};
                 list.push_back(std::move(reply));

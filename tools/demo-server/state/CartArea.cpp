@@ -2,10 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <map>
-
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -13,6 +12,11 @@ namespace demo {
 using json = nlohmann::json;
 
 namespace {
+
+// The cart's lines c with their options s and goods g.
+constexpr const char* kLines = "cart c JOIN skus s ON s.id = c.skuid JOIN goods g ON g.id = s.goodsid";
+// The same under other names, for a query within one over kLines.
+constexpr const char* kFirstLines = "cart f JOIN skus k ON k.id = f.skuid JOIN goods o ON o.id = k.goodsid";
 
 constexpr int64_t kMostOfOne = 999;
 
@@ -100,44 +104,46 @@ Reply CartArea::clearUnsold(Call& call) {
 }
 
 json CartArea::unsoldLines(int64_t viewer, int64_t start, int64_t size, int64_t* total) {
+    auto& db = context_.db;
+    const ListQuery unsold{kLines, "c.uid = ? AND g.online = 0", {viewer}, {{"c.id", false}}, {"cart", "skus", "goods"}};
+    *total = db.lists().count(unsold);
+    StateDatabase::Args args;
+    const std::string ids = ListPages::placeholders(db.lists().ids(unsold, start, size), args);
     json lines = json::array();
-    *total = 0;
-    context_.db.each("SELECT c.id, c.skuid, c.pnum, c.selected FROM cart c JOIN skus s ON s.id = c.skuid"
-                     " JOIN goods g ON g.id = s.goodsid WHERE c.uid = ? AND g.online = 0 ORDER BY c.id",
-                     {viewer}, [&](const StateDatabase::Row& row) {
-                         if (*total >= start && *total < start + size) {
-                             json l = line(row.integer(0), row.integer(1), row.integer(2), 0);
-                             l["exReason"] = "商品已下架";
-                             lines.push_back(l);
-                         }
-                         ++*total;
-                     });
+    db.each("SELECT id, skuid, pnum FROM cart WHERE id IN (" + ids + ") ORDER BY id", args, [&](const StateDatabase::Row& row) {
+        json l = line(row.integer(0), row.integer(1), row.integer(2), 0);
+        l["exReason"] = "商品已下架";
+        lines.push_back(l);
+    });
     return lines;
 }
 
+// The cart's stores in the order their first line went into it, each with its lines.
 Reply CartArea::cart(Call& call) {
     const int64_t viewer = call.viewer();
-    const int64_t start = call.start(), size = call.size(10);
-    // Stores in the order their first line went into the cart.
-    std::vector<int64_t> storeOrder;
-    std::map<int64_t, json> byStore;
-    call.db().each("SELECT c.id, c.skuid, c.pnum, c.selected, g.storeid FROM cart c JOIN skus s ON s.id = c.skuid"
-                   " JOIN goods g ON g.id = s.goodsid WHERE c.uid = ? AND g.online = 1 ORDER BY c.id",
-                   {viewer}, [&](const StateDatabase::Row& row) {
-                       const int64_t store = row.integer(4);
-                       if (!byStore.count(store)) {
-                           storeOrder.push_back(store);
-                           json s = catalogue_.store(store);
-                           byStore[store] = {{"store", {{"id", s["id"]}, {"name", s["name"]}}}, {"products", json::array()}};
-                       }
-                       byStore[store]["products"].push_back(line(row.integer(0), row.integer(1), row.integer(2), row.integer(3)));
-                   });
+    auto& db = call.db();
+    // A store stands in the list by its first line on sale.
+    const ListQuery stores{kLines,
+                           "c.uid = ? AND g.online = 1 AND c.id = (SELECT MIN(f.id) FROM " + std::string(kFirstLines) +
+                               " WHERE f.uid = c.uid AND o.online = 1 AND o.storeid = g.storeid)",
+                           {viewer},
+                           {{"c.id", false}},
+                           {"cart", "skus", "goods"}};
     json datas = json::array();
-    for (size_t i = static_cast<size_t>(start); i < storeOrder.size() && datas.size() < static_cast<size_t>(size); ++i)
-        datas.push_back(byStore[storeOrder[i]]);
+    for (int64_t first : db.lists().ids(stores, call.start(), call.size(10))) {
+        const int64_t store = db.integer("SELECT g.storeid FROM " + std::string(kLines) + " WHERE c.id = ?", {first}).value_or(0);
+        const json s = catalogue_.store(store);
+        json products = json::array();
+        db.each("SELECT c.id, c.skuid, c.pnum, c.selected FROM " + std::string(kLines) +
+                    " WHERE c.uid = ? AND g.online = 1 AND g.storeid = ? ORDER BY c.id",
+                {viewer, store}, [&](const StateDatabase::Row& row) {
+                    products.push_back(line(row.integer(0), row.integer(1), row.integer(2), row.integer(3)));
+                });
+        datas.push_back({{"store", {{"id", s["id"]}, {"name", s["name"]}}}, {"products", products}});
+    }
     int64_t exTotal = 0;
     json ex = unsoldLines(viewer, 0, 100, &exTotal);
-    return ok({{"total", storeOrder.size()}, {"datas", datas}, {"exTotal", exTotal}, {"exDatas", ex}});
+    return ok({{"total", db.lists().count(stores)}, {"datas", datas}, {"exTotal", exTotal}, {"exDatas", ex}});
 }
 
 Reply CartArea::unsold(Call& call) {

@@ -15,19 +15,45 @@ namespace {
 constexpr int64_t kHeadTags = 8;
 constexpr int64_t kHeadExperts = 6;
 
-// The orders of the community's posts, by `type`.
-const char* orderOf(int64_t type) {
+// What `type` asks for of the community's posts.
+constexpr int64_t kMostTalkedAbout = 0;
+constexpr int64_t kNewest = 1;
+constexpr int64_t kMostHookedOn = 2;
+
+// The posts not deleted, in the order `type` asks for: the most liked, replied and favoured, the
+// newest, or those most people got hooked through and most favoured; the newest first among equals.
+ListQuery postsInOrder(int64_t type) {
+    ListQuery list{"posts p", "p.deleted = 0", {}, {}, {"posts"}};
     switch (type) {
-    case 0:
-        return "p.praise_base + (SELECT COUNT(*) FROM likes l WHERE l.tid = p.id)"
-               " + p.reply_base + (SELECT COUNT(*) FROM replies r WHERE r.tid = p.id AND r.deleted = 0)"
-               " + p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id) DESC, p.time DESC, p.id DESC";
-    case 1: return "p.time DESC, p.id DESC";
-    case 2:
-        return "(SELECT COUNT(*) FROM hooks h WHERE h.tid = p.id) DESC,"
-               " p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id) DESC, p.time DESC, p.id DESC";
+    case kMostTalkedAbout:
+        list.order = {{"(p.praise_base + (SELECT COUNT(*) FROM likes l WHERE l.tid = p.id)"
+                       " + p.reply_base + (SELECT COUNT(*) FROM replies r WHERE r.tid = p.id AND r.deleted = 0)"
+                       " + p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id))"},
+                      {"p.time"},
+                      {"p.id"}};
+        list.tables.insert(list.tables.end(), {"likes", "replies", "favourites"});
+        break;
+    case kNewest: list.order = {{"p.time"}, {"p.id"}}; break;
+    case kMostHookedOn:
+        list.order = {{"(SELECT COUNT(*) FROM hooks h WHERE h.tid = p.id)"},
+                      {"(p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id))"},
+                      {"p.time"},
+                      {"p.id"}};
+        list.tables.insert(list.tables.end(), {"hooks", "favourites"});
+        break;
     default: throw ApiError::badParameter();
     }
+    return list;
+}
+
+// The users with posts (not the visitor's kind), those with most fans first.
+ListQuery expertsByFans() {
+    return {"users u",
+            "u.uid NOT IN (SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'visitor')"
+            " AND EXISTS (SELECT 1 FROM posts p WHERE p.uid = u.uid AND p.deleted = 0)",
+            {},
+            {{"(SELECT COUNT(*) FROM follows f WHERE f.touid = u.uid)"}, {"u.uid", false}},
+            {"users", "meta", "posts", "follows"}};
 }
 
 }  // namespace
@@ -41,21 +67,20 @@ void CommunityArea::install(StateRouter& router) {
     router.add("comm/info.json", [this](Call& c) { return circlePage(c); });
 }
 
-std::string CommunityArea::postsAboutHookedItems(int64_t uid, StateDatabase::Args& args) {
-    args.emplace_back(uid);
-    args.emplace_back(uid);
-    return "(p.id IN (SELECT tid FROM post_items WHERE itemid IN (SELECT itemid FROM hooks WHERE uid = ?))"
-           " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid"
-           "  WHERE t.item IN (SELECT itemid FROM hooks WHERE uid = ?)))";
+ListCondition CommunityArea::postsAboutHookedItems(int64_t uid) {
+    return {"(p.id IN (SELECT tid FROM post_items WHERE itemid IN (SELECT itemid FROM hooks WHERE uid = ?))"
+            " OR p.id IN (SELECT pt.tid FROM post_tags pt JOIN tags t ON t.id = pt.tagid"
+            "  WHERE t.item IN (SELECT itemid FROM hooks WHERE uid = ?)))",
+            {uid, uid},
+            {"post_items", "hooks", "post_tags", "tags"}};
 }
 
 Reply CommunityArea::circleTab(Call& call) {
     const int64_t type = call.integerOr("type", 1);
     int64_t total = 0;
     if (type == 2) {
-        StateDatabase::Args args;
-        const std::string where = "p.deleted = 0 AND " + postsAboutHookedItems(call.viewerOrNobody(), args);
-        json rows = postPage(where, args, orderOf(1), call.start(), call.size(10), &total);
+        json rows = postPage(postsInOrder(kNewest).narrow(postsAboutHookedItems(call.viewerOrNobody())), call.start(), call.size(10),
+                             &total);
         return ok({{"ttotal", total}, {"tdatas", rows}});
     }
     if (type != 1) throw ApiError::badParameter();
@@ -66,7 +91,7 @@ Reply CommunityArea::circleTab(Call& call) {
             circles.push_back(std::move(*circle));
         }
     });
-    json rows = postPage("p.deleted = 0 AND p.community > 0", {}, orderOf(1), call.start(), call.size(10), &total);
+    json rows = postPage(postsInOrder(kNewest).narrow({"p.community > 0", {}, {}}), call.start(), call.size(10), &total);
     return ok({{"comm", circles}, {"ttotal", total}, {"tdatas", rows}});
 }
 
@@ -87,18 +112,14 @@ Reply CommunityArea::circlePage(Call& call) {
                         top.push_back({{"id", row.integer(0)}, {"identity", 1}, {"title", row.text(1)}});
                     });
         }
-    StateDatabase::Args args{id};
-    std::string where = "p.deleted = 0 AND p.community = ?";
+    ListCondition inCircle{"p.community = ?", {id}, {}};
     if (!pinned.empty()) {
-        where += " AND p.id NOT IN (";
-        for (size_t i = 0; i < pinned.size(); ++i) {
-            where += i ? ", ?" : "?";
-            args.emplace_back(pinned[i]);
-        }
-        where += ")";
+        ListCondition notPinned{"", {}, {}};
+        notPinned.sql = "p.id NOT IN (" + ListPages::placeholders(pinned, notPinned.args) + ")";
+        inCircle = std::move(inCircle) && notPinned;
     }
     int64_t total = 0;
-    json rows = postPage(where, args, orderOf(1), call.start(), call.size(10), &total);
+    json rows = postPage(postsInOrder(kNewest).narrow(inCircle), call.start(), call.size(10), &total);
 
     // The items talked about in the circle (those of its categories, and those its posts are about,
     // as an item's posts are: Items::postsAbout), and how many people are hooked on each.
@@ -131,15 +152,10 @@ Reply CommunityArea::circlePage(Call& call) {
                {"topics", rows}});
 }
 
-json CommunityArea::postPage(const std::string& where, StateDatabase::Args args, const std::string& order, int64_t start,
-                             int64_t size, int64_t* total) {
-    *total = context_.db.integer("SELECT COUNT(*) FROM posts p WHERE " + where, args).value_or(0);
-    args.push_back(size);
-    args.push_back(start);
+json CommunityArea::postPage(const ListQuery& list, int64_t start, int64_t size, int64_t* total) {
+    *total = context_.db.lists().count(list);
     json rows = json::array();
-    for (auto& post : records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + " WHERE " + where +
-                                         " ORDER BY " + order + " LIMIT ? OFFSET ?",
-                                     args)) {
+    for (auto& post : records_.postPage(list, start, size)) {
         // The community's cards show the post's words as its description.
         if (!post.contains("des")) post["des"] = post["c"];
         rows.push_back(std::move(post));
@@ -147,18 +163,9 @@ json CommunityArea::postPage(const std::string& where, StateDatabase::Args args,
     return rows;
 }
 
-std::vector<int64_t> CommunityArea::expertIds(int64_t start, int64_t size) {
-    std::vector<int64_t> ids;
-    context_.db.each("SELECT u.uid FROM users u WHERE u.uid NOT IN (SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'visitor')"
-                     " AND EXISTS (SELECT 1 FROM posts p WHERE p.uid = u.uid AND p.deleted = 0)"
-                     " ORDER BY (SELECT COUNT(*) FROM follows f WHERE f.touid = u.uid) DESC, u.uid LIMIT ? OFFSET ?",
-                     {size, start}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
-    return ids;
-}
-
 Reply CommunityArea::community(Call& call) {
     const int64_t category = call.integerOr("tabid", 0);
-    const char* order = orderOf(call.integerOr("type", 0));
+    ListQuery posts = postsInOrder(call.integerOr("type", kMostTalkedAbout));
     auto& db = call.db();
     json envelope = call.fileEnvelope();
     json& page = envelope["attachment"];
@@ -169,16 +176,11 @@ Reply CommunityArea::community(Call& call) {
             {kHeadTags}, [&](const StateDatabase::Row& row) { tags.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
     page["tabs"] = tags;
     json experts = json::array();
-    for (int64_t uid : expertIds(0, kHeadExperts)) experts.push_back(records_.user(uid));
+    for (int64_t uid : db.lists().ids(expertsByFans(), 0, kHeadExperts)) experts.push_back(records_.user(uid));
     page["daren"] = experts;
-    StateDatabase::Args args;
-    std::string where = "p.deleted = 0";
-    if (category > 0) {
-        where += " AND p.category = ?";
-        args.push_back(category);
-    }
+    if (category > 0) posts.narrow({"p.category = ?", {category}, {}});
     int64_t total = 0;
-    page["datas"] = postPage(where, args, order, call.start(), call.size(10), &total);
+    page["datas"] = postPage(posts, call.start(), call.size(10), &total);
     page["total"] = total;
     return Reply::json(envelope);
 }
@@ -187,31 +189,24 @@ Reply CommunityArea::categoryPosts(Call& call) {
     const int64_t category = call.id("tabid");
     if (!call.db().integer("SELECT 1 FROM categories WHERE id = ?", {category})) throw ApiError::notFound("分类不存在");
     int64_t total = 0;
-    json rows = postPage("p.deleted = 0 AND p.category = ?", {category}, orderOf(1), call.start(), call.size(10), &total);
+    json rows = postPage(postsInOrder(kNewest).narrow({"p.category = ?", {category}, {}}), call.start(), call.size(10), &total);
     return ok({{"total", total}, {"list", rows}});
 }
 
 Reply CommunityArea::followed(Call& call) {
     const int64_t viewer = call.viewer();
     int64_t total = 0;
-    json rows = postPage("p.deleted = 0 AND p.uid IN (SELECT touid FROM follows WHERE uid = ?)", {viewer}, orderOf(1), call.start(),
-                         call.size(10), &total);
+    json rows = postPage(postsInOrder(kNewest).narrow({"p.uid IN (SELECT touid FROM follows WHERE uid = ?)", {viewer}, {"follows"}}),
+                         call.start(), call.size(10), &total);
     return ok({{"total", total}, {"datas", rows}});
 }
 
 Reply CommunityArea::experts(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
-    const int64_t total =
-        call.db()
-            .integer("SELECT COUNT(*) FROM users u WHERE u.uid NOT IN (SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'visitor')"
-                     " AND EXISTS (SELECT 1 FROM posts p WHERE p.uid = u.uid AND p.deleted = 0)")
-            .value_or(0);
+    const ListQuery list = expertsByFans();
     json rows = json::array();
-    for (int64_t uid : expertIds(call.start(), call.size(20))) {
-        json card = records_.userCard(uid, viewer);
-        rows.push_back(std::move(card));
-    }
-    return ok({{"total", total}, {"datas", rows}});
+    for (int64_t uid : call.db().lists().ids(list, call.start(), call.size(20))) rows.push_back(records_.userCard(uid, viewer));
+    return ok({{"total", call.db().lists().count(list)}, {"datas", rows}});
 }
 
 }  // namespace demo

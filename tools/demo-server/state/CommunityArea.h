@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ListPages.h"
 #include "Records.h"
 #include "StateContext.h"
 
@@ -31,8 +32,8 @@ public:
     void install(StateRouter& router);
 
     // The posts about the items uid is hooked on (those linking such an item, or carrying a tag
-    // that names one): "p.id IN (...)" for a query over posts p, its values added to args.
-    static std::string postsAboutHookedItems(int64_t uid, StateDatabase::Args& args);
+    // that names one), for a query over posts p.
+    static ListCondition postsAboutHookedItems(int64_t uid);
 
 private:
     Reply community(Call& call);
@@ -41,11 +42,8 @@ private:
     Reply experts(Call& call);
     Reply circleTab(Call& call);
     Reply circlePage(Call& call);
-    // A page of the posts matching where (over posts p, its values in args), in order, counted.
-    nlohmann::json postPage(const std::string& where, StateDatabase::Args args, const std::string& order, int64_t start,
-                            int64_t size, int64_t* total);
-    // The users with most fans (not the visitor's kind), most first.
-    std::vector<int64_t> expertIds(int64_t start, int64_t size);
+    // A page of a list of posts p as the community shows them, counted.
+    nlohmann::json postPage(const ListQuery& list, int64_t start, int64_t size, int64_t* total);
 
     StateContext& context_;
     Records& records_;

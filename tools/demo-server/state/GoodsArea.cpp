@@ -82,9 +82,7 @@ Reply GoodsArea::goodsPage(Call& call) {
                                      {{"t", 1}, {"c", pinfo.value("c", std::string()) + "，下单后48小时内发货。"}}});
     page["pinfo"] = pinfo;
     // The newest posts about the items it offers.
-    StateDatabase::Args args;
-    const std::string about = Items::postsAboutGoods(goodsId, args);
-    page["ptopic"] = records_.newestPosts(about, std::move(args), 0, kPostsOnGoodsPage)["topics"];
+    page["ptopic"] = records_.newestPosts(Items::postsAboutGoods(goodsId), 0, kPostsOnGoodsPage)["topics"];
     json others = json::array();
     call.db().each("SELECT id FROM goods WHERE storeid = ? AND id != ? AND online = 1 ORDER BY id LIMIT ?",
                    {(*goods)["storeId"].get<int64_t>(), goodsId, kStoreGoodsOnPage}, [&](const StateDatabase::Row& row) {
@@ -264,9 +262,7 @@ Reply GoodsArea::gradingGoods(Call& call) {
         int64_t total = 0;
         if (const auto item = items_.ofGoods(id)) {
             row["articleid"] = *item;
-            StateDatabase::Args args;
-            const std::string about = Items::postsAbout(*item, args);
-            const json posts = records_.newestPosts(about, std::move(args), 0, 1);
+            const json posts = records_.newestPosts(Items::postsAbout(*item), 0, 1);
             total = posts.value("total", int64_t{0});
             if (!posts["topics"].empty()) row["topic"] = posts["topics"][0];
         }

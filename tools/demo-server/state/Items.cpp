@@ -51,6 +51,8 @@ bool Items::isHooked(int64_t uid, int64_t itemId) {
 const char* const Items::kHookedCount =
     "(COALESCE(json_extract(i.doc, '$.hooked'), 0) + (SELECT COUNT(*) FROM hooks hk WHERE hk.itemid = i.id))";
 
+ListQuery Items::mostHooked() { return {"items i", "1", {}, {{kHookedCount}, {"i.id", false}}, {"items", "hooks"}}; }
+
 int64_t Items::hookedCount(int64_t itemId) {
     return db_.integer(std::string("SELECT ") + kHookedCount + " FROM items i WHERE i.id = ?", {itemId}).value_or(0);
 }
@@ -65,9 +67,8 @@ std::optional<int64_t> Items::circle(int64_t itemId) {
                        {itemId});
 }
 
-std::string Items::postsAbout(int64_t itemId, StateDatabase::Args& args) {
-    for (int i = 0; i < 3; ++i) args.emplace_back(itemId);
-    return postsAbout("?");
+ListCondition Items::postsAbout(int64_t itemId) {
+    return {postsAbout("?"), {itemId, itemId, itemId}, {"post_items", "hooks", "post_tags", "tags"}};
 }
 
 std::string Items::postIdsAbout(const std::string& items) {
@@ -82,9 +83,10 @@ std::string Items::postsAbout(const std::string& items) {
     return "p.id IN (" + postIdsAbout(items) + ")";
 }
 
-std::string Items::postsAboutGoods(int64_t goodsId, StateDatabase::Args& args) {
-    for (int i = 0; i < 3; ++i) args.emplace_back(goodsId);
-    return postsAbout("SELECT id FROM items WHERE json_extract(doc, '$.goods') = ?");
+ListCondition Items::postsAboutGoods(int64_t goodsId) {
+    return {postsAbout("SELECT id FROM items WHERE json_extract(doc, '$.goods') = ?"),
+            {goodsId, goodsId, goodsId},
+            {"post_items", "hooks", "post_tags", "tags", "items"}};
 }
 
 std::vector<int64_t> Items::goodsOffering(int64_t itemId) {

@@ -39,11 +39,11 @@ public:
     int64_t verifiedCount(int64_t itemId);
     // The circle of the item's category, when it has one.
     std::optional<int64_t> circle(int64_t itemId);
-    // The condition on a post p of being about the item, for a query's WHERE: the post names it by
-    // a tag or its author linked it, or someone got hooked on it through the post.
-    static std::string postsAbout(int64_t itemId, StateDatabase::Args& args);
+    // The condition on a post p of being about the item: the post names it by a tag or its author
+    // linked it, or someone got hooked on it through the post.
+    static ListCondition postsAbout(int64_t itemId);
     // The same for the items the goods offers.
-    static std::string postsAboutGoods(int64_t goodsId, StateDatabase::Args& args);
+    static ListCondition postsAboutGoods(int64_t goodsId);
     // postsAbout() for the items an SQL expression names ("i.id", or a query of item ids).
     static std::string postsAbout(const std::string& items);
     // The ids of the posts about the items an SQL expression names, as a query (an id may come
@@ -51,6 +51,8 @@ public:
     static std::string postIdsAbout(const std::string& items);
     // The hooked count (hookedCount) of the item i of a query over items i, as an SQL expression.
     static const char* const kHookedCount;
+    // The items i, the most hooked first.
+    static ListQuery mostHooked();
     // The goods on sale offering the item: the item's own goods, then the goods carrying a tag
     // that names it and are no other item's own; by id after the item's own.
     std::vector<int64_t> goodsOffering(int64_t itemId);

@@ -22,8 +22,6 @@ constexpr int64_t kGoodsPage = 2;
 // The records a related word's group shows on the item page (its more button opens the rest).
 constexpr int64_t kWordGroupRows = 3;
 
-std::string mostHookedOrder() { return std::string(Items::kHookedCount) + " DESC, i.id"; }
-
 }  // namespace
 
 void ItemsArea::install(StateRouter& router) {
@@ -41,18 +39,6 @@ json ItemsArea::card(int64_t itemId) {
     json card = items_.brief(itemId).value_or(json::object());
     card["attention"] = items_.hookedCount(itemId);
     return card;
-}
-
-std::vector<int64_t> ItemsArea::itemIds(const std::string& condition, StateDatabase::Args args, const std::string& order,
-                                        int64_t start, int64_t size, int64_t* total) {
-    auto& db = context_.db;
-    *total = db.integer("SELECT COUNT(*) FROM items i WHERE " + condition, args).value_or(0);
-    args.emplace_back(size);
-    args.emplace_back(start);
-    std::vector<int64_t> ids;
-    db.each("SELECT i.id FROM items i WHERE " + condition + " ORDER BY " + order + " LIMIT ? OFFSET ?", args,
-            [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
-    return ids;
 }
 
 // ---- an item's page
@@ -76,9 +62,7 @@ Reply ItemsArea::itemPage(Call& call) {
         }
 
     // The list asked for at its start; the other one's first page, as the app reads its total.
-    StateDatabase::Args args;
-    const std::string about = Items::postsAbout(item, args);
-    const json posts = records_.newestPosts(about, std::move(args), type == kPostsPage ? start : 0, size);
+    const json posts = records_.newestPosts(Items::postsAbout(item), type == kPostsPage ? start : 0, size);
     page["totalt"] = posts["total"];
     page["thm"] = posts["topics"];
 
@@ -103,10 +87,7 @@ void ItemsArea::wordGroups(int64_t item, json& page) {
     json otherp = json::array();
     for (const json& word : items_.words(item)) {
         const int64_t tag = word["id"].get<int64_t>();
-        StateDatabase::Args args;
-        std::string about = Items::postsAbout(item, args);
-        about += " AND " + TagsArea::postsOfTag(tag, args);
-        const json posts = records_.newestPosts(about, std::move(args), 0, kWordGroupRows);
+        const json posts = records_.newestPosts(Items::postsAbout(item) && TagsArea::postsOfTag(tag), 0, kWordGroupRows);
         if (!posts["topics"].empty()) othert.push_back({{"word", word}, {"thm", posts["topics"]}, {"totalt", posts["total"]}});
         const ListQuery ofWord = Items::goodsOfWord(tag);
         json goods = json::array();
@@ -124,26 +105,26 @@ void ItemsArea::wordGroups(int64_t item, json& page) {
 // ---- the recommended items and the rankings
 
 Reply ItemsArea::recommended(Call& call) {
+    // The items most posted about first, then the most hooked.
+    ListQuery list = Items::mostHooked();
     const std::string postsAbout = "(SELECT COUNT(*) FROM posts p WHERE p.deleted = 0 AND " + Items::postsAbout("i.id") + ")";
-    int64_t total = 0;
-    json list = json::array();
-    for (int64_t id : itemIds("1", {}, postsAbout + " DESC, " + mostHookedOrder(), call.start(), call.size(20), &total))
-        list.push_back(card(id));
-    return ok({{"as", list}, {"total", total}});
+    list.order.insert(list.order.begin(), ListQuery::Key{postsAbout});
+    list.tables.insert(list.tables.end(), {"posts", "post_items", "post_tags", "tags"});
+    json rows = json::array();
+    for (int64_t id : call.db().lists().ids(list, call.start(), call.size(20))) rows.push_back(card(id));
+    return ok({{"as", rows}, {"total", call.db().lists().count(list)}});
 }
 
 Reply ItemsArea::ranking(Call& call, bool ofCircle) {
-    std::string condition = "1";
-    StateDatabase::Args args;
+    ListQuery ranked = Items::mostHooked();
     if (ofCircle) {
         const int64_t circle = call.id("commid");
         if (!records_.circle(circle, 0)) throw ApiError::notFound("圈子不存在");
-        condition = "i.category IN (SELECT id FROM categories WHERE circle = ?)";
-        args.emplace_back(circle);
+        ranked.narrow({"i.category IN (SELECT id FROM categories WHERE circle = ?)", {circle}, {"categories"}});
     }
-    int64_t total = 0;
+    const int64_t total = context_.db.lists().count(ranked);
     json list = json::array();
-    for (int64_t id : itemIds(condition, args, mostHookedOrder(), call.start(), call.size(20), &total)) {
+    for (int64_t id : context_.db.lists().ids(ranked, call.start(), call.size(20))) {
         json row = items_.brief(id).value_or(json::object());
         row["n"] = items_.hookedCount(id);
         // Its move since the last ranking, as the data gives it (1 up, 2 down).

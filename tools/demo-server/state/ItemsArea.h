@@ -50,10 +50,6 @@ private:
 
     // {id, name, head, attention (hooked count)} of an item, and with its verified count (rz).
     nlohmann::json card(int64_t itemId);
-    // The ids of a page of the items i meeting a condition, in an order over i ending with i.id;
-    // how many meet it in *total.
-    std::vector<int64_t> itemIds(const std::string& condition, StateDatabase::Args args, const std::string& order, int64_t start,
-                                 int64_t size, int64_t* total);
 
     StateContext& context_;
     Records& records_;

@@ -43,7 +43,7 @@ std::string after(const ListQuery& list, const std::vector<int64_t>& key, StateD
 }
 
 std::string identity(const ListQuery& list) {
-    std::string out = list.from + "\n" + list.where + "\n" + orderBy(list);
+    std::string out = list.from + "\n" + list.where + "\n" + orderBy(list) + "\n" + std::to_string(list.most);
     for (const auto& arg : list.args) {
         if (std::holds_alternative<int64_t>(arg)) {
             out += "\ni" + std::to_string(std::get<int64_t>(arg));
@@ -57,7 +57,28 @@ std::string identity(const ListQuery& list) {
     return out;
 }
 
+void addTables(std::vector<std::string>& to, const std::vector<std::string>& tables) {
+    for (const auto& table : tables)
+        if (std::find(to.begin(), to.end(), table) == to.end()) to.push_back(table);
+}
+
 }  // namespace
+
+ListCondition operator&&(ListCondition a, const ListCondition& b) {
+    if (b.sql.empty()) return a;
+    a.sql = a.sql.empty() ? b.sql : a.sql + " AND " + b.sql;
+    a.args.insert(a.args.end(), b.args.begin(), b.args.end());
+    addTables(a.tables, b.tables);
+    return a;
+}
+
+ListQuery& ListQuery::narrow(const ListCondition& condition) {
+    ListCondition both = ListCondition{std::move(where), std::move(args), std::move(tables)} && condition;
+    where = std::move(both.sql);
+    args = std::move(both.args);
+    tables = std::move(both.tables);
+    return *this;
+}
 
 ListPages::Kept& ListPages::kept(const ListQuery& list) {
     const std::string id = identity(list);
@@ -89,6 +110,7 @@ void ListPages::keep(Kept& list, int64_t offset, KeyValues key) {
 
 std::vector<int64_t> ListPages::ids(const ListQuery& list, int64_t start, int64_t size) {
     std::vector<int64_t> ids;
+    if (list.most > 0) size = std::min(size, list.most - start);
     if (size <= 0 || list.order.empty()) return ids;
     Kept& kept = this->kept(list);
     // The nearest kept key at or before the start.
@@ -130,8 +152,15 @@ std::vector<int64_t> ListPages::ids(const ListQuery& list, int64_t start, int64_
 
 int64_t ListPages::count(const ListQuery& list) {
     Kept& kept = this->kept(list);
-    if (kept.count < 0)
-        kept.count = db_.integer("SELECT COUNT(*) FROM " + list.from + " WHERE (" + list.where + ")", list.args).value_or(0);
+    if (kept.count >= 0) return kept.count;
+    const std::string where = " FROM " + list.from + " WHERE (" + list.where + ")";
+    if (list.most > 0) {
+        StateDatabase::Args args = list.args;
+        args.emplace_back(list.most);
+        kept.count = db_.integer("SELECT COUNT(*) FROM (SELECT 1" + where + " LIMIT ?)", args).value_or(0);
+    } else {
+        kept.count = db_.integer("SELECT COUNT(*)" + where, list.args).value_or(0);
+    }
     return kept.count;
 }
 

@@ -9,19 +9,37 @@
 
 namespace demo {
 
+// A condition on the rows of a list, to be joined to others by AND: its SQL over the list's names
+// ("p.id IN (SELECT tid FROM post_tags WHERE tagid = ?)"), the parameters it binds in order and
+// every table it reads. An empty one holds for every row.
+struct ListCondition {
+    std::string sql;
+    StateDatabase::Args args;
+    std::vector<std::string> tables;
+};
+
+// Both conditions.
+ListCondition operator&&(ListCondition a, const ListCondition& b);
+
 // One list the server pages: its rows in a total order by integer key columns, the last of which
 // is the row's id.
 struct ListQuery {
     struct Key {
-        std::string column;  // as the query names it ("p.time")
+        std::string column;  // as the query names it ("p.time"), or an expression over its rows
         bool descending = true;
     };
     std::string from;          // "posts p JOIN ..."
     std::string where;         // "p.feed = 1 AND p.deleted = 0"
     StateDatabase::Args args;  // the parameters of where
     std::vector<Key> order;
-    // Every table from and where read: a write to one of them ends what is kept of the list.
+    // Every table from, where and the order read: a write to one of them ends what is kept of the
+    // list.
     std::vector<std::string> tables;
+    // With most above 0, the list is its first `most` rows alone: counting it reads no more.
+    int64_t most = 0;
+
+    // Leaves out the rows that do not meet condition.
+    ListQuery& narrow(const ListCondition& condition);
 };
 
 // Pages of lists by key, for an app that asks for them by offset (start and size).

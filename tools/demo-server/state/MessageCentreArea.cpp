@@ -79,9 +79,10 @@ Reply MessageCentreArea::home(Call& call) {
                 if (notice.is_object() && notice.value("ct", int64_t{0}) > seen) ++notices;
         }
         waiting = db.integer("SELECT COUNT(*) FROM messages WHERE touid = ? AND fetched = 0", {viewer}).value_or(0);
+        const ListCondition about = CommunityArea::postsAboutHookedItems(viewer);
         StateDatabase::Args args{viewer, seenAt(viewer, "hooked")};
-        const std::string about = CommunityArea::postsAboutHookedItems(viewer, args);
-        hooked = db.integer("SELECT COUNT(*) FROM posts p WHERE p.uid != ? AND p.deleted = 0 AND p.time > ? AND " + about, args)
+        args.insert(args.end(), about.args.begin(), about.args.end());
+        hooked = db.integer("SELECT COUNT(*) FROM posts p WHERE p.uid != ? AND p.deleted = 0 AND p.time > ? AND " + about.sql, args)
                      .value_or(0);
     }
     centre["tpraise"] = praise;

@@ -206,9 +206,8 @@ namespace {
 
 // The others' feed posts published after `since` (and up to `until`, when above 0), for a query
 // over posts p.
-std::string missedPosts(int64_t viewer, int64_t since, int64_t until, StateDatabase::Args& args) {
-    args.insert(args.end(), {since, viewer, until, until});
-    return "p.feed = 1 AND p.time > ? AND p.uid != ? AND (? <= 0 OR p.time <= ?)";
+ListCondition missedPosts(int64_t viewer, int64_t since, int64_t until) {
+    return {"p.feed = 1 AND p.time > ? AND p.uid != ? AND (? <= 0 OR p.time <= ?)", {since, viewer, until, until}, {}};
 }
 
 }  // namespace
@@ -229,14 +228,14 @@ void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
     auto& db = context_.db;
     const int64_t now = call.now();
     const int64_t last = lastVisit(viewer, "feedVisit.");
-    StateDatabase::Args args;
-    const std::string condition = missedPosts(viewer, last, now, args);
+    const ListCondition missed = missedPosts(viewer, last, now);
     attachment["missdate"] = std::max<int64_t>(0, (now - last) / 86400000);
     // At most the newest kMissedPicked are picked: a first page costs the same however many
     // posts came since (for a visitor, whose visit is never kept, since the data's).
+    StateDatabase::Args args = missed.args;
     args.push_back(kMissedPicked);
     attachment["misstopic"] =
-        db.integer("SELECT COUNT(*) FROM (SELECT 1 FROM posts p WHERE p.deleted = 0 AND " + condition + " LIMIT ?)", args).value_or(0);
+        db.integer("SELECT COUNT(*) FROM (SELECT 1 FROM posts p WHERE p.deleted = 0 AND " + missed.sql + " LIMIT ?)", args).value_or(0);
     if (viewer <= 0) return;  // a visitor's read leaves no visit
     db.setMeta("feedVisitBefore." + std::to_string(viewer), std::to_string(last));
     db.setMeta("feedVisit." + std::to_string(viewer), std::to_string(now));
@@ -247,10 +246,9 @@ void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
 Reply PostsArea::missed(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
     const bool visited = viewer > 0 && Call::parseInteger(call.db().meta("feedVisit." + std::to_string(viewer)));
-    StateDatabase::Args args;
-    const std::string condition =
-        missedPosts(viewer, lastVisit(viewer, "feedVisitBefore."), visited ? lastVisit(viewer, "feedVisit.") : 0, args);
-    const json page = records_.newestPosts(condition, std::move(args), call.start(), call.size(10), kMissedPicked);
+    const ListCondition missed =
+        missedPosts(viewer, lastVisit(viewer, "feedVisitBefore."), visited ? lastVisit(viewer, "feedVisit.") : 0);
+    const json page = records_.newestPosts(missed, call.start(), call.size(10), kMissedPicked);
     json rows = json::array();
     for (const auto& post : page["topics"]) rows.push_back({{"f", 1}, {"topic", post}});
     return ok({{"total", page["total"]}, {"datas", rows}});
@@ -429,9 +427,7 @@ Reply PostsArea::detail(Call& call, bool video) {
 Reply PostsArea::postsAboutItem(Call& call) {
     const int64_t item = call.id("articleid");
     if (!items_.brief(item)) throw ApiError::notFound("Zarv不存在");
-    StateDatabase::Args args;
-    const std::string condition = Items::postsAbout(item, args);
-    return ok(records_.newestPosts(condition, std::move(args), call.start(), call.size(10)));
+    return ok(records_.newestPosts(Items::postsAbout(item), call.start(), call.size(10)));
 }
 
 Reply PostsArea::postsAboutItemWithWord(Call& call) {
@@ -439,19 +435,14 @@ Reply PostsArea::postsAboutItemWithWord(Call& call) {
     const int64_t word = call.id("wordid");
     if (!items_.brief(item)) throw ApiError::notFound("Zarv不存在");
     if (!call.db().integer("SELECT 1 FROM tags WHERE id = ?", {word})) throw ApiError::notFound("标签不存在");
-    StateDatabase::Args args;
-    std::string condition = Items::postsAbout(item, args);
-    condition += " AND " + TagsArea::postsOfTag(word, args);
-    const json page = records_.newestPosts(condition, std::move(args), call.start(), call.size(10));
+    const json page = records_.newestPosts(Items::postsAbout(item) && TagsArea::postsOfTag(word), call.start(), call.size(10));
     return ok({{"totalt", page["total"]}, {"thm", page["topics"]}});
 }
 
 Reply PostsArea::postsAboutGoods(Call& call) {
     const int64_t goods = call.id("productid");
     if (!call.db().integer("SELECT 1 FROM goods WHERE id = ?", {goods})) throw ApiError::notFound("商品不存在");
-    StateDatabase::Args args;
-    const std::string condition = Items::postsAboutGoods(goods, args);
-    return ok(records_.newestPosts(condition, std::move(args), call.start(), call.size(10)));
+    return ok(records_.newestPosts(Items::postsAboutGoods(goods), call.start(), call.size(10)));
 }
 
 // ---- the signed-in user's posts, likes and favourites

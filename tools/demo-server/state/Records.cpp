@@ -1,6 +1,6 @@
 #include "Records.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 #include "ListPages.h"
 #include "PictureSize.h"
@@ -76,12 +76,7 @@ ListQuery Records::repliesOf(int64_t uid) {
 
 int64_t Records::postCount(int64_t uid) { return db_.lists().count(postsOfUser(uid)); }
 
-std::vector<json> Records::postsOf(int64_t uid, int64_t start, int64_t size) {
-    StateDatabase::Args args;
-    const std::string ids = ListPages::placeholders(db_.lists().ids(postsOfUser(uid), start, size), args);
-    return posts(std::string("SELECT ") + kPostColumns + kPostsFrom + " WHERE p.id IN (" + ids + ") ORDER BY p.time DESC, p.id DESC",
-                 args);
-}
+std::vector<json> Records::postsOf(int64_t uid, int64_t start, int64_t size) { return postPage(postsOfUser(uid), start, size); }
 
 json Records::post(const StateDatabase::Row& row) {
     json card = json::parse(row.text(6), nullptr, false);
@@ -132,24 +127,28 @@ std::vector<json> Records::posts(std::string_view sql, const StateDatabase::Args
     return out;
 }
 
-json Records::newestPosts(const std::string& condition, StateDatabase::Args args, int64_t start, int64_t size, int64_t most) {
-    const std::string where = " WHERE p.deleted = 0 AND " + condition;
-    int64_t total = 0;
-    if (most > 0) {
-        StateDatabase::Args counted = args;
-        counted.push_back(most);
-        total = db_.integer("SELECT COUNT(*) FROM (SELECT 1 FROM posts p" + where + " LIMIT ?)", counted).value_or(0);
-        size = std::min(size, std::max<int64_t>(0, most - start));
-    } else {
-        total = db_.integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
-    }
-    if (size == 0) return {{"total", total}, {"topics", json::array()}};
-    args.push_back(size);
-    args.push_back(start);
+std::vector<json> Records::postsByIds(const std::vector<int64_t>& ids) {
+    StateDatabase::Args args;
+    const std::string in = ListPages::placeholders(ids, args);
+    std::unordered_map<int64_t, json> found;
+    for (auto& card : posts(std::string("SELECT ") + kPostColumns + kPostsFrom + " WHERE p.id IN (" + in + ")", args))
+        found.emplace(card["id"].get<int64_t>(), std::move(card));
+    std::vector<json> out;
+    for (int64_t id : ids)
+        if (auto it = found.find(id); it != found.end()) out.push_back(it->second);
+    return out;
+}
+
+std::vector<json> Records::postPage(const ListQuery& list, int64_t start, int64_t size) {
+    return postsByIds(db_.lists().ids(list, start, size));
+}
+
+json Records::newestPosts(const ListCondition& condition, int64_t start, int64_t size, int64_t most) {
+    ListQuery list{"posts p", "p.deleted = 0", {}, {{"p.time"}, {"p.id"}}, {"posts"}, most};
+    list.narrow(condition);
     json topics = json::array();
-    for (auto& post : posts(std::string("SELECT ") + kPostColumns + kPostsFrom + where + " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?", args))
-        topics.push_back(std::move(post));
-    return {{"total", total}, {"topics", topics}};
+    for (auto& post : postPage(list, start, size)) topics.push_back(std::move(post));
+    return {{"total", db_.lists().count(list)}, {"topics", topics}};
 }
 
 std::optional<json> Records::newestPostAmong(const std::string& ids, const StateDatabase::Args& args) {

@@ -5,6 +5,7 @@
 #include "ApiError.h"
 #include "Call.h"
 #include "Items.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 #include "TagsArea.h"
 
@@ -31,41 +32,26 @@ std::string SearchArea::pattern(const std::string& keyword) {
 }
 
 json SearchArea::postPage(const std::string& keyword, int64_t tag, int64_t start, int64_t size, int64_t* total) {
-    const std::string like = pattern(keyword);
-    StateDatabase::Args args;
-    std::string where = " WHERE p.deleted = 0";
+    ListCondition found;
     if (!keyword.empty()) {
-        where += " AND (p.title LIKE ? ESCAPE '\\' OR p.summary LIKE ? ESCAPE '\\')";
-        args = {like, like};
+        const std::string like = pattern(keyword);
+        found = {"(p.title LIKE ? ESCAPE '\\' OR p.summary LIKE ? ESCAPE '\\')", {like, like}, {}};
     }
-    if (tag > 0) where += " AND " + TagsArea::postsOfTag(tag, args);
-    *total = context_.db.integer("SELECT COUNT(*) FROM posts p" + where, args).value_or(0);
-    args.push_back(size);
-    args.push_back(start);
-    return records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + where +
-                              " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
-                          args);
+    if (tag > 0) found = std::move(found) && TagsArea::postsOfTag(tag);
+    json page = records_.newestPosts(found, start, size);
+    *total = page["total"];
+    return std::move(page["topics"]);
 }
 
 json SearchArea::goodsPage(const std::string& keyword, int64_t tag, int64_t start, int64_t size, int64_t* total) {
-    const std::string like = pattern(keyword);
-    StateDatabase::Args args;
-    std::string where = " WHERE g.online = 1";
-    if (!keyword.empty()) {
-        where += " AND g.title LIKE ? ESCAPE '\\'";
-        args = {like};
-    }
-    if (tag > 0) where += " AND " + TagsArea::goodsOfTag(tag, args);
-    *total = context_.db.integer("SELECT COUNT(*) FROM goods g" + where, args).value_or(0);
-    args.push_back(size);
-    args.push_back(start);
-    std::vector<int64_t> ids;
-    context_.db.each("SELECT g.id FROM goods g" + where + " ORDER BY g.id LIMIT ? OFFSET ?", args,
-                     [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
-    json list = json::array();
-    for (int64_t id : ids)
-        if (auto record = catalogue_.goodsListRecord(id)) list.push_back(*record);
-    return list;
+    ListQuery list{"goods g", "g.online = 1", {}, {{"g.id", false}}, {"goods"}};
+    if (!keyword.empty()) list.narrow({"g.title LIKE ? ESCAPE '\\'", {pattern(keyword)}, {}});
+    if (tag > 0) list.narrow(TagsArea::goodsOfTag(tag));
+    *total = context_.db.lists().count(list);
+    json rows = json::array();
+    for (int64_t id : context_.db.lists().ids(list, start, size))
+        if (auto record = catalogue_.goodsListRecord(id)) rows.push_back(*record);
+    return rows;
 }
 
 // Posts and goods holding the text, carrying the tag, or both; `type` 1 asks for the posts alone, 2
@@ -96,14 +82,10 @@ Reply SearchArea::people(Call& call) {
     const std::string keyword = call.textOr("c", "");
     if (keyword.empty()) return ok({{"total", 0}, {"datas", json::array()}});
     const int64_t viewer = call.viewerOrNobody();
-    const std::string like = pattern(keyword);
-    const int64_t total = call.db().integer("SELECT COUNT(*) FROM users WHERE nick LIKE ? ESCAPE '\\'", {like}).value_or(0);
-    std::vector<int64_t> ids;
-    call.db().each("SELECT uid FROM users WHERE nick LIKE ? ESCAPE '\\' ORDER BY uid LIMIT ? OFFSET ?",
-                   {like, call.size(20), call.start()}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    const ListQuery found{"users", "nick LIKE ? ESCAPE '\\'", {pattern(keyword)}, {{"uid", false}}, {"users"}};
     json list = json::array();
-    for (int64_t id : ids) list.push_back(records_.userCard(id, viewer));
-    return ok({{"total", total}, {"datas", list}});
+    for (int64_t id : call.db().lists().ids(found, call.start(), call.size(20))) list.push_back(records_.userCard(id, viewer));
+    return ok({{"total", call.db().lists().count(found)}, {"datas", list}});
 }
 
 Reply SearchArea::posts(Call& call) {
@@ -123,24 +105,23 @@ Reply SearchArea::officialNames(Call& call, bool items) {
     const int64_t start = call.start(), size = call.size(20);
     auto& db = call.db();
     json rows = json::array();
-    int64_t total = 0;
     if (items) {
-        total = db.integer("SELECT COUNT(*) FROM items WHERE json_extract(doc, '$.name') LIKE ? ESCAPE '\\'", {like}).value_or(0);
-        db.each("SELECT i.id, i.doc FROM items i WHERE json_extract(i.doc, '$.name') LIKE ? ESCAPE '\\'"
-                " ORDER BY " + std::string(Items::kHookedCount) + " DESC, i.id"
-                " LIMIT ? OFFSET ?",
-                {like, size, start}, [&](const StateDatabase::Row& row) {
-                    const json doc = json::parse(row.text(1), nullptr, false);
-                    if (doc.is_object())
-                        rows.push_back({{"id", row.integer(0)}, {"name", doc.value("name", "")}, {"head", doc.value("head", "")}});
-                });
-        return ok({{"total", total}, {"article", rows}});
+        ListQuery list = Items::mostHooked();
+        list.narrow({"json_extract(i.doc, '$.name') LIKE ? ESCAPE '\\'", {like}, {}});
+        for (int64_t id : db.lists().ids(list, start, size)) {
+            const json doc = json::parse(db.text("SELECT doc FROM items WHERE id = ?", {id}).value_or(""), nullptr, false);
+            if (doc.is_object()) rows.push_back({{"id", id}, {"name", doc.value("name", "")}, {"head", doc.value("head", "")}});
+        }
+        return ok({{"total", db.lists().count(list)}, {"article", rows}});
     }
-    total = db.integer("SELECT COUNT(*) FROM tags WHERE name LIKE ? ESCAPE '\\'", {like}).value_or(0);
-    db.each("SELECT t.id, t.name FROM tags t WHERE t.name LIKE ? ESCAPE '\\'"
-            " ORDER BY (SELECT COUNT(*) FROM post_tags p WHERE p.tagid = t.id) DESC, t.id LIMIT ? OFFSET ?",
-            {like, size, start}, [&](const StateDatabase::Row& row) { rows.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
-    return ok({{"total", total}, {"ts", rows}});
+    const ListQuery list{"tags t",
+                         "t.name LIKE ? ESCAPE '\\'",
+                         {like},
+                         {{"(SELECT COUNT(*) FROM post_tags p WHERE p.tagid = t.id)"}, {"t.id", false}},
+                         {"tags", "post_tags"}};
+    for (int64_t id : db.lists().ids(list, start, size))
+        rows.push_back({{"id", id}, {"name", db.text("SELECT name FROM tags WHERE id = ?", {id}).value_or("")}});
+    return ok({{"total", db.lists().count(list)}, {"ts", rows}});
 }
 
 }  // namespace demo

@@ -25,14 +25,12 @@ void TagsArea::install(StateRouter& router) {
     router.add("product/byClassly.json", [this](Call& c) { return goodsTagged(c); });
 }
 
-std::string TagsArea::postsOfTag(int64_t tag, StateDatabase::Args& args) {
-    args.emplace_back(tag);
-    return "p.id IN (SELECT tid FROM post_tags WHERE tagid = ?)";
+ListCondition TagsArea::postsOfTag(int64_t tag) {
+    return {"p.id IN (SELECT tid FROM post_tags WHERE tagid = ?)", {tag}, {"post_tags"}};
 }
 
-std::string TagsArea::goodsOfTag(int64_t tag, StateDatabase::Args& args) {
-    args.emplace_back(tag);
-    return "g.id IN (SELECT goodsid FROM goods_tags WHERE tagid = ?)";
+ListCondition TagsArea::goodsOfTag(int64_t tag) {
+    return {"g.id IN (SELECT goodsid FROM goods_tags WHERE tagid = ?)", {tag}, {"goods_tags"}};
 }
 
 Reply TagsArea::categories(Call& call) {
@@ -83,9 +81,7 @@ Reply TagsArea::subTags(Call& call) {
 
 // The posts carrying a tag, newest first.
 Reply TagsArea::postsTagged(Call& call) {
-    StateDatabase::Args args;
-    const std::string condition = postsOfTag(call.id("tagid"), args);
-    return ok(records_.newestPosts(condition, std::move(args), call.start(), call.size(10)));
+    return ok(records_.newestPosts(postsOfTag(call.id("tagid")), call.start(), call.size(10)));
 }
 
 // The goods carrying a tag (all goods without one), with the tags that narrow it: the tag's
@@ -93,17 +89,11 @@ Reply TagsArea::postsTagged(Call& call) {
 Reply TagsArea::goodsTagged(Call& call) {
     const int64_t tag = call.integerOr("tagid", 0);
     auto& db = call.db();
-    StateDatabase::Args args;
-    std::string where = " WHERE g.online = 1";
-    if (tag > 0) where += " AND " + goodsOfTag(tag, args);
-    const int64_t total = db.integer("SELECT COUNT(*) FROM goods g" + where, args).value_or(0);
-    args.push_back(call.size(10));
-    args.push_back(call.start());
+    ListQuery list{"goods g", "g.online = 1", {}, {{"g.id", false}}, {"goods"}};
+    if (tag > 0) list.narrow(goodsOfTag(tag));
+    const int64_t total = db.lists().count(list);
     json goods = json::array();
-    std::vector<int64_t> ids;
-    db.each("SELECT g.id FROM goods g" + where + " ORDER BY g.id LIMIT ? OFFSET ?", args,
-            [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
-    for (int64_t id : ids)
+    for (int64_t id : db.lists().ids(list, call.start(), call.size(10)))
         if (auto record = catalogue_.goodsListRecord(id)) goods.push_back(std::move(*record));
     json chips = json::array();
     const int64_t parent = db.integer("SELECT parent FROM tags WHERE id = ?", {tag}).value_or(0);
@@ -119,7 +109,7 @@ Reply TagsArea::categoryPage(Call& call) {
     if (!call.db().integer("SELECT 1 FROM categories WHERE id = ?", {category})) throw ApiError::notFound("分类不存在");
     json head = json::parse(call.db().meta("categoryHead." + std::to_string(category)), nullptr, false);
     if (!head.is_object()) head = json::object();
-    const json page = records_.newestPosts("p.category = ?", {category}, call.start(), call.size(10));
+    const json page = records_.newestPosts({"p.category = ?", {category}, {}}, call.start(), call.size(10));
     json rows = json::array();
     for (const auto& post : page["topics"]) rows.push_back({{"f", 1}, {"topic", post}});
     json answer = {{"total", page["total"]}, {"datas", rows}, {"grading", head.value("grading", json::array())}};

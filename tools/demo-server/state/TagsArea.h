@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Catalogue.h"
+#include "ListPages.h"
 #include "Records.h"
 #include "StateContext.h"
 
@@ -25,10 +26,10 @@ public:
         : context_(context), records_(records), catalogue_(catalogue) {}
     void install(StateRouter& router);
 
-    // The posts carrying the tag: "p.id IN (...)" for a query over posts p, its value added to args.
-    static std::string postsOfTag(int64_t tag, StateDatabase::Args& args);
-    // The goods carrying the tag, as the same for goods g.
-    static std::string goodsOfTag(int64_t tag, StateDatabase::Args& args);
+    // The posts carrying the tag, for a list of posts p.
+    static ListCondition postsOfTag(int64_t tag);
+    // The goods carrying the tag, for a list of goods g.
+    static ListCondition goodsOfTag(int64_t tag);
     // The tags put on the uploaded picture mid (`tag/editPicTag.json`), as a post card's
     // `imagetags`: {id (a tag of the state's), name, left, top, type}.
     static nlohmann::json pictureTags(StateDatabase& db, int64_t mid);

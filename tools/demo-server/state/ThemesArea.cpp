@@ -6,6 +6,7 @@
 
 #include "ApiError.h"
 #include "Call.h"
+#include "ListPages.h"
 #include "StateRouter.h"
 
 namespace demo {
@@ -26,15 +27,14 @@ void ThemesArea::install(StateRouter& router) {
 
 Reply ThemesArea::themeList(Call& call) {
     auto& db = call.db();
-    const int64_t total = db.integer("SELECT COUNT(*) FROM themes WHERE video = 0").value_or(0);
+    const ListQuery photoThemes{"themes", "video = 0", {}, {{"id", false}}, {"themes"}};
     json list = json::array();
-    db.each("SELECT id, doc FROM themes WHERE video = 0 ORDER BY id LIMIT ? OFFSET ?", {call.size(20), call.start()},
-            [&](const StateDatabase::Row& row) {
-                const json doc = json::parse(row.text(1), nullptr, false);
-                if (!doc.is_object()) return;
-                list.push_back({{"id", row.integer(0)}, {"head", doc.value("head", std::string())}, {"title", doc.value("title", std::string())}});
-            });
-    return ok({{"total", total}, {"ts", list}});
+    for (int64_t id : db.lists().ids(photoThemes, call.start(), call.size(20))) {
+        const json doc = json::parse(db.text("SELECT doc FROM themes WHERE id = ?", {id}).value_or(""), nullptr, false);
+        if (doc.is_object())
+            list.push_back({{"id", id}, {"head", doc.value("head", std::string())}, {"title", doc.value("title", std::string())}});
+    }
+    return ok({{"total", db.lists().count(photoThemes)}, {"ts", list}});
 }
 
 void ThemesArea::addPost(StateDatabase& db, int64_t themeid, int64_t tid) {
@@ -57,11 +57,11 @@ Reply ThemesArea::photoTheme(Call& call) {
     const int64_t viewer = call.viewerOrNobody();
     json theme = head(call, false);
     const int64_t id = theme["id"];
-    const std::string inTheme = "p.id IN (SELECT tid FROM theme_posts WHERE themeid = ?)";
-    json page = records_.newestPosts(inTheme + " AND p.uid != ?", {id, viewer}, call.start(), call.size(15));
+    const ListCondition inTheme{"p.id IN (SELECT tid FROM theme_posts WHERE themeid = ?)", {id}, {"theme_posts"}};
+    json page = records_.newestPosts(inTheme && ListCondition{"p.uid != ?", {viewer}, {}}, call.start(), call.size(15));
     json mine = json::array();
     if (viewer > 0 && call.start() == 0)
-        mine = records_.newestPosts(inTheme + " AND p.uid = ?", {id, viewer}, 0, kMyPostsShown)["topics"];
+        mine = records_.newestPosts(inTheme && ListCondition{"p.uid = ?", {viewer}, {}}, 0, kMyPostsShown)["topics"];
     return ok({{"theme", theme}, {"myLast", mine}, {"ts", page["topics"]}, {"total", page["total"]}});
 }
 

@@ -1,0 +1,307 @@
+// What the state refuses: bad requests, and what a session may not do for another user.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <set>
+
+#include "DemoServerState.h"
+#include "foundation/SqliteDatabase.h"
+#include "state/ServerState.h"
+
+namespace demo::test {
+namespace {
+
+TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
+    struct Case {
+        const char* name;
+        Query call;
+        int status;
+    };
+    const Case cases[] = {
+        {"missing post", post("topic/praise.json", {{"type", "1"}}), 400},
+        {"post id not a number", get("topic/info.json", {{"tid", "20101x"}}), 400},
+        {"like of another kind", post("topic/praise.json", {{"tid", "20101"}, {"type", "3"}}), 400},
+        {"like of an unknown post", post("topic/praise.json", {{"tid", "99999999"}, {"type", "1"}}), 404},
+        {"empty reply", post("reply/add.json", {{"tid", "20101"}, {"c", ""}}), 400},
+        {"reply to an unknown reply", post("reply/add.json", {{"pid", "77"}, {"c", "在吗"}}), 404},
+        {"deleting another user's reply", post("reply/del.json", {{"replyid", "2010101"}}), 404},
+        {"deleting another user's post", post("topic/del.json", {{"tid", "20101"}}), 404},
+        {"page size out of range", get("home/home101.json", {{"start", "0"}, {"size", "100000"}}), 400},
+        {"following oneself", post("care/edit.json", {{"touid", std::to_string(kMe)}, {"status", "1"}}), 400},
+        {"following nobody", post("care/edit.json", {{"touid", "424242"}, {"status", "1"}}), 404},
+        {"following no store", post("store/edit.json", {{"storeid", "424242"}, {"status", "1"}}), 404},
+        {"a store follow of another kind", post("store/edit.json", {{"storeid", "21"}, {"status", "2"}}), 400},
+        {"unknown SKU into the cart", post("buycar/edit.json", {{"productid", "3202"}, {"pnum", "1"}, {"skuId", "999999"}}), 404},
+        {"SKU of other goods", post("buycar/edit.json", {{"productid", "3202"}, {"pnum", "1"}, {"skuId", "4600"}}), 404},
+        {"goods no longer sold", post("buycar/edit.json", {{"productid", "3005"}, {"pnum", "1"}, {"skuId", "320"}}), 404},
+        {"no quantity", post("buycar/edit.json", {{"productid", "3202"}, {"pnum", "0"}, {"skuId", "4610"}}), 400},
+        {"another user's cart line", post("buycar/del.json", {{"ids", "11"}}, kVisitor), 404},
+        {"checkout text that is no JSON", post("sorder/coInfo.json", {{"propertis", "{storeId:21"}}), 400},
+        {"checkout of a SKU under another store", post("sorder/coInfo.json", {{"propertis", R"({"storeId":22,"products":[{"skuId":305,"pnum":1}]})"}}), 400},
+        {"order to another user's address", post("sorder/affirm.json", {{"propertis", R"({"storeId":21,"products":[{"skuId":305,"pnum":1}]})"}, {"takeoverid", "71"}}, kVisitor), 404},
+        {"paying another user's order", post("order/finishPay.json", {{"orderid", "9801"}}, kVisitor), 404},
+        {"paying an unknown order", post("order/finishPay.json", {{"orderid", "1"}}), 404},
+        {"receipt of an order not shipped", post("sorder/sign.json", {{"orderid", "9801"}}), 400},
+        {"reviewing another user's order", post("order/appraise.json", {{"orderid", "9806"}, {"c", "好"}}, kVisitor), 404},
+        {"reviews that do not read", post("pa/add.json", {{"orderid", "9806"}, {"propertis", "{star:5,c:"}}), 400},
+        {"after-sales twice", post("exchange/apply.json", {{"orderid", "9807"}, {"skuId", "341"}, {"type", "1"}, {"name", "王小曼"},
+                                                           {"mobile", "138"}, {"reason", "坏了"}}), 400},
+        {"after-sales of another user's order", get("exchange/info.json", {{"orderid", "9807"}}, kVisitor), 404},
+        {"message to oneself", post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kMe)}, {"content", "嗨"}}), 400},
+        {"a token of one user naming another", {"GET", "topic/myTopic.json", {}, 7, std::string(kMyToken)}, 401},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json answer = send(c.call);
+        EXPECT_EQ(answer["status"], c.status) << answer.dump();
+        EXPECT_TRUE(answer["attachment"].is_null());
+        EXPECT_FALSE(answer["message"].get<std::string>().empty());
+    }
+    // Nothing of it stuck: the visitor paid nothing and 王小曼's cart and order are as they were.
+    EXPECT_TRUE(contains(ids(ok(get("sorder/my.json", {{"type", "1"}}))["orders"], "orderid"), 9801));
+    EXPECT_EQ(ok(get("sorder/my.json", {{"type", "0"}}, kVisitor))["total"], 0);
+    EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["datas"][0]["products"].size(), 3u);
+}
+
+// Every path the state answers or guards is one of three kinds. A visitor's read is answered to a
+// request without a session (naming a user or not), with nothing of anyone's own marks in it. What
+// acts for a user or reads what is theirs is refused (401, the app's "sign in again") without a
+// token, with a token the server never gave, and with another user's token, and changes nothing;
+// with the user's own token it is not refused. Signing in and out is open to a visitor.
+TEST_F(DemoServerStateTest, OnlyAUsersOwnSessionActsForThemOrReadsWhatIsTheirs) {
+    server_.reset();
+    const fs::path folder = tempDir() / "guarded";
+    server_ = makeServer(folder);
+    const std::string myPosts = "22070", myReply = "2600001";
+    const std::string selection = R"({"storeId":21,"products":[{"skuId":305,"pnum":1}]})";
+    const Query signedInOnly[] = {
+        // Posts: the user's own, publishing and deleting, likes and favourites.
+        get("topic/myTopic.json"),
+        post("topic/edit.json", {{"title", "冒名的晒物"}, {"ti", "1_ZARVT_正文"}, {"type", "1"}, {"tabids", "21"}}),
+        post("topic/video.json", {{"videomid", "7001"}, {"des", "冒名的视频"}, {"tabids", "21"}}),
+        post("topic/del.json", {{"tid", myPosts}}),
+        post("topic/praise.json", {{"tid", "20103"}, {"type", "1"}}),
+        post("topic/collect.json", {{"tid", "20104"}, {"type", "1"}}),
+        get("topic/myCollOrPar.json", {{"type", "1"}}),
+        get("topic/myCollOrPar.json", {{"type", "2"}}),
+        // Replies.
+        post("reply/add.json", {{"tid", "20103"}, {"c", "冒名的回复"}}),
+        post("reply/del.json", {{"replyid", myReply}}),
+        get("reply/myReply.json"),
+        // People: follows, the Me page and the profile.
+        post("care/edit.json", {{"touid", "2104"}, {"status", "1"}}),
+        get("user/myPage.json"),
+        post("user/edit.json", {{"nick", "冒名顶替"}}),
+        // Hooked items, and an item added.
+        post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
+        post("article/addArticle.json", {{"name", "冒名的物品"}}),
+        // Goods favourites and followed stores.
+        post("product/collect.json", {{"productid", "3202"}, {"type", "1"}}),
+        get("product/myCollect.json"),
+        post("store/edit.json", {{"storeid", "23"}, {"status", "1"}}),
+        // The goods they opened, and those of theirs selling below their former price.
+        post("product/browse.json", {{"productid", "3202"}}),
+        get("product/mycheap.json"),
+        // The cart.
+        post("buycar/edit.json", {{"storeid", "21"}, {"productid", "3202"}, {"pnum", "2"}, {"skuId", "4613"}}),
+        post("buycar/del.json", {{"ids", "21"}}),
+        post("buycar/delMyEx.json"),
+        get("buycar/myBuyCar.json"),
+        get("buycar/myBuyCarEx.json"),
+        // Addresses, checkout, orders, payment, receipt and reviews.
+        post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", "13700137000"}, {"adress", "南京市 鼓楼区 中山路1号"}}),
+        post("takeover/del.json", {{"takeoverid", "72"}}),
+        post("sorder/coInfo.json", {{"propertis", selection}}),
+        post("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),
+        post("sorder/affirm.json", {{"propertis", selection}, {"takeoverid", "71"}}),
+        post("order/affirm.json", {{"productid", "3004"}, {"num", "1"}, {"takeoverid", "71"}, {"colorid", "16"}, {"standardid", "0"}}),
+        post("order/finishPay.json", {{"orderid", "9801"}}),
+        get("sorder/my.json", {{"type", "0"}}),
+        post("sorder/sign.json", {{"orderid", "9802"}}),
+        post("order/sign.json", {{"orderid", "9805"}}),
+        post("pa/add.json", {{"orderid", "9806"}, {"propertis", R"({star:5,c:"好",productid:3001,skuId:301})"}}),
+        post("order/appraise.json", {{"orderid", "9806"}, {"c", "好"}, {"star", "5"}}),
+        // After-sales.
+        post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "301"}, {"type", "2"}, {"name", "王小曼"},
+                                     {"mobile", "13800138000"}, {"reason", "右耳有杂音"}, {"report", "1"}, {"mids", ""}}),
+        post("exchange/send.json", {{"orderid", "9807"}, {"expressid", "1"}, {"expressno", "0012345"}, {"productid", "3200"},
+                                    {"skuId", "4600"}}),
+        get("exchange/info.json", {{"orderid", "9807"}}),
+        // Private messages.
+        post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kVisitor)}, {"content", "冒名的私信"}, {"type", "1"}}),
+        get("ptpmsg/getMsg.json"),
+        get("ptpmsg/getOfflineMessage.json"),
+        // Campaign entries.
+        post("act/join.json", {{"actid", "91"}, {"mid", "51003"}, {"c", "冒名的参与"}}),
+        // The data files of the same kinds: what the user was sent, coins, orders, the posts of
+        // whom they follow, and acts in their name.
+        get("msg/home.json"),
+        get("reply/replyme.json"),
+        get("topic/bePraise.json"),
+        get("user/coinDetail.json"),
+        get("order/my.json", {{"type", "0"}}),
+        get("tab/cares.json"),
+        post("act/addReply.json", {{"joinid", "1"}, {"c", "冒名"}}),
+        post("act/delReply.json", {{"joinid", "1"}, {"replyid", "1"}}),
+        post("act/praise.json", {{"joinid", "1"}, {"type", "1"}}),
+        post("comm/cleanzdnew.json"),
+        post("feedback/ceo.json", {{"c", "冒名的意见"}}),
+        post("topic/report.json", {{"tid", "20101"}, {"reasons", "1"}}),
+        post("tag/editPicTag.json", {{"mid", "51003"}, {"tags", "[]"}}),
+        post("tour/join.json", {{"tid", "20101"}, {"productid", "3009"}, {"cardType", "1"}}),
+        post("share/info.json", {{"c", "分享"}}),
+        get("category/interested.json", {{"categoryids", "1"}}),
+        post("bind/sinaBind.json"),
+        post("user/bindPushInfo.json", {{"pushid", "device"}}),
+        post("user/pushClick.json", {{"c", "1"}, {"f", "1"}}),
+        post("order/addThirdOrder", {{"openid", "1"}, {"orderno", "1"}}),
+        post("wxpay/productOrder.json", {{"orderid", "9801"}}),
+    };
+    const Query visitorReads[] = {
+        get("home/home101.json", {{"start", "0"}, {"size", "20"}}),
+        get("comm/info.json", {{"commid", "12"}}),
+        get("user/levelRule.json", {{"touid", std::to_string(kMe)}}),
+        get("topic/info.json", {{"tid", "20103"}}),
+        get("topic/vInfo.json", {{"tid", "22001"}}),
+        get("reply/list.json", {{"tid", "20103"}}),
+        get("user/hisPage.json", {{"touid", std::to_string(kMe)}}),
+        get("care/list.json", {{"touid", std::to_string(kMe)}}),
+        get("care/fans.json", {{"touid", std::to_string(kMe)}}),
+        get("store/list.json", {{"touid", std::to_string(kMe)}}),
+        get("article/getByCategory.json", {{"categoryid", "0"}}),  // the hooked items of the user named
+        get("article/getMore.json", {{"touid", std::to_string(kMe)}}),
+        get("user/getUsers.json", {{"touids", "1001"}}),
+        get("product/info1698.json", {{"productid", "3202"}}),
+        get("product/getBaseInfo.json", {{"productid", "3202"}}),
+        get("product/info.json", {{"productid", "3202"}}),
+        get("product/getByArticleWord.json", {{"wordid", "302"}, {"articleid", "1001"}}),
+        get("product/home.json", {{"type", "1"}}),
+        get("product/byGrading.json", {{"gradingid", "302"}}),
+        get("product/theme.json", {{"themeid", "501"}}),
+        get("shop/home.json"),
+        get("pa/list.json", {{"productid", "3002"}}),
+        get("store/home.json", {{"storeid", "21"}}),
+        get("home/seach.json", {{"keyword", "耳机"}}),
+        get("product/seach.json", {{"keyword", "耳机"}}),
+        get("user/seach.json", {{"keyword", "小"}}),
+        get("tab/seach.json", {{"keyword", "咖啡"}}),
+        get("article/official.json", {{"keyword", "耳机"}}),
+        get("tag/official.json", {{"keyword", "咖啡"}}),
+        get("act/home.json", {{"actid", "91"}}),
+        // The community and circle tabs (the viewer's follows and hooked items, if any, pick what
+        // they list), categories and tags and what carries a tag.
+        get("tab/home2160.json", {{"type", "2"}}),
+        get("tab/darenList.json"),
+        get("comm/home.json"),
+        get("tab/list.json"),
+        get("tag/top.json"),
+        get("tag/seachTag.json"),
+        get("tag/son.json", {{"tagid", "302"}}),
+        get("topic/listbytagid.json", {{"tagid", "302"}}),
+        get("product/byClassly.json", {{"tagid", "302"}}),
+        get("topic/listByArticle.json", {{"articleid", "1001"}}),
+        get("topic/list.json", {{"articleid", "1001"}}),
+        get("topic/listbyProduct.json", {{"productid", "3001"}}),
+        get("topic/getByArticleWord.json", {{"articleid", "1002"}, {"wordid", "301"}}),
+        get("topic/theme.json", {{"themeid", "601"}}),
+        get("topic/vtheme.json", {{"themeid", "701"}}),
+        get("topic/themeList.json"),
+        get("topic/listbyhcid.json", {{"hcid", "1"}}),
+        get("tab/home.json", {{"tabid", "1"}}),
+        get("home/miss.json"),
+        // Items: an item's page, the recommended items and the rankings, the item of a goods item,
+        // the items of a post, a circle's card.
+        get("article/articlePage.json", {{"articleid", "1001"}}),
+        get("article/push.json"),
+        get("article/toxicallrank.json"),
+        get("article/toxicrank.json", {{"commid", "11"}}),
+        get("article/getByProduct", {{"productid", "3001"}}),
+        get("topic/topicAllArticle.json", {{"tid", "20101"}}),
+        get("topic/rzappend.json", {{"commid", "11"}}),
+        get("act/joininfo.json", {{"joinid", "9101"}}),
+        post("login/visitorLogin.json", {{"deviceid", "device"}}),
+    };
+    // Signing in and out is for anyone: no sign-in is refused as a visitor's, whether it proves who
+    // asks or not (what it takes is SignInTest's).
+    const Query signIns[] = {
+        post("user/phoneCode.json", {{"mobile", "13800138000"}, {"t", "0"}}),
+        post("login/mobile.json", {{"mobile", "13800138000"}, {"code", "1234"}}),
+        post("login/qqLogin.json", {{"oauth_token", "qq-token"}}),
+        post("login/sinaLogin.json", {{"sinaUid", "1"}, {"sinaToken", "wb-token"}}),
+        post("login/webchatLogin.json", {{"code", "wx-code"}}),
+        post("login/loginOut.json"),
+    };
+
+    // What the state holds, table by table.
+    const auto stateText = [&] {
+        auto db = fnd::SqliteDatabase::open(folder / "state.sqlite");
+        EXPECT_TRUE(db);
+        std::string text;
+        if (!db) return text;
+        for (const auto& table : db->query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+            const std::string name = table.get("name").stringValue();
+            text += name + "\n";
+            for (const auto& row : db->query("SELECT * FROM \"" + name + "\" ORDER BY rowid")) text += row.toJSON() + "\n";
+        }
+        return text;
+    };
+    struct Stranger {
+        const char* name;
+        std::optional<std::string> token;
+    };
+    const Stranger strangers[] = {
+        {"without a token", std::string()},
+        {"with a token the server never gave", std::string("demo-mobile-0000000000")},
+        {"with another user's token", std::string(kVisitorToken)},
+    };
+    const std::string seeded = stateText();
+    ASSERT_FALSE(seeded.empty());
+    std::set<std::string> classed;
+    for (const Query& call : signedInOnly) {
+        classed.insert(call.path);
+        for (const auto& stranger : strangers) {
+            SCOPED_TRACE(call.path + " " + stranger.name);
+            Query asStranger = call;
+            asStranger.token = stranger.token;
+            const json answer = send(asStranger);
+            EXPECT_EQ(answer["status"], 401) << answer.dump().substr(0, 200);
+            EXPECT_EQ(answer["message"], "验证失败,请重新登录");
+        }
+    }
+    EXPECT_EQ(stateText(), seeded) << "a refused request changed the state";
+    for (const Query& call : signedInOnly) {
+        SCOPED_TRACE(call.path + " as its user");
+        EXPECT_NE(send(call)["status"], 401);
+    }
+
+    // A visitor sees the posts, and none of 王小曼's marks on them, whoever the request names.
+    ok(post("topic/praise.json", {{"tid", "20103"}, {"type", "1"}}));
+    for (const Query& call : visitorReads) {
+        classed.insert(call.path);
+        SCOPED_TRACE(call.path + " as a visitor");
+        Query asVisitor = call;
+        asVisitor.token = std::string();
+        EXPECT_EQ(send(asVisitor)["status"], 200);
+    }
+    for (const Query& call : signIns) {
+        classed.insert(call.path);
+        SCOPED_TRACE(call.path + " as a visitor");
+        Query asVisitor = call;
+        asVisitor.token = std::string();
+        EXPECT_NE(send(asVisitor)["status"], 401);
+    }
+    Query likedPost = get("topic/info.json", {{"tid", "20103"}});
+    EXPECT_EQ(ok(likedPost)["praise"]["ispraise"], 1);
+    likedPost.token = std::string();
+    EXPECT_EQ(ok(likedPost)["praise"]["ispraise"], 0);
+
+    // The uploads, the courier's page (both reached by their links, as the web view and the player
+    // open them, without a session) and the state's paths are all classed above.
+    classed.insert("media/");
+    classed.insert("web/track.html");
+    for (const auto& path : server_->state()->paths()) EXPECT_TRUE(classed.count(path)) << path << " is in no list";
+}
+
+}  // namespace
+}  // namespace demo::test

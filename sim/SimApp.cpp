@@ -319,6 +319,7 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
         walk.name = options.wanderSeed ? "seed-" + std::to_string(*options.wanderSeed) : "replay";
         walk.steps = options.wanderSteps;
         walk.records = std::move(*records);
+        walk.server = options.server;
         walk.outDir = options.out;
         walk.report = &std::cout;
         if (watcher) {
@@ -403,7 +404,7 @@ int SimApp::main(int argc, char** argv, const DelegateFactory& factory) {
     if (!options->wanderSeed) return guarded(nullptr);
     // The walk runs in a process of its own, watched: a crash or a frozen app is a fault reported
     // with the steps that led to it.
-    return WanderWatch::run({*options->wanderSeed, options->out, std::chrono::seconds(120), &std::cout},
+    return WanderWatch::run({*options->wanderSeed, options->out, std::chrono::seconds(120), &std::cout, {}},
                             [&](WanderChannel& channel) { return guarded(&channel); });
 }
 

@@ -312,13 +312,16 @@ std::shared_ptr<ui::ScrollView> SimDriver::frontScrollView(double dx, double dy,
     for (const auto& s : frontToBack(*w)) {
         auto sv = std::dynamic_pointer_cast<ui::ScrollView>(s.view);
         if (!sv || s.rect.isEmpty() || !sv->isScrollEnabled()) continue;
+        // A finger reaches it: nothing over it (a prompt's backdrop, a sheet) takes the touch.
+        auto hit = w->hitTestPoint(middle(s.rect));
+        if (!hit || !(hit == sv || hit->isDescendantOf(*sv))) continue;
         if (!first) first = sv;
         Point min = sv->minimumContentOffset(), max = sv->maximumContentOffset();
         bool vertical = max.y > min.y || sv->alwaysBounceVertical();
         bool horizontal = max.x > min.x || sv->alwaysBounceHorizontal();
         if ((dy == 0 || vertical) && (dx == 0 || horizontal)) return sv;
     }
-    if (!first) fail(error, "no scroll view is on screen");
+    if (!first) fail(error, "no scroll view a finger reaches is on screen");
     return first;
 }
 

@@ -36,6 +36,14 @@ namespace demo {
 
 namespace {
 
+// "ping/KEY/": one plain segment between "ping/" and the closing slash.
+bool isActivationPing(std::string_view path) {
+    constexpr std::string_view kPing = "ping/";
+    if (path.substr(0, kPing.size()) != kPing || path.size() < kPing.size() + 2 || path.back() != '/') return false;
+    const std::string_view key = path.substr(kPing.size(), path.size() - kPing.size() - 1);
+    return std::all_of(key.begin(), key.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
@@ -262,7 +270,11 @@ struct DemoServer::Impl {
         log.add(request);
 
         Reply reply;
-        if (!DataFolder::isSafeRequestPath(request.path)) {
+        if (isActivationPing(request.path)) {
+            // The app's activation ping ("ping/KEY/?devicename=…") comes here when no ad-tracking
+            // host is set: the tracker takes it and answers nothing (the log keeps it).
+            reply = Reply::raw("", "text/plain; charset=utf-8");
+        } else if (!DataFolder::isSafeRequestPath(request.path)) {
             reply = notFound("请求路径无效");
         } else {
             reply = scripts.take(request).value_or(Reply::fromData());

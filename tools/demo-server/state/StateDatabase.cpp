@@ -28,6 +28,12 @@ constexpr const char* kCoins =
     "CREATE TABLE coins(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, flag INTEGER NOT NULL, type TEXT NOT NULL,"
     " amount INTEGER NOT NULL, time INTEGER NOT NULL)";
 
+// The payments handed to WeChat Pay: each prepay id (made for one payment, unguessable) with the
+// order it pays and the sum, which WeChat's sheet shows the payer.
+constexpr const char* kPrepays =
+    "CREATE TABLE prepays(id TEXT PRIMARY KEY, orderid INTEGER NOT NULL, uid INTEGER NOT NULL, totalfee INTEGER NOT NULL,"
+    " body TEXT NOT NULL)";
+
 // The world the posts and goods belong to: categories (with their circle), circles, tags (a tag
 // may name an item, and a sub-tag its parent tag), and which tags and items a post names and which
 // tags a goods item carries, and the items a user is verified to own. A state folder written before
@@ -85,6 +91,7 @@ constexpr std::string_view kSchema[] = {
     " express TEXT NOT NULL)",
     kStoreFollows,
     kBrowses,
+    kPrepays,
     "CREATE TABLE goods(id INTEGER PRIMARY KEY, storeid INTEGER NOT NULL, title TEXT NOT NULL, price INTEGER NOT NULL,"
     " yprice INTEGER NOT NULL, online INTEGER NOT NULL, doc TEXT NOT NULL, category INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE skus(id INTEGER PRIMARY KEY, goodsid INTEGER NOT NULL, propertis TEXT NOT NULL,"
@@ -199,6 +206,7 @@ StateDatabase::StateDatabase(const std::filesystem::path& file) {
         for (auto sql : kThemes) run(sql);
     if (!db_->tableExists("coins")) run(kCoins);
     if (!db_->tableExists("browses")) run(kBrowses);
+    if (!db_->tableExists("prepays")) run(kPrepays);
     if (!db_->tableExists("categories")) {
         for (auto sql : kWorld) run(sql);
         run("ALTER TABLE posts ADD COLUMN category INTEGER NOT NULL DEFAULT 0");

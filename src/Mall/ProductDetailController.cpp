@@ -173,6 +173,8 @@ void ProductDetailController::productLoaded(const fnd::Value& data) {
     shareURL_ = page.share();
     shareTitle_ = pinfo.title();
     articleId_ = pinfo.articleId();
+    // Goods that no item is about offer nothing to get hooked on.
+    attanBtn_->setHidden(articleId_ < 1);
     shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(pinfo.pic().img()),
                                      ui::Image::named("默认图500.png"));
     setIsCanBuy();
@@ -488,7 +490,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
 }
 
 void ProductDetailController::zhongZarvBtn() {
-    if (!QAVLoginUtil::getLoginState()) return;
+    if (articleId_ < 1 || !QAVLoginUtil::getLoginState()) return;
     // One request at a time: a tap while one runs is ignored.
     attention_.toggle();
 }

@@ -28,6 +28,7 @@
 #include "foundation/Value.h"
 #include "media/AudioOutput.h"
 #include "ui/Image.h"
+#include "ui/ImagePickerController.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
 
@@ -284,6 +285,8 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
         return 1;
     }
 #endif
+    // The camera of the simulated phone sees the album's camera picture, and its shutter takes it.
+    ui::ImagePickerController::setScene(SimDriver::cameraPicture());
     // Screenshots stay readable without the artwork: missing pictures show as labelled boxes.
     ui::Image::setPlaceholdersForMissingNames(true);
     if (options.width > 0) ui::Screen::main().setSize({options.width, options.height});

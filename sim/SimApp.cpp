@@ -303,7 +303,7 @@ int SimApp::run(const Options& options, const DelegateFactory& factory, WanderCh
     // The window opens before the launch, so that the person sees it.
     std::unique_ptr<SimWindow> window;
     if (options.window) {
-        if (!(window = SimWindow::open({options.out, 0}, driver, &error))) {
+        if (!(window = SimWindow::open({options.out, 0, options.server}, driver, &error))) {
             std::cerr << "zarv-sim: " << error << "\n";
             return 1;
         }

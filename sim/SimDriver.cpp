@@ -10,13 +10,11 @@
 #include "foundation/Files.h"
 #include "foundation/Value.h"
 #include "render/Renderer.h"
-#include "services/AlipayService.h"
 #include "services/JDKeplerService.h"
 #include "services/TaobaoTradeService.h"
 #include "services/QQApiInterface.h"
 #include "services/VendorAnswer.h"
 #include "services/WeChatApi.h"
-#include "services/WeChatPay.h"
 #include "services/WeiboSDK.h"
 #include "ui/ImagePickerController.h"
 #include "ui/AlertBox.h"
@@ -101,17 +99,7 @@ bool SimDriver::layOutAndAnswer() {
 
 bool SimDriver::answerPayments() {
     bool answered = false;
-    auto& alipay = svc::AlipayService::shared();
-    if (alipay.isAwaitingAnswer()) {
-        alipay.answer(9000, {});
-        answered = true;
-    }
-    auto& wechat = svc::WeChatPay::shared();
-    if (wechat.requests().size() > weChatPaymentsAnswered_) {
-        weChatPaymentsAnswered_ = wechat.requests().size();
-        wechat.answer(0);
-        answered = true;
-    }
+    while (payments_.pending()) answered = payments_.answer(true) || answered;
     return answered;
 }
 

@@ -455,8 +455,16 @@ void DemoServer::start() {
         options.publishDelay = impl_->options.publishDelay;
         options.account = impl_->options.account;
         options.mediaSource = impl_->options.mediaSource;
-        options.chatPush = impl_->options.chatPush;
         auto* impl = impl_.get();
+        // What the chat server hands over names the server's address, as its answers do.
+        if (impl_->options.chatPush)
+            options.chatPush = [impl, push = impl_->options.chatPush](int64_t touid, const std::string& body) {
+                std::string filled = body;
+                const std::string token = "{{base}}", base = impl->baseUrl();
+                for (size_t at = filled.find(token); at != std::string::npos; at = filled.find(token, at + base.size()))
+                    filled.replace(at, token.size(), base);
+                push(touid, filled);
+            };
         auto state = std::make_unique<ServerState>(
             options,
             [impl](const Request& request) -> std::optional<std::string> {

@@ -481,6 +481,18 @@ def watch(c, x, y, s, body, accent, hole):
     c.line(x, y, x + 50*s, y, 10*s, (40, 40, 40, 255))
 
 
+def band(c, x, y, s, body, accent, hole):
+    # A fitness band lying open: a slim strap with its holes and buckle, and in its middle the long
+    # rounded pod with a dark screen showing the time as bars and a row of step dots.
+    c.rect(x - 60*s, y - 250*s, x + 60*s, y + 250*s, accent, 60*s)
+    for k in range(5): c.ellipse(x, y + 150*s + k*18*s, 9*s, 6*s, hole)
+    c.rect(x - 70*s, y - 240*s, x + 70*s, y - 200*s, (180, 182, 188, 255), 12*s)
+    c.rect(x - 78*s, y - 150*s, x + 78*s, y + 110*s, body, 70*s)
+    c.rect(x - 56*s, y - 120*s, x + 56*s, y + 80*s, (24, 26, 30, 255), 50*s)
+    for k, w in enumerate((60, 44, 52)): c.rect(x - w*s / 2, y - 80*s + k*34*s, x + w*s / 2, y - 62*s + k*34*s, (120, 220, 200, 255), 8*s)
+    for k in range(4): c.ellipse(x - 30*s + k*20*s, y + 40*s, 6*s, 6*s, (120, 220, 200, 255) if k < 3 else (80, 86, 96, 255))
+
+
 def projector(c, x, y, s, body, accent, hole):
     c.rect(x - 200*s, y - 90*s, x + 200*s, y + 110*s, body, 30*s)
     c.ellipse(x - 80*s, y + 10*s, 66*s, 66*s, accent)
@@ -723,7 +735,7 @@ KINDS = [
     (('伞',), umbrella), (('围巾',), scarf), (('跑鞋', '跑步', '鞋'), shoe), (('便当',), bento), (('早午餐', '早餐'), breakfast),
     (('帐篷', '露营', '户外', '骑行', '旅行', '海边'), tent), (('桌', '书桌'), table), (('菜园', '番茄', '绿植', '盆栽'), plant),
     (('键盘',), keyboard), (('投影仪', '投影'), projector), (('牙刷',), toothbrush), (('筋膜枪',), massager), (('空气炸锅',), fryer), (('护手霜', '底妆', '粉底', '控油', '护肤', '面霜'), tube), (('茶盘', '茶具'), teatray), (('搪瓷盘', '盘子'), plate), (('洞洞板', '翻新'), tools), (('扫地机器人',), robot), (('吸尘器',), vacuum), (('自行车', '单车'), bike), (('滑雪镜', '护目镜'), goggles), (('净化器',), purifier), (('手账', '笔记本'), notebook), (('睡袋',), sleepingbag), (('毛巾', '浴巾', '手巾'), towel), (('餐具', '筷'), cutlery), (('猫爬架',), cattree), (('风扇',), fan),
-    (('客厅', '小户型', '沙发'), sofa), (('厨房', '空气炸锅', '锅'), tools), (('手表', '手环'), watch), (('清单', '好物'), box),
+    (('客厅', '小户型', '沙发'), sofa), (('厨房', '空气炸锅', '锅'), tools), (('手环',), band), (('手表',), watch), (('清单', '好物'), box),
 ]
 
 
@@ -862,6 +874,16 @@ OWN_COLOURS = {
     'goods/teatray-3': ('原色', (226, 190, 132, 255), (170, 122, 66, 255)),
     'goods/instant-3': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
     'item/instant-2': ('薄荷绿', (170, 222, 200, 255), (246, 246, 240, 255)),
+    # The smart band: a graphite pod on a sea-blue strap.
+    'item/band-1': ('石墨黑', (52, 56, 64, 255), (62, 112, 150, 255)),
+    # The 细流 gooseneck kettle: black wherever it is shown (its goods, its item, its posts).
+    'goods/kettle-1': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
+    'item/kettle-1': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
+    'post/kettle-1': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
+    # The Nordic ceramic kettle: white glaze with a wooden lid knob and handle.
+    'goods/kettle-4': ('雾白', (244, 242, 237, 255), (150, 104, 62, 255)),
+    # The 山岚 portable kettle's goods: its item's mist grey-blue, drawn as the same kettle.
+    'goods/kettle-5': ('雾蓝', (118, 140, 160, 255), (62, 70, 82, 255)),
     # The pour-over lesson's kettle: black, as its clip brews with it.
     'item/kettle-3': ('黑色', (38, 39, 43, 255), (58, 59, 64, 255)),
     # The 87-key keyboard's half-year post shows the black board its goods picture does, and so
@@ -870,11 +892,12 @@ OWN_COLOURS = {
     'item/keyboard-2': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
     'item/keyboard-3': ('黑色', (40, 44, 52, 255), (210, 210, 214, 255)),
     # The 山岚 portable kettle: mist grey-blue with a dark lid and band, a drawing of its own beside
-    # the 细流's yellow one.
+    # the 细流's black one.
     'item/kettle-2': ('雾蓝', (118, 140, 160, 255), (62, 70, 82, 255)),
-    # The brass lamps (the reading lamp's goods, its post, the vintage one): a brass shade on a
-    # darker brass stem and foot, one look wherever they are shown.
+    # The brass lamps (the reading lamp's goods, its post, the vintage one and its item): a brass
+    # shade on a darker brass stem and foot, one look wherever they are shown.
     'goods/lamp-3': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
+    'item/lamp-1': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'goods/lamp-2': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     'post/lamp-0': ('黄铜', (214, 170, 90, 255), (168, 122, 54, 255)),
     # The headphones of the demo, one look each: the 声屿 A9 (black, orange rings; its photos, items
@@ -897,7 +920,7 @@ OWN_COLOURS = {
     'goods/headphones-9': ('松石绿', (52, 132, 122, 255), (32, 74, 70, 255)),
     'goods/earbuds-1': ('白色', (244, 244, 246, 255), (150, 152, 158, 255)),
 }
-OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'item/kettle-2': 'travel_kettle',
+OWN_KINDS = {'goods/kettle-2': 'pour_over_set', 'item/kettle-2': 'travel_kettle', 'goods/kettle-5': 'travel_kettle',
              # The rangefinder's one-month post: its third picture is the film it was loaded with.
              'post/camera-1-750x500': 'film', 'goods/table-1': 'camp_table', 'goods/table-2': 'camp_table',
              'item/table-3': 'camp_table', 'goods/dripper-1': 'flat_dripper',

@@ -307,8 +307,8 @@ const std::vector<Row>& rows() {
              page->setProductMessage(zarv::Goods(fnd::Value::dict(
                  {{"id", 30021},
                   {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
-                  {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/kettle-0-750x640.png"}})}})));
-             page->setColorDic(zarv::GoodsOption(fnd::Value::dict({{"id", 7}, {"c", "墨黑"}})));
+                  {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/kettle-4.png"}})}})));
+             page->setColorDic(zarv::GoodsOption(fnd::Value::dict({{"id", 6}, {"c", "雾白"}})));
              page->setBuyCount(2);
              return push(page, error);
          }},
@@ -354,7 +354,7 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              fnd::Value couriers = fnd::Value::array();
              int64_t id = 1;
-             for (const char* name : {"顺丰速运", "中通快递", "圆通速递", "韵达快递", "申通快递"})
+             for (const char* name : {"云驰速运", "青鸾快递", "驿路速递", "飞梭快递", "星辰快运"})
                  couriers.append(fnd::Value::dict({{"id", id++}, {"name", name}}));
              return showSheet(zarv::QAVPickerView::initWithFrame(ui::Screen::main().bounds(), "选择快递公司", couriers, "name",
                                                                  [](const std::string&, const fnd::Value&) {}),
@@ -596,13 +596,22 @@ const std::vector<Row>& rows() {
              page->setTopicId(20001);
              return push(page, error);
          }},
-        // The coin page, which no page opens, with the signed-in user's coin count: 王小曼's balance,
-        // the sum of her history in the demo's seed (`coin` of user/coinDetail.json).
+        // The coin page, which no page opens, with the signed-in user's coin count: their balance
+        // as the server has it now, the sum of their history (`coin` of user/coinDetail.json).
         {"ZarvbiViewController",
          [](std::string* error) {
-             auto page = std::make_shared<zarv::ZarvbiViewController>();
-             page->setCoinNum(120);
-             return push(page, error);
+             if (!windowRoot(error)) return false;
+             zarv::QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(
+                 0, 1,
+                 [](int64_t code, const std::string&, const fnd::Value& data) {
+                     if (code == 1000) return;  // the cached page: the server's follows
+                     auto page = std::make_shared<zarv::ZarvbiViewController>();
+                     page->setCoinNum(zarv::longlongForKey(data, "coin"));
+                     std::string ignored;
+                     push(page, &ignored);
+                 },
+                 {});
+             return true;
          }},
         {"XiaoxiViewController",
          [](std::string* error) { return push(std::make_shared<zarv::XiaoxiViewController>(), error); }},
@@ -643,7 +652,7 @@ fnd::Value orderedItemOf(const zarv::Order& order) {
     const zarv::OrderLine goods(line);
     const auto standards = goods.standards();
     auto option = [&](size_t at) {
-        return fnd::Value::dict({{"c", standards.at(at).choice()}});
+        return fnd::Value::dict({{"name", standards.at(at).name()}, {"c", standards.at(at).choice()}});
     };
     const fnd::Value store = zarv::safeObjectForKey(order.value(), "store");
     fnd::Value item = order.value().mutableCopy();
@@ -653,6 +662,7 @@ fnd::Value orderedItemOf(const zarv::Order& order) {
     item.set("color", option(0));
     item.set("standard", option(1));
     item.set("num", static_cast<int64_t>(goods.pnum()));
+    item.set("totalfee", static_cast<int64_t>(goods.price() * goods.pnum()));
     item.set("user", fnd::Value::dict({{"head", zarv::stringValueForKey(zarv::safeObjectForKey(store, "head"), "img")},
                                        {"nick", zarv::stringValueForKey(store, "name")}}));
     return item;

@@ -22,9 +22,9 @@ public:
     static std::vector<std::string> names();
 };
 
-// The order detail's record of an order's first goods line: the goods, its options, the store that
-// sells it, and the order's number, times, shipment, receiver and the amount paid for the order
-// (the amount its list row shows).
+// The order detail's record of an order's first goods line: the goods, its options under their own
+// names, the amount paid for that line (its price times its count), the store that sells it, and
+// the order's number, times, shipment and receiver.
 fnd::Value orderedItemOf(const zarv::Order& order);
 
 }  // namespace sim

@@ -194,7 +194,9 @@ void NewCommunityViewController::makePager() {
     events.reloaded = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const fnd::Value& data) {
         self.firstPageArrived(data);
     });
-    events.reloadFailed = fnd::bindWeak(this, &NewCommunityViewController::removeProgressView);
+    events.reloadFailed = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const std::string&) {
+        self.removeProgressView();
+    });
     pager_ = Pager<Post>(weak_from_this(), {.pageSize = kPageSize},
                    fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t start, int64_t size,
                                           NetworkResultBlock success, NetworkResultBlock failed) {

@@ -184,13 +184,23 @@ void ShowZarvDetalViewController::updateTableHeadView() {
 void ShowZarvDetalViewController::loadEntry() {
     env().network()->actJoininfoJoinid(
         joinNumbel_, 0, 10,
-        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t code, const std::string& message, const fnd::Value& data) {
+            if (!ActReply(data).info().exists()) return self.entryFailed(code, message);
             self.entryLoaded(data);
         }),
-        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string& message, const fnd::Value&) {
-            self.editProgressViewForText(message, kProgressError);
-            self.removeProgressViewForAfterDelay(1.5, {});
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
+            self.entryFailed(code, message);
         }));
+}
+
+void ShowZarvDetalViewController::entryFailed(int64_t code, const std::string& message) {
+    // The opener's summary is no copy of the entry; an answer (the cached one) is.
+    showLoadFailure(code, message, masterDic_.exists());
+    if (!showsLoadFailure()) return;
+    // An entry that could not be loaded plays nothing.
+    if (playGuard_) playGuard_->stop();
+    playGuard_.reset();
+    if (playerView_) playerView_->invalidateTimer();
 }
 
 void ShowZarvDetalViewController::entryLoaded(const fnd::Value& data) {

@@ -78,6 +78,8 @@ private:
     void updatePlayerView();
     void loadEntry();
     void entryLoaded(const fnd::Value& data);
+    // The entry could not be loaded: the page says why and plays nothing.
+    void entryFailed(int64_t code, const std::string& message);
     void updateZanButton();
     void showPraiseCount(bool grow);
     void showPraise(bool liked, OptimisticToggle::Change why);

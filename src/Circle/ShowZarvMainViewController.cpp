@@ -39,7 +39,8 @@ ShowZarvMainViewController::ShowZarvMainViewController()
              // The picture starts at the top: the page has its own buttons over it.
              .insetTop = 0,
              .rowsSection = kEntriesSection,
-             .sections = {.deselectsOnTap = true}}) {}
+             .sections = {.deselectsOnTap = true},
+             .failureOnPage = true}) {}
 
 void ShowZarvMainViewController::setActDic(const ActSummary& act) {
     actDic_ = act;

@@ -43,7 +43,11 @@ std::string longText(int64_t v) { return std::to_string(v); }
 }  // namespace
 
 ZoomMainViewController::ZoomMainViewController()
-    : list_({.pager = {.rowsKey = "topics"}, .insetTop = 20, .rowsSection = 1, .sections = {.deselectsOnTap = true}}) {}
+    : list_({.pager = {.rowsKey = "topics"},
+             .insetTop = 20,
+             .rowsSection = 1,
+             .sections = {.deselectsOnTap = true},
+             .failureOnPage = true}) {}
 ZoomMainViewController::~ZoomMainViewController() = default;
 
 void ZoomMainViewController::setZoomDic(const ZoomSummary& circle) {

@@ -115,6 +115,13 @@ void HeadNavigationView::addSubview(const std::shared_ptr<ui::View>& view) {
     if (makeView_ && makeView_->superview().get() == this) bringSubviewToFront(makeView_);
 }
 
+void HeadNavigationView::showBackOnly() {
+    headBtnLeft_->setHidden(false);
+    for (const auto& child : subviews())
+        if (child != lineView_ && child != headBtnLeft_ && child != titleLab_ && child != indecateView_ && child != makeView_)
+            child->setHidden(true);
+}
+
 void HeadNavigationView::changeStyle(HeadNavigationStyle style) {
     myStyle_ = style;
     const bool light = style == kHeadNavigationStyleLight;

@@ -52,6 +52,9 @@ public:
     void setupRightEnabled(bool enabled);
     void hideLeftBtn(bool hidden) { headBtnLeft_->setHidden(hidden); }
     void hideRightBtn(bool hidden) { headBtnRight_->setHidden(hidden); }
+    // The back button is the bar's one control: the right button, the badge and what the page
+    // put on the bar are hidden (the title stays).
+    void showBackOnly();
 
     // The spinner beside the title runs while at least one caller wants it. A hide without a
     // matching show does nothing.

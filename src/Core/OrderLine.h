@@ -27,8 +27,9 @@ public:
     int64_t skuId() const { return integer("skuId"); }
     std::string title() const { return text("title"); }
     Picture pic() const { return Picture(object("pic")); }
-    // The quantity bought.
+    // The quantity bought, and the price of one in fen.
     int32_t pnum() const { return int32("pnum"); }
+    int64_t price() const { return integer("price"); }
     RecordList<Standard> standards() const { return RecordList<Standard>(object("standards")); }
     // The after-sales state; a change writes through to the order every holder shares.
     ExchangeStatus exchangeStatus() const { return static_cast<ExchangeStatus>(integer("exchangestatus")); }

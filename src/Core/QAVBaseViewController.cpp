@@ -3,6 +3,7 @@
 #include "Category/ColorHex.h"
 #include "Category/LoadingFrames.h"
 #include "Core/HUDMark.h"
+#include "Core/NetworkResultBlock.h"
 #include "Core/ProgressOverlayIndicatorView.h"
 #include "Core/AppEnvironment.h"
 #include "Core/ShellRoutes.h"
@@ -179,6 +180,32 @@ void QAVBaseViewController::setWaitViewLoading(bool loading) {
         titleLab_->setTextColor(kTitleColor);
         loadingImageView_->setHidden(true);
         contentLab_->setHidden(false);
+    }
+}
+
+void QAVBaseViewController::showLoadFailure(int64_t code, const std::string& message, bool showsCopy) {
+    if (showsCopy && code < 0) return;
+    // A reply that came back whole but holds no record says nothing of why.
+    const bool replied = code == ApiResultCode::Ok || code == ApiResultCode::FromCache;
+    loadFailed_ = true;
+    removeProgressView();
+    setNoMessageViewTitle(replied || message.empty() ? kLoadFailedText : message, "");
+    auto root = view();
+    for (const auto& child : root->subviews()) {
+        // The notices over the page stay until they go by themselves.
+        if (child == noMessageView_ || child == headNavigationView_ || std::dynamic_pointer_cast<ui::ProgressHUD>(child)) continue;
+        child->setHidden(true);
+    }
+    noMessageView_->setHidden(false);
+    setWaitViewLoading(false);
+    setCanHiddenHeadNav(false);
+    if (auto& bar = headNavigationView_) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->showBackOnly();
+        bar->setHidden(false);
+        bar->setAlpha(1);
+        ui::Rect f = bar->frame();
+        bar->setFrame({f.x(), 0, f.width(), f.height()});
     }
 }
 

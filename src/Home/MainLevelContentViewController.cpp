@@ -13,7 +13,7 @@ namespace zarv {
 
 MainLevelContentViewController::MainLevelContentViewController()
     // The first page's total stands until the next refresh.
-    : list_({.pager = {.rowsKey = "ps", .totalFromNextPages = false}, .progressText = "努力获取中"}) {}
+    : list_({.pager = {.rowsKey = "ps", .totalFromNextPages = false}, .progressText = "努力获取中", .failureOnPage = true}) {}
 
 std::string MainLevelContentViewController::fullTitle() const {
     return titleStr_ + "·" + gradingDic_.name();

@@ -60,6 +60,8 @@ double MainTopicListViewController::levelTileHeight(double width) {
 
 void MainTopicListViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
+    // A category's page says when its category cannot be loaded.
+    list_.options().failureOnPage = !isMiss_;
     list_.load(*this, {feed()},
                {.request = [this](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
                     auto net = env().network();

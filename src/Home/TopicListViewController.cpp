@@ -62,6 +62,8 @@ ListControllerBase::Options topicListListOptions(int64_t kind) {
     default: o.pager.totalKey = "total", o.pager.rowsKey = "topics"; break;
     }
     if (kind == kCommunityFeed) o.insetBottom = static_cast<int32_t>(kTopicListTabBarHeight);
+    // The lists of one record: its page says when that record cannot be loaded.
+    o.failureOnPage = kind == kArticlePosts || kind == kTagPosts || kind == kArticleWordPosts || kind == kGoodsPosts;
     // Later pages are simply there at the end of the list.
     o.nextPageAnimation = ui::TableViewRowAnimation::None;
     return o;

@@ -41,7 +41,8 @@ constexpr uint64_t kFromPostSpecial = 7;
 TopicSpecialViewController::TopicSpecialViewController()
     : list_({.pager = {.rowsKey = "ts", .pageSize = 15, .totalFromNextPages = false},
              .insetTop = 0,  // the bar is hidden: the picture starts at the top
-             .rowsSection = 1}) {}  // below the user's own posts
+             .rowsSection = 1,  // below the user's own posts
+             .failureOnPage = true}) {}
 
 void TopicSpecialViewController::viewDidLoad() {
     // The nib's back button and add element, made before the list asks for its first page and

@@ -42,7 +42,8 @@ VideoSpecialViewController::VideoSpecialViewController()
                                       .look = EmptyState::Look::Settled,
                                       .empty = {"没有相关内容", ""}}},
              .insetBottom = 63,
-             .footer = false}) {}
+             .footer = false,
+             .failureOnPage = true}) {}
 
 void VideoSpecialViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

@@ -15,7 +15,8 @@ namespace zarv {
 ZhuantiController::ZhuantiController()
     : list_({.pager = {.rowsKey = "ps"},
              .insetTop = 0,  // the head picture runs under the transparent bar
-             .rowsSection = 1 /* below the head row */}) {}
+             .rowsSection = 1 /* below the head row */,
+             .failureOnPage = true}) {}
 
 void ZhuantiController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

@@ -12,7 +12,8 @@ namespace zarv {
 RenzhengController::RenzhengController()
     : list_({.pager = {.rowsKey = "topics",
                        .pageSize = kFirstPageSize,
-                       .emptyState = {.waiting = {"无相关信息", "没有搜索到相关帖子"}}}}) {}
+                       .emptyState = {.waiting = {"无相关信息", "没有搜索到相关帖子"}}},
+             .failureOnPage = true}) {}
 
 void RenzhengController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

@@ -100,10 +100,13 @@ void ShangPinController::viewDidLoad() {
 
     env().network()->zarvProductid(
         tidNum_,
-        fnd::bindWeak(this, [](ShangPinController& self, int64_t, const std::string&, const fnd::Value& data) {
+        fnd::bindWeak(this, [](ShangPinController& self, int64_t code, const std::string& message, const fnd::Value& data) {
+            if (!GoodsPageReply(data).goods().exists()) return self.showLoadFailure(code, message);
             self.infoArrived(data);
         }),
-        nullptr);
+        fnd::bindWeak(this, [](ShangPinController& self, int64_t code, const std::string& message, const fnd::Value&) {
+            self.showLoadFailure(code, message, self.pinfo_.exists());
+        }));
 
     headNavigationView()->setAlpha(0);
 

@@ -10,7 +10,7 @@
 namespace zarv {
 
 TeJieViewController::TeJieViewController()
-    : list_({.pager = {.emptyState = {.waiting = {"无相关信息", "没有搜索到相关商品"}}}}) {}
+    : list_({.pager = {.emptyState = {.waiting = {"无相关信息", "没有搜索到相关商品"}}}, .failureOnPage = true}) {}
 TeJieViewController::~TeJieViewController() = default;
 
 void TeJieViewController::viewDidLoad() {

@@ -26,6 +26,9 @@ namespace {
 
 std::string hookedText(const Item& item) { return std::to_string(item.attention()) + "人中Zarv"; }
 
+// The head cards' pictures start this far below the head's top edge (the bar's bottom).
+constexpr double kHeadCardTop = 8;
+
 // The peek: one rounded picture in the middle of the screen.
 class PeekPage : public ui::ViewController {
 public:
@@ -85,7 +88,8 @@ ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::
     HeadCard card;
     card.view = kitView(*headMainView_, {.frame = frame});
     const double side = frame.width();
-    card.image = kitImageView(*card.view, {.frame = {0, 0, side, side - 30},
+    // The picture keeps the cards' side margin from the bar above it.
+    card.image = kitImageView(*card.view, {.frame = {0, kHeadCardTop, side, side - 30 - kHeadCardTop},
                                            .contentMode = ui::ContentMode::ScaleAspectFill,
                                            .cornerRadius = 4,
                                            .clips = true});

@@ -251,16 +251,19 @@ void ZarvSelfViewController::buildCommunityRow() {
 void ZarvSelfViewController::loadFirstPage() {
     env().network()->articlePageid(
         articleId_, 0, 0,
-        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.firstPageArrived(data);
+        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t code, const std::string& message, const fnd::Value& data) {
+            self.firstPageArrived(code, message, data);
         }),
-        {});
+        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
+            self.showLoadFailure(code, message, self.articleDic_.exists());
+        }));
 }
 
-void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
+void ZarvSelfViewController::firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data) {
     // The cached copy and then the server's page each replace everything; a load-more in flight
     // no longer fits.
     const ItemPageReply page(data);
+    if (!page.item().exists()) return showLoadFailure(code, message);
     flag_ = page.flag();
     attention_.reset(flag_ == 2);
     articleDic_ = page.item();
@@ -370,8 +373,9 @@ void ZarvSelfViewController::setupAttention() {
     btn.setBorderColor(Palette::ink);
     btn.setCornerRadius(2);
     btn.setClipsToBounds(true);
-    // Until the first reply tells the hook state there is nothing to toggle.
+    // Until the first reply tells the hook state there is nothing to toggle, nor to show.
     btn.setEnabled(flag_ != 0);
+    btn.setHidden(flag_ == 0);
     if (flag_ == 1) {
         btn.setTitle("中Zarv", ui::Normal);
         btn.setTitleColor(Palette::ink, ui::Normal);

@@ -79,7 +79,8 @@ private:
     void buildHeadTabBar();
     void buildCommunityRow();
     void loadFirstPage();
-    void firstPageArrived(const fnd::Value& data);
+    // A first page whose reply holds no item shows why on the page.
+    void firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data);
     template <class Row>
     Pager<Row> makePager();
     void nextPageArrived(const fnd::Value& data);

@@ -14,7 +14,8 @@ ZoomRankViewController::ZoomRankViewController()
     : list_({.pager = {.rowsKey = "toxic",
                        .totalKey = "dwtotal",
                        .pageSize = 20,
-                       .emptyState = {.waiting = {"无相关信息", "没有搜索到相关排行"}}}}) {}
+                       .emptyState = {.waiting = {"无相关信息", "没有搜索到相关排行"}}},
+             .failureOnPage = true}) {}
 
 void ZoomRankViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

@@ -153,10 +153,13 @@ void ProductDetailController::setCells() {
 void ProductDetailController::setupParams() {
     env().network()->getNewProductId(
         productId_,
-        fnd::bindWeak(this, [](ProductDetailController& self, int64_t, const std::string&, const fnd::Value& data) {
+        fnd::bindWeak(this, [](ProductDetailController& self, int64_t code, const std::string& message, const fnd::Value& data) {
+            if (!GoodsPageReply(data).goods().exists()) return self.showLoadFailure(code, message);
             self.productLoaded(data);
         }),
-        nullptr);
+        fnd::bindWeak(this, [](ProductDetailController& self, int64_t code, const std::string& message, const fnd::Value&) {
+            self.showLoadFailure(code, message, self.productMessage_.id() != 0);
+        }));
 }
 
 void ProductDetailController::productLoaded(const fnd::Value& data) {

@@ -12,7 +12,8 @@ ProductPingjiaController::ProductPingjiaController()
              // The list starts below the bar: no inset of its own.
              .insetTop = 0,
              // A tapped row is only deselected; the cells keep their own separators.
-             .sections = {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false}}) {}
+             .sections = {.estimatesHeights = true, .deselectsOnTap = true, .fullWidthSeparators = false},
+             .failureOnPage = true}) {}
 
 void ProductPingjiaController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

@@ -44,7 +44,8 @@ ShopHomeController::ShopHomeController()
              .insetTop = 0,
              .rowsSection = 1,
              .nextPageReloads = true,
-             .sections = {.estimatesHeights = true, .fullWidthSeparators = false}}) {}
+             .sections = {.estimatesHeights = true, .fullWidthSeparators = false},
+             .failureOnPage = true}) {}
 
 void ShopHomeController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

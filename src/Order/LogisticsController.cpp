@@ -34,7 +34,11 @@ void LogisticsController::viewDidLoad() {
     auto apply = fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value& data) {
         self.infoArrived(data);
     });
-    env().network()->tuihuanhuoWithOrderid(orderidNum_, apply, nullptr);
+    // Without the return address there is nowhere to send the goods: the page says why.
+    env().network()->tuihuanhuoWithOrderid(
+        orderidNum_, apply, fnd::bindWeak(this, [](LogisticsController& self, int64_t code, const std::string& message, const fnd::Value&) {
+            self.showLoadFailure(code, message, !self.addressText_->text().empty());
+        }));
 }
 
 // The address the goods go back to, its consignee and phone, filled by the server's answer.

@@ -65,8 +65,11 @@ void TuikuanViewCell::setTuikuanViewCellWithDict(const OrderedItem& record) {
     shangpinIcon_->setImageWithURL(record.pic().img(), ui::Image::named("默认图500.png"));
     titleText_ = record.title();
     shangpinTitle_->setText(titleText_);
+    // An option the goods do not have leaves no empty line.
     colorLabel_->setText("颜色：" + record.colorText());
+    colorLabel_->setHidden(record.colorText().empty());
     guigeLabel_->setText("规格：" + record.standardText());
+    guigeLabel_->setHidden(record.standardText().empty());
     shuliangLabel_->setText("X" + std::to_string(record.num()));
     refundFee_ = record.totalFee();
     jineLabel_->setText("实付款：" + QAVPayCommodityModel::yuanText(refundFee_) + "元");

@@ -141,8 +141,23 @@ void VideoShowController::loadVideo() {
     if (topicNumbel_ <= 0) return;
     env().network()->videoShowTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
-        fnd::bindWeak(this, [](VideoShowController& self, int64_t, const std::string&, const fnd::Value& data) { self.videoLoaded(data); }),
-        nullptr);
+        fnd::bindWeak(this, [](VideoShowController& self, int64_t code, const std::string& message, const fnd::Value& data) {
+            if (!PostDetail(data).post().exists()) return self.videoFailed(code, message);
+            self.videoLoaded(data);
+        }),
+        fnd::bindWeak(this, [](VideoShowController& self, int64_t code, const std::string& message, const fnd::Value&) {
+            self.videoFailed(code, message);
+        }));
+}
+
+void VideoShowController::videoFailed(int64_t code, const std::string& message) {
+    showLoadFailure(code, message, loaded_);
+    if (!showsLoadFailure() || !playerView_) return;
+    // A post that could not be loaded plays nothing, not even the opener's address.
+    if (playGuard_) playGuard_->stop();
+    playerView_->invalidateTimer();
+    playerView_->removeFromSuperview();
+    playerView_.reset();
 }
 
 void VideoShowController::videoLoaded(const fnd::Value& data) {

@@ -85,6 +85,8 @@ public:
 
     // Applies a reply of "topic/vInfo.json" (what its success completion does).
     void videoLoaded(const fnd::Value& data);
+    // The post could not be loaded: the page says why and its player goes.
+    void videoFailed(int64_t code, const std::string& message);
 
     // VideoDesCellDelegate: another user's page.
     void videoDesDelegate(const std::shared_ptr<ui::ImageView>& userIcon, int64_t uid) override;

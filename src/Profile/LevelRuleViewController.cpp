@@ -45,7 +45,9 @@ void LevelRuleViewController::viewDidLoad() {
         fnd::bindWeak(this, [](LevelRuleViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.setupDengjiViewsWithMessage(LevelGuide(data));
         }),
-        nullptr);
+        fnd::bindWeak(this, [](LevelRuleViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
+            self.showLoadFailure(code, message, !self.contentView_->subviews().empty());
+        }));
 }
 
 std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,

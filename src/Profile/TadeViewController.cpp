@@ -89,17 +89,22 @@ void TadeViewController::headerRereshing() {
     replies_.supersede();
     auto ticket = firstPage_.start();
     env().network()->zarvTaDeWithUid(
-        uidNum_, 0, kTadeFirstPageSize, ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.firstPageArrived(data);
+        uidNum_, 0, kTadeFirstPageSize,
+        ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t code, const std::string& message, const fnd::Value& data) {
+            self.firstPageArrived(code, message, data);
         })),
-        ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value&) {
+        ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
             self.firstPage_.cancel();
             self.myTableView_->headerEndRefreshing();
+            // A refresh of the page the server gave keeps it; the client has told why.
+            if (!self.serverAnswered_) self.showLoadFailure(code, message, self.infoDict_.exists());
         })));
 }
 
-void TadeViewController::firstPageArrived(const fnd::Value& data) {
+void TadeViewController::firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data) {
     const UserPage page(data);
+    if (!page.info().exists()) return showLoadFailure(code, message);
+    if (code != ApiResultCode::FromCache) serverAnswered_ = true;
     auto own = [](const fnd::Value& list) { return list.isArray() ? list.mutableCopy() : fnd::Value::array(); };
     hooked_->replace(page.articles());
     renzhengArray_ = RecordList<VerificationItem>(own(page.verifications()));

@@ -70,7 +70,8 @@ private:
     void makePager(PagedRows& pager, bool posts);
     // The list of the chosen tab.
     const PagedRows& shownList() const;
-    void firstPageArrived(const fnd::Value& data);
+    // A first page whose reply holds no user shows why on the page.
+    void firstPageArrived(int64_t code, const std::string& message, const fnd::Value& data);
     void chooseTab(bool posts);
     void updateFooter();
     // The empty-content view says the chosen tab has nothing, beneath the tab row, once the
@@ -95,6 +96,8 @@ private:
     Pager<Post> posts_;
     Pager<Reply> replies_;
     fnd::RequestSlot firstPage_;
+    // The server (not the cache) has answered the first page.
+    bool serverAnswered_ = false;
     EmptyState emptyState_;
     int64_t fans_ = 0, care_ = 0;
     bool fatieSelected_ = true;

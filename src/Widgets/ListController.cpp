@@ -36,14 +36,17 @@ void ListControllerBase::load(QAVBaseViewController& page, std::vector<TableSect
 
     PagedRows::Events events;
     events.reloaded = [this](int64_t code, const fnd::Value& data) {
+        if (code != ApiResultCode::FromCache) serverPageShown_ = true;
         if (auto shown = page_.lock(); shown && !options_.progressText.empty()) shown->removeProgressView();
         if (hooks_.firstPageArrived) hooks_.firstPageArrived(code, data);
     };
     events.willAppend = [this](const fnd::Value& newRows, const fnd::Value&) {
         if (hooks_.nextPageWillAppend) hooks_.nextPageWillAppend(newRows);
     };
-    events.reloadFailed = [this] {
-        if (auto shown = page_.lock(); shown && !options_.progressText.empty()) shown->removeProgressView();
+    events.reloadFailed = [this](int64_t code, const std::string& message) {
+        auto shown = page_.lock();
+        if (shown && !options_.progressText.empty()) shown->removeProgressView();
+        if (shown && options_.failureOnPage && !serverPageShown_) shown->showLoadFailure(code, message, pager_.loaded());
         if (hooks_.firstPageFailed) hooks_.firstPageFailed();
     };
     // The pager holds the page for each delivery, and with it this controller.

@@ -80,6 +80,10 @@ public:
         // The progress view's text, shown with a spinner until a first page arrives or fails;
         // empty: the page shows no progress view of its own.
         std::string progressText{};
+        // The list is the page of the record its opener names (a store, a theme, a circle), or
+        // that record's own list: a first page that fails before the server has given one shows
+        // on the page why (QAVBaseViewController::showLoadFailure).
+        bool failureOnPage = false;
     };
 
     ListControllerBase(const ListControllerBase&) = delete;
@@ -127,6 +131,8 @@ private:
     BaseHooks hooks_;
     std::weak_ptr<QAVBaseViewController> page_;
     std::shared_ptr<QAVTableView> table_;
+    // A first page came from the server (not the cache).
+    bool serverPageShown_ = false;
 };
 
 // The list controller of rows of one kind.

@@ -81,8 +81,8 @@ void PagedRows::reload(bool takeCached) {
                  if (code == ApiResultCode::FromCache && !takeCached) return;
                  if (auto keep = owner.lock()) firstPageArrived(code, data);
              }),
-             ticket([this, owner = owner_](int64_t, const std::string&, const fnd::Value&) {
-                 if (auto keep = owner.lock()) firstPageFailed();
+             ticket([this, owner = owner_](int64_t code, const std::string& message, const fnd::Value&) {
+                 if (auto keep = owner.lock()) firstPageFailed(code, message);
              }));
 }
 
@@ -106,14 +106,14 @@ void PagedRows::firstPageArrived(int64_t code, const fnd::Value& data) {
     endHeader();
 }
 
-void PagedRows::firstPageFailed() {
+void PagedRows::firstPageFailed(int64_t code, const std::string& message) {
     firstPage_.cancel();
     endHeader();
     if (showsEmptyState_) {
         emptyState_.options() = options_.emptyState;
         emptyState_.failed();
     }
-    if (events_.reloadFailed) events_.reloadFailed();
+    if (events_.reloadFailed) events_.reloadFailed(code, message);
 }
 
 void PagedRows::loadMore() {

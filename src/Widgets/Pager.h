@@ -64,8 +64,8 @@ public:
         std::function<void(const fnd::Value& newRows, const fnd::Value& data)> willAppend;
         // Rows [first, first + count) were appended.
         std::function<void(int64_t first, int64_t count, const fnd::Value& data)> appended;
-        // The latest first page failed.
-        std::function<void()> reloadFailed;
+        // The latest first page failed, with the failed call's code and message.
+        std::function<void(int64_t code, const std::string& message)> reloadFailed;
         // The first page's request is over for now (answered or failed): end the header control.
         std::function<void()> headerEnded;
         // A next page's request is over (answered, failed, superseded or dropped): end the footer.
@@ -128,7 +128,7 @@ public:
 
 private:
     void firstPageArrived(int64_t code, const fnd::Value& data);
-    void firstPageFailed();
+    void firstPageFailed(int64_t code, const std::string& message);
     void nextPageArrived(int64_t start, const fnd::Value& data);
     void nextPageFailed();
     void supersedeNextPage();

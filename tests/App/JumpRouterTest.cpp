@@ -398,7 +398,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }
     // The goods editorial page draws over its bar: the bar is clear and the page's own button leads back.
-    const Jump goods = banner(6, "7");
+    const Jump goods = banner(6, "5001");  // goods of the demo
     ASSERT_EQ(goods.calls.size(), 1u);
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(goods.calls[0].first);
     ASSERT_TRUE(editorial);
@@ -406,7 +406,8 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
     nav->pushViewController(editorial, true);
     finishAnimations();
     runUntil([&] { return sentCount("product/info.json") > asked; });
-    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "7");
+    EXPECT_EQ(lastSent("product/info.json")->param("productid"), "5001");
+    runUntilAnswered();
     EXPECT_DOUBLE_EQ(findAll<HeadNavigationView>(editorial->view()).at(0)->alpha(), 0);
     ASSERT_TRUE(tap(findById<ui::Button>(editorial->view(), "top.back")));
     finishAnimations();

@@ -69,10 +69,13 @@ TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
     }
     auto video = routedAs<VideoShowController>(routes.post.videoPostPage(11, "http://127.0.0.1:1/v.mp4", 4u));
     if (video) {
+        // The post is not the demo's: its page plays the given address until the server says so.
+        server.hold("topic/vInfo.json");
         EXPECT_TRUE(asks(video, "topic/vInfo.json", {{"tid", "11"}, {"banner", "0"}}));
         auto player = findAll<XYPlayerView>(video->view()).at(0)->player();
         ASSERT_TRUE(player && player->currentItem());
         EXPECT_EQ(player->currentItem()->url(), "http://127.0.0.1:1/v.mp4");
+        server.release("topic/vInfo.json");
     }
     // A web page asked to follow its page's title: the given one first, then the page's.
     RemoteLoading::install();

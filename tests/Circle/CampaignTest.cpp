@@ -408,14 +408,13 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
     auto texts = shownHUDTexts(page->view());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "举报成功"), texts.end());
 
-    // A failed load shows the server's message for 1.5 s; the header keeps the opener's entry.
+    // A failed load says the server's message on the page, beside the client's one notice, and
+    // shows nothing of the opener's entry (no cached answer of its own).
     server.reply(kEntry, Reply::envelope(500, "活动已结束", nullptr));
-    auto failed = openEntry(false, "", 9555);  // no cached answer of its own
-    EXPECT_EQ(shownHUDTexts(failed->view()), std::vector<std::string>{"活动已结束"});
-    EXPECT_EQ(shownTable(failed->view())->numberOfRows(0), 0);
-    advance(1600ms);
-    finishAnimations();
-    EXPECT_TRUE(shownHUDTexts(failed->view()).empty());
+    newOverlayTexts();
+    auto failed = openEntry(false, "", 9555);
+    EXPECT_EQ(shownTexts(failed->view()), std::vector<std::string>{"活动已结束"});
+    EXPECT_EQ(newOverlayTexts(), std::vector<std::string>{"活动已结束"});
 }
 
 TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {

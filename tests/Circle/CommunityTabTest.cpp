@@ -440,6 +440,8 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     nav->popToRootViewController(false);
     settle();
 
+    // (The post is not the demo's: its page plays nothing once the server says so.)
+    server.hold("topic/vInfo.json");
     ASSERT_TRUE(tap(postRow(0)->fatherView1()));
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
@@ -451,6 +453,7 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     ASSERT_TRUE(player);
     ASSERT_TRUE(player->player()->currentItem());
     EXPECT_EQ(player->player()->currentItem()->url(), "http://127.0.0.1:1/v.mov");
+    server.release("topic/vInfo.json");
     nav->popToRootViewController(false);
     ASSERT_TRUE(tap(postRow(0)->fatherView2()));
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());

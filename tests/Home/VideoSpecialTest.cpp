@@ -175,6 +175,8 @@ TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
     auto cell = std::dynamic_pointer_cast<PostViewCell>(table().cellForRow({0, 1}));
     ASSERT_TRUE(cell);
 
+    // (The post is the test's own: its page plays nothing once the server says it has no such post.)
+    server.hold("topic/vInfo.json");
     ASSERT_TRUE(tap(cell->card1().imageView));
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(nav->topViewController());
@@ -187,6 +189,7 @@ TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
     ASSERT_TRUE(player);
     ASSERT_TRUE(player->player()->currentItem());
     EXPECT_EQ(player->player()->currentItem()->url(), "http://127.0.0.1:1/clip1.mp4");
+    server.release("topic/vInfo.json");
     nav->popViewController(false);
     finishAnimations();
 

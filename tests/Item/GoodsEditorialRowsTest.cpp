@@ -40,9 +40,9 @@ TEST_F(GoodsEditorialRowsTest, PriceTextsAreExactYuanForFenAndTheServersTextOthe
     EXPECT_TRUE(isShown(head, "129.50元"));
     EXPECT_TRUE(isShown(head, "159元"));
     EXPECT_TRUE(findById<ui::Label>(head, "goods.freeShipping")->isHidden());
-    head->setupHeadViewCell(Goods(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "顺丰包邮"}})));
+    head->setupHeadViewCell(Goods(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "云驰包邮"}})));
     EXPECT_TRUE(isNotShown(head, "159元"));
-    EXPECT_TRUE(isShown(head, "(顺丰包邮)"));
+    EXPECT_TRUE(isShown(head, "(云驰包邮)"));
 }
 
 TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {

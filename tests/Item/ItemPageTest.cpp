@@ -140,11 +140,17 @@ TEST_F(ItemPageTest, AnOpenersNameIsTheTitleUntilTheReply) {
     EXPECT_TRUE(isNotShown(page->view(), "旁轴"));
 }
 
-TEST_F(ItemPageTest, WithoutCircleOrHeadTheHeadStaysShortAndTheHookSendsNoCircle) {
+TEST_F(ItemPageTest, AReplyWithoutTheItemSaysTheItemCouldNotBeLoaded) {
     server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}}));
     open(7);
-    EXPECT_TRUE(isShown(page->view(), "物品"));
-    EXPECT_EQ(findById<ui::Label>(page->view(), "item.hookedCount")->text(), "");
+    finishAnimations();
+    EXPECT_EQ(shownTexts(page->view()), (std::vector<std::string>{"物品", QAVBaseViewController::kLoadFailedText}));
+}
+
+TEST_F(ItemPageTest, WithoutCircleTheHeadStaysShortAndTheHookSendsNoCircle) {
+    server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}, {"am", {{"id", 7}, {"name", "旅行杯"}}}}));
+    open(7);
+    EXPECT_TRUE(isShown(page->view(), "旅行杯"));
     EXPECT_TRUE(isShown(page->view(), "中Zarv"));
     EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 191);
     // Where the circle row would be, a tap opens nothing.
@@ -177,6 +183,28 @@ TEST_F(ItemPageTest, ACachedFirstPageAndTheServersLeaveEachRecordOnce) {
     EXPECT_EQ(table().numberOfRows(1), 3);  // the group's title and its two posts
     showTab("商品 · 12");
     EXPECT_EQ(table().numberOfRows(0), 10);
+}
+
+// A copy of the item from the cache outlives an answer that never comes (the client's notice tells),
+// not the server saying the item is gone.
+TEST_F(ItemPageTest, ACachedItemStaysWithoutAnAnswerAndGoesWhenTheServerSaysItIsGone) {
+    open(1001);
+    waitForCacheWrites();
+    nav->popViewController(false);
+    page.reset();
+    newOverlayTexts();
+    server.replyOnce(kPage, Reply::closeConnection());
+    open(1001, "", false);
+    runUntil([&] { return !newOverlayTexts().empty(); });
+    EXPECT_TRUE(isShown(page->view(), "中Zarv 1288"));
+    EXPECT_TRUE(isNotShown(page->view(), "网络连接失败"));
+
+    nav->popViewController(false);
+    page.reset();
+    server.replyOnce(kPage, Reply::envelope(404, "物品不存在"));
+    open(1001, "", false);
+    runUntil([&] { return isShown(page->view(), "物品不存在"); });
+    EXPECT_TRUE(isNotShown(page->view(), "中Zarv 1288"));
 }
 
 TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
@@ -317,7 +345,7 @@ TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
          true, {60, 127, 127, 127}},
     };
     for (const auto& c : cases) {
-        server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}, {"totalt", 2}, {"totalp", 2}, {"thm", posts(1, 2)},
+        server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}, {"am", {{"id", 1001}}}, {"totalt", 2}, {"totalp", 2}, {"thm", posts(1, 2)},
                                                       {"phm", goodsList(1, 2)}, {"othert", c.othert}, {"otherp", c.otherp}}));
         open(1001);
         if (c.goodsTab) showTab("商品 · 2");
@@ -386,7 +414,7 @@ TEST_F(ItemPageTest, EachGroupsRowsOpenTheirOwnRecordsOnEitherTab) {
     const auto group = [](int wordId, const char* name, const char* rowsKey, const json& rows, const char* totalKey) {
         return json{{"word", {{"id", wordId}, {"name", name}}}, {rowsKey, rows}, {totalKey, 2}};
     };
-    server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}, {"totalt", 2}, {"totalp", 2}, {"thm", posts(1, 2)},
+    server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}, {"am", {{"id", 1001}}}, {"totalt", 2}, {"totalp", 2}, {"thm", posts(1, 2)},
                                                   {"phm", goodsList(1, 2)},
                                                   {"othert", json::array({group(301, "胶片", "thm", posts(101, 2), "totalt")})},
                                                   {"otherp", json::array({group(301, "胶片", "phm", goodsList(101, 2), "totalp"),

@@ -164,6 +164,17 @@ TEST_F(RecommendedItemsTest, TheServersFirstPageDropsANextPageThatContinuedTheCa
     EXPECT_THAT(rowTexts(*shownTable(page->view()), {0, 12}), ::testing::Contains(std::string("推荐41")));
 }
 
+// The head cards' pictures stand clear of the bar above them, as the rows' pictures do.
+TEST_F(RecommendedItemsTest, TheHeadCardsPicturesStandClearOfTheBar) {
+    open(2);
+    auto head = findById(page->view(), "picks.head");
+    ASSERT_TRUE(head);
+    const auto pictures = findAll<ui::ImageView>(head);
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const auto& picture : pictures)
+        EXPECT_GE(picture->convertRectTo(picture->bounds(), nullptr).y(), 65 + 8) << "the bar ends at 65";
+}
+
 TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
     struct Case {
         int items;

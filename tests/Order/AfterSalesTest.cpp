@@ -579,11 +579,11 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     auto wheel = onlyShown<ui::PickerView>(sheets[0]);
     ASSERT_TRUE(wheel);
     ASSERT_EQ(wheel->numberOfRowsInComponent(0), 6);
-    EXPECT_EQ(wheel->titleForRow(1, 0), "中通快递");
+    EXPECT_EQ(wheel->titleForRow(1, 0), "青鸾快递");
     wheel->pickRow(1, 0);
     ASSERT_TRUE(tapText(page->view(), "确定"));
     finishAnimations();
-    EXPECT_TRUE(isShown(page->view(), "中通快递"));
+    EXPECT_TRUE(isShown(page->view(), "青鸾快递"));
     EXPECT_TRUE(isNotShown(page->view(), "请选择快递公司"));
 
     for (const char* text : {"1234", "12a45", "12 345", "１２３４５"}) {

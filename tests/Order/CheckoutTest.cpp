@@ -212,7 +212,7 @@ TEST_F(CheckoutTest, StoreRowHeightFollowsItsLinesFreightAndTransport) {
     };
     EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(row(3, "运费 10 元", ""))), 505);
     EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(row(1, "", ""))), 275);
-    EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(row(2, "包邮", "顺丰速运"))), 450);
+    EXPECT_EQ(MultipleOrderCell::multipleOrderCellHeight(CheckoutStore(row(2, "包邮", "云驰速运"))), 450);
 }
 
 TEST_F(CheckoutTest, MultiStoreWithoutGoodsSaysSoAndLeaves) {

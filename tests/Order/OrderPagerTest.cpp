@@ -55,7 +55,7 @@ json order(int64_t id, int status, int lines = 1, int appraise = 0) {
             {"appraise", appraise},
             {"store", {{"id", 11}, {"name", "声学实验室旗舰店"}}},
             {"products", products},
-            {"express", {{"name", "顺丰速运"}, {"expressno", "SF1"}}},
+            {"express", {{"name", "云驰速运"}, {"expressno", "YC1"}}},
             {"expressmove", "https://example.com/t"},
             {"up", 1765447200000}};
 }

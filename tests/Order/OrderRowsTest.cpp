@@ -44,7 +44,7 @@ fnd::Value order(int64_t status, int64_t appraise = 0) {
                              {"appraise", appraise},
                              {"products", fnd::Value::fromJSON(R"([{"id":3005}])")},
                              {"expressmove", "https://example.com/t/1"},
-                             {"express", fnd::Value::dict({{"name", "顺丰速运"}, {"expressno", "SF1409823309802"}})}});
+                             {"express", fnd::Value::dict({{"name", "云驰速运"}, {"expressno", "YC1409823309802"}})}});
 }
 
 class OrderRowsTest : public AppTest {
@@ -260,8 +260,8 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     EXPECT_EQ(posted[3], fnd::Value::dict({{"name", "ShopHomeController"}, {"storeId", "9007199254740993"}}));
     EXPECT_EQ(posted[4], fnd::Value::dict({{"name", "ProductDetailController"}, {"productId", "3001"}}));
     EXPECT_EQ(posted[5], fnd::Value::dict({{"name", "chakanwuliu"}, {"logisMessage", "https://example.com/t/1"}}));
-    EXPECT_TRUE(isShown(logistics, "顺丰速运"));
-    EXPECT_TRUE(isShown(logistics, "SF1409823309802"));
+    EXPECT_TRUE(isShown(logistics, "云驰速运"));
+    EXPECT_TRUE(isShown(logistics, "YC1409823309802"));
     for (auto& v : std::vector<std::shared_ptr<ui::View>>{row, header, goods, logistics}) v->removeFromSuperview();
 }
 
@@ -288,6 +288,10 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     ASSERT_TRUE(goods);
     for (const char* text : {"实付款：12.34元", "颜色：曜石黑", "规格：标准版", "X2", "声学实验室旗舰店"}) EXPECT_TRUE(isShown(goods, text));
     EXPECT_EQ(goods->refundFee(), 1234);
+    // Goods with one option only: no empty second line.
+    goods->setTuikuanViewCellWithDict(OrderedItem(fnd::Value::dict({{"color", fnd::Value::dict({{"c", "黑色"}})}, {"num", 1}})));
+    EXPECT_TRUE(isShown(goods, "颜色：黑色"));
+    EXPECT_TRUE(findById(goods, "goods.spec")->isHidden());
     auto number = std::dynamic_pointer_cast<DanhaoCell>(table->cellForRow(ui::IndexPath::forRow(0, 2)));
     ASSERT_TRUE(number);
     EXPECT_TRUE(isShown(number, "订单编号：2026121309901"));

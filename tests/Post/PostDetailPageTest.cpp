@@ -414,12 +414,15 @@ TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "77");
     EXPECT_TRUE(linked->hidesBottomBarWhenPushed());
     back();
+    // (The video post is the test's own: its page plays nothing once the server says so.)
+    server.hold("topic/vInfo.json");
     select(4);
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->fromType(), 2u);
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "88");
     EXPECT_EQ(playing(*video), "http://127.0.0.1:1/v.mov");
+    server.release("topic/vInfo.json");
     back();
     select(5);
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), urls + 1);
@@ -624,6 +627,8 @@ TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {
     shownTable(page->view())->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
     auto pair = std::dynamic_pointer_cast<TieZiOtherTopicCell>(shownTable(page->view())->cellForRow({Page::kSectionRelated, 1}));
     ASSERT_TRUE(pair);
+    // (The video post is the test's own: its page plays nothing once the server says so.)
+    server.hold("topic/vInfo.json");
     pair->actionTopic1();
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());
@@ -631,6 +636,7 @@ TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {
     EXPECT_EQ(video->fromType(), 21u);
     EXPECT_EQ(playing(*video), "http://127.0.0.1:1/v.mov");
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "71");
+    server.release("topic/vInfo.json");
     nav_->popViewController(false);
     pair->actionTopic2();
     finishAnimations();

@@ -158,6 +158,8 @@ TEST_F(OwnPostsTest, AVideoRowOpensTheVideoPageAndOthersThePostPage) {
     server.reply("tab/home2160.json",
                  Reply::envelope(200, "", {{"datas", json::array({post(7, 4), post(8)})}, {"total", 2}}));
     open(4, 5, "tab/home2160.json");
+    // (The post is the test's own: its page plays nothing once the server says so.)
+    server.hold("topic/vInfo.json");
     ASSERT_TRUE(tapRow(0));
     finishAnimations();
     auto video = std::dynamic_pointer_cast<VideoShowController>(nav->topViewController());
@@ -170,6 +172,7 @@ TEST_F(OwnPostsTest, AVideoRowOpensTheVideoPageAndOthersThePostPage) {
     runUntil([&] { return lastSent("topic/vInfo.json").has_value(); });
     EXPECT_EQ(lastSent("topic/vInfo.json")->param("tid"), "7");
     EXPECT_EQ(video->fromType(), 15u);
+    server.release("topic/vInfo.json");
     nav->popViewController(false);
     finishAnimations();
     ASSERT_TRUE(tapRow(1));

@@ -132,7 +132,7 @@ TEST_F(SendVideoManagerTest, APublishWithoutAnAnswerIsLookedForBeforeItIsSentAga
     const Case cases[] = {
         {"post, the wait runs out", 0, true, "topic/video.json", "topic/myTopic.json"},
         {"post, the connection closes first", 0, false, "topic/video.json", "topic/myTopic.json"},
-        {"campaign entry, the wait runs out", 12, true, "act/join.json", "act/home.json"},
+        {"campaign entry, the wait runs out", 91, true, "act/join.json", "act/home.json"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -207,9 +207,9 @@ TEST_F(PickerSheetTest, MissingDatabaseLeavesTheWheelEmptyAndIsNotCreated) {
 }
 
 TEST_F(PickerSheetTest, ListModeReportsTheChosenRow) {
-    auto couriers = fnd::Value::array({fnd::Value::dict({{"id", 1}, {"name", "顺丰速运"}}),
-                                       fnd::Value::dict({{"id", 2}, {"name", "中通快递"}}),
-                                       fnd::Value::dict({{"id", 3}, {"name", "圆通速递"}})});
+    auto couriers = fnd::Value::array({fnd::Value::dict({{"id", 1}, {"name", "云驰速运"}}),
+                                       fnd::Value::dict({{"id", 2}, {"name", "青鸾快递"}}),
+                                       fnd::Value::dict({{"id", 3}, {"name", "驿路速递"}})});
     std::vector<std::pair<std::string, fnd::Value>> results;
     auto record = [&](const std::string& message, const fnd::Value& row) { results.emplace_back(message, row); };
     auto picker = show(QAVPickerView::initWithFrame(window->bounds(), "选择快递", couriers, "name", record));
@@ -218,7 +218,7 @@ TEST_F(PickerSheetTest, ListModeReportsTheChosenRow) {
     EXPECT_EQ(wheel->frame().height(), 200);
     EXPECT_EQ(findById(picker, "panel.body")->frame(), ui::Rect(0, 667 - 245, 375, 245));
     EXPECT_EQ(wheel->numberOfComponents(), 1);
-    EXPECT_EQ(wheel->titleForRow(1, 0), "中通快递");
+    EXPECT_EQ(wheel->titleForRow(1, 0), "青鸾快递");
     wheel->pickRow(2, 0);
     done();
     ASSERT_EQ(results.size(), 1u);

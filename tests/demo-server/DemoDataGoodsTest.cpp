@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "DemoServer.h"
+#include "GoodsShown.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
+using demo::test::pictureName;
+using demo::test::priceFen;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -38,35 +41,6 @@ std::vector<fs::path> textFiles(const fs::path& root) {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-// A picture's name without its folder and its size suffix: pic/goods/kettle-1-750x640.png is kettle-1.
-std::string pictureName(const json& pic) {
-    std::string address;
-    if (pic.is_object() && pic.contains("img") && pic["img"].is_string()) address = pic["img"].get<std::string>();
-    else if (pic.is_string()) address = pic.get<std::string>();
-    if (address.empty()) return {};
-    std::string name = address.substr(address.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    const auto dash = name.find_last_of('-');
-    if (dash != std::string::npos && name.find('x', dash) != std::string::npos) name = name.substr(0, dash);
-    return name;
-}
-
-// A price in fen. Goods sold in the app (type 1, and the seed's own rows) carry fen; the other
-// goods blocks carry yuan, as a number or as a text such as "268元".
-std::optional<int64_t> priceFen(const json& record) {
-    const json& price = record["price"];
-    if (price.is_string()) {
-        const std::string text = price.get<std::string>();
-        char* end = nullptr;
-        const double yuan = std::strtod(text.c_str(), &end);
-        if (end == text.c_str()) return std::nullopt;
-        return static_cast<int64_t>(yuan * 100 + 0.5);
-    }
-    if (!price.is_number()) return std::nullopt;
-    const bool fen = !record.contains("type") || !record["type"].is_number_integer() || record["type"].get<int>() == 1;
-    return fen ? price.get<int64_t>() : price.get<int64_t>() * 100;
 }
 
 struct Shown {
@@ -237,8 +211,9 @@ TEST_F(DemoDataGoodsTest, PriceNormalisationReadsEveryFormTheFilesUse) {
     EXPECT_EQ(pictureName(json("{{base}}pic/item/camera-2.png")), "camera-2");
 }
 
-// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods. The
-// demo's goods, brands, models and stores are invented; none of these may appear in its data.
+// Well-known makers of phones, cameras, audio, home appliances, coffee gear and sports goods, and
+// couriers. The demo's goods, brands, models, stores and couriers are invented; none of these may
+// appear in its data.
 const std::vector<std::string> kRealMakers = {
     "apple", "iphone", "ipad", "airpods", "macbook", "samsung", "huawei", "freebuds", "xiaomi", "redmi",
     "oppo", "vivo", "oneplus", "realme", "google pixel", "sony", "canon", "nikon", "fujifilm", "leica",
@@ -252,7 +227,8 @@ const std::vector<std::string> kRealMakers = {
     "三星", "华为", "小米", "红米", "索尼", "佳能", "尼康", "富士", "徕卡", "奥林巴斯", "松下",
     "大疆", "哈苏", "理光", "柯达", "适马", "腾龙", "森海塞尔", "铁三角", "漫步者", "马歇尔", "安克",
     "戴森", "飞利浦", "美的", "海尔", "格力", "石头科技", "科沃斯", "苏泊尔", "九阳", "小熊电器", "德龙", "泰摩",
-    "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛"};
+    "耐克", "阿迪达斯", "彪马", "亚瑟士", "新百伦", "李宁", "安踏", "迪卡侬", "始祖鸟", "萨洛蒙", "猛犸象", "挪客", "凯乐石", "牧高笛",
+    "顺丰", "中通快递", "圆通", "韵达", "申通", "京东物流", "德邦", "百世快递", "极兔", "邮政速递"};
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 

@@ -1120,6 +1120,7 @@ TEST_F(DemoWorld, APostsPageOffersItsOwnItemsGoodsAndRelatedPosts) {
     for (const auto& item : seed("items.json")) items[item["id"].get<int64_t>()] = item;
     for (const auto& tag : seed("tags.json")) tags[tag["id"].get<int64_t>()] = tag;
     for (const auto& g : seed("goods.json")) goods[g["id"].get<int64_t>()] = g;
+    const json hooks = seed("hooks.json");
     std::map<int64_t, json> posts;
     std::map<int64_t, std::set<int64_t>> tagsOf;
     for (const auto& post : seed("posts.json")) {
@@ -1135,25 +1136,23 @@ TEST_F(DemoWorld, APostsPageOffersItsOwnItemsGoodsAndRelatedPosts) {
         const bool video = post["type"].get<int64_t>() == 4;
         const json page = ok(server(), get(video ? "topic/vInfo.json" : "topic/info.json", {{"tid", std::to_string(id)}}));
 
-        // Its items: those its tags name and it links, before any of its category's.
+        // Its items: those its tags name, it links and people got hooked on through it, and no other
+        // (none of its category's that it does not name).
         std::set<int64_t> named;
         for (const auto& tag : tagsOf[id])
             if (tags[tag].contains("item")) named.insert(tags[tag]["item"].get<int64_t>());
         for (const auto& item : post.value("items", json::array())) named.insert(item.get<int64_t>());
+        for (const auto& hook : hooks)
+            if (hook["tid"].get<int64_t>() == id) named.insert(hook["itemid"].get<int64_t>());
         std::vector<int64_t> shown;
-        bool fromCategory = false;
         for (const auto& entry : page["articleds"]) {
             const int64_t item = entry["a"]["id"].get<int64_t>();
             ASSERT_TRUE(items.count(item)) << "an item the seed does not hold: " << item;
             EXPECT_EQ(std::count(shown.begin(), shown.end(), item), 0) << "item " << item << " twice";
             shown.push_back(item);
             EXPECT_EQ(entry["a"]["name"], items[item]["name"]);
-            if (named.count(item)) {
-                EXPECT_FALSE(fromCategory) << "item " << item << " it names comes after its category's";
-            } else {
-                fromCategory = true;
-                EXPECT_EQ(items[item]["category"].get<int64_t>(), category) << "item " << item << " is neither its own nor its category's";
-            }
+            EXPECT_TRUE(named.count(item)) << "item " << item << " (" << items[item]["name"].get<std::string>()
+                                           << ") is not one it names";
             if (items[item].contains("goods")) {
                 EXPECT_EQ(entry["p"]["id"], items[item]["goods"]) << "item " << item << "'s goods";
             }
@@ -1766,11 +1765,18 @@ TEST_F(DemoWorld, AStoresHomeIsThatStoreWithItsOwnGoods) {
 }
 
 // A user's level page shows the points and level picture of the user asked about, under the
-// ladder and rules everyone's page shares; an unknown user is refused.
+// ladder and rules everyone's page shares; an unknown user is refused. Every level badge is drawn
+// at one height (the app reads it off the picture's name), so that the ladder and a list's badges
+// side by side are alike.
 TEST_F(DemoWorld, ALevelPageShowsTheAskedUsersOwnPointsAndLevel) {
     using demo::test::get;
     using demo::test::ok;
     std::set<int64_t> scores;
+    std::set<std::string> badgeHeights;
+    const auto badgeHeight = [](const json& url) {
+        const std::string name = url.get<std::string>();
+        return name.size() > 6 ? name.substr(name.size() - 6, 2) : name;
+    };
     for (const auto& user : seed("users.json")) {
         SCOPED_TRACE(user["nick"].get<std::string>());
         const json page = ok(server(), get("user/levelRule.json", {{"touid", user["uid"].dump()}}, demo::test::kVisitor));
@@ -1778,8 +1784,11 @@ TEST_F(DemoWorld, ALevelPageShowsTheAskedUsersOwnPointsAndLevel) {
         EXPECT_EQ(page["levelpic"], user["levelpic"].get<std::string>().replace(0, 8, server().baseUrl()));
         EXPECT_EQ(page["level"].size(), 6u);
         scores.insert(page["score"].get<int64_t>());
+        badgeHeights.insert(badgeHeight(page["levelpic"]));
+        for (const auto& level : page["level"]) badgeHeights.insert(badgeHeight(level["levelpic"]));
     }
     EXPECT_GT(scores.size(), 10u);
+    EXPECT_EQ(badgeHeights.size(), 1u) << *badgeHeights.begin() << " … " << *badgeHeights.rbegin();
     const json unknown = demo::test::send(server(), get("user/levelRule.json", {{"touid", "99"}}));
     EXPECT_EQ(unknown["status"], 404);
 }

@@ -1,7 +1,8 @@
 // Every order of the demo account reads alike on its order list rows, on the order detail the tour
-// opens for it and on the courier's tracking page: the tracking number, the state, the amount paid,
-// and times that follow each other (made, paid, shipped, then the parcel's steps) and read as lived:
-// none of them falls on the minute of another or of the moment the pages are read.
+// opens for its first goods line and on the courier's tracking page: the tracking number, the
+// state, the amounts paid, and times that follow each other (made, paid, shipped, then the parcel's
+// steps) and read as lived: none of them falls on the minute of another or of the moment the pages
+// are read.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "Category/SafeAccess.h"
 #include "Core/Order.h"
 #include "Core/OrderedItem.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Core/QAVNetworkUtil.h"
 #include "OpenTable.h"
 #include "Order/DingdanXiangqingController.h"
@@ -119,7 +121,16 @@ TEST_F(OrderPagesAgreeTest, EveryOrdersListRowDetailAndTrackingPageAgree) {
 
         EXPECT_EQ(textOf(header, "order.status"), states.at(order.status()).first);
         EXPECT_EQ(textOf(shipping, "order.shippingState"), states.at(order.status()).second);
-        EXPECT_EQ(amountIn(textOf(goods, "order.amount")), amountIn(textOf(action, "order.amount")));
+        // The detail's one goods line: what that line cost (not the whole order's amount), its count
+        // and its options.
+        const OrderLine first = order.products().at(0);
+        EXPECT_EQ(amountIn(textOf(action, "order.amount")), QAVPayCommodityModel::yuanText(order.totalFee()) + "元");
+        EXPECT_EQ(amountIn(textOf(goods, "order.amount")), QAVPayCommodityModel::yuanText(first.price() * first.pnum()) + "元");
+        EXPECT_EQ(textOf(goods, "goods.quantity"), "X" + std::to_string(first.pnum()));
+        const auto standards = first.standards();
+        const char* captions[] = {"颜色：", "规格："};
+        for (size_t k = 0; k < 2 && k < standards.size(); ++k)
+            EXPECT_NE(findViewByText(goods, captions[k] + standards.at(k).choice()), nullptr) << standards.at(k).name();
 
         // Made, then paid, then shipped; the detail writes each time as the list does.
         const auto shown = [&](const std::string& caption, int64_t at) {

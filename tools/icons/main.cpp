@@ -13,6 +13,7 @@
 #include FT_FREETYPE_H
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,6 +96,8 @@ enum class Kind {
     Label,   // a button's face: the glyph and the caption side by side, centred, at the glyph's size
     Splash,  // a launch picture: the app's mark in a white tile over the caption, on the house gradient
     Logo,    // the app's mark: a white Z on a house red rounded square, centred, as high as the picture
+    Loading, // a frame of the loading picture: the app's mark at rest (step 0), or with its Z being
+             // traced by a pen (steps 1 to 5: a sixth more of the stroke each, the rest faint)
     Tile,    // a picture tile: a gradient of the colour with a large pale glyph in the middle (a
              // category), or a banner (a goods theme) with its caption (else the glyph) on the left
     Grade,   // a grading tile: a gradient of the colour with `level` of three stars filled, under the middle
@@ -125,6 +128,7 @@ struct Icon {
     double scale;          // pixels per point
     Mark mark = Mark::None;
     int level = 0;         // a grading tile's filled stars
+    int step = 0;          // a loading frame's step of the animation (0: at rest)
 };
 
 Icon glyph(const char* name, double w, double h, char32_t g, double size, Rgba color) {
@@ -171,6 +175,15 @@ Icon categoryTile(const char* path, char32_t g, Rgba fill) {
 // A grading tile of the demo data, 375 x 110 pixels (the app writes the level's name over it).
 Icon gradeTile(const char* path, int level, Rgba fill) {
     return {path, Place::DemoData, Kind::Grade, 375, 110, kStar, 20, kWhite, fill, nullptr, 1, Mark::None, level};
+}
+
+// A frame of the loading picture, 30 points square (it is shown from 22 to 30 points): "缓冲" on
+// the house red, "缓冲黑" in the dark of the app's text.
+constexpr int kLoadingSteps = 6;
+Icon loadingFrame(const char* name, int step, Rgba fill) {
+    Icon icon{name, Place::Bundle, Kind::Loading, 30, 30, 0, 0, kWhite, fill, nullptr, 2};
+    icon.step = step;
+    return icon;
 }
 
 // Every picture the tool draws.
@@ -259,6 +272,22 @@ const Icon kIcons[] = {
     // The goods page's store logo before (and without) the store's own.
     disc("商家默认标志", 30, kShoppingBag, 15, kHouseRed),
 
+    // The one loading picture of the app, frames 1 to 6: frame 1 is the mark at rest (a page's still
+    // picture where nothing loads), frames 2 to 6 trace its Z, so that cycling them reads as work
+    // going on and a frame left standing reads as the mark.
+    loadingFrame("缓冲1", 0, kHouseRed),
+    loadingFrame("缓冲2", 1, kHouseRed),
+    loadingFrame("缓冲3", 2, kHouseRed),
+    loadingFrame("缓冲4", 3, kHouseRed),
+    loadingFrame("缓冲5", 4, kHouseRed),
+    loadingFrame("缓冲6", 5, kHouseRed),
+    loadingFrame("缓冲黑1", 0, {51, 51, 51}),
+    loadingFrame("缓冲黑2", 1, {51, 51, 51}),
+    loadingFrame("缓冲黑3", 2, {51, 51, 51}),
+    loadingFrame("缓冲黑4", 3, {51, 51, 51}),
+    loadingFrame("缓冲黑5", 4, {51, 51, 51}),
+    loadingFrame("缓冲黑6", 5, {51, 51, 51}),
+
     splash("default@2x.png", 320, 568, 2),
     splash("default-736h@3x.png", 414, 736, 3),
 
@@ -296,21 +325,18 @@ const Icon kIcons[] = {
     circleIcon("ptheme/p4.png", kBed, {80, 150, 210}),
     circleIcon("ptheme/p5.png", kBath, {230, 100, 84}),
 
-    levelBadge("level/lv1_15.png", 15, "Lv1"),
-    levelBadge("level/lv2_15.png", 15, "Lv2"),
-    levelBadge("level/lv3_15.png", 15, "Lv3"),
-    levelBadge("level/lv4_20.png", 20, "Lv4"),
-    levelBadge("level/lv5_20.png", 20, "Lv5"),
-    levelBadge("level/lv6_20.png", 20, "Lv6"),
-    levelBadge("level/lv6_30.png", 30, "Lv6"),
-    // The lists' badges of the demo users' levels keep the proportion the rows expect: twice as
-    // wide as high; the plain ones carry no level.
-    levelBadge("level/lv1_16.png", 16, "Lv1", 32),
-    levelBadge("level/lv2_16.png", 16, "Lv2", 32),
-    levelBadge("level/lv3_16.png", 16, "Lv3", 32),
+    // The demo users' level badges, all of one height (a list or the level ladder shows several
+    // side by side), twice as wide as high as the rows expect.
+    levelBadge("level/lv1_18.png", 18, "Lv1", 36),
+    levelBadge("level/lv2_18.png", 18, "Lv2", 36),
+    levelBadge("level/lv3_18.png", 18, "Lv3", 36),
     levelBadge("level/lv4_18.png", 18, "Lv4", 36),
     levelBadge("level/lv5_18.png", 18, "Lv5", 36),
-    levelBadge("level/lv9_20.png", 20, "Lv9", 40),
+    levelBadge("level/lv6_18.png", 18, "Lv6", 36),
+    levelBadge("level/lv9_18.png", 18, "Lv9", 36),
+    // A badge whose height its name gives as 30 points (the level page takes the height from it).
+    levelBadge("level/lv6_30.png", 30, "Lv6"),
+    // Plain badges that carry no level.
     levelBadge("level/lv_16.png", 16, "LV", 32),
     levelBadge("level/lv_18.png", 18, "LV", 36),
     levelBadge("level/lv_20.png", 20, "LV", 40),
@@ -453,18 +479,26 @@ double pillWidth(const Icon& icon) {
     return std::ceil(pad + icon.glyphSize + gap + caption + pad);
 }
 
-// The app's mark: a Z drawn as one rounded stroke, for a tile of the given side centred on (cx, cy).
-void drawZ(cairo_t* cr, double cx, double cy, double side, Rgba color) {
+// The app's mark: a Z drawn as one rounded stroke, for a tile of the given side centred on (cx, cy);
+// `share` below 1 draws only that share of the stroke's length, from its start (as a pen would).
+void drawZ(cairo_t* cr, double cx, double cy, double side, Rgba color, double share = 1) {
     const double h = side * 0.28;
+    const double xs[] = {cx - h, cx + h, cx - h, cx + h}, ys[] = {cy - h, cy - h, cy + h, cy + h};
+    double lengths[3], total = 0;
+    for (int k = 0; k < 3; ++k) total += lengths[k] = std::hypot(xs[k + 1] - xs[k], ys[k + 1] - ys[k]);
+    double left = total * std::clamp(share, 0.0, 1.0);
+    if (left <= 0) return;
     cairo_save(cr);
     setColor(cr, color);
     cairo_set_line_width(cr, side * 0.13);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_move_to(cr, cx - h, cy - h);
-    cairo_line_to(cr, cx + h, cy - h);
-    cairo_line_to(cr, cx - h, cy + h);
-    cairo_line_to(cr, cx + h, cy + h);
+    cairo_move_to(cr, xs[0], ys[0]);
+    for (int k = 0; k < 3 && left > 0; ++k) {
+        const double t = std::min(1.0, left / lengths[k]);
+        cairo_line_to(cr, xs[k] + (xs[k + 1] - xs[k]) * t, ys[k] + (ys[k + 1] - ys[k]) * t);
+        left -= lengths[k];
+    }
     cairo_stroke(cr);
     cairo_restore(cr);
 }
@@ -544,6 +578,20 @@ void paint(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, 
         setColor(cr, icon.fill);
         cairo_fill(cr);
         drawZ(cr, w / 2, h / 2, side, icon.color);
+        break;
+    }
+    case Kind::Loading: {
+        const double side = std::min(w, h);
+        roundedRect(cr, (w - side) / 2, (h - side) / 2, side, side, side * 0.23);
+        setColor(cr, icon.fill);
+        cairo_fill(cr);
+        if (icon.step == 0) {
+            drawZ(cr, w / 2, h / 2, side, icon.color);
+        } else {
+            // The whole Z faint, and the pen's share of it at full strength.
+            drawZ(cr, w / 2, h / 2, side, {icon.color.r, icon.color.g, icon.color.b, 0.35});
+            drawZ(cr, w / 2, h / 2, side, icon.color, static_cast<double>(icon.step) / kLoadingSteps);
+        }
         break;
     }
     case Kind::Tile: {
@@ -749,7 +797,8 @@ std::string fileName(const Icon& icon) {
 
 bool write(const IconFont& font, const Icon& icon, const fs::path& dir) {
     // Marks drawn by hand (the app's mark, the aperture) and plain squares use no glyph.
-    const bool usesGlyph = icon.mark != Mark::Aperture && icon.kind != Kind::Logo && icon.kind != Kind::Splash &&
+    const bool usesGlyph = icon.mark != Mark::Aperture && icon.kind != Kind::Logo && icon.kind != Kind::Loading &&
+                           icon.kind != Kind::Splash &&
                            !(icon.kind == Kind::Square && icon.glyph == 0);
     const unsigned glyph = usesGlyph ? font.glyphIndex(icon.glyph) : 0;
     if (usesGlyph && (glyph == 0 || (icon.kind == Kind::Grade && font.glyphIndex(kStarO) == 0) ||

@@ -69,6 +69,8 @@ Reply CampaignArea::home(Call& call) {
     json& page = envelope["attachment"];
     const int64_t viewer = call.viewerOrNobody();
     const int64_t actid = call.id("actid");
+    // The data holds one campaign.
+    if (!page["act"].is_object() || page["act"].value("id", int64_t{0}) != actid) throw ApiError::notFound("活动不存在");
     const int64_t start = call.start();
     const int64_t size = call.size(20);
     // The viewer's own newest entry heads the page, apart from the others.

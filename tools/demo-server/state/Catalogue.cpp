@@ -149,6 +149,52 @@ std::optional<json> Catalogue::goodsLink(int64_t goodsId) {
     return found;
 }
 
+std::optional<json> Catalogue::buyNowLink(int64_t goodsId) {
+    auto link = goodsLink(goodsId);
+    const auto record = goods(goodsId);
+    if (!link || !record || (*record)["skus"].empty()) return std::nullopt;
+    json groups[2] = {json::array(), json::array()};
+    size_t group = 0;
+    for (const auto& standard : record->value("standards", json::array())) {
+        if (group == 2) break;
+        for (const auto& info : standard.value("info", json::array()))
+            groups[group].push_back({{"id", info.value("id", int64_t{0})}, {"c", info.value("name", "")}});
+        ++group;
+    }
+    (*link)["type"] = 1;
+    (*link)["target"] = 1;
+    (*link)["color"] = groups[0];
+    (*link)["standard"] = groups[1];
+    return link;
+}
+
+json Catalogue::linkedGoods(json blocks) {
+    json out = json::array();
+    if (!blocks.is_array()) return out;
+    for (auto& block : blocks) {
+        if (block.is_object() && block.value("t", 0) == 4) {
+            const json product = block.value("product", json::object());
+            const bool trial = product.is_object() && product.value("target", 0) == 1 && product.value("type", 0) == 2;
+            if (!trial) {
+                const int64_t id = product.is_object() ? product.value("id", int64_t{0}) : 0;
+                auto link = product.is_object() && product.value("type", 0) == 1 ? buyNowLink(id) : goodsLink(id);
+                if (!link) continue;
+                block["product"] = *link;
+            }
+        }
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
+std::string Catalogue::formerPrice(int64_t goodsId) {
+    std::string former;
+    db_.each("SELECT price, yprice FROM goods WHERE id = ?", {goodsId}, [&](const StateDatabase::Row& row) {
+        if (row.integer(1) > row.integer(0)) former = yuanText(row.integer(1));
+    });
+    return former;
+}
+
 json Catalogue::store(int64_t storeId) {
     json store = {{"id", storeId}, {"name", ""}, {"head", {{"img", ""}}}};
     db_.each("SELECT name, head FROM stores WHERE id = ?", {storeId}, [&](const StateDatabase::Row& row) {

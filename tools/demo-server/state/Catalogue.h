@@ -41,6 +41,17 @@ public:
     // goods page), type 0, title, price "1299元", pic, channel (its store), c}; nothing for unknown
     // goods or goods off sale.
     std::optional<nlohmann::json> goodsLink(int64_t goodsId);
+    // The record a "buy now" block carries (type 1, target 1: the single-goods sheet): goodsLink()
+    // with the options of the goods' first two groups as the sheet lists them, `color` and
+    // `standard` ([{id, c}]); nothing for goods that cannot be bought here (no options).
+    std::optional<nlohmann::json> buyNowLink(int64_t goodsId);
+    // A page's body blocks with the goods they name (a goods block's `product`, by id) as links of
+    // the catalogue (goodsLink; buyNowLink for a block of type 1); a block naming goods that are
+    // unknown or off sale is left out. A trial's block (target 1, type 2: its sign-up, no goods of
+    // the mall) stays as it is.
+    nlohmann::json linkedGoods(nlohmann::json blocks);
+    // The goods' former price ("1599元") when they sell below it, else "".
+    std::string formerPrice(int64_t goodsId);
     // {id, name, head: {img}}.
     nlohmann::json store(int64_t storeId);
     // The count of a store's goods (its "全部商品"), as every page that shows a store gives it.

@@ -17,6 +17,7 @@ namespace {
 constexpr int64_t kReviewsOnPage = 5;
 constexpr int64_t kStoreGoodsOnPage = 6;
 constexpr int64_t kLikeGoods = 4;
+constexpr int64_t kPostsOnGoodsPage = 2;
 }  // namespace
 
 void GoodsArea::install(StateRouter& router) {
@@ -69,15 +70,21 @@ Reply GoodsArea::goodsPage(Call& call) {
     const json dataRecord = page.value("pinfo", json::object());
     const bool sameGoods = dataRecord.value("id", int64_t{-1}) == goodsId;
     json pinfo = *goods;
-    pinfo["isattention"] = sameGoods ? dataRecord.value("isattention", 0) : 0;
-    if (sameGoods && dataRecord.contains("articleid")) pinfo["articleid"] = dataRecord["articleid"];
+    const int64_t viewer = call.viewerOrNobody();
+    // The item it offers, and whether the viewer is hooked on it.
+    const auto item = items_.ofGoods(goodsId);
+    if (item) pinfo["articleid"] = *item;
+    pinfo["isattention"] = item && viewer > 0 && items_.isHooked(viewer, *item) ? 1 : 0;
     if (sameGoods && dataRecord.contains("images")) pinfo["images"] = dataRecord["images"];
     pinfo["ti"] = sameGoods && dataRecord.contains("ti")
-                      ? dataRecord["ti"]
+                      ? catalogue_.linkedGoods(records_.linkedPosts(dataRecord["ti"]))
                       : json::array({{{"t", 1}, {"c", pinfo["title"]}, {"title", 1}},
                                      {{"t", 1}, {"c", pinfo.value("c", std::string()) + "，下单后48小时内发货。"}}});
     page["pinfo"] = pinfo;
-    if (!sameGoods) page["ptopic"] = json::array();
+    // The newest posts about the items it offers.
+    StateDatabase::Args args;
+    const std::string about = Items::postsAboutGoods(goodsId, args);
+    page["ptopic"] = records_.newestPosts(about, std::move(args), 0, kPostsOnGoodsPage)["topics"];
     json others = json::array();
     call.db().each("SELECT id FROM goods WHERE storeid = ? AND id != ? AND online = 1 ORDER BY id LIMIT ?",
                    {(*goods)["storeId"].get<int64_t>(), goodsId, kStoreGoodsOnPage}, [&](const StateDatabase::Row& row) {
@@ -132,25 +139,9 @@ Reply GoodsArea::editorialPage(Call& call) {
         viewer > 0 && call.db().integer("SELECT 1 FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer}) ? 1 : 0;
     const auto item = items_.ofGoods(goodsId);
     if (item) pinfo["articleid"] = *item;
-    pinfo["ti"] = body.is_array() ? goodsBlocks(std::move(body)) : describedBlocks(goodsId, *goods, item);
+    pinfo["ti"] = body.is_array() ? catalogue_.linkedGoods(records_.linkedPosts(std::move(body))) : describedBlocks(goodsId, *goods, item);
     verifiedOwners(call, pinfo);
     return ok({{"pinfo", pinfo}, {"push", likeGoods(goodsId)}, {"share", "{{base}}web/spring.html"}});
-}
-
-// A body's goods blocks as the catalogue has the goods (a block names them by id), and the posts
-// it links as the state has them; a block naming goods that are gone is left out.
-json GoodsArea::goodsBlocks(json blocks) {
-    json out = json::array();
-    for (auto& block : records_.linkedPosts(std::move(blocks))) {
-        if (block.is_object() && block.value("t", 0) == 4) {
-            const json product = block.value("product", json::object());
-            auto link = catalogue_.goodsLink(product.is_object() ? product.value("id", int64_t{0}) : 0);
-            if (!link) continue;
-            block["product"] = *link;
-        }
-        out.push_back(std::move(block));
-    }
-    return out;
 }
 
 // The body of goods without one of their own: their options and the price of each, their tags, the
@@ -225,14 +216,8 @@ void GoodsArea::verifiedOwners(Call& call, json& pinfo) {
 json GoodsArea::goodsRow(int64_t goodsId) {
     auto link = catalogue_.goodsLink(goodsId);
     if (!link) return nullptr;
-    (*link)["yprice"] = formerPrice(goodsId);
+    (*link)["yprice"] = catalogue_.formerPrice(goodsId);
     return *link;
-}
-
-std::string GoodsArea::formerPrice(int64_t goodsId) {
-    const int64_t price = context_.db.integer("SELECT price FROM goods WHERE id = ?", {goodsId}).value_or(0);
-    const int64_t former = context_.db.integer("SELECT yprice FROM goods WHERE id = ?", {goodsId}).value_or(0);
-    return former > price ? Catalogue::yuanText(former) : "";
 }
 
 json GoodsArea::goodsRows(const ListQuery& list, int64_t start, int64_t size) {
@@ -313,7 +298,7 @@ Reply GoodsArea::themeGoods(Call& call) {
         row["channel"] = row["store"]["name"];
         row["channeltype"] = 0;
         row["store"]["isrz"] = storePage.is_object() ? storePage.value("isrz", int64_t{0}) : 0;
-        row["yprice"] = formerPrice(goodsId);
+        row["yprice"] = catalogue_.formerPrice(goodsId);
         rows.push_back(std::move(row));
     }
     const int64_t total = static_cast<int64_t>(rows.size());
@@ -355,9 +340,7 @@ Reply GoodsArea::wordGoods(Call& call) {
     if (word < 0 || item < 0 || (word == 0 && item == 0)) throw ApiError::badParameter();
     ListQuery list{"goods g", "", {}, {{"g.id", false}}, {"goods", "goods_tags", "tags", "items"}};
     if (word > 0) {
-        list.where = "g.online = 1 AND g.id IN (SELECT goodsid FROM goods_tags WHERE tagid = ? OR tagid IN"
-                     " (SELECT id FROM tags WHERE parent = ?))";
-        list.args = {word, word};
+        list = Items::goodsOfWord(word);
     } else {
         list.where = "g.online = 1 AND (g.id = (SELECT json_extract(doc, '$.goods') FROM items WHERE id = ?) OR g.id IN"
                      " (SELECT gt.goodsid FROM goods_tags gt JOIN tags t ON t.id = gt.tagid WHERE t.item = ?))";
@@ -380,10 +363,14 @@ Reply GoodsArea::mallTab(Call& call) {
     for (auto& block : datas) {
         if (!block.is_object() || !block.contains("ps") || !block["ps"].is_array()) continue;
         for (auto& tile : block["ps"]) {
-            if (!tile.is_object() || !tile.contains("skus") || !tile["id"].is_number_integer()) continue;
+            if (!tile.is_object() || !tile.contains("id") || !tile["id"].is_number_integer()) continue;
             auto goods = catalogue_.goods(tile["id"].get<int64_t>());
-            if (!goods || (*goods)["skus"].empty()) continue;
-            for (const char* key : {"title", "price", "storeId", "standards", "skus", "pic"}) tile[key] = (*goods)[key];
+            if (!goods) continue;
+            // Goods on sale with options open the store's sheet; the others their page.
+            const bool sold = (*goods)["online"] == 1 && !(*goods)["skus"].empty();
+            tile["target"] = sold ? 1 : 0;
+            tile["type"] = sold ? 3 : 0;
+            for (const char* key : {"title", "price", "storeId", "standards", "skus", "pic", "c"}) tile[key] = (*goods)[key];
         }
     }
     return Reply::json(envelope);

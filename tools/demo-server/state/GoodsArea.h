@@ -28,7 +28,6 @@ private:
     Reply goodsPage(Call& call);
     Reply baseInfo(Call& call);
     Reply editorialPage(Call& call);
-    nlohmann::json goodsBlocks(nlohmann::json blocks);
     nlohmann::json describedBlocks(int64_t goodsId, const nlohmann::json& goods, const std::optional<int64_t>& item);
     nlohmann::json likeGoods(int64_t goodsId);
     // Puts into an editorial page's goods (pinfo) the users verified to own its item (articleid) and
@@ -40,8 +39,6 @@ private:
     Reply browsed(Call& call);
     Reply cheaper(Call& call);
     Reply wordGoods(Call& call);
-    // The goods' former price ("1599元") when they sell below it, else "".
-    std::string formerPrice(int64_t goodsId);
     nlohmann::json goodsRow(int64_t goodsId);
     nlohmann::json goodsRows(const ListQuery& list, int64_t start, int64_t size);
     Reply mallTab(Call& call);

@@ -95,4 +95,20 @@ std::vector<int64_t> Items::goodsOffering(int64_t itemId) {
     return ids;
 }
 
+std::vector<json> Items::words(int64_t itemId) {
+    std::vector<json> words;
+    db_.each("SELECT t.id, t.name FROM items i, json_each(i.doc, '$.words') w JOIN tags t ON t.id = w.value"
+             " WHERE i.id = ? ORDER BY w.key",
+             {itemId}, [&](const StateDatabase::Row& row) { words.push_back({{"id", row.integer(0)}, {"name", row.text(1)}}); });
+    return words;
+}
+
+ListQuery Items::goodsOfWord(int64_t word) {
+    return {"goods g",
+            "g.online = 1 AND g.id IN (SELECT goodsid FROM goods_tags WHERE tagid = ? OR tagid IN (SELECT id FROM tags WHERE parent = ?))",
+            {word, word},
+            {{"g.id", false}},
+            {"goods", "goods_tags", "tags"}};
+}
+
 }  // namespace demo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Catalogue.h"
+#include "ListPages.h"
 #include "StateDatabase.h"
 
 namespace demo {
@@ -50,6 +51,11 @@ public:
     // The goods on sale offering the item: the item's own goods, then the goods carrying a tag
     // that names it and are no other item's own; by id after the item's own.
     std::vector<int64_t> goodsOffering(int64_t itemId);
+    // The item's related words, as the data gives them: tags, each {id, name}, in its order (those
+    // the state holds).
+    std::vector<nlohmann::json> words(int64_t itemId);
+    // The goods on sale of a word: those carrying its tag or a tag under it, by id.
+    static ListQuery goodsOfWord(int64_t word);
 
 private:
     StateDatabase& db_;

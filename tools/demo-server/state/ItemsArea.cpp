@@ -5,6 +5,7 @@
 #include "ApiError.h"
 #include "Call.h"
 #include "StateRouter.h"
+#include "TagsArea.h"
 
 namespace demo {
 
@@ -18,6 +19,8 @@ constexpr int64_t kItemPageSize = 10;
 // What the item page's `type` asks for: its first page (both lists), or a page of one list.
 constexpr int64_t kPostsPage = 1;
 constexpr int64_t kGoodsPage = 2;
+// The records a related word's group shows on the item page (its more button opens the rest).
+constexpr int64_t kWordGroupRows = 3;
 
 std::string mostHookedOrder() { return std::string(Items::kHookedCount) + " DESC, i.id"; }
 
@@ -91,9 +94,31 @@ Reply ItemsArea::itemPage(Call& call) {
         }
     page["totalp"] = offering.size();
     page["phm"] = goods;
-    page["othert"] = json::array();
-    page["otherp"] = json::array();
+    wordGroups(item, page);
     return ok(page);
+}
+
+void ItemsArea::wordGroups(int64_t item, json& page) {
+    json othert = json::array();
+    json otherp = json::array();
+    for (const json& word : items_.words(item)) {
+        const int64_t tag = word["id"].get<int64_t>();
+        StateDatabase::Args args;
+        std::string about = Items::postsAbout(item, args);
+        about += " AND " + TagsArea::postsOfTag(tag, args);
+        const json posts = records_.newestPosts(about, std::move(args), 0, kWordGroupRows);
+        if (!posts["topics"].empty()) othert.push_back({{"word", word}, {"thm", posts["topics"]}, {"totalt", posts["total"]}});
+        const ListQuery ofWord = Items::goodsOfWord(tag);
+        json goods = json::array();
+        for (int64_t id : context_.db.lists().ids(ofWord, 0, kWordGroupRows))
+            if (auto record = catalogue_.goodsListRecord(id)) {
+                if ((*record)["oprice"].get<int64_t>() > (*record)["price"].get<int64_t>()) (*record)["yprice"] = (*record)["oprice"];
+                goods.push_back(std::move(*record));
+            }
+        if (!goods.empty()) otherp.push_back({{"word", word}, {"phm", goods}, {"totalp", context_.db.lists().count(ofWord)}});
+    }
+    page["othert"] = othert;
+    page["otherp"] = otherp;
 }
 
 // ---- the recommended items and the rankings

@@ -26,6 +26,8 @@ class StateRouter;
 //   list shows that count, and the rankings order by it, the most hooked first, then by id.
 // - The recommended items lead with those most posts are about, then the most hooked.
 // - Lists answer the page asked (start, size): read to their end they hold each item once.
+// - An item's page shows its related words (the data's) each as a group of the posts about it
+//   carrying the word and a group of the word's goods; a word with none of either shows no group.
 // - An item, goods item, post or circle the state does not hold is refused (404).
 class ItemsArea {
 public:
@@ -35,6 +37,10 @@ public:
 
 private:
     Reply itemPage(Call& call);
+    // The page's related-word groups (othert, otherp): for each of the item's words with any, the
+    // first posts about the item carrying it and the first goods of it, with how many there are,
+    // as the lists its more buttons open have them.
+    void wordGroups(int64_t item, nlohmann::json& page);
     Reply recommended(Call& call);
     Reply ranking(Call& call, bool ofCircle);
     Reply itemOfGoods(Call& call);

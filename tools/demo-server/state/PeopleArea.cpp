@@ -205,6 +205,11 @@ Reply PeopleArea::edit(Call& call) {
     return ok(nullptr, "保存成功");
 }
 
+void PeopleArea::earnCoins(StateDatabase& db, int64_t uid, const std::string& why, int64_t amount, int64_t time) {
+    constexpr int64_t kEarned = 1;
+    db.run("INSERT INTO coins(uid, flag, type, amount, time) VALUES(?, ?, ?, ?, ?)", {uid, kEarned, why, amount, time});
+}
+
 Reply PeopleArea::coins(Call& call) {
     const int64_t viewer = call.viewer();
     auto& db = call.db();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "HooksArea.h"
 #include "Records.h"
@@ -22,6 +24,13 @@ class PeopleArea {
 public:
     PeopleArea(Records& records, HooksArea& hooks) : records_(records), hooks_(hooks) {}
     void install(StateRouter& router);
+
+    // The coins a user earns by publishing a post (晒物), as the coin rules (user/coinRule.json)
+    // promise them.
+    static constexpr int64_t kPostCoins = 10;
+    static constexpr const char* kPostCoinsReason = "发布晒物";
+    // Puts coins the user earned at a time into their history (and so their balance).
+    static void earnCoins(StateDatabase& db, int64_t uid, const std::string& why, int64_t amount, int64_t time);
 
 private:
     Reply follow(Call& call);

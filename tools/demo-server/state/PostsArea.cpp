@@ -7,6 +7,7 @@
 #include "ApiError.h"
 #include "Call.h"
 #include "ListPages.h"
+#include "PeopleArea.h"
 #include "StateRouter.h"
 #include "TagsArea.h"
 #include "ThemesArea.h"
@@ -128,12 +129,64 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
     for (int64_t position = start; position < end; ++position) {
         auto insert = insertAt(position);
         if (insert != placed.end()) {
-            rows.push_back(insert->second);
+            rows.push_back(feedRow(insert->second));
         } else if (next < posts.size()) {
             rows.push_back({{"f", 1}, {"topic", std::move(posts[next++])}});
         }
     }
     return rows;
+}
+
+json PostsArea::feedRow(json row) {
+    if (!row.is_object()) return row;
+    switch (row.value("f", 0)) {
+    case kGoodsRow: {
+        const json named = row.value("product", json::object());
+        const int64_t goodsId = named.is_object() ? named.value("id", int64_t{0}) : 0;
+        auto card = catalogue_.goodsLink(goodsId);
+        if (!card) return row;
+        (*card)["productid"] = goodsId;
+        if (const std::string former = catalogue_.formerPrice(goodsId); !former.empty()) (*card)["yprice"] = former;
+        // Under it, what people say of the item it offers: the face of the newest post about it.
+        if (const auto item = items_.ofGoods(goodsId)) {
+            StateDatabase::Args args;
+            const std::string about = Items::postsAbout(*item, args);
+            const json newest = records_.newestPosts(about, std::move(args), 0, 1)["topics"];
+            if (const auto brief = items_.brief(*item); brief && !newest.empty())
+                (*card)["article"] = {{"id", *item},
+                                      {"tc", "“" + (*brief)["name"].get<std::string>() + "”的真实使用感受，看看大家怎么说"},
+                                      {"head", newest[0]["user"]["head"]}};
+        }
+        row["product"] = *card;
+        return row;
+    }
+    case kGoodsStripRow: {
+        const json named = row.value("ptheme", json::object());
+        const int64_t themeId = named.is_object() && named.contains("pt") ? named["pt"].value("id", int64_t{0}) : 0;
+        const json theme = json::parse(context_.db.meta("goodsTheme." + std::to_string(themeId)), nullptr, false);
+        if (!theme.is_object()) return row;
+        json tiles = json::array();
+        for (const auto& chosen : theme.value("goods", json::array())) {
+            if (tiles.size() >= kStripGoods) break;
+            const int64_t goodsId = chosen.is_object() ? chosen.value("id", int64_t{0}) : 0;
+            if (auto tile = catalogue_.goodsLink(goodsId)) {
+                (*tile)["productid"] = goodsId;
+                tiles.push_back(std::move(*tile));
+            }
+        }
+        row["ptheme"] = {{"pt", {{"id", themeId}, {"title", theme.value("title", "")}}}, {"ps", tiles}};
+        return row;
+    }
+    case kPostsStripRow: {
+        json posts = json::array();
+        for (const auto& named : row.value("ts", json::array()))
+            if (auto post = records_.postById(named.is_number_integer() ? named.get<int64_t>() : named.value("id", int64_t{0})))
+                posts.push_back(std::move(*post));
+        row["ts"] = posts;
+        return row;
+    }
+    default: return row;
+    }
 }
 
 Reply PostsArea::feed(Call& call) {
@@ -210,7 +263,7 @@ json PostsArea::circleOf(int64_t category) {
     return found;
 }
 
-std::vector<int64_t> PostsArea::relatedItems(int64_t tid, int64_t category) {
+std::vector<int64_t> PostsArea::relatedItems(int64_t tid) {
     auto& db = context_.db;
     std::vector<int64_t> items;
     const auto add = [&](int64_t item) {
@@ -229,17 +282,6 @@ std::vector<int64_t> PostsArea::relatedItems(int64_t tid, int64_t category) {
     db.each("SELECT itemid FROM hooks WHERE tid = ? ORDER BY time, itemid", {tid}, [&](const StateDatabase::Row& row) { add(row.integer(0)); });
     db.each("SELECT t.item FROM post_tags p JOIN tags t ON t.id = p.tagid WHERE p.tid = ? ORDER BY p.rowid", {tid},
             [&](const StateDatabase::Row& row) { add(row.integer(0)); });
-    if (items.size() < kRelatedItems && category > 0) {
-        // The category's items, the most hooked first.
-        std::vector<std::pair<int64_t, int64_t>> ranked;  // hooked, item
-        db.each(std::string("SELECT i.id, ") + Items::kHookedCount + " FROM items i WHERE i.category = ?", {category},
-                [&](const StateDatabase::Row& row) { ranked.emplace_back(row.integer(1), row.integer(0)); });
-        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-        for (const auto& [hooked, item] : ranked) {
-            if (items.size() >= kRelatedItems) break;
-            add(item);
-        }
-    }
     return items;
 }
 
@@ -319,7 +361,7 @@ json PostsArea::builtPage(int64_t tid, bool video) {
         blocks.push_back({{"t", 1}, {"c", (*post)["title"]}, {"title", 1}});
         if (!(*post)["c"].get<std::string>().empty()) blocks.push_back({{"t", 1}, {"c", (*post)["c"]}});
     }
-    topic["imageText"] = blocks.is_array() ? records_.linkedPosts(std::move(blocks)) : json::array();
+    topic["imageText"] = blocks.is_array() ? catalogue_.linkedGoods(records_.linkedPosts(std::move(blocks))) : json::array();
     if (video) {
         topic["des"] = (*post)["c"];
         topic["video"] = post->value("video", json::object());
@@ -363,7 +405,7 @@ json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
     page["reply"] = replies;
     const int64_t category = (*post)["tabid"].get<int64_t>();
     json related = json::array();
-    for (int64_t item : relatedItems(tid, category))
+    for (int64_t item : relatedItems(tid))
         if (auto entry = items_.entry(item, tid, viewer)) related.push_back(std::move(*entry));
     std::vector<int64_t> itemIds;
     for (const auto& entry : related) itemIds.push_back(entry["a"]["id"].get<int64_t>());
@@ -546,6 +588,7 @@ Reply PostsArea::publish(Call& call) {
     tagPost(tid);
     // A post written from a photo theme's page joins the theme.
     if (const int64_t theme = call.integerOr("themeid", 0); theme > 0) ThemesArea::addPost(db, theme, tid);
+    PeopleArea::earnCoins(db, viewer, PeopleArea::kPostCoinsReason, PeopleArea::kPostCoins, call.now());
     return published({{"tid", tid}}, "发布成功");
 }
 
@@ -570,6 +613,7 @@ Reply PostsArea::publishVideo(Call& call) {
                   " collect_base, card, category) VALUES(?, ?, 4, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?)",
                   {tid, viewer, cut(des, 60), des, call.now(), circle["id"].get<int64_t>(), card.dump(), category});
     linkItems(tid, linked);
+    PeopleArea::earnCoins(call.db(), viewer, PeopleArea::kPostCoinsReason, PeopleArea::kPostCoins, call.now());
     return published({{"tid", tid}}, "视频发布成功");
 }
 

@@ -18,24 +18,25 @@ class Call;
 class StateRouter;
 
 // Posts: the home feed, a post's page (photo and video posts), "我的晒物", publishing (new and
-// edited posts, video posts), deleting, likes and favourites with their lists.
+// edited posts, video posts; a new one earns its author the coins the coin rules promise),
+// deleting, likes and favourites with their lists.
 //
 // The feed is the data's feed with its posts taken from the state, newest first: the rows of
-// other kinds (banners, goods, themes, campaigns) keep their places. A post's page is built from
+// other kinds (banners, goods, themes, campaigns) keep their places, and those naming goods, a goods
+// theme or posts show them as the state has them. A post's page is built from
 // its record: its body (the seed's, or what was sent when it was published; else its cover, title
 // and summary), the posts its body links as the state has them, and what the state keeps (counts,
 // likes, favourite, replies, the author); each open of it counts as a view.
 //
 // What a post's page offers besides is the post's own:
-// - its items ("相关的N件Zarv"): those its tags name (its photo tags' first), those its author
-//   linked, those people got hooked on through it; then its category's most hooked items, until
-//   it shows kRelatedItems;
+// - its items ("相关的N件Zarv"): those it names, each once: its photo tags' items first, then those
+//   its author linked, those people got hooked on through it and those its other tags name; never
+//   items it does not name (none of its category's besides);
 // - its goods ("Zarv超值购"): the goods of those items; then its category's, until kRelatedGoods;
 // - its related posts ("相关推荐"): other posts that share its tags (most shared first), then its
 //   category's, newest first, each once and never itself, up to kRelatedPosts.
 class PostsArea {
 public:
-    static constexpr size_t kRelatedItems = 3;
     static constexpr size_t kRelatedGoods = 3;
     static constexpr size_t kRelatedPosts = 6;
 
@@ -49,6 +50,18 @@ public:
     nlohmann::json feedPage(int64_t start, int64_t size, int64_t* total);
 
 private:
+    // The feed's rows of other kinds that name records: a goods card (`product` by id), a goods
+    // strip (`ptheme` naming a goods theme by `pt`'s id) and a posts strip (`ts`, post ids).
+    static constexpr int64_t kGoodsRow = 3;
+    static constexpr int64_t kGoodsStripRow = 4;
+    static constexpr int64_t kPostsStripRow = 6;
+    // The goods a strip shows of its theme (the more tile opens the rest).
+    static constexpr size_t kStripGoods = 6;
+    // A feed row as the state has what it names: a goods card is the goods' link with their former
+    // price and, under it, the item they offer with the face of the newest post about it; a goods
+    // strip is its theme's title and first goods on sale; a posts strip its posts' cards. A row
+    // naming goods or a theme the state does not hold stays as the data gives it.
+    nlohmann::json feedRow(nlohmann::json row);
     Reply feed(Call& call);
     // Puts into a first feed page what the viewer missed since their last one, and marks this one.
     void missedSinceLastVisit(const Call& call, nlohmann::json& attachment);
@@ -77,7 +90,7 @@ private:
     // The page with what the state keeps put in: counts, the viewer's like and favourite, the
     // author and whether the viewer follows them, the likers and the first replies.
     nlohmann::json pageOf(int64_t tid, int64_t viewer, nlohmann::json page);
-    std::vector<int64_t> relatedItems(int64_t tid, int64_t category);
+    std::vector<int64_t> relatedItems(int64_t tid);
     nlohmann::json relatedGoods(const std::vector<int64_t>& items, int64_t category);
     nlohmann::json relatedPosts(int64_t tid, int64_t category);
     nlohmann::json builtPage(int64_t tid, bool video);

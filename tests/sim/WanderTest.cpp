@@ -181,17 +181,26 @@ TEST_F(WanderTest, APostTitledNullInACopyOfTheDataIsAFaultThatItsStepsReplay) {
 TEST_F(WanderTest, FaultsPlantedInACopyOfTheDataAreFoundWhereTheyShow) {
     struct Case {
         const char* name;
-        // Changes the feed's rows (seed/feed.json); answers the steps that reach the fault.
-        std::function<std::string(nlohmann::json& rows)> plant;
+        // Changes the feed's rows (seed/feed.json), which name the catalogue's goods (seed/goods.json)
+        // by id; answers the steps that reach the fault.
+        std::function<std::string(nlohmann::json& rows, const nlohmann::json& catalogue)> plant;
         std::string finding;
     };
     const std::vector<Case> cases = {
         {"goods card of an unknown id",
-         [](nlohmann::json& rows) {
+         [](nlohmann::json& rows, const nlohmann::json& catalogue) {
              for (auto& insert : rows) {
                  auto& row = insert["row"];
                  if (!row.contains("product")) continue;
-                 row["product"]["id"] = row["product"]["productid"] = 99999;
+                 // The card the server would make of the goods the row names, under an id the
+                 // catalogue lacks.
+                 const auto goods = std::find_if(catalogue.begin(), catalogue.end(),
+                                                 [&](const auto& g) { return g["id"] == row["product"]["id"]; });
+                 if (goods == catalogue.end()) return std::string();
+                 const int64_t fen = (*goods)["price"].get<int64_t>();
+                 row["product"] = {{"id", 99999}, {"productid", 99999}, {"target", 0}, {"type", 0},
+                                   {"title", (*goods)["title"]}, {"pic", (*goods)["pic"]},
+                                   {"price", std::to_string(fen / 100) + (fen % 100 ? "." + std::to_string(fen % 100 / 10) + std::to_string(fen % 10) : "")}};
                  // The first row of the feed, right under its head.
                  insert["at"] = 0;
                  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a["at"] < b["at"]; });
@@ -202,7 +211,7 @@ TEST_F(WanderTest, FaultsPlantedInACopyOfTheDataAreFoundWhereTheyShow) {
          },
          "server refused: product/info.json?productid=99999 answered 404 \"商品不存在\""},
         {"a row of the feed twice",
-         [](nlohmann::json& rows) {
+         [](nlohmann::json& rows, const nlohmann::json&) {
              // The feed's first inserted row again, right after it; the rows after it move down one.
              const int at = rows[0]["at"].get<int>();
              for (auto& insert : rows)
@@ -221,8 +230,10 @@ TEST_F(WanderTest, FaultsPlantedInACopyOfTheDataAreFoundWhereTheyShow) {
         fs::copy(data_, data, fs::copy_options::recursive);
         const auto feedFile = data / "seed" / "feed.json";
         auto rows = nlohmann::json::parse(fnd::Files::readFile(feedFile).value_or(""), nullptr, false);
+        const auto catalogue = nlohmann::json::parse(fnd::Files::readFile(data / "seed" / "goods.json").value_or(""), nullptr, false);
         ASSERT_TRUE(rows.is_array());
-        const std::string steps = c.plant(rows);
+        ASSERT_TRUE(catalogue.is_array());
+        const std::string steps = c.plant(rows, catalogue);
         ASSERT_FALSE(steps.empty());
         ASSERT_TRUE(fnd::Files::writeFileAtomically(feedFile, rows.dump()));
         const auto script = tempDir() / c.name / "steps.zsim";

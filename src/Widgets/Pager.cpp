@@ -132,13 +132,7 @@ void PagedRows::loadMore() {
 void PagedRows::nextPageArrived(int64_t start, const fnd::Value& data) {
     nextPage_.cancel();
     if (start == count()) {
-        // A record the list holds already is not added again: the list grew at its top since the
-        // pages before were asked for, and the offsets moved.
-        const fnd::Value sent = rowsOf(data);
-        const fnd::ValueArray& held = rows_.items();
-        fnd::Value newRows = fnd::Value::array();
-        for (const auto& record : sent.items())
-            if (std::find(held.begin(), held.end(), record) == held.end()) newRows.append(record);
+        const fnd::Value newRows = rowsOf(data);
         if (events_.willAppend) events_.willAppend(newRows, data);
         // A copy of the new records, so that appending a list to itself stays well defined.
         const fnd::ValueArray records = newRows.items();

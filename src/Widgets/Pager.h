@@ -26,8 +26,7 @@ class QAVTableView;
 //
 // - reload() asks for the first page; its answers (the cached one, code 1000, then the server's)
 //   each replace the rows with the pager's own mutable copy;
-// - loadMore() asks for the page that starts at the number of rows held and appends it, but for
-//   the records it holds already (the list grew at its top meanwhile, and the offsets moved);
+// - loadMore() asks for the page that starts at the number of rows held and appends it;
 // - a reload supersedes a next page in flight (its footer is ended at once), a first page of an
 //   earlier reload is dropped, and a next page whose start no longer equals the number of rows
 //   held (rows were taken out meanwhile) is dropped;
